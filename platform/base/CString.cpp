@@ -1,0 +1,360 @@
+#include "platform/base/CString.h"
+
+#include "platform/base/Exceptions.h"
+#include "platform/base/StringTable.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace qel::detail {
+
+namespace {
+
+// Drops a single `l` length modifier in front of an integer conversion. Only
+// the conversion specifications are touched; "%%" and literal text stay.
+std::string NarrowLongConversions(const char* format) {
+    std::string result;
+    result.reserve(std::strlen(format));
+    for (const char* p = format; *p;) {
+        if (*p != '%') {
+            result += *p++;
+            continue;
+        }
+        result += *p++;
+        if (*p == '%') {
+            result += *p++;
+            continue;
+        }
+        while (*p && std::strchr("-+ #0123456789.*", *p))
+            result += *p++;
+        if (p[0] == 'l' && p[1] != 'l' && p[1] && std::strchr("diuxXoc", p[1])) {
+            ++p;
+        }
+        if (*p)
+            result += *p++;
+    }
+    return result;
+}
+
+bool NeedsNarrowing(const char* format) {
+    for (const char* p = std::strchr(format, '%'); p; p = std::strchr(p + 1, '%')) {
+        const char* q = p + 1;
+        while (*q && std::strchr("-+ #0123456789.*", *q))
+            ++q;
+        if (q[0] == 'l' && q[1] != 'l')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void FormatInto(std::string& out, const char* format, va_list args) {
+    if (!format)
+        return;
+    std::string narrowed;
+    if (NeedsNarrowing(format)) {
+        narrowed = NarrowLongConversions(format);
+        format = narrowed.c_str();
+    }
+    char stackBuffer[512];
+    va_list copy;
+    va_copy(copy, args);
+    int needed = std::vsnprintf(stackBuffer, sizeof stackBuffer, format, copy);
+    va_end(copy);
+    if (needed < 0)
+        return;
+    if (size_t(needed) < sizeof stackBuffer) {
+        out.append(stackBuffer, size_t(needed));
+        return;
+    }
+    size_t oldSize = out.size();
+    out.resize(oldSize + size_t(needed) + 1);
+    std::vsnprintf(out.data() + oldSize, size_t(needed) + 1, format, args);
+    out.resize(oldSize + size_t(needed));
+}
+
+void AppendFormatRaw(std::string& out, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    FormatInto(out, format, args);
+    va_end(args);
+}
+
+} // namespace qel::detail
+
+int CompareNoCaseAscii(const char* a, const char* b) {
+    a = a ? a : "";
+    b = b ? b : "";
+    for (;; ++a, ++b) {
+        int ca = (unsigned char)*a;
+        int cb = (unsigned char)*b;
+        if (ca >= 'A' && ca <= 'Z')
+            ca += 'a' - 'A';
+        if (cb >= 'A' && cb <= 'Z')
+            cb += 'a' - 'A';
+        if (ca != cb || ca == 0)
+            return ca - cb;
+    }
+}
+
+char CString::GetAt(int index) const {
+    if (index < 0 || index >= GetLength())
+        throw CInvalidArgException();
+    return m_text[size_t(index)];
+}
+
+void CString::SetAt(int index, char ch) {
+    if (index < 0 || index >= GetLength())
+        throw CInvalidArgException();
+    m_text[size_t(index)] = ch;
+}
+
+int CString::Compare(const char* text) const {
+    return std::strcmp(m_text.c_str(), text ? text : "");
+}
+
+int CString::CompareNoCase(const char* text) const {
+    return CompareNoCaseAscii(m_text.c_str(), text);
+}
+
+CString CString::Mid(int first) const {
+    return Mid(first, GetLength() - std::max(first, 0));
+}
+
+CString CString::Mid(int first, int count) const {
+    first = std::max(first, 0);
+    count = std::max(count, 0);
+    if (first >= GetLength())
+        return CString();
+    count = std::min(count, GetLength() - first);
+    return CString(m_text.substr(size_t(first), size_t(count)));
+}
+
+CString CString::Left(int count) const {
+    count = std::clamp(count, 0, GetLength());
+    return CString(m_text.substr(0, size_t(count)));
+}
+
+CString CString::Right(int count) const {
+    count = std::clamp(count, 0, GetLength());
+    return CString(m_text.substr(m_text.size() - size_t(count)));
+}
+
+CString CString::SpanIncluding(const char* charSet) const {
+    size_t n = std::strspn(m_text.c_str(), charSet ? charSet : "");
+    return CString(m_text.substr(0, n));
+}
+
+CString CString::SpanExcluding(const char* charSet) const {
+    size_t n = std::strcspn(m_text.c_str(), charSet ? charSet : "");
+    return CString(m_text.substr(0, n));
+}
+
+CString CString::Tokenize(const char* tokens, int& start) const {
+    if (start < 0 || start >= GetLength() || !tokens) {
+        start = -1;
+        return CString();
+    }
+    if (!*tokens) {
+        CString rest = Mid(start);
+        start = GetLength();
+        return rest;
+    }
+    const char* base = m_text.c_str();
+    const char* p = base + start;
+    p += std::strspn(p, tokens);
+    if (!*p) {
+        start = -1;
+        return CString();
+    }
+    size_t length = std::strcspn(p, tokens);
+    start = int(p - base + length) + (p[length] ? 1 : 0);
+    return CString(std::string(p, length));
+}
+
+CString& CString::MakeUpper() {
+    for (char& c : m_text)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return *this;
+}
+
+CString& CString::MakeLower() {
+    for (char& c : m_text)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return *this;
+}
+
+CString& CString::MakeReverse() {
+    std::reverse(m_text.begin(), m_text.end());
+    return *this;
+}
+
+int CString::Replace(char oldChar, char newChar) {
+    int count = 0;
+    for (char& c : m_text) {
+        if (c == oldChar) {
+            c = newChar;
+            ++count;
+        }
+    }
+    return count;
+}
+
+int CString::Replace(const char* oldText, const char* newText) {
+    if (!oldText || !*oldText)
+        return 0;
+    std::string_view from(oldText);
+    std::string_view to(newText ? newText : "");
+    int count = 0;
+    std::string result;
+    size_t pos = 0;
+    for (size_t hit; (hit = m_text.find(from, pos)) != std::string::npos; pos = hit + from.size()) {
+        result.append(m_text, pos, hit - pos);
+        result.append(to);
+        ++count;
+    }
+    if (count) {
+        result.append(m_text, pos);
+        m_text.swap(result);
+    }
+    return count;
+}
+
+int CString::Remove(char ch) {
+    auto end = std::remove(m_text.begin(), m_text.end(), ch);
+    int count = int(m_text.end() - end);
+    m_text.erase(end, m_text.end());
+    return count;
+}
+
+int CString::Insert(int index, char ch) {
+    index = std::clamp(index, 0, GetLength());
+    m_text.insert(size_t(index), 1, ch);
+    return GetLength();
+}
+
+int CString::Insert(int index, const char* text) {
+    index = std::clamp(index, 0, GetLength());
+    if (text)
+        m_text.insert(size_t(index), text);
+    return GetLength();
+}
+
+int CString::Delete(int index, int count) {
+    index = std::max(index, 0);
+    if (count > 0 && index < GetLength())
+        m_text.erase(size_t(index), size_t(std::min(count, GetLength() - index)));
+    return GetLength();
+}
+
+namespace {
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+} // namespace
+
+CString& CString::TrimLeft() {
+    size_t n = 0;
+    while (n < m_text.size() && IsSpace(m_text[n]))
+        ++n;
+    m_text.erase(0, n);
+    return *this;
+}
+
+CString& CString::TrimLeft(char target) {
+    size_t n = m_text.find_first_not_of(target);
+    m_text.erase(0, n == std::string::npos ? m_text.size() : n);
+    return *this;
+}
+
+CString& CString::TrimLeft(const char* targets) {
+    size_t n = m_text.find_first_not_of(targets ? targets : "");
+    m_text.erase(0, n == std::string::npos ? m_text.size() : n);
+    return *this;
+}
+
+CString& CString::TrimRight() {
+    size_t n = m_text.size();
+    while (n > 0 && IsSpace(m_text[n - 1]))
+        --n;
+    m_text.resize(n);
+    return *this;
+}
+
+CString& CString::TrimRight(char target) {
+    size_t n = m_text.find_last_not_of(target);
+    m_text.resize(n == std::string::npos ? 0 : n + 1);
+    return *this;
+}
+
+CString& CString::TrimRight(const char* targets) {
+    size_t n = m_text.find_last_not_of(targets ? targets : "");
+    m_text.resize(n == std::string::npos ? 0 : n + 1);
+    return *this;
+}
+
+CString& CString::Trim() { return TrimRight().TrimLeft(); }
+CString& CString::Trim(char target) { return TrimRight(target).TrimLeft(target); }
+CString& CString::Trim(const char* targets) { return TrimRight(targets).TrimLeft(targets); }
+
+int CString::Find(char ch, int start) const {
+    if (start < 0 || start >= GetLength())
+        return -1;
+    size_t hit = m_text.find(ch, size_t(start));
+    return hit == std::string::npos ? -1 : int(hit);
+}
+
+int CString::Find(const char* text, int start) const {
+    if (!text || start < 0 || start > GetLength())
+        return -1;
+    size_t hit = m_text.find(text, size_t(start));
+    return hit == std::string::npos ? -1 : int(hit);
+}
+
+int CString::ReverseFind(char ch) const {
+    size_t hit = m_text.rfind(ch);
+    return hit == std::string::npos ? -1 : int(hit);
+}
+
+int CString::FindOneOf(const char* charSet) const {
+    size_t hit = m_text.find_first_of(charSet ? charSet : "");
+    return hit == std::string::npos ? -1 : int(hit);
+}
+
+void CString::FormatV(const char* format, va_list args) {
+    m_text.clear();
+    qel::detail::FormatInto(m_text, format, args);
+}
+
+void CString::AppendFormatV(const char* format, va_list args) {
+    qel::detail::FormatInto(m_text, format, args);
+}
+
+BOOL CString::LoadString(UINT id) {
+    const char* text = StringTable::Find(id);
+    if (!text)
+        return FALSE;
+    m_text = text;
+    return TRUE;
+}
+
+char* CString::GetBuffer(int minLength) {
+    if (minLength > GetLength())
+        m_text.resize(size_t(minLength));
+    return m_text.data();
+}
+
+char* CString::GetBufferSetLength(int length) {
+    m_text.resize(size_t(std::max(length, 0)));
+    return m_text.data();
+}
+
+void CString::ReleaseBuffer(int newLength) {
+    if (newLength < 0)
+        newLength = int(std::strlen(m_text.c_str()));
+    m_text.resize(size_t(std::min(newLength, GetLength())));
+}
