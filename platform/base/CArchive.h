@@ -1,0 +1,133 @@
+// The binary archive that project files are written in. The byte form is
+// fixed by existing files: little-endian numbers, strings with a 1-, 3- or
+// 7-byte length prefix, counts as a WORD or 0xFFFF + DWORD, and stored
+// objects tagged with class records and back-references.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+
+#include <unordered_map>
+#include <vector>
+
+class CFile;
+class CObject;
+struct CRuntimeClass;
+
+class CArchive {
+public:
+    enum Mode : UINT { store = 0, load = 1, bNoFlushOnDelete = 2, bNoByteSwap = 4 };
+
+    CArchive(CFile* file, UINT mode, int bufferSize = 4096, void* buffer = nullptr);
+    ~CArchive();
+    CArchive(const CArchive&) = delete;
+    CArchive& operator=(const CArchive&) = delete;
+
+    BOOL IsLoading() const { return m_loading; }
+    BOOL IsStoring() const { return !m_loading; }
+    CFile* GetFile() const { return m_file; }
+
+    // Raw bytes. Read returns the count read, which is short at the end of
+    // the data; the typed operators throw CArchiveException(endOfFile) instead.
+    UINT Read(void* buffer, UINT count);
+    void Write(const void* buffer, UINT count);
+    void Flush();
+    void Close();
+    void Abort();
+
+    // Bytes between the read position and the end of the data: readers check
+    // stored counts against it before they allocate.
+    ULONGLONG GetBytesLeft() const;
+
+    CArchive& operator<<(BYTE value) { return WriteValue(value); }
+    CArchive& operator<<(char value) { return WriteValue(value); }
+    CArchive& operator<<(bool value) { return WriteValue(BYTE(value ? 1 : 0)); }
+    CArchive& operator<<(WORD value) { return WriteValue(value); }
+    CArchive& operator<<(SHORT value) { return WriteValue(value); }
+    CArchive& operator<<(int32_t value) { return WriteValue(value); }
+    CArchive& operator<<(uint32_t value) { return WriteValue(value); }
+    CArchive& operator<<(int64_t value) { return WriteValue(value); }
+    CArchive& operator<<(uint64_t value) { return WriteValue(value); }
+    CArchive& operator<<(float value) { return WriteValue(value); }
+    CArchive& operator<<(double value) { return WriteValue(value); }
+    CArchive& operator<<(const CString& text);
+    CArchive& operator<<(const char* text) { return *this << CString(text); }
+    CArchive& operator<<(const CObject* object) {
+        WriteObject(object);
+        return *this;
+    }
+
+    CArchive& operator>>(BYTE& value) { return ReadValue(value); }
+    CArchive& operator>>(char& value) { return ReadValue(value); }
+    CArchive& operator>>(bool& value);
+    CArchive& operator>>(WORD& value) { return ReadValue(value); }
+    CArchive& operator>>(SHORT& value) { return ReadValue(value); }
+    CArchive& operator>>(int32_t& value) { return ReadValue(value); }
+    CArchive& operator>>(uint32_t& value) { return ReadValue(value); }
+    CArchive& operator>>(int64_t& value) { return ReadValue(value); }
+    CArchive& operator>>(uint64_t& value) { return ReadValue(value); }
+    CArchive& operator>>(float& value) { return ReadValue(value); }
+    CArchive& operator>>(double& value) { return ReadValue(value); }
+    CArchive& operator>>(CString& text);
+    CArchive& operator>>(CObject*& object) {
+        object = ReadObject(nullptr);
+        return *this;
+    }
+
+    // Element counts of stored collections.
+    void WriteCount(DWORD count);
+    DWORD ReadCount();
+
+    // Stored objects: a null tag, a back-reference to an object already in
+    // this archive, or a class record (new or by reference) followed by the
+    // object's own Serialize. `expected`, when given, must be a base of the
+    // stored class.
+    void WriteObject(const CObject* object);
+    CObject* ReadObject(const CRuntimeClass* expected);
+    void WriteClass(const CRuntimeClass* runtimeClass);
+    const CRuntimeClass* ReadClass(const CRuntimeClass* expected = nullptr, UINT* schema = nullptr,
+                                   DWORD* objectTag = nullptr);
+    // The stored schema of the object being read (for versionable classes);
+    // -1 once taken.
+    UINT GetObjectSchema();
+    void SetObjectSchema(UINT schema) { m_objectSchema = schema; }
+    // Adds an object to the back-reference table without writing it.
+    void MapObject(const CObject* object);
+
+    // The document being read or written, for the readers that need it.
+    void* m_pDocument = nullptr;
+    CString m_strFileName;
+
+private:
+    template <typename T> CArchive& WriteValue(T value) {
+        // Little-endian in memory already; the archive format is the same.
+        Write(&value, sizeof value);
+        return *this;
+    }
+    template <typename T> CArchive& ReadValue(T& value) {
+        ReadExact(&value, sizeof value);
+        return *this;
+    }
+    void ReadExact(void* buffer, UINT count);
+    void CheckLoading() const;
+    void CheckStoring() const;
+    // Length prefix of a string; `wide` is set when the wide-string marker
+    // preceded it.
+    ULONGLONG ReadStringLength(bool& wide);
+    void WriteStringLength(ULONGLONG length);
+
+    CFile* m_file;
+    bool m_loading;
+    bool m_closed = false;
+    UINT m_objectSchema = UINT(-1);
+    // Back-reference tables: index 0 is the null tag, classes and objects
+    // share the numbering.
+    std::vector<const void*> m_loadTable;
+    std::vector<const CRuntimeClass*> m_loadClasses;
+    std::unordered_map<const void*, DWORD> m_storeTable;
+    DWORD m_storeCount = 1;
+};
+
+// Bytes a string takes in the archive: its length plus a 1-byte prefix below
+// 255, 3 bytes up to 0xFFFD, 7 bytes above.
+int GetArchivedStringSize(const CString& text);

@@ -1,0 +1,29 @@
+// Numbers in published text use a period as the decimal separator whatever
+// the user's locale. The process locale is left alone (the GUI toolkit sets
+// it from the environment); these switch only the calling thread.
+#pragma once
+
+#include "platform/base/CString.h"
+
+#include <locale.h>
+
+// While alive, printf-style formatting on this thread uses the "C" numeric
+// conventions; the thread's previous locale comes back afterwards.
+class ScopedCNumericLocale {
+public:
+    ScopedCNumericLocale();
+    ~ScopedCNumericLocale();
+    ScopedCNumericLocale(const ScopedCNumericLocale&) = delete;
+    ScopedCNumericLocale& operator=(const ScopedCNumericLocale&) = delete;
+
+private:
+    locale_t m_previous;
+};
+
+// CString::Format in the "C" numeric locale.
+template <typename... Args> CString FormatC(const char* format, const Args&... args) {
+    ScopedCNumericLocale scope;
+    CString text;
+    text.Format(format, args...);
+    return text;
+}

@@ -1,0 +1,46 @@
+#include "platform/ui/ScriptedUserInterface.h"
+
+CScriptedUserInterface::CScriptedUserInterface() : m_previous(SetUserInterface(this)) {}
+
+CScriptedUserInterface::~CScriptedUserInterface() { SetUserInterface(m_previous); }
+
+void CScriptedUserInterface::SetKeyDown(int virtualKey, bool down) {
+    if (down)
+        m_keysDown.insert(virtualKey);
+    else
+        m_keysDown.erase(virtualKey);
+}
+
+int CScriptedUserInterface::MessageBox(const char* text, const char* caption, UINT type) {
+    m_questions.push_back({CString(text), CString(caption), type});
+    if (m_answers.empty())
+        return DefaultMessageBoxAnswer(type);
+    int answer = m_answers.front();
+    m_answers.pop_front();
+    return answer;
+}
+
+BOOL CScriptedUserInterface::ChooseFile(FileDialogRequest& request) {
+    m_fileRequests.push_back(request);
+    if (m_files.empty() || !m_files.front()) {
+        if (!m_files.empty())
+            m_files.pop_front();
+        return FALSE;
+    }
+    request.fileName = *m_files.front();
+    request.fileNames.RemoveAll();
+    request.fileNames.Add(request.fileName);
+    m_files.pop_front();
+    return TRUE;
+}
+
+BOOL CScriptedUserInterface::ChooseFolder(const char*, CString& folder) {
+    if (m_folders.empty() || !m_folders.front()) {
+        if (!m_folders.empty())
+            m_folders.pop_front();
+        return FALSE;
+    }
+    folder = *m_folders.front();
+    m_folders.pop_front();
+    return TRUE;
+}

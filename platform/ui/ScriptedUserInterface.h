@@ -1,0 +1,53 @@
+// A user interface for tests: answers are queued in advance, every question
+// is recorded. An unanswered message box takes its default button.
+#pragma once
+
+#include "platform/ui/UserInterface.h"
+
+#include <deque>
+#include <optional>
+#include <set>
+#include <vector>
+
+class CScriptedUserInterface : public CUserInterface {
+public:
+    struct Question {
+        CString text;
+        CString caption;
+        UINT type;
+    };
+
+    // Installs itself for its lifetime and restores the previous interface.
+    CScriptedUserInterface();
+    ~CScriptedUserInterface() override;
+
+    void QueueAnswer(int answer) { m_answers.push_back(answer); }
+    // A path to give the next file dialog; nullopt cancels it.
+    void QueueFile(std::optional<CString> path) { m_files.push_back(std::move(path)); }
+    void QueueFolder(std::optional<CString> folder) { m_folders.push_back(std::move(folder)); }
+    void SetKeyDown(int virtualKey, bool down);
+
+    const std::vector<Question>& Questions() const { return m_questions; }
+    const std::vector<FileDialogRequest>& FileRequests() const { return m_fileRequests; }
+    int WaitCursorDepth() const { return m_waitDepth; }
+    int PumpCount() const { return m_pumps; }
+
+    int MessageBox(const char* text, const char* caption, UINT type) override;
+    BOOL ChooseFile(FileDialogRequest& request) override;
+    BOOL ChooseFolder(const char* title, CString& folder) override;
+    void BeginWaitCursor() override { ++m_waitDepth; }
+    void EndWaitCursor() override { --m_waitDepth; }
+    BOOL IsKeyDown(int virtualKey) override { return m_keysDown.count(virtualKey) != 0; }
+    void PumpMessages() override { ++m_pumps; }
+
+private:
+    CUserInterface* m_previous;
+    std::deque<int> m_answers;
+    std::deque<std::optional<CString>> m_files;
+    std::deque<std::optional<CString>> m_folders;
+    std::set<int> m_keysDown;
+    std::vector<Question> m_questions;
+    std::vector<FileDialogRequest> m_fileRequests;
+    int m_waitDepth = 0;
+    int m_pumps = 0;
+};

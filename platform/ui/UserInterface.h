@@ -1,0 +1,111 @@
+// What core code may ask of a user: a message box, a file or folder choice,
+// the wait cursor, the keyboard's modifier state and a chance for the user
+// interface to breathe during long work. The GUI installs its own
+// implementation; unattended runs use the console one and tests a scripted one.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/Collections.h"
+#include "platform/base/WinTypes.h"
+
+// Message box buttons, icons and default-button bits.
+inline constexpr UINT MB_OK = 0x0;
+inline constexpr UINT MB_OKCANCEL = 0x1;
+inline constexpr UINT MB_ABORTRETRYIGNORE = 0x2;
+inline constexpr UINT MB_YESNOCANCEL = 0x3;
+inline constexpr UINT MB_YESNO = 0x4;
+inline constexpr UINT MB_RETRYCANCEL = 0x5;
+inline constexpr UINT MB_TYPEMASK = 0xF;
+inline constexpr UINT MB_ICONHAND = 0x10;
+inline constexpr UINT MB_ICONSTOP = 0x10;
+inline constexpr UINT MB_ICONERROR = 0x10;
+inline constexpr UINT MB_ICONQUESTION = 0x20;
+inline constexpr UINT MB_ICONEXCLAMATION = 0x30;
+inline constexpr UINT MB_ICONWARNING = 0x30;
+inline constexpr UINT MB_ICONINFORMATION = 0x40;
+inline constexpr UINT MB_ICONASTERISK = 0x40;
+inline constexpr UINT MB_ICONMASK = 0xF0;
+inline constexpr UINT MB_DEFBUTTON1 = 0x000;
+inline constexpr UINT MB_DEFBUTTON2 = 0x100;
+inline constexpr UINT MB_DEFBUTTON3 = 0x200;
+inline constexpr UINT MB_DEFMASK = 0xF00;
+
+// Message box answers.
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+inline constexpr int IDABORT = 3;
+inline constexpr int IDRETRY = 4;
+inline constexpr int IDIGNORE = 5;
+inline constexpr int IDYES = 6;
+inline constexpr int IDNO = 7;
+
+// Virtual keys whose state core code asks for.
+inline constexpr int VK_SHIFT = 0x10;
+inline constexpr int VK_CONTROL = 0x11;
+inline constexpr int VK_MENU = 0x12;
+
+// The answer a box gives when nobody chooses: its default button.
+int DefaultMessageBoxAnswer(UINT type);
+
+// One file dialog: filter in the "Text (*.txt)|*.txt|All (*.*)|*.*||" form.
+struct FileDialogRequest {
+    BOOL open = TRUE;
+    CString title;
+    CString filter;
+    CString defaultExtension;
+    CString initialFolder;
+    CString fileName;       // suggested name in, chosen path out
+    BOOL multiSelect = FALSE;
+    CStringArray fileNames; // chosen paths when multiSelect
+};
+
+class CUserInterface {
+public:
+    virtual ~CUserInterface() = default;
+    virtual int MessageBox(const char* text, const char* caption, UINT type) = 0;
+    // FALSE when the user cancels.
+    virtual BOOL ChooseFile(FileDialogRequest& request) = 0;
+    virtual BOOL ChooseFolder(const char* title, CString& folder) = 0;
+    virtual void BeginWaitCursor() = 0;
+    virtual void EndWaitCursor() = 0;
+    virtual BOOL IsKeyDown(int virtualKey) = 0;
+    // Lets queued user-interface events run during long work on this thread.
+    virtual void PumpMessages() = 0;
+};
+
+// Logs each question to standard error and answers with the default button;
+// pickers cancel and no key is down. For unattended runs.
+class CConsoleUserInterface : public CUserInterface {
+public:
+    int MessageBox(const char* text, const char* caption, UINT type) override;
+    BOOL ChooseFile(FileDialogRequest&) override { return FALSE; }
+    BOOL ChooseFolder(const char*, CString&) override { return FALSE; }
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+    BOOL IsKeyDown(int) override { return FALSE; }
+    void PumpMessages() override {}
+};
+
+// The installed interface: the console one until another is set.
+CUserInterface& GetUserInterface();
+// Installs an interface (null restores the console one); returns the previous.
+CUserInterface* SetUserInterface(CUserInterface* userInterface);
+
+// The caption of the program's message boxes.
+const char* AfxGetAppName();
+void AfxSetAppName(const char* name);
+
+int AfxMessageBox(const char* text, UINT type = MB_OK, UINT helpContext = 0);
+// Text from the string table; an unknown id shows an empty box.
+int AfxMessageBox(UINT stringId, UINT type = MB_OK, UINT helpContext = UINT(-1));
+// The high bit is set while the key is down.
+SHORT GetKeyState(int virtualKey);
+
+class CWaitCursor {
+public:
+    CWaitCursor() { GetUserInterface().BeginWaitCursor(); }
+    ~CWaitCursor() { GetUserInterface().EndWaitCursor(); }
+    CWaitCursor(const CWaitCursor&) = delete;
+    CWaitCursor& operator=(const CWaitCursor&) = delete;
+    void Restore() { GetUserInterface().BeginWaitCursor(); }
+};
