@@ -1,0 +1,60 @@
+// File and folder calls on the 8-bit names the program holds (Windows-1252,
+// '\' or '/' separators). Every name reaches the file system through
+// ToNativePath, so names that cannot exist here fail cleanly.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+
+#include <ctime>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+// The file-system name of a program path: '\' becomes '/' and the text becomes
+// UTF-8. Empty (so that opening fails) for a null or empty path, a drive-letter
+// path ("C:\x", "C:x") and a network path ("\\server\x", also with '/').
+std::string ToNativePath(const char* path);
+// The program's 8-bit form of a file-system name; characters Windows-1252
+// lacks become '?'. Separators stay '/'.
+CString FromNativePath(std::string_view nativePath);
+
+// Creates the folder and its missing parents with `mode` (less the umask).
+// True when the folder exists afterwards; otherwise errno tells why.
+bool EnsureNativeFolderExists(const std::string& nativePath, mode_t mode = 0777);
+
+// Whether a file (anything but a folder) or a folder exists at the path.
+BOOL FileExists(const char* path);
+BOOL FolderExists(const char* path);
+// Copies contents, permissions and last-write time; the copy is always
+// writable by its owner. Fails when the target exists and `failIfExists` is
+// set, when the target is read-only, and when both name the same file.
+BOOL CopyFile(const char* source, const char* target, BOOL failIfExists);
+// Creates the folder level by level; TRUE when it exists afterwards.
+BOOL EnsureFolderExists(const char* path);
+// Deletes a file; like the platform call, a read-only file is refused.
+BOOL DeleteFile(const char* path);
+// Removes an empty folder.
+BOOL RemoveFolder(const char* path);
+// The size of a file in bytes; -1 when it is missing or a folder.
+LONGLONG GetFileSize(const char* path);
+// Last change of the contents (st_mtime) and, as near as this file system
+// comes to a creation time, the last change of the entry (st_ctime).
+BOOL GetFileLastWriteTime(const char* path, time_t& time);
+BOOL GetFileCreationTime(const char* path, time_t& time);
+// Read-only means: no write permission for the owner. Making a file read-only
+// takes every write permission away; making it writable gives the owner one.
+BOOL SetFileReadOnly(const char* path, BOOL readOnly);
+BOOL IsFileReadOnly(const char* path);
+// The names (not paths) of the files in `folder` that match `pattern`, where
+// '*' stands for any run of characters and '?' for one, without regard to
+// ASCII case. Sorted without regard to case; names that have no exact 8-bit
+// form are left out, since the program could not open them.
+std::vector<CString> ListFiles(const char* folder, const char* pattern);
+// Whether `name` matches `pattern` as ListFiles matches; "*.*" matches every name.
+bool MatchesWildcard(const char* name, const char* pattern);
+// Creates a new empty file named `prefix`, six unique characters and ".tmp" in
+// `folder` (the temporary folder when null or empty) and returns its path;
+// empty on failure or when the prefix holds a separator.
+CString MakeTempFileName(const char* folder, const char* prefix);

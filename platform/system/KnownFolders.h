@@ -1,0 +1,26 @@
+// The folders the program keeps its files in, in place of the shell's special
+// folders. Paths are native (UTF-8, '/'), absolute and end with '/'; an empty
+// path means the folder cannot be found. None of them is created here.
+#pragma once
+
+#include <string>
+
+// $QEL_INSTALL_DIR when set; otherwise the executable's folder, or its parent
+// when that folder is named "bin".
+std::string GetInstallationFolder();
+// The installation folder's "Bin", which holds the script libraries and templates.
+std::string GetInstallationBinFolder();
+// The XDG documents and music folders: $XDG_DOCUMENTS_DIR / $XDG_MUSIC_DIR, then
+// the user's user-dirs.dirs, then ~/Documents / ~/Music.
+std::string GetDocumentsFolder();
+std::string GetMusicFolder();
+// $XDG_DATA_HOME/QELTobbinV2, by default ~/.local/share/QELTobbinV2.
+std::string GetApplicationDataFolder();
+// $QEL_COMMON_DATA_DIR when set, otherwise the installation folder's "share".
+std::string GetCommonApplicationDataFolder();
+// $TMPDIR, otherwise /tmp.
+std::string GetTemporaryFolder();
+// $HOME, otherwise the account's home folder.
+std::string GetHomeFolder();
+// $XDG_CONFIG_HOME, by default ~/.config.
+std::string GetUserConfigFolder();

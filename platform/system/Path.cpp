@@ -1,0 +1,300 @@
+#include "platform/system/Path.h"
+
+#include "platform/system/FileSystem.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+bool IsSeparator(char ch) {
+    return ch == '\\' || ch == '/';
+}
+
+bool IsAsciiLetter(char ch) {
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+}
+
+char UpperAscii(char ch) {
+    return ch >= 'a' && ch <= 'z' ? char(ch - 'a' + 'A') : ch;
+}
+
+bool HasDriveLetter(std::string_view path) {
+    return path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':';
+}
+
+// The separator a path already uses, so that additions match it.
+char SeparatorOf(std::string_view path) {
+    size_t last = path.find_last_of("\\/");
+    return last == std::string_view::npos ? '/' : path[last];
+}
+
+bool NamesEqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (UpperAscii(a[i]) != UpperAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// A stored path taken apart for comparison.
+struct ParsedPath {
+    char drive = 0; // upper-case letter, or 0
+    bool network = false;
+    bool absolute = false;
+    std::vector<std::string_view> components; // "." and ".." resolved
+};
+
+ParsedPath ParseStoredPath(std::string_view path) {
+    ParsedPath parsed;
+    if (HasDriveLetter(path)) {
+        parsed.drive = UpperAscii(path[0]);
+        path.remove_prefix(2);
+    }
+    parsed.absolute = !path.empty() && IsSeparator(path[0]);
+    parsed.network =
+        !parsed.drive && path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
+    while (!path.empty()) {
+        size_t separator = path.find_first_of("\\/");
+        std::string_view component = path.substr(0, separator);
+        path.remove_prefix(separator == std::string_view::npos ? path.size() : separator + 1);
+        if (component.empty() || component == ".")
+            continue;
+        if (component == "..") {
+            if (!parsed.components.empty())
+                parsed.components.pop_back();
+            continue;
+        }
+        parsed.components.push_back(component);
+    }
+    return parsed;
+}
+
+void SplitNative(std::string_view path, std::vector<std::string>& components) {
+    components.clear();
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view component = path.substr(0, slash);
+        path.remove_prefix(slash == std::string_view::npos ? path.size() : slash + 1);
+        if (!component.empty())
+            components.emplace_back(component);
+    }
+}
+
+std::string JoinNative(const std::vector<std::string>& components) {
+    std::string path;
+    for (const std::string& component : components)
+        path += "/" + component;
+    return path.empty() ? std::string("/") : path;
+}
+
+// The absolute, resolved form of a native path as components. Links are
+// followed while the path exists, as the kernel would follow them when the file
+// is opened; ".." after a link leaves the link's target. False when a link is
+// broken (opening for writing would create its target wherever it points) or
+// a part cannot be examined.
+bool ResolveNativePath(const std::string& nativePath, std::vector<std::string>& resolved) {
+    std::string absolute = nativePath;
+    if (absolute[0] != '/') {
+        char* workingFolder = ::getcwd(nullptr, 0);
+        if (!workingFolder)
+            return false;
+        absolute = std::string(workingFolder) + "/" + absolute;
+        std::free(workingFolder);
+    }
+    std::vector<std::string> components;
+    SplitNative(absolute, components);
+    resolved.clear();
+    bool exists = true;
+    for (const std::string& component : components) {
+        if (component == ".")
+            continue;
+        if (component == "..") {
+            if (!resolved.empty())
+                resolved.pop_back();
+            continue;
+        }
+        resolved.push_back(component);
+        if (!exists)
+            continue;
+        std::string soFar = JoinNative(resolved);
+        struct stat status {};
+        if (::lstat(soFar.c_str(), &status) != 0) {
+            if (errno != ENOENT && errno != ENOTDIR)
+                return false;
+            exists = false;
+            continue;
+        }
+        if (!S_ISLNK(status.st_mode))
+            continue;
+        char* target = ::realpath(soFar.c_str(), nullptr);
+        if (!target)
+            return false;
+        SplitNative(target, resolved);
+        std::free(target);
+    }
+    return true;
+}
+
+} // namespace
+
+void SplitPath(const char* path, CString* drive, CString* folder, CString* name,
+               CString* extension) {
+    std::string_view rest(path ? path : "");
+    std::string_view driveText;
+    if (HasDriveLetter(rest)) {
+        driveText = rest.substr(0, 2);
+        rest.remove_prefix(2);
+    }
+    size_t lastSeparator = rest.find_last_of("\\/");
+    std::string_view folderText;
+    if (lastSeparator != std::string_view::npos) {
+        folderText = rest.substr(0, lastSeparator + 1);
+        rest.remove_prefix(lastSeparator + 1);
+    }
+    size_t dot = rest.rfind('.');
+    std::string_view nameText = rest.substr(0, dot);
+    std::string_view extensionText =
+        dot == std::string_view::npos ? std::string_view() : rest.substr(dot);
+    if (drive)
+        *drive = CString(driveText);
+    if (folder)
+        *folder = CString(folderText);
+    if (name)
+        *name = CString(nameText);
+    if (extension)
+        *extension = CString(extensionText);
+}
+
+CString MakePath(const char* drive, const char* folder, const char* name, const char* extension) {
+    CString path;
+    if (drive && *drive) {
+        path += drive;
+        if (drive[1] == '\0')
+            path += ':';
+    }
+    if (folder && *folder) {
+        path += folder;
+        if (!IsSeparator(path[path.GetLength() - 1]))
+            path += SeparatorOf(path.view());
+    }
+    if (name)
+        path += name;
+    if (extension && *extension) {
+        if (extension[0] != '.')
+            path += '.';
+        path += extension;
+    }
+    return path;
+}
+
+CString GetFileName(const char* path) {
+    CString name;
+    CString extension;
+    SplitPath(path, nullptr, nullptr, &name, &extension);
+    return name + extension;
+}
+
+CString GetFileTitle(const char* path) {
+    CString name;
+    SplitPath(path, nullptr, nullptr, &name, nullptr);
+    return name;
+}
+
+CString GetExtension(const char* path) {
+    CString extension;
+    SplitPath(path, nullptr, nullptr, nullptr, &extension);
+    return extension;
+}
+
+CString GetFolder(const char* path) {
+    CString drive;
+    CString folder;
+    SplitPath(path, &drive, &folder, nullptr, nullptr);
+    return drive + folder;
+}
+
+CString AppendSeparator(const char* folder) {
+    CString result(folder);
+    if (result.IsEmpty() || IsSeparator(result[result.GetLength() - 1]))
+        return result;
+    result += SeparatorOf(result.view());
+    return result;
+}
+
+CString JoinPath(const char* folder, const char* name) {
+    std::string_view nameText(name ? name : "");
+    if (!folder || !*folder)
+        return CString(nameText);
+    while (!nameText.empty() && IsSeparator(nameText.front()))
+        nameText.remove_prefix(1);
+    return AppendSeparator(folder) + CString(nameText);
+}
+
+CString RelativePath(const char* fromFolder, const char* toFile) {
+    ParsedPath from = ParseStoredPath(fromFolder ? fromFolder : "");
+    ParsedPath to = ParseStoredPath(toFile ? toFile : "");
+    if (!from.absolute || !to.absolute || from.drive != to.drive || from.network != to.network)
+        return CString(toFile);
+    size_t common = 0;
+    while (common < from.components.size() && common < to.components.size() &&
+           NamesEqualNoCase(from.components[common], to.components[common]))
+        ++common;
+    CString relative;
+    for (size_t i = common; i < from.components.size(); ++i)
+        relative += "../";
+    for (size_t i = common; i < to.components.size(); ++i) {
+        if (i > common)
+            relative += '/';
+        relative += CString(to.components[i]);
+    }
+    std::string_view target(toFile);
+    bool targetIsFolder = IsSeparator(target.back());
+    if (relative.IsEmpty())
+        return CString(targetIsFolder ? "./" : ".");
+    if (targetIsFolder && relative[relative.GetLength() - 1] != '/')
+        relative += '/';
+    return relative;
+}
+
+bool IsPathUnder(const char* path, const char* folder) {
+    std::string nativePath = ToNativePath(path);
+    std::string nativeFolder = ToNativePath(folder);
+    if (nativePath.empty() || nativeFolder.empty())
+        return false;
+    std::vector<std::string> pathComponents;
+    std::vector<std::string> folderComponents;
+    if (!ResolveNativePath(nativePath, pathComponents) ||
+        !ResolveNativePath(nativeFolder, folderComponents))
+        return false;
+    if (pathComponents.size() < folderComponents.size())
+        return false;
+    for (size_t i = 0; i < folderComponents.size(); ++i) {
+        if (pathComponents[i] != folderComponents[i])
+            return false;
+    }
+    return true;
+}
+
+CString MakeSafeFileComponent(const char* name) {
+    CString safe;
+    for (const char* p = name ? name : ""; *p; ++p) {
+        unsigned char ch = static_cast<unsigned char>(*p);
+        bool forbidden = ch < 0x20 || ch == 0x7F || std::strchr("/\\:*?\"<>|", ch) != nullptr;
+        safe += forbidden ? '_' : char(ch);
+    }
+    if (safe.IsEmpty() || safe == ".")
+        return CString("_");
+    if (safe == "..")
+        return CString("__");
+    return safe;
+}

@@ -1,0 +1,48 @@
+// Splitting and joining the 8-bit paths the program stores. A stored path may
+// use '\' or '/' and may be a Windows path from an old project ("C:\x\y.png",
+// "\\server\share\x"); none of these functions touches the file system except
+// IsPathUnder, and none fails on odd input.
+#pragma once
+
+#include "platform/base/CString.h"
+
+// As the C library's _splitpath: `drive` is "C:" for a drive letter and empty
+// otherwise; `folder` runs up to and including the last separator; `extension`
+// is the last component's part from its last dot on, dot included; `name` is
+// what lies between. Any output may be null.
+void SplitPath(const char* path, CString* drive, CString* folder, CString* name,
+               CString* extension);
+// The reverse: a separator is added after a folder that lacks one, a ':' after
+// a lone drive letter and a '.' before an extension that lacks one.
+CString MakePath(const char* drive, const char* folder, const char* name, const char* extension);
+
+// "C:\dir\file.ext" gives "file.ext", "file", ".ext" and "C:\dir\".
+CString GetFileName(const char* path);
+CString GetFileTitle(const char* path);
+CString GetExtension(const char* path);
+CString GetFolder(const char* path);
+
+// The folder with a separator at its end (the kind it already uses, '/' when
+// it has none); an empty folder stays empty.
+CString AppendSeparator(const char* folder);
+// `name` below `folder`; leading separators of `name` are dropped and an empty
+// folder gives `name` unchanged.
+CString JoinPath(const char* folder, const char* name);
+
+// The path from a folder to a file, with '/' separators ("../img/a.png").
+// Names compare without regard to ASCII case, as on Windows; "." and ".." are
+// resolved. When either path is not absolute or they lie on different drives
+// the target comes back unchanged.
+CString RelativePath(const char* fromFolder, const char* toFile);
+
+// Whether `path` lies inside `folder` (or is the folder itself) once both are
+// made absolute, "." and ".." are resolved and symbolic links in the parts that
+// exist are followed. A path through a broken link, or one that cannot be
+// mapped to a file-system name, is not inside.
+bool IsPathUnder(const char* path, const char* folder);
+
+// A single file-name component made from any name: separators, ':', '*', '?',
+// '"', '<', '>', '|' and control characters become '_', and an empty name,
+// "." and ".." become underscores. A name that is already safe is returned
+// unchanged.
+CString MakeSafeFileComponent(const char* name);

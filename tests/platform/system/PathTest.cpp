@@ -1,0 +1,189 @@
+#include "platform/system/Path.h"
+
+#include "SystemTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+TEST(PathSplit, SplitsLikeTheCLibrary) {
+    struct Case {
+        const char* path;
+        const char* drive;
+        const char* folder;
+        const char* name;
+        const char* extension;
+    } cases[] = {
+        {"C:\\dir\\file.ext", "C:", "\\dir\\", "file", ".ext"},
+        {"dir\\sub/file", "", "dir\\sub/", "file", ""},
+        {"file", "", "", "file", ""},
+        {".hidden", "", "", "", ".hidden"},
+        {"name.", "", "", "name", "."},
+        {"a.b.c", "", "", "a.b", ".c"},
+        {"dir.x/file", "", "dir.x/", "file", ""},
+        {"\\\\server\\share\\x", "", "\\\\server\\share\\", "x", ""},
+        {"/home/u/page.qel", "", "/home/u/", "page", ".qel"},
+        {"c:file.txt", "c:", "", "file", ".txt"},
+        {"1:\\x", "", "1:\\", "x", ""},
+        {"dir\\", "", "dir\\", "", ""},
+        {"", "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        CString drive, folder, name, extension;
+        SplitPath(c.path, &drive, &folder, &name, &extension);
+        EXPECT_EQ(drive, c.drive) << c.path;
+        EXPECT_EQ(folder, c.folder) << c.path;
+        EXPECT_EQ(name, c.name) << c.path;
+        EXPECT_EQ(extension, c.extension) << c.path;
+        EXPECT_EQ(MakePath(drive, folder, name, extension), c.path) << c.path;
+        EXPECT_EQ(GetFileName(c.path), name + extension) << c.path;
+        EXPECT_EQ(GetFileTitle(c.path), name) << c.path;
+        EXPECT_EQ(GetExtension(c.path), extension) << c.path;
+        EXPECT_EQ(GetFolder(c.path), drive + folder) << c.path;
+    }
+    SplitPath(nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+TEST(PathSplit, MakePathAddsWhatIsMissing) {
+    struct Case {
+        const char* drive;
+        const char* folder;
+        const char* name;
+        const char* extension;
+        const char* expected;
+    } cases[] = {
+        {"C", "\\dir", "file", "ext", "C:\\dir\\file.ext"},
+        {nullptr, "site/pages", "index", ".html", "site/pages/index.html"},
+        {nullptr, "site", "index", nullptr, "site/index"},
+        {"", "", "index", "", "index"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MakePath(c.drive, c.folder, c.name, c.extension), c.expected) << c.expected;
+}
+
+TEST(PathJoin, SeparatorMatchesThePathsOwn) {
+    struct Case {
+        const char* folder;
+        const char* name;
+        const char* appended;
+        const char* joined;
+    } cases[] = {
+        {"C:\\site", "a.png", "C:\\site\\", "C:\\site\\a.png"},
+        {"/home/u/site", "\\a.png", "/home/u/site/", "/home/u/site/a.png"},
+        {"site/", "img/a.png", "site/", "site/img/a.png"},
+        {"site", "a.png", "site/", "site/a.png"},
+        {"", "a.png", "", "a.png"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(AppendSeparator(c.folder), c.appended) << c.folder;
+        EXPECT_EQ(JoinPath(c.folder, c.name), c.joined) << c.folder;
+    }
+}
+
+TEST(PathRelative, GivesSlashPathsBetweenAbsolutePaths) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* expected;
+    } cases[] = {
+        {"C:\\site\\pages", "C:\\site\\img\\a.png", "../img/a.png"},
+        {"C:\\Site\\Pages\\", "c:\\SITE\\pages\\a.png", "a.png"},
+        {"/home/u/site/", "/home/u/site/a.png", "a.png"},
+        {"/home/u/site/pages", "/home/u/site/a.png", "../a.png"},
+        {"/home/u/site", "/home/u/site/img/x/a.png", "img/x/a.png"},
+        {"/home/u/site/a/b", "/home/u/other/c.png", "../../../other/c.png"},
+        {"C:\\site\\pages\\..\\img", "C:\\site\\img\\.\\a.png", "a.png"},
+        {"\\\\server\\share\\site", "\\\\SERVER\\share\\img\\a.png", "../img/a.png"},
+        {"/", "/a.png", "a.png"},
+        {"/home/u/site", "/home/u/site", "."},
+        {"/home/u/site/pages", "/home/u/site/", "../"},
+        // Unchanged: other drive, drive against none, network against local, relative.
+        {"C:\\site", "D:\\site\\a.png", "D:\\site\\a.png"},
+        {"/home/u/site", "C:\\site\\a.png", "C:\\site\\a.png"},
+        {"\\\\server\\share", "\\share\\a.png", "\\share\\a.png"},
+        {"site\\pages", "site\\img\\a.png", "site\\img\\a.png"},
+        {"/home/u/site", "img/a.png", "img/a.png"},
+        {"C:site", "C:\\site\\a.png", "C:\\site\\a.png"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RelativePath(c.from, c.to), c.expected) << c.from << " -> " << c.to;
+    EXPECT_EQ(RelativePath(nullptr, nullptr), "");
+}
+
+TEST(PathUnder, StaysInsideOnlyWhenResolvedPathsSaySo) {
+    TemporaryFolder folder;
+    std::string base = folder.Path("base");
+    std::filesystem::create_directories(base + "/pages");
+    std::filesystem::create_directories(folder.Path("base2"));
+    std::filesystem::create_directories(folder.Path("outside"));
+    std::filesystem::create_directory_symlink(folder.Path("outside"), base + "/escape");
+    std::filesystem::create_directory_symlink(base + "/pages", base + "/inner");
+    std::filesystem::create_symlink(folder.Path("outside/new.html"), base + "/dangling.html");
+    struct Case {
+        std::string path;
+        bool under;
+    } cases[] = {
+        {base + "/index.html", true},
+        {base + "/pages/../index.html", true},
+        {base + "/pages/new/deeper/x.html", true},
+        {base, true},
+        {base + "/", true},
+        {base + "/inner/x.html", true},
+        {base + "/../outside/x.html", false},
+        {base + "/pages/../../outside/x.html", false},
+        {base + "/missing/../../outside", false},
+        {base + "2/x.html", false},
+        {base + "/escape/x.html", false},
+        {base + "/escape/../outside/x.html", false},
+        {base + "/escape/../base/x.html", true},
+        {base + "/dangling.html", false},
+        {base + "\\..\\outside\\x.html", false},
+        {"C:\\base\\x.html", false},
+        {"", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsPathUnder(c.path.c_str(), base.c_str()), c.under) << c.path;
+    // The folder itself may be reached through a link.
+    EXPECT_TRUE(IsPathUnder((base + "/pages/a.html").c_str(), (base + "/inner").c_str()));
+}
+
+TEST(PathUnder, RelativePathsResolveAgainstTheWorkingFolder) {
+    TemporaryFolder folder;
+    std::filesystem::create_directories(folder.Path("base"));
+    std::string previous = std::filesystem::current_path();
+    ASSERT_EQ(::chdir(folder.Path().c_str()), 0);
+    bool inside = IsPathUnder("base/x.html", folder.Path("base").c_str());
+    bool escaped = IsPathUnder("base/../x.html", "base");
+    ASSERT_EQ(::chdir(previous.c_str()), 0);
+    EXPECT_TRUE(inside);
+    EXPECT_FALSE(escaped);
+}
+
+TEST(PathSafeName, MakesOneSafeComponentAndKeepsSafeNames) {
+    struct Case {
+        const char* name;
+        const char* expected;
+    } cases[] = {
+        {"Home Page", "Home Page"},
+        {"Caf\xe9.html", "Caf\xe9.html"},
+        {"../../etc/passwd", ".._.._etc_passwd"},
+        {"a\\b:c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i"},
+        {"tab\there\nnew\x7f", "tab_here_new_"},
+        {".", "_"},
+        {"..", "__"},
+        {"...", "..."},
+        {"", "_"},
+        {nullptr, "_"},
+    };
+    for (const Case& c : cases) {
+        CString safe = MakeSafeFileComponent(c.name);
+        EXPECT_EQ(safe, c.expected) << (c.name ? c.name : "(null)");
+        EXPECT_EQ(MakeSafeFileComponent(safe), safe) << "a safe name stays as it is";
+    }
+}
+
+} // namespace
