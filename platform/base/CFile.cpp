@@ -1,6 +1,6 @@
 #include "platform/base/CFile.h"
 
-#include "platform/base/CodePage.h"
+#include "platform/base/NativePath.h"
 #include "platform/base/Exceptions.h"
 
 #include <algorithm>
@@ -9,28 +9,7 @@
 #include <limits>
 #include <unistd.h>
 
-namespace {
-
-// Windows drive-letter and network paths from old projects name nothing
-// here; they must fail to open rather than land somewhere unexpected.
-bool IsDriveOrUncPath(const char* name) {
-    bool letter = (name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z');
-    if (letter && name[1] == ':')
-        return true;
-    return name[0] == '\\' && name[1] == '\\';
-}
-
-} // namespace
-
-std::string CFile::NativeName(const char* fileName) {
-    if (!fileName || !*fileName || IsDriveOrUncPath(fileName))
-        return std::string();
-    std::string name = AnsiToUtf8(fileName);
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
-    return name;
-}
+std::string CFile::NativeName(const char* fileName) { return ToNativePath(fileName); }
 
 CFile::CFile(const char* fileName, UINT openFlags) {
     CFileException error;

@@ -1,5 +1,7 @@
 #include "platform/base/IniFile.h"
 
+#include "platform/base/NativePath.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -15,16 +17,6 @@ namespace {
 
 constexpr size_t npos = std::string_view::npos;
 constexpr std::string_view blanks = " \t";
-
-// Until the system layer maps the program's file names, only the separators
-// need turning round.
-std::string DiskPath(const char* fileName) {
-    if (!fileName || !*fileName)
-        return {};
-    std::string path(fileName);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
-}
 
 std::string_view Trim(std::string_view text) {
     size_t first = text.find_first_not_of(blanks);
@@ -268,7 +260,7 @@ bool WriteFileAtomically(const std::string& path, std::string_view text) {
 
 BOOL CIniFile::Load(const char* fileName) {
     std::string text;
-    if (ReadFileText(DiskPath(fileName), text) != ReadResult::read) {
+    if (ReadFileText(ToNativePath(fileName), text) != ReadResult::read) {
         LoadText({});
         return FALSE;
     }
@@ -295,7 +287,7 @@ BOOL CIniFile::LoadText(std::string_view text) {
 }
 
 BOOL CIniFile::Save(const char* fileName) {
-    std::string path = DiskPath(fileName);
+    std::string path = ToNativePath(fileName);
     if (path.empty() || !WriteFileAtomically(path, GetText()))
         return FALSE;
     m_modified = false;
@@ -517,7 +509,7 @@ std::mutex& ChangeMutex() {
 template <typename Change> BOOL ChangeFile(const char* fileName, Change change) {
     std::lock_guard lock(ChangeMutex());
     std::string text;
-    if (ReadFileText(DiskPath(fileName), text) == ReadResult::unreadable)
+    if (ReadFileText(ToNativePath(fileName), text) == ReadResult::unreadable)
         return FALSE;
     CIniFile ini;
     if (!ini.LoadText(text) || !change(ini))

@@ -16,14 +16,6 @@ namespace {
 constexpr size_t kCopyBufferSize = 64 * 1024;
 constexpr mode_t kWritePermissions = S_IWUSR | S_IWGRP | S_IWOTH;
 
-bool IsSeparator(char ch) {
-    return ch == '\\' || ch == '/';
-}
-
-bool IsAsciiLetter(char ch) {
-    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
-}
-
 char FoldAscii(char ch) {
     return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch;
 }
@@ -63,22 +55,6 @@ bool CopyContents(int source, int target) {
 }
 
 } // namespace
-
-std::string ToNativePath(const char* path) {
-    if (!path || !*path)
-        return std::string();
-    if (IsAsciiLetter(path[0]) && path[1] == ':')
-        return std::string();
-    if (IsSeparator(path[0]) && IsSeparator(path[1]))
-        return std::string();
-    std::string withSlashes(path);
-    std::replace(withSlashes.begin(), withSlashes.end(), '\\', '/');
-    return AnsiToUtf8(withSlashes);
-}
-
-CString FromNativePath(std::string_view nativePath) {
-    return CString(Utf8ToAnsi(nativePath));
-}
 
 bool EnsureNativeFolderExists(const std::string& nativePath, mode_t mode) {
     if (nativePath.empty()) {

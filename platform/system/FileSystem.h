@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/base/CString.h"
+#include "platform/base/NativePath.h"
 #include "platform/base/WinTypes.h"
 
 #include <ctime>
@@ -12,13 +13,6 @@
 #include <sys/types.h>
 #include <vector>
 
-// The file-system name of a program path: '\' becomes '/' and the text becomes
-// UTF-8. Empty (so that opening fails) for a null or empty path, a drive-letter
-// path ("C:\x", "C:x") and a network path ("\\server\x", also with '/').
-std::string ToNativePath(const char* path);
-// The program's 8-bit form of a file-system name; characters Windows-1252
-// lacks become '?'. Separators stay '/'.
-CString FromNativePath(std::string_view nativePath);
 
 // Creates the folder and its missing parents with `mode` (less the umask).
 // True when the folder exists afterwards; otherwise errno tells why.
