@@ -1,0 +1,569 @@
+#include "model/core/QELMain.h"
+
+#include "platform/system/Profile.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+IMPLEMENT_DYNCREATE(CQELMain, CObject)
+
+namespace {
+
+constexpr COLORREF kDefaultLinkColors[3] = {0x3300FF, 0xFF00FF, 0x990099};
+
+// Registries' DeleteAll in the order the reset calls them.
+constexpr ModelRegistry kResetOrder[] = {
+    kRegistryPages,      kRegistryObjects, kRegistryGeometries, kRegistryActions,   kRegistryAttributes,
+    kRegistryEvents,     kRegistrySounds,  kRegistryImages,     kRegistryAnchors,
+};
+
+struct Hooks {
+    CQELMain::DeleteAllFunction deleteAll[kRegistryCount] = {};
+    CQELMain::DeleteAllFunction resetCounters[kRegistryCount] = {};
+    CQELMain::LayoutPassFunction passA = nullptr;
+    CQELMain::LayoutPassFunction passB = nullptr;
+    CQELMain::ApplyPositionModeFunction applyPositionMode = nullptr;
+    CQELMain::MediaRefreshFunction mediaRefresh = nullptr;
+};
+
+// Function-local so that registries installing themselves from static
+// initialisers in other files find it constructed.
+Hooks& InstalledHooks() {
+    static Hooks hooks;
+    return hooks;
+}
+
+const char* const kDefaultMediaStrings[CQELMain::kMediaStringCount] = {
+    "desktop",
+    "screen, print",
+    "mobile",
+    "handheld, only screen and (max-device-width: [%MOBILE_TARGET_WIDTH+1%]px)",
+    "",
+    "handheld, screen",
+    "print, all",
+};
+
+constexpr const char* kDefaultViewportTagText = "width=[%MOBILE_TARGET_WIDTH%]";
+constexpr const char* kDefaultCharsetText = "utf-8";
+constexpr DWORD kDefaultImageFormat = 0x60000002;
+constexpr DWORD kDefaultMobileImageFormat = 0xC0000002;
+
+// A value no valid setting holds, to tell a missing entry from a stored one.
+constexpr int kMissing = INT_MIN;
+
+int ReadInt(const char* section, const char* entry, int current) {
+    return int(GetProfileInt(section, entry, current));
+}
+
+} // namespace
+
+// ---- Static state and its program-start values ---------------------------
+
+bool CQELMain::s_firstConstruction = true;
+bool CQELMain::s_resetting = false;
+CString CQELMain::s_projectPath;
+bool CQELMain::s_hasProjectPath = false;
+CString CQELMain::s_projectTagText;
+bool CQELMain::s_hasTagText = false;
+DWORD CQELMain::s_reservedProjectWord = 0;
+DWORD CQELMain::s_fileFlags = kDefaultFileFlags;
+DWORD CQELMain::s_altPositionFlag = 0;
+COLORREF CQELMain::s_linkColors[3] = {kDefaultLinkColors[0], kDefaultLinkColors[1], kDefaultLinkColors[2]};
+DWORD CQELMain::s_drawingState[2] = {0, 0};
+std::vector<BYTE> CQELMain::s_preservedSettings;
+int CQELMain::s_appendOffsets[kRegistryCount] = {};
+
+int CQELMain::s_targetWidth = 800;
+int CQELMain::s_targetHeight = 600;
+int CQELMain::s_userWidth = 1280;
+int CQELMain::s_userHeight = 1024;
+int CQELMain::s_mobileTargetWidth = 240;
+int CQELMain::s_mobileTargetHeight = 320;
+int CQELMain::s_mobileUserWidth = 480;
+int CQELMain::s_mobileUserHeight = 208;
+// The switch starts at 2 and is clamped to 1 when the settings are read.
+int CQELMain::s_viewportTagSwitch = 2;
+CString CQELMain::s_viewportTagText = kDefaultViewportTagText;
+DWORD CQELMain::s_layoutWord = 0;
+int CQELMain::s_layoutSwitchCounter = 0;
+DWORD CQELMain::s_globalFlags = kDefaultGlobalFlags;
+int CQELMain::s_codeSortObjDesk = 1;
+int CQELMain::s_codeSortObjMobile = 0;
+int CQELMain::s_codeGeoImg100 = 1;
+int CQELMain::s_codeBrPostSpan = 0;
+int CQELMain::s_codeSpare = 0;
+int CQELMain::s_xhtmlSwitch = 0;
+int CQELMain::s_mobileMarkupSwitch = 0;
+DWORD CQELMain::s_imageFormat = kDefaultImageFormat;
+DWORD CQELMain::s_mobileImageFormat = kDefaultMobileImageFormat;
+int CQELMain::s_compression = 75;
+int CQELMain::s_mobileCompression = 75;
+int CQELMain::s_positionMode = 0;
+int CQELMain::s_charsetFlag = -1;
+CString CQELMain::s_charsetText;
+CGlobalFontValues CQELMain::s_defaultFont;
+int CQELMain::s_antiAliasing = 1;
+int CQELMain::s_renderingFactor = 2;
+DWORD CQELMain::s_outputFlags = kDefaultOutputFlags;
+int CQELMain::s_relativeSize = 1;
+int CQELMain::s_screenResolution = 96;
+CString CQELMain::s_mediaStrings[kMediaStringCount];
+CString CQELMain::s_reservedTexts[2];
+
+CQELMatrix CQELMain::s_matrices[kTransformLevels * kMatricesPerLevel];
+CQELMatrix* CQELMain::s_base = CQELMain::s_matrices;
+CQELMatrix* CQELMain::s_top = CQELMain::s_matrices;
+int CQELMain::s_pushCounts[kTransformLevels] = {};
+int CQELMain::s_depth = 0;
+
+RECT CQELMain::s_viewRect = {0, 0, 0, 0};
+SIZE CQELMain::s_viewSize = {0, 0};
+RECT CQELMain::s_mappingWindow = {0, 0, 0, 0};
+RECT CQELMain::s_drawFrame = {0, 0, 0, 0};
+double CQELMain::s_viewScaleX = 1;
+double CQELMain::s_viewScaleY = 1;
+double CQELMain::s_viewOffsetX = 0;
+double CQELMain::s_viewOffsetY = 0;
+double CQELMain::s_pageWidth = 1000;
+double CQELMain::s_pageHeight = 800;
+double CQELMain::s_pageOriginX = 0;
+double CQELMain::s_pageOriginY = 0;
+
+int CQELMain::s_editMode = 0;
+int CQELMain::s_savedEditMode = 0;
+int CQELMain::s_leftButton = 0;
+std::vector<POINT> CQELMain::s_outlinePoints[2];
+std::vector<BYTE> CQELMain::s_outlineTypes[2];
+
+// ---- Construction and reset ----------------------------------------------
+
+CQELMain::CQELMain() {
+    if (s_firstConstruction)
+        InitialiseProjectState();
+}
+
+void CQELMain::InitialiseProjectState() {
+    s_pageWidth = 1000;
+    s_pageHeight = 800;
+    s_pageOriginX = 0;
+    s_pageOriginY = 0;
+    s_depth = 0;
+    s_base = s_matrices;
+    SetPageRect(RECT{0, 0, 1000, 800});
+    ResetTransform();
+    s_outputFlags = kDefaultOutputFlags;
+    s_reservedProjectWord = 0;
+    s_altPositionFlag = 0;
+    s_fileFlags = kDefaultFileFlags;
+    s_positionMode = 0;
+    ClearAppendOffsets();
+    for (int i = 0; i < 3; ++i)
+        s_linkColors[i] = kDefaultLinkColors[i];
+    s_leftButton = 0;
+    FreeOutlineBuffers();
+    SetProjectPath(nullptr);
+    SetProjectTagText("QEL");
+    s_drawingState[0] = s_drawingState[1] = 0;
+    SwitchToBothLayouts();
+    s_relativeSize = 1;
+    s_charsetFlag = -1;
+    s_preservedSettings.clear();
+    s_firstConstruction = false;
+}
+
+void CQELMain::InstallDeleteAll(ModelRegistry registry, DeleteAllFunction function) {
+    InstalledHooks().deleteAll[registry] = function;
+}
+
+void CQELMain::InstallCounterReset(ModelRegistry registry, DeleteAllFunction function) {
+    InstalledHooks().resetCounters[registry] = function;
+}
+
+void CQELMain::ResetProject(int restoreDefaults) {
+    s_resetting = true;
+    for (ModelRegistry registry : kResetOrder)
+        if (DeleteAllFunction deleteAll = InstalledHooks().deleteAll[registry])
+            deleteAll();
+    ClearAppendOffsets();
+    SetProjectPath(nullptr);
+    s_hasTagText = false;
+    s_projectTagText.Empty();
+    FreeOutlineBuffers();
+    if (restoreDefaults)
+        RestoreProjectDefaults();
+    s_preservedSettings.clear();
+    s_resetting = false;
+}
+
+void CQELMain::RestoreProjectDefaults() {
+    s_pageWidth = 1000;
+    s_pageHeight = 800;
+    s_pageOriginX = 0;
+    s_pageOriginY = 0;
+    ResetPreviewSizes();
+    SetPageRect(RECT{0, 0, 1000, 800});
+    s_outputFlags = kDefaultOutputFlags;
+    s_reservedProjectWord = 0;
+    s_altPositionFlag = 0;
+    s_fileFlags = kDefaultFileFlags;
+    s_positionMode = 0;
+    ResetTransform();
+    ClearAppendOffsets();
+    for (int i = 0; i < 3; ++i)
+        s_linkColors[i] = kDefaultLinkColors[i];
+    s_leftButton = 0;
+    SetProjectTagText("QEL");
+    s_drawingState[0] = s_drawingState[1] = 0;
+}
+
+void CQELMain::ResetModelForTests() {
+    ResetProject(1);
+    for (DeleteAllFunction resetCounters : InstalledHooks().resetCounters)
+        if (resetCounters)
+            resetCounters();
+    s_targetWidth = 800;
+    s_targetHeight = 600;
+    s_userWidth = 1280;
+    s_userHeight = 1024;
+    s_mobileTargetWidth = 240;
+    s_mobileTargetHeight = 320;
+    s_mobileUserWidth = 480;
+    s_mobileUserHeight = 208;
+    s_viewportTagSwitch = 2;
+    s_viewportTagText = kDefaultViewportTagText;
+    s_layoutWord = 0;
+    s_layoutSwitchCounter = 0;
+    s_globalFlags = kDefaultGlobalFlags;
+    s_codeSortObjDesk = 1;
+    s_codeSortObjMobile = 0;
+    s_codeGeoImg100 = 1;
+    s_codeBrPostSpan = 0;
+    s_codeSpare = 0;
+    s_xhtmlSwitch = 0;
+    s_mobileMarkupSwitch = 0;
+    s_imageFormat = kDefaultImageFormat;
+    s_mobileImageFormat = kDefaultMobileImageFormat;
+    s_compression = 75;
+    s_mobileCompression = 75;
+    s_charsetText.Empty();
+    s_defaultFont = CGlobalFontValues();
+    s_antiAliasing = 1;
+    s_renderingFactor = 2;
+    s_screenResolution = 96;
+    for (CString& media : s_mediaStrings)
+        media.Empty();
+    for (CString& text : s_reservedTexts)
+        text.Empty();
+    s_editMode = 0;
+    s_savedEditMode = 0;
+    s_firstConstruction = true;
+    InitialiseProjectState();
+}
+
+void CQELMain::SetProjectTagText(const char* text) {
+    s_projectTagText = text;
+    s_hasTagText = true;
+}
+
+void CQELMain::SetProjectPath(const char* path) {
+    s_hasProjectPath = path != nullptr;
+    s_projectPath = path;
+}
+
+void CQELMain::ClearAppendOffsets() {
+    for (int& offset : s_appendOffsets)
+        offset = 0;
+}
+
+int CQELMain::GetLoadOffset(ModelRegistry registry) {
+    if (registry < 0 || registry >= kRegistryCount)
+        return 0;
+    int count = s_appendOffsets[registry];
+    if (registry == kRegistryImages)
+        return count;
+    return count - 1 > 0 ? count - 1 : 0;
+}
+
+// ---- Target and preview sizes --------------------------------------------
+
+int CQELMain::GetTargetWidth(int target) {
+    ResolveTarget(target);
+    return target == kTargetMobile ? s_mobileTargetWidth : s_targetWidth;
+}
+
+int CQELMain::GetTargetHeight(int target) {
+    ResolveTarget(target);
+    return target == kTargetMobile ? s_mobileTargetHeight : s_targetHeight;
+}
+
+int CQELMain::GetPreviewSizePreset(int target) {
+    ResolveTarget(target);
+    struct Preset {
+        int width, height;
+    };
+    static constexpr Preset kDesktop[] = {{640, 480}, {800, 600}, {1024, 768}};
+    static constexpr Preset kMobile[] = {{176, 220}, {240, 320}, {320, 356}};
+    const Preset* presets;
+    int width, height;
+    if (target == kTargetDesktop) {
+        presets = kDesktop;
+        width = s_targetWidth;
+        height = s_targetHeight;
+    } else if (target == kTargetMobile) {
+        presets = kMobile;
+        width = s_mobileTargetWidth;
+        height = s_mobileTargetHeight;
+    } else {
+        return 0;
+    }
+    for (int i = 0; i < 3; ++i)
+        if (presets[i].width == width && presets[i].height == height)
+            return i;
+    return 3;
+}
+
+void CQELMain::ResetPreviewSizes() {
+    s_targetWidth = 800;
+    s_targetHeight = 600;
+    s_userWidth = 1280;
+    s_userHeight = 1024;
+    s_mobileTargetWidth = 240;
+    s_mobileTargetHeight = 320;
+    s_mobileUserWidth = 480;
+    s_mobileUserHeight = 208;
+}
+
+void CQELMain::LoadPreviewSettings() {
+    SetTargetWidth(ReadInt("ViewWindow", "TW", s_targetWidth));
+    SetTargetHeight(ReadInt("ViewWindow", "TH", s_targetHeight));
+    SetUserWidth(ReadInt("ViewWindow", "TWUser", s_userWidth));
+    SetUserHeight(ReadInt("ViewWindow", "THUser", s_userHeight));
+    SetMobileTargetWidth(ReadInt("ViewMblWindow", "TW", s_mobileTargetWidth));
+    SetMobileTargetHeight(ReadInt("ViewMblWindow", "TH", s_mobileTargetHeight));
+    SetMobileUserWidth(ReadInt("ViewMblWindow", "TWMblUser", s_mobileUserWidth));
+    SetMobileUserHeight(ReadInt("ViewMblWindow", "THMblUser", s_mobileUserHeight));
+    int tagSwitch = ReadInt("ViewMblWindow", "MblViewtag", 1);
+    s_viewportTagSwitch = tagSwitch == 0 || tagSwitch == 1 ? tagSwitch : 1;
+    s_viewportTagText = GetProfileString("ViewMblWindow", "MblViewtagText", kDefaultViewportTagText);
+}
+
+void CQELMain::SaveDesktopPreviewSizes() {
+    WriteProfileInt("ViewWindow", "TW", s_targetWidth);
+    WriteProfileInt("ViewWindow", "TH", s_targetHeight);
+    WriteProfileInt("ViewWindow", "TWUser", s_userWidth);
+    WriteProfileInt("ViewWindow", "THUser", s_userHeight);
+}
+
+void CQELMain::SaveMobilePreviewSizes() {
+    WriteProfileInt("ViewMblWindow", "TW", s_mobileTargetWidth);
+    WriteProfileInt("ViewMblWindow", "TH", s_mobileTargetHeight);
+    WriteProfileInt("ViewMblWindow", "TWMblUser", s_mobileUserWidth);
+    WriteProfileInt("ViewMblWindow", "THMblUser", s_mobileUserHeight);
+}
+
+// ---- Layout mode -----------------------------------------------------------
+
+void CQELMain::ResolveTarget(int& target) {
+    if (target != kTargetCurrent)
+        return;
+    switch (GetLayoutMode()) {
+    case kLayoutBoth:
+        target = (s_layoutWord & 0x40) ? kTargetMobile : kTargetDesktop;
+        break;
+    case kLayoutDesktopOnly:
+        target = kTargetDesktop;
+        break;
+    case kLayoutMobileOnly:
+        target = kTargetMobile;
+        break;
+    default:
+        break;
+    }
+}
+
+void CQELMain::InstallLayoutPasses(LayoutPassFunction passA, LayoutPassFunction passB) {
+    InstalledHooks().passA = passA;
+    InstalledHooks().passB = passB;
+}
+
+namespace {
+
+void RunPass(CQELMain::LayoutPassFunction pass) {
+    if (pass)
+        pass();
+}
+
+} // namespace
+
+void CQELMain::SwitchToBothLayouts() {
+    --s_layoutSwitchCounter;
+    bool mobileCurrent = (s_layoutWord & 0x40) != 0;
+    if (GetLayoutMode() == kLayoutMobileOnly && !mobileCurrent)
+        RunPass(InstalledHooks().passB);
+    else if (GetLayoutMode() == kLayoutDesktopOnly && mobileCurrent)
+        RunPass(InstalledHooks().passA);
+    s_layoutWord = (s_layoutWord & ~DWORD(0x7)) | kLayoutBoth;
+    if (++s_layoutSwitchCounter > 0)
+        s_layoutSwitchCounter = 0;
+}
+
+void CQELMain::SwitchToMobileTarget() {
+    --s_layoutSwitchCounter;
+    bool mobileCurrent = (s_layoutWord & 0x40) != 0;
+    if (GetLayoutMode() == kLayoutDesktopOnly || (GetLayoutMode() == kLayoutBoth && !mobileCurrent))
+        RunPass(InstalledHooks().passA);
+    s_layoutWord = (s_layoutWord & ~DWORD(0x7)) | kLayoutMobileOnly;
+    if (++s_layoutSwitchCounter > 0)
+        s_layoutSwitchCounter = 0;
+}
+
+void CQELMain::SwitchToDesktopTarget() {
+    --s_layoutSwitchCounter;
+    bool mobileCurrent = (s_layoutWord & 0x40) != 0;
+    if (GetLayoutMode() == kLayoutMobileOnly || (GetLayoutMode() == kLayoutBoth && mobileCurrent))
+        RunPass(InstalledHooks().passB);
+    s_layoutWord = (s_layoutWord & ~DWORD(0x7)) | kLayoutDesktopOnly;
+    if (++s_layoutSwitchCounter > 0)
+        s_layoutSwitchCounter = 0;
+}
+
+// ---- Global flags and code settings --------------------------------------
+
+DWORD CQELMain::SetGlobalFlags(DWORD value, DWORD mask) {
+    s_globalFlags = (s_globalFlags & ~mask) | (value & mask);
+    return mask;
+}
+
+int CQELMain::SetGlobalTargetMode(int mode) {
+    int stored = mode == kLayoutBoth || mode == kLayoutDesktopOnly || mode == kLayoutMobileOnly ? mode : 0;
+    SetGlobalFlags(DWORD(stored), kGlobalTargetModeMask);
+    return stored;
+}
+
+void CQELMain::LoadGlobalFlags() { s_globalFlags = GetProfileInt("Settings", "GlobalFlags", int(s_globalFlags)); }
+
+void CQELMain::ResetCodeSettings() {
+    s_codeSortObjDesk = 1;
+    s_codeSortObjMobile = 0;
+    s_codeGeoImg100 = 1;
+    s_codeBrPostSpan = 0;
+    s_codeSpare = 0;
+    s_xhtmlSwitch = 0;
+    s_mobileMarkupSwitch = 0;
+}
+
+void CQELMain::LoadCodeSettings() {
+    s_codeSortObjDesk = GetProfileInt("Code", "SortObjDesk", 1) ? 1 : 0;
+    s_codeSortObjMobile = GetProfileInt("Code", "SortObjMobile", 0) ? 1 : 0;
+    s_codeGeoImg100 = GetProfileInt("Code", "GeoImg100", 1) ? 1 : 0;
+    s_codeBrPostSpan = GetProfileInt("Code", "BrPostSpan", 0) ? 1 : 0;
+    s_codeSpare = GetProfileInt("Code", "spare", 0) ? 1 : 0;
+    SetSortObjDesk(s_codeSortObjDesk);
+    SetSortObjMobile(s_codeSortObjMobile);
+    SetGeoImg100(s_codeGeoImg100);
+    SetBrPostSpan(s_codeBrPostSpan);
+    SetSpareFlag(s_codeSpare);
+}
+
+void CQELMain::SaveCodeSettings() {
+    WriteProfileInt("Code", "SortObjDesk", s_codeSortObjDesk ? 1 : 0);
+    WriteProfileInt("Code", "SortObjMobile", s_codeSortObjMobile ? 1 : 0);
+    WriteProfileInt("Code", "GeoImg100", s_codeGeoImg100 ? 1 : 0);
+    WriteProfileInt("Code", "BrPostSpan", s_codeBrPostSpan ? 1 : 0);
+    WriteProfileInt("Code", "spare", s_codeSpare ? 1 : 0);
+}
+
+// ---- Pictures, position mode, character set, font -------------------------
+
+namespace {
+
+// Compression is saved as "VCompress"; settings stores that only ever held
+// "VCompression" still give their value when the first name is missing.
+int ReadCompression(const char* name, const char* fallbackName, int current) {
+    int value = int(GetProfileInt("Settings", name, kMissing));
+    if (value == kMissing)
+        value = int(GetProfileInt("Settings", fallbackName, current));
+    return value;
+}
+
+} // namespace
+
+void CQELMain::LoadImageFormatSettings() {
+    s_imageFormat = GetProfileInt("Settings", "VFormat", int(s_imageFormat));
+    s_mobileImageFormat = GetProfileInt("Settings", "VFormatMbl", int(s_mobileImageFormat));
+    SetCompression(ReadCompression("VCompress", "VCompression", s_compression));
+    SetMobileCompression(ReadCompression("VCompressMbl", "VCompressionMbl", s_mobileCompression));
+}
+
+void CQELMain::SaveImageFormatSettings() {
+    WriteProfileInt("Settings", "VFormat", int(s_imageFormat));
+    WriteProfileInt("Settings", "VCompress", s_compression);
+}
+
+void CQELMain::LoadPositionMode() { s_positionMode = ReadInt("Settings", "PositionMode", s_positionMode); }
+
+void CQELMain::InstallApplyPositionMode(ApplyPositionModeFunction function) {
+    InstalledHooks().applyPositionMode = function;
+}
+
+void CQELMain::ApplyPositionMode() {
+    if (ApplyPositionModeFunction apply = InstalledHooks().applyPositionMode)
+        apply(s_positionMode);
+}
+
+void CQELMain::LoadCharsetSettings() {
+    s_charsetFlag = ReadInt("Settings", "CharsetFlag", 1);
+    s_charsetText = GetProfileString("Settings", "CharsetString", kDefaultCharsetText);
+}
+
+void CQELMain::SaveCharsetSettings() {
+    WriteProfileInt("Settings", "CharsetFlag", s_charsetFlag);
+    WriteProfileString("Settings", "CharsetString", s_charsetText);
+}
+
+void CQELMain::LoadGlobalFont() {
+    CGlobalFontValues font;
+    CString values = GetProfileString("Settings", "GlobalFontValues", "12, 0x0, 0x0, -1, -1, 0x0");
+    int height = 12;
+    unsigned styleBits = 0, colour = 0, pitchAndFamily = 0;
+    int value4 = -1, value5 = -1;
+    std::sscanf(values, "%d, 0x%X, 0x%X, %d, %d, 0x%X", &height, &styleBits, &colour, &value4, &value5,
+                &pitchAndFamily);
+    if (height < 0)
+        height = -height;
+    if (height < 1 || height > 2000)
+        height = 12;
+    font.height = height;
+    font.styleBits = styleBits;
+    font.colour = colour;
+    font.value4 = value4;
+    font.value5 = value5;
+    font.pitchAndFamily = pitchAndFamily;
+    CString face = GetProfileString("Settings", "GlobalFontFace", "Times New Roman");
+    font.faceName = face.IsEmpty() || face.GetLength() > 32 ? CString("Times New Roman") : face;
+    s_defaultFont = font;
+}
+
+// ---- Media strings ---------------------------------------------------------
+
+const char* CQELMain::GetDefaultMediaString(MediaString which) {
+    if (which < 0 || which >= kMediaStringCount)
+        return "";
+    return kDefaultMediaStrings[which];
+}
+
+void CQELMain::SetMediaString(MediaString which, const char* text) {
+    if (which < 0 || which >= kMediaStringCount)
+        return;
+    s_mediaStrings[which] = text && *text ? text : kDefaultMediaStrings[which];
+    if (MediaRefreshFunction refresh = InstalledHooks().mediaRefresh)
+        refresh(which, s_mediaStrings[which]);
+}
+
+void CQELMain::ResetMediaStrings() {
+    for (int i = 0; i < kMediaStringCount; ++i)
+        SetMediaString(MediaString(i), nullptr);
+}
+
+void CQELMain::InstallMediaRefresh(MediaRefreshFunction function) { InstalledHooks().mediaRefresh = function; }

@@ -1,0 +1,405 @@
+// The base of every model class and the project-wide state of the model:
+// the project record (path, tag, flags, append offsets), the settings that
+// drawing, storing and publishing read, the affine transform stack with the
+// view mapping, and the editing state the view keeps here. All of it is
+// global and used from the user-interface thread only.
+#pragma once
+
+#include "model/core/TransformBlock.h"
+#include "platform/base/CObject.h"
+#include "platform/base/CString.h"
+#include "platform/base/Color.h"
+#include "platform/base/Geometry.h"
+
+#include <vector>
+
+class CBitmap;
+
+// The model's registries, in the order of the append offsets.
+enum ModelRegistry : int {
+    kRegistryObjects = 0,
+    kRegistryPages,
+    kRegistryActions,
+    kRegistryEvents,
+    kRegistryGeometries,
+    kRegistryAttributes,
+    kRegistrySounds,
+    kRegistryImages,
+    kRegistryAnchors,
+    kRegistryCount
+};
+
+// Layout modes of a project (three low bits of the layout word).
+inline constexpr int kLayoutBoth = 1;
+inline constexpr int kLayoutDesktopOnly = 2;
+inline constexpr int kLayoutMobileOnly = 4;
+
+// Targets of the size getters.
+inline constexpr int kTargetCurrent = 0;
+inline constexpr int kTargetDesktop = 1;
+inline constexpr int kTargetMobile = 2;
+
+// Global flags bits.
+inline constexpr DWORD kGlobalTargetModeMask = 0x7;
+inline constexpr DWORD kGlobalSortObjDesk = 0x8;
+inline constexpr DWORD kGlobalSortObjMobile = 0x10;
+inline constexpr DWORD kGlobalGeoImg100 = 0x20;
+inline constexpr DWORD kGlobalBrPostSpan = 0x40;
+inline constexpr DWORD kGlobalImageOption = 0x80;
+inline constexpr DWORD kGlobalSpare = 0x100;
+inline constexpr DWORD kDefaultGlobalFlags = 40;
+
+inline constexpr DWORD kDefaultOutputFlags = 0x400018;
+inline constexpr DWORD kDefaultFileFlags = 0x30000;
+
+// The default text style's description as the settings store keeps it:
+// height, style bits (0x1 bold, 0x2 italic, 0x4 underline, 0x8 strike-out),
+// colour, two further values, pitch and family, face.
+struct CGlobalFontValues {
+    int height = 12;
+    DWORD styleBits = 0;
+    DWORD colour = 0;
+    int value4 = -1;
+    int value5 = -1;
+    DWORD pitchAndFamily = 0;
+    CString faceName = "Times New Roman";
+};
+
+class CQELMain : public CObject {
+    DECLARE_DYNCREATE(CQELMain)
+
+public:
+    CQELMain();
+    ~CQELMain() override = default;
+
+    // ---- Project record and reset -------------------------------------
+
+    // Empties every registry; with restoreDefaults the defaults of a new
+    // project come back (a new document, a load), without it only the
+    // program's end is expected to follow.
+    static void ResetProject(int restoreDefaults);
+    // Full reset of every global of the model to its program-start state, for
+    // tests: the registries, the counters, the stack and the settings.
+    static void ResetModelForTests();
+    static bool IsResetting() { return s_resetting; }
+
+    // Each registry class installs its DeleteAll; the reset calls them in its
+    // fixed order (pages, objects, geometries, actions, shadings, behaviours,
+    // sounds, images, link targets).
+    using DeleteAllFunction = void (*)();
+    static void InstallDeleteAll(ModelRegistry registry, DeleteAllFunction function);
+    // Restores a registry's name counters to their program-start values; used
+    // only by ResetModelForTests.
+    static void InstallCounterReset(ModelRegistry registry, DeleteAllFunction function);
+
+    static void SetProjectTagText(const char* text);
+    static const char* GetProjectTagText() { return s_hasTagText ? s_projectTagText.GetString() : nullptr; }
+    static void SetProjectPath(const char* path);
+    static const char* GetProjectPath() { return s_hasProjectPath ? s_projectPath.GetString() : nullptr; }
+    static DWORD s_reservedProjectWord;
+    static DWORD s_fileFlags;
+    static DWORD s_altPositionFlag;
+    static COLORREF s_linkColors[3];
+    static DWORD s_drawingState[2];
+    // Settings-block bytes of a newer file version, written back unchanged.
+    static std::vector<BYTE> s_preservedSettings;
+
+    // Registry counts before the last load or append.
+    static void SetAppendOffset(ModelRegistry registry, int count) { s_appendOffsets[registry] = count; }
+    static int GetAppendOffset(ModelRegistry registry) { return s_appendOffsets[registry]; }
+    static void ClearAppendOffsets();
+    // The shift a fix-up adds to a stored 1-based index: the count before the
+    // load minus 1 (never negative), but the count itself for images, whose
+    // references are stored as table index + 1.
+    static int GetLoadOffset(ModelRegistry registry);
+
+    // ---- Project-wide settings -----------------------------------------
+
+    // Target and preview sizes; setters clamp to 50..10000, else the default.
+    static void SetTargetWidth(int value) { s_targetWidth = ClampSize(value, 800); }
+    static void SetTargetHeight(int value) { s_targetHeight = ClampSize(value, 600); }
+    static void SetUserWidth(int value) { s_userWidth = ClampSize(value, 1280); }
+    static void SetUserHeight(int value) { s_userHeight = ClampSize(value, 1024); }
+    static void SetMobileTargetWidth(int value) { s_mobileTargetWidth = ClampSize(value, 240); }
+    static void SetMobileTargetHeight(int value) { s_mobileTargetHeight = ClampSize(value, 320); }
+    static void SetMobileUserWidth(int value) { s_mobileUserWidth = ClampSize(value, 480); }
+    static void SetMobileUserHeight(int value) { s_mobileUserHeight = ClampSize(value, 208); }
+    static int GetDesktopTargetWidth() { return s_targetWidth; }
+    static int GetDesktopTargetHeight() { return s_targetHeight; }
+    static int GetUserWidth() { return s_userWidth; }
+    static int GetUserHeight() { return s_userHeight; }
+    static int GetMobileTargetWidth() { return s_mobileTargetWidth; }
+    static int GetMobileTargetHeight() { return s_mobileTargetHeight; }
+    static int GetMobileUserWidth() { return s_mobileUserWidth; }
+    static int GetMobileUserHeight() { return s_mobileUserHeight; }
+    static int GetTargetWidth(int target);
+    static int GetTargetHeight(int target);
+    static int GetTargetOriginX(int) { return 0; }
+    static int GetTargetOriginY(int) { return 0; }
+    static int GetPreviewSizePreset(int target);
+    static void ResetPreviewSizes();
+    static void LoadPreviewSettings();
+    static void SaveDesktopPreviewSizes();
+    static void SaveMobilePreviewSizes();
+    static int s_viewportTagSwitch;
+    static CString s_viewportTagText;
+
+    // Layout mode.
+    static void ResolveTarget(int& target);
+    static int GetLayoutMode() { return int(s_layoutWord & 0x7); }
+    static bool IsBothLayouts() { return GetLayoutMode() == kLayoutBoth; }
+    static bool IsMobileOnly() { return GetLayoutMode() == kLayoutMobileOnly; }
+    static bool IsDesktopOnly() { return GetLayoutMode() == kLayoutDesktopOnly; }
+    static bool IsMobileCurrent() { return (s_layoutWord & 0x40) && IsBothLayouts(); }
+    static bool IsLayoutFlag20() { return (s_layoutWord & 0x20) && IsBothLayouts(); }
+    static void SetMobileCurrentFlag(bool on) { SetLayoutBit(0x40, on); }
+    static void SetLayoutFlag20(bool on) { SetLayoutBit(0x20, on); }
+    static void SetTargetDesktopOnly() { s_layoutWord = (s_layoutWord & ~DWORD(0x7)) | kLayoutDesktopOnly; }
+    static void SetTargetMobileOnly() { s_layoutWord = (s_layoutWord & ~DWORD(0x7)) | kLayoutMobileOnly; }
+    static DWORD GetLayoutWord() { return s_layoutWord; }
+    static void SetLayoutWord(DWORD word) { s_layoutWord = word; }
+    static void SwitchToBothLayouts();
+    static void SwitchToMobileTarget();
+    static void SwitchToDesktopTarget();
+    static int GetLayoutSwitchCounter() { return s_layoutSwitchCounter; }
+    static BOOL IsAltPositionMode() { return FALSE; }
+    // The page model's per-object layout passes over the current page (A:
+    // leaving the desktop layout, B: leaving the mobile one); installed by
+    // the page model.
+    using LayoutPassFunction = void (*)();
+    static void InstallLayoutPasses(LayoutPassFunction passA, LayoutPassFunction passB);
+
+    // Global flags.
+    static void ResetGlobalFlags() { s_globalFlags = kDefaultGlobalFlags; }
+    static DWORD TestGlobalFlags(DWORD mask) { return s_globalFlags & mask; }
+    static DWORD SetGlobalFlags(DWORD value, DWORD mask);
+    static DWORD GetGlobalFlags() { return s_globalFlags; }
+    static void SetGlobalFlagsWord(DWORD value) { s_globalFlags = value; }
+    static void SetSortObjDesk(bool on) { SetGlobalFlags(on ? kGlobalSortObjDesk : 0, kGlobalSortObjDesk); }
+    static void SetSortObjMobile(bool on) { SetGlobalFlags(on ? kGlobalSortObjMobile : 0, kGlobalSortObjMobile); }
+    static void SetGeoImg100(bool on) { SetGlobalFlags(on ? kGlobalGeoImg100 : 0, kGlobalGeoImg100); }
+    static void SetBrPostSpan(bool on) { SetGlobalFlags(on ? kGlobalBrPostSpan : 0, kGlobalBrPostSpan); }
+    static void SetSpareFlag(bool on) { SetGlobalFlags(on ? kGlobalSpare : 0, kGlobalSpare); }
+    static int SetGlobalTargetMode(int mode);
+    static void LoadGlobalFlags();
+    static void ResetCodeSettings();
+    static void LoadCodeSettings();
+    static void SaveCodeSettings();
+    // The per-user mirrors of the named global-flag bits, each 0 or 1.
+    static int s_codeSortObjDesk;
+    static int s_codeSortObjMobile;
+    static int s_codeGeoImg100;
+    static int s_codeBrPostSpan;
+    static int s_codeSpare;
+    // The two output switches of a publish run that the code settings reset.
+    static int s_xhtmlSwitch;
+    static int s_mobileMarkupSwitch;
+
+    // Published pictures.
+    static void SetImageFormat(DWORD format) { s_imageFormat = format; }
+    static void SetMobileImageFormat(DWORD format) { s_mobileImageFormat = format; }
+    static void SetCompression(int value) { s_compression = ClampCompression(value); }
+    static void SetMobileCompression(int value) { s_mobileCompression = ClampCompression(value); }
+    static DWORD GetImageFormat() { return s_imageFormat; }
+    static DWORD GetMobileImageFormat() { return s_mobileImageFormat; }
+    static int GetCompression() { return s_compression; }
+    static int GetMobileCompression() { return s_mobileCompression; }
+    static void LoadImageFormatSettings();
+    static void SaveImageFormatSettings();
+
+    // Position mode, character set, default text style.
+    static int s_positionMode;
+    static void LoadPositionMode();
+    // Gives the position mode to every page object; installed by the object
+    // model.
+    using ApplyPositionModeFunction = void (*)(int positionMode);
+    static void InstallApplyPositionMode(ApplyPositionModeFunction function);
+    static void ApplyPositionMode();
+    static int s_charsetFlag;
+    static CString s_charsetText;
+    static void LoadCharsetSettings();
+    static void SaveCharsetSettings();
+    static int GetCharsetFlag() { return s_charsetFlag; }
+    static void SetCharsetFlag(int flag) { s_charsetFlag = flag; }
+    static const CString& GetCharsetText() { return s_charsetText; }
+    static void SetCharsetText(const char* text) { s_charsetText = text; }
+    static CGlobalFontValues s_defaultFont;
+    static void LoadGlobalFont();
+
+    // Drawing switches and constants.
+    static int s_antiAliasing;
+    static int s_renderingFactor;
+    static DWORD s_outputFlags;
+    static int s_relativeSize;
+    static constexpr int kEmBaseSize = 10;
+    static int s_screenResolution;
+
+    // Media strings of the published style sheets: a null or empty text
+    // stores the default. The publisher keeps its own copies and derived
+    // values; it installs a refresher that the setters call.
+    enum MediaString {
+        kMainMediaLabel,
+        kMainMediaType,
+        kMobileMediaLabel,
+        kMobileMediaQuery,
+        kMainAltMediaQuery,
+        kMobileAltMediaQuery,
+        kSecondAltMediaQuery,
+        kMediaStringCount
+    };
+    static void SetMediaString(MediaString which, const char* text);
+    static const CString& GetMediaString(MediaString which) { return s_mediaStrings[which]; }
+    static const char* GetDefaultMediaString(MediaString which);
+    static void ResetMediaStrings();
+    using MediaRefreshFunction = void (*)(MediaString which, const char* text);
+    static void InstallMediaRefresh(MediaRefreshFunction function);
+    // The two further texts the project file stores beside the media strings.
+    static CString s_reservedTexts[2];
+
+    // ---- Transform stack ------------------------------------------------
+
+    static constexpr int kTransformLevels = 6;
+    static constexpr int kMatricesPerLevel = 16;
+
+    static BOOL PushTransformLevel();
+    static BOOL PopTransformLevel();
+    static void ResetTransform();
+    static int GetTransformDepth() { return s_depth; }
+    static int GetPushCount() { return s_pushCounts[s_depth]; }
+    static const CQELMatrix& GetTopMatrix() { return *s_top; }
+    static CQELMatrix& TopMatrix() { return *s_top; }
+
+    static void PushTransform();
+    static void PushIdentity();
+    static int PushInverse();
+    static void PopTransform();
+
+    static void Translate(double x, double y);
+    static void Scale(double sx, double sy);
+    static void Rotate(double angle);
+    static void Skew(double xAngle, double yAngle);
+    static void Offset(double x, double y);
+    static void ScaleOutput(double sx, double sy);
+    static void RotateOutput(double angle);
+    static void SkewOutput(double xAngle, double yAngle);
+
+    static void PushObjectTransform(const CTransformBlock& block, DWORD flags);
+    static void PushInverseObjectTransform(const CTransformBlock& block, DWORD flags);
+    static void PushObjectTransformOutput(const CTransformBlock& block, DWORD flags);
+    static void PushObjectTransformOutputReversed(const CTransformBlock& block, DWORD flags);
+
+    static POINT TransformPoint(POINT point);
+    static RECT TransformRect(const RECT& rect);
+    static void TransformRectToPoly(const RECT& rect, POINT corners[4]);
+    static POINT TransformPointToScreen(POINT point);
+    static POINT TransformXYToScreen(double x, double y);
+    static void TransformXYToScreenD(double x, double y, double& outX, double& outY);
+    static RECT TransformRectToScreen(const RECT& rect);
+    static void TransformRectToScreenPoly(const RECT& rect, POINT corners[4]);
+    static POINT ScreenToModelPoint(POINT point);
+    static void ScreenToModelXY(double x, double y, double& outX, double& outY);
+    static void ScreenRectToModelPoly(const RECT& rect, POINT corners[4]);
+
+    static BOOL IsTransformSkewed();
+    static BOOL IsTransformScaled();
+
+    // ---- View mapping and page ------------------------------------------
+
+    static RECT SetViewRect(const RECT& rect);
+    static void SetDrawFrame(int left, int top, int right, int bottom);
+    static RECT SetMappingWindow(const RECT& rect);
+    static RECT SetPageRect(const RECT& rect);
+    static const RECT& GetViewRect() { return s_viewRect; }
+    static SIZE GetViewSize() { return s_viewSize; }
+    static const RECT& GetMappingWindow() { return s_mappingWindow; }
+    static const RECT& GetDrawFrame() { return s_drawFrame; }
+    static double s_viewScaleX;
+    static double s_viewScaleY;
+    static double s_viewOffsetX;
+    static double s_viewOffsetY;
+    static double s_pageWidth;
+    static double s_pageHeight;
+    static double s_pageOriginX;
+    static double s_pageOriginY;
+    // Restores the view state as a project file stores it.
+    static void SetViewState(const RECT& viewRect, double scaleX, double scaleY, double offsetX, double offsetY);
+
+    // ---- Editing state --------------------------------------------------
+
+    static void SetEditMode(int mode);
+    static int GetEditMode() { return s_editMode; }
+    static void SuspendEditMode(int flag);
+    static void SetLeftButtonDown() { s_leftButton = 1; }
+    static void SetLeftButtonUp() { s_leftButton = 0; }
+    static int IsLeftButtonDown() { return s_leftButton; }
+    // Cached XOR outline of the object being dragged; freed on every mode
+    // change and on reset.
+    static std::vector<POINT> s_outlinePoints[2];
+    static std::vector<BYTE> s_outlineTypes[2];
+    static void FreeOutlineBuffers();
+    // A bitmap compatible with the screen, owned by the caller; null when
+    // none can be made. Installed by the drawing layer.
+    using CreateScreenBitmapFunction = CBitmap* (*)(int width, int height);
+    static void InstallCreateScreenBitmap(CreateScreenBitmapFunction function);
+    static CBitmap* CreateScreenBitmap(int width, int height);
+
+private:
+    static int ClampSize(int value, int fallback) { return value < 50 || value > 10000 ? fallback : value; }
+    static int ClampCompression(int value) { return value < 1 || value > 100 ? 75 : value; }
+    static void SetLayoutBit(DWORD bit, bool on) { s_layoutWord = on ? (s_layoutWord | bit) : (s_layoutWord & ~bit); }
+    static void InitialiseProjectState();
+    static void RestoreProjectDefaults();
+
+    static bool s_firstConstruction;
+    static bool s_resetting;
+    static CString s_projectPath;
+    static bool s_hasProjectPath;
+    static CString s_projectTagText;
+    static bool s_hasTagText;
+    static int s_appendOffsets[kRegistryCount];
+
+    static int s_targetWidth;
+    static int s_targetHeight;
+    static int s_userWidth;
+    static int s_userHeight;
+    static int s_mobileTargetWidth;
+    static int s_mobileTargetHeight;
+    static int s_mobileUserWidth;
+    static int s_mobileUserHeight;
+    static DWORD s_layoutWord;
+    static int s_layoutSwitchCounter;
+    static DWORD s_globalFlags;
+    static DWORD s_imageFormat;
+    static DWORD s_mobileImageFormat;
+    static int s_compression;
+    static int s_mobileCompression;
+    static CString s_mediaStrings[kMediaStringCount];
+
+    static CQELMatrix s_matrices[kTransformLevels * kMatricesPerLevel];
+    static CQELMatrix* s_base;
+    static CQELMatrix* s_top;
+    static int s_pushCounts[kTransformLevels];
+    static int s_depth;
+
+    static RECT s_viewRect;
+    static SIZE s_viewSize;
+    static RECT s_mappingWindow;
+    static RECT s_drawFrame;
+
+    static int s_editMode;
+    static int s_savedEditMode;
+    static int s_leftButton;
+};
+
+// Keeps the project's layout word for a stretch of code that changes the
+// target mode, and writes it back at the end.
+class CTargetModeSaver {
+public:
+    CTargetModeSaver() : m_saved(CQELMain::GetLayoutWord()) {}
+    ~CTargetModeSaver() { CQELMain::SetLayoutWord(m_saved); }
+    CTargetModeSaver(const CTargetModeSaver&) = delete;
+    CTargetModeSaver& operator=(const CTargetModeSaver&) = delete;
+
+private:
+    DWORD m_saved;
+};

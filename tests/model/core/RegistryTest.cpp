@@ -1,0 +1,145 @@
+#include "model/ModelTestSupport.h"
+#include "model/core/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A minimal registry class with the conventions every model class follows.
+class CTestComponent : public CQELMain {
+public:
+    static CQELRegistry<CTestComponent> s_registry;
+
+    CTestComponent() {
+        s_registry.Insert(this);
+        CString name;
+        name.Format("shd%d", s_registry.TakeCreationNumber());
+        s_registry.MakeUniqueName(this, m_name, sizeof m_name, name);
+    }
+    explicit CTestComponent(const CTestComponent& source) : CQELMain() {
+        s_registry.Insert(this);
+        s_registry.MakeUniqueName(this, m_name, sizeof m_name, source.m_name);
+    }
+    ~CTestComponent() override { s_registry.Remove(this); }
+
+    int GetRegistryIndex() const { return m_index; }
+    void SetRegistryIndex(int index) { m_index = index; }
+    const char* GetName() const { return m_name; }
+    void Rename(const char* name) { CQELRegistry<CTestComponent>::CopyName(m_name, sizeof m_name, name); }
+
+    static void DeleteAll() { s_registry.DeleteAll(); }
+
+private:
+    int m_index = -1;
+    char m_name[16] = {};
+};
+
+CQELRegistry<CTestComponent> CTestComponent::s_registry(10);
+
+class RegistryTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        CTestComponent::DeleteAll();
+        CTestComponent::s_registry.ResetCounters();
+    }
+    void TearDown() override {
+        CTestComponent::DeleteAll();
+        ModelTest::TearDown();
+    }
+    std::vector<CTestComponent*> Make(int count) {
+        std::vector<CTestComponent*> made;
+        for (int i = 0; i < count; ++i)
+            made.push_back(new CTestComponent);
+        return made;
+    }
+};
+
+} // namespace
+
+TEST_F(RegistryTest, LookupOutsideTheCountIsNull) {
+    auto made = Make(1);
+    auto& registry = CTestComponent::s_registry;
+    EXPECT_EQ(registry.GetAt(0), made[0]);
+    EXPECT_EQ(registry.GetAt(1), nullptr);
+    EXPECT_EQ(registry.GetAt(-1), nullptr);
+}
+
+TEST_F(RegistryTest, RemovalMovesLaterInstancesDownAndRenumbersThem) {
+    auto made = Make(5);
+    delete made[2];
+    auto& registry = CTestComponent::s_registry;
+    ASSERT_EQ(registry.GetCount(), 4);
+    EXPECT_EQ(registry.GetAt(2), made[3]);
+    EXPECT_EQ(registry.GetAt(3), made[4]);
+    EXPECT_EQ(made[3]->GetRegistryIndex(), 2);
+    EXPECT_EQ(made[4]->GetRegistryIndex(), 3);
+    EXPECT_EQ(registry.GetAt(4), nullptr);
+}
+
+TEST_F(RegistryTest, CapacityGrowsInStepsBeforeTheCountReachesIt) {
+    Make(9);
+    EXPECT_EQ(CTestComponent::s_registry.GetCapacity(), 10);
+    Make(1); // the tenth fills the array: the step is taken at once
+    EXPECT_EQ(CTestComponent::s_registry.GetCapacity(), 20);
+}
+
+TEST_F(RegistryTest, DefaultNamesFollowTheCreationCounterWhichDeleteAllRestarts) {
+    auto made = Make(3);
+    EXPECT_STREQ(made[2]->GetName(), "shd2");
+    CTestComponent::DeleteAll();
+    auto again = Make(1);
+    EXPECT_STREQ(again[0]->GetName(), "shd0");
+}
+
+TEST_F(RegistryTest, ClashRetriesWithThreeLettersAndTheNeverResetClashCounter) {
+    auto made = Make(2); // shd0, shd1
+    auto* copy = new CTestComponent(*made[0]);
+    // shd0 is taken; the clash counter gives shd1, also taken, then shd2.
+    EXPECT_STREQ(copy->GetName(), "shd2");
+    EXPECT_EQ(CTestComponent::s_registry.GetClashCounter(), 2);
+
+    CTestComponent::DeleteAll();
+    auto fresh = Make(1);
+    auto* secondCopy = new CTestComponent(*fresh[0]);
+    EXPECT_STREQ(secondCopy->GetName(), "shd3"); // clash counter kept across DeleteAll
+}
+
+TEST_F(RegistryTest, OnlyEarlierInstancesCountAsAClash) {
+    auto made = Make(2);
+    made[0]->Rename("shd1"); // now equal to the later instance's name
+    CTestComponent::s_registry.MakeUniqueName(made[1], const_cast<char*>(made[1]->GetName()), 16, "shd1");
+    // The later instance is the one that moves; the earlier one keeps the name.
+    EXPECT_STREQ(made[0]->GetName(), "shd1");
+    EXPECT_STRNE(made[1]->GetName(), "shd1");
+    auto* third = new CTestComponent;
+    EXPECT_EQ(CTestComponent::s_registry.FindByName("shd1"), made[0]);
+    (void)third;
+}
+
+TEST_F(RegistryTest, ProjectResetDeletesThroughTheInstalledHook) {
+    CQELMain::InstallDeleteAll(kRegistryAttributes, &CTestComponent::DeleteAll);
+    Make(3);
+    CQELMain::ResetProject(1);
+    EXPECT_EQ(CTestComponent::s_registry.GetCount(), 0);
+    CQELMain::InstallDeleteAll(kRegistryAttributes, nullptr);
+}
+
+TEST_F(RegistryTest, LoadOffsetsShiftAppendedReferences) {
+    // Appending a file with shadings 0..2 to a project of five: the file's
+    // elements 1 and 2 land at 5 and 6; its stored reference 2 resolves to 6.
+    CQELMain::SetAppendOffset(kRegistryAttributes, 5);
+    EXPECT_EQ(2 + CQELMain::GetLoadOffset(kRegistryAttributes), 6);
+    // Images store index + 1 and have no element 0: the offset is the count.
+    CQELMain::SetAppendOffset(kRegistryImages, 4);
+    EXPECT_EQ(CQELMain::GetLoadOffset(kRegistryImages), 4);
+    // No load in progress: every offset 0.
+    CQELMain::ClearAppendOffsets();
+    for (int registry = 0; registry < kRegistryCount; ++registry)
+        EXPECT_EQ(CQELMain::GetLoadOffset(ModelRegistry(registry)), 0);
+    CQELMain::SetAppendOffset(kRegistryObjects, 1);
+    EXPECT_EQ(CQELMain::GetLoadOffset(kRegistryObjects), 0);
+}
