@@ -200,6 +200,16 @@ void MergeKey(Key& destination, const Key& source) {
 
 // Deletes `key`\`subKey`; with `allowSubKeys` false a key that has sub-keys
 // is refused.
+// The key an open handle names, checked for the access the call needs.
+LONG OpenKeyNode(RegistryState& state, HKEY key, REGSAM needed, RegistryKeyHandle& handle, Key*& node) {
+    if (!ResolveHandle(state, key, handle))
+        return ERROR_INVALID_HANDLE;
+    if (!(handle.access & needed))
+        return ERROR_ACCESS_DENIED;
+    node = qel::registry::FindKey(LoadedHive(state, handle.hive).root, handle.path);
+    return node ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+}
+
 LONG DeleteSubKey(HKEY key, const char* subKey, bool allowSubKeys) {
     RegistryState& state = State();
     std::lock_guard lock(state.mutex);
@@ -303,13 +313,9 @@ LONG RegQueryValueEx(HKEY key, const char* valueName, DWORD* reserved, DWORD* ty
     RegistryState& state = State();
     std::lock_guard lock(state.mutex);
     RegistryKeyHandle handle;
-    if (!ResolveHandle(state, key, handle))
-        return ERROR_INVALID_HANDLE;
-    if (!(handle.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    Key* node = qel::registry::FindKey(LoadedHive(state, handle.hive).root, handle.path);
-    if (!node)
-        return ERROR_KEY_DELETED;
+    Key* node = nullptr;
+    if (LONG status = OpenKeyNode(state, key, KEY_QUERY_VALUE, handle, node); status != ERROR_SUCCESS)
+        return status;
     const Value* value = node->FindValue(ValueName(valueName));
     if (!value)
         return ERROR_FILE_NOT_FOUND;
@@ -354,14 +360,10 @@ LONG RegDeleteValue(HKEY key, const char* valueName) {
     RegistryState& state = State();
     std::lock_guard lock(state.mutex);
     RegistryKeyHandle handle;
-    if (!ResolveHandle(state, key, handle))
-        return ERROR_INVALID_HANDLE;
-    if (!(handle.access & KEY_SET_VALUE))
-        return ERROR_ACCESS_DENIED;
+    Key* node = nullptr;
+    if (LONG status = OpenKeyNode(state, key, KEY_SET_VALUE, handle, node); status != ERROR_SUCCESS)
+        return status;
     Hive& hive = LoadedHive(state, handle.hive);
-    Key* node = qel::registry::FindKey(hive.root, handle.path);
-    if (!node)
-        return ERROR_KEY_DELETED;
     if (!node->FindValue(ValueName(valueName)))
         return ERROR_FILE_NOT_FOUND;
     Key previous = hive.root;
@@ -387,13 +389,9 @@ LONG RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* res
     RegistryState& state = State();
     std::lock_guard lock(state.mutex);
     RegistryKeyHandle handle;
-    if (!ResolveHandle(state, key, handle))
-        return ERROR_INVALID_HANDLE;
-    if (!(handle.access & KEY_ENUMERATE_SUB_KEYS))
-        return ERROR_ACCESS_DENIED;
-    Key* node = qel::registry::FindKey(LoadedHive(state, handle.hive).root, handle.path);
-    if (!node)
-        return ERROR_KEY_DELETED;
+    Key* node = nullptr;
+    if (LONG status = OpenKeyNode(state, key, KEY_ENUMERATE_SUB_KEYS, handle, node); status != ERROR_SUCCESS)
+        return status;
     if (index >= node->subKeys.size())
         return ERROR_NO_MORE_ITEMS;
     const std::string& found = node->subKeys[index].name;
@@ -417,13 +415,9 @@ LONG RegEnumValue(HKEY key, DWORD index, char* valueName, DWORD* valueNameSize, 
     RegistryState& state = State();
     std::lock_guard lock(state.mutex);
     RegistryKeyHandle handle;
-    if (!ResolveHandle(state, key, handle))
-        return ERROR_INVALID_HANDLE;
-    if (!(handle.access & KEY_QUERY_VALUE))
-        return ERROR_ACCESS_DENIED;
-    Key* node = qel::registry::FindKey(LoadedHive(state, handle.hive).root, handle.path);
-    if (!node)
-        return ERROR_KEY_DELETED;
+    Key* node = nullptr;
+    if (LONG status = OpenKeyNode(state, key, KEY_QUERY_VALUE, handle, node); status != ERROR_SUCCESS)
+        return status;
     if (index >= node->values.size())
         return ERROR_NO_MORE_ITEMS;
     const Value& value = node->values[index];
