@@ -1,0 +1,150 @@
+#include "model/components/QELAnchor.h"
+
+#include "model/core/Registry.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/Exceptions.h"
+
+#include <algorithm>
+
+IMPLEMENT_DYNCREATE(CQELAnchor, CQELMain)
+
+namespace {
+
+// The target array grows and shrinks by one entry per target.
+constexpr int kRegistryGrowth = 1;
+constexpr const char* kNewTargetAddress = "www.";
+// Files of this version and earlier have no link-target section data.
+constexpr int kLastVersionWithoutTargets = 220;
+
+CQELRegistry<CQELAnchor>& Registry() {
+    static CQELRegistry<CQELAnchor> registry(kRegistryGrowth);
+    return registry;
+}
+
+CQELAnchor::PageNameFunction& PageNameOf() {
+    static CQELAnchor::PageNameFunction function = nullptr;
+    return function;
+}
+
+const char* NameOfPage(const CQELScene* page) {
+    CQELAnchor::PageNameFunction function = PageNameOf();
+    if (!page || !function)
+        return nullptr;
+    return function(page);
+}
+
+// Reads and drops `count` bytes; the caller has checked them against the
+// bytes left.
+void SkipBytes(CArchive& archive, ULONGLONG count) {
+    BYTE scratch[4096];
+    while (count > 0) {
+        UINT chunk = UINT(std::min<ULONGLONG>(count, sizeof scratch));
+        if (archive.Read(scratch, chunk) != chunk)
+            AfxThrowArchiveException(CArchiveException::endOfFile, archive.m_strFileName);
+        count -= chunk;
+    }
+}
+
+void SkipString(CArchive& archive) {
+    int32_t length = 0;
+    archive >> length;
+    if (length < 0 || ULONGLONG(length) > archive.GetBytesLeft())
+        AfxThrowArchiveException(CArchiveException::endOfFile, archive.m_strFileName);
+    SkipBytes(archive, ULONGLONG(length));
+}
+
+} // namespace
+
+// The project reset deletes every target.
+const bool CQELAnchor::s_hooksInstalled = [] {
+    InstallDeleteAll(kRegistryAnchors, &CQELAnchor::DeleteAll);
+    InstallCounterReset(kRegistryAnchors, &CQELAnchor::ResetForTests);
+    return true;
+}();
+
+CQELAnchor::CQELAnchor() : m_url(kNewTargetAddress), m_hasURL(true) {
+    Registry().Insert(this);
+}
+
+CQELAnchor::CQELAnchor(CQELScene* page) : CQELAnchor() {
+    m_kind = kPageTarget;
+    m_page = page;
+    SetText(NameOfPage(page));
+}
+
+CQELAnchor::~CQELAnchor() {
+    SetText(nullptr);
+    SetURL(nullptr);
+    Registry().Remove(this);
+    m_typeWord = 0;
+}
+
+CQELAnchor* CQELAnchor::GetAt(int index) {
+    return Registry().GetAt(index);
+}
+
+int CQELAnchor::GetCount() {
+    return Registry().GetCount();
+}
+
+void CQELAnchor::DeleteAll() {
+    Registry().DeleteAll();
+}
+
+void CQELAnchor::ResetForTests() {
+    Registry().ResetCounters();
+    ResetURLHistoryForTests();
+}
+
+void CQELAnchor::SetText(const char* text) {
+    m_hasText = text != nullptr;
+    m_text = text;
+}
+
+void CQELAnchor::SetURL(const char* text) {
+    m_hasURL = text != nullptr;
+    m_url = text;
+}
+
+CQELScene* CQELAnchor::GetPage() const {
+    return m_kind == kPageTarget ? m_page : nullptr;
+}
+
+const char* CQELAnchor::GetPageName() const {
+    if (m_kind != kPageTarget)
+        return nullptr;
+    return NameOfPage(m_page);
+}
+
+void CQELAnchor::Copy(const CQELAnchor& other) {
+    if (&other == this)
+        return;
+    SetURL(other.GetURL());
+    m_page = other.m_page;
+    m_spareWord = other.m_spareWord;
+    SetText(other.GetText());
+}
+
+void CQELAnchor::InstallPageNameOf(PageNameFunction function) {
+    PageNameOf() = function;
+}
+
+int CQELAnchor::SerializeList(CArchive& archive, BOOL storing, int version, DWORD) {
+    if (storing) {
+        archive << int32_t(0);
+        return 0;
+    }
+    if (version <= kLastVersionWithoutTargets)
+        return 0;
+    int32_t count = 0;
+    archive >> count;
+    // Each entry holds at least its two length words.
+    constexpr ULONGLONG kSmallestEntry = 2 * sizeof(int32_t);
+    if (count < 0 || ULONGLONG(count) > archive.GetBytesLeft() / kSmallestEntry)
+        AfxThrowArchiveException(CArchiveException::endOfFile, archive.m_strFileName);
+    for (int32_t i = 0; i < count; ++i) {
+        SkipString(archive);
+        SkipString(archive);
+    }
+    return 0;
+}

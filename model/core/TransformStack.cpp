@@ -1,0 +1,399 @@
+// The affine transform stack: six levels of sixteen matrices in one static
+// block, the operations on the top matrix, the pushes of an object's
+// transform block, and the point and rectangle transforms through the top
+// and the view mapping. Nothing here allocates; the point transforms run
+// for every vertex drawn and every pixel resampled.
+#include "model/core/QELMain.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+// Scale factors closer to 0 than this would make the matrix singular.
+constexpr double kMinimumScaleFactor = 0.00001;
+
+constexpr CQELMatrix kIdentity{};
+
+double ClampScaleFactor(double factor) {
+    return std::fabs(factor) < kMinimumScaleFactor ? kMinimumScaleFactor : factor;
+}
+
+// Truncation toward zero into a 32-bit coordinate. Values beyond the range
+// saturate and NaN gives 0, so that a degenerate matrix or view yields a
+// far-away point instead of an undefined conversion.
+LONG Truncate(double value) {
+    if (value != value)
+        return 0;
+    if (value <= double(INT32_MIN))
+        return INT32_MIN;
+    if (value >= double(INT32_MAX))
+        return INT32_MAX;
+    return static_cast<LONG>(value);
+}
+
+// Adds 0.5 and truncates toward zero: -2.7 gives -2, -2.3 gives -1.
+LONG Round(double value) {
+    return Truncate(value + 0.5);
+}
+
+} // namespace
+
+// ---- Levels ----------------------------------------------------------------
+
+BOOL CQELMain::PushTransformLevel() {
+    if (s_depth >= kTransformLevels - 1)
+        return FALSE;
+    const int previousCount = s_pushCounts[s_depth];
+    ++s_depth;
+    s_base = s_matrices + s_depth * kMatricesPerLevel;
+    s_top = s_base;
+    // Every caller sets a mapping window next, which empties the level.
+    s_pushCounts[s_depth] = previousCount;
+    return TRUE;
+}
+
+BOOL CQELMain::PopTransformLevel() {
+    if (s_depth <= 0)
+        return FALSE;
+    --s_depth;
+    s_base = s_matrices + s_depth * kMatricesPerLevel;
+    const int count = s_pushCounts[s_depth];
+    s_top = s_base + (count < kMatricesPerLevel - 1 ? count : kMatricesPerLevel - 1);
+    return TRUE;
+}
+
+void CQELMain::ResetTransform() {
+    s_pushCounts[s_depth] = 0;
+    s_top = s_base;
+    *s_base = kIdentity;
+}
+
+// ---- Pushes and pop ----------------------------------------------------------
+
+// A level holds its base and fifteen pushes. A deeper push keeps writing into
+// the level's last matrix while the count goes on rising, so the store is
+// never overrun and the matching pops bring the top down in step again.
+void CQELMain::PushTransform() {
+    ++s_pushCounts[s_depth];
+    CQELMatrix* last = s_base + (kMatricesPerLevel - 1);
+    if (s_top >= last)
+        return;
+    s_top[1] = s_top[0];
+    ++s_top;
+}
+
+void CQELMain::PushIdentity() {
+    PushTransform();
+    *s_top = kIdentity;
+}
+
+// The inverse with its off-diagonal terms not negated: the raster transfers
+// that use it address rows in memory order, opposite to the device's y axis.
+int CQELMain::PushInverse() {
+    const CQELMatrix m = *s_top;
+    const double determinant = m.a * m.d - m.b * m.c;
+    PushTransform();
+    if (determinant == 0)
+        return 0;
+    CQELMatrix& inverse = *s_top;
+    inverse.a = m.d / determinant;
+    inverse.b = m.b / determinant;
+    inverse.c = m.c / determinant;
+    inverse.d = m.a / determinant;
+    inverse.tx = -(m.d * m.tx + m.c * m.ty) / determinant;
+    inverse.ty = -(m.b * m.tx + m.a * m.ty) / determinant;
+    return 1;
+}
+
+// A pop at the level base leaves the top in place and the count at 0. Pops
+// that match pushes made beyond the level's last matrix keep the top there.
+void CQELMain::PopTransform() {
+    int& count = s_pushCounts[s_depth];
+    if (count > 0)
+        --count;
+    CQELMatrix* last = s_base + (kMatricesPerLevel - 1);
+    if (s_top == last && count >= kMatricesPerLevel - 1)
+        return;
+    if (s_top > s_base)
+        --s_top;
+}
+
+// ---- Operations in the top matrix's own axes (M := M x T) -------------------
+
+void CQELMain::Translate(double x, double y) {
+    CQELMatrix& m = *s_top;
+    m.tx += m.a * x + m.c * y;
+    m.ty += m.b * x + m.d * y;
+}
+
+void CQELMain::Scale(double sx, double sy) {
+    sx = ClampScaleFactor(sx);
+    sy = ClampScaleFactor(sy);
+    CQELMatrix& m = *s_top;
+    m.a *= sx;
+    m.b *= sx;
+    m.c *= sy;
+    m.d *= sy;
+}
+
+void CQELMain::Rotate(double angle) {
+    const double s = std::sin(angle);
+    const double k = std::cos(angle);
+    CQELMatrix& m = *s_top;
+    const CQELMatrix old = m;
+    m.a = k * old.a + s * old.c;
+    m.b = k * old.b + s * old.d;
+    m.c = k * old.c - s * old.a;
+    m.d = k * old.d - s * old.b;
+}
+
+void CQELMain::Skew(double xAngle, double yAngle) {
+    const double u = std::tan(xAngle);
+    const double v = std::tan(yAngle);
+    CQELMatrix& m = *s_top;
+    const CQELMatrix old = m;
+    m.a = old.a + v * old.c;
+    m.b = old.b + v * old.d;
+    m.c = old.c + u * old.a;
+    m.d = old.d + u * old.b;
+}
+
+// ---- Operations on the output side (M := T x M) -------------------------------
+
+void CQELMain::Offset(double x, double y) {
+    CQELMatrix& m = *s_top;
+    m.tx += x;
+    m.ty += y;
+}
+
+void CQELMain::ScaleOutput(double sx, double sy) {
+    sx = ClampScaleFactor(sx);
+    sy = ClampScaleFactor(sy);
+    CQELMatrix& m = *s_top;
+    m.a *= sx;
+    m.c *= sx;
+    m.tx *= sx;
+    m.b *= sy;
+    m.d *= sy;
+    m.ty *= sy;
+}
+
+void CQELMain::RotateOutput(double angle) {
+    const double s = std::sin(angle);
+    const double k = std::cos(angle);
+    CQELMatrix& m = *s_top;
+    const CQELMatrix old = m;
+    m.a = k * old.a - s * old.b;
+    m.b = s * old.a + k * old.b;
+    m.c = k * old.c - s * old.d;
+    m.d = s * old.c + k * old.d;
+    m.tx = k * old.tx - s * old.ty;
+    m.ty = s * old.tx + k * old.ty;
+}
+
+void CQELMain::SkewOutput(double xAngle, double yAngle) {
+    const double u = std::tan(xAngle);
+    const double v = std::tan(yAngle);
+    CQELMatrix& m = *s_top;
+    const CQELMatrix old = m;
+    m.a = old.a + u * old.b;
+    m.b = old.b + v * old.a;
+    m.c = old.c + u * old.d;
+    m.d = old.d + v * old.c;
+    m.tx = old.tx + u * old.ty;
+    m.ty = old.ty + v * old.tx;
+}
+
+// ---- Object transform blocks ------------------------------------------------
+
+void CQELMain::PushObjectTransform(const CTransformBlock& block, DWORD flags) {
+    if (flags & kTransformFromIdentity)
+        PushIdentity();
+    else
+        PushTransform();
+    if (flags & kTransformPosition)
+        Translate(block.pox, block.poy);
+    if (flags & kTransformOrigin)
+        Translate(block.orx, block.ory);
+    if (flags & kTransformRotation)
+        Rotate(block.rot);
+    if (flags & kTransformScale)
+        Scale(block.scx, block.scy);
+    if (flags & kTransformSkew)
+        Skew(block.skx, block.sky);
+    if (flags & kTransformOrigin)
+        Translate(-block.orx, -block.ory);
+}
+
+// The linear part is inverted as the steps left it on the top; the
+// translation comes from the block alone (the copied top's is not used).
+void CQELMain::PushInverseObjectTransform(const CTransformBlock& block, DWORD flags) {
+    PushObjectTransform(block, flags);
+    CQELMatrix& m = *s_top;
+    const double determinant = m.a * m.d - m.c * m.b;
+    // A singular linear part has no inverse; the pushed matrix stays as the
+    // steps made it rather than filling with infinities.
+    if (determinant == 0)
+        return;
+    const double e = 1 / determinant;
+    CQELMatrix inverse;
+    inverse.a = m.d * e;
+    inverse.b = -m.b * e;
+    inverse.c = -m.c * e;
+    inverse.d = m.a * e;
+    inverse.tx = 0;
+    inverse.ty = 0;
+    if (flags & kTransformOrigin) {
+        inverse.tx = block.orx - (inverse.a * block.orx + inverse.c * block.ory);
+        inverse.ty = block.ory - (inverse.b * block.orx + inverse.d * block.ory);
+    }
+    if (flags & kTransformPosition) {
+        inverse.tx -= inverse.a * block.pox + inverse.c * block.poy;
+        inverse.ty -= inverse.b * block.pox + inverse.d * block.poy;
+    }
+    m = inverse;
+}
+
+void CQELMain::PushObjectTransformOutput(const CTransformBlock& block, DWORD flags) {
+    if (flags & kTransformFromIdentity)
+        PushIdentity();
+    else
+        PushTransform();
+    if (flags & kTransformOrigin)
+        Offset(-block.orx, -block.ory);
+    if (flags & kTransformSkew)
+        SkewOutput(block.skx, block.sky);
+    if (flags & kTransformScale)
+        ScaleOutput(block.scx, block.scy);
+    if (flags & kTransformRotation)
+        RotateOutput(block.rot);
+    if (flags & kTransformOrigin)
+        Offset(block.orx, block.ory);
+    if (flags & kTransformPosition)
+        Offset(block.pox, block.poy);
+}
+
+void CQELMain::PushObjectTransformOutputReversed(const CTransformBlock& block, DWORD flags) {
+    if (flags & kTransformFromIdentity)
+        PushIdentity();
+    else
+        PushTransform();
+    if (flags & kTransformPosition)
+        Offset(block.pox, block.poy);
+    if (flags & kTransformOrigin)
+        Offset(block.orx, block.ory);
+    if (flags & kTransformSkew)
+        SkewOutput(-block.skx, -block.sky);
+    // The reciprocal of the factor the forward push used, so a zero scale
+    // gives a large finite factor instead of an infinite one.
+    if (flags & kTransformScale)
+        ScaleOutput(1 / ClampScaleFactor(block.scx), 1 / ClampScaleFactor(block.scy));
+    if (flags & kTransformRotation)
+        RotateOutput(-block.rot);
+    if (flags & kTransformOrigin)
+        Offset(-block.orx, -block.ory);
+}
+
+// ---- Point and rectangle transforms -------------------------------------------
+
+POINT CQELMain::TransformPoint(POINT point) {
+    const CQELMatrix& m = *s_top;
+    const double x = point.x;
+    const double y = point.y;
+    return POINT{Truncate(m.a * x + m.c * y + m.tx), Truncate(m.b * x + m.d * y + m.ty)};
+}
+
+RECT CQELMain::TransformRect(const RECT& rect) {
+    const POINT topLeft = TransformPoint(POINT{rect.left, rect.top});
+    const POINT bottomRight = TransformPoint(POINT{rect.right, rect.bottom});
+    return RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+void CQELMain::TransformRectToPoly(const RECT& rect, POINT corners[4]) {
+    corners[0] = TransformPoint(POINT{rect.left, rect.top});
+    corners[1] = TransformPoint(POINT{rect.right, rect.top});
+    corners[2] = TransformPoint(POINT{rect.right, rect.bottom});
+    corners[3] = TransformPoint(POINT{rect.left, rect.bottom});
+}
+
+void CQELMain::TransformXYToScreenD(double x, double y, double& outX, double& outY) {
+    const CQELMatrix& m = *s_top;
+    const double modelX = m.a * x + m.c * y + m.tx;
+    const double modelY = m.b * x + m.d * y + m.ty;
+    outX = modelX * s_viewScaleX + s_viewOffsetX;
+    outY = modelY * s_viewScaleY + s_viewOffsetY;
+}
+
+POINT CQELMain::TransformXYToScreen(double x, double y) {
+    double screenX;
+    double screenY;
+    TransformXYToScreenD(x, y, screenX, screenY);
+    return POINT{Round(screenX), Round(screenY)};
+}
+
+POINT CQELMain::TransformPointToScreen(POINT point) {
+    return TransformXYToScreen(point.x, point.y);
+}
+
+RECT CQELMain::TransformRectToScreen(const RECT& rect) {
+    double left;
+    double top;
+    double right;
+    double bottom;
+    TransformXYToScreenD(rect.left, rect.top, left, top);
+    TransformXYToScreenD(rect.right, rect.bottom, right, bottom);
+    return RECT{Truncate(left), Truncate(top), Truncate(right), Truncate(bottom)};
+}
+
+void CQELMain::TransformRectToScreenPoly(const RECT& rect, POINT corners[4]) {
+    const POINT modelCorners[4] = {{rect.left, rect.top},
+                                   {rect.right, rect.top},
+                                   {rect.right, rect.bottom},
+                                   {rect.left, rect.bottom}};
+    for (int i = 0; i < 4; ++i) {
+        double x;
+        double y;
+        TransformXYToScreenD(modelCorners[i].x, modelCorners[i].y, x, y);
+        corners[i] = POINT{Truncate(x), Truncate(y)};
+    }
+}
+
+void CQELMain::ScreenToModelXY(double x, double y, double& outX, double& outY) {
+    const double modelX = (x - s_viewOffsetX) / s_viewScaleX;
+    const double modelY = (y - s_viewOffsetY) / s_viewScaleY;
+    const CQELMatrix& m = *s_top;
+    outX = m.a * modelX + m.c * modelY + m.tx;
+    outY = m.b * modelX + m.d * modelY + m.ty;
+}
+
+POINT CQELMain::ScreenToModelPoint(POINT point) {
+    double x;
+    double y;
+    ScreenToModelXY(point.x, point.y, x, y);
+    return POINT{Truncate(x), Truncate(y)};
+}
+
+// Each corner comes back from the device as whole model units before it goes
+// through the top.
+void CQELMain::ScreenRectToModelPoly(const RECT& rect, POINT corners[4]) {
+    const POINT screenCorners[4] = {{rect.left, rect.top},
+                                    {rect.right, rect.top},
+                                    {rect.right, rect.bottom},
+                                    {rect.left, rect.bottom}};
+    for (int i = 0; i < 4; ++i) {
+        const POINT model{Truncate((screenCorners[i].x - s_viewOffsetX) / s_viewScaleX),
+                          Truncate((screenCorners[i].y - s_viewOffsetY) / s_viewScaleY)};
+        corners[i] = TransformPoint(model);
+    }
+}
+
+// ---- Queries on the top matrix --------------------------------------------------
+
+BOOL CQELMain::IsTransformSkewed() {
+    return s_top->b != 0 || s_top->c != 0;
+}
+
+BOOL CQELMain::IsTransformScaled() {
+    return s_top->a != 1 || s_top->d != 1;
+}

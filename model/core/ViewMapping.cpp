@@ -1,0 +1,128 @@
+// The view mapping (a uniform scale and an offset that fit a model
+// rectangle into the output area), the page frame, the draw frame, and the
+// small editing state the editing view keeps in the model.
+#include "model/core/QELMain.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+CQELMain::CreateScreenBitmapFunction s_createScreenBitmap = nullptr;
+
+// Truncation toward zero into a 32-bit coordinate, saturating at the range.
+LONG Truncate(double value) {
+    if (value != value)
+        return 0;
+    if (value <= double(INT32_MIN))
+        return INT32_MIN;
+    if (value >= double(INT32_MAX))
+        return INT32_MAX;
+    return static_cast<LONG>(value);
+}
+
+void FreeVector(auto& buffer) {
+    buffer.clear();
+    buffer.shrink_to_fit();
+}
+
+} // namespace
+
+// ---- View mapping and page ----------------------------------------------------
+
+RECT CQELMain::SetViewRect(const RECT& rect) {
+    const RECT previous = s_viewRect;
+    s_viewRect = rect;
+    s_drawFrame = rect;
+    s_viewSize = SIZE{rect.right - rect.left, rect.bottom - rect.top};
+    SetMappingWindow(rect);
+    return previous;
+}
+
+void CQELMain::SetDrawFrame(int left, int top, int right, int bottom) {
+    s_drawFrame = RECT{left, top, right, bottom};
+}
+
+// Fits the window into the view with one scale for both axes, centre on
+// centre. The centres are truncated toward zero, as stored views expect.
+RECT CQELMain::SetMappingWindow(const RECT& rect) {
+    const RECT previous = s_mappingWindow;
+    s_mappingWindow = rect;
+
+    const double windowWidth = double(rect.right) - double(rect.left);
+    const double windowHeight = double(rect.bottom) - double(rect.top);
+    const double width = windowWidth == 0 ? 1 : std::fabs(windowWidth);
+    const double height = windowHeight == 0 ? 1 : std::fabs(windowHeight);
+    const double scaleX = s_viewSize.cx / width;
+    const double scaleY = s_viewSize.cy / height;
+    const double scale = scaleX < scaleY ? scaleX : scaleY;
+    s_viewScaleX = scale;
+    s_viewScaleY = scale;
+
+    const LONG viewCentreX = Truncate(s_viewSize.cx * 0.5 + s_viewRect.left);
+    const LONG viewCentreY = Truncate(s_viewSize.cy * 0.5 + s_viewRect.top);
+    const LONG windowCentreX = Truncate(windowWidth * 0.5 + rect.left);
+    const LONG windowCentreY = Truncate(windowHeight * 0.5 + rect.top);
+    s_viewOffsetX = viewCentreX - scale * windowCentreX;
+    s_viewOffsetY = viewCentreY - scale * windowCentreY;
+
+    ResetTransform();
+    return previous;
+}
+
+RECT CQELMain::SetPageRect(const RECT& rect) {
+    s_pageWidth = double(rect.right) - double(rect.left);
+    s_pageHeight = double(rect.bottom) - double(rect.top);
+    s_pageOriginX = rect.left;
+    s_pageOriginY = rect.top;
+    return SetViewRect(RECT{0, 0, Truncate(s_pageWidth), Truncate(s_pageHeight)});
+}
+
+void CQELMain::SetViewState(const RECT& viewRect, double scaleX, double scaleY, double offsetX,
+                            double offsetY) {
+    s_viewRect = viewRect;
+    s_viewSize = SIZE{viewRect.right - viewRect.left, viewRect.bottom - viewRect.top};
+    s_viewScaleX = scaleX;
+    s_viewScaleY = scaleY;
+    s_viewOffsetX = offsetX;
+    s_viewOffsetY = offsetY;
+}
+
+// ---- Editing state ------------------------------------------------------------
+
+void CQELMain::FreeOutlineBuffers() {
+    for (auto& points : s_outlinePoints)
+        FreeVector(points);
+    for (auto& types : s_outlineTypes)
+        FreeVector(types);
+}
+
+void CQELMain::SetEditMode(int mode) {
+    FreeOutlineBuffers();
+    s_editMode = mode;
+}
+
+// The saved value is mode + 1 so that 0 can mean "nothing saved"; a second
+// suspension before the restore saves the already cleared mode.
+void CQELMain::SuspendEditMode(int flag) {
+    if (flag != 0) {
+        s_savedEditMode = s_editMode + 1;
+        SetEditMode(0);
+        return;
+    }
+    const int restored = s_savedEditMode - 1;
+    s_savedEditMode = 0;
+    if (restored > 0)
+        SetEditMode(restored);
+}
+
+void CQELMain::InstallCreateScreenBitmap(CreateScreenBitmapFunction function) {
+    s_createScreenBitmap = function;
+}
+
+CBitmap* CQELMain::CreateScreenBitmap(int width, int height) {
+    if (!s_createScreenBitmap)
+        return nullptr;
+    return s_createScreenBitmap(width, height);
+}
