@@ -184,7 +184,9 @@ struct DrawTextLine {
 };
 
 // A logical font resolved to an installed face at its pixel size. Instances
-// are shared and immutable; Get caches them by the record's content.
+// are shared and immutable; Get caches them by the record's content (the
+// face name's case aside), keeps the 256 used last, and may be called, like
+// every member, from any thread.
 class CRealizedFont {
 public:
     static std::shared_ptr<const CRealizedFont> Get(const LOGFONTA& font);
@@ -200,6 +202,9 @@ public:
     // Width of the advances and tmHeight, as GetTextExtentPoint32W.
     virtual SIZE Extent(const WCHAR* text, int count) const = 0;
     // Advance of each UTF-16 unit (0 for the second unit of a surrogate pair).
+    // Whole pixels that add up piece by piece: no kerning, no ligatures. A tab
+    // is as wide as a space; other control characters take no room and draw
+    // nothing.
     virtual void Advances(const WCHAR* text, int count, int* advances) const = 0;
     virtual BOOL CharABCWidths(UINT first, UINT last, ABC* widths) const = 0;
 
@@ -220,8 +225,31 @@ public:
 // single line and vertical centring). With DT_CALCRECT the rectangle's right
 // and bottom are set to the extent of the text and nothing else changes.
 // Returns the height of the text, as DrawText does.
+//
+// Lines end at CR, LF and CRLF unless DT_SINGLELINE (which draws them as
+// they are); a break at the very end of the text starts no further line, and
+// empty text gives no lines and a height of 0 (a DT_CALCRECT rectangle of no
+// size). DT_WORDBREAK breaks at spaces; a word wider than the line stays
+// whole on a line of its own. With DT_EDITCONTROL a last line that would
+// show only in part is left out (the first line always stays). '&' marks the
+// next character (the last one marked, when there are several), "&&" is a
+// plain '&'; DT_HIDEPREFIX removes the marks without underlining. Ellipses
+// shorten lines wider than the rectangle, except under DT_CALCRECT, which
+// measures the whole text. DT_VCENTER and DT_BOTTOM apply to DT_SINGLELINE
+// only; the result then is the bottom of the text below the rectangle's top.
+// A count of -1 means the text ends at a NUL.
 int LayoutDrawText(const CRealizedFont& font, const WCHAR* text, int count, RECT& rect, UINT format,
                    std::vector<DrawTextLine>& lines);
+
+// The advances to draw one of LayoutDrawText's lines with (Render's
+// `advances`): the font's own, with each tab widened to its next stop from
+// the line start when the format has DT_EXPANDTABS, as the line was measured.
+void DrawTextLineAdvances(const CRealizedFont& font, const DrawTextLine& line, UINT format,
+                          std::vector<int>& advances);
+
+// Writes the mask as an 8-bit PNG, for tests and for looking at what was
+// drawn. False when the mask is empty or the file cannot be written.
+bool SaveCoverageMaskPng(const CoverageMask& mask, const char* path);
 
 // Windows face names used by documents mapped to installed families
 // (Arial -> Liberation Sans, Times New Roman -> Liberation Serif, Courier New
