@@ -1,0 +1,241 @@
+#include "platform/gdi/Coverage.h"
+
+#include "platform/gdi/GdiTypes.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Cairo keeps coordinates in 24.8 fixed point; beyond this they wrap.
+constexpr double kCoordinateLimit = 4.0e6;
+// Rows are rasterised in strips of at most this many mask bytes.
+constexpr size_t kStripBytes = size_t(4) << 20;
+
+double Clamp(double value) {
+    return std::clamp(value, -kCoordinateLimit, kCoordinateLimit);
+}
+
+bool Bounds(const std::vector<Figure>& figures, double margin, const RECT& limit, RECT& box) {
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    for (const Figure& figure : figures) {
+        for (const FigurePoint& point : figure.points) {
+            minX = std::min(minX, point.x);
+            minY = std::min(minY, point.y);
+            maxX = std::max(maxX, point.x);
+            maxY = std::max(maxY, point.y);
+        }
+    }
+    if (minX > maxX)
+        return false;
+    box.left = std::max<double>(limit.left, std::floor(Clamp(minX - margin)) - 1);
+    box.top = std::max<double>(limit.top, std::floor(Clamp(minY - margin)) - 1);
+    box.right = std::min<double>(limit.right, std::ceil(Clamp(maxX + margin)) + 2);
+    box.bottom = std::min<double>(limit.bottom, std::ceil(Clamp(maxY + margin)) + 2);
+    return box.left < box.right && box.top < box.bottom;
+}
+
+void AddPath(cairo_t* cairo, const std::vector<Figure>& figures, double shift) {
+    for (const Figure& figure : figures) {
+        if (figure.points.empty())
+            continue;
+        cairo_move_to(cairo, Clamp(figure.points[0].x + shift), Clamp(figure.points[0].y + shift));
+        for (size_t k = 1; k < figure.points.size(); ++k)
+            cairo_line_to(cairo, Clamp(figure.points[k].x + shift),
+                          Clamp(figure.points[k].y + shift));
+        if (figure.closed)
+            cairo_close_path(cairo);
+    }
+}
+
+uint64_t Load(const unsigned char* bytes) {
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+
+// Rasterises with `draw` strip by strip over `box` into an 8-bit mask and
+// collects the runs. Without antialiasing the mask holds only 0 and 255, so
+// whole words of either are skipped at once.
+template <class Draw>
+void Rasterise(const RECT& box, BYTE code, std::vector<Span>& spans, Draw draw) {
+    int width = box.right - box.left;
+    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
+    if (stride <= 0)
+        return;
+    int stripRows = int(std::max<size_t>(1, kStripBytes / size_t(stride)));
+    stripRows = std::min(stripRows, box.bottom - box.top);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, stripRows);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return;
+    }
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    for (int stripTop = box.top; stripTop < box.bottom; stripTop += stripRows) {
+        int rows = std::min(stripRows, box.bottom - stripTop);
+        cairo_surface_flush(surface);
+        std::memset(data, 0, size_t(stride) * size_t(stripRows));
+        cairo_surface_mark_dirty(surface);
+        cairo_t* cairo = cairo_create(surface);
+        cairo_set_antialias(cairo, CAIRO_ANTIALIAS_NONE);
+        cairo_translate(cairo, -box.left, -stripTop);
+        draw(cairo);
+        cairo_destroy(cairo);
+        cairo_surface_flush(surface);
+        for (int row = 0; row < rows; ++row) {
+            const unsigned char* line = data + size_t(row) * size_t(stride);
+            int x = 0;
+            while (x < width) {
+                while (x + 8 <= width && Load(line + x) == 0)
+                    x += 8;
+                while (x < width && line[x] < 128)
+                    ++x;
+                if (x >= width)
+                    break;
+                int start = x;
+                while (x + 8 <= width && Load(line + x) == ~uint64_t(0))
+                    x += 8;
+                while (x < width && line[x] >= 128)
+                    ++x;
+                spans.push_back(Span{stripTop + row, box.left + start, box.left + x, code});
+            }
+        }
+    }
+    cairo_surface_destroy(surface);
+}
+
+} // namespace
+
+void NormalizeSpans(std::vector<Span>& spans) {
+    auto before = [](const Span& a, const Span& b) {
+        return a.y != b.y ? a.y < b.y : a.left < b.left;
+    };
+    // Fills come from the rasteriser already in order.
+    if (!std::is_sorted(spans.begin(), spans.end(), before))
+        std::sort(spans.begin(), spans.end(), before);
+    std::vector<Span> result;
+    result.reserve(spans.size());
+    struct Event {
+        int x;
+        int delta;
+        BYTE code;
+    };
+    std::vector<Event> events;
+    size_t start = 0;
+    while (start < spans.size()) {
+        size_t end = start;
+        bool overlap = false;
+        int reach = spans[start].left;
+        while (end < spans.size() && spans[end].y == spans[start].y) {
+            if (spans[end].left < reach)
+                overlap = true;
+            reach = std::max(reach, spans[end].right);
+            ++end;
+        }
+        if (!overlap) {
+            for (size_t k = start; k < end; ++k) {
+                const Span& span = spans[k];
+                if (span.left >= span.right)
+                    continue;
+                if (!result.empty() && result.back().y == span.y &&
+                    result.back().right == span.left && result.back().code == span.code)
+                    result.back().right = span.right;
+                else
+                    result.push_back(span);
+            }
+            start = end;
+            continue;
+        }
+        events.clear();
+        for (size_t k = start; k < end; ++k) {
+            if (spans[k].left >= spans[k].right)
+                continue;
+            events.push_back(Event{spans[k].left, 1, spans[k].code});
+            events.push_back(Event{spans[k].right, -1, spans[k].code});
+        }
+        std::sort(events.begin(), events.end(),
+                  [](const Event& a, const Event& b) { return a.x < b.x; });
+        int counts[kCodeCount] = {};
+        size_t k = 0;
+        int y = spans[start].y;
+        while (k < events.size()) {
+            int x = events[k].x;
+            while (k < events.size() && events[k].x == x) {
+                counts[events[k].code] += events[k].delta;
+                ++k;
+            }
+            if (k == events.size())
+                break;
+            BYTE code = 0;
+            for (BYTE c = 1; c < kCodeCount; ++c) {
+                if (counts[c] > 0) {
+                    code = c;
+                    break;
+                }
+            }
+            if (!code)
+                continue;
+            int next = events[k].x;
+            if (!result.empty() && result.back().y == y && result.back().right == x &&
+                result.back().code == code)
+                result.back().right = next;
+            else
+                result.push_back(Span{y, x, next, code});
+        }
+        start = end;
+    }
+    spans.swap(result);
+}
+
+void FillCoverage(const std::vector<Figure>& figures, int fillMode, BYTE code, const RECT& limit,
+                  std::vector<Span>& spans) {
+    RECT box;
+    if (!Bounds(figures, 0, limit, box))
+        return;
+    Rasterise(box, code, spans, [&](cairo_t* cairo) {
+        cairo_set_fill_rule(cairo, fillMode == WINDING ? CAIRO_FILL_RULE_WINDING
+                                                       : CAIRO_FILL_RULE_EVEN_ODD);
+        AddPath(cairo, figures, 0);
+        cairo_fill(cairo);
+    });
+}
+
+void StrokeCoverage(const std::vector<Figure>& figures, double width, UINT endCap, UINT join,
+                    BYTE code, const RECT& limit, std::vector<Span>& spans) {
+    RECT box;
+    // A miter may reach the miter limit (10) times half the width.
+    double margin = width * (join == PS_JOIN_MITER ? 5.0 : 1.0) + 1;
+    if (!Bounds(figures, margin, limit, box))
+        return;
+    Rasterise(box, code, spans, [&](cairo_t* cairo) {
+        cairo_set_line_width(cairo, width);
+        cairo_set_line_cap(cairo, endCap == PS_ENDCAP_FLAT     ? CAIRO_LINE_CAP_BUTT
+                                  : endCap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
+                                                               : CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_join(cairo, join == PS_JOIN_BEVEL   ? CAIRO_LINE_JOIN_BEVEL
+                                   : join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER
+                                                           : CAIRO_LINE_JOIN_ROUND);
+        cairo_set_miter_limit(cairo, 10.0);
+        AddPath(cairo, figures, 0.5);
+        cairo_stroke(cairo);
+    });
+}
+
+Region RegionFromSpans(std::vector<Span> spans) {
+    for (Span& span : spans)
+        span.code = 1;
+    NormalizeSpans(spans);
+    if (spans.empty())
+        return Region();
+    int top = spans.front().y;
+    std::vector<std::vector<int>> rows(size_t(spans.back().y - top + 1));
+    for (const Span& span : spans) {
+        std::vector<int>& row = rows[size_t(span.y - top)];
+        row.push_back(span.left);
+        row.push_back(span.right);
+    }
+    return Region::FromRows(top, rows);
+}

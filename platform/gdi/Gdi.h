@@ -1,0 +1,22 @@
+// The device-context interface in one include for callers.
+#pragma once
+
+#include "platform/gdi/Bitmaps.h"
+#include "platform/gdi/Blit.h"
+#include "platform/gdi/Brushes.h"
+#include "platform/gdi/Clipping.h"
+#include "platform/gdi/DcText.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/FrameControls.h"
+#include "platform/gdi/GdiTypes.h"
+#include "platform/gdi/Lines.h"
+#include "platform/gdi/Mapping.h"
+#include "platform/gdi/Mfc.h"
+#include "platform/gdi/Palettes.h"
+#include "platform/gdi/Paths.h"
+#include "platform/gdi/Pens.h"
+#include "platform/gdi/PngOut.h"
+#include "platform/gdi/Regions.h"
+#include "platform/gdi/Shapes.h"
+#include "platform/gdi/SystemColors.h"
+#include "platform/gdi/TextRender.h"

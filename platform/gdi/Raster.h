@@ -1,0 +1,73 @@
+// Pixels of a bitmap as values (0x00RRGGBB for 24 and 32 bpp, colour-table
+// indexes below that), and the span writer that applies a pen's or brush's
+// paint under a binary raster operation. Rows are device rows (0 at the top)
+// whatever the memory order.
+#pragma once
+
+#include "platform/gdi/GdiObjects.h"
+
+#include <array>
+#include <cstdint>
+
+// The bits a pixel value has: 0xFFFFFF for 24 and 32 bpp, else 2^bpp - 1.
+uint32_t PixelMask(const BitmapObject& bitmap);
+uint32_t ColourToPixel(const BitmapObject& bitmap, COLORREF colour);
+COLORREF PixelToColour(const BitmapObject& bitmap, uint32_t pixel);
+uint32_t ReadPixel(const BitmapObject& bitmap, int x, int y);
+// Writes the value; a 32-bpp pixel's fourth byte becomes 0.
+void WritePixel(BitmapObject& bitmap, int x, int y, uint32_t pixel);
+// Nearest colour-table entry by squared RGB distance; the first on ties.
+int NearestColourIndex(const RGBQUAD* table, int count, COLORREF colour);
+
+inline uint32_t Rop2(int rop2, uint32_t pen, uint32_t destination) {
+    switch (rop2) {
+    case R2_BLACK:
+        return 0;
+    case R2_NOTMERGEPEN:
+        return ~(destination | pen);
+    case R2_MASKNOTPEN:
+        return destination & ~pen;
+    case R2_NOTCOPYPEN:
+        return ~pen;
+    case R2_MASKPENNOT:
+        return pen & ~destination;
+    case R2_NOT:
+        return ~destination;
+    case R2_XORPEN:
+        return destination ^ pen;
+    case R2_NOTMASKPEN:
+        return ~(destination & pen);
+    case R2_MASKPEN:
+        return destination & pen;
+    case R2_NOTXORPEN:
+        return ~(destination ^ pen);
+    case R2_NOP:
+        return destination;
+    case R2_MERGENOTPEN:
+        return destination | ~pen;
+    case R2_MERGEPEN:
+        return destination | pen;
+    case R2_MERGEPENNOT:
+        return pen | ~destination;
+    case R2_WHITE:
+        return 0xFFFFFFFFu;
+    default: // R2_COPYPEN
+        return pen;
+    }
+}
+
+// What a span is painted with: one pixel value, or a tile of values whose
+// transparent cells (hatch background in TRANSPARENT mode) are left alone.
+struct Paint {
+    bool pattern = false;
+    uint32_t value = 0;
+    int width = 0;
+    int height = 0;
+    int originX = 0; // device position of the tile's cell (0, 0)
+    int originY = 0;
+    std::array<uint32_t, 64> values{};
+    std::array<bool, 64> opaque{};
+};
+
+// Paints pixels [left, right) of device row y; the caller has clipped.
+void PaintSpan(BitmapObject& bitmap, int y, int left, int right, const Paint& paint, int rop2);

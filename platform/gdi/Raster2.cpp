@@ -1,0 +1,214 @@
+#include "platform/gdi/Raster.h"
+
+#include "platform/gdi/DcInternal.h"
+
+#include <algorithm>
+#include <cstring>
+
+// 32-bpp pixels are read and written as little-endian words: B, G, R, X.
+
+uint32_t PixelMask(const BitmapObject& bitmap) {
+    if (bitmap.bitsPerPixel >= 24)
+        return 0xFFFFFFu;
+    return (1u << bitmap.bitsPerPixel) - 1;
+}
+
+int NearestColourIndex(const RGBQUAD* table, int count, COLORREF colour) {
+    int red = GetRValue(colour);
+    int green = GetGValue(colour);
+    int blue = GetBValue(colour);
+    int best = 0;
+    int bestDistance = 1 << 30;
+    for (int index = 0; index < count; ++index) {
+        int dr = table[index].rgbRed - red;
+        int dg = table[index].rgbGreen - green;
+        int db = table[index].rgbBlue - blue;
+        int distance = dr * dr + dg * dg + db * db;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = index;
+        }
+    }
+    return best;
+}
+
+uint32_t ColourToPixel(const BitmapObject& bitmap, COLORREF colour) {
+    if (bitmap.bitsPerPixel >= 24)
+        return (uint32_t(GetRValue(colour)) << 16) | (uint32_t(GetGValue(colour)) << 8) |
+               GetBValue(colour);
+    if (bitmap.colours.empty())
+        return 0;
+    return uint32_t(NearestColourIndex(bitmap.colours.data(), int(bitmap.colours.size()), colour));
+}
+
+COLORREF PixelToColour(const BitmapObject& bitmap, uint32_t pixel) {
+    if (bitmap.bitsPerPixel >= 24)
+        return RGB(BYTE(pixel >> 16), BYTE(pixel >> 8), BYTE(pixel));
+    if (pixel >= bitmap.colours.size())
+        return RGB(0, 0, 0);
+    const RGBQUAD& entry = bitmap.colours[pixel];
+    return RGB(entry.rgbRed, entry.rgbGreen, entry.rgbBlue);
+}
+
+uint32_t ReadPixel(const BitmapObject& bitmap, int x, int y) {
+    const BYTE* row = bitmap.Row(y);
+    switch (bitmap.bitsPerPixel) {
+    case 32: {
+        uint32_t value;
+        std::memcpy(&value, row + size_t(x) * 4, 4);
+        return value & 0xFFFFFFu;
+    }
+    case 24:
+        return row[x * 3] | (uint32_t(row[x * 3 + 1]) << 8) | (uint32_t(row[x * 3 + 2]) << 16);
+    case 8:
+        return row[x];
+    case 4:
+        return (x & 1) ? row[x / 2] & 0x0F : row[x / 2] >> 4;
+    default:
+        return (row[x / 8] >> (7 - x % 8)) & 1;
+    }
+}
+
+void WritePixel(BitmapObject& bitmap, int x, int y, uint32_t pixel) {
+    BYTE* row = bitmap.Row(y);
+    switch (bitmap.bitsPerPixel) {
+    case 32: {
+        uint32_t value = pixel & 0xFFFFFFu;
+        std::memcpy(row + size_t(x) * 4, &value, 4);
+        return;
+    }
+    case 24:
+        row[x * 3] = BYTE(pixel);
+        row[x * 3 + 1] = BYTE(pixel >> 8);
+        row[x * 3 + 2] = BYTE(pixel >> 16);
+        return;
+    case 8:
+        row[x] = BYTE(pixel);
+        return;
+    case 4:
+        if (x & 1)
+            row[x / 2] = BYTE((row[x / 2] & 0xF0) | (pixel & 0x0F));
+        else
+            row[x / 2] = BYTE((row[x / 2] & 0x0F) | ((pixel & 0x0F) << 4));
+        return;
+    default: {
+        BYTE bit = BYTE(0x80 >> (x % 8));
+        if (pixel & 1)
+            row[x / 8] |= bit;
+        else
+            row[x / 8] &= BYTE(~bit);
+        return;
+    }
+    }
+}
+
+namespace {
+
+void Solid32(uint32_t* pixels, int count, uint32_t value, int rop2) {
+    switch (rop2) {
+    case R2_COPYPEN:
+        std::fill_n(pixels, count, value);
+        return;
+    case R2_NOP:
+        return;
+    case R2_XORPEN:
+        for (int i = 0; i < count; ++i)
+            pixels[i] = (pixels[i] ^ value) & 0xFFFFFFu;
+        return;
+    case R2_NOT:
+        for (int i = 0; i < count; ++i)
+            pixels[i] = ~pixels[i] & 0xFFFFFFu;
+        return;
+    default:
+        for (int i = 0; i < count; ++i)
+            pixels[i] = Rop2(rop2, value, pixels[i]) & 0xFFFFFFu;
+        return;
+    }
+}
+
+int Wrap(int value, int size) {
+    int result = value % size;
+    return result < 0 ? result + size : result;
+}
+
+} // namespace
+
+void PaintSpan(BitmapObject& bitmap, int y, int left, int right, const Paint& paint, int rop2) {
+    if (left >= right)
+        return;
+    int count = right - left;
+    if (bitmap.bitsPerPixel == 32) {
+        uint32_t* pixels = reinterpret_cast<uint32_t*>(bitmap.Row(y)) + left;
+        if (!paint.pattern) {
+            Solid32(pixels, count, paint.value, rop2);
+            return;
+        }
+        int row = Wrap(y - paint.originY, paint.height) * 8;
+        int column = Wrap(left - paint.originX, paint.width);
+        for (int i = 0; i < count; ++i) {
+            if (paint.opaque[row + column])
+                pixels[i] = Rop2(rop2, paint.values[row + column], pixels[i]) & 0xFFFFFFu;
+            if (++column == paint.width)
+                column = 0;
+        }
+        return;
+    }
+    uint32_t mask = PixelMask(bitmap);
+    int row = paint.pattern ? Wrap(y - paint.originY, paint.height) * 8 : 0;
+    int column = paint.pattern ? Wrap(left - paint.originX, paint.width) : 0;
+    for (int x = left; x < right; ++x) {
+        uint32_t value = paint.value;
+        bool draw = true;
+        if (paint.pattern) {
+            value = paint.values[row + column];
+            draw = paint.opaque[row + column];
+            if (++column == paint.width)
+                column = 0;
+        }
+        if (draw)
+            WritePixel(bitmap, x, y, Rop2(rop2, value, ReadPixel(bitmap, x, y)) & mask);
+    }
+}
+
+void PaintSpans(DeviceContext& dc, const std::vector<Span>& spans,
+                const Paint* const (&paints)[kCodeCount]) {
+    PaintSpans(dc, spans, paints, dc.state.rop2);
+}
+
+void PaintSpans(DeviceContext& dc, const std::vector<Span>& spans,
+                const Paint* const (&paints)[kCodeCount], int rop2) {
+    BitmapObject* bitmap = dc.state.bitmap;
+    if (!bitmap || spans.empty() || rop2 == R2_NOP)
+        return;
+    if (!dc.state.clip) {
+        for (const Span& span : spans) {
+            const Paint* paint = paints[span.code];
+            if (!paint || span.y < 0 || span.y >= bitmap->height)
+                continue;
+            PaintSpan(*bitmap, span.y, std::max(span.left, 0), std::min(span.right, bitmap->width),
+                      *paint, rop2);
+        }
+        return;
+    }
+    Region drawable = DrawableRegion(dc);
+    const std::vector<Region::Band>& bands = drawable.Bands();
+    size_t bandIndex = 0;
+    for (const Span& span : spans) {
+        const Paint* paint = paints[span.code];
+        if (!paint)
+            continue;
+        while (bandIndex < bands.size() && bands[bandIndex].bottom <= span.y)
+            ++bandIndex;
+        if (bandIndex == bands.size())
+            break;
+        const Region::Band& band = bands[bandIndex];
+        if (band.top > span.y)
+            continue;
+        for (size_t k = 0; k + 1 < band.edges.size(); k += 2) {
+            int left = std::max(span.left, band.edges[k]);
+            int right = std::min(span.right, band.edges[k + 1]);
+            if (left < right)
+                PaintSpan(*bitmap, span.y, left, right, *paint, rop2);
+        }
+    }
+}

@@ -1,0 +1,82 @@
+#include "GdiTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Mfc, SelectObjectReturnsTheWrapperOfThePreviousObject) {
+    Canvas canvas(4, 4);
+    CDC* dc = CDC::FromHandle(canvas.dc());
+    EXPECT_EQ(CDC::FromHandle(canvas.dc()), dc);
+    CPen red(PS_SOLID, 1, RGB(255, 0, 0));
+    CPen* previous = dc->SelectObject(&red);
+    ASSERT_NE(previous, nullptr);
+    EXPECT_EQ(previous->m_hObject, GetStockObject(BLACK_PEN));
+    EXPECT_EQ(dc->SelectObject(previous)->m_hObject, red.m_hObject);
+    CGdiObject::DeleteTempMap();
+    EXPECT_EQ(GetCurrentObject(canvas.dc(), OBJ_PEN), GetStockObject(BLACK_PEN))
+        << "temporary wrappers never delete what they wrap";
+}
+
+TEST(Mfc, WrappersDeleteTheirObjectsAndDcs) {
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(nullptr));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&memory, 3, 3));
+    BITMAP record{};
+    bitmap.GetBitmap(&record);
+    EXPECT_EQ(record.bmBitsPixel, 1);
+    CBitmap* old = memory.SelectObject(&bitmap);
+    EXPECT_NE(old, nullptr);
+    memory.SelectObject(old);
+    EXPECT_TRUE(bitmap.DeleteObject());
+    EXPECT_EQ(bitmap.m_hObject, nullptr);
+    EXPECT_FALSE(memory.IsPrinting());
+}
+
+TEST(Mfc, FillSolidRectLeavesTheBackgroundColourSet) {
+    Canvas canvas(6, 6);
+    CDC* dc = CDC::FromHandle(canvas.dc());
+    dc->FillSolidRect(1, 1, 3, 2, RGB(0, 128, 0));
+    EXPECT_EQ(canvas.Marked(), RectPixels(1, 1, 4, 3));
+    EXPECT_EQ(dc->GetBkColor(), RGB(0, 128, 0));
+    CGdiObject::DeleteTempMap();
+}
+
+TEST(Mfc, Draw3dRectPutsTopLeftAndBottomRightColours) {
+    Canvas canvas(8, 8);
+    CDC* dc = CDC::FromHandle(canvas.dc());
+    dc->Draw3dRect(0, 0, 8, 8, RGB(255, 0, 0), RGB(0, 0, 255));
+    EXPECT_EQ(canvas.At(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.At(6, 0), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.At(7, 0), RGB(0, 0, 255));
+    EXPECT_EQ(canvas.At(0, 7), RGB(0, 0, 255));
+    EXPECT_EQ(canvas.At(7, 7), RGB(0, 0, 255));
+    EXPECT_EQ(canvas.At(3, 3), RGB(255, 255, 255));
+    CGdiObject::DeleteTempMap();
+}
+
+TEST(Mfc, RegionWrapperCombinesAndTests) {
+    CRgn a, b, both;
+    a.CreateRectRgn(0, 0, 10, 10);
+    b.CreateEllipticRgn(5, 5, 15, 15);
+    both.CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(both.CombineRgn(&a, &b, RGN_AND), COMPLEXREGION);
+    EXPECT_TRUE(both.PtInRegion(8, 8));
+    EXPECT_FALSE(both.PtInRegion(2, 2));
+    CRect box;
+    both.GetRgnBox(&box);
+    EXPECT_EQ(box.right, 10);
+}
+
+TEST(Mfc, StockObjectsSurviveTheirWrappers) {
+    {
+        CBrush brush;
+        brush.CreateStockObject(GRAY_BRUSH);
+    }
+    LOGBRUSH record{};
+    EXPECT_EQ(GetObject(GetStockObject(GRAY_BRUSH), sizeof record, &record), int(sizeof record));
+    EXPECT_EQ(record.lbColor, RGB(128, 128, 128));
+}
+
+} // namespace
