@@ -83,6 +83,16 @@ public:
     static void ResetModelForTests();
     static bool IsResetting() { return s_resetting; }
 
+    // Writes or reads the whole project file by the archive's direction.
+    // `version`: the version to write, or in the highest readable and out the
+    // file's; the labels are read into buffers of 11 and 10 bytes; the
+    // document flags carry the append bit and the relative-paths bit. 0 or a
+    // codec result; archive errors leave as exceptions.
+    static int SerializeProject(const char* path, CArchive& archive, int* version,
+                                char* productLabel, char* buildLabel, DWORD* documentFlags);
+    // The document's counter of new projects, kept in the project file.
+    static inline int32_t s_projectNumber = 0;
+
     // Each registry class installs its DeleteAll; the reset calls them in its
     // fixed order (pages, objects, geometries, actions, shadings, behaviours,
     // sounds, images, link targets).

@@ -1,0 +1,88 @@
+// What the model asks of the publisher while it writes pages: the profile of
+// the run in progress, the output-file sink that collects every file placed
+// next to the pages, the sub-folders per kind of file, the progress log and
+// the cancel flag. The publisher sits above the model, so it installs these
+// functions when it starts; until then every call answers as outside a
+// publish run (no profile, nothing collected, no sub-folder).
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+
+// The publisher's profile; only passed through by the model.
+class CQELExportProfiles;
+
+// Kinds of file that writers hand to the sink (the geometry kind codes
+// select the picture sub-folders).
+inline constexpr DWORD kOutputKindPage = 0;
+inline constexpr DWORD kOutputKindImage = 8;
+inline constexpr DWORD kOutputKindPlainGeometry = 1024;
+inline constexpr DWORD kOutputKindSound = 0x10000;
+inline constexpr DWORD kOutputKindMedia = 0x20000; // also script and style files
+// Sub-folder code of the style files of split output.
+inline constexpr DWORD kOutputSubKindCSS = 13;
+
+struct PublishServices {
+    // The profile being published, or null outside a publish run.
+    CQELExportProfiles* (*getPublishing)() = nullptr;
+    // The sink: does nothing and answers 0 without a profile or after a stop;
+    // `subFolder` null or empty lets the profile choose by kind and sub-kind;
+    // `option` 1 copies a local file also when addresses are relative.
+    int (*addOutputFile)(CQELExportProfiles* profile, const char* localPath, DWORD kind,
+                         DWORD subKind, const char* subFolder, int option) = nullptr;
+    // The sub-folder the profile names for a kind of file.
+    void (*getSubDirectory)(CQELExportProfiles* profile, DWORD kind, DWORD subKind,
+                            CString& subFolder) = nullptr;
+    // The sub-folder used outside a run or when the profile names none.
+    void (*getDefaultSubDirectory)(DWORD kind, DWORD subKind, CString& subFolder) = nullptr;
+    // One line of the progress log; non-zero asks the writer to stop.
+    int (*addLogLine)(const char* text) = nullptr;
+    // Non-zero once the user has cancelled the run.
+    int (*isCancelled)() = nullptr;
+};
+
+// The installed set; the publisher replaces it as a whole.
+inline PublishServices& InstalledPublishServices() {
+    static PublishServices services;
+    return services;
+}
+inline void InstallPublishServices(const PublishServices& services) {
+    InstalledPublishServices() = services;
+}
+
+// The calls the writers make, each answering as outside a run while nothing
+// is installed.
+inline CQELExportProfiles* GetPublishingProfile() {
+    const PublishServices& services = InstalledPublishServices();
+    return services.getPublishing ? services.getPublishing() : nullptr;
+}
+inline int AddOutputFile(CQELExportProfiles* profile, const char* localPath, DWORD kind,
+                         DWORD subKind, const char* subFolder, int option) {
+    const PublishServices& services = InstalledPublishServices();
+    if (!services.addOutputFile)
+        return 0;
+    return services.addOutputFile(profile, localPath, kind, subKind, subFolder, option);
+}
+inline void GetProfileSubDirectory(CQELExportProfiles* profile, DWORD kind, DWORD subKind,
+                                   CString& subFolder) {
+    const PublishServices& services = InstalledPublishServices();
+    if (services.getSubDirectory)
+        services.getSubDirectory(profile, kind, subKind, subFolder);
+    else
+        subFolder.Empty();
+}
+inline void GetDefaultSubDirectory(DWORD kind, DWORD subKind, CString& subFolder) {
+    const PublishServices& services = InstalledPublishServices();
+    if (services.getDefaultSubDirectory)
+        services.getDefaultSubDirectory(kind, subKind, subFolder);
+    else
+        subFolder.Empty();
+}
+inline int AddPublishLogLine(const char* text) {
+    const PublishServices& services = InstalledPublishServices();
+    return services.addLogLine ? services.addLogLine(text) : 0;
+}
+inline int IsPublishCancelled() {
+    const PublishServices& services = InstalledPublishServices();
+    return services.isCancelled ? services.isCancelled() : 0;
+}

@@ -1,0 +1,649 @@
+// A page object places one visual item on a page. It owns no shape: it
+// points at shared components (a geometry, a shading, a sound, a behaviour
+// and an animation path), knows the group or table geometry that encloses
+// it, can follow another object's joint and name a trigger object, and
+// carries the item's name, its link, its publishing and visibility flags and
+// four transform blocks: output (refreshed before publishing), desktop,
+// mobile and saved. Every live object is listed in the object table;
+// element 0 is a default object that stands for "none".
+#pragma once
+
+#include "model/core/QELMain.h"
+#include "model/core/Registry.h"
+#include "model/core/TransformBlock.h"
+#include "platform/base/CString.h"
+#include "platform/base/Geometry.h"
+#include "platform/base/WinTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+class CArchive;
+class CDC;
+class CImage;
+class CPublishContext;
+class CQELAction;
+class CQELAttribute;
+class CQELEvent;
+class CQELGeometry;
+class CQELScene;
+class CQELSound;
+struct ImageExportOptions;
+struct MotionCtrl;
+
+// A pair of doubles: a document position, a view delta or two factors.
+struct DoublePoint {
+    double x = 0;
+    double y = 0;
+};
+
+// What GetRenderScaleFactors gives: the transformed boxes of the geometry's
+// box and stroke box, the edge factors and the rendered pixel sizes.
+struct RenderScaleFactors {
+    POINT origin = {0, 0};
+    int width = 0;
+    int height = 0;
+    POINT strokeOrigin = {0, 0};
+    int strokeWidth = 0;
+    int strokeHeight = 0;
+    double factorX = 1;
+    double factorY = 1;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+};
+
+class CQELObject : public CQELMain {
+    // Run-time class "CQELObject", schema 0, created by the archive.
+    DECLARE_SERIAL(CQELObject)
+
+public:
+    // Class type word; the same value marks the object section in the file.
+    static constexpr DWORD kTypeWord = 0x2000000;
+    static constexpr int kNameSize = 28;
+    // SetName keeps 22 characters, generated names reach 23, and the record
+    // writer cuts to 22.
+    static constexpr int kMaxSetNameLength = 22;
+    static constexpr int kMaxGeneratedNameLength = 23;
+    // Work room of the unique-name and letter rules.
+    static constexpr int kNameBaseLength = 24;
+    static constexpr int kMaxSafeNameLength = 47;
+    static constexpr int kRegistryGrowth = 50;
+    static constexpr int kMaxNameNumber = 9999999;
+    static constexpr const char* kTypeName = "QELObject";
+    static constexpr const char* kDefaultLinkAddress = "www.";
+    static constexpr const char* kDeletedSuffix = "_";
+    // A layout block whose pox holds this has never been laid out.
+    static constexpr double kUnsetPosition = -1000.0;
+    // Smallest handle, in view units.
+    static constexpr int kMinHandleSize = 6;
+    // Both text scales 1.0 (two 8.8 words).
+    static constexpr DWORD kDefaultTextScales = 0x1000100;
+    static constexpr DWORD kDefaultReservedWordB = 7;
+    // Every transform bit: the whole transform.
+    static constexpr DWORD kAllTransformBits = 0xFFFFFFFF;
+
+    // Link flags.
+    static constexpr DWORD kLinkOn = 0x4;
+    static constexpr DWORD kLinkOption8 = 0x8;
+    static constexpr DWORD kLinkWriteTitle = 0x20;
+    static constexpr DWORD kLinkNewWindow = 0x40;
+    static constexpr DWORD kLinkPopup = 0x800;
+    static constexpr DWORD kLinkOption1000 = 0x1000;
+    // Link kinds (0..7); 6 is a local file.
+    static constexpr int32_t kLinkKindFile = 6;
+
+    // Placement flags.
+    static constexpr DWORD kPlaceXPercent = 0x1;
+    static constexpr DWORD kPlaceYPercent = 0x2;
+    static constexpr DWORD kPlaceInFlow = 0x4;
+    static constexpr DWORD kPlaceWidthPercent = 0x8;
+    static constexpr DWORD kPlaceHeightPercent = 0x10;
+    static constexpr DWORD kAlignCentre = 0x800;
+    static constexpr DWORD kAlignRight = 0x1000;
+    static constexpr DWORD kAlignMiddle = 0x4000;
+    static constexpr DWORD kAlignBottom = 0x8000;
+
+    // CSS layout flags: bits 0-2 the position, bits 3-5 the overflow.
+    static constexpr DWORD kCssPositionMask = 0x7;
+    static constexpr DWORD kCssPositionRelative = 1;
+    static constexpr DWORD kCssOverflowMask = 0x38;
+    static constexpr DWORD kCssOverflowHidden = 8;
+    static constexpr DWORD kCssOverflowScroll = 16;
+    static constexpr DWORD kCssOverflowAuto = 24;
+
+    // Behaviour flags.
+    static constexpr DWORD kStartsActive = 0x1;
+    static constexpr DWORD kHiddenSummary = 0x4;
+    static constexpr DWORD kHiddenWhileLoading = 0x8;
+    static constexpr DWORD kHiddenAfterLoading = 0x10;
+    static constexpr DWORD kMouseSummary = 0x20;
+    static constexpr DWORD kHiddenOnMouseOver = 0x40;
+    static constexpr DWORD kHiddenOnMouseLeave = 0x80;
+    static constexpr DWORD kTriggerOnPage = 0x100;
+    static constexpr DWORD kIsTrigger = 0x800;
+    // The trigger settings that a copy without its trigger loses.
+    static constexpr DWORD kTriggerSettings = 0x3FF00;
+    // Flags that put an object into the page script.
+    static constexpr DWORD kScriptedFlags = 0x8D8;
+
+    // Output flags.
+    static constexpr DWORD kExcludeEffectsHtml = 0x1;
+    static constexpr DWORD kExcludeStaticHtml = 0x2;
+    static constexpr DWORD kExcludeDynamicHtml = 0x4;
+    static constexpr DWORD kExcludeSvg = 0xB0;
+    static constexpr DWORD kExcludedFromPageType = 0xC000BF;
+    static constexpr DWORD kHiddenDesktop = 0x8000000;     // bit 27
+    static constexpr DWORD kHiddenMobile = 0x10000000;     // bit 28
+    static constexpr DWORD kLayoutSyncClears = 0x78000000; // bits 27-30
+
+    // Image-naming flags; the low byte is the page-copy option.
+    static constexpr DWORD kImageNameWithoutPage = 0x100;
+    static constexpr DWORD kImageNameWithoutObject = 0x200;
+    static constexpr DWORD kPageCopyOptionMask = 0xFF;
+    static constexpr int kPageCopyDeep = 0;
+    static constexpr int kPageCopyShared = 1;
+    static constexpr int kPageCopySame = 2;
+
+    // CSS unit codes.
+    static constexpr int32_t kUnitPixels = 3;
+    static constexpr int32_t kUnitPercent = 4;
+
+    // Registers (growth 50), named "obj%d" from the name counter made
+    // unique, with the defaults of a new object.
+    CQELObject();
+    // The group object: makes a new group geometry (a copy of the source
+    // group, owned by this object, or empty) and hands it back.
+    CQELObject(CQELGeometry** group, const CQELGeometry* source);
+    // A deep copy: geometry by kind and every component copied.
+    CQELObject(const CQELObject& source);
+    CQELObject& operator=(const CQELObject&) = delete;
+    // Takes the object out of every page, group, table, animation path and
+    // behaviour, then deletes the components only it used.
+    ~CQELObject() override;
+    virtual const char* GetTypeName() const { return kTypeName; }
+
+    // ---- Object table ---------------------------------------------------
+
+    static CQELRegistry<CQELObject>& Registry();
+    static CQELObject* GetAt(int index) { return Registry().GetAt(index); }
+    static CQELObject* FindByName(const char* name) { return Registry().FindByName(name); }
+    static int GetCount() { return Registry().GetCount(); }
+    int GetRegistryIndex() const { return m_index; }
+    void SetRegistryIndex(int index) { m_index = index; }
+    const char* GetName() const { return m_name; }
+    static int GetNameCounter();
+    static int GetConstructionCounter();
+    // The places that use the object: pages, and with the flag the deleted
+    // mark and the undo history.
+    int CountUses(bool includeHistory) const;
+
+    // ---- Names ----------------------------------------------------------
+
+    // -1 for a text without letters, the index of the object that already
+    // has the name (compared without regard to case), or 0.
+    int SetName(const char* text);
+    // Gives the object the first free name from the base; returns its name.
+    char* MakeUniqueName(const char* base);
+    // Appends letters, then digits, while the name clashes; false when even
+    // the last one clashes ("9" is then left appended).
+    bool MakeUniqueWithLetter(char* name) const;
+    bool MakeDeletedName();
+    bool RestoreDeletedName();
+
+    // ---- Components and groups ------------------------------------------
+
+    CQELGeometry* GetGeometry() const { return m_geometry; }
+    // Null clears; a table that already holds the object stays as it is.
+    void SetGeometry(CQELGeometry* geometry);
+    CQELAttribute* GetAttribute() const { return m_shading; }
+    void SetAttribute(CQELAttribute* shading) { m_shading = shading; }
+    CQELSound* GetSound() const { return m_sound; }
+    void SetSound(CQELSound* sound) { m_sound = sound; }
+    CQELEvent* GetEvent() const { return m_behaviour; }
+    void SetEvent(CQELEvent* behaviour) { m_behaviour = behaviour; }
+    CQELAction* GetAction() const { return m_action; }
+    void SetAction(CQELAction* action) { m_action = action; }
+    CQELGeometry* GetEnclosingGroup() const { return m_enclosingGroup; }
+    void SetEnclosingGroup(CQELGeometry* group) { m_enclosingGroup = group; }
+    CQELObject* GetAttachedTo() const { return m_attachedTo; }
+    CQELObject* GetFollower() const { return m_follower; }
+    CQELObject* GetReferencedObject() const { return m_trigger; }
+    // The outermost object whose group or table holds this one; never loops.
+    CQELObject* GetTopGroupObject();
+    // Lets every enclosing group recompute its box.
+    void UpdateParentGroups();
+    // Takes the source's component pointers, then its settings.
+    void ShareComponents(const CQELObject* source, bool keepTrigger);
+    void CopySettings(const CQELObject* source, bool keepTrigger);
+    void CopyGroupRelations(const CQELObject* source);
+    // One new member per member of the source group, sharing its components,
+    // inserted through the geometry's member insert at `position`.
+    int PasteGroupMembers(const CQELObject* sourceGroupObject, int position);
+
+    // ---- Links ----------------------------------------------------------
+
+    // Null leaves the field null.
+    void SetLink(const char* address);
+    void SetLinkTitle(const char* title);
+    void SetLinkAttributes(const char* attributes);
+    void SetAccessKey(const char* key) { m_accessKey = key; }
+    const char* GetLink() const { return m_linkAddress; }
+    const char* GetLinkTitle() const { return m_linkTitle; }
+    const char* GetLinkAttributes() const { return m_linkAttributes; }
+    const CString& GetAccessKey() const { return m_accessKey; }
+    bool HasLinkAttributes() const { return m_linkAttributes && m_linkAttributes[0]; }
+    bool HasAccessKey() const { return !m_accessKey.IsEmpty(); }
+    int32_t GetLinkKind() const { return m_linkKind; }
+    void SetLinkKind(int32_t kind) { m_linkKind = kind; }
+    bool IsLinkKind(int32_t kind) const { return m_linkKind == kind; }
+    CQELScene* GetLinkPage() const { return m_linkPage; }
+    void SetLinkPage(CQELScene* page) { m_linkPage = page; }
+    DWORD GetLinkFlags() const { return m_linkFlags; }
+    void SetLinkFlags(DWORD flags) { m_linkFlags = flags; }
+    void ClearLinkFlags(DWORD bits) { m_linkFlags &= ~bits; }
+    bool IsLinkTitleOn() const { return (m_linkFlags & kLinkWriteTitle) != 0; }
+    bool IsLinkNewWindow() const { return (m_linkFlags & kLinkNewWindow) != 0; }
+    bool IsLinkPopup() const { return (m_linkFlags & kLinkPopup) != 0; }
+    // The old trigger loses its mark unless named elsewhere; the new one is
+    // marked as a trigger.
+    void SetReferencedObject(CQELObject* trigger);
+    void UpdateTriggerFlags();
+    // The recomputed behaviour flags, without storing or marking.
+    DWORD GetEffectiveFlags() const;
+    // The geometry named by the link attributes' "target", 1 for "_parent"
+    // without such a geometry, else null.
+    CQELGeometry* FindTargetGeometry() const;
+    // The window code of the link target, as the link writers read it.
+    int GetTargetWindow() const;
+
+    // ---- Flags ----------------------------------------------------------
+
+    int32_t GetInitialValue() const { return m_initialValue; }
+    void SetInitialValue(int32_t value) { m_initialValue = value; }
+    DWORD GetBehaviourFlags() const { return m_behaviourFlags; }
+    void SetBehaviourFlags(DWORD flags) { m_behaviourFlags = flags; }
+    DWORD GetPlacementFlags() const { return m_placementFlags; }
+    void SetPlacementFlags(DWORD flags) { m_placementFlags = flags; }
+    bool HasPlacementFlags(DWORD bits) const { return (m_placementFlags & bits) != 0; }
+    bool HasNoHorizontalAlign() const {
+        return (m_placementFlags & (kAlignCentre | kAlignRight)) == 0;
+    }
+    bool HasNoVerticalAlign() const {
+        return (m_placementFlags & (kAlignMiddle | kAlignBottom)) == 0;
+    }
+    // Bit 0x8, or a table geometry that sizes itself in percent.
+    bool IsRelativeWidth() const;
+    bool IsRelativeHeight() const;
+    DWORD GetCssLayoutFlags() const { return m_cssLayoutFlags; }
+    void SetCssLayoutFlags(DWORD flags) { m_cssLayoutFlags = flags; }
+    bool IsRelativePosition() const {
+        return (m_cssLayoutFlags & kCssPositionMask) == kCssPositionRelative;
+    }
+    bool IsOverflowHidden() const {
+        return (m_cssLayoutFlags & kCssOverflowMask) == kCssOverflowHidden;
+    }
+    bool IsOverflowScroll() const {
+        return (m_cssLayoutFlags & kCssOverflowMask) == kCssOverflowScroll;
+    }
+    bool IsOverflowAuto() const {
+        return (m_cssLayoutFlags & kCssOverflowMask) == kCssOverflowAuto;
+    }
+    DWORD GetOutputFlags() const { return m_outputFlags; }
+    void SetOutputFlags(DWORD flags) { m_outputFlags = flags; }
+    bool HasOutputFlags(DWORD bits) const { return (m_outputFlags & bits) != 0; }
+    DWORD GetImageNamingFlags() const { return m_imageNamingFlags; }
+    void SetImageNamingFlags(DWORD flags) { m_imageNamingFlags = flags; }
+    int GetPageCopyOption() const { return int(m_imageNamingFlags & kPageCopyOptionMask); }
+    void ResetReservedWordB() { m_reservedWordB = kDefaultReservedWordB; }
+    DWORD GetTextScaleWord() const { return m_textScales; }
+    void OrTextScaleBits(DWORD bits) { m_textScales |= bits; }
+    DWORD GetLock() const { return m_lock; }
+    void SetLock(DWORD lock) { m_lock = lock; }
+    DWORD GetAntiAliasing() const { return m_antiAliasing; }
+    void SetAntiAliasing(DWORD on) { m_antiAliasing = on; }
+    DWORD GetReRender() const { return m_reRender; }
+    void SetReRender(DWORD on) { m_reRender = on; }
+    BYTE IsDeleted() const { return m_deleted; }
+    void SetDeleted(BYTE mark) { m_deleted = mark; }
+    BYTE IsUnderConstruction() const { return m_underConstruction; }
+    void SetUnderConstruction(BYTE on) { m_underConstruction = on; }
+    DWORD IsDrawn() const { return m_drawn; }
+    void SetDrawn(DWORD on) { m_drawn = on; }
+    BYTE IsCssWritten() const { return m_cssWritten; }
+    void SetCssWritten(BYTE mark) { m_cssWritten = mark; }
+    BYTE IsExportRendering() const { return m_exportRendering; }
+    void SetExportRendering(BYTE on) { m_exportRendering = on; }
+    BYTE IsAlwaysDrawn() const { return m_alwaysDraw; }
+    DWORD IsOutlineOnly() const { return m_outlineOnly; }
+    int32_t GetPageOrderLabel() const { return m_pageOrderLabel; }
+    void SetPageOrderLabel(int32_t label) { m_pageOrderLabel = label; }
+    int32_t GetMemberOrderLabel() const { return m_memberOrderLabel; }
+    void SetMemberOrderLabel(int32_t label) { m_memberOrderLabel = label; }
+    BYTE HasRectCssBackground() const { return m_rectCssBackground; }
+    int32_t GetCssUnit(int which) const { return m_cssUnits[which]; }
+    void SetCssUnit(int which, int32_t unit) { m_cssUnits[which] = unit; }
+    const CString& GetCode() const { return m_code; }
+    void SetCode(const char* code) { m_code = code; }
+    const std::vector<BYTE>& GetExtraData() const { return m_extraData; }
+    bool IsTable() const;
+    bool IsOpenGroup() const;
+
+    // ---- Visibility -----------------------------------------------------
+
+    // True while a table writes its cells, or with placement flag 0x4.
+    bool IsInFlow() const;
+    int IsShownInVariant2() const { return (m_outputFlags & kHiddenDesktop) ? 0 : 1; }
+    int IsShownInVariant4() const { return (m_outputFlags & kHiddenMobile) ? 0 : 1; }
+    int IsShownInLayout() const;
+    int PassesViewFilter() const;
+    // 0 when excluded from the page being written or not shown.
+    int IsDisplayed() const;
+    int IsShownForOutput(const CPublishContext* context) const;
+    int IsHiddenForOutput(const CPublishContext* context) const;
+    // Output-flag bits on the object and, recursively, its group members.
+    void SetFlagsDeep(DWORD bits);
+    void ClearFlagsDeep(DWORD bits);
+    void ShowOnlyInCurrentLayout();
+    void HideInCurrentLayoutDeep();
+    bool IsCSSBoxRect(bool thickBorderAllowed, int width, int height) const;
+    // Drawn by the off-screen high-quality renderer (object drawing).
+    bool NeedsHighRender() const;
+
+    // ---- Transform blocks -----------------------------------------------
+
+    // The block of the current layout and the other layout's block.
+    CTransformBlock& GetLayoutTransform();
+    const CTransformBlock& GetLayoutTransform() const;
+    CTransformBlock& GetOtherLayoutTransform();
+    CTransformBlock& GetOutputBlock() { return m_outputBlock; }
+    CTransformBlock& GetDesktopBlock() { return m_desktopBlock; }
+    CTransformBlock& GetMobileBlock() { return m_mobileBlock; }
+    CTransformBlock& GetSavedBlock() { return m_savedBlock; }
+
+    // Getters of the current block.
+    void GetPosition(double& x, double& y) const;
+    void GetViewPosition(double& x, double& y) const;
+    void GetScale(double& x, double& y) const;
+    void GetViewScale(double& x, double& y) const;
+    void GetRotation(double& angle) const;
+    double GetRotation() const;
+    void GetSkew(double& x, double& y) const;
+    void GetOrigin(double& x, double& y) const;
+    void GetOriginViewPoint(double& x, double& y) const;
+    POINT GetOriginPoint() const;
+    // The joint mapped by the object's transform into view coordinates.
+    void GetJointPoint(double& x, double& y) const;
+    int GetScaledWidth() const;
+    int GetScaledHeight() const;
+
+    // Setters of the current block; none changes a locked object.
+    void SetOrigin(double x, double y);
+    void SetOriginInt(int x, int y) { SetOrigin(double(x), double(y)); }
+    void SetOriginViewPoint(double x, double y);
+    void CenterOrigin();
+    void SetScale(double x, double y);
+    void ScaleBy(double a, double b);
+    void ScaleBy(const DoublePoint& factors) { ScaleBy(factors.x, factors.y); }
+    void SetRotation(double angle);
+    void Rotate(double angle);
+    void SetSkew(double x, double y);
+    void SkewBy(const DoublePoint& factors);
+    void absStretch(int handleBits, POINT viewPoint);
+    void RoundHorizontalPlacement();
+    void RoundVerticalPlacement();
+    void CombineTransform(const CQELObject& other);
+
+    // Position setters: an attached object moves the root of its chain.
+    void SetPositionPoint(const DoublePoint& position);
+    void SetPositionInt(POINT position);
+    void SetViewPosition(double x, double y);
+    void MoveBy(double dx, double dy);
+    void MoveByPoint(const DoublePoint& delta) { MoveBy(delta.x, delta.y); }
+    void SetCornerViewPosition(double top, double left);
+    void SetCenteredViewPosition(double y, double x);
+    void SetAttachRootPosition(double x, double y);
+    void MoveAttachRootBy(double dx, double dy);
+
+    // Attachment.
+    bool CanAttach(const CQELObject* other) const;
+    bool SetFollower(CQELObject* other);
+    void UpdateAttachedPosition();
+
+    // Layout blocks.
+    void ResetTransform();
+    void ResetLayoutTransformA(bool markUnset); // the mobile block
+    void ResetLayoutTransformB(bool markUnset); // the desktop block
+    void InitTransforms(bool markUnset);
+    bool IsDesktopBlockUnset() const { return m_desktopBlock.pox == kUnsetPosition; }
+    bool IsMobileBlockUnset() const { return m_mobileBlock.pox == kUnsetPosition; }
+    bool IsOtherBlockUnset() const;
+    // 2 when either layout block is unset, 1 when equal, else 0.
+    int CompareLayoutBlocks() const;
+    void CopyDesktopToMobile();
+    void CopyMobileToDesktop();
+    void CopyCurrentToOther();
+    void CopyShapeToOther();
+    void PrepareMobileBlock();
+    void PrepareDesktopBlock();
+    void PrepareOtherBlock();
+    void CopyLayoutTransformDeep();
+    void RefreshOutputBlock();
+    void ResetOutputBlock();
+
+    // Saved block and undo state.
+    void SaveTransform();
+    void RestoreTransform();
+    void GetTransformState(CTransformBlock& block, RECT& box) const;
+    void SetTransformState(const CTransformBlock& block, const RECT& box);
+    void BakeScale();
+    void UnbakeScale();
+    void BakeScaleIntoTextBox(CDC* dc);
+    void RecenterGeometry(CTransformBlock& block);
+    void RecenterLayoutGeometry();
+    void ResetAndRecenter();
+    void RecenterUnderTransform();
+    void RecenterGroupOnPosition();
+    void SetTransformFromMatrix(CTransformBlock& block, DWORD flags);
+
+    // Text scales (8.8 words: desktop low, mobile high).
+    double GetTextScaleA() const;
+    double GetTextScaleB() const;
+    void SetTextScaleA(double scale);
+    void SetTextScaleB(double scale);
+    void SetTextScale(double scale);
+    // 1 or 2 desktop, 4 mobile, else the current rule; times the owners'.
+    double GetTextScale(int which) const;
+    DWORD GetEffectiveTextScales() const;
+
+    // Geometry size through the object.
+    RECT GetGeometryRect() const;
+    int GetGeometryWidth() const;
+    int GetGeometryHeight() const;
+    void SetGeometrySize(int width, int height);
+    DWORD GetTransformFlags() const;
+    DWORD GetEffectiveTransformFlags() const;
+    int CanRotate() const;
+    int CanSkew() const;
+    int CanStretch() const;
+    int GetRenderMode() const;
+    int IsClickControl() const;
+    int IsShadingOpaque() const;
+
+    // Bounds through the object transform: view units, or model units where
+    // noted.
+    RECT GetBoundRect(DWORD mask = kAllTransformBits) const;
+    RECT GetPageBoundRect(DWORD mask = kAllTransformBits) const;
+    RECT GetStrokeBoundRect(DWORD mask = kAllTransformBits) const;
+    RECT GetFullStrokeBoundRect(DWORD mask = kAllTransformBits) const;
+    POINT GetCenter(DWORD mask = kAllTransformBits) const;
+    int GetBoundWidth() const;
+    int GetBoundHeight() const;
+    void GetCornerPoints(POINT corners[4], DWORD mask = kAllTransformBits) const;
+    RECT GetPenBoundRect() const;     // model units
+    RECT GetOutlineBoundRect() const; // model units
+    RECT GetSelectionRect(bool includeOrigin) const;
+    RECT GetHandleFrame(POINT corners[4], POINT outerCorners[4]) const;
+    void GetRenderScale(POINT& origin, int& width, int& height) const;
+    void GetRenderStrokeBox(POINT& origin, int& width, int& height) const;
+    void GetRenderScaleFactors(RenderScaleFactors& factors) const;
+
+    // Point mapping, hit tests and handles.
+    int HitTest(POINT viewPoint) const;
+    POINT MapViewPoint(POINT viewPoint, DWORD bits) const;
+    RECT GetEntryRect(int entry, int item) const;
+    int HitTestHandle(POINT& point, int* kind, int skip);
+    int IsNearVertex(int index, POINT point, int tolerance) const;
+    int IsInsideRect(const RECT& rect) const;
+    POINT GetHandlePoint(int index) const;
+    POINT GetHandlePointKind(int index, int* kind) const;
+    int AppendVertex(POINT viewPoint);
+    int InsertVertex(int index, POINT viewPoint);
+    int InsertCurveSegment(int index, POINT first, POINT second, POINT third);
+    int MoveHandle(int index, POINT viewPoint, int moveNeighbours);
+    void SetJointFromViewPoint(double x, double y);
+    bool IsOnJoint(POINT viewPoint) const;
+    bool IsOnOrigin(POINT viewPoint) const;
+    bool IsPointInBox(POINT viewPoint, int tolerance) const;
+    // The page's hit tests ask this: inside the bounds, widened.
+    bool HitsBounds(POINT viewPoint, int tolerance) const {
+        return IsPointInBox(viewPoint, tolerance);
+    }
+    int ReplicateGeometry(double x, double y, int count);
+    int ScaleReplicate(double x, double y, int count);
+    int RotateReplicate(double angle, int count);
+    // The selection handle part under a view point (2 body, 4 handle,
+    // 8 outer corner, 16 outer edge, 32 pivot, 0 none).
+    int PickTransformHandle(POINT viewPoint, DWORD partMask, int* index);
+    int GetAngleSector(int x, int y, int count, bool aroundOrigin) const;
+    int GetRotationSector(int count) const;
+
+    // Preview animation along the animation path.
+    int InitAnimation(MotionCtrl* sample);
+    int AdvanceAnimation(int time, MotionCtrl* sample);
+
+    // Draws the object with its transform (object drawing); the render
+    // context is the high-quality renderer's and opaque here.
+    int Draw(CDC* dc, void* renderContext, CDC* secondDc);
+    // Renders the object into an image file (image export).
+    BOOL ExportImage(const char* path, ImageExportOptions& options);
+
+    // ---- Project file ---------------------------------------------------
+
+    // 0, or 8 when the extra data cannot be allocated; archive errors throw.
+    int WriteRecord(CArchive& archive, int version, DWORD flags);
+    int ReadRecord(CArchive& archive, int version);
+    // Stored references between reading and FixUpObjectReferences.
+    int32_t GetStoredAttachedTo() const { return m_storedAttachedTo; }
+    int32_t GetStoredFollower() const { return m_storedFollower; }
+    int32_t GetStoredTrigger() const { return m_storedTrigger; }
+    int32_t GetStoredLinkPage() const { return m_storedLinkPage; }
+    void SetAttachmentLinks(CQELObject* attachedTo, CQELObject* follower) {
+        m_attachedTo = attachedTo;
+        m_follower = follower;
+    }
+
+private:
+    CQELGeometry* m_geometry = nullptr;       // shared
+    CQELAttribute* m_shading = nullptr;       // shared
+    CQELSound* m_sound = nullptr;             // shared
+    CQELEvent* m_behaviour = nullptr;         // shared
+    CQELAction* m_action = nullptr;           // shared
+    CQELGeometry* m_enclosingGroup = nullptr; // group or table holding it
+    CQELObject* m_attachedTo = nullptr;       // whose joint it follows
+    CQELObject* m_follower = nullptr;         // kept mutual with m_attachedTo
+    CQELObject* m_trigger = nullptr;          // whose mouse events show or hide it
+    int32_t m_storedAttachedTo = 0;
+    int32_t m_storedFollower = 0;
+    int32_t m_storedTrigger = 0;
+    BYTE m_deleted = 0; // deleted by the user, kept for the undo history
+    DWORD m_typeWord = kTypeWord;
+    int32_t m_index = 0;
+    char m_name[kNameSize] = {};
+    DWORD m_linkFlags = 0;
+    int32_t m_linkKind = 0;
+    CQELScene* m_linkPage = nullptr;
+    int32_t m_storedLinkPage = 0;
+    char* m_linkAddress = nullptr;    // owned
+    char* m_linkTitle = nullptr;      // owned
+    char* m_linkAttributes = nullptr; // owned, written verbatim into the anchor
+    CString m_accessKey;
+    int32_t m_initialValue = 0;
+    CTransformBlock m_outputBlock;
+    CTransformBlock m_mobileBlock;
+    CTransformBlock m_desktopBlock;
+    CTransformBlock m_savedBlock;
+    RECT m_savedBox = {0, 0, 0, 0}; // the geometry's box when the block was saved
+    DWORD m_lock = 0;               // non-zero: setters leave the object alone
+    DWORD m_placementFlags = 0;
+    DWORD m_antiAliasing = 1;
+    DWORD m_reRender = 1;
+    DWORD m_cssLayoutFlags = 0;
+    DWORD m_behaviourFlags = 0;
+    DWORD m_outputFlags = 0;
+    DWORD m_imageNamingFlags = 0;
+    DWORD m_reservedWordB = kDefaultReservedWordB;
+    DWORD m_textScales = kDefaultTextScales;
+    DWORD m_reservedWords[5] = {};
+    int32_t m_previewFrame = 0;
+    int32_t m_framesPerPass = 0;
+    int32_t m_pathPosition = 0;
+    int32_t m_repeats = 0;
+    int32_t m_totalFrames = -1; // -1 endless
+    BYTE m_underConstruction = 0;
+    DWORD m_drawn = 1;
+    BYTE m_cssWritten = 0;
+    BYTE m_exportRendering = 0;
+    DWORD m_outlineOnly = 0;
+    int32_t m_pageOrderLabel = 0;
+    int32_t m_memberOrderLabel = 0;
+    BYTE m_spareByte = 0;
+    BYTE m_rectCssBackground = 0;
+    int32_t m_cssUnits[4] = {}; // left, top, width, height
+    CString m_code;             // written verbatim into the div tag
+    std::vector<BYTE> m_extraData;
+    BYTE m_alwaysDraw = 0;
+};
+
+// ---- Object table functions ---------------------------------------------
+
+// The first object from index 0 with exactly this name (case-sensitive).
+CQELObject* FindObjectByName(const char* name);
+// Index searched from 1; 0 for null or an object not in the table.
+int GetObjectIndex(const CQELObject* object);
+// Deletes every object, last first, and resets both counters.
+void DeleteAllObjects();
+int CountUnusedObjects();
+int DeleteUnusedObjects();
+// Objects from index 1 that use the item.
+int CountGeometryUsers(const CQELGeometry* geometry); // geometry or enclosing group
+int CountActionUsers(const CQELAction* action);
+int CountEventUsers(const CQELEvent* behaviour);
+int CountAttributeUsers(const CQELAttribute* shading);
+int CountSoundUsers(const CQELSound* sound);
+int CountImageUsers(const CImage* image);
+int NormalizeObjectNames();
+// Every object linked to the page loses the link.
+void ClearPageLinks(const CQELScene* page);
+// Sets the trigger mark, or clears it unless another object names the trigger.
+void UpdateTriggerMark(CQELObject* trigger, const CQELObject* excluding, bool set);
+// The address under which a local file is written into published output.
+bool MakePublishedFileAddress(const CPublishContext* context, const char* path, char* out, int kind,
+                              int flags);
+bool MakePublishedImageAddress(const CPublishContext* context, const char* path, char* out);
+// Fits every text object's box to its scale; returns the count.
+int ApplyToAllObjects(CDC* dc);
+// Sort comparisons over object slots (pointers to CQELObject*).
+int CompareByCenterX(const void* first, const void* second);
+int CompareByCenterY(const void* first, const void* second);
+
+// The document's undo history, which holds objects while they may come
+// back. The document installs these; until then no object is held.
+struct ObjectHistoryHooks {
+    // Entries of kinds 8, 16, 128 and -64 that name the object.
+    int (*countRefs)(const CQELObject* object) = nullptr;
+    // Clears every entry that names the object.
+    void (*clearRefs)(const CQELObject* object) = nullptr;
+};
+void InstallObjectHistoryHooks(const ObjectHistoryHooks& hooks);
+int CountHistoryRefs(const CQELObject* object);
+void ClearHistoryRefs(const CQELObject* object);

@@ -1,0 +1,481 @@
+// A page of the project: a named page with its ordered list of page objects
+// (the last one on top), its settings (title and meta texts, refresh,
+// transitions, link colours, background, background music, publishing
+// flags), a master-page flag and its place in two global tables: the page
+// table, which owns every page in creation (storage) order, and the page
+// order, the order in which the user sees the pages. Storage index 0 holds
+// the scratch page "<temp>", which is never listed or written and serves as
+// the page clipboard; real pages are at 1 .. count - 1.
+#pragma once
+
+#include "model/core/QELMain.h"
+#include "platform/base/CString.h"
+#include "platform/base/Collections.h"
+#include "platform/base/Color.h"
+#include "platform/base/Geometry.h"
+#include "platform/base/WinTypes.h"
+
+#include <cstdint>
+#include <memory>
+
+class CArchive;
+class CDC;
+class CFontStyle;
+class CImage;
+class CPublishContext;
+class CQELAction;
+class CQELAnchor;
+class CQELAttribute;
+class CQELEvent;
+class CQELGeometry;
+class CQELObject;
+class CQELScene;
+class CQELSound;
+class CQELText;
+
+// The frames of a page published as an HTML frameset. Nothing sets the
+// frameset flag and the record is not stored, but a filled record is drawn
+// and written.
+struct SceneFrameset {
+    static constexpr DWORD kIsFrameset = 0x1;
+    static constexpr int32_t kDefaultBorderWidth = 5;
+    static constexpr COLORREF kDefaultBorderColor = 0x777777;
+    static constexpr DWORD kNewFrameFlags = 0x80808;
+    static constexpr DWORD kFrameScrolling = 0x2;
+    static constexpr DWORD kFrameNoResize = 0x4;
+
+    DWORD framesetWord = 0;
+    int32_t frameCount = 0;
+    int32_t columnCount = 0;
+    int32_t borderWidth = kDefaultBorderWidth;
+    COLORREF borderColor = kDefaultBorderColor;
+    CArray<int32_t, int32_t> frameNumbers;     // per frame
+    CArray<int32_t, int32_t> rowsPerColumn;    // per column; frames run column by column
+    CArray<int32_t, int32_t> marginWidths;     // per frame
+    CArray<int32_t, int32_t> marginHeights;    // per frame
+    CArray<double, double> columnWidths;       // per column, fraction of the target width
+    CArray<double, double> frameHeights;       // per frame, fraction of the target height
+    CArray<DWORD, DWORD> frameFlags;           // per frame
+    CArray<CQELScene*, CQELScene*> framePages; // per frame; shared, may be null
+};
+
+class CQELScene : public CQELMain {
+    // Run-time class "CQELScene", schema 0, created by the archive.
+    DECLARE_SERIAL(CQELScene)
+
+public:
+    static constexpr int kTableSize = 1000;
+    // Real pages besides the scratch page.
+    static constexpr int kMaxPages = 998;
+    static constexpr int kNameSize = 52;
+    static constexpr int kMaxNameLength = 49;
+    static constexpr int kExtensionSize = 12;
+    static constexpr int kMaxExtensionLength = 11;
+    static constexpr int kMaxNameNumber = 9999999;
+    static constexpr const char* kScratchName = "<temp>";
+    static constexpr const char* kFirstPageName = "index";
+    static constexpr const char* kNameBase = "page";
+    static constexpr const char* kDefaultHtmlExtension = ".html";
+    static constexpr const char* kDefaultSvgExtension = ".svg";
+    static constexpr const char* kDefaultRefreshURL = "www.";
+    static constexpr const char* kTypeName = "Scene";
+    // The type code, also the section word of the page section.
+    static constexpr DWORD kTypeCode = 0x40000000;
+    // Characters that a page name may not hold, and those that are stored
+    // with a warning.
+    static constexpr const char* kRefusedNameCharacters = "/\\|:*?\"<>";
+    static constexpr const char* kWarnedNameCharacters = " ~!@'#$%^&{}[]()";
+    // Page links: "page://" + four digits + ":" + the page name.
+    static constexpr const char* kPageLinkPrefix = "page://";
+    static constexpr int kMaxPageLinkNumber = 9999;
+
+    // SetName and ValidatePageName results (0 or more: the clashing page).
+    static constexpr int kNameSet = -1;
+    static constexpr int kNameUnchanged = -2;
+    static constexpr int kNameEmpty = -3;
+    static constexpr int kNameRefused = -4;
+    static constexpr int kNameSetWithWarning = -5;
+    static constexpr int kNameTooLong = -6;
+
+    // Object list.
+    static constexpr int kInitialSlots = 50;
+    static constexpr int kSlotGrowth = 20;
+    static constexpr int kSpareSlotsBeforeShrink = 25;
+    // ChangeObjectOrder codes.
+    static constexpr int kOrderUp = 2;
+    static constexpr int kOrderDown = -1;
+    static constexpr int kOrderTop = 999999;
+    static constexpr int kOrderBottom = -999999;
+    // Nesting limit of the enclosing-group climbs.
+    static constexpr int kMaxGroupClimb = 39;
+
+    // Page flags.
+    static constexpr DWORD kDefaultPageFlags = 0xC0010;
+    static constexpr DWORD kPagePassword = 0x4;
+    static constexpr DWORD kPageFixedBackground = 0x8;
+    static constexpr DWORD kPageNoImageToolbar = 0x10;
+    static constexpr DWORD kPageNoGenerator = 0x20;
+    static constexpr DWORD kPageCentred = 0x40;
+    static constexpr DWORD kPageNotInMobile = 0x200;
+    static constexpr DWORD kPageNotInDesktop = 0x400;
+    static constexpr DWORD kPageNotInSvg = 0x4000;
+    static constexpr DWORD kPageNotInHtml = 0x8000;
+    static constexpr DWORD kPageNotPublished = 0x10000;
+    static constexpr DWORD kPageNoMobileBackgroundImage = 0x40000;
+    static constexpr DWORD kPageMobileAbsoluteCentring = 0x80000;
+    // Refresh word and write-state bits.
+    static constexpr DWORD kRefreshRedirect = 0x4;
+    static constexpr DWORD kWritePopupScript = 0x4;
+    static constexpr DWORD kWriteMouseEffects = 0x8;
+    // Link style flags.
+    static constexpr DWORD kLinksNoUnderline = 0x1;
+    static constexpr DWORD kHoverColorOn = 0x2;
+
+    // Defaults of a new page.
+    static constexpr int32_t kDefaultRefreshDelay = 10;
+    static constexpr int32_t kResetRefreshDelay = 1000;
+    static constexpr int32_t kDefaultFramesPerSecond = 30;
+    static constexpr int32_t kResetFramesPerSecond = 15;
+    static constexpr int32_t kDefaultAnimationA = 40;
+    static constexpr int32_t kDefaultAnimationB = 1500;
+    static constexpr int32_t kResetAnimationB = 6000;
+    static constexpr COLORREF kDefaultGradientColor = 0xFFFFFF;
+    static constexpr COLORREF kDefaultHoverColor = 0xFF;
+
+    // Builds a page at the end of the page table: "<temp>", then "index",
+    // then a unique "page"+N, and makes it current.
+    CQELScene();
+    // A new page at the end of the table filled from the source.
+    CQELScene(const CQELScene& source);
+    CQELScene& operator=(const CQELScene&) = delete;
+    // Leaves both tables, detaches every reference to the page and frees
+    // what it owns.
+    ~CQELScene() override;
+
+    // ---- Page table -----------------------------------------------------
+
+    // By storage index; null outside 0 .. count - 1.
+    static CQELScene* GetAt(int index);
+    static int GetCount();
+    int GetStorageIndex() const { return m_storageIndex; }
+    void SetStorageIndex(int index) { m_storageIndex = index; }
+    int GetOrderPosition() const { return m_orderPosition; }
+    void SetOrderPosition(int position) { m_orderPosition = position; }
+    // The registry pattern's view of the page.
+    int GetRegistryIndex() const { return m_storageIndex; }
+    void SetRegistryIndex(int index) { m_storageIndex = index; }
+    const char* GetName() const { return m_name; }
+    // Moves another (newer) page to this page's storage index.
+    int MoveInPageTable(CQELScene* page);
+    // Back to the default content; makes the page current. Returns 1.
+    int ResetContent();
+    // The page becomes current and the view maps its page rectangle.
+    void MakeCurrent();
+    virtual const char* GetTypeName() const { return kTypeName; }
+    virtual DWORD GetTypeCode() const { return kTypeCode; }
+
+    // ---- Naming ---------------------------------------------------------
+
+    // The result codes above; the name keeps at most 49 characters.
+    int SetName(const char* name, int skipIndex);
+    // A name that no earlier page in storage order has; returns the name.
+    char* MakeUniqueName(const char* name);
+    // SetName, and the title follows the name when it equalled it.
+    int Rename(const char* name, int skipIndex);
+    bool SyncTitleWithName(const CQELScene* source, bool force);
+
+    // ---- Texts and settings ---------------------------------------------
+
+    // Each frees the old text and keeps a copy; null clears.
+    void SetRefreshURL(const char* text);
+    void SetDescription(const char* text);
+    void SetKeywords(const char* text);
+    void SetCopyright(const char* text);
+    void SetMetaName(const char* text);
+    void SetMetaContent(const char* text);
+    void SetPassword(const char* text);
+    void SetMusicFile(const char* text);
+    // Null keeps the old text.
+    void SetPasswordFailLink(const char* text);
+    // The title is the title anchor's text.
+    void SetTitle(const char* text);
+    const char* GetTitle() const;
+    const char* GetRefreshURL() const { return m_refreshURL; }
+    const char* GetDescription() const { return m_description; }
+    const char* GetKeywords() const { return m_keywords; }
+    const char* GetCopyright() const { return m_copyright; }
+    const char* GetMetaName() const { return m_metaName; }
+    const char* GetMetaContent() const { return m_metaContent; }
+    const char* GetPassword() const { return m_password; }
+    const char* GetPasswordFailLink() const { return m_passwordFailLink; }
+    const char* GetMusicFile() const { return m_musicFile; }
+    CQELAnchor* GetAnchor() const { return m_titleAnchor; }
+
+    // The header code: a text of kind "HTML Header" in the geometry table.
+    CQELText* CreateHeaderCode(const char* text);
+    void AppendHeaderCode(const char* text);
+    void SetHeaderCodeText(const char* text);
+    const char* GetHeaderCodeText() const;
+    CQELText* GetHeaderCode() const { return m_headerCode; }
+    void SetHeaderCode(CQELText* text) { m_headerCode = text; }
+
+    const char* GetHtmlExtension() const { return m_htmlExtension; }
+    const char* GetSvgExtension() const { return m_svgExtension; }
+    DWORD GetPageFlags() const { return m_pageFlags; }
+    void SetPageFlags(DWORD flags) { m_pageFlags = flags; }
+    DWORD GetRefreshWord() const { return m_refreshWord; }
+    int32_t GetRefreshTargetKind() const { return m_refreshTargetKind; }
+    CQELScene* GetRefreshTarget() const { return m_refreshTarget; }
+    void SetRefreshTarget(CQELScene* page) { m_refreshTarget = page; }
+    int32_t GetStoredRefreshTarget() const { return m_storedRefreshTarget; }
+    int32_t GetRefreshDelay() const { return m_refreshDelay; }
+    COLORREF GetHoverColor() const { return m_hoverColor; }
+    DWORD GetLinkStyleFlags() const { return m_linkStyleFlags; }
+    DWORD GetWriteState() const { return m_writeState; }
+    void SetWriteState(DWORD state) { m_writeState = state; }
+    BYTE IsMaster() const { return m_master; }
+    void SetMaster(BYTE master) { m_master = master; }
+    BYTE IsStyleOpen() const { return m_styleOpen; }
+    void SetStyleOpen(BYTE open) { m_styleOpen = open; }
+    CQELObject* GetScrollObject() const { return m_scrollObject; }
+    void SetScrollObject(CQELObject* object) { m_scrollObject = object; }
+    const RECT& GetPageRect() const { return m_pageRect; }
+    const RECT& GetDrawRect() const { return m_drawRect; }
+    int32_t GetFramesPerSecond() const { return m_framesPerSecond; }
+    int32_t IsMusicOn() const { return m_musicOn; }
+    int32_t GetMusicSetting(int which) const { return m_musicSettings[which]; }
+    SceneFrameset& GetFrameset() { return m_frameset; }
+    CFontStyle& GetCharacterStyle() { return *m_characterStyle; }
+    const CString& GetPageText() const { return m_pageText; }
+
+    // ---- Object list ----------------------------------------------------
+
+    int GetUsedCount() const { return m_usedCount; }
+    int GetSlotCount() const { return m_slotCount; }
+    int GetCurrentObjectIndex() const { return m_currentObject; }
+    // Appends once; a group's members and a table's cells follow. Returns
+    // the used count.
+    int AddObject(CQELObject* object);
+    // Removes every occurrence; returns the used count.
+    int RemoveObject(CQELObject* object);
+    // Modes: 0 listed or inside a listed group or table; 1 listed itself;
+    // 2 as 0, through the outermost group; 4 every member of its group.
+    BOOL ContainsObject(CQELObject* object, int mode);
+    // Null outside 1 .. used count - 1.
+    CQELObject* GetObjectAt(int& position) const;
+    int FindObjectIndex(const CQELObject* object, int& position) const;
+    // -1 when absent.
+    int FindObject(const CQELObject* object) const;
+    int SetCurrentObject(const CQELObject* object);
+    int ChangeObjectOrder(CQELObject* object, int code);
+    // Slot 0 of a newly filled page: the default object.
+    void SetSlot(int position, CQELObject* object);
+    void SetUsedCount(int count) { m_usedCount = count; }
+    // Grows or shrinks the list to this many slots.
+    void SetSlotCount(int count);
+
+    // ---- Hit tests ------------------------------------------------------
+
+    CQELObject* HitTest(POINT point, int cycle, int groupMode, CQELObject* skipped,
+                        int updateCurrent, DWORD kindMask);
+    CQELObject* FindObjectAt(POINT point, int cycle, int groupMode, CQELObject* skipped);
+    // The link target under a point, looking into imported pages; the link
+    // info gives the window code or the importing geometry.
+    CQELAnchor* FindLinkTargetAt(POINT point, intptr_t& linkInfo);
+    // Side 0 left, 1 top, 2 right, 3 bottom; null otherwise.
+    CQELObject* FindOutermostObject(int side);
+
+    // ---- Queries --------------------------------------------------------
+
+    BOOL UsesAttribute(const CQELAttribute* shading) const;
+    BOOL UsesEvent(const CQELEvent* behaviour) const;
+    BOOL UsesAction(const CQELAction* action) const;
+    BOOL UsesSound(const CQELSound* sound) const;
+    BOOL UsesGeometry(const CQELGeometry* geometry) const;
+    CQELObject* FindObjectByGeometry(const CQELGeometry* geometry) const;
+    // -1 counts every form control of the page.
+    int CountFormControls(int formId) const;
+    CQELObject* FindTableHolding(const CQELObject* object) const;
+    // Clears the CSS-written mark of every object of the page.
+    void ClearObjectMarks();
+    // 2 with a behaviour or action, 1 dynamic or linked, else 0.
+    int GetScriptLevel();
+    BOOL IsObjectScripted(CQELObject* object, DWORD flags);
+    BOOL IsGeometryScripted(const CQELGeometry* geometry, DWORD flags);
+    BOOL ContainsScriptText(const CQELObject* object) const;
+    int CountPublishImages(DWORD exportFlags);
+    int GetContentExtent(RECT& rect);
+    void GetContentExtentA(RECT& rect);
+    void GetContentExtentB(RECT& rect);
+    int GetLayoutContentLeft();
+
+    // ---- Background -----------------------------------------------------
+
+    int SetBackgroundFromShading(const CQELAttribute* shading);
+    int CopyBackgroundToShading(CQELAttribute* shading) const;
+    void GetBackgroundColor(BYTE colour[3]) const;
+    BOOL IsRepeatX() const { return (m_tilingFlags & 0x4) && !(m_tilingFlags & 0x2); }
+    BOOL IsRepeatY() const { return (m_tilingFlags & 0x2) && !(m_tilingFlags & 0x4); }
+    BOOL IsNoRepeat() const { return (m_tilingFlags & 0x6) == 0x6; }
+    CImage* GetBackgroundImage() const { return m_backgroundImage; }
+    void SetBackgroundImage(CImage* image) { m_backgroundImage = image; }
+    int32_t GetBackgroundKind() const { return m_backgroundKind; }
+
+    // ---- Copying --------------------------------------------------------
+
+    // Returns this page's storage index.
+    int CopyContentFrom(const CQELScene& source, bool includeAll, bool copyMaster);
+    int CopyFrom(const CQELScene& source, bool includeAll, bool copyMaster);
+    void ResetFrameset();
+    void CopyFramesetFrom(const CQELScene& source);
+
+    // ---- Drawing and layout ---------------------------------------------
+
+    int DrawPage(CDC* dc);
+    int DrawBackground(CDC* dc, void* renderContext, float zoom);
+    int DrawObjects(CDC* dc, void* renderContext, CQELObject* stopObject, CDC* secondDc);
+    BOOL DrawOffscreen(CDC* target, const RECT& pageRect, const RECT& destination,
+                       BOOL drawScratch);
+    void SetPageRect(const RECT& rect);
+    void ResetPageRect();
+    void ResetClipRect();
+    void SetClipRect(const RECT& rect);
+    void PrepareLayoutA();
+    void PrepareLayoutB();
+    void PrepareLayoutForMode();
+
+    // ---- Output ---------------------------------------------------------
+
+    // The output kind bits for the run's export flags.
+    int GetOutputType(int exportFlags);
+    // "%s%s" of the name and the SVG extension for SVG kinds, else the HTML one.
+    void GetFileName(int outputType, char* buffer) const;
+    // The name and extension in one buffer that both calls share and the
+    // next call overwrites.
+    static const char* GetHTMLFileName(const CQELScene* page);
+    static const char* GetSVGFileName(const CQELScene* page);
+    int IsExcludedFromPublish(CPublishContext* context);
+    int WriteExclusionPage(CPublishContext* context);
+    int WriteHTMLPage(CPublishContext* context);
+    int WriteObjects(CPublishContext* context);
+    int WriteScripts(CPublishContext* context);
+    int WritePasswordPage(CPublishContext* context, const char* writtenPath);
+    int WriteSVGPage(CPublishContext* context);
+    int WriteSVGContent(CPublishContext* context);
+    int WriteSVGAnimationScript(CPublishContext* context);
+
+    // ---- Project file ---------------------------------------------------
+
+    // Writes one record for the target version; returns 0.
+    int Write(CArchive& archive, int version);
+    // Reads one record of a file of that version into this page; returns 0.
+    int Read(CArchive& archive, int version);
+    void SetStoredRefreshTarget(int32_t index) { m_storedRefreshTarget = index; }
+
+private:
+    CQELText* m_headerCode = nullptr; // in the geometry table, not owned
+    CPtrArray m_objects;              // CQELObject*, slot 0 the default object
+    int32_t m_slotCount = kInitialSlots;
+    int32_t m_usedCount = 0;
+    CPtrArray m_drawSort; // the view's sorted drawing
+    int32_t m_currentObject = 0;
+    int32_t m_linkHitCursor = 0;
+    int32_t m_storageIndex = 0;
+    char m_name[kNameSize] = {};
+    char m_htmlExtension[kExtensionSize] = {};
+    char m_svgExtension[kExtensionSize] = {};
+    int32_t m_drawDepth = 0;
+    SceneFrameset m_frameset;
+    CQELObject* m_scrollObject = nullptr;
+    DWORD m_pageFlags = kDefaultPageFlags;
+    DWORD m_refreshWord = 0;
+    int32_t m_refreshTargetKind = 0; // 0 as typed, 1 a page, 2.. a scheme put in front
+    CQELScene* m_refreshTarget = nullptr;
+    CQELAnchor* m_titleAnchor = nullptr; // owned
+    int32_t m_storedRefreshTarget = 0;
+    char* m_refreshURL = nullptr; // the heap texts are owned
+    char* m_description = nullptr;
+    char* m_keywords = nullptr;
+    char* m_metaName = nullptr;
+    char* m_metaContent = nullptr;
+    char* m_copyright = nullptr;
+    char* m_passwordFailLink = nullptr;
+    char* m_password = nullptr;
+    int32_t m_enterTransition = 0; // low byte transition + 1, above it the duration
+    int32_t m_exitTransition = 0;
+    int32_t m_refreshDelay = kDefaultRefreshDelay;
+    BYTE m_linkColor[3] = {0xFF, 0, 0};       // blue, green, red
+    BYTE m_visitedColor[3] = {0x80, 0, 0x80}; // blue, green, red
+    BYTE m_activeColor[3] = {0, 0, 0xFF};     // blue, green, red
+    COLORREF m_hoverColor = kDefaultHoverColor;
+    DWORD m_linkStyleFlags = 0;
+    RECT m_pageRect = {0, 0, 0, 0};
+    RECT m_drawRect = {0, 0, 0, 0};
+    RECT m_reservedRect = {0, 0, 100, 100};
+    int32_t m_backgroundKind = 2; // a shading fill kind
+    int32_t m_gradientCount = 2;
+    CImage* m_backgroundImage = nullptr;
+    CArray<COLORREF, COLORREF> m_gradientColors; // entry 0 is the background colour
+    CArray<POINT, POINT> m_gradientPoints;
+    int32_t m_backgroundSpare = 0;
+    DWORD m_tilingFlags = 0;
+    int32_t m_musicOn = 0;
+    char* m_musicFile = nullptr;
+    int32_t m_musicSettings[4] = {}; // start delay, -, repeat, -
+    int32_t m_framesPerSecond = kDefaultFramesPerSecond;
+    int32_t m_animationA = kDefaultAnimationA;
+    int32_t m_animationB = kDefaultAnimationB;
+    int32_t m_animationC = 0;
+    BYTE m_styleOpen = 0;
+    DWORD m_writeState = 0;
+    BYTE m_master = 0;
+    int32_t m_orderPosition = 0;
+    int32_t m_extraA = -1;
+    int32_t m_extraB = 0;
+    CString m_pageText;
+    std::unique_ptr<CFontStyle> m_characterStyle;
+    RECT m_layoutBlockA = {0, 0, 0, 0}; // content extent, desktop layouts
+    RECT m_layoutBlockB = {0, 0, 0, 0}; // content extent, mobile layout
+};
+
+// ---- Page table functions -------------------------------------------------
+
+// By order position; null outside 0 .. count - 1.
+CQELScene* GetScene(int position);
+CQELScene* GetNextScene(int position);
+CQELScene* GetPrevScene(int position);
+// The page of the current-page index, null outside the table.
+CQELScene* GetCurrentScene();
+int GetCurrentSceneIndex();
+void SetCurrentSceneIndex(int index);
+// The page of that order position, kept by the page-order table.
+void SetSceneOrderEntry(int position, CQELScene* page);
+int GetNextPageNumber();
+// Storage order 1 .. count - 1, exact name.
+CQELScene* FindSceneByName(const char* name);
+// By storage index and name; negative indices are relative to the current
+// page. May rewrite the index.
+CQELScene* FindScene(int& index, const char* name);
+// The page of a "page://NNNN:name" link; may rewrite the digits unless
+// keepLink.
+CQELScene* FindSceneByPageLink(char* link, bool keepLink);
+BOOL IsPageHeaderCode(const CQELGeometry* geometry);
+// Deletes every page, last first, and resets the counters.
+void DeleteAllScenes();
+// Asks before it replaces an existing master page.
+void SetMasterScene(CQELScene* page);
+// The object layout passes over the current page; nothing without one.
+void PrepareCurrentSceneLayoutA();
+void PrepareCurrentSceneLayoutB();
+
+// One entry of the page-sorting editor, as ValidatePageName reads it.
+struct PageNameEntry {
+    CString name;
+    bool removed = false;
+};
+int ValidatePageName(const char* oldName, const char* newName, const CArray<PageNameEntry>& entries,
+                     int skipIndex);
+
+// The anchor-names option: pages are named after their anchors.
+bool GetUseAnchorNames();
+void SetUseAnchorNames(bool on);

@@ -1,0 +1,32 @@
+// The page section of the project file (the records themselves are
+// CQELScene::Write and Read) and the passes that turn stored page numbers
+// back into pages after a load.
+#pragma once
+
+#include "platform/base/WinTypes.h"
+
+#include <cstdint>
+
+class CArchive;
+
+// Section word of the page section (the page type code).
+inline constexpr int32_t kSceneSectionMarker = 0x40000000;
+// Files up to this version also store the scratch page.
+inline constexpr int kSceneScratchStoredUpTo = 200;
+// Position given to a page whose stored order position is taken.
+inline constexpr int kSceneOrderRefused = 1001;
+// Reading stops adding pages at this page count; later records are dropped.
+inline constexpr int kSceneReadLimit = 999;
+
+// Writes or reads the section: 0, 4 for a wrong section word, 5 when a
+// record cannot be read, 6 when one cannot be written. The document flags
+// are not used.
+int SerializeSceneList(CArchive& archive, BOOL storing, int version, DWORD documentFlags);
+// Rebuilds the page-order table from the pages' order positions; pages
+// whose position is taken or out of range get the first free one.
+void RebuildPageOrder(int shift);
+// Refresh targets read as page objects from the oldest files.
+void ResolveLegacyRefreshTargets();
+// After every section is read: each page of this load gets its refresh
+// target page from the stored index.
+void FixSceneRefreshTargets(int version);

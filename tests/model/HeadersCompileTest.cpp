@@ -1,0 +1,39 @@
+// Every model header compiles on its own in one unit, and the sizes that the
+// project file fixes hold.
+#include "imaging/Image.h"
+#include "model/components/PublishPath.h"
+#include "model/components/QELAction.h"
+#include "model/components/QELAttribute.h"
+#include "model/components/QELEvent.h"
+#include "model/components/QELSound.h"
+#include "model/content/FontStyle.h"
+#include "model/core/PublishServices.h"
+#include "model/core/QELMain.h"
+#include "model/geometry/GeometryHTMLArgs.h"
+#include "model/geometry/GeometryList.h"
+#include "model/geometry/QELGeometry.h"
+#include "model/object/ObjectRecord.h"
+#include "model/object/QELObject.h"
+#include "model/page/PublishContext.h"
+#include "model/page/QELScene.h"
+#include "model/page/SceneImages.h"
+#include "model/page/SceneRecord.h"
+#include "model/project/ProjectCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+TEST(ModelHeaders, StoredSizesMatchTheFileFormat) {
+    EXPECT_EQ(sizeof(CTransformBlock), 14 * sizeof(double));
+    EXPECT_EQ(sizeof(kEndHeader), size_t(kEndHeaderSize));
+    // A style record: its face length word and thirteen integers besides the face.
+    EXPECT_EQ(CFontStyle::kRecordFixedBytes, 14 * 4);
+
+    char header[64];
+    int written = std::snprintf(header, sizeof header, kProjectHeaderFormat, kCurrentFileVersion,
+                                kProductLabel, "b1");
+    EXPECT_EQ(written + 1, kProjectHeaderSize);
+    EXPECT_EQ(kProjectMagicSize + kProjectVersionSize + kProductLabelReadSize + kBuildLabelReadSize,
+              kProjectHeaderSize);
+}
