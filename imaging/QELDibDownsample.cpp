@@ -1,0 +1,294 @@
+// Shrinking a large raster into this smaller one: the box filter by whole
+// factors that reduces supersampled drawings, area averaging at any ratio,
+// and nearest-pixel sampling.
+#include "imaging/QELDib.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+// The box filter packs a pixel's four channel sums into one word.
+static_assert(std::endian::native == std::endian::little);
+
+namespace {
+
+constexpr int kChannels = 4;
+// Area weights are in thousandths.
+constexpr int64_t kWhole = 1000;
+// Spare pixels past the last column of each area accumulator: a straddling
+// last column adds into the entry after it.
+constexpr size_t kSparePixels = 51;
+// Up to this many samples per output pixel the box filter scales by
+// trunc(256 / samples) and a shift; every sum then fits 16 bits.
+constexpr int64_t kMaxScaledSamples = 256;
+
+// The box filter for blocks of at most 256 samples. Each block row and the
+// row above it are first summed per source column, then the columns of a
+// block are added; both loops run straight along memory.
+void BoxFilterScaled(BYTE* target, int width, int height, const BYTE* source, int sourceHeight,
+                     int factorX, int factorY) {
+    const size_t sourceValues = size_t(width) * size_t(factorX) * kChannels;
+    const int samples = 2 * factorX * factorY;
+    // Truncated: factors whose sample count does not divide 256 come out
+    // slightly darker (factor 3: 14 / 256 instead of 1 / 18).
+    const int scale = int(256.0 / double(samples));
+    std::vector<uint16_t> columns(sourceValues);
+    for (int outRow = 0; outRow < height; ++outRow) {
+        std::fill(columns.begin(), columns.end(), uint16_t(0));
+        for (int sub = 0; sub < factorY; ++sub) {
+            int row = outRow * factorY + sub;
+            // The sample one row further; the last row pairs with itself.
+            int next = std::min(row + 1, sourceHeight - 1);
+            const BYTE* lower = source + size_t(row) * sourceValues;
+            const BYTE* upper = source + size_t(next) * sourceValues;
+            for (size_t i = 0; i < sourceValues; ++i)
+                columns[i] = uint16_t(columns[i] + lower[i] + upper[i]);
+        }
+        // The four 16-bit channel sums of a pixel travel together in one
+        // 64-bit word: a block's sum is at most 256 * 255 and its product
+        // with the scale at most 65280, so no lane carries into the next,
+        // and the shifted result is at most 255 without a cap.
+        BYTE* out = target + size_t(outRow) * size_t(width) * kChannels;
+        const uint16_t* column = columns.data();
+        for (int x = 0; x < width; ++x, out += kChannels) {
+            uint64_t sum = 0;
+            for (int sub = 0; sub < factorX; ++sub, column += kChannels) {
+                uint64_t lanes;
+                std::memcpy(&lanes, column, sizeof lanes);
+                sum += lanes;
+            }
+            uint64_t value = ((sum * uint64_t(scale)) >> 8) & 0x00FF00FF00FF00FFu;
+            value = (value | (value >> 8)) & 0x0000FFFF0000FFFFu;
+            value = (value | (value >> 16)) & 0x00000000FFFFFFFFu;
+            uint32_t pixel = uint32_t(value);
+            std::memcpy(out, &pixel, sizeof pixel);
+        }
+    }
+}
+
+// Larger blocks would scale by 0; they are divided by their sample count
+// instead, in 64-bit sums.
+void BoxFilterDivided(BYTE* target, int width, int height, const BYTE* source, int sourceHeight,
+                      int factorX, int factorY) {
+    const size_t sourceValues = size_t(width) * size_t(factorX) * kChannels;
+    const int64_t samples = 2 * int64_t(factorX) * factorY;
+    std::vector<int64_t> columns(sourceValues);
+    for (int outRow = 0; outRow < height; ++outRow) {
+        std::fill(columns.begin(), columns.end(), int64_t(0));
+        for (int sub = 0; sub < factorY; ++sub) {
+            int row = outRow * factorY + sub;
+            int next = std::min(row + 1, sourceHeight - 1);
+            const BYTE* lower = source + size_t(row) * sourceValues;
+            const BYTE* upper = source + size_t(next) * sourceValues;
+            for (size_t i = 0; i < sourceValues; ++i)
+                columns[i] += lower[i] + upper[i];
+        }
+        BYTE* out = target + size_t(outRow) * size_t(width) * kChannels;
+        const int64_t* column = columns.data();
+        for (int x = 0; x < width; ++x, out += kChannels) {
+            int64_t sum[kChannels] = {};
+            for (int sub = 0; sub < factorX; ++sub, column += kChannels)
+                for (int k = 0; k < kChannels; ++k)
+                    sum[k] += column[k];
+            for (int k = 0; k < kChannels; ++k)
+                out[k] = BYTE(std::min<int64_t>(255, sum[k] / samples));
+        }
+    }
+}
+
+// The source columns of one output column in the area averaging: `count`
+// whole columns from `first`, then, unless `straddle` is -1, the column
+// that it shares with the next output column, `split` thousandths going
+// there. The boundaries are the same in every row.
+struct ColumnRun {
+    int column;
+    int first;
+    int count;
+    int straddle;
+    int64_t split;
+};
+
+std::vector<ColumnRun> ColumnRuns(int sourceWidth, int width, float ratioX) {
+    std::vector<ColumnRun> runs;
+    ColumnRun run{0, 0, 0, -1, 0};
+    float boundary = ratioX - 1.0f;
+    for (int l = 0; l < sourceWidth; ++l) {
+        if (double(l) < double(boundary)) {
+            ++run.count;
+            continue;
+        }
+        run.straddle = l;
+        run.split = int64_t((double(l) - double(boundary)) * 1000.0);
+        runs.push_back(run);
+        boundary += ratioX;
+        // Rounding of the boundaries may find one straddle too many at the
+        // end; its share goes to the spare entries.
+        run = ColumnRun{std::min(run.column + 1, width), l + 1, 0, -1, 0};
+    }
+    if (run.count > 0)
+        runs.push_back(run);
+    return runs;
+}
+
+// Per channel, the sum of `count` pixels from `pixel`.
+[[gnu::always_inline]] inline void SumPixels(const BYTE* pixel, int count, int64_t sum[kChannels]) {
+    uint32_t total[kChannels] = {};
+    for (int i = 0; i < count; ++i, pixel += kChannels)
+        for (int k = 0; k < kChannels; ++k)
+            total[k] += pixel[k];
+    for (int k = 0; k < kChannels; ++k)
+        sum[k] = total[k];
+}
+
+} // namespace
+
+void CQELDib::DownsampleByFactor(const CQELDib& source) {
+    if (!m_bits || m_width == 0 || m_height == 0 || !source.m_bits)
+        return;
+    int factorX = source.m_width / m_width;
+    int factorY = source.m_height / m_height;
+    if (factorX < 1 || factorY < 1)
+        return;
+    if (int64_t(source.m_width) != int64_t(m_width) * factorX ||
+        int64_t(source.m_height) != int64_t(m_height) * factorY)
+        return;
+    if (2 * int64_t(factorX) * factorY <= kMaxScaledSamples)
+        BoxFilterScaled(m_bits, m_width, m_height, source.m_bits, source.m_height, factorX,
+                        factorY);
+    else
+        BoxFilterDivided(m_bits, m_width, m_height, source.m_bits, source.m_height, factorX,
+                         factorY);
+}
+
+void CQELDib::DownsampleFrom(const CQELDib& source) {
+    if (!m_bits || m_width == 0 || m_height == 0 || !source.m_bits)
+        return;
+    // The ratios and the running boundaries are single precision; the
+    // products with them are taken in double.
+    const float ratioY = float(source.m_height) / float(m_height);
+    if (ratioY < 1.0f)
+        return;
+    const float ratioX = float(source.m_width) / float(m_width);
+    const int64_t divisor = int64_t(double(ratioX) * 1000.0 * double(ratioY));
+    // Only a source far narrower than this raster gets here; it has no area
+    // to average.
+    if (divisor <= 0)
+        return;
+
+    const int width = m_width;
+    const int sourceWidth = source.m_width;
+    const std::vector<ColumnRun> runs = ColumnRuns(sourceWidth, width, ratioX);
+    const size_t entries = (size_t(width) + kSparePixels) * kChannels;
+    std::vector<int64_t> first(entries, 0);
+    std::vector<int64_t> second(entries, 0);
+    int64_t* current = first.data();
+    int64_t* next = second.data();
+    int outRow = 0;
+    float rowBoundary = ratioY - 1.0f;
+
+    // sum / divisor for the output bytes, through the reciprocal and one
+    // correction step: a 64-bit division per channel would dominate the loop.
+    const double reciprocal = 1.0 / double(divisor);
+    auto divide = [&](int64_t sum) {
+        if (sum < 0)
+            return sum / divisor;
+        int64_t quotient = int64_t(double(sum) * reciprocal);
+        if (quotient * divisor > sum)
+            --quotient;
+        else if ((quotient + 1) * divisor <= sum)
+            ++quotient;
+        return quotient;
+    };
+    auto writePixel = [&](int column) {
+        if (outRow >= m_height || column >= width)
+            return;
+        BYTE* out = m_bits + (size_t(outRow) * size_t(width) + size_t(column)) * kChannels;
+        const int64_t* sum = current + size_t(column) * kChannels;
+        for (int k = 0; k < kChannels; ++k)
+            out[k] = BYTE(divide(sum[k]));
+    };
+
+    for (int u = 0; u < source.m_height; ++u) {
+        const BYTE* row = source.m_bits + size_t(u) * size_t(sourceWidth) * kChannels;
+        if (double(u) < double(rowBoundary)) {
+            // A row wholly inside the current output row.
+            for (const ColumnRun& run : runs) {
+                int64_t* sum = current + size_t(run.column) * kChannels;
+                int64_t whole[kChannels];
+                SumPixels(row + size_t(run.first) * kChannels, run.count, whole);
+                for (int k = 0; k < kChannels; ++k)
+                    sum[k] += whole[k] * kWhole;
+                if (run.straddle < 0)
+                    continue;
+                const BYTE* pixel = row + size_t(run.straddle) * kChannels;
+                for (int k = 0; k < kChannels; ++k) {
+                    sum[k] += pixel[k] * (kWhole - run.split);
+                    sum[k + kChannels] += pixel[k] * run.split;
+                }
+            }
+            continue;
+        }
+
+        // This row straddles two output rows: every contribution is split
+        // four ways, value * row weight * column weight / 1000, and the
+        // current output row is finished.
+        const int64_t rowNext = int64_t((double(u) - double(rowBoundary)) * 1000.0);
+        const int64_t rowCurrent = kWhole - rowNext;
+        int written = 0;
+        for (const ColumnRun& run : runs) {
+            int64_t* sum = current + size_t(run.column) * kChannels;
+            int64_t* below = next + size_t(run.column) * kChannels;
+            int64_t whole[kChannels];
+            SumPixels(row + size_t(run.first) * kChannels, run.count, whole);
+            for (int k = 0; k < kChannels; ++k) {
+                sum[k] += whole[k] * rowCurrent;
+                below[k] += whole[k] * rowNext;
+            }
+            if (run.straddle < 0)
+                continue;
+            const BYTE* pixel = row + size_t(run.straddle) * kChannels;
+            const int64_t columnNext = run.split;
+            const int64_t columnCurrent = kWhole - columnNext;
+            for (int k = 0; k < kChannels; ++k) {
+                int64_t value = pixel[k];
+                sum[k] += value * rowCurrent * columnCurrent / kWhole;
+                sum[k + kChannels] += value * rowCurrent * columnNext / kWhole;
+                below[k] += value * rowNext * columnCurrent / kWhole;
+                // Set, not added: the entry still holds sums of an output row
+                // that is already written.
+                below[k + kChannels] = value * rowNext * columnNext / kWhole;
+            }
+            // The output column is complete.
+            writePixel(run.column);
+            written = run.column + 1;
+        }
+        if (written < width)
+            writePixel(written);
+        std::swap(current, next);
+        std::fill(next, next + kChannels, int64_t(0));
+        ++outRow;
+        rowBoundary += ratioY;
+    }
+    if (outRow < m_height) {
+        for (int column = 0; column < width; ++column)
+            writePixel(column);
+    }
+}
+
+void CQELDib::ResampleNearest(const CQELDib& source) {
+    if (!m_bits || !source.m_bits)
+        return;
+    int stepX = source.m_width / m_width;
+    int stepY = source.m_height / m_height;
+    auto* pixels = reinterpret_cast<uint32_t*>(m_bits);
+    const auto* from = reinterpret_cast<const uint32_t*>(source.m_bits);
+    for (int y = 0; y < m_height; ++y) {
+        const uint32_t* sourceRow = from + size_t(y) * size_t(stepY) * size_t(source.m_width);
+        uint32_t* row = pixels + size_t(y) * size_t(m_width);
+        for (int x = 0; x < m_width; ++x)
+            row[x] = sourceRow[size_t(x) * size_t(stepX)];
+    }
+}

@@ -1,0 +1,189 @@
+// Masks made from drawings and the operations that combine two rasters of
+// the same size pixel by pixel.
+#include "imaging/QELDib.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr uint32_t kColourMask = 0x00FFFFFFu;
+constexpr uint32_t kTransparent = 0xFF000000u;
+constexpr uint32_t kWhite = 0x00FFFFFFu;
+
+uint32_t* Words(BYTE* bits) {
+    return reinterpret_cast<uint32_t*>(bits);
+}
+uint32_t WithTransparency(uint32_t word, int transparency) {
+    return (word & kColourMask) | uint32_t(BYTE(transparency)) << 24;
+}
+
+} // namespace
+
+void CQELDib::MaskFromDrawing(int, int, int) {
+    if (!m_bits)
+        return;
+    uint32_t* pixels = Words(m_bits);
+    size_t count = PixelCount();
+    for (size_t i = 0; i < count; ++i)
+        pixels[i] = WithTransparency(kWhite, 255 - int(pixels[i] & 0xFF));
+}
+
+void CQELDib::MaskFromKeyColors(uint32_t key1, int transparency1, uint32_t key2, int transparency2,
+                                int otherTransparency) {
+    if (!m_bits)
+        return;
+    uint32_t* pixels = Words(m_bits);
+    size_t count = PixelCount();
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t colour = pixels[i] & kColourMask;
+        int transparency = colour == key1   ? transparency1
+                           : colour == key2 ? transparency2
+                                            : otherTransparency;
+        pixels[i] = WithTransparency(kWhite, transparency);
+    }
+}
+
+void CQELDib::CopyWhereOpaque(const CQELDib& source, int opacity) {
+    if (!CanMerge(source))
+        return;
+    // Partly covered pixels multiply the mask's opacity 255 - t by the
+    // fill's 255 - k.
+    int fillOpacity = 255 - (opacity & 0xFF);
+    std::array<BYTE, 256> partial;
+    for (int t = 0; t < 256; ++t)
+        partial[size_t(t)] = BYTE(255 - (((255 - t) * fillOpacity) >> 8));
+    uint32_t* pixels = Words(m_bits);
+    const uint32_t* from = Words(source.m_bits);
+    size_t count = PixelCount();
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t t = pixels[i] >> 24;
+        if (t == 0)
+            pixels[i] = from[i];
+        else if (t == 255)
+            pixels[i] = (from[i] & kColourMask) | kTransparent;
+        else
+            pixels[i] = WithTransparency(from[i], partial[t]);
+    }
+}
+
+void CQELDib::MergeOutline(int, const CQELDib& source, int key, int, COLORREF colour) {
+    if (!CanMerge(source))
+        return;
+    uint32_t outline = ColorToPixel(colour);
+    uint32_t outside = (outline & kColourMask) | kTransparent;
+    uint32_t* pixels = Words(m_bits);
+    const uint32_t* from = Words(source.m_bits);
+    size_t count = PixelCount();
+    for (size_t i = 0; i < count; ++i) {
+        int t = int(pixels[i] >> 24);
+        if (t == key)
+            pixels[i] = outline;
+        else if (t == 0)
+            pixels[i] = from[i];
+        else if (t == 255)
+            pixels[i] = outside;
+    }
+}
+
+void CQELDib::MergeOutlineKeyed(int, const CQELDib& other, int key, COLORREF colour,
+                                uint32_t outside) {
+    if (!CanMerge(other))
+        return;
+    uint32_t outline = ColorToPixel(colour);
+    uint32_t* pixels = Words(m_bits);
+    const uint32_t* from = Words(other.m_bits);
+    size_t count = PixelCount();
+    for (size_t i = 0; i < count; ++i) {
+        int t = int(pixels[i] >> 24);
+        if (t == key)
+            pixels[i] = outline;
+        else if (t == 0)
+            pixels[i] = from[i];
+        else if (t == 255)
+            pixels[i] = outside;
+    }
+}
+
+void CQELDib::CrossFade(const CQELDib& other, int fade) {
+    if (!CanMerge(other))
+        return;
+    // A negative fade would push the bytes out of range.
+    int weight = std::clamp(fade, -1, 255) + 1;
+    size_t bytes = PixelCount() * kBytesPerPixel;
+    const BYTE* from = other.m_bits;
+    for (size_t i = 0; i < bytes; ++i)
+        m_bits[i] = BYTE(m_bits[i] + (((from[i] - m_bits[i]) * weight) >> 8));
+}
+
+void CQELDib::LayUnder(const CQELDib& other) {
+    if (!CanMerge(other))
+        return;
+    BYTE* end = m_bits + PixelCount() * kBytesPerPixel;
+    const BYTE* under = other.m_bits;
+    for (BYTE* pixel = m_bits; pixel != end; pixel += kBytesPerPixel, under += kBytesPerPixel) {
+        int t = pixel[3];
+        for (int k = 0; k < 3; ++k)
+            pixel[k] = BYTE((under[k] * (t + 1) + pixel[k] * (256 - t)) >> 8);
+        pixel[3] = BYTE((t * (256 - t) + (t + 1) * under[3]) >> 8);
+    }
+}
+
+void CQELDib::LayOver(const CQELDib& other) {
+    if (!CanMerge(other))
+        return;
+    BYTE* end = m_bits + PixelCount() * kBytesPerPixel;
+    const BYTE* over = other.m_bits;
+    for (BYTE* pixel = m_bits; pixel != end; pixel += kBytesPerPixel, over += kBytesPerPixel) {
+        int weight = over[3] + 1;
+        for (int k = 0; k < 3; ++k)
+            pixel[k] = BYTE(pixel[k] + (((over[k] - pixel[k]) * weight) >> 8));
+    }
+}
+
+void CQELDib::FlattenOver(COLORREF colour) {
+    if (!m_bits)
+        return;
+    uint32_t word = ColorToPixel(colour);
+    int background[4] = {int(word & 0xFF), int((word >> 8) & 0xFF), int((word >> 16) & 0xFF),
+                         int(word >> 24)};
+    BYTE* end = m_bits + PixelCount() * kBytesPerPixel;
+    for (BYTE* pixel = m_bits; pixel != end; pixel += kBytesPerPixel) {
+        int t = pixel[3];
+        for (int k = 0; k < 3; ++k)
+            pixel[k] = BYTE(std::min(255, (pixel[k] * (t + 1) + background[k] * (256 - t)) >> 8));
+        pixel[3] = BYTE(std::min(255, ((256 - t) * background[3] + t * (t + 1)) >> 8));
+    }
+}
+
+void CQELDib::SoftEllipseMask(const RECT& rectangle) {
+    if (!m_bits)
+        return;
+    int64_t boxWidth = int64_t(rectangle.right) - rectangle.left;
+    int64_t boxHeight = int64_t(rectangle.bottom) - rectangle.top;
+    if (boxWidth <= 0 || boxHeight <= 0)
+        return;
+    int columns = int(std::min<int64_t>(boxWidth, m_width));
+    int rows = int(std::min<int64_t>(boxHeight, m_height));
+    double radiusX = double(boxWidth) / 2.0;
+    double radiusY = double(boxHeight) / 2.0;
+    for (int y = 0; y < rows; ++y) {
+        double dy = y + 0.5 - radiusY;
+        BYTE* pixel = PixelAt(0, y);
+        for (int x = 0; x < columns; ++x, pixel += kBytesPerPixel) {
+            double dx = x + 0.5 - radiusX;
+            // Along the ray from the centre the ellipse lies at distance d / s.
+            double scaled =
+                std::sqrt((dx / radiusX) * (dx / radiusX) + (dy / radiusY) * (dy / radiusY));
+            double distance = std::sqrt(dx * dx + dy * dy);
+            double inside = scaled > 0 ? distance / scaled - distance : radiusX + radiusY;
+            int transparency = 255;
+            if (inside >= 1.0)
+                transparency = 0;
+            else if (inside > 0.0)
+                transparency = int(255.0 - 255.0 * inside);
+            pixel[3] = BYTE(transparency);
+        }
+    }
+}
