@@ -50,7 +50,8 @@ std::vector<RGBQUAD> ReadTable(const BITMAPINFO* info, UINT usage, const DeviceC
         }
         return colours;
     }
-    std::memcpy(colours.data(), table, size_t(count) * sizeof(RGBQUAD));
+    if (count > 0)
+        std::memcpy(colours.data(), table, size_t(count) * sizeof(RGBQUAD));
     return colours;
 }
 
