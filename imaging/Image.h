@@ -11,6 +11,7 @@
 #include "model/core/QELMain.h"
 #include "platform/base/Color.h"
 #include "platform/base/WinTypes.h"
+#include "platform/gdi/GdiTypes.h"
 
 #include <cstdint>
 
@@ -48,8 +49,8 @@ public:
     // An empty image: no path, no codec, format -1. Without a place (table
     // full) every forwarding operation is unusable.
     explicit CImage(BOOL temporary = FALSE);
-    // From a bitmap resource of the program; the temporary-file flag is set
-    // when it loads.
+    // From a bitmap resource of the program (through the installed loader);
+    // the temporary-file flag is set when it loads.
     CImage(UINT resourceId, BOOL temporary);
     // A BMP codec made from the platform bitmap.
     CImage(CBitmap* bitmap, BOOL temporary);
@@ -117,8 +118,12 @@ public:
     // ---- Files and queries ----------------------------------------------
 
     BOOL LoadFile(const char* path, int32_t formatCode, BOOL codecOnly);
+    // Writes the picture in the format of the options' first word (-1: from
+    // the extension), which becomes the image's format and path. A failed
+    // save leaves the picture, its codec, path and format as they were.
     BOOL SaveAs(const char* path, const ImageSaveOptions& options);
-    // The part of the path after its last backslash; null without a path.
+    // The part of the path after its last separator ('\\' or '/'); null
+    // without a path.
     const char* GetFileName() const;
     const char* GetPath() const { return m_path; }
     static int32_t GetFormatFromPath(const char* path);
@@ -131,8 +136,14 @@ public:
     // -1 without a palette or entry.
     COLORREF GetPaletteColorRef(int index) const;
     DWORD GetPaletteColorRGB(int index) const;
-    // The transparent index, or -1.
+    // Reduces a picture of 16 bits or more to a palette picture. The colour
+    // option is 0x00BBGGRR, or -1 for none; the transparent index, or -1.
     int QuantizeColors(int colourOption, int transparencyThreshold, BOOL reserveSystemColours);
+    // Gives back the pixels and palette of a loaded picture and marks it
+    // pending, to be read again on the next use. A picture without a file
+    // (made from a bitmap or created in memory) keeps its pixels, since
+    // nothing could bring them back. TRUE when the pixels were released.
+    BOOL ReleasePixels();
 
     DWORD GetPublishedMark() const { return m_publishedMark; }
     void SetPublishedMark(DWORD mark) { m_publishedMark = mark; }
@@ -174,9 +185,17 @@ public:
 void DeleteAllImages();
 // Clears every image's published mark; before each publish run.
 void ClearImageUseFlags();
-// Releases the pixels of every loaded image and marks it pending; returns
-// how many.
+// Releases the pixels of every loaded image read from a file and marks it
+// pending; returns how many.
 int ReleaseAllImagePixels();
-// The image-table section: 0, or 1 for a wrong section word. Save flag
-// 0x1000000 stores paths relative to the project folder.
+// The image-table section: 0, 1 for a wrong section word, or the read
+// failure 5 for a count or path length that the table or the data left
+// cannot hold. Save flag 0x1000000 stores paths relative to the project
+// folder.
 int SerializeImageTable(CArchive& archive, BOOL storing, int version, DWORD saveFlags);
+
+// The program's bitmap resources: the deliverable that owns them installs a
+// loader, which hands over a new bitmap (the caller deletes it) or null.
+// Without a loader no resource loads.
+using BitmapResourceLoader = HBITMAP (*)(UINT resourceId);
+void InstallBitmapResourceLoader(BitmapResourceLoader loader);

@@ -170,6 +170,81 @@ void NormalizeThirtyTwoBit(BITMAPINFOHEADER& header, BYTE* table, BYTE* pixels, 
         makeOpaque();
 }
 
+// Run-length data (8 bits: a byte per pixel; 4 bits: two pixels per byte,
+// high nibble first) decoded into zeroed bottom-up rows. Pairs of a count
+// and a value repeat the value; a zero count escapes: 0 ends the line, 1 the
+// bitmap, 2 moves right and up by the next two bytes, and 3 or more copies
+// that many pixels that follow, padded to a 16-bit boundary. Pixels that no
+// run reaches stay 0. Every run must stay within its row and the picture;
+// a run past the edge, or data that stops inside a code or before the last
+// row is closed, fails the read.
+bool DecodeRunLength(const BYTE* data, size_t size, int bitsPerPixel, int width, int height,
+                     BYTE* rows, size_t bytesPerRow) {
+    const bool nibbles = bitsPerPixel == 4;
+    int x = 0;
+    int y = 0;
+    auto put = [&](int column, int value) {
+        BYTE* row = rows + size_t(y) * bytesPerRow;
+        if (!nibbles) {
+            row[column] = BYTE(value);
+            return;
+        }
+        BYTE& target = row[column / 2];
+        target = column % 2 == 0 ? BYTE((target & 0x0F) | (value & 0x0F) << 4)
+                                 : BYTE((target & 0xF0) | (value & 0x0F));
+    };
+    auto runFits = [&](int count) { return y < height && count <= width - x; };
+    size_t at = 0;
+    for (;;) {
+        if (size - at < 2)
+            // Without an end-of-bitmap code the data is whole only when it
+            // stops right after the last row was closed.
+            return at == size && y >= height;
+        const int count = data[at];
+        const int value = data[at + 1];
+        at += 2;
+        if (count > 0) {
+            if (!runFits(count))
+                return false;
+            for (int i = 0; i < count; ++i)
+                put(x + i, nibbles ? (i % 2 == 0 ? value >> 4 : value) : value);
+            x += count;
+            continue;
+        }
+        switch (value) {
+        case 0:
+            x = 0;
+            if (++y > height)
+                return false;
+            break;
+        case 1:
+            return true;
+        case 2:
+            if (size - at < 2)
+                return false;
+            x += data[at];
+            y += data[at + 1];
+            at += 2;
+            if (x > width || y > height)
+                return false;
+            break;
+        default: {
+            const size_t bytes = nibbles ? size_t(value + 1) / 2 : size_t(value);
+            const size_t padded = bytes + (bytes & 1);
+            if (size - at < padded || !runFits(value))
+                return false;
+            for (int i = 0; i < value; ++i)
+                put(x + i, nibbles ? (i % 2 == 0 ? data[at + size_t(i) / 2] >> 4
+                                                 : data[at + size_t(i) / 2])
+                                   : data[at + size_t(i)]);
+            x += value;
+            at += padded;
+            break;
+        }
+        }
+    }
+}
+
 // Reads a bitmap file, or a packed bitmap without file header, into one
 // block: 40-byte header, colour table, bottom-up pixel rows.
 bool ReadDIBFile(CFile& file, std::vector<BYTE>& block) {
@@ -267,7 +342,7 @@ bool ReadDIBFile(CFile& file, std::vector<BYTE>& block) {
         length - pixelStart < pixelBytes)
         return false;
     try {
-        block.assign(kInfoHeaderSize + entries * 4 + std::max<size_t>(pixelBytes, rasterBytes), 0);
+        block.assign(kInfoHeaderSize + entries * 4 + size_t(rasterBytes), 0);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -292,8 +367,26 @@ bool ReadDIBFile(CFile& file, std::vector<BYTE>& block) {
             return false;
         file.Seek(LONGLONG(start + pixelOffset), CFile::begin);
     }
-    if (length - file.GetPosition() < pixelBytes || !ReadExactly(file, pixels, pixelBytes))
+    if (length - file.GetPosition() < pixelBytes)
         return false;
+    if (runLength) {
+        // The block always holds plain rows: run-length data is decoded here.
+        std::vector<BYTE> packed;
+        try {
+            packed.resize(pixelBytes);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        if (!ReadExactly(file, packed.data(), pixelBytes) ||
+            !DecodeRunLength(packed.data(), packed.size(), header.biBitCount, header.biWidth,
+                             int(rows), pixels, bytesPerRow))
+            return false;
+        auto* decoded = reinterpret_cast<BITMAPINFOHEADER*>(block.data());
+        decoded->biCompression = BI_RGB;
+        decoded->biSizeImage = DWORD(rasterBytes);
+    } else if (!ReadExactly(file, pixels, pixelBytes)) {
+        return false;
+    }
 
     if (topDown) {
         std::vector<BYTE> swap(bytesPerRow);

@@ -1,5 +1,6 @@
 // Bitmap files: the 14-byte file header and a packed device-independent
-// bitmap, or a packed bitmap alone.
+// bitmap, or a packed bitmap alone. Run-length pictures (8 and 4 bits) are
+// decoded when read, so that the raster always holds plain rows.
 #pragma once
 
 #include "imaging/ImageImpl.h"

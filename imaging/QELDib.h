@@ -25,6 +25,7 @@
 #include <cstdint>
 
 class CDC;
+class CImage;
 
 class CQELDib : public CQELMain {
     DECLARE_DYNCREATE(CQELDib)
@@ -41,6 +42,11 @@ public:
     // copies the other raster's pixels into a section of its own; stays
     // empty when no section can be made.
     CQELDib(const CQELDib& other);
+    // Registers like the default constructor and takes the image's size and
+    // pixels, converted to 32 bits (a pending picture is read first): pixels
+    // of the image's transparent palette index get `transparency`, the
+    // others 0. Stays empty when the image has no pixels.
+    CQELDib(CImage* image, int transparency);
     CQELDib& operator=(const CQELDib&) = delete;
     // Frees the pixels and takes the raster out of the table, moving every
     // later raster one position down.
@@ -104,6 +110,14 @@ public:
     void SetPixelColor(int x, int y, int red, int green, int blue);
     // Every pixel whose whole word equals `pixel` gets the transparency.
     void SetAlphaWhere(uint32_t pixel, int transparency);
+    // The same fill as the image constructor for the rectangle at (x, y) of
+    // width x height: each raster pixel there takes the image pixel at the
+    // same position, clipped to both.
+    void FillFromImageRect(CImage* image, int transparency, int x, int y, int width, int height);
+    // Every pixel's transparency becomes `matching` where the image's palette
+    // index at the same position equals `index`, else `other` (also where
+    // the image has no pixel or no palette index, above 8 bits per pixel).
+    void SetAlphaFromImageIndex(CImage* image, int index, int matching, int other);
 
     // Two-colour gradients; the four integers are percentages (the shading's
     // control points 0 and 1).
@@ -184,6 +198,81 @@ public:
     // A 1-bit bitmap over the pixel memory; 0 without a section.
     int MakeMonochromeBitmap();
 
+    // ---- Transfers through the current matrix --------------------------------
+    // For every pixel of this raster, the source pixel that the current
+    // matrix, the view mapping and the two origins bring there is combined
+    // with it. Rows of both rasters are walked in memory order, so the
+    // inverse matrix keeps the signs of its off-diagonal terms. The transform
+    // stack is as it was afterwards. Nothing happens without pixels here.
+
+    // Nearest pixel, blended over this pixel by the source's transparency.
+    void BlendMapped(const CQELDib& source);
+    // Nearest pixel, colour and transparency copied.
+    void CopyMapped(const CQELDib& source);
+    // Bilinear, blended by the interpolated transparency.
+    void BlendMappedSmooth(const CQELDib& source);
+    // Bilinear, interpolated colour and transparency copied.
+    void CopyMappedSmooth(const CQELDib& source);
+    // Nearest pixel clamped to the raster's edge, the whole pixel copied; the
+    // source must have this raster's size.
+    void CopyMappedClamped(const CQELDib& source);
+    // Inverse matrix only (no view mapping, no origins); this pixel's own
+    // transparency weights the source colour in.
+    void BlendMappedUnder(const CQELDib& source);
+    // The same with the bilinear sampler and the full mapping.
+    void BlendMappedUnderSmooth(const CQELDib& source);
+    // Every byte moves toward the source's by (fade + 1) / 256.
+    void CrossFadeMapped(const CQELDib& source, int fade);
+    void CrossFadeMappedSmooth(const CQELDib& source, int fade);
+
+    // ---- Resampling a block of pixels into the raster -------------------------
+
+    // The system's own bilinear resampler: a bottom-up block of 24- or 32-bit
+    // pixels (rows padded to 4 bytes) into the rectangle (x, y, width, height)
+    // of this raster, y counted from the top of the picture. `destination` is
+    // this raster's pixel memory. The transparency byte is (-invert - alpha)
+    // modulo 256 for 32-bit pixels, and 0 (invert set) or 255 for 24-bit
+    // ones; with a key colour (0xTTBBGGRR) the pixels are laid over it.
+    // FALSE for missing pixels or unsupported depths.
+    BOOL ResampleImage(const BYTE* source, int sourceWidth, int sourceHeight,
+                       int sourceBitsPerPixel, BYTE* destination, int x, int y, int width,
+                       int height, int destinationBitsPerPixel, int invert, const COLORREF* key);
+    // Cubic interpolation of a bottom-up block of 32-bit pixels into the
+    // rectangle (x, y, width, height) of this raster, y a memory row; 0 unless
+    // both depths are 32.
+    int ResampleCubic(const BYTE* source, int sourceWidth, int sourceHeight, int sourceBitsPerPixel,
+                      int x, int y, int width, int height, int destinationBitsPerPixel);
+
+    // ---- Images -------------------------------------------------------------
+    // The device context has this raster's section selected. Where a key
+    // colour is given, the image's transparent-colour pixels take it instead
+    // of becoming fully transparent. Bit 0 of `flags` (kDrawKeepModes): the
+    // caller has set the stretch mode already.
+
+    // Scaled by sx, sy and centred; `usedResampler` becomes 1 when the own
+    // resampler drew it.
+    void DrawImage(CDC* dc, CImage* image, int, BOOL smooth, double sx, double sy,
+                   BYTE* usedResampler);
+    // Into (x, y, width, height); -1 sizes mean the image's. The result is
+    // not used by callers.
+    int DrawImageRect(CDC* dc, CImage* image, int x, int y, int width, int height, int sourceX,
+                      int sourceY, int sourceWidth, int sourceHeight, const COLORREF* key,
+                      DWORD flags);
+    // As large as fits in the box with the aspect kept, centred.
+    void DrawImageFit(CDC* dc, CImage* image, int left, int top, int right, int bottom,
+                      const COLORREF* key, DWORD flags);
+    // Enlarged by a whole factor and repeated over the rectangle, tiles
+    // aligned to multiples of the tile size.
+    void DrawImageTiled(CDC* dc, CImage* image, int x, int y, int width, int height, int scale,
+                        const COLORREF* key, DWORD flags);
+    // ResampleImage of the whole image scaled by sx, sy and centred.
+    BOOL ResampleImageCentred(CImage* image, double sx, double sy, int invert, const COLORREF* key,
+                              int);
+    // ResampleImage of the image's block of the given size, from its
+    // bottom-left corner, at (x, y, width, height).
+    BOOL ResampleImageAt(CImage* image, int x, int y, int width, int height, int, int,
+                         int sourceWidth, int sourceHeight, int invert, const COLORREF* key, int);
+
     // ---- Anti-aliased strokes -----------------------------------------------
     // Coordinates are pixel positions (x column, y memory row); pixels outside
     // the raster are never touched.
@@ -202,6 +291,11 @@ public:
                            COLORREF colour, BOOL closed);
 
 private:
+    // ResampleImage with the source's row stride given, for a block cut from
+    // a wider picture.
+    BOOL ResampleBlock(const BYTE* source, size_t sourceStride, int sourceWidth, int sourceHeight,
+                       int sourceBitsPerPixel, BYTE* destination, int x, int y, int width,
+                       int height, int invert, const COLORREF* key);
     int CreateSection(int width, int height);
     bool SameSize(const CQELDib& other) const;
     bool CanMerge(const CQELDib& other) const;

@@ -339,17 +339,6 @@ TEST_F(ImageBMPTest, MissingFileFails) {
     EXPECT_FALSE(image.ReadFile(folder.Path("absent.bmp").c_str(), alphaMode));
 }
 
-TEST_F(ImageBMPTest, RunLengthDataStaysAsStoredInsideFullSizedBlock) {
-    Bytes data = {4, 1, 0, 0, 0, 1}; // four pixels of 1, end of line, end of bitmap
-    Bytes table(256 * 4, 0);
-    CImageBMP image;
-    ASSERT_TRUE(Load(image, BitmapFile(InfoHeader(4, 2, 8, kCompressionRle8, 0, 6), table, data)));
-    EXPECT_EQ(image.GetBitmapInfo()->bmiHeader.biCompression, kCompressionRle8);
-    EXPECT_EQ(image.GetBits()[0], 4);
-    // Pixel access stays inside the block even though the data is shorter.
-    EXPECT_EQ(image.GetPixelIndex(3, 1), 0);
-}
-
 TEST_F(ImageBMPTest, WriterPutsPaletteColoursIntoFileAndKeepsIndexTable) {
     Bytes stored = BitmapFile(InfoHeader(3, 2, 8, 0, 6, 8), kSixColors, {3, 4, 5, 0, 0, 1, 2, 0});
     CImageBMP image;
