@@ -30,12 +30,16 @@ public:
     static constexpr int kFirstVersionWithSection = 105;
     static constexpr int32_t kPlayForever = -1;
     static constexpr const char* kFallbackMimeType = "audio/basic";
+    // The list's table word of a new project (the table's capacity).
+    static constexpr DWORD kDefaultTableWord = kTableSize;
 
     // Takes the next table entry, named "snd%d" through the sounds' own
-    // unique-name rule, with the defaults. The table must have room: callers
-    // check IsTableFull first.
+    // unique-name rule, with the defaults. Callers check IsTableFull first:
+    // on a full table the sound gets no entry (index -1, no name, defaults),
+    // is never stored or published, and its deletion leaves the table alone.
     CQELSound();
-    // The same, named from the source's name, then CopySettings.
+    // The same, named from the source's name, then CopySettings; on a full
+    // table as above, without the source's settings.
     explicit CQELSound(const CQELSound* source);
     // Moves every later sound down one entry, clears the page objects'
     // references and releases the path.
@@ -64,7 +68,13 @@ public:
     static void ClearSoundUseFlags();
     int GetRegistryIndex() const { return m_index; }
     void SetRegistryIndex(int index) { m_index = index; }
+    // False for a sound made while the table was full.
+    bool IsInTable() const { return m_index >= 0; }
     const char* GetName() const { return m_name; }
+    // The list's stored table word: read from the file, written back
+    // unchanged, kDefaultTableWord after a reset.
+    static DWORD GetStoredTableWord();
+    static void SetStoredTableWord(DWORD word);
 
     // ---- Settings -------------------------------------------------------
 
@@ -83,11 +93,13 @@ public:
     // ---- Project file ---------------------------------------------------
 
     // Flag 0x1000000 of the document flags stores the path relative to the
-    // project folder.
+    // project folder. Both return 0; a damaged record throws
+    // CArchiveException(endOfFile).
     int Write(CArchive& archive, int version, DWORD documentFlags);
     int Read(CArchive& archive, int version);
-    // 0, 4 wrong marker, 5 failed read, 6 failed write; before version 105
-    // only makes element 0.
+    // 0, 4 wrong marker, 5 failed read (also a damaged record or more sounds
+    // than the table has room for), 6 failed write; before version 105 only
+    // makes element 0 in an empty table.
     static int SerializeList(CArchive& archive, BOOL storing, int version, DWORD documentFlags);
 
     // ---- Publishing -----------------------------------------------------

@@ -39,7 +39,15 @@ struct PublishServices {
     int (*addLogLine)(const char* text) = nullptr;
     // Non-zero once the user has cancelled the run.
     int (*isCancelled)() = nullptr;
+    // The file stem the publisher derives from a media setting, for the
+    // style files of split output.
+    void (*getMediaFileStem)(int which, CString& stem) = nullptr;
 };
+
+// Media stems of the style files of split output.
+inline constexpr int kMediaStemAll = 0;
+inline constexpr int kMediaStemMain = 1;
+inline constexpr int kMediaStemMainAlternate = 2;
 
 // The installed set; the publisher replaces it as a whole.
 inline PublishServices& InstalledPublishServices() {
@@ -85,4 +93,15 @@ inline int AddPublishLogLine(const char* text) {
 inline int IsPublishCancelled() {
     const PublishServices& services = InstalledPublishServices();
     return services.isCancelled ? services.isCancelled() : 0;
+}
+
+// Outside a run the stems are the plain media names.
+inline void GetMediaFileStem(int which, CString& stem) {
+    const PublishServices& services = InstalledPublishServices();
+    if (services.getMediaFileStem) {
+        services.getMediaFileStem(which, stem);
+        return;
+    }
+    static const char* const kPlainStems[] = {"all", "screen", "print"};
+    stem = which >= 0 && which < 3 ? kPlainStems[which] : "";
 }

@@ -172,8 +172,10 @@ void CQELMain::InitialiseProjectState() {
     s_firstConstruction = false;
 }
 
-void CQELMain::InstallDeleteAll(ModelRegistry registry, DeleteAllFunction function) {
+CQELMain::DeleteAllFunction CQELMain::InstallDeleteAll(ModelRegistry registry, DeleteAllFunction function) {
+    DeleteAllFunction previous = InstalledHooks().deleteAll[registry];
     InstalledHooks().deleteAll[registry] = function;
+    return previous;
 }
 
 void CQELMain::InstallCounterReset(ModelRegistry registry, DeleteAllFunction function) {
@@ -187,8 +189,7 @@ void CQELMain::ResetProject(int restoreDefaults) {
             deleteAll();
     ClearAppendOffsets();
     SetProjectPath(nullptr);
-    s_hasTagText = false;
-    s_projectTagText.Empty();
+    ClearProjectTagText();
     FreeOutlineBuffers();
     if (restoreDefaults)
         RestoreProjectDefaults();
@@ -257,6 +258,7 @@ void CQELMain::ResetModelForTests() {
         text.Empty();
     s_editMode = 0;
     s_savedEditMode = 0;
+    s_projectNumber = 0;
     s_firstConstruction = true;
     InitialiseProjectState();
 }
@@ -264,6 +266,11 @@ void CQELMain::ResetModelForTests() {
 void CQELMain::SetProjectTagText(const char* text) {
     s_projectTagText = text;
     s_hasTagText = true;
+}
+
+void CQELMain::ClearProjectTagText() {
+    s_hasTagText = false;
+    s_projectTagText.Empty();
 }
 
 void CQELMain::SetProjectPath(const char* path) {
@@ -541,7 +548,7 @@ void CQELMain::LoadGlobalFont() {
     font.value5 = value5;
     font.pitchAndFamily = pitchAndFamily;
     CString face = GetProfileString("Settings", "GlobalFontFace", "Times New Roman");
-    font.faceName = face.IsEmpty() || face.GetLength() > 32 ? CString("Times New Roman") : face;
+    font.faceName = face.IsEmpty() || face.GetLength() > 31 ? CString("Times New Roman") : face;
     s_defaultFont = font;
 }
 

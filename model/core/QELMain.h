@@ -97,12 +97,15 @@ public:
     // fixed order (pages, objects, geometries, actions, shadings, behaviours,
     // sounds, images, link targets).
     using DeleteAllFunction = void (*)();
-    static void InstallDeleteAll(ModelRegistry registry, DeleteAllFunction function);
+    // Returns the function installed before.
+    static DeleteAllFunction InstallDeleteAll(ModelRegistry registry, DeleteAllFunction function);
     // Restores a registry's name counters to their program-start values; used
     // only by ResetModelForTests.
     static void InstallCounterReset(ModelRegistry registry, DeleteAllFunction function);
 
     static void SetProjectTagText(const char* text);
+    // A project whose file stores no tag has none.
+    static void ClearProjectTagText();
     static const char* GetProjectTagText() { return s_hasTagText ? s_projectTagText.GetString() : nullptr; }
     static void SetProjectPath(const char* path);
     static const char* GetProjectPath() { return s_hasProjectPath ? s_projectPath.GetString() : nullptr; }

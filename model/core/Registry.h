@@ -112,8 +112,12 @@ public:
     static void CopyName(char* nameField, size_t width, const char* text) {
         if (width == 0)
             return;
-        std::strncpy(nameField, text ? text : "", width - 1);
-        nameField[width - 1] = '\0';
+        size_t length = text ? std::strlen(text) : 0;
+        if (length > width - 1)
+            length = width - 1;
+        if (length)
+            std::memcpy(nameField, text, length);
+        nameField[length] = '\0';
     }
 
 private:

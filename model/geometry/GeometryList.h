@@ -28,16 +28,22 @@ inline constexpr DWORD kSaveRelativePaths = 0x1000000;
 using GeometryFactory = CQELGeometry* (*)(CArchive& archive, int version);
 // The value written after the kind code (a form control's subtype).
 using GeometrySubtypeFunction = int32_t (*)(const CQELGeometry& geometry);
+// Uses of a geometry that only its class can count (a form element counts
+// the form controls that belong to it).
+using GeometryUseFunction = int (*)(const CQELGeometry& geometry);
 
 struct GeometryKindEntry {
     int32_t kind = 0;
     GeometryFactory create = nullptr;
     // Null for kinds that write nothing after the kind code.
     GeometrySubtypeFunction subtype = nullptr;
+    // Null for kinds whose class adds no uses of its own.
+    GeometryUseFunction countUses = nullptr;
 };
 
-// Installs (or replaces) the entry of a kind. Each shape class installs its
-// own from a static initialiser in the file that defines its record reader.
+// Installs (or replaces) the entry of a kind; an entry without a factory
+// takes the kind out again. Each shape class installs its own from a static
+// initialiser in the file that defines its record reader.
 void RegisterGeometryKind(const GeometryKindEntry& entry);
 // The entry of a kind, or null.
 const GeometryKindEntry* FindGeometryKind(int32_t kind);

@@ -179,8 +179,9 @@ public:
 
     // ---- Names ----------------------------------------------------------
 
-    // -1 for a text without letters, the index of the object that already
-    // has the name (compared without regard to case), or 0.
+    // -1 for a text without letters or for the default element's name, the
+    // index of the object that already has the name (compared without
+    // regard to case), or 0.
     int SetName(const char* text);
     // Gives the object the first free name from the base; returns its name.
     char* MakeUniqueName(const char* base);
@@ -338,6 +339,13 @@ public:
     int PassesViewFilter() const;
     // 0 when excluded from the page being written or not shown.
     int IsDisplayed() const;
+    // The editing view's layout filter: 0x8 hides objects used in both
+    // layouts, 0x10 those whose two blocks are equal or unset, 0x4 those
+    // hidden in both, 0x2 those hidden only in the mobile layout, 0x1 those
+    // hidden only in the desktop layout. Kept apart from the layout mode,
+    // whose three bits share these values.
+    static DWORD GetLayoutFilter();
+    static void SetLayoutFilter(DWORD bits);
     int IsShownForOutput(const CPublishContext* context) const;
     int IsHiddenForOutput(const CPublishContext* context) const;
     // Output-flag bits on the object and, recursively, its group members.
@@ -543,6 +551,10 @@ public:
     }
 
 private:
+    // They rename and renumber the table and turn stored indices into links.
+    friend int NormalizeObjectNames();
+    friend void FixUpObjectReferences(int version);
+
     CQELGeometry* m_geometry = nullptr;       // shared
     CQELAttribute* m_shading = nullptr;       // shared
     CQELSound* m_sound = nullptr;             // shared
@@ -635,6 +647,46 @@ int ApplyToAllObjects(CDC* dc);
 // Sort comparisons over object slots (pointers to CQELObject*).
 int CompareByCenterX(const void* first, const void* second);
 int CompareByCenterY(const void* first, const void* second);
+
+// The output kind bits of the page being written (the bits of 0xC000BF
+// that IsDisplayed tests); 0 outside a publish run. The page-set writer sets
+// it for each page and restores it at the end of the run.
+DWORD GetPageTypeWord();
+void SetPageTypeWord(DWORD word);
+
+// What page objects ask of the shape and content classes that have no
+// declarations of their own here. The group and content classes install
+// their parts; until then there are no groups to make, no tables, the
+// in-table switch is off and texts keep their boxes.
+struct ObjectShapeServices {
+    // A new group geometry owned by `owner`: a copy of `source`, or empty.
+    CQELGeometry* (*createGroup)(const CQELGeometry* source, CQELObject* owner) = nullptr;
+    // Maps the trigger relations among the source group's members onto the
+    // corresponding members of the copy.
+    void (*copyMemberRelations)(const CQELGeometry* source, CQELGeometry* copy) = nullptr;
+    // Fits the owner's current block to the group's members.
+    POINT (*fitOwnerToMembers)(CQELGeometry* group, int x, int y, RECT& members) = nullptr;
+    // Takes the object out of every table geometry.
+    void (*removeObjectFromTables)(CQELObject* object) = nullptr;
+    // True while a table writes the objects of its cells.
+    bool (*isInTableWriting)() = nullptr;
+    // A form control's subtype (1 button, 10 holder) and its form identifier.
+    int (*getFormSubtype)(const CQELGeometry* form) = nullptr;
+    int (*getFormId)(const CQELGeometry* form) = nullptr;
+    // A table's flags word (0x1000 width in percent, 0x2000 height in percent).
+    DWORD (*getTableFlags)(const CQELGeometry* table) = nullptr;
+    // Lets a text geometry fit its box to its text.
+    void (*fitTextToBox)(CQELGeometry* text, CDC* dc, const RECT& box) = nullptr;
+};
+void InstallObjectShapeServices(const ObjectShapeServices& services);
+const ObjectShapeServices& GetObjectShapeServices();
+
+// The copy of a geometry that a copied object gets, by the geometry's kind:
+// each shape class installs its own (a group copy owned by `owner`, a table
+// copy with its cells, a form control by its subtype). Null when no copy is
+// made; a kind without a function gives no copy.
+using GeometryCopyFunction = CQELGeometry* (*)(const CQELGeometry& source, CQELObject* owner);
+void InstallGeometryCopy(int32_t kind, GeometryCopyFunction function);
 
 // The document's undo history, which holds objects while they may come
 // back. The document installs these; until then no object is held.

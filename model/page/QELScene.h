@@ -451,6 +451,8 @@ void SetCurrentSceneIndex(int index);
 // The page of that order position, kept by the page-order table.
 void SetSceneOrderEntry(int position, CQELScene* page);
 int GetNextPageNumber();
+// The page order dialog restarts the default names after deleting pages.
+void SetNextPageNumber(int number);
 // Storage order 1 .. count - 1, exact name.
 CQELScene* FindSceneByName(const char* name);
 // By storage index and name; negative indices are relative to the current
@@ -479,3 +481,26 @@ int ValidatePageName(const char* oldName, const char* newName, const CArray<Page
 // The anchor-names option: pages are named after their anchors.
 bool GetUseAnchorNames();
 void SetUseAnchorNames(bool on);
+
+// What the page model asks of the content classes (texts, form controls and
+// embedded objects), which build on it; each installs its part. Without them
+// a page has no header code, no form control belongs to a form element and no
+// embedded object shows a page.
+struct SceneContentHooks {
+    // A new text of kind "HTML Header" in the geometry table.
+    CQELText* (*createHeaderCode)() = nullptr;
+    // The text a geometry is, null when it is no text.
+    CQELText* (*textOfGeometry)(CQELGeometry* geometry) = nullptr;
+    CQELGeometry* (*geometryOfText)(CQELText* text) = nullptr;
+    // The whole text, null without one; appending takes the whole argument.
+    const char* (*getText)(const CQELText* text) = nullptr;
+    void (*appendText)(CQELText* text, const char* more) = nullptr;
+    void (*setText)(CQELText* text, const char* replacement) = nullptr;
+    void (*setPlacement)(CQELText* text, int placement) = nullptr;
+    // The form-element id of a form geometry (kind 0x2000).
+    int (*getFormElementId)(const CQELGeometry* form) = nullptr;
+    // The page an embedded object (kind 0x20000) shows, or null.
+    CQELScene* (*getImportedPage)(const CQELGeometry* embedded) = nullptr;
+};
+void InstallSceneContentHooks(const SceneContentHooks& hooks);
+const SceneContentHooks& GetSceneContentHooks();

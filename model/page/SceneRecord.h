@@ -25,7 +25,9 @@ int SerializeSceneList(CArchive& archive, BOOL storing, int version, DWORD docum
 // Rebuilds the page-order table from the pages' order positions; pages
 // whose position is taken or out of range get the first free one.
 void RebuildPageOrder(int shift);
-// Refresh targets read as page objects from the oldest files.
+// Drops what the oldest records hold as archive objects: the pages built for
+// refresh targets (files up to version 101; the pages that named them keep
+// no refresh target) and the image objects (up to version 221).
 void ResolveLegacyRefreshTargets();
 // After every section is read: each page of this load gets its refresh
 // target page from the stored index.

@@ -81,6 +81,7 @@ TEST_F(AnchorTest, PageTargetTakesThePageAndACopyOfItsName) {
 }
 
 TEST_F(AnchorTest, PageTargetWithoutThePageModelHasNoName) {
+    CQELAnchor::InstallPageNameOf(nullptr);
     auto* anchor = new CQELAnchor(kHomePage);
     EXPECT_EQ(anchor->GetPage(), kHomePage);
     EXPECT_EQ(anchor->GetText(), nullptr);

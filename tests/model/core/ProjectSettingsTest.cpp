@@ -268,6 +268,9 @@ TEST_F(ProjectSettingsTest, GlobalFontValuesAreParsedAndClamped) {
         {"-14, 0x3, 0xFF, 2, 3, 0x22", "Arial", 14, 3, "Arial"},
         {"2001, 0x0, 0x0, -1, -1, 0x0", "", 12, 0, "Times New Roman"},
         {"10, 0x1, 0x0, -1, -1, 0x0", "A face name well over thirty-two bytes long", 10, 1, "Times New Roman"},
+        // The face field holds 31 characters and its terminator.
+        {"10, 0x0, 0x0, -1, -1, 0x0", "abcdefghijklmnopqrstuvwxyzabcde", 10, 0, "abcdefghijklmnopqrstuvwxyzabcde"},
+        {"10, 0x0, 0x0, -1, -1, 0x0", "abcdefghijklmnopqrstuvwxyzabcdef", 10, 0, "Times New Roman"},
     };
     for (const auto& c : cases) {
         WriteProfileString("Settings", "GlobalFontValues", c.values);

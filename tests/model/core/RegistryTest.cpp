@@ -121,11 +121,11 @@ TEST_F(RegistryTest, OnlyEarlierInstancesCountAsAClash) {
 }
 
 TEST_F(RegistryTest, ProjectResetDeletesThroughTheInstalledHook) {
-    CQELMain::InstallDeleteAll(kRegistryAttributes, &CTestComponent::DeleteAll);
+    auto previous = CQELMain::InstallDeleteAll(kRegistryAttributes, &CTestComponent::DeleteAll);
     Make(3);
     CQELMain::ResetProject(1);
     EXPECT_EQ(CTestComponent::s_registry.GetCount(), 0);
-    CQELMain::InstallDeleteAll(kRegistryAttributes, nullptr);
+    CQELMain::InstallDeleteAll(kRegistryAttributes, previous);
 }
 
 TEST_F(RegistryTest, LoadOffsetsShiftAppendedReferences) {

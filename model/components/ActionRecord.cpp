@@ -1,0 +1,189 @@
+// The action record and the action section of the project file, and the
+// fix-up that turns the stored references of a load into pointers.
+#include "model/components/QELAction.h"
+
+#include "model/components/QELAttribute.h"
+#include "model/geometry/QELGeometry.h"
+#include "model/object/QELObject.h"
+#include "model/project/ProjectCodec.h"
+#include "platform/base/CArchive.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// Version gates of the record.
+constexpr int kFirstVersionWithSlots = 21;
+constexpr int kFirstVersionWithShading = 196;
+constexpr int kFirstVersionWithEffects = 198;
+constexpr int kFirstVersionWithShadingAmount = 200;
+constexpr int kFirstVersionWithSpeedInHundredths = 207;
+// Files of this version and earlier also store element 0.
+constexpr int kLastVersionWithElementZero = 200;
+constexpr int32_t kOldSpeedFactor = 100;
+
+constexpr ULONGLONG kWordSize = 4;
+
+// Bytes of one record as a file of this version holds it.
+ULONGLONG RecordSize(int version) {
+    // Name; index, motion flags, path object, percentage, speed, delay,
+    // repeat count and offset.
+    ULONGLONG size = CQELAction::kStoredNameLength + 8 * kWordSize;
+    if (version >= kFirstVersionWithSlots)
+        size += CQELAction::kGeometrySlots * kWordSize;
+    if (version >= kFirstVersionWithShading)
+        size += kWordSize;
+    if (version < kFirstVersionWithEffects)
+        return size;
+    size += 2 * kWordSize;
+    if (version >= kFirstVersionWithShadingAmount)
+        size += kWordSize;
+    return size + (3 + CQELAction::kReservedWordsInRecord) * kWordSize;
+}
+
+template <typename T> int32_t IndexOf(const T* item) {
+    return item ? item->GetRegistryIndex() : 0;
+}
+
+// The instance a stored 1-based reference of this load names, or null.
+template <typename T> T* Resolve(int32_t stored, ModelRegistry registry) {
+    int64_t position = int64_t(stored) + CQELMain::GetLoadOffset(registry);
+    if (position < 0 || position >= T::GetCount())
+        return nullptr;
+    return T::GetAt(int(position));
+}
+
+} // namespace
+
+int CQELAction::Write(CArchive& archive, int) {
+    char name[kStoredNameLength] = {};
+    std::memcpy(name, m_name, strnlen(m_name, sizeof name));
+    archive.Write(name, sizeof name);
+    archive << int32_t(m_index);
+    archive << uint32_t(m_motionFlags);
+    archive << IndexOf(m_pathObject);
+    archive << m_pathPercentage << m_speed << uint32_t(m_delay) << m_repeatCount;
+    archive << m_offset;
+    for (const CQELGeometry* geometry : m_slots)
+        archive << IndexOf(geometry);
+    archive << IndexOf(m_shading);
+    archive << m_rotation << m_scaling << m_shadingAmount;
+    archive << uint32_t(m_timingFlags);
+    archive << uint32_t(m_spareValue);
+    archive << uint32_t(m_pathTime);
+    for (int i = 0; i < kReservedWordsInRecord; ++i)
+        archive << int32_t(0);
+    return 0;
+}
+
+int CQELAction::Read(CArchive& archive, int version) {
+    char name[kStoredNameLength] = {};
+    if (archive.Read(name, sizeof name) != sizeof name)
+        AfxThrowArchiveException(CArchiveException::endOfFile, archive.m_strFileName);
+    std::memset(m_name, 0, sizeof m_name);
+    std::memcpy(m_name, name, sizeof name);
+    // Appended actions must not take the names of those already there.
+    if (GetAppendOffset(kRegistryActions) > 1)
+        MakeUniqueName(m_name);
+
+    int32_t storedIndex = 0;
+    archive >> storedIndex;
+    archive >> m_motionFlags >> m_storedPathObject;
+    archive >> m_pathPercentage >> m_speed >> m_delay >> m_repeatCount;
+    archive >> m_offset;
+    if (m_pathPercentage <= 0)
+        m_pathPercentage = kDefaultPathPercentage;
+    // Older files kept the speed in whole units.
+    if (version < kFirstVersionWithSpeedInHundredths)
+        m_speed = int32_t(uint32_t(m_speed) * uint32_t(kOldSpeedFactor));
+
+    for (int slot = 0; slot < kGeometrySlots; ++slot) {
+        m_slots[slot] = nullptr;
+        m_storedSlots[slot] = 0;
+    }
+    m_shading = nullptr;
+    m_storedShading = 0;
+    if (version >= kFirstVersionWithSlots) {
+        for (int32_t& stored : m_storedSlots)
+            archive >> stored;
+    }
+    if (version >= kFirstVersionWithShading)
+        archive >> m_storedShading;
+    if (version < kFirstVersionWithEffects)
+        return 0;
+
+    archive >> m_rotation >> m_scaling;
+    if (version >= kFirstVersionWithShadingAmount)
+        archive >> m_shadingAmount;
+    archive >> m_timingFlags >> m_spareValue >> m_pathTime;
+    for (int i = 0; i < kReservedWordsInRecord; ++i) {
+        int32_t reserved = 0;
+        archive >> reserved;
+    }
+    return 0;
+}
+
+int CQELAction::SerializeList(CArchive& archive, BOOL storing, int version, DWORD) {
+    if (storing) {
+        archive << uint32_t(kTypeWord);
+        archive << int32_t(GetCount()) << int32_t(Registry().GetCapacity());
+        for (int i = 1; i < GetCount(); ++i) {
+            CQELAction* action = GetAt(i);
+            if (!action || action->Write(archive, version) != 0)
+                return kResultWriteFailure;
+        }
+        return kResultOk;
+    }
+
+    uint32_t marker = 0;
+    archive >> marker;
+    if (marker != kTypeWord)
+        return kResultBadSection;
+    int32_t count = 0;
+    int32_t capacity = 0;
+    // The stored capacity only sized the array of the program that wrote the
+    // file; the registry grows by its own step.
+    archive >> count >> capacity;
+    if (count < 0)
+        return kResultReadFailure;
+    bool readsElementZero = version <= kLastVersionWithElementZero && count > 0;
+    int64_t records = readsElementZero ? count : std::max<int64_t>(count - 1, 0);
+    if (ULONGLONG(records) > archive.GetBytesLeft() / RecordSize(version))
+        return kResultReadFailure;
+
+    if (GetCount() == 0)
+        new CQELAction();
+    if (readsElementZero && GetAt(0)->Read(archive, version) != 0)
+        return kResultReadFailure;
+    for (int32_t i = 1; i < count; ++i) {
+        CQELAction* action = new CQELAction();
+        if (action->Read(archive, version) != 0)
+            return kResultReadFailure;
+    }
+    return kResultOk;
+}
+
+void CQELAction::FixUpAfterLoad() {
+    int first = GetAppendOffset(kRegistryActions);
+    if (first < 1)
+        first = 1;
+    for (int i = first; i < GetCount(); ++i) {
+        CQELAction* action = GetAt(i);
+        if (!action)
+            continue;
+        action->m_pathObject = nullptr;
+        if (action->m_storedPathObject != 0)
+            action->m_pathObject =
+                Resolve<CQELObject>(action->m_storedPathObject, kRegistryObjects);
+        for (int slot = 0; slot < kGeometrySlots; ++slot) {
+            int32_t stored = action->m_storedSlots[slot];
+            if (stored != 0)
+                action->m_slots[slot] = Resolve<CQELGeometry>(stored, kRegistryGeometries);
+        }
+        if (action->m_storedShading != 0)
+            action->m_shading =
+                Resolve<CQELAttribute>(action->m_storedShading, kRegistryAttributes);
+    }
+}

@@ -1,0 +1,220 @@
+#include "model/components/QELAttribute.h"
+
+#include "imaging/Image.h"
+#include "model/components/PublishPath.h"
+#include "model/components/QELEvent.h"
+#include "model/core/PathHelpers.h"
+#include "model/core/PublishServices.h"
+#include "model/geometry/QELGeometry.h"
+#include "model/page/QELScene.h"
+#include "platform/base/Color.h"
+#include "platform/base/NumberFormat.h"
+#include "platform/system/Path.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Output flags that decide how an image fill's file is addressed.
+constexpr DWORD kOutputGatherFiles = 0x1000;
+constexpr DWORD kOutputRelativeAddresses = 0x800;
+
+constexpr const char* kPatternStart = "<pattern id=\"S%s\" x=\"0%%\" y=\"0%%\" width=\"%d\" "
+                                      "height=\"%d\" patternUnits=\"userSpaceOnUse\">\n";
+constexpr const char* kPatternImage =
+    "<image xlink:href=\"%s\" width=\"%d\" height=\"%d\"></image>\n";
+constexpr const char* kPatternEnd = "</pattern>\n";
+constexpr const char* kLinearStart =
+    "<linearGradient id=\"S%s\" x1=\"%d%%\" y1=\"%d%%\" x2=\"%d%%\" "
+    "y2=\"%d%%\" gradientUnits=\"objectBoundingBox\">\n";
+constexpr const char* kLinearEnd = "</linearGradient>\n";
+constexpr const char* kRadialStart =
+    "<radialGradient id=\"S%s\" fx=\"%d%%\" fy=\"%d%%\" cx=\"%d%%\" "
+    "cy=\"%d%%\" r=\"%d%%\" gradientUnits=\"objectBoundingBox\">\n";
+constexpr const char* kRadialEnd = "</radialGradient>\n";
+constexpr const char* kStopLine = "<stop id=\"s%d%s\" offset=\"%d%%\" "
+                                  "style=\"stop-color:rgb(%3d,%3d,%3d);stop-opacity:%5.2f;\"/>\n";
+constexpr const char* kFilterStart = "\t<filter id=\"F%s\" filterUnits=\"objectBoundingBox\" "
+                                     "x1=\"%d%%\" y1=\"%d%%\" x2=\"%d%%\" y2=\"%d%%\">\n";
+constexpr const char* kTransferStart = "\t\t<feComponentTransfer>\n";
+constexpr const char* kTransferChannel =
+    "\t\t\t<feFunc%c type=\"linear\" slope=\"%2.2f\" intercept=\"%2.2f\"/>\n";
+constexpr const char* kTransferEnd = "\t\t</feComponentTransfer>\n";
+constexpr const char* kFilterEnd = "\t</filter>\n";
+
+// The box's centre is 50 % along both axes; control points are offsets from it.
+constexpr int kCentre = 50;
+// The radial gradient's radius gets this margin on both axes.
+constexpr int kRadiusMargin = 5;
+
+// Writes text pieces and remembers whether any of them failed.
+class SvgOutput {
+public:
+    explicit SvgOutput(FILE* file) : m_file(file) {}
+
+    template <typename... Args> void Put(const char* format, const Args&... args) {
+        CString text = FormatC(format, args...);
+        if (std::fputs(text.GetString(), m_file) < 0)
+            m_failed = true;
+    }
+    int Result() const { return m_failed || std::ferror(m_file) ? 0 : 1; }
+
+private:
+    FILE* m_file;
+    bool m_failed = false;
+};
+
+double OpacityOf(DWORD colour) {
+    return 1.0 - double(colour >> 24) / 255.0;
+}
+
+void PutStop(SvgOutput& output, int number, const char* name, int offset, DWORD colour) {
+    output.Put(kStopLine, number, name, offset, int(GetRValue(colour)), int(GetGValue(colour)),
+               int(GetBValue(colour)), OpacityOf(colour));
+}
+
+// The component transfer that maps grey 127 of a transparency-only shading:
+// colour 1 gives the slope, colour 0 the intercept.
+double TransferSlope(int byte) {
+    double value = byte;
+    if (value <= 0.0001)
+        return 0.3;
+    if (value <= 127)
+        return value * 0.7 / 127 + 0.3;
+    return 1 + 2 * (value - 127) / 127;
+}
+
+double TransferIntercept(int byte) {
+    if (byte == 0)
+        return -1;
+    return 2.0 * byte / 254 - 1;
+}
+
+// Where the published page finds an image fill's file.
+CString MakeImageReference(CImage* image, const char* publishFolder, DWORD outputFlags) {
+    const char* path = image->GetPath() ? image->GetPath() : "";
+    const char* folder = publishFolder ? publishFolder : "";
+    if (outputFlags & kOutputGatherFiles) {
+        CQELGeometry geometry;
+        CPublishPath record(nullptr, kOutputKindImage, 0, folder, nullptr, nullptr);
+        const char* fileName = image->GetFileName();
+        CString safeName = MakeSafeFileComponent(fileName ? fileName : "");
+        CQELRegistry<CQELAttribute>::CopyName(record.m_fileName, sizeof record.m_fileName,
+                                              safeName);
+        geometry.MakeImagePaths(record);
+        if (image->GetPublishedMark() == 0) {
+            AddOutputFile(GetPublishingProfile(), path, kOutputKindImage, 0, nullptr, 0);
+            image->SetPublishedMark(1);
+        }
+        return record.m_relativeAddress;
+    }
+    if (outputFlags & kOutputRelativeAddresses) {
+        char relative[MAX_PATH] = {};
+        MakeRelativePath(folder, path, relative, FALSE, FALSE);
+        return relative;
+    }
+    return BackslashesToSlashes(path);
+}
+
+} // namespace
+
+int CQELAttribute::WriteSVGDef(FILE* file, const char* publishFolder, DWORD outputFlags) {
+    if (!file)
+        return 0;
+    CString reference;
+    if (m_image)
+        reference = MakeImageReference(m_image, publishFolder, outputFlags);
+
+    SvgOutput output(file);
+    POINT start = m_points.GetAt(0);
+    POINT end = m_points.GetAt(1);
+    DWORD first = m_colors.GetAt(0);
+    DWORD second = m_colors.GetAt(1);
+    switch (m_kind) {
+    case kFillImageTiled:
+    case kFillImageOnce:
+    case kFillImageScaled:
+    case kFillImageStretched: {
+        // A pattern needs a picture; without one the fill has nothing to show.
+        if (!m_image)
+            return 1;
+        // A picture that does not load has no size; a pattern of size 0
+        // paints nothing.
+        bool loaded = m_image->IsLoaded();
+        int width = loaded ? m_image->GetWidth() : 0;
+        int height = loaded ? m_image->GetHeight() : 0;
+        output.Put(kPatternStart, m_name, width, height);
+        output.Put(kPatternImage, reference, width, height);
+        output.Put(kPatternEnd);
+        break;
+    }
+    case kFillLinear:
+        output.Put(kLinearStart, m_name, int(end.x) + kCentre, int(end.y) + kCentre,
+                   kCentre - int(end.x), kCentre - int(end.y));
+        PutStop(output, 1, m_name, 0, first);
+        PutStop(output, 2, m_name, 100, second);
+        output.Put(kLinearEnd);
+        break;
+    case kFillRadial: {
+        double dx = std::abs(double(start.x) - double(end.x)) + kRadiusMargin;
+        double dy = std::abs(double(start.y) - double(end.y)) + kRadiusMargin;
+        int radius = int(std::sqrt(dx * dx + dy * dy));
+        int centreX = int(start.x) + kCentre;
+        int centreY = int(start.y) + kCentre;
+        output.Put(kRadialStart, m_name, centreX, centreY, centreX, centreY, radius);
+        PutStop(output, 1, m_name, 0, first);
+        PutStop(output, 2, m_name, 100, second);
+        output.Put(kRadialEnd);
+        break;
+    }
+    case kFillCylinder:
+        output.Put(kLinearStart, m_name, int(end.y) + kCentre, int(end.x) + kCentre,
+                   kCentre - int(end.y), kCentre - int(end.x));
+        PutStop(output, 1, m_name, 0, first);
+        PutStop(output, 2, m_name, 50, second);
+        PutStop(output, 3, m_name, 100, first);
+        output.Put(kLinearEnd);
+        break;
+    case kFillTransparency: {
+        output.Put(kFilterStart, m_name, int(end.y) + kCentre, int(end.x) + kCentre,
+                   kCentre - int(end.y), kCentre - int(end.x));
+        output.Put(kTransferStart);
+        const char channels[3] = {'R', 'G', 'B'};
+        for (int channel = 0; channel < 3; ++channel) {
+            int shift = 8 * channel;
+            int slopeByte = int((second >> shift) & 0xFF);
+            int interceptByte = int((first >> shift) & 0xFF);
+            output.Put(kTransferChannel, channels[channel], TransferSlope(slopeByte),
+                       TransferIntercept(interceptByte));
+        }
+        output.Put(kTransferEnd);
+        output.Put(kFilterEnd);
+        break;
+    }
+    default:
+        return 1;
+    }
+    return output.Result();
+}
+
+int CQELAttribute::WriteSVGDefList(FILE* file, const char* publishFolder, DWORD, DWORD outputFlags,
+                                   CQELScene* page) {
+    if (!page)
+        return 0;
+    for (int i = 0; i < GetCount(); ++i) {
+        CQELAttribute* shading = GetAt(i);
+        if (!shading)
+            continue;
+        // Element 0 is the page background, refilled for every page.
+        bool taken =
+            i == 0 || page->UsesAttribute(shading) || CQELEvent::CountAttributeUsers(shading) > 0;
+        if (!taken)
+            continue;
+        if (!shading->WriteSVGDef(file, publishFolder, outputFlags))
+            return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,272 @@
+// The behaviour record and the behaviour section of the project file, and
+// the fix-up that turns the stored references of a load into pointers.
+#include "model/components/QELEvent.h"
+
+#include "model/components/QELAction.h"
+#include "model/components/QELAttribute.h"
+#include "model/geometry/QELGeometry.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
+#include "model/project/ProjectCodec.h"
+#include "platform/base/CArchive.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// Version gates of the record.
+constexpr int kFirstVersionWithReset = 11;
+constexpr int kFirstVersionWithResetTime = 12;
+constexpr int kFirstVersionWithResetKey = 213;
+// Files of this version and earlier also store element 0.
+constexpr int kLastVersionWithElementZero = 200;
+
+constexpr ULONGLONG kWordSize = 4;
+constexpr ULONGLONG kKeySize = 1;
+
+// Bytes of the shortest record a file of this version can hold: no link
+// text and no targets.
+ULONGLONG SmallestRecordSize(int version) {
+    // Name, index; trigger conditions, time, enter and leave objects, value, key.
+    ULONGLONG size = CQELEvent::kStoredNameLength + kWordSize + 5 * kWordSize + kKeySize;
+    if (version >= kFirstVersionWithReset) {
+        // Conditions, enter and leave objects, value, the two behaviour objects.
+        size += 6 * kWordSize;
+        if (version >= kFirstVersionWithResetTime)
+            size += kWordSize;
+        if (version >= kFirstVersionWithResetKey)
+            size += kKeySize;
+    }
+    // Two action words, four objects, two parameters, page, link length, two
+    // parameters, shading, geometry, action, format word, chain, target count.
+    return size + 18 * kWordSize;
+}
+
+template <typename T> int32_t IndexOf(const T* item) {
+    return item ? item->GetRegistryIndex() : 0;
+}
+
+int32_t PageIndexOf(const CQELScene* page) {
+    return page ? page->GetStorageIndex() : 0;
+}
+
+// The instance a stored 1-based reference of this load names, or null.
+template <typename T> T* Resolve(int32_t stored, ModelRegistry registry) {
+    int64_t position = int64_t(stored) + CQELMain::GetLoadOffset(registry);
+    if (position < 0 || position >= T::GetCount())
+        return nullptr;
+    return T::GetAt(int(position));
+}
+
+// A zero reference leaves the pointer as it is.
+template <typename T> void ResolveInto(T*& pointer, int32_t stored, ModelRegistry registry) {
+    if (stored != 0)
+        pointer = Resolve<T>(stored, registry);
+}
+
+void WriteKey(CArchive& archive, char key) {
+    archive << BYTE(key);
+}
+
+char ReadKey(CArchive& archive) {
+    BYTE key = 0;
+    archive >> key;
+    return char(key);
+}
+
+} // namespace
+
+int CQELEvent::Write(CArchive& archive, int) {
+    m_recordFormat = kRecordFormat;
+    char name[kStoredNameLength] = {};
+    std::memcpy(name, m_name, strnlen(m_name, sizeof name));
+    archive.Write(name, sizeof name);
+    archive << int32_t(m_index);
+
+    archive << uint32_t(m_trigger.conditions) << uint32_t(m_trigger.time);
+    archive << IndexOf(m_trigger.enterObject) << IndexOf(m_trigger.leaveObject);
+    archive << uint32_t(m_trigger.value);
+    WriteKey(archive, m_trigger.key);
+
+    archive << uint32_t(m_reset.conditions);
+    archive << IndexOf(m_reset.enterObject) << IndexOf(m_reset.leaveObject);
+    archive << uint32_t(m_reset.time) << uint32_t(m_reset.value);
+    WriteKey(archive, m_reset.key);
+    archive << IndexOf(m_resetTriggerObject.object) << IndexOf(m_resetResetObject.object);
+
+    archive << uint32_t(m_triggeredActions) << uint32_t(m_resetActions);
+    archive << IndexOf(m_triggeredTriggerObject.object) << IndexOf(m_triggeredResetObject.object);
+    archive << IndexOf(m_furtherObjects[0].object) << IndexOf(m_furtherObjects[1].object);
+    archive << m_parameters[0] << m_parameters[1];
+    archive << PageIndexOf(m_pageLink);
+
+    // The stored length counts the terminator, which is written too.
+    int32_t linkLength = m_linkText ? int32_t(std::strlen(m_linkText)) + 1 : 0;
+    archive << linkLength;
+    if (linkLength > 0)
+        archive.Write(m_linkText, UINT(linkLength));
+
+    archive << m_parameters[3] << m_parameters[2];
+    archive << IndexOf(m_shading) << IndexOf(m_geometry) << IndexOf(m_action);
+    archive << m_recordFormat;
+    archive << IndexOf(m_chain);
+    archive << m_targetCount;
+    for (int i = 0; i < m_targetCount; ++i)
+        archive << IndexOf(m_targets[i]);
+    return 0;
+}
+
+int CQELEvent::Read(CArchive& archive, int version) {
+    char name[kStoredNameLength] = {};
+    if (archive.Read(name, sizeof name) != sizeof name)
+        AfxThrowArchiveException(CArchiveException::endOfFile, archive.m_strFileName);
+    std::memset(m_name, 0, sizeof m_name);
+    std::memcpy(m_name, name, sizeof name);
+    // Appended behaviours must not take the names of those already there.
+    if (GetAppendOffset(kRegistryEvents) > 1)
+        MakeUniqueName(m_name);
+
+    int32_t storedIndex = 0;
+    archive >> storedIndex;
+    archive >> m_trigger.conditions >> m_trigger.time;
+    archive >> m_trigger.storedEnterObject >> m_trigger.storedLeaveObject;
+    archive >> m_trigger.value;
+    m_trigger.key = ReadKey(archive);
+
+    if (version >= kFirstVersionWithReset) {
+        archive >> m_reset.conditions;
+        archive >> m_reset.storedEnterObject >> m_reset.storedLeaveObject;
+        if (version >= kFirstVersionWithResetTime)
+            archive >> m_reset.time;
+        archive >> m_reset.value;
+        if (version >= kFirstVersionWithResetKey)
+            m_reset.key = ReadKey(archive);
+        archive >> m_resetTriggerObject.stored >> m_resetResetObject.stored;
+    }
+
+    archive >> m_triggeredActions >> m_resetActions;
+    archive >> m_triggeredTriggerObject.stored >> m_triggeredResetObject.stored;
+    archive >> m_furtherObjects[0].stored >> m_furtherObjects[1].stored;
+    archive >> m_parameters[0] >> m_parameters[1];
+    archive >> m_storedPageLink;
+
+    int32_t linkLength = 0;
+    archive >> linkLength;
+    SetLinkText(nullptr);
+    if (linkLength > 0) {
+        if (ULONGLONG(linkLength) > archive.GetBytesLeft())
+            return kResultReadFailure;
+        char* text = new char[size_t(linkLength) + 1];
+        if (archive.Read(text, UINT(linkLength)) != UINT(linkLength)) {
+            delete[] text;
+            AfxThrowArchiveException(CArchiveException::endOfFile, archive.m_strFileName);
+        }
+        text[linkLength] = '\0';
+        m_linkText = text;
+    }
+
+    archive >> m_parameters[3] >> m_parameters[2];
+    archive >> m_storedShading >> m_storedGeometry >> m_storedAction;
+    archive >> m_recordFormat;
+    archive >> m_storedChain;
+
+    int32_t targetCount = 0;
+    archive >> targetCount;
+    if (targetCount < 0 || targetCount > kMaxTargets)
+        return kResultReadFailure;
+    if (ULONGLONG(targetCount) > archive.GetBytesLeft() / kWordSize)
+        return kResultReadFailure;
+    delete[] m_storedTargets;
+    m_storedTargets = nullptr;
+    m_storedTargetCount = 0;
+    if (targetCount > 0) {
+        m_storedTargets = new int32_t[size_t(targetCount)];
+        for (int32_t i = 0; i < targetCount; ++i)
+            archive >> m_storedTargets[i];
+        m_storedTargetCount = targetCount;
+    }
+    return 0;
+}
+
+int CQELEvent::SerializeList(CArchive& archive, BOOL storing, int version, DWORD) {
+    if (storing) {
+        archive << uint32_t(kTypeWord);
+        archive << int32_t(GetCount()) << int32_t(Registry().GetCapacity());
+        for (int i = 1; i < GetCount(); ++i) {
+            CQELEvent* behaviour = GetAt(i);
+            if (!behaviour || behaviour->Write(archive, version) != 0)
+                return kResultWriteFailure;
+        }
+        return kResultOk;
+    }
+
+    uint32_t marker = 0;
+    archive >> marker;
+    if (marker != kTypeWord)
+        return kResultBadSection;
+    int32_t count = 0;
+    int32_t capacity = 0;
+    // The stored capacity only sized the array of the program that wrote the
+    // file; the registry grows by its own step.
+    archive >> count >> capacity;
+    if (count < 0)
+        return kResultReadFailure;
+    bool readsElementZero = version <= kLastVersionWithElementZero && count > 0;
+    int64_t records = readsElementZero ? count : std::max<int64_t>(count - 1, 0);
+    if (ULONGLONG(records) > archive.GetBytesLeft() / SmallestRecordSize(version))
+        return kResultReadFailure;
+
+    if (GetCount() == 0)
+        new CQELEvent();
+    if (readsElementZero && GetAt(0)->Read(archive, version) != 0)
+        return kResultReadFailure;
+    for (int32_t i = 1; i < count; ++i) {
+        CQELEvent* behaviour = new CQELEvent();
+        if (behaviour->Read(archive, version) != 0)
+            return kResultReadFailure;
+    }
+    return kResultOk;
+}
+
+void CQELEvent::FixUpAfterLoad() {
+    int first = GetAppendOffset(kRegistryEvents);
+    if (first < 1)
+        first = 1;
+    for (int i = first; i < GetCount(); ++i) {
+        CQELEvent* behaviour = GetAt(i);
+        if (!behaviour)
+            continue;
+        CQELEvent& loaded = *behaviour;
+        for (Condition* condition : {&loaded.m_trigger, &loaded.m_reset}) {
+            ResolveInto(condition->enterObject, condition->storedEnterObject, kRegistryObjects);
+            ResolveInto(condition->leaveObject, condition->storedLeaveObject, kRegistryObjects);
+        }
+        for (ObjectRef* reference :
+             {&loaded.m_triggeredTriggerObject, &loaded.m_triggeredResetObject,
+              &loaded.m_resetTriggerObject, &loaded.m_resetResetObject, &loaded.m_furtherObjects[0],
+              &loaded.m_furtherObjects[1]})
+            ResolveInto(reference->object, reference->stored, kRegistryObjects);
+        // A stored 0 means no page: resolved, it would name the scratch page,
+        // or in an append a page of the project appended to.
+        ResolveInto(loaded.m_pageLink, loaded.m_storedPageLink, kRegistryPages);
+        ResolveInto(loaded.m_chain, loaded.m_storedChain, kRegistryEvents);
+        ResolveInto(loaded.m_action, loaded.m_storedAction, kRegistryActions);
+        ResolveInto(loaded.m_geometry, loaded.m_storedGeometry, kRegistryGeometries);
+        ResolveInto(loaded.m_shading, loaded.m_storedShading, kRegistryAttributes);
+
+        loaded.m_targetCount = 0;
+        std::fill(std::begin(loaded.m_targets), std::end(loaded.m_targets), nullptr);
+        for (int32_t entry = 0; entry < loaded.m_storedTargetCount; ++entry) {
+            int32_t stored = loaded.m_storedTargets[entry];
+            CQELObject* object =
+                stored > 0 ? Resolve<CQELObject>(stored, kRegistryObjects) : nullptr;
+            if (object && loaded.m_targetCount < kMaxTargets)
+                loaded.m_targets[loaded.m_targetCount++] = object;
+        }
+        delete[] loaded.m_storedTargets;
+        loaded.m_storedTargets = nullptr;
+        loaded.m_storedTargetCount = 0;
+    }
+}

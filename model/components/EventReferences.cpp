@@ -1,0 +1,193 @@
+// What behaviours refer to: use counts, the reference test of the page
+// writer, and the detachment that the destructors of the referenced items
+// ask for.
+#include "model/components/QELEvent.h"
+
+#include "model/components/QELAction.h"
+
+#include <algorithm>
+
+namespace {
+
+template <typename Test> int CountBehaviours(Test test) {
+    int count = 0;
+    for (int i = 0; i < CQELEvent::GetCount(); ++i) {
+        const CQELEvent* behaviour = CQELEvent::GetAt(i);
+        if (behaviour && test(*behaviour))
+            ++count;
+    }
+    return count;
+}
+
+template <typename Change> void ForEachBehaviour(Change change) {
+    for (int i = 0; i < CQELEvent::GetCount(); ++i) {
+        if (CQELEvent* behaviour = CQELEvent::GetAt(i))
+            change(*behaviour);
+    }
+}
+
+} // namespace
+
+int CQELEvent::CountGeometryUsers(const CQELGeometry* geometry) {
+    if (!geometry)
+        return 0;
+    return CountBehaviours(
+        [geometry](const CQELEvent& candidate) { return candidate.m_geometry == geometry; });
+}
+
+int CQELEvent::CountActionUsers(const CQELAction* action) {
+    if (!action)
+        return 0;
+    return CountBehaviours(
+        [action](const CQELEvent& candidate) { return candidate.m_action == action; });
+}
+
+int CQELEvent::CountAttributeUsers(const CQELAttribute* shading) {
+    if (!shading)
+        return 0;
+    return CountBehaviours(
+        [shading](const CQELEvent& candidate) { return candidate.m_shading == shading; });
+}
+
+int CQELEvent::CountChainUsers(const CQELEvent* behaviour) {
+    if (!behaviour)
+        return 0;
+    return CountBehaviours(
+        [behaviour](const CQELEvent& candidate) { return candidate.m_chain == behaviour; });
+}
+
+int CQELEvent::CountPageLinkUsers(const CQELScene* page) {
+    if (!page)
+        return 0;
+    return CountBehaviours(
+        [page](const CQELEvent& candidate) { return candidate.m_pageLink == page; });
+}
+
+int CQELEvent::CountObjectUsers(const CQELObject* object) {
+    if (!object)
+        return 0;
+    return CountBehaviours([object](const CQELEvent& candidate) {
+        const CQELObject* const* begin = candidate.m_targets;
+        const CQELObject* const* end = begin + candidate.m_targetCount;
+        if (std::find(begin, end, object) != end)
+            return true;
+        const CQELObject* references[] = {
+            candidate.m_trigger.enterObject,
+            candidate.m_trigger.leaveObject,
+            candidate.m_reset.enterObject,
+            candidate.m_reset.leaveObject,
+            candidate.m_triggeredTriggerObject.object,
+            candidate.m_triggeredResetObject.object,
+            candidate.m_resetTriggerObject.object,
+            candidate.m_resetResetObject.object,
+            candidate.m_furtherObjects[0].object,
+            candidate.m_furtherObjects[1].object,
+        };
+        return std::find(std::begin(references), std::end(references), object) !=
+               std::end(references);
+    });
+}
+
+BOOL CQELEvent::RefersTo(const void* item) const {
+    if (!item)
+        return FALSE;
+    // The chain may loop; every visited behaviour is remembered so that a
+    // loop ends the walk, and the walk gives up on chains longer than that.
+    const CQELEvent* visited[kMaxChainWalk];
+    int visitedCount = 0;
+    const CQELEvent* behaviour = this;
+    while (behaviour) {
+        if (visitedCount == kMaxChainWalk)
+            return FALSE;
+        const void* references[] = {
+            behaviour->m_trigger.enterObject,
+            behaviour->m_trigger.leaveObject,
+            behaviour->m_reset.enterObject,
+            behaviour->m_reset.leaveObject,
+            behaviour->m_triggeredTriggerObject.object,
+            behaviour->m_triggeredResetObject.object,
+            behaviour->m_resetTriggerObject.object,
+            behaviour->m_resetResetObject.object,
+            behaviour->m_furtherObjects[0].object,
+            behaviour->m_furtherObjects[1].object,
+            behaviour->m_action ? behaviour->m_action->GetObject() : nullptr,
+        };
+        if (std::find(std::begin(references), std::end(references), item) != std::end(references))
+            return TRUE;
+        visited[visitedCount++] = behaviour;
+        const CQELEvent* next = behaviour->m_chain;
+        if (std::find(visited, visited + visitedCount, next) != visited + visitedCount)
+            return FALSE;
+        behaviour = next;
+    }
+    return FALSE;
+}
+
+void CQELEvent::DetachGeometry(const CQELGeometry* geometry) {
+    if (!geometry)
+        return;
+    ForEachBehaviour([geometry](CQELEvent& candidate) {
+        if (candidate.m_geometry == geometry)
+            candidate.m_geometry = nullptr;
+    });
+}
+
+void CQELEvent::DetachAction(const CQELAction* action) {
+    if (!action)
+        return;
+    ForEachBehaviour([action](CQELEvent& candidate) {
+        if (candidate.m_action == action)
+            candidate.m_action = nullptr;
+    });
+}
+
+void CQELEvent::DetachAttribute(const CQELAttribute* shading) {
+    if (!shading)
+        return;
+    ForEachBehaviour([shading](CQELEvent& candidate) {
+        if (candidate.m_shading == shading)
+            candidate.m_shading = nullptr;
+    });
+}
+
+void CQELEvent::DetachChain(const CQELEvent* behaviour) {
+    if (!behaviour)
+        return;
+    ForEachBehaviour([behaviour](CQELEvent& candidate) {
+        if (candidate.m_chain == behaviour)
+            candidate.m_chain = nullptr;
+    });
+}
+
+void CQELEvent::DetachPage(const CQELScene* page) {
+    if (!page)
+        return;
+    ForEachBehaviour([page](CQELEvent& candidate) {
+        if (candidate.m_pageLink == page)
+            candidate.m_pageLink = nullptr;
+    });
+}
+
+void CQELEvent::DetachObject(const CQELObject* object) {
+    if (!object)
+        return;
+    ForEachBehaviour([object](CQELEvent& candidate) {
+        candidate.SetTarget(FALSE, const_cast<CQELObject*>(object));
+        CQELObject** references[] = {
+            &candidate.m_trigger.enterObject,
+            &candidate.m_trigger.leaveObject,
+            &candidate.m_reset.enterObject,
+            &candidate.m_reset.leaveObject,
+            &candidate.m_triggeredTriggerObject.object,
+            &candidate.m_triggeredResetObject.object,
+            &candidate.m_resetTriggerObject.object,
+            &candidate.m_resetResetObject.object,
+            &candidate.m_furtherObjects[0].object,
+            &candidate.m_furtherObjects[1].object,
+        };
+        for (CQELObject** reference : references) {
+            if (*reference == object)
+                *reference = nullptr;
+        }
+    });
+}

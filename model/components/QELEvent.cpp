@@ -1,0 +1,196 @@
+#include "model/components/QELEvent.h"
+
+#include "model/object/QELObject.h"
+
+#include <algorithm>
+#include <cstring>
+
+IMPLEMENT_DYNCREATE(CQELEvent, CQELMain)
+
+namespace {
+
+constexpr const char* kNamePattern = "bhv%d";
+
+// The project reset deletes every behaviour; the model's test reset also
+// restarts the name counters.
+const bool kHooksInstalled = [] {
+    CQELMain::InstallDeleteAll(kRegistryEvents, &CQELEvent::DeleteAll);
+    CQELMain::InstallCounterReset(kRegistryEvents, [] { CQELEvent::Registry().ResetCounters(); });
+    return true;
+}();
+
+char* DuplicateText(const char* text) {
+    if (!text)
+        return nullptr;
+    size_t length = std::strlen(text);
+    char* copy = new char[length + 1];
+    std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+} // namespace
+
+CQELRegistry<CQELEvent>& CQELEvent::Registry() {
+    static CQELRegistry<CQELEvent> registry(kRegistryGrowth);
+    return registry;
+}
+
+CQELEvent::CQELEvent() {
+    Registry().Insert(this);
+    CString name;
+    name.Format(kNamePattern, Registry().TakeCreationNumber());
+    MakeUniqueName(name);
+    Init();
+}
+
+CQELEvent::CQELEvent(const CQELEvent* source) {
+    Registry().Insert(this);
+    int number = Registry().TakeCreationNumber();
+    if (source) {
+        MakeUniqueName(source->m_name);
+    } else {
+        CString name;
+        name.Format(kNamePattern, number);
+        MakeUniqueName(name);
+    }
+    Init();
+    if (source)
+        CopySettings(*source);
+}
+
+CQELEvent::~CQELEvent() {
+    DetachChain(this);
+    Registry().Remove(this);
+    for (int i = 0; i < CQELObject::GetCount(); ++i) {
+        CQELObject* object = CQELObject::GetAt(i);
+        if (object && object->GetEvent() == this)
+            object->SetEvent(nullptr);
+    }
+    delete[] m_linkText;
+    m_linkText = nullptr;
+    delete[] m_storedTargets;
+    m_storedTargets = nullptr;
+    m_typeWord = 0;
+}
+
+// ---- Registry ---------------------------------------------------------------
+
+void CQELEvent::DeleteAll() {
+    Registry().DeleteAll();
+}
+
+int CQELEvent::DeleteUnused() {
+    int deleted = 0;
+    for (int i = GetCount() - 1; i >= 1; --i) {
+        CQELEvent* behaviour = GetAt(i);
+        if (behaviour && behaviour->CountUsers() == 0) {
+            delete behaviour;
+            ++deleted;
+        }
+    }
+    return deleted;
+}
+
+int CQELEvent::CountUnused() {
+    int unused = 0;
+    for (int i = GetCount() - 1; i >= 1; --i) {
+        CQELEvent* behaviour = GetAt(i);
+        if (behaviour && behaviour->CountUsers() == 0)
+            ++unused;
+    }
+    return unused;
+}
+
+int CQELEvent::CountUsers() const {
+    return std::max(::CountEventUsers(this), CountChainUsers(this));
+}
+
+char* CQELEvent::MakeUniqueName(const char* candidate) {
+    // The candidate may be this behaviour's own name field.
+    CString copy(candidate);
+    Registry().MakeUniqueName(this, m_name, sizeof m_name, copy);
+    return m_name;
+}
+
+// ---- Settings ---------------------------------------------------------------
+
+void CQELEvent::Init() {
+    m_targetCount = 0;
+    std::fill(std::begin(m_targets), std::end(m_targets), nullptr);
+    delete[] m_storedTargets;
+    m_storedTargets = nullptr;
+    m_storedTargetCount = 0;
+    m_trigger = Condition{};
+    m_reset = Condition{};
+    m_triggeredActions = kDefaultTriggeredActions;
+    m_resetActions = kDefaultResetActions;
+    m_triggeredTriggerObject = ObjectRef{};
+    m_triggeredResetObject = ObjectRef{};
+    m_resetTriggerObject = ObjectRef{};
+    m_resetResetObject = ObjectRef{};
+    m_furtherObjects[0] = ObjectRef{};
+    m_furtherObjects[1] = ObjectRef{};
+    std::fill(std::begin(m_parameters), std::end(m_parameters), 0);
+    m_pageLink = nullptr;
+    m_storedPageLink = 0;
+    m_chain = nullptr;
+    m_storedChain = 0;
+    m_action = nullptr;
+    m_storedAction = 0;
+    m_geometry = nullptr;
+    m_storedGeometry = 0;
+    m_shading = nullptr;
+    m_storedShading = 0;
+    m_recordFormat = 0;
+    SetLinkText(kDefaultLinkText);
+}
+
+void CQELEvent::CopySettings(const CQELEvent& source) {
+    if (&source == this)
+        return;
+    m_trigger = source.m_trigger;
+    m_reset = source.m_reset;
+    m_triggeredActions = source.m_triggeredActions;
+    m_resetActions = source.m_resetActions;
+    m_triggeredTriggerObject = source.m_triggeredTriggerObject;
+    m_triggeredResetObject = source.m_triggeredResetObject;
+    m_resetTriggerObject = source.m_resetTriggerObject;
+    m_resetResetObject = source.m_resetResetObject;
+    std::copy(std::begin(source.m_furtherObjects), std::end(source.m_furtherObjects),
+              m_furtherObjects);
+    std::copy(std::begin(source.m_parameters), std::end(source.m_parameters), m_parameters);
+    m_pageLink = source.m_pageLink;
+    m_chain = source.m_chain;
+    m_action = source.m_action;
+    m_geometry = source.m_geometry;
+    m_shading = source.m_shading;
+    m_recordFormat = source.m_recordFormat;
+    m_targetCount = source.m_targetCount;
+    std::copy(std::begin(source.m_targets), std::end(source.m_targets), m_targets);
+    SetLinkText(source.m_linkText);
+}
+
+void CQELEvent::SetLinkText(const char* text) {
+    if (text == m_linkText)
+        return;
+    char* copy = DuplicateText(text);
+    delete[] m_linkText;
+    m_linkText = copy;
+}
+
+int CQELEvent::SetTarget(BOOL add, CQELObject* object) {
+    CQELObject** end = m_targets + m_targetCount;
+    if (add) {
+        if (!object || std::find(m_targets, end, object) != end)
+            return m_targetCount;
+        // The script's target array has room for this many objects only.
+        if (m_targetCount >= kMaxTargets)
+            return m_targetCount;
+        m_targets[m_targetCount++] = object;
+        return m_targetCount;
+    }
+    CQELObject** kept = std::remove(m_targets, end, object);
+    std::fill(kept, end, nullptr);
+    m_targetCount = int32_t(kept - m_targets);
+    return m_targetCount;
+}

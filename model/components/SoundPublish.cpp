@@ -1,0 +1,206 @@
+// The three published forms of a sound (script call, HTML embed, SVG audio)
+// share one audio reference, which also hands the file to the output-file
+// sink once per publish run.
+#include "model/components/QELSound.h"
+
+#include "model/components/PublishPath.h"
+#include "model/core/PathHelpers.h"
+#include "model/core/PublishServices.h"
+#include "model/geometry/QELGeometry.h"
+#include "model/page/QELScene.h"
+#include "platform/base/NumberFormat.h"
+#include "platform/system/Path.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Run flags: files gathered next to the pages, addresses relative to the
+// publish folder.
+constexpr DWORD kGatherFilesFlag = 0x1000;
+constexpr DWORD kRelativeAddressFlag = 0x800;
+constexpr const char* kFileScheme = "file://";
+constexpr const char* kRepeatDuration = "false";
+
+constexpr const char* kScriptFormat = "initSnd(%-u, 'S%s', %d, '%s' );\n";
+constexpr const char* kTypeAttributeFormat = "type=\"%s\"";
+constexpr const char* kEmbedFormat =
+    "<div style=\"top:-2px;left:-2px;\">\n<embed id=\"S%s\" src=\"%s\" enablejavascript=\"true\" "
+    "autostart=\"false\" controller=\"false\" loop=0  width=\"1\" height=\"1\" "
+    "%s></embed>\n</div>\n";
+constexpr const char* kAudioFormat =
+    "<a:audio id=\"S%s\" xlink:href=\"%s\" volume=\"10\" begin=\"indefinite\" "
+    "end=\"indefinite\"  repeatDur=\"%s\"></a:audio>\n";
+
+struct MimeType {
+    const char* extension;
+    const char* type;
+};
+
+// The audio table that embedded media use as well.
+constexpr MimeType kAudioTypes[] = {
+    {"wav", "audio/wav"},
+    {"au", "audio/basic"},
+    {"snd", "audio/basic"},
+    {"mp3", "audio/mp3"},
+    {"mpu", "audio/mp3"},
+    {"mid", "audio/midi"},
+    {"wma", "audio/mid"},
+    {"aif", "audio/aiff"},
+    {"aiff", "audio/aiff"},
+    {"mpa", "audio/mpeg"},
+    {"abs", "audio/mpeg"},
+    {"mpega", "audio/mpeg"},
+    {"ra", "application/vnd.rn-realaudio"},
+    {"ram", "application/vnd.rn-realaudio"},
+    {"rpm", "audio/x-pn-realaudio-plugin"},
+    {"rm", "audio/x-pn-realaudio-plugin"},
+};
+
+const char* FindAudioMimeType(const char* path) {
+    char extension[MAX_PATH];
+    GetFileExt(path, extension);
+    CString text(extension);
+    for (const MimeType& entry : kAudioTypes) {
+        if (text.CompareNoCase(entry.extension) == 0)
+            return entry.type;
+    }
+    return nullptr;
+}
+
+// Names and paths come from the project file: inside a quoted script string
+// a quote or backslash of theirs must not end or bend the string.
+CString ScriptText(const char* text) {
+    CString escaped;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        unsigned char ch = static_cast<unsigned char>(*p);
+        if (ch == '\\' || ch == '\'') {
+            escaped += '\\';
+            escaped += char(ch);
+        } else if (ch < 0x20) {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X", unsigned(ch));
+            escaped += code;
+        } else {
+            escaped += char(ch);
+        }
+    }
+    return escaped;
+}
+
+// The same for attribute values; SVG pages are XML, where a bare '&' breaks
+// the whole page.
+CString AttributeText(const char* text) {
+    CString escaped;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        switch (*p) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        default:
+            escaped += *p;
+        }
+    }
+    return escaped;
+}
+
+// The address of the copy placed next to the pages. The stored path is the
+// project file's: only its file name, made safe, names the copy, so the
+// address never leaves the publish folder.
+CString GatheredFileAddress(const char* path, const char* publishFolder) {
+    char fileName[MAX_PATH];
+    GetFileNameExt(path, fileName);
+    if (!fileName[0])
+        return CString();
+    CString safeName = MakeSafeFileComponent(fileName);
+    CPublishPath record(nullptr, kOutputKindSound, 0, publishFolder, nullptr, nullptr);
+    std::strncpy(record.m_fileName, safeName, CPublishPath::kPathSize - 1);
+    record.m_fileName[CPublishPath::kPathSize - 1] = '\0';
+    CQELGeometry temporary;
+    temporary.MakeImagePaths(record);
+    return CString(record.m_relativeAddress);
+}
+
+CString MakeAudioReference(CQELSound& sound, const char* publishFolder, DWORD outputFlags) {
+    const char* path = sound.GetPath();
+    if (!publishFolder)
+        publishFolder = "";
+    if (sound.GetPublishedMark() == 0) {
+        AddOutputFile(GetPublishingProfile(), path, kOutputKindSound, 0, nullptr, 0);
+        sound.SetPublishedMark(1);
+    }
+    if (outputFlags & kGatherFilesFlag)
+        return GatheredFileAddress(path, publishFolder);
+    if (outputFlags & kRelativeAddressFlag) {
+        char relative[MAX_PATH];
+        MakeRelativePath(publishFolder, path, relative, TRUE, FALSE);
+        return CString(relative);
+    }
+    CString address(path);
+    CStringBackslashesToSlashes(address);
+    return kFileScheme + address;
+}
+
+// Sounds without a path, and sounds outside the table, publish nothing.
+bool IsPublishable(const CQELSound& sound) {
+    return sound.HasPath() && sound.IsInTable();
+}
+
+void WriteText(FILE* file, const CString& text) {
+    std::fwrite(text.GetString(), 1, size_t(text.GetLength()), file);
+}
+
+} // namespace
+
+int CQELSound::WriteJSList(FILE* file, const char* publishFolder, DWORD mode, DWORD outputFlags,
+                           CQELScene* page) {
+    for (int i = 1; i < GetCount(); ++i) {
+        CQELSound* sound = GetAt(i);
+        if (!sound || (page && !page->UsesSound(sound)))
+            continue;
+        if (!sound->WriteJS(file, publishFolder, mode, outputFlags))
+            return 0;
+    }
+    return 1;
+}
+
+int CQELSound::WriteJS(FILE* file, const char* publishFolder, DWORD mode, DWORD outputFlags) {
+    if (!file)
+        return 0;
+    if (!IsPublishable(*this))
+        return 1;
+    CString reference = MakeAudioReference(*this, publishFolder, outputFlags);
+    WriteText(file, FormatC(kScriptFormat, unsigned(m_index), ScriptText(m_name), m_repeatPlays,
+                            ScriptText(reference)));
+    return 1;
+}
+
+int CQELSound::WriteHTML(FILE* file, const char* publishFolder, DWORD mode, DWORD outputFlags) {
+    if (!file || !IsPublishable(*this))
+        return 0;
+    CString reference = MakeAudioReference(*this, publishFolder, outputFlags);
+    const char* mimeType = FindAudioMimeType(m_path);
+    CString typeAttribute = FormatC(kTypeAttributeFormat, mimeType ? mimeType : kFallbackMimeType);
+    WriteText(file, FormatC(kEmbedFormat, AttributeText(m_name), AttributeText(reference),
+                            typeAttribute));
+    return 1;
+}
+
+int CQELSound::WriteSVG(FILE* file, const char* publishFolder, DWORD mode, DWORD outputFlags) {
+    if (!file || !IsPublishable(*this))
+        return 0;
+    CString reference = MakeAudioReference(*this, publishFolder, outputFlags);
+    WriteText(file, FormatC(kAudioFormat, AttributeText(m_name), AttributeText(reference),
+                            kRepeatDuration));
+    return 1;
+}

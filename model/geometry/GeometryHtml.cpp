@@ -1,0 +1,329 @@
+#include "model/geometry/QELGeometry.h"
+
+#include "imaging/Image.h"
+#include "model/components/PublishPath.h"
+#include "model/components/QELAttribute.h"
+#include "model/core/PathHelpers.h"
+#include "model/core/PublishServices.h"
+#include "model/geometry/GeometryHTMLArgs.h"
+#include "model/object/QELObject.h"
+#include "model/page/PublishContext.h"
+#include "model/page/QELScene.h"
+#include "platform/system/Path.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kExtensionSize = 8;
+// "x.png" needs five characters with the terminator.
+constexpr int kSmallestExtensionBuffer = 5;
+constexpr DWORD kStyleSheetPass = 0x40000;
+constexpr DWORD kNoExportPass = 0x80000000;
+
+// The output media in force: the mobile fields when the current target
+// resolves to the mobile layout.
+bool IsMobileMedia() {
+    int target = kTargetCurrent;
+    CQELMain::ResolveTarget(target);
+    return target == kTargetMobile;
+}
+
+const char* ExtensionOf(int code) {
+    switch (code) {
+    case int(CQELGeometry::kFormatCodeJPEG):
+        return ".jpg";
+    case int(CQELGeometry::kFormatCodeBMP):
+        return ".bmp";
+    case int(CQELGeometry::kFormatCodeGIF):
+        return ".gif";
+    default:
+        return ".png";
+    }
+}
+
+// The format codes of the image table's formats.
+int FormatCodeOfImage(int32_t imageFormat) {
+    switch (imageFormat) {
+    case CImage::kFormatBMP:
+        return int(CQELGeometry::kFormatCodeBMP);
+    case CImage::kFormatJPEG:
+        return int(CQELGeometry::kFormatCodeJPEG);
+    case CImage::kFormatGIF:
+        return int(CQELGeometry::kFormatCodeGIF);
+    case CImage::kFormatPNG:
+        return int(CQELGeometry::kFormatCodePNG);
+    default:
+        return -1;
+    }
+}
+
+// Bits per pixel that the format word asks for.
+int BitsForWord(int code, DWORD word) {
+    if (code == int(CQELGeometry::kFormatCodeGIF) || (word & CQELGeometry::kFormat8Bit))
+        return 8;
+    if (word & CQELGeometry::kFormat32Bit)
+        return 32;
+    return 24;
+}
+
+const char* GetTagEnd() {
+    return CQELMain::s_xhtmlSwitch ? " />" : ">";
+}
+
+// Copies a path into one of the record's fixed fields; false when it does
+// not fit.
+bool CopyPathField(char* field, const CString& text) {
+    if (text.GetLength() >= CPublishPath::kPathSize)
+        return false;
+    std::memcpy(field, text.GetString(), size_t(text.GetLength()) + 1);
+    return true;
+}
+
+bool EndsWithSeparator(const CString& text) {
+    if (text.IsEmpty())
+        return false;
+    const char last = text[text.GetLength() - 1];
+    return last == '\\' || last == '/';
+}
+
+// Sizes in the initialiser line stay inside 32 bits for any stored stroke.
+int32_t SaturatedSum(long long value) {
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return int32_t(value);
+}
+
+void ClearPaths(CPublishPath& record) {
+    record.m_localPath[0] = '\0';
+    record.m_relativeAddress[0] = '\0';
+}
+
+} // namespace
+
+// ---- Image format and quality ------------------------------------------------
+
+int CQELGeometry::GetMediaImageOption() const {
+    return IsMobileMedia() ? m_mediaOptionMobile : m_mediaOptionMain;
+}
+
+int CQELGeometry::GetImageQuality() const {
+    return IsMobileMedia() ? GetMobileCompression() : m_mainQuality;
+}
+
+int CQELGeometry::GetSourceImageFormat(int* bitsPerPixel) const {
+    if (bitsPerPixel)
+        *bitsPerPixel = 0;
+    if (!IsImageControl())
+        return -1;
+    CImage* image = GetImage();
+    if (!image)
+        return int(GetFormatWord(IsMobileMedia()) & kFormatCodeMask);
+    if (bitsPerPixel && image->IsLoaded())
+        *bitsPerPixel = image->GetBitCount();
+    return FormatCodeOfImage(image->GetFormatCode());
+}
+
+int CQELGeometry::GetOutputImageFormat(int* bitsPerPixel) const {
+    const DWORD word = GetFormatWord(IsMobileMedia());
+    int code = int(word & kFormatCodeMask);
+    int bits = BitsForWord(code, word);
+    if (IsImageControl() && (word & kFormatKeep)) {
+        code = GetSourceImageFormat(&bits);
+        if (bits == 0)
+            bits = BitsForWord(code, word);
+    }
+    if (bitsPerPixel)
+        *bitsPerPixel = bits;
+    return code;
+}
+
+BOOL CQELGeometry::GetImageExtension(char* buffer, int size) const {
+    if (!buffer)
+        return FALSE;
+    if (size < kSmallestExtensionBuffer) {
+        if (size > 0)
+            buffer[0] = '\0';
+        return FALSE;
+    }
+    const DWORD word = GetFormatWord(IsMobileMedia());
+    int code = int(word & kFormatCodeMask);
+    if (IsImageControl() && (word & kFormatKeep))
+        code = GetSourceImageFormat(nullptr);
+    std::snprintf(buffer, size_t(size), "%s", ExtensionOf(code));
+    return TRUE;
+}
+
+void CQELGeometry::GetImageSaveOptions(ImageExportOptions* options) const {
+    if (!options)
+        return;
+    const DWORD word = GetFormatWord(IsMobileMedia());
+    const int code = GetOutputImageFormat(&options->bitsPerPixel);
+    options->mediaOption = code == int(kFormatCodeGIF) ? 0 : GetMediaImageOption();
+    options->formatBit27 = (word & kFormatExportBit) ? 1 : 0;
+    options->formatWord = word;
+    options->quality = GetImageQuality();
+    options->result1 = 0;
+    options->result2 = 0;
+}
+
+// ---- File name and paths ------------------------------------------------------
+
+int CQELGeometry::MakeImageFileName(const CQELObject* source, char* name) const {
+    if (!name)
+        return 0;
+    char extension[kExtensionSize] = {};
+    GetImageExtension(extension, kExtensionSize);
+    CString text;
+    if (!source) {
+        text.Format("%sp%d%s", m_name, s_projectNumber, extension);
+    } else {
+        const DWORD naming = source->GetImageNamingFlags();
+        const char* objectName =
+            (naming & CQELObject::kImageNameWithoutObject) ? "" : source->GetName();
+        const CQELAttribute* shading = source->GetAttribute();
+        CString pagePart;
+        if (GetMediaImageOption() && !(naming & CQELObject::kImageNameWithoutPage))
+            pagePart.Format("pg%d", GetCurrentSceneIndex());
+        text.Format("%s%s%s%sp%d%s", objectName, m_name, shading ? shading->GetName() : "",
+                    pagePart.GetString(), s_projectNumber, extension);
+    }
+    // Model names reach the file system only as one safe component.
+    CString safe = MakeSafeFileComponent(text);
+    if (safe.GetLength() >= CPublishPath::kPathSize)
+        safe = safe.Left(CPublishPath::kPathSize - 1);
+    std::memcpy(name, safe.GetString(), size_t(safe.GetLength()) + 1);
+    return 1;
+}
+
+BOOL CQELGeometry::MakeImagePaths(CPublishPath& record) const {
+    if (!record.m_fileName[0] && record.m_source)
+        MakeImageFileName(record.m_source, record.m_fileName);
+    const CString fileName =
+        record.m_fileName[0] ? MakeSafeFileComponent(record.m_fileName) : CString();
+    if (!CopyPathField(record.m_fileName, fileName)) {
+        ClearPaths(record);
+        return FALSE;
+    }
+
+    CString subFolder;
+    if (CQELExportProfiles* profile = GetPublishingProfile()) {
+        subFolder = record.m_subFolder;
+        subFolder.Trim();
+        if (subFolder.IsEmpty())
+            GetProfileSubDirectory(profile, record.m_kind, record.m_flags, subFolder);
+    } else {
+        GetDefaultSubDirectory(record.m_kind, record.m_flags, subFolder);
+    }
+
+    const CString publishFolder = record.m_folder ? record.m_folder : "";
+    CString folder = publishFolder;
+    if (!subFolder.IsEmpty()) {
+        if (!EndsWithSeparator(subFolder))
+            subFolder += "\\";
+        char resolved[kResolveBufferSize];
+        std::snprintf(resolved, sizeof resolved, "%s", publishFolder.GetString());
+        // A sub-folder that climbs out of the publish folder is refused.
+        if (!ResolveRelativePath(subFolder, resolved, kResolveBufferSize) ||
+            (!publishFolder.IsEmpty() && !IsPathUnder(resolved, publishFolder))) {
+            ClearPaths(record);
+            return FALSE;
+        }
+        folder = resolved;
+        EnsureFolderExists(folder, nullptr, TRUE, nullptr);
+    }
+    CString localPath = folder + fileName;
+    if (!CopyPathField(record.m_localPath, localPath)) {
+        ClearPaths(record);
+        return FALSE;
+    }
+
+    CString address = fileName;
+    if (!subFolder.IsEmpty()) {
+        char pageFolder[CPublishContext::kFolderBufferSize] = {};
+        const char* base = publishFolder.GetString();
+        if (record.m_context)
+            base = record.m_context->GetPageFolder(pageFolder);
+        address = RelativePath(base, localPath);
+        address.Replace('\\', '/');
+        if (address.GetString()[0] == '/')
+            address.Insert(0, '.');
+    }
+    if (!CopyPathField(record.m_relativeAddress, address)) {
+        ClearPaths(record);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// ---- HTML and script ---------------------------------------------------------------
+
+int CQELGeometry::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args) {
+    if (!context)
+        return 1;
+    FILE* file = nullptr;
+    const char* outputFolder = nullptr;
+    DWORD outputWord = 0;
+    DWORD runFlags = 0;
+    context->GetOutput(file, outputFolder, outputWord, runFlags);
+    if (!file)
+        return 1;
+    CQELObject* object = args.m_object;
+
+    if (outputWord & kStyleSheetPass) {
+        const bool inFlow = object && object->IsInFlow();
+        if (!inFlow && TestGlobalFlags(kGlobalGeoImg100) &&
+            (args.m_height >= 10 || CGeometryHTMLArgs::IsPercentUnit(args.m_heightUnit)))
+            std::fprintf(file, "img#G%s {\n  width: 100%%;\n  height: 100%%;\n}\n", m_name);
+        return 1;
+    }
+
+    CQELObject* top = object ? object->GetTopGroupObject() : nullptr;
+    if (top && top->GetReRender())
+        SetPublishedSize(args.m_width, args.m_height, 1);
+    else
+        SetPublishedSize(m_width, m_height, 0);
+
+    CPublishPath record(object, kOutputKindPlainGeometry, 0, outputFolder, nullptr, nullptr);
+    // Without an object there is no picture to export or hand on.
+    const bool pathsMade = MakeImagePaths(record) != FALSE && record.m_fileName[0];
+    ImageExportOptions options;
+    GetImageSaveOptions(&options);
+    const bool exporting = !(runFlags & kNoExportPass);
+    if (exporting && pathsMade)
+        object->ExportImage(record.m_localPath, options);
+
+    int height = args.m_height;
+    if ((m_strokeWidth != 0 || CGeometryHTMLArgs::IsPercentUnit(args.m_widthUnit)) && HasStroke())
+        ++height;
+    std::fprintf(file, "<img id=\"G%s\" src=\"%s\" alt=\"%s\"", m_name, record.m_relativeAddress,
+                 args.m_altText.GetString());
+    if (s_mobileMarkupSwitch)
+        std::fprintf(file, " width=\"%d\" height=\"%d\"", args.m_width, height);
+    if (!m_extraImageAttributes.IsEmpty())
+        std::fprintf(file, " %s", m_extraImageAttributes.GetString());
+    std::fputs(GetTagEnd(), file);
+
+    if (exporting && pathsMade) {
+        if (CQELExportProfiles* profile = GetPublishingProfile())
+            AddPublishPath(profile, record);
+    }
+    return 1;
+}
+
+int CQELGeometry::WriteGeometryInitJS(FILE* file, int, DWORD) {
+    if (!file)
+        return 1;
+    const long long margin = m_strokeWidth > 0 ? 2LL * m_strokeWidth : 2;
+    const long long extraHeight = m_strokeWidth != 0 && HasStroke() ? 1 : 0;
+    const unsigned shapeCode = (m_open ? 1u : 0u) * 8 + 1;
+    const RECT box = GetNormalBoundRect();
+    std::fprintf(file, "initGeo(%-u,%-u,%d,%d,%d,%d,%d,%d);\n", unsigned(m_index), shapeCode,
+                 SaturatedSum(m_width + margin), SaturatedSum(m_height + margin + extraHeight),
+                 box.left, box.top, box.right, box.bottom);
+    return 1;
+}

@@ -1,0 +1,132 @@
+#include "model/geometry/GeometryList.h"
+
+#include "model/geometry/QELGeometry.h"
+#include "platform/base/CArchive.h"
+
+#include <map>
+
+namespace {
+
+constexpr int kWrongMarker = 4;
+// No element is shorter than its kind and the smallest base record (a 1-byte
+// name, index, box, sizes, float centre, open, spare, stroke colour, style
+// and width), so the bytes left bound the number of elements.
+constexpr ULONGLONG kSmallestElementSize = 4 + 1 + 4 + 16 + 8 + 8 + 4 + 4 + 3 + 4 + 4;
+
+std::map<int32_t, GeometryKindEntry>& KindTable() {
+    static std::map<int32_t, GeometryKindEntry> table;
+    return table;
+}
+
+// Two old text kinds are read as text records.
+int32_t ReaderKind(int32_t kind) {
+    if (kind == CQELGeometry::kKindOldText1 || kind == CQELGeometry::kKindOldText2)
+        return CQELGeometry::kKindText;
+    return kind;
+}
+
+// The loading flag is set while one element is read, and cleared however
+// the read ends.
+class LoadingScope {
+public:
+    LoadingScope() { CQELGeometry::SetLoading(true); }
+    ~LoadingScope() { CQELGeometry::SetLoading(false); }
+    LoadingScope(const LoadingScope&) = delete;
+    LoadingScope& operator=(const LoadingScope&) = delete;
+};
+
+// The geometry of a stored kind, ready for its record reader; null when the
+// kind has a record of its own that no installed class can read.
+CQELGeometry* CreateGeometry(CArchive& archive, int version, int32_t kind) {
+    if (const GeometryKindEntry* entry = FindGeometryKind(ReaderKind(kind)))
+        return entry->create(archive, version);
+    if (HasShapeRecord(kind))
+        return nullptr;
+    return new CQELGeometry;
+}
+
+int WriteList(CArchive& archive, int version, DWORD saveFlags) {
+    const CQELRegistry<CQELGeometry>& table = CQELGeometry::Registry();
+    const int count = table.GetCount();
+    archive << kGeometryListMarker << int32_t(table.GetCapacity()) << int32_t(count);
+    for (int i = 1; i < count; ++i) {
+        CQELGeometry* geometry = CQELGeometry::GetAt(i);
+        if (!geometry)
+            continue;
+        const int32_t kind = geometry->GetKind();
+        archive << kind;
+        const GeometryKindEntry* entry = FindGeometryKind(kind);
+        if (entry && entry->subtype)
+            archive << entry->subtype(*geometry);
+        const int result = geometry->WriteRecord(archive, version, saveFlags);
+        geometry->WriteTrailer(archive, version);
+        if (result != 0)
+            return result;
+    }
+    return 0;
+}
+
+int ReadList(CArchive& archive, int version, DWORD saveFlags) {
+    int32_t marker = 0;
+    archive >> marker;
+    if (marker != kGeometryListMarker)
+        return kWrongMarker;
+    int32_t capacity = 0;
+    int32_t count = 0;
+    archive >> capacity >> count;
+    const int first = version < kGeometryListElementZeroBefore ? 0 : 1;
+    if (capacity < 0 || count < 0)
+        return kGeometryReadFailure;
+    const long long elements = count > first ? (long long)count - first : 0;
+    if (ULONGLONG(elements) > archive.GetBytesLeft() / kSmallestElementSize)
+        return kGeometryReadFailure;
+
+    // The stored capacity is only the writer's growth state: the table here
+    // grows by itself, so nothing is reserved from a number the file gives.
+    if (first == 1 && CQELGeometry::GetCount() == 0)
+        new CQELGeometry;
+    for (int i = first; i < count; ++i) {
+        LoadingScope loading;
+        int32_t kind = 0;
+        archive >> kind;
+        CQELGeometry* geometry = CreateGeometry(archive, version, kind);
+        if (!geometry)
+            return kGeometryReadFailure;
+        const int result = geometry->ReadRecord(archive, version, saveFlags);
+        // After a failed record the archive is not at a trailer any more.
+        if (result != 0)
+            return result;
+        geometry->ReadTrailer(archive, version);
+    }
+    FixThinGeometries(1);
+    return 0;
+}
+
+} // namespace
+
+void RegisterGeometryKind(const GeometryKindEntry& entry) {
+    if (!entry.create) {
+        KindTable().erase(entry.kind);
+        return;
+    }
+    KindTable()[entry.kind] = entry;
+}
+
+const GeometryKindEntry* FindGeometryKind(int32_t kind) {
+    const auto found = KindTable().find(kind);
+    return found == KindTable().end() ? nullptr : &found->second;
+}
+
+int SerializeGeometryList(CArchive& archive, BOOL storing, int version, DWORD saveFlags) {
+    if (storing)
+        return WriteList(archive, version, saveFlags);
+    return ReadList(archive, version, saveFlags);
+}
+
+void FixUpGeometries() {
+    const int start = CQELMain::GetAppendOffset(kRegistryGeometries);
+    for (int i = start > 0 ? start : 1; i < CQELGeometry::GetCount(); ++i) {
+        if (CQELGeometry* geometry = CQELGeometry::GetAt(i))
+            geometry->ResolveMemberRefs();
+    }
+}

@@ -1,0 +1,527 @@
+// The page object's record in the project file, the object section and the
+// fix-up pass that turns the stored page and object indices into pointers
+// once every section of a load has been read.
+#include "model/object/ObjectRecord.h"
+
+#include "model/components/QELAction.h"
+#include "model/components/QELAttribute.h"
+#include "model/components/QELEvent.h"
+#include "model/components/QELSound.h"
+#include "model/core/PathHelpers.h"
+#include "model/geometry/QELGeometry.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/Exceptions.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <new>
+
+namespace {
+
+// Versions at which the record gained its fields.
+constexpr int kFirstVersionWithLinkPage = 103;
+constexpr int kFirstVersionWithSound = 106;
+constexpr int kFirstVersionWithBehaviourWord = 14;
+constexpr int kFirstVersionWithPlacement = 197;
+constexpr int kLastVersionWithElementZero = 200;
+constexpr int kFirstVersionWithOutputFlags = 205;
+constexpr int kFirstVersionWithJoint = 207;
+constexpr int kFirstVersionWithPackedLinkFlags = 209;
+constexpr int kFirstVersionWithWholeBlock = 212;
+constexpr int kFirstVersionWithDoubles = 215;
+constexpr int kFirstVersionWithBehaviourFlags = 220;
+constexpr int kFirstVersionWithAttributes = 224;
+constexpr int kFirstVersionWithExtension = 225;
+// Stored images of older files.
+constexpr int kFirstVersionWithImageShading = 105;
+
+constexpr int kShortNameBytes = 10;
+constexpr int kLongNameBytes = 24;
+constexpr char kBlank = ' ';
+constexpr int kTrailerWords = 3;
+constexpr int kReservedWords = 5;
+// The smallest record of any version: a one-byte name, the index and the
+// initial value, three blocks of nine floats and five component indices.
+constexpr ULONGLONG kSmallestRecordBytes = 1 + 4 + 4 + 3 * 9 * 4 + 5 * 4;
+
+constexpr int32_t kNoReference = -1;
+// Document flag: local file links also go in relative to the project.
+constexpr DWORD kRelativeLocalLinks = 0x1000000;
+
+// Results of the section and the record.
+constexpr int kBadSection = 4;
+constexpr int kReadFailure = 5;
+constexpr int kWriteFailure = 6;
+constexpr int kNoMemory = 8;
+
+// Bits of the older behaviour word that, when clear, set behaviour flags.
+constexpr struct {
+    DWORD oldBit;
+    DWORD flag;
+} kOldBehaviourBits[] = {
+    {0x2, CQELObject::kHiddenWhileLoading},
+    {0x4, CQELObject::kHiddenAfterLoading},
+    {0x8, CQELObject::kHiddenOnMouseOver},
+    {0x10, CQELObject::kHiddenOnMouseLeave},
+};
+
+// Packed flags and the link flags they carry, from version 209.
+constexpr struct {
+    DWORD packed;
+    DWORD link;
+} kPackedLinkBits[] = {
+    {kPackedLinkTitle, CQELObject::kLinkWriteTitle},
+    {kPackedLinkOn, CQELObject::kLinkOn},
+    {kPackedNewWindow, CQELObject::kLinkNewWindow},
+    {kPackedLinkOption8, CQELObject::kLinkOption8},
+    {kPackedPopup, CQELObject::kLinkPopup},
+    {kPackedLinkOption1000, CQELObject::kLinkOption1000},
+};
+
+constexpr double CTransformBlock::*kBlockFields[kBlockValues] = {
+    &CTransformBlock::pox, &CTransformBlock::poy,  &CTransformBlock::scx, &CTransformBlock::scy,
+    &CTransformBlock::rot, &CTransformBlock::cos,  &CTransformBlock::sin, &CTransformBlock::orx,
+    &CTransformBlock::ory, &CTransformBlock::jtx,  &CTransformBlock::jty, &CTransformBlock::skx,
+    &CTransformBlock::sky, &CTransformBlock::spare};
+
+[[noreturn]] void ThrowDamaged(const CArchive& archive) {
+    AfxThrowArchiveException(CArchiveException::endOfFile, archive.m_strFileName);
+}
+
+// A stored count or length: not negative and no more than the bytes left.
+void CheckLength(const CArchive& archive, long long length, ULONGLONG unitBytes = 1) {
+    if (length < 0 || ULONGLONG(length) > archive.GetBytesLeft() / unitBytes)
+        ThrowDamaged(archive);
+}
+
+void ReadExact(CArchive& archive, void* buffer, ULONGLONG count) {
+    BYTE* bytes = static_cast<BYTE*>(buffer);
+    while (count > 0) {
+        UINT chunk = UINT(std::min<ULONGLONG>(count, 1u << 20));
+        if (archive.Read(bytes, chunk) != chunk)
+            ThrowDamaged(archive);
+        bytes += chunk;
+        count -= chunk;
+    }
+}
+
+void SkipBytes(CArchive& archive, ULONGLONG count) {
+    BYTE scratch[4096];
+    while (count > 0) {
+        UINT chunk = UINT(std::min<ULONGLONG>(count, sizeof scratch));
+        ReadExact(archive, scratch, chunk);
+        count -= chunk;
+    }
+}
+
+int32_t ReadInt(CArchive& archive) {
+    int32_t value = 0;
+    archive >> value;
+    return value;
+}
+
+DWORD ReadWord(CArchive& archive) {
+    DWORD value = 0;
+    archive >> value;
+    return value;
+}
+
+// A text stored as its length with the terminator, then its bytes.
+void WriteText(CArchive& archive, const char* text) {
+    int32_t length = int32_t(std::strlen(text) + 1);
+    archive << length;
+    archive.Write(text, UINT(length));
+}
+
+// The stored bytes, always terminated; a stored length of 0 gives "".
+char* ReadText(CArchive& archive) {
+    int32_t length = ReadInt(archive);
+    CheckLength(archive, length);
+    char* text = new char[size_t(length) + 1];
+    try {
+        ReadExact(archive, text, ULONGLONG(length));
+    } catch (...) {
+        delete[] text;
+        throw;
+    }
+    text[length] = '\0';
+    return text;
+}
+
+int BlockValueCount(int version) {
+    if (version < kFirstVersionWithJoint)
+        return kBlockValuesBefore207;
+    if (version < kFirstVersionWithWholeBlock)
+        return kBlockValuesBefore212;
+    return kBlockValues;
+}
+
+void WriteBlock(CArchive& archive, const CTransformBlock& block) {
+    for (auto field : kBlockFields)
+        archive << block.*field;
+}
+
+void ReadBlock(CArchive& archive, CTransformBlock& block, int version) {
+    int count = BlockValueCount(version);
+    for (int i = 0; i < count; ++i) {
+        if (version >= kFirstVersionWithDoubles) {
+            archive >> block.*kBlockFields[i];
+        } else {
+            float value = 0;
+            archive >> value;
+            block.*kBlockFields[i] = value;
+        }
+    }
+}
+
+// A stored 1-based position shifted past the instances that were there
+// before the load; null outside the registry.
+template <typename T> T* LookUp(int32_t stored, ModelRegistry registry) {
+    if (stored <= 0)
+        return nullptr;
+    long long position = (long long)stored + CQELMain::GetLoadOffset(registry);
+    if (position > INT_MAX)
+        return nullptr;
+    return T::GetAt(int(position));
+}
+
+int32_t ShiftStoredIndex(int32_t stored, ModelRegistry registry) {
+    if (stored <= 0)
+        return stored;
+    long long position = (long long)stored + CQELMain::GetLoadOffset(registry);
+    return position > INT_MAX ? 0 : int32_t(position);
+}
+
+// Blanks are dropped and the last byte kept becomes the terminator.
+void ReadName(CArchive& archive, int version, char* name, int nameSize) {
+    char stored[kLongNameBytes];
+    int count = 0;
+    if (version >= kObjectLongNameVersion) {
+        while (count < kLongNameBytes) {
+            archive >> stored[count];
+            if (stored[count++] == '\0')
+                break;
+        }
+    } else {
+        ReadExact(archive, stored, kShortNameBytes);
+        count = kShortNameBytes;
+    }
+    char kept[kLongNameBytes];
+    int keptCount = 0;
+    for (int i = 0; i < count; ++i)
+        if (stored[i] != kBlank)
+            kept[keptCount++] = stored[i];
+    if (keptCount > 0)
+        kept[keptCount - 1] = '\0';
+    else
+        kept[0] = '\0';
+    std::snprintf(name, size_t(nameSize), "%s", kept);
+}
+
+DWORD PackFlags(const CQELObject& object) {
+    DWORD packed = 0;
+    DWORD link = object.GetLinkFlags();
+    if (object.GetLock())
+        packed |= kPackedLock;
+    if (object.GetLinkTitle())
+        packed |= kPackedHasTitle;
+    if (object.GetLink())
+        packed |= kPackedHasAddress;
+    if (object.GetLinkPage())
+        packed |= kPackedHasLinkPage;
+    for (const auto& bit : kPackedLinkBits)
+        if (link & bit.link)
+            packed |= bit.packed;
+    if (object.GetPlacementFlags() & CQELObject::kPlaceInFlow)
+        packed |= kPackedInFlow;
+    if (object.GetAntiAliasing())
+        packed |= kPackedAntiAliasing;
+    if (object.GetReRender())
+        packed |= kPackedReRender;
+    return packed;
+}
+
+template <typename T> int32_t ComponentIndex(const T* component, bool objectListed) {
+    return component && objectListed ? component->GetRegistryIndex() : kNoReference;
+}
+
+int32_t GeometryIndexOf(const CQELGeometry* geometry, bool objectListed) {
+    return geometry && objectListed ? GetGeometryIndex(geometry) : kNoReference;
+}
+
+} // namespace
+
+// ---- Record -------------------------------------------------------------------
+
+int CQELObject::WriteRecord(CArchive& archive, int version, DWORD flags) {
+    // Names are stored with at most 22 characters; the object is cut to match.
+    m_name[kObjectRecordNameBytes - 1] = '\0';
+    archive.Write(m_name, UINT(std::strlen(m_name) + 1));
+    archive << m_index << m_initialValue << m_placementFlags << m_behaviourFlags
+            << PackFlags(*this);
+    if (m_linkAddress)
+        WriteText(archive, m_linkAddress);
+    archive << int32_t(m_linkPage ? m_linkPage->GetStorageIndex() : 0);
+    if (m_linkTitle)
+        WriteText(archive, m_linkTitle);
+    if (m_linkAttributes)
+        WriteText(archive, m_linkAttributes);
+    else
+        archive << int32_t(0);
+    archive << int32_t(0); // reserved bytes
+    WriteBlock(archive, m_outputBlock);
+    WriteBlock(archive, m_desktopBlock);
+    WriteBlock(archive, m_mobileBlock);
+    if (version >= kFirstVersionWithExtension)
+        archive << int32_t(0); // reserved double arrays
+
+    bool listed = m_index > 0;
+    archive << GeometryIndexOf(m_geometry, listed) << ComponentIndex(m_shading, listed)
+            << ComponentIndex(m_behaviour, listed) << ComponentIndex(m_action, listed)
+            << GeometryIndexOf(m_enclosingGroup, listed) << ComponentIndex(m_sound, true);
+    archive << int32_t(GetObjectIndex(m_attachedTo)) << int32_t(GetObjectIndex(m_follower));
+    m_storedTrigger = GetObjectIndex(m_trigger);
+    archive << m_outputFlags << m_storedTrigger << int32_t(0) << m_imageNamingFlags << m_linkKind
+            << m_cssLayoutFlags << m_reservedWordB << m_textScales;
+
+    if (version >= kFirstVersionWithExtension) {
+        for (DWORD word : m_reservedWords)
+            archive << word;
+        // A local file link also goes in relative to the project, so that a
+        // moved project still finds its files.
+        CString fileLink;
+        if (m_linkAddress && (flags & kRelativeLocalLinks) && m_linkKind == kLinkKindFile) {
+            char relative[kMaxFileLinkLength + 1] = {};
+            MakeProjectRelativePath(m_linkAddress, relative, FALSE);
+            fileLink = relative;
+        }
+        long long length = (long long)GetArchivedStringSize(m_code) +
+                           GetArchivedStringSize(m_accessKey) + GetArchivedStringSize(fileLink) +
+                           (long long)m_extraData.size();
+        if (length > INT32_MAX)
+            AfxThrowArchiveException(CArchiveException::genericException, archive.m_strFileName);
+        archive << int32_t(length) << m_code << m_accessKey << fileLink;
+        if (!m_extraData.empty())
+            archive.Write(m_extraData.data(), UINT(m_extraData.size()));
+    }
+    for (int i = 0; i < kTrailerWords; ++i)
+        archive << int32_t(0);
+    return 0;
+}
+
+int CQELObject::ReadRecord(CArchive& archive, int version) {
+    ReadName(archive, version, m_name, kNameSize);
+    if (CQELMain::GetAppendOffset(kRegistryObjects) > 1) {
+        char base[kNameSize];
+        std::snprintf(base, sizeof base, "%s", m_name);
+        MakeUniqueName(base);
+    }
+    ReadInt(archive); // the index it had; its place in the table counts
+    archive >> m_initialValue;
+    if (version >= kFirstVersionWithPlacement)
+        archive >> m_placementFlags;
+
+    if (version >= kFirstVersionWithBehaviourFlags) {
+        archive >> m_behaviourFlags;
+    } else if (version >= kFirstVersionWithBehaviourWord) {
+        DWORD old = ReadWord(archive);
+        for (const auto& bit : kOldBehaviourBits) {
+            if (old & bit.oldBit)
+                m_behaviourFlags &= ~bit.flag;
+            else
+                m_behaviourFlags |= bit.flag;
+        }
+    } else {
+        m_behaviourFlags = 0;
+    }
+    DWORD packed = version >= kFirstVersionWithBehaviourWord ? ReadWord(archive) : 0;
+    m_lock = (packed & kPackedLock) ? 1 : 0;
+    if (version >= kFirstVersionWithPackedLinkFlags) {
+        m_linkFlags = 0;
+        for (const auto& bit : kPackedLinkBits)
+            if (packed & bit.packed)
+                m_linkFlags |= bit.link;
+        m_antiAliasing = (packed & kPackedAntiAliasing) ? 1 : 0;
+        m_reRender = (packed & kPackedReRender) ? 1 : 0;
+    } else {
+        m_linkFlags = 0;
+        if (packed & kPackedLinkTitle)
+            m_linkFlags |= kLinkWriteTitle;
+        if (packed & (kPackedLinkOn | kPackedNewWindow))
+            m_linkFlags |= kLinkOn;
+        m_linkKind = (packed & kPackedNewWindow) ? 1 : 0;
+        m_antiAliasing = 1;
+        m_reRender = 0;
+    }
+
+    SetLink(nullptr);
+    SetLinkTitle(nullptr);
+    SetLinkAttributes(nullptr);
+    m_storedLinkPage = 0;
+    m_linkAddress = (packed & kPackedHasAddress) ? ReadText(archive) : nullptr;
+    if (!m_linkAddress)
+        SetLink(kDefaultLinkAddress);
+    if (version >= kFirstVersionWithLinkPage)
+        m_storedLinkPage = ShiftStoredIndex(ReadInt(archive), kRegistryPages);
+    if (packed & kPackedHasTitle)
+        m_linkTitle = ReadText(archive);
+    if (version >= kFirstVersionWithAttributes) {
+        int32_t length = ReadInt(archive);
+        CheckLength(archive, length);
+        if (length > 0) {
+            m_linkAttributes = new char[size_t(length) + 1];
+            ReadExact(archive, m_linkAttributes, ULONGLONG(length));
+            m_linkAttributes[length] = '\0';
+        }
+        int32_t reserved = ReadInt(archive);
+        CheckLength(archive, reserved);
+        SkipBytes(archive, ULONGLONG(reserved));
+    }
+
+    ReadBlock(archive, m_outputBlock, version);
+    ReadBlock(archive, m_desktopBlock, version);
+    ReadBlock(archive, m_mobileBlock, version);
+    if (version >= kFirstVersionWithExtension) {
+        int32_t arrays = ReadInt(archive);
+        CheckLength(archive, arrays, sizeof(int32_t));
+        for (int32_t i = 0; i < arrays; ++i) {
+            int32_t values = ReadInt(archive);
+            CheckLength(archive, values, sizeof(double));
+            SkipBytes(archive, ULONGLONG(values) * sizeof(double));
+        }
+    }
+
+    m_geometry = LookUp<CQELGeometry>(ReadInt(archive), kRegistryGeometries);
+    if (m_geometry)
+        m_geometry->SetOwnerObject(this);
+    m_shading = LookUp<CQELAttribute>(ReadInt(archive), kRegistryAttributes);
+    m_behaviour = LookUp<CQELEvent>(ReadInt(archive), kRegistryEvents);
+    m_action = LookUp<CQELAction>(ReadInt(archive), kRegistryActions);
+    m_enclosingGroup = LookUp<CQELGeometry>(ReadInt(archive), kRegistryGeometries);
+    if (version >= kFirstVersionWithSound)
+        m_sound = LookUp<CQELSound>(ReadInt(archive), kRegistrySounds);
+    if (version >= kFirstVersionWithJoint) {
+        archive >> m_storedAttachedTo >> m_storedFollower;
+    } else {
+        m_storedAttachedTo = 0;
+        m_storedFollower = 0;
+    }
+    if (version < kFirstVersionWithOutputFlags)
+        return 0;
+
+    archive >> m_outputFlags >> m_storedTrigger;
+    ReadInt(archive); // reserved
+    archive >> m_imageNamingFlags >> m_linkKind >> m_cssLayoutFlags >> m_reservedWordB >>
+        m_textScales;
+    if (m_textScales == 0)
+        m_textScales = kDefaultTextScales;
+
+    if (version >= kFirstVersionWithExtension) {
+        for (int i = 0; i < kReservedWords; ++i)
+            archive >> m_reservedWords[i];
+        // The strings and the extra data share one length, which each string
+        // must fit in.
+        int32_t length = ReadInt(archive);
+        CheckLength(archive, length);
+        long long remaining = length;
+        CString fileLink;
+        auto readString = [&](CString& text) {
+            if (remaining == 0)
+                return;
+            archive >> text;
+            remaining -= GetArchivedStringSize(text);
+            if (remaining < 0)
+                ThrowDamaged(archive);
+        };
+        m_code.Empty();
+        m_accessKey.Empty();
+        readString(m_code);
+        readString(m_accessKey);
+        readString(fileLink);
+        CheckLength(archive, remaining);
+        try {
+            m_extraData.assign(size_t(remaining), 0);
+        } catch (const std::bad_alloc&) {
+            m_extraData.clear();
+            return kNoMemory;
+        }
+        ReadExact(archive, m_extraData.data(), ULONGLONG(remaining));
+        if (!fileLink.IsEmpty()) {
+            char absolute[MAX_PATH] = {};
+            MakeProjectAbsolutePath(fileLink, absolute);
+            if (fileLink != absolute)
+                SetLink(absolute);
+        }
+    }
+    for (int i = 0; i < kTrailerWords; ++i)
+        ReadInt(archive);
+    return 0;
+}
+
+// ---- Section ------------------------------------------------------------------
+
+int SerializeObjectSection(CArchive& archive, BOOL storing, int version, DWORD documentFlags) {
+    if (storing) {
+        int count = CQELObject::GetCount();
+        archive << kObjectSectionMarker << int32_t(count);
+        for (int i = 1; i < count; ++i) {
+            CQELObject* object = CQELObject::GetAt(i);
+            if (!object || object->WriteRecord(archive, version, documentFlags) != 0)
+                return kWriteFailure;
+        }
+        return 0;
+    }
+
+    if (ReadInt(archive) != kObjectSectionMarker)
+        return kBadSection;
+    int32_t count = ReadInt(archive);
+    long long records = version <= kLastVersionWithElementZero ? count : (long long)count - 1;
+    if (count < 0 ||
+        (records > 0 && ULONGLONG(records) > archive.GetBytesLeft() / kSmallestRecordBytes))
+        return kReadFailure;
+    if (CQELObject::GetCount() == 0)
+        new CQELObject();
+    if (version <= kLastVersionWithElementZero && count > 0 &&
+        CQELObject::GetAt(0)->ReadRecord(archive, version) != 0)
+        return kReadFailure;
+    for (int32_t i = 1; i < count; ++i) {
+        CQELObject* object = new CQELObject();
+        if (object->ReadRecord(archive, version) != 0)
+            return kReadFailure;
+    }
+    for (int i = 0; i < CQELGeometry::GetCount(); ++i)
+        if (CQELGeometry* geometry = CQELGeometry::GetAt(i))
+            geometry->ResolveMemberRefs();
+    return 0;
+}
+
+void FixUpObjectReferences(int version) {
+    int first = std::max(CQELMain::GetAppendOffset(kRegistryObjects), 1);
+    for (int i = first; i < CQELObject::GetCount(); ++i) {
+        CQELObject* object = CQELObject::GetAt(i);
+        if (!object)
+            continue;
+        // The page offset was applied when the record was read.
+        int32_t page = object->m_storedLinkPage;
+        object->m_linkPage = page > 0 ? CQELScene::GetAt(page) : nullptr;
+
+        if (version < kFirstVersionWithImageShading && object->m_geometry) {
+            if (!object->m_shading)
+                object->m_geometry->SetStrokeWidth(0);
+            CQELAttribute* shading = object->m_shading;
+            if (object->m_geometry->GetKind() == CQELGeometry::kKindImage && shading &&
+                shading->GetRegistryIndex() > 0) {
+                object->m_shading = nullptr;
+                if (CountAttributeUsers(shading) == 0)
+                    delete shading;
+            }
+        }
+
+        object->m_follower = LookUp<CQELObject>(object->m_storedFollower, kRegistryObjects);
+        object->m_attachedTo = LookUp<CQELObject>(object->m_storedAttachedTo, kRegistryObjects);
+        object->m_trigger = LookUp<CQELObject>(object->m_storedTrigger, kRegistryObjects);
+    }
+}

@@ -1,0 +1,115 @@
+#include "model/object/QELObject.h"
+
+#include "imaging/Image.h"
+#include "model/components/QELAttribute.h"
+#include "model/core/QELMain.h"
+#include "model/geometry/QELGeometry.h"
+
+namespace {
+
+constexpr int kKindPath = 2;
+constexpr int kKindText = 4;
+constexpr int kKindImage = 8;
+constexpr int kKindRectangle = 16;
+constexpr int kKindEllipse = 32;
+constexpr int kKindPolygon = 64;
+constexpr int kKindGroup = 128;
+constexpr int kKindForm = 0x2000;
+constexpr int kKindNavigationBar = 0x4000;
+constexpr int kTitleTextCode = 1;
+constexpr int kFillSolid = 2;
+constexpr int kFormatPng = 2;
+constexpr int kFormatJpeg = 4;
+constexpr DWORD kWritingSvgBits = 0xB0;
+constexpr DWORD kWritingHtmlBits = 0x0F;
+
+// A shading needs the renderer's effects unless it is a plain opaque fill.
+bool NeedsEffects(const CQELAttribute* shading) {
+    if (shading->GetKind() != kFillSolid)
+        return true;
+    return (shading->GetColor(0) >> 24) != 0 || (shading->GetFlags() & 0x1);
+}
+
+bool IsMirrored() {
+    const CQELMatrix& top = CQELMain::GetTopMatrix();
+    return top.a < 0 || top.d < 0;
+}
+
+} // namespace
+
+bool CQELObject::NeedsHighRender() const {
+    const CQELGeometry* geometry = GetGeometry();
+    if (!geometry)
+        return false;
+    CQELObject* self = const_cast<CQELObject*>(this);
+    CQELObject* top = self->GetTopGroupObject();
+    bool reRender = GetReRender() != 0 || (top && top->GetReRender() != 0);
+    bool switchOn = CQELMain::s_antiAliasing != 0;
+    bool smooth = switchOn && GetAntiAliasing() != 0;
+    DWORD pageType = GetPageTypeWord();
+    bool writingSvg = (pageType & kWritingSvgBits) != 0;
+    bool writingHtml = (pageType & kWritingHtmlBits) != 0;
+    const CQELAttribute* shading = GetAttribute();
+    bool skewed = CQELMain::IsTransformSkewed() != 0;
+    bool scaled = CQELMain::IsTransformScaled() != 0;
+
+    auto shapeRule = [&] {
+        bool strokedOrShaded = geometry->GetStrokeWidth() > 0 || shading;
+        return (switchOn && (GetAntiAliasing() != 0 || reRender) && strokedOrShaded) ||
+               (shading && NeedsEffects(shading));
+    };
+
+    switch (geometry->GetKind()) {
+    case kKindPath:
+    case kKindEllipse:
+    case kKindPolygon:
+    case kKindNavigationBar:
+        return shapeRule();
+    case kKindRectangle:
+        return skewed || shapeRule();
+    case kKindText:
+        if (geometry->GetKindCode() != kTitleTextCode)
+            return false;
+        if (writingSvg)
+            return reRender;
+        if (writingHtml)
+            return smooth || scaled || skewed || (shading && shading->GetKind() != kFillSolid) || reRender;
+        return smooth || scaled || skewed || shading || reRender;
+    case kKindImage:
+    case kKindForm: {
+        if (!geometry->IsImageControl())
+            return false;
+        if (writingSvg) {
+            if (reRender && (skewed || scaled))
+                return true;
+            int bitsPerPixel = 0;
+            int format = geometry->GetOutputImageFormat(&bitsPerPixel);
+            return format != kFormatPng && format != kFormatJpeg;
+        }
+        if (skewed)
+            return true;
+        if (reRender && (geometry->GetBorderWidth() > 0 || (switchOn && scaled)))
+            return true;
+        if (IsMirrored())
+            return true;
+        if (CQELGeometry::IsImageWithFlag(geometry))
+            return true;
+        if (shading && NeedsEffects(shading))
+            return true;
+        CImage* image = geometry->GetImage();
+        if (image && top && top != self && top->GetReRender() && top->GetGeometry() &&
+            top->GetGeometry()->GetKind() == kKindGroup)
+            return image->IsTrueColorWithAlpha(TRUE, -1) != 0;
+        return false;
+    }
+    case kKindGroup:
+        return switchOn && reRender;
+    default:
+        return false;
+    }
+}
+
+// Exporting an object as a picture draws it with the object renderer, which
+// this build does not have yet: the export fails and the writer leaves the
+// picture out.
+BOOL CQELObject::ExportImage(const char*, ImageExportOptions&) { return FALSE; }

@@ -1,0 +1,789 @@
+// The page object: construction, copies and destruction, the object table
+// with its two counters, names, the shared components and the use counts
+// that decide when a component may go.
+#include "model/object/QELObject.h"
+
+#include "model/components/QELAction.h"
+#include "model/components/QELAttribute.h"
+#include "model/components/QELEvent.h"
+#include "model/components/QELSound.h"
+#include "model/core/TextHelpers.h"
+#include "model/geometry/QELGeometry.h"
+#include "model/object/ObjectBlocks.h"
+#include "model/page/QELScene.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/Exceptions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <new>
+
+IMPLEMENT_SERIAL(CQELObject, CQELMain, 0)
+
+namespace {
+
+constexpr const char* kGeneratedBase = "obj";
+// Room for a name with one more character appended by the letter rule.
+constexpr int kWorkNameSize = CQELObject::kNameSize + 2;
+
+struct ObjectTableState {
+    // The number behind "obj"; -1 until the first object is named.
+    int nameCounter = -1;
+    int constructionCounter = 0;
+    ObjectHistoryHooks history;
+    ObjectShapeServices services;
+    std::map<int32_t, GeometryCopyFunction> geometryCopies;
+};
+
+ObjectTableState& State() {
+    static ObjectTableState state;
+    return state;
+}
+
+void ResetObjectCounters() {
+    State().nameCounter = -1;
+    State().constructionCounter = 0;
+    CQELObject::SetLayoutFilter(0);
+    SetPageTypeWord(0);
+}
+
+void ApplyPositionModeToObjects(int positionMode) {
+    for (int i = 0; i < CQELObject::GetCount(); ++i)
+        if (CQELObject* object = CQELObject::GetAt(i))
+            object->SetPlacementFlags(DWORD(positionMode));
+}
+
+// The project reset deletes every object; the test reset also restarts the
+// counters and clears the view's filter.
+const bool s_hooksInstalled = [] {
+    CQELMain::InstallDeleteAll(kRegistryObjects, &DeleteAllObjects);
+    CQELMain::InstallCounterReset(kRegistryObjects, &ResetObjectCounters);
+    CQELMain::InstallApplyPositionMode(&ApplyPositionModeToObjects);
+    return true;
+}();
+
+// Copies at most `limit` characters and always terminates.
+void CopyBounded(char* out, const char* text, size_t limit) {
+    size_t length = text ? std::min(std::strlen(text), limit) : 0;
+    if (length)
+        std::memcpy(out, text, length);
+    out[length] = '\0';
+}
+
+bool EqualNoCase(const char* first, const char* second) {
+    for (;; ++first, ++second) {
+        int a = std::tolower(static_cast<unsigned char>(*first));
+        int b = std::tolower(static_cast<unsigned char>(*second));
+        if (a != b)
+            return false;
+        if (a == 0)
+            return true;
+    }
+}
+
+// True when an object other than `except` has the name, without regard to case.
+bool NameClashes(const char* name, const CQELObject* except) {
+    for (int i = 0; i < CQELObject::GetCount(); ++i) {
+        const CQELObject* object = CQELObject::GetAt(i);
+        if (object && object != except && EqualNoCase(object->GetName(), name))
+            return true;
+    }
+    return false;
+}
+
+char* CopyText(const char* text) {
+    if (!text)
+        return nullptr;
+    size_t length = std::strlen(text);
+    char* copy = new char[length + 1];
+    std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+void ReplaceText(char*& field, const char* text) {
+    char* copy = CopyText(text);
+    delete[] field;
+    field = copy;
+}
+
+// Pointer comparison only: the item may already have been deleted by a
+// cascade (a group's members go with the group).
+template <typename T> bool IsListed(const T* item) {
+    if (!item)
+        return false;
+    for (int i = 0; i < T::GetCount(); ++i)
+        if (T::GetAt(i) == item)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// ---- Hooks and services ----------------------------------------------------
+
+void InstallObjectHistoryHooks(const ObjectHistoryHooks& hooks) {
+    State().history = hooks;
+}
+
+int CountHistoryRefs(const CQELObject* object) {
+    auto countRefs = State().history.countRefs;
+    return countRefs ? countRefs(object) : 0;
+}
+
+void ClearHistoryRefs(const CQELObject* object) {
+    if (auto clearRefs = State().history.clearRefs)
+        clearRefs(object);
+}
+
+void InstallObjectShapeServices(const ObjectShapeServices& services) {
+    State().services = services;
+}
+
+const ObjectShapeServices& GetObjectShapeServices() {
+    return State().services;
+}
+
+void InstallGeometryCopy(int32_t kind, GeometryCopyFunction function) {
+    if (function)
+        State().geometryCopies[kind] = function;
+    else
+        State().geometryCopies.erase(kind);
+}
+
+// ---- Construction ------------------------------------------------------------
+
+CQELObject::CQELObject() : CQELMain() {
+    Registry().Insert(this);
+    ObjectTableState& state = State();
+    ++state.nameCounter;
+    std::snprintf(m_name, sizeof m_name, "%s%d", kGeneratedBase, state.nameCounter);
+    char base[kNameSize];
+    CopyBounded(base, m_name, kNameSize - 1);
+    MakeUniqueName(base);
+    ++state.constructionCounter;
+    m_linkAddress = CopyText(kDefaultLinkAddress);
+    m_placementFlags = DWORD(s_positionMode);
+    InitTransforms(true);
+    m_savedBlock = CTransformBlock();
+}
+
+CQELObject::CQELObject(CQELGeometry** group, const CQELGeometry* source) : CQELMain() {
+    ObjectTableState& state = State();
+    if (state.services.createGroup)
+        m_geometry = state.services.createGroup(source, this);
+    if (group)
+        *group = m_geometry;
+    Registry().Insert(this);
+    std::snprintf(m_name, sizeof m_name, "%s%d", kGeneratedBase, state.constructionCounter);
+    char base[kNameSize];
+    CopyBounded(base, m_name, kNameSize - 1);
+    MakeUniqueName(base);
+    ++state.constructionCounter;
+    m_linkAddress = CopyText(kDefaultLinkAddress);
+    m_placementFlags = DWORD(s_positionMode);
+    m_reRender = 0;
+    ResetLayoutTransformB(false);
+    ResetLayoutTransformA(false);
+    m_outputBlock = CTransformBlock();
+    m_savedBlock = CTransformBlock();
+    m_lock = 0;
+}
+
+CQELObject::CQELObject(const CQELObject& source) : CQELMain() {
+    Registry().Insert(this);
+    ObjectTableState& state = State();
+    char base[kNameSize];
+    CopyBounded(base, source.m_name, kNameSize - 1);
+    MakeUniqueName(base);
+    ++state.constructionCounter;
+    m_linkAddress = CopyText(kDefaultLinkAddress);
+    m_placementFlags = DWORD(s_positionMode);
+    InitTransforms(true);
+    m_savedBlock = CTransformBlock();
+
+    if (const CQELGeometry* geometry = source.m_geometry) {
+        auto copy = state.geometryCopies.find(geometry->GetKind());
+        if (copy != state.geometryCopies.end()) {
+            try {
+                m_geometry = copy->second(*geometry, this);
+            } catch (const std::bad_alloc&) {
+                m_geometry = nullptr;
+            }
+        }
+        // A copied table comes without an owner; the copy holds it.
+        if (m_geometry && m_geometry->GetKind() == CQELGeometry::kKindTable &&
+            !m_geometry->GetOwnerObject())
+            m_geometry->SetOwnerObject(this);
+    }
+    if (source.m_shading)
+        m_shading = new CQELAttribute(source.m_shading);
+    // The sound table is fixed; when it is full the copy goes without.
+    if (source.m_sound && !CQELSound::IsTableFull())
+        m_sound = new CQELSound(source.m_sound);
+    if (source.m_behaviour)
+        m_behaviour = new CQELEvent(source.m_behaviour);
+    if (source.m_action)
+        m_action = new CQELAction(source.m_action);
+    CopySettings(&source, false);
+    CopyGroupRelations(&source);
+}
+
+// ---- Destruction -------------------------------------------------------------
+
+CQELObject::~CQELObject() {
+    ClearHistoryRefs(this);
+
+    // Out of every place that lists the object.
+    if (auto removeFromTables = State().services.removeObjectFromTables)
+        removeFromTables(this);
+    for (int i = 0; i < CQELScene::GetCount(); ++i)
+        if (CQELScene* page = CQELScene::GetAt(i))
+            page->RemoveObject(this);
+    for (int i = 0; i < CQELGeometry::GetCount(); ++i) {
+        CQELGeometry* geometry = CQELGeometry::GetAt(i);
+        if (geometry && geometry->GetKind() == CQELGeometry::kKindGroup)
+            geometry->RemoveMember(this);
+    }
+    CQELAction::DetachObject(this);
+    CQELEvent::DetachObject(this);
+
+    // Leaving the table first means that every other object is counted
+    // below, and this one is not.
+    Registry().Remove(this);
+    m_typeWord = 0;
+    m_deleted = 0;
+
+    bool deleteShading = m_shading && CQELAction::CountAttributeUsers(m_shading) == 0 &&
+                         CountAttributeUsers(m_shading) == 0;
+    bool deleteGeometry =
+        m_geometry && CQELAction::CountGeometryObjectUsers(m_geometry, nullptr) == 0 &&
+        CQELAction::CountGeometryUsers(m_geometry) == 0 &&
+        CQELEvent::CountGeometryUsers(m_geometry) == 0 && CountGeometryUsers(m_geometry) == 0;
+    bool deleteBehaviour = m_behaviour && CQELEvent::CountChainUsers(m_behaviour) == 0 &&
+                           CountEventUsers(m_behaviour) == 0;
+    bool deleteAction =
+        m_action && CQELEvent::CountActionUsers(m_action) == 0 && CountActionUsers(m_action) == 0;
+    bool deleteSound = m_sound && CountSoundUsers(m_sound) == 0;
+
+    if (m_trigger && m_trigger != this && IsListed(m_trigger))
+        UpdateTriggerMark(m_trigger, this, false);
+
+    for (int i = 0; i < GetCount(); ++i) {
+        CQELObject* other = GetAt(i);
+        if (!other)
+            continue;
+        if (other->m_attachedTo == this)
+            other->m_attachedTo = nullptr;
+        if (other->m_follower == this)
+            other->m_follower = nullptr;
+        if (other->m_trigger == this)
+            other->m_trigger = nullptr;
+    }
+
+    delete[] m_linkAddress;
+    delete[] m_linkTitle;
+    delete[] m_linkAttributes;
+    m_linkAddress = m_linkTitle = m_linkAttributes = nullptr;
+
+    // Each deletion may cascade (a group takes its members, and they their
+    // components), so every item is looked up again before it goes.
+    if (deleteShading && IsListed(m_shading))
+        delete m_shading;
+    if (deleteSound && IsListed(m_sound))
+        delete m_sound;
+    if (deleteGeometry && IsListed(m_geometry))
+        delete m_geometry;
+    if (deleteBehaviour && IsListed(m_behaviour))
+        delete m_behaviour;
+    if (deleteAction && IsListed(m_action))
+        delete m_action;
+    m_shading = nullptr;
+    m_sound = nullptr;
+    m_geometry = nullptr;
+    m_behaviour = nullptr;
+    m_action = nullptr;
+
+    if (State().nameCounter >= 0)
+        --State().nameCounter;
+    m_extraData.clear();
+}
+
+// ---- Object table ------------------------------------------------------------
+
+CQELRegistry<CQELObject>& CQELObject::Registry() {
+    static CQELRegistry<CQELObject> registry(kRegistryGrowth);
+    return registry;
+}
+
+int CQELObject::GetNameCounter() {
+    return State().nameCounter;
+}
+
+int CQELObject::GetConstructionCounter() {
+    return State().constructionCounter;
+}
+
+CQELObject* FindObjectByName(const char* name) {
+    return CQELObject::FindByName(name);
+}
+
+int GetObjectIndex(const CQELObject* object) {
+    if (!object)
+        return 0;
+    for (int i = 1; i < CQELObject::GetCount(); ++i)
+        if (CQELObject::GetAt(i) == object)
+            return i;
+    return 0;
+}
+
+void DeleteAllObjects() {
+    CQELObject::Registry().DeleteAll();
+    State().constructionCounter = 0;
+    State().nameCounter = -1;
+}
+
+int CQELObject::CountUses(bool includeHistory) const {
+    int uses = 0;
+    if (includeHistory) {
+        if (m_deleted)
+            ++uses;
+        if (CountHistoryRefs(this) > 0)
+            ++uses;
+    }
+    bool hasComponents = m_geometry || m_shading || m_sound || m_behaviour || m_action;
+    if (!hasComponents)
+        return uses;
+    CQELObject* self = const_cast<CQELObject*>(this);
+    int pageUses = 0;
+    for (int i = CQELScene::GetCount() - 1; i >= 1; --i)
+        if (CQELScene* page = CQELScene::GetAt(i); page && page->ContainsObject(self, 0))
+            ++pageUses;
+    uses += pageUses;
+    if (uses != 0 || !m_geometry || m_geometry->GetKind() != CQELGeometry::kKindForm)
+        return uses;
+
+    // A form control off every page still counts where its form is in use.
+    constexpr int kFormHolderSubtype = 10;
+    const ObjectShapeServices& services = State().services;
+    bool holder =
+        services.getFormSubtype && services.getFormSubtype(m_geometry) == kFormHolderSubtype;
+    int formId = holder && services.getFormId ? services.getFormId(m_geometry) : 0;
+    for (int i = CQELScene::GetCount() - 1; i >= 1; --i) {
+        CQELScene* page = CQELScene::GetAt(i);
+        if (!page)
+            continue;
+        bool used = holder ? page->CountFormControls(formId) > 0 : page->UsesGeometry(m_geometry);
+        if (used)
+            ++uses;
+    }
+    return uses;
+}
+
+int CountUnusedObjects() {
+    int count = 0;
+    for (int i = 1; i < CQELObject::GetCount(); ++i)
+        if (const CQELObject* object = CQELObject::GetAt(i);
+            object && object->CountUses(false) == 0)
+            ++count;
+    return count;
+}
+
+int DeleteUnusedObjects() {
+    int deleted = 0;
+    for (int i = CQELObject::GetCount() - 1; i >= 1; --i) {
+        // A deletion may take others with it (a group's members).
+        if (i >= CQELObject::GetCount())
+            continue;
+        CQELObject* object = CQELObject::GetAt(i);
+        if (object && object->CountUses(false) == 0) {
+            delete object;
+            ++deleted;
+        }
+    }
+    return deleted;
+}
+
+int CountGeometryUsers(const CQELGeometry* geometry) {
+    int count = 0;
+    for (int i = 1; i < CQELObject::GetCount(); ++i) {
+        const CQELObject* object = CQELObject::GetAt(i);
+        if (object &&
+            (object->GetGeometry() == geometry || object->GetEnclosingGroup() == geometry))
+            ++count;
+    }
+    return count;
+}
+
+int CountActionUsers(const CQELAction* action) {
+    int count = 0;
+    for (int i = 1; i < CQELObject::GetCount(); ++i)
+        if (const CQELObject* object = CQELObject::GetAt(i);
+            object && object->GetAction() == action)
+            ++count;
+    return count;
+}
+
+int CountEventUsers(const CQELEvent* behaviour) {
+    int count = 0;
+    for (int i = 1; i < CQELObject::GetCount(); ++i)
+        if (const CQELObject* object = CQELObject::GetAt(i);
+            object && object->GetEvent() == behaviour)
+            ++count;
+    return count;
+}
+
+int CountAttributeUsers(const CQELAttribute* shading) {
+    int count = 0;
+    for (int i = 1; i < CQELObject::GetCount(); ++i)
+        if (const CQELObject* object = CQELObject::GetAt(i);
+            object && object->GetAttribute() == shading)
+            ++count;
+    return count;
+}
+
+int CountSoundUsers(const CQELSound* sound) {
+    int count = 0;
+    for (int i = 1; i < CQELObject::GetCount(); ++i)
+        if (const CQELObject* object = CQELObject::GetAt(i); object && object->GetSound() == sound)
+            ++count;
+    return count;
+}
+
+int CountImageUsers(const CImage* image) {
+    int count = 0;
+    for (int i = 1; i < CQELObject::GetCount(); ++i) {
+        const CQELObject* object = CQELObject::GetAt(i);
+        if (!object || object->IsDeleted())
+            continue;
+        const CQELGeometry* geometry = object->GetGeometry();
+        if (geometry && geometry->GetKind() == CQELGeometry::kKindImage &&
+            geometry->GetImage() == image)
+            ++count;
+    }
+    return count;
+}
+
+// ---- Names -------------------------------------------------------------------
+
+char* CQELObject::MakeUniqueName(const char* base) {
+    char work[kNameBaseLength + 1];
+    CopyBounded(work, base, kNameBaseLength);
+    int length = int(std::strlen(work));
+    int trailing = 1;
+    bool hadNumber = SplitTrailingNumber(work, length, trailing) != FALSE;
+    // Wide enough that a number read at the largest int still counts up.
+    long long number = hadNumber ? trailing : 1;
+    int& counter = State().nameCounter;
+    bool counterRule = std::strcmp(work, kGeneratedBase) == 0;
+    if (counterRule) {
+        // A counter lowered below 0 by deletions would give "obj-1", which no
+        // script identifier allows.
+        number = std::max(counter, 0);
+    } else if (!hadNumber && FindObjectByName(work) == this) {
+        CopyBounded(m_name, work, kNameSize - 1);
+        return m_name;
+    }
+
+    char candidate[kNameSize] = {};
+    for (int attempt = 0; attempt < kMaxNameNumber; ++attempt) {
+        char digits[24];
+        int digitCount = std::snprintf(digits, sizeof digits, "%lld", number);
+        if (int(std::strlen(work)) + digitCount >= kNameBaseLength)
+            work[std::max(kMaxGeneratedNameLength - digitCount, 0)] = '\0';
+        std::snprintf(candidate, sizeof candidate, "%s%s", work, digits);
+        CQELObject* found = FindObjectByName(candidate);
+        if (!found || found == this)
+            break;
+        ++number;
+        if (counter >= kMaxNameNumber)
+            counter = 0;
+    }
+    CopyBounded(m_name, candidate, kMaxGeneratedNameLength);
+    if (counterRule && counter < number)
+        counter = int(std::min<long long>(number + 1, kMaxNameNumber));
+    return m_name;
+}
+
+int CQELObject::SetName(const char* text) {
+    char safe[kMaxSafeNameLength + 1];
+    MakeSafeIdentifier(safe, text ? text : "", kMaxSafeNameLength);
+    if (!safe[0])
+        return -1;
+    safe[kMaxSetNameLength] = '\0';
+    for (int i = 0; i < GetCount(); ++i) {
+        const CQELObject* object = GetAt(i);
+        if (!object || i == m_index || !EqualNoCase(object->m_name, safe))
+            continue;
+        // The default element answers 0, which would read as success.
+        return i == 0 ? -1 : i;
+    }
+    CopyBounded(m_name, safe, kNameSize - 1);
+    return 0;
+}
+
+bool CQELObject::MakeUniqueWithLetter(char* name) const {
+    if (!NameClashes(name, this))
+        return true;
+    static constexpr char kSuffixes[] = "abcdefghijklmnopqrstuvwxyz012345678";
+    size_t length = std::strlen(name);
+    for (const char* suffix = kSuffixes; *suffix; ++suffix) {
+        name[length] = *suffix;
+        name[length + 1] = '\0';
+        if (!NameClashes(name, this))
+            return true;
+    }
+    name[length] = '9';
+    name[length + 1] = '\0';
+    return false;
+}
+
+bool CQELObject::MakeDeletedName() {
+    char work[kWorkNameSize];
+    CopyBounded(work, m_name, kNameSize - 1);
+    std::strncat(work, kDeletedSuffix, sizeof work - std::strlen(work) - 2);
+    bool unique = MakeUniqueWithLetter(work);
+    CopyBounded(m_name, work, kNameSize - 1);
+    return unique;
+}
+
+bool CQELObject::RestoreDeletedName() {
+    char work[kNameSize];
+    CopyBounded(work, m_name, kNameSize - 1);
+    if (char* suffix = std::strchr(work, kDeletedSuffix[0]))
+        *suffix = '\0';
+    char safe[kNameBaseLength + 2];
+    MakeSafeIdentifier(safe, work, kNameBaseLength);
+    bool unique = MakeUniqueWithLetter(safe);
+    CopyBounded(m_name, safe, kNameSize - 1);
+    return unique;
+}
+
+int NormalizeObjectNames() {
+    int changed = 0;
+    for (int i = 1; i < CQELObject::GetCount(); ++i) {
+        CQELObject* object = CQELObject::GetAt(i);
+        if (!object)
+            continue;
+        char safe[CQELObject::kNameBaseLength + 2];
+        MakeSafeIdentifier(safe, object->GetName(), CQELObject::kNameBaseLength);
+        // A name without letters would become empty; it is left as it is.
+        if (!safe[0])
+            continue;
+        for (char* c = safe; *c; ++c)
+            *c = char(std::tolower(static_cast<unsigned char>(*c)));
+        if (!object->MakeUniqueWithLetter(safe))
+            continue;
+        if (std::strcmp(safe, object->GetName()) != 0)
+            ++changed;
+        std::strcpy(object->m_name, safe);
+    }
+
+    // Objects 1 .. count - 1 in byte order of their names, renumbered.
+    CQELRegistry<CQELObject>& registry = CQELObject::Registry();
+    std::vector<CQELObject*> objects;
+    for (int i = 1; i < registry.GetCount(); ++i)
+        objects.push_back(registry.GetAt(i));
+    std::stable_sort(objects.begin(), objects.end(), [](CQELObject* a, CQELObject* b) {
+        if (!a || !b)
+            return !a && b;
+        return std::strcmp(a->GetName(), b->GetName()) < 0;
+    });
+    while (registry.GetCount() > 1)
+        registry.Remove(registry.GetAt(registry.GetCount() - 1));
+    for (CQELObject* object : objects)
+        if (object)
+            registry.Insert(object);
+    return changed;
+}
+
+// ---- Components and groups ----------------------------------------------------
+
+void CQELObject::SetGeometry(CQELGeometry* geometry) {
+    if (!geometry || geometry->GetKind() != CQELGeometry::kKindTable) {
+        m_geometry = geometry;
+        return;
+    }
+    // A table that already holds this object as a cell stays as it is.
+    if (GetTopGroupObject() == geometry->GetOwnerObject())
+        return;
+    if (!geometry->GetOwnerObject())
+        geometry->SetOwnerObject(this);
+    m_geometry = geometry;
+}
+
+CQELObject* CQELObject::GetTopGroupObject() {
+    if (m_geometry)
+        m_geometry->PurgeInvalidMembers(nullptr);
+    if (!m_enclosingGroup)
+        return this;
+    std::vector<bool> visited(size_t(GetCount()), false);
+    CQELObject* current = this;
+    for (;;) {
+        CQELGeometry* group = current->m_enclosingGroup;
+        if (!group)
+            break;
+        // Compared by address: a group deleted meanwhile may be dangling.
+        if (!IsListed(group) || group == CQELGeometry::GetAt(0)) {
+            current->m_enclosingGroup = nullptr;
+            break;
+        }
+        try {
+            group->PurgeInvalidMembers(nullptr);
+        } catch (const CException&) {
+            current->m_enclosingGroup = nullptr;
+            break;
+        }
+        CQELObject* owner = nullptr;
+        for (int i = GetCount() - 1; i >= 0; --i) {
+            CQELObject* object = GetAt(i);
+            if (object && object->m_geometry == group) {
+                owner = object;
+                break;
+            }
+        }
+        if (!owner || visited[size_t(owner->m_index)] || owner == current ||
+            (owner->m_enclosingGroup && owner->m_enclosingGroup == current->m_geometry)) {
+            current->m_enclosingGroup = nullptr;
+            break;
+        }
+        visited[size_t(owner->m_index)] = true;
+        current = owner;
+    }
+    return current;
+}
+
+void CQELObject::UpdateParentGroups() {
+    if (!m_geometry || !m_enclosingGroup)
+        return;
+    // Groups loaded from a damaged file may enclose each other; no chain is
+    // longer than the table.
+    CQELObject* current = this;
+    for (int steps = GetCount(); current && current->m_enclosingGroup && steps > 0; --steps) {
+        CQELGeometry* group = current->m_enclosingGroup;
+        group->RecalcBounds();
+        CQELObject* owner = nullptr;
+        for (int i = 0; i < GetCount(); ++i) {
+            CQELObject* object = GetAt(i);
+            if (object && object->m_geometry == group) {
+                owner = object;
+                break;
+            }
+        }
+        if (!owner || owner == current) {
+            current->m_enclosingGroup = nullptr;
+            return;
+        }
+        current = owner;
+    }
+}
+
+void CQELObject::ShareComponents(const CQELObject* source, bool keepTrigger) {
+    if (!source)
+        return;
+    m_geometry = source->m_geometry;
+    m_shading = source->m_shading;
+    m_sound = source->m_sound;
+    m_behaviour = source->m_behaviour;
+    m_action = source->m_action;
+    CopySettings(source, keepTrigger);
+}
+
+void CQELObject::CopySettings(const CQELObject* source, bool keepTrigger) {
+    if (!source || source == this)
+        return;
+    CopyBlockValues(m_desktopBlock, source->m_desktopBlock);
+    CopyBlockValues(m_mobileBlock, source->m_mobileBlock);
+    m_linkFlags = source->m_linkFlags;
+    m_linkKind = source->m_linkKind;
+    m_linkPage = source->m_linkPage;
+    ReplaceText(m_linkAddress, source->m_linkAddress);
+    ReplaceText(m_linkTitle, source->m_linkTitle);
+    ReplaceText(m_linkAttributes, source->m_linkAttributes);
+    m_accessKey = source->m_accessKey;
+    m_behaviourFlags = source->m_behaviourFlags;
+    m_cssLayoutFlags = source->m_cssLayoutFlags;
+    if (keepTrigger) {
+        SetReferencedObject(source->m_trigger);
+    } else if (source->m_trigger == source) {
+        SetReferencedObject(const_cast<CQELObject*>(source));
+    } else {
+        SetReferencedObject(nullptr);
+        m_behaviourFlags &= ~kTriggerSettings;
+    }
+    m_initialValue = source->m_initialValue;
+    m_lock = source->m_lock;
+    m_antiAliasing = source->m_antiAliasing;
+    m_reRender = source->m_reRender;
+    m_placementFlags = source->m_placementFlags;
+    m_outputFlags = source->m_outputFlags;
+    m_imageNamingFlags = source->m_imageNamingFlags;
+    m_reservedWordB = source->m_reservedWordB;
+    m_textScales = source->m_textScales;
+    std::copy(std::begin(source->m_reservedWords), std::end(source->m_reservedWords),
+              std::begin(m_reservedWords));
+    ResetOutputBlock();
+    m_code = source->m_code;
+    try {
+        m_extraData = source->m_extraData;
+    } catch (const std::bad_alloc&) {
+        m_extraData.clear();
+    }
+}
+
+void CQELObject::CopyGroupRelations(const CQELObject* source) {
+    if (!source)
+        return;
+    constexpr DWORD kOwnTriggerSettings = 0x700 | 0x3E000;
+    if (source->m_trigger == source && (source->m_behaviourFlags & kOwnTriggerSettings))
+        SetReferencedObject(this);
+    auto isGroupOrTable = [](const CQELGeometry* geometry) {
+        return geometry && (geometry->GetKind() == CQELGeometry::kKindGroup ||
+                            geometry->GetKind() == CQELGeometry::kKindTable);
+    };
+    auto copyRelations = State().services.copyMemberRelations;
+    if (copyRelations && isGroupOrTable(m_geometry) && isGroupOrTable(source->m_geometry))
+        copyRelations(source->m_geometry, m_geometry);
+}
+
+int CQELObject::PasteGroupMembers(const CQELObject* sourceGroupObject, int position) {
+    if (!sourceGroupObject || !m_geometry)
+        return 0;
+    const CQELGeometry* group = sourceGroupObject->m_geometry;
+    if (!group || group->GetKind() != CQELGeometry::kKindGroup)
+        return 0;
+    int pasted = 0;
+    int index = 0;
+    for (;;) {
+        CQELObject* member = group->GetNextMember(index);
+        if (index < 0)
+            break;
+        if (!member)
+            continue;
+        CQELObject* clone = new CQELObject();
+        clone->ShareComponents(member, false);
+        int at = position;
+        m_geometry->InsertMember(at, clone);
+        position = at + 1;
+        ++pasted;
+    }
+    CopySettings(sourceGroupObject, false);
+    CopyGroupRelations(sourceGroupObject);
+    return pasted;
+}
+
+// ---- Links -------------------------------------------------------------------
+
+void CQELObject::SetLink(const char* address) {
+    ReplaceText(m_linkAddress, address);
+}
+
+void CQELObject::SetLinkTitle(const char* title) {
+    ReplaceText(m_linkTitle, title);
+}
+
+void CQELObject::SetLinkAttributes(const char* attributes) {
+    ReplaceText(m_linkAttributes, attributes);
+}

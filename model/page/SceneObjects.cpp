@@ -1,0 +1,242 @@
+// The object list of a page: slot 0 holds the default object, the page's
+// objects follow in drawing order (the last on top). Group members and
+// table cells are listed after their container.
+#include "model/page/QELScene.h"
+
+#include "model/geometry/QELGeometry.h"
+#include "model/object/QELObject.h"
+#include "platform/base/Exceptions.h"
+
+namespace {
+
+bool IsGroup(const CQELGeometry* geometry) {
+    return geometry && geometry->GetKind() == CQELGeometry::kKindGroup;
+}
+
+bool IsGroupOrTable(const CQELGeometry* geometry) {
+    return geometry && (geometry->GetKind() == CQELGeometry::kKindGroup ||
+                        geometry->GetKind() == CQELGeometry::kKindTable);
+}
+
+// True when the listed object is the candidate or holds it as a member or
+// cell.
+bool ListedObjectHolds(CQELObject* listed, CQELObject* candidate) {
+    if (listed == candidate)
+        return true;
+    CQELGeometry* container = listed->GetGeometry();
+    if (!IsGroupOrTable(container))
+        return false;
+    return container->CountGeometryUses(candidate->GetGeometry()) != 0 &&
+           container->CountObjectUses(candidate) != 0;
+}
+
+bool IsValidListEntry(const CQELObject* object) {
+    if (!object)
+        return false;
+    int index = object->GetRegistryIndex();
+    return index >= 1 && index < CQELObject::GetCount();
+}
+
+// The outermost owner of the groups around an object, climbing at most
+// kMaxGroupClimb steps; the object itself when it lies in no group.
+CQELObject* OutermostGroupOwner(CQELObject* object) {
+    CQELObject* owner = object;
+    for (int step = 0; step < CQELScene::kMaxGroupClimb; ++step) {
+        CQELGeometry* group = owner->GetEnclosingGroup();
+        if (!group)
+            break;
+        CQELObject* next = group->GetOwnerObject();
+        if (!next || next == owner)
+            break;
+        owner = next;
+    }
+    return owner;
+}
+
+// Nesting depth of AddObject through groups and tables; a container that
+// holds itself, however deeply, stops here.
+int g_addDepth = 0;
+
+} // namespace
+
+void CQELScene::SetSlotCount(int count) {
+    if (count < 0)
+        AfxThrowInvalidArgException();
+    m_objects.SetSize(count);
+    m_slotCount = count;
+}
+
+void CQELScene::SetSlot(int position, CQELObject* object) {
+    m_objects.SetAt(position, object);
+}
+
+int CQELScene::AddObject(CQELObject* object) {
+    if (!object)
+        return m_usedCount;
+    if (!ContainsObject(object, 1)) {
+        ++m_usedCount;
+        if (m_usedCount >= m_slotCount)
+            SetSlotCount(m_slotCount + kSlotGrowth);
+        m_objects[m_usedCount - 1] = object;
+        m_currentObject = m_usedCount - 1;
+    }
+    CQELGeometry* geometry = object->GetGeometry();
+    if (IsGroupOrTable(geometry) && g_addDepth <= kMaxGroupClimb) {
+        ++g_addDepth;
+        // A table's members are its cells; its caption is not one of them.
+        int index = 0;
+        while (index >= 0) {
+            CQELObject* member = geometry->GetNextMember(index);
+            if (index < 0)
+                break;
+            if (member && member != object)
+                AddObject(member);
+        }
+        --g_addDepth;
+    }
+    return m_usedCount;
+}
+
+int CQELScene::RemoveObject(CQELObject* object) {
+    if (m_usedCount <= 0)
+        return m_usedCount;
+    int next = 1;
+    for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
+        auto* listed = static_cast<CQELObject*>(m_objects[i]);
+        if (listed == object) {
+            if (m_currentObject != 0 && m_currentObject == next)
+                --m_currentObject;
+            continue;
+        }
+        m_objects[next++] = listed;
+    }
+    if (object && m_scrollObject == object)
+        m_scrollObject = nullptr;
+    m_usedCount = next;
+    if (m_slotCount >= m_usedCount + kSpareSlotsBeforeShrink)
+        SetSlotCount(m_slotCount - kSlotGrowth);
+    return m_usedCount;
+}
+
+BOOL CQELScene::ContainsObject(CQELObject* object, int mode) {
+    if (!object || m_usedCount > m_objects.GetSize())
+        return FALSE;
+
+    CArray<CQELObject*, CQELObject*> candidates;
+    if (mode == 4) {
+        CQELGeometry* group = object->GetGeometry();
+        if (!IsGroup(group))
+            return FALSE;
+        int index = 0;
+        while (index >= 0) {
+            CQELObject* member = group->GetNextMember(index);
+            if (index < 0)
+                break;
+            if (member)
+                candidates.Add(member);
+        }
+    } else {
+        candidates.Add(object);
+    }
+
+    for (INT_PTR c = 0; c < candidates.GetSize(); ++c) {
+        CQELObject* candidate = candidates[c];
+        bool found = false;
+        int position = 1;
+        while (!found && position < m_usedCount) {
+            auto* listed = static_cast<CQELObject*>(m_objects[position]);
+            if (!IsValidListEntry(listed)) {
+                RemoveObject(listed);
+                continue;
+            }
+            ++position;
+            if (mode == 1 || mode == 4) {
+                found = listed == candidate;
+                continue;
+            }
+            if (!ListedObjectHolds(listed, candidate))
+                continue;
+            if (mode != 2 || !listed->GetEnclosingGroup()) {
+                found = true;
+                continue;
+            }
+            // A member inside nested groups counts when its outermost group
+            // is on the page; that answer decides.
+            CQELObject* owner = OutermostGroupOwner(listed);
+            if (owner == listed) {
+                found = true;
+                continue;
+            }
+            if (!ContainsObject(owner, 0))
+                return FALSE;
+            found = true;
+        }
+        if (!found)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+CQELObject* CQELScene::GetObjectAt(int& position) const {
+    if (position < 1 || position >= m_usedCount || position >= m_objects.GetSize())
+        return nullptr;
+    return static_cast<CQELObject*>(m_objects[position]);
+}
+
+int CQELScene::FindObjectIndex(const CQELObject* object, int& position) const {
+    for (position = 1; position < m_usedCount && position < m_objects.GetSize(); ++position)
+        if (m_objects[position] == object)
+            return position;
+    return 0;
+}
+
+int CQELScene::FindObject(const CQELObject* object) const {
+    for (int position = 1; position < m_usedCount && position < m_objects.GetSize(); ++position)
+        if (m_objects[position] == object)
+            return position;
+    return -1;
+}
+
+int CQELScene::SetCurrentObject(const CQELObject* object) {
+    int position = object && !object->GetEnclosingGroup() ? FindObject(object) : -1;
+    m_currentObject = position > 0 ? position : 0;
+    return m_currentObject;
+}
+
+int CQELScene::ChangeObjectOrder(CQELObject* object, int code) {
+    if (!object)
+        return 0;
+    if (m_usedCount < 2)
+        return 1;
+    int position = FindObject(object);
+    if (position < 1)
+        return 0;
+    const int last = m_usedCount - 1;
+    switch (code) {
+    case kOrderUp:
+        if (position < last) {
+            m_objects[position] = m_objects[position + 1];
+            m_objects[position + 1] = object;
+        }
+        break;
+    case kOrderDown:
+        if (position > 1) {
+            m_objects[position] = m_objects[position - 1];
+            m_objects[position - 1] = object;
+        }
+        break;
+    case kOrderTop:
+        for (int i = position; i < last; ++i)
+            m_objects[i] = m_objects[i + 1];
+        m_objects[last] = object;
+        break;
+    case kOrderBottom:
+        for (int i = position; i > 1; --i)
+            m_objects[i] = m_objects[i - 1];
+        m_objects[1] = object;
+        break;
+    default:
+        break;
+    }
+    return 1;
+}

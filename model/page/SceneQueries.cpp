@@ -1,0 +1,481 @@
+// What the writers and commands ask of a page: which components and
+// geometries its objects use, which objects and geometries need script
+// data, how many image files publishing makes for it, and the extent of its
+// content in each layout.
+#include "model/page/QELScene.h"
+
+#include "imaging/Image.h"
+#include "model/components/QELAction.h"
+#include "model/components/QELEvent.h"
+#include "model/geometry/QELGeometry.h"
+#include "model/object/QELObject.h"
+
+#include <set>
+
+namespace {
+
+// The form type of a form element; controls have other types.
+constexpr int kFormTypeElement = 10;
+constexpr int kFormTypeControl = 1;
+// Text kind and placements of code that the page writers place themselves.
+constexpr int kTextKindGenericCode = 3;
+constexpr int kTextKindTitle = 1;
+// Behaviour flags that make a page dynamic.
+constexpr DWORD kDynamicFlags = 0x8 | 0x10 | 0x40 | 0x80;
+// IsObjectScripted and IsGeometryScripted: climb into groups drawn by the
+// effects renderer too.
+constexpr DWORD kClimbEffectGroups = 0x80;
+// IsGeometryScripted climbs one step further than the other climbs.
+constexpr int kGeometryClimbSteps = CQELScene::kMaxGroupClimb + 1;
+// CountPublishImages: one image per picture per run.
+constexpr DWORD kExportGatherFiles = 0x1000;
+constexpr int32_t kKindOnceCounted = 0x10000;
+// Starting values of the content extent.
+constexpr LONG kStartLeft = 65536;
+constexpr LONG kStartTop = 655360;
+
+bool IsKind(const CQELGeometry* geometry, int32_t kind) {
+    return geometry && geometry->GetKind() == kind;
+}
+
+bool IsGroupOrTable(const CQELGeometry* geometry) {
+    return IsKind(geometry, CQELGeometry::kKindGroup) || IsKind(geometry, CQELGeometry::kKindTable);
+}
+
+bool IsFormControl(const CQELGeometry* geometry) {
+    return IsKind(geometry, CQELGeometry::kKindForm) && geometry->GetKindCode() != kFormTypeElement;
+}
+
+// Generic code placed in the header, the CSS, above or below everything or
+// the body, one of the layout CSS parts or the doctype: the page writers
+// write it at its place, outside the body flow.
+bool IsPlacedCode(const CQELGeometry* geometry) {
+    if (!IsKind(geometry, CQELGeometry::kKindText) ||
+        geometry->GetKindCode() != kTextKindGenericCode)
+        return false;
+    int placement = geometry->GetSubKind();
+    return (placement >= 1 && placement <= 9) || (placement >= 12 && placement <= 14);
+}
+
+bool HasScriptedSelf(const CQELObject* object) {
+    return object->GetEvent() || object->GetAction() ||
+           (object->GetBehaviourFlags() & CQELObject::kScriptedFlags) ||
+           object->GetReferencedObject();
+}
+
+bool ListedObjectHolds(CQELObject* listed, CQELObject* candidate) {
+    if (listed == candidate)
+        return true;
+    CQELGeometry* container = listed->GetGeometry();
+    if (!IsGroupOrTable(container))
+        return false;
+    return container->CountGeometryUses(candidate->GetGeometry()) != 0 &&
+           container->CountObjectUses(candidate) != 0;
+}
+
+// The owners of the groups around an object, innermost first. Without the
+// effects flag an owner drawn by the effects renderer ends the climb and
+// `stopped` is set: its members are part of its picture.
+struct GroupClimb {
+    CQELObject* outermost = nullptr;
+    bool stopped = false;
+    bool scriptedOwner = false;
+};
+
+GroupClimb ClimbGroups(CQELObject* object, DWORD flags, int maxSteps) {
+    GroupClimb climb;
+    climb.outermost = object;
+    for (int step = 0; step < maxSteps; ++step) {
+        CQELGeometry* group = climb.outermost->GetEnclosingGroup();
+        if (!group)
+            break;
+        CQELObject* owner = group->GetOwnerObject();
+        if (!owner || owner == climb.outermost)
+            break;
+        if (!(flags & kClimbEffectGroups) && owner->NeedsHighRender()) {
+            climb.stopped = true;
+            break;
+        }
+        if (HasScriptedSelf(owner))
+            climb.scriptedOwner = true;
+        climb.outermost = owner;
+    }
+    return climb;
+}
+
+} // namespace
+
+// ---- Component and geometry uses ----------------------------------------------
+
+BOOL CQELScene::UsesAttribute(const CQELAttribute* shading) const {
+    for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
+        auto* object = static_cast<const CQELObject*>(m_objects[i]);
+        if (!object)
+            continue;
+        if (object->GetAttribute() == shading)
+            return TRUE;
+        if (object->GetAction() && object->GetAction()->GetAttribute() == shading)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CQELScene::UsesEvent(const CQELEvent* behaviour) const {
+    for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
+        auto* object = static_cast<const CQELObject*>(m_objects[i]);
+        if (object && object->GetEvent() == behaviour)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CQELScene::UsesAction(const CQELAction* action) const {
+    for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
+        auto* object = static_cast<const CQELObject*>(m_objects[i]);
+        if (object && object->GetAction() == action)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CQELScene::UsesSound(const CQELSound* sound) const {
+    for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
+        auto* object = static_cast<const CQELObject*>(m_objects[i]);
+        if (object && object->GetSound() == sound)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL CQELScene::UsesGeometry(const CQELGeometry* geometry) const {
+    const SceneContentHooks& hooks = GetSceneContentHooks();
+    const bool formElement = IsKind(geometry, CQELGeometry::kKindForm) &&
+                             geometry->GetKindCode() == kFormTypeElement && hooks.getFormElementId;
+    const int elementId = formElement ? hooks.getFormElementId(geometry) : 0;
+    for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
+        auto* object = static_cast<const CQELObject*>(m_objects[i]);
+        if (!object)
+            continue;
+        const CQELGeometry* used = object->GetGeometry();
+        if (!formElement) {
+            if (used == geometry)
+                return TRUE;
+            continue;
+        }
+        if (IsFormControl(used) && hooks.getFormElementId(used) == elementId)
+            return TRUE;
+    }
+    return FALSE;
+}
+
+CQELObject* CQELScene::FindObjectByGeometry(const CQELGeometry* geometry) const {
+    for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
+        auto* object = static_cast<CQELObject*>(m_objects[i]);
+        if (object && object->GetGeometry() == geometry)
+            return object;
+    }
+    return nullptr;
+}
+
+int CQELScene::CountFormControls(int formId) const {
+    const SceneContentHooks& hooks = GetSceneContentHooks();
+    int count = 0;
+    for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
+        auto* object = static_cast<const CQELObject*>(m_objects[i]);
+        if (!object || !IsFormControl(object->GetGeometry()))
+            continue;
+        if (formId == -1 ||
+            (hooks.getFormElementId && hooks.getFormElementId(object->GetGeometry()) == formId))
+            ++count;
+    }
+    return count;
+}
+
+CQELObject* CQELScene::FindTableHolding(const CQELObject* object) const {
+    if (!object)
+        return nullptr;
+    for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
+        auto* listed = static_cast<CQELObject*>(m_objects[i]);
+        CQELGeometry* table = listed ? listed->GetGeometry() : nullptr;
+        if (!IsKind(table, CQELGeometry::kKindTable))
+            continue;
+        // The cells; the caption is not one of them.
+        int index = 0;
+        while (index >= 0) {
+            CQELObject* cell = table->GetNextMember(index);
+            if (index < 0)
+                break;
+            if (cell == object)
+                return listed;
+        }
+    }
+    return nullptr;
+}
+
+void CQELScene::ClearObjectMarks() {
+    for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
+        auto* object = static_cast<CQELObject*>(m_objects[i]);
+        if (object)
+            object->SetCssWritten(0);
+    }
+}
+
+BOOL CQELScene::ContainsScriptText(const CQELObject* object) const {
+    return object && IsPlacedCode(object->GetGeometry()) && FindObject(object) >= 1;
+}
+
+// ---- Script data ----------------------------------------------------------------
+
+int CQELScene::GetScriptLevel() {
+    bool dynamic = false;
+    bool linked = false;
+    bool scripted = false;
+    for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
+        auto* object = static_cast<CQELObject*>(m_objects[i]);
+        if (!object)
+            continue;
+        if (object->GetEvent() || object->GetAction()) {
+            scripted = true;
+            break;
+        }
+        if ((object->GetBehaviourFlags() & kDynamicFlags) || object->GetReferencedObject())
+            dynamic = true;
+        else if (object->GetLinkFlags() & CQELObject::kLinkPopup)
+            linked = true;
+    }
+    m_writeState =
+        dynamic ? (m_writeState | kWriteMouseEffects) : (m_writeState & ~kWriteMouseEffects);
+    if (scripted)
+        return 2;
+    return dynamic || linked ? 1 : 0;
+}
+
+BOOL CQELScene::IsObjectScripted(CQELObject* object, DWORD flags) {
+    if (!object || object->IsInFlow())
+        return FALSE;
+
+    CQELObject* source = nullptr;
+    if (HasScriptedSelf(object)) {
+        source = object;
+    } else if (object->GetEnclosingGroup()) {
+        GroupClimb climb = ClimbGroups(object, flags, kMaxGroupClimb);
+        if (!climb.stopped && climb.scriptedOwner)
+            source = object;
+    }
+
+    CQELObject* referrer = nullptr;
+    for (int i = 1; i < m_usedCount && i < m_objects.GetSize() && !referrer; ++i) {
+        auto* listed = static_cast<CQELObject*>(m_objects[i]);
+        if (!listed)
+            continue;
+        const CQELEvent* behaviour = listed->GetEvent();
+        const CQELAction* action = listed->GetAction();
+        if ((behaviour && behaviour->RefersTo(object)) || (action && action->GetObject() == object))
+            referrer = listed;
+    }
+    if (!source && !referrer)
+        return FALSE;
+
+    for (CQELObject* candidate : {referrer, source}) {
+        if (!candidate)
+            continue;
+        int position = 1;
+        while (position < m_usedCount && position < m_objects.GetSize()) {
+            auto* listed = static_cast<CQELObject*>(m_objects[position]);
+            int index = listed ? listed->GetRegistryIndex() : 0;
+            if (!listed || index < 1 || index >= CQELObject::GetCount()) {
+                RemoveObject(listed);
+                continue;
+            }
+            ++position;
+            if (!ListedObjectHolds(listed, candidate))
+                continue;
+            if (!listed->GetEnclosingGroup())
+                return TRUE;
+            GroupClimb climb = ClimbGroups(listed, flags, kMaxGroupClimb);
+            if (climb.stopped)
+                break;
+            if (climb.outermost == listed || ContainsObject(climb.outermost, 0))
+                return TRUE;
+            break;
+        }
+    }
+    return FALSE;
+}
+
+BOOL CQELScene::IsGeometryScripted(const CQELGeometry* geometry, DWORD flags) {
+    for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
+        auto* object = static_cast<CQELObject*>(m_objects[i]);
+        if (!object)
+            continue;
+        const CQELEvent* behaviour = object->GetEvent();
+        const CQELAction* action = object->GetAction();
+        const bool ownGeometry = geometry && object->GetGeometry() == geometry;
+        if (ownGeometry && HasScriptedSelf(object))
+            return TRUE;
+        if (ownGeometry) {
+            for (int j = 1; j < m_usedCount && j < m_objects.GetSize(); ++j) {
+                auto* other = static_cast<CQELObject*>(m_objects[j]);
+                if (other && other->GetEvent() && other->GetEvent()->RefersTo(object))
+                    return TRUE;
+            }
+        }
+        if (behaviour && behaviour->RefersTo(geometry))
+            return TRUE;
+        if (ownGeometry && object->GetEnclosingGroup()) {
+            CQELObject* owner = object;
+            for (int step = 0; step < kGeometryClimbSteps; ++step) {
+                CQELGeometry* group = owner->GetEnclosingGroup();
+                CQELObject* next = group ? group->GetOwnerObject() : nullptr;
+                if (!next || next == owner)
+                    break;
+                if (!(flags & kClimbEffectGroups) && next->NeedsHighRender())
+                    break;
+                if (next->GetBehaviourFlags() & CQELObject::kScriptedFlags)
+                    return TRUE;
+                owner = next;
+            }
+        }
+        if (action) {
+            const CQELObject* target = action->GetObject();
+            if (target && geometry && target->GetGeometry() == geometry)
+                return TRUE;
+            if (action->UsesGeometry(geometry))
+                return TRUE;
+            if (ownGeometry && behaviour && behaviour->RefersTo(object))
+                return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+// ---- Published images -------------------------------------------------------------
+
+int CQELScene::CountPublishImages(DWORD exportFlags) {
+    int count = 0;
+    std::set<const CQELGeometry*> countedOnce;
+    for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
+        auto* object = static_cast<CQELObject*>(m_objects[i]);
+        CQELGeometry* geometry = object ? object->GetGeometry() : nullptr;
+        if (!geometry)
+            continue;
+        CQELObject* top = object->GetTopGroupObject();
+        if (top && top != object && top->GetReRender())
+            continue;
+        const bool renderFlag = object->GetAntiAliasing() || object->GetReRender();
+        const bool transformed = renderFlag || IsTransformSkewed();
+        switch (geometry->GetKind()) {
+        case CQELGeometry::kKindPath:
+        case CQELGeometry::kKindRect:
+        case CQELGeometry::kKindEllipse:
+        case CQELGeometry::kKindPolygon:
+        case CQELGeometry::kKindNavigation:
+            count += transformed ? 1 : 0;
+            break;
+        case CQELGeometry::kKindText:
+            count += geometry->GetKindCode() == kTextKindTitle && transformed ? 1 : 0;
+            break;
+        case CQELGeometry::kKindGroup:
+            count += object->GetReRender() ? 1 : 0;
+            break;
+        case CQELGeometry::kKindImage: {
+            const bool pictureTransformed =
+                renderFlag &&
+                (IsTransformScaled() || IsTransformSkewed() || object->GetAttribute());
+            if (pictureTransformed) {
+                ++count;
+                break;
+            }
+            CImage* picture = geometry->GetImage();
+            if ((exportFlags & kExportGatherFiles) && picture && !picture->GetPublishedMark()) {
+                picture->SetPublishedMark(1);
+                ++count;
+            }
+            break;
+        }
+        case CQELGeometry::kKindForm: {
+            CImage* picture = geometry->GetImage();
+            if (geometry->GetKindCode() == kFormTypeControl && geometry->IsImageControl() &&
+                picture && !picture->GetPublishedMark()) {
+                picture->SetPublishedMark(1);
+                ++count;
+            }
+            break;
+        }
+        case kKindOnceCounted:
+            count += countedOnce.insert(geometry).second ? 1 : 0;
+            break;
+        case CQELGeometry::kKindMedia: {
+            const SceneContentHooks& hooks = GetSceneContentHooks();
+            const bool importsPage = hooks.getImportedPage && hooks.getImportedPage(geometry);
+            count += importsPage ? 0 : 1;
+            break;
+        }
+        default:
+            break;
+        }
+        if (object->IsLinkKind(CQELObject::kLinkKindFile) && object->GetLink())
+            ++count;
+    }
+    return count;
+}
+
+// ---- Content extent -----------------------------------------------------------------
+
+int CQELScene::GetContentExtent(RECT& rect) {
+    rect = RECT{kStartLeft, kStartTop, 0, 0};
+    bool any = false;
+    for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
+        auto* object = static_cast<CQELObject*>(m_objects[i]);
+        if (!object || !object->IsDisplayed() || object->GetEnclosingGroup() ||
+            object->IsInFlow() || IsPlacedCode(object->GetGeometry()))
+            continue;
+        RECT bounds = object->GetBoundRect();
+        rect.left = bounds.left < rect.left ? bounds.left : rect.left;
+        rect.top = bounds.top < rect.top ? bounds.top : rect.top;
+        rect.right = bounds.right > rect.right ? bounds.right : rect.right;
+        rect.bottom = bounds.bottom > rect.bottom ? bounds.bottom : rect.bottom;
+        any = true;
+    }
+    if (any) {
+        rect.left = rect.left < 1 ? 0 : rect.left;
+        rect.top = rect.top < 1 ? 0 : rect.top;
+    }
+    const int mode = GetLayoutMode();
+    if (mode == kLayoutBoth || mode == kLayoutDesktopOnly)
+        m_layoutBlockA = rect;
+    else
+        m_layoutBlockB = rect;
+    return 1;
+}
+
+namespace {
+
+bool IsAllZero(const RECT& rect) {
+    return rect.left == 0 && rect.top == 0 && rect.right == 0 && rect.bottom == 0;
+}
+
+} // namespace
+
+void CQELScene::GetContentExtentA(RECT& rect) {
+    if (IsAllZero(m_layoutBlockA))
+        GetContentExtent(rect);
+    rect = m_layoutBlockA;
+}
+
+void CQELScene::GetContentExtentB(RECT& rect) {
+    // Computed for the layout in force, which may fill the other block.
+    if (IsAllZero(m_layoutBlockB))
+        GetContentExtent(rect);
+    rect = m_layoutBlockB;
+}
+
+int CQELScene::GetLayoutContentLeft() {
+    RECT rect;
+    const int mode = GetLayoutMode();
+    if (mode == kLayoutBoth || mode == kLayoutDesktopOnly)
+        GetContentExtentA(rect);
+    else
+        GetContentExtentB(rect);
+    return rect.left;
+}

@@ -1,0 +1,79 @@
+#include "model/project/ProjectFile.h"
+
+#include "model/core/QELMain.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/CFile.h"
+#include "platform/base/Exceptions.h"
+#include "platform/base/NativePath.h"
+
+#include <cstdio>
+#include <new>
+#include <unistd.h>
+
+namespace {
+
+void StartEmptyProject() { CQELMain::ResetProject(1); }
+
+} // namespace
+
+int LoadProjectFile(const char* path, DWORD documentFlags, int* fileVersion) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::typeBinary))
+        return kResultReadFailure;
+    int version = kCurrentFileVersion;
+    char productLabel[kProductLabelReadSize] = {};
+    char buildLabel[kBuildLabelReadSize] = {};
+    int result = kResultReadFailure;
+    try {
+        CArchive archive(&file, CArchive::load);
+        archive.m_strFileName = path;
+        result = CQELMain::SerializeProject(path, archive, &version, productLabel, buildLabel,
+                                            &documentFlags);
+    } catch (const CException&) {
+        result = kResultReadFailure;
+    } catch (const std::bad_alloc&) {
+        result = kResultNoMemory;
+    }
+    if (fileVersion)
+        *fileVersion = version;
+    if (result != kResultOk && result != kResultAppendOldFile)
+        StartEmptyProject();
+    return result;
+}
+
+int SaveProjectFile(const char* path, int version, DWORD documentFlags, const char* buildLabel) {
+    std::string target = ToNativePath(path);
+    if (target.empty())
+        return kResultWriteFailure;
+    CString temporary;
+    temporary.Format("%s.%d.tmp", path, int(getpid()));
+    CFile file;
+    if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
+        return kResultWriteFailure;
+    int result = kResultWriteFailure;
+    try {
+        CArchive archive(&file, CArchive::store);
+        archive.m_strFileName = path;
+        CString product(kProductLabel);
+        CString build(buildLabel ? buildLabel : "");
+        result = CQELMain::SerializeProject(path, archive, &version, product.GetBuffer(),
+                                            build.GetBuffer(), &documentFlags);
+        archive.Close();
+        file.Close();
+    } catch (const CException&) {
+        result = kResultWriteFailure;
+    } catch (const std::bad_alloc&) {
+        result = kResultNoMemory;
+    }
+    std::string native = ToNativePath(temporary);
+    if (result != kResultOk) {
+        file.Abort();
+        std::remove(native.c_str());
+        return result;
+    }
+    if (std::rename(native.c_str(), target.c_str()) != 0) {
+        std::remove(native.c_str());
+        return kResultWriteFailure;
+    }
+    return kResultOk;
+}

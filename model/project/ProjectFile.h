@@ -1,0 +1,17 @@
+// Loading and saving a whole project file around the codec: the archive on a
+// file, archive and file errors turned into the codec's read and write
+// failures, the model emptied after a failed load, and saving through a
+// temporary file so that a failed save never damages the file on disk.
+#pragma once
+
+#include "model/project/ProjectCodec.h"
+
+// 0 or a codec result. After any failure except the append of an old file
+// the model is an empty project again, so a partly read project never
+// remains. `fileVersion` receives the file's version when it was read.
+int LoadProjectFile(const char* path, DWORD documentFlags = 0, int* fileVersion = nullptr);
+
+// 0 or a codec result. The file is replaced only when everything was
+// written.
+int SaveProjectFile(const char* path, int version = kCurrentFileVersion, DWORD documentFlags = 0,
+                    const char* buildLabel = "");

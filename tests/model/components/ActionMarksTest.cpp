@@ -1,0 +1,116 @@
+#include "model/ModelTestSupport.h"
+#include "model/components/QELAction.h"
+#include "model/components/QELAttribute.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/CFile.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+void PutWord(std::vector<BYTE>& bytes, uint32_t word) {
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(BYTE(word >> shift));
+}
+
+// A new action whose speed and delay come from a current-version record, the
+// only way the model sets them.
+CQELAction* ActionWith(int32_t speed, uint32_t delay) {
+    std::vector<BYTE> bytes(10, 0);
+    const uint32_t words[] = {1, 0x1000000, 0, 100, uint32_t(speed), delay, 1};
+    for (uint32_t word : words)
+        PutWord(bytes, word);
+    for (int i = 0; i < 11; ++i)
+        PutWord(bytes, 0);
+    PutWord(bytes, 1000);
+    for (int i = 0; i < 3; ++i)
+        PutWord(bytes, 0);
+    CMemFile file(bytes.data(), UINT(bytes.size()));
+    CArchive archive(&file, CArchive::load);
+    CQELAction* action = new CQELAction();
+    action->Read(archive, 225);
+    return action;
+}
+
+using ActionMarksTest = ModelTest;
+
+TEST_F(ActionMarksTest, MotionFlagsAreMarkedByGroupAndTimingFlagsBitByBit) {
+    CQELAction* action = new CQELAction();
+    action->SetMotionFlags(0x1000001);
+    action->SetTimingFlags(0x800);
+
+    EXPECT_TRUE(action->MarkMotionFlagChanges(0x42000101));
+    EXPECT_EQ(action->GetMotionFlagMarks(), 0x4F00FF00u);
+    // Bit 0x1 is no timing option; only the options are marked.
+    EXPECT_TRUE(action->MarkTimingFlagChanges(0x1001));
+    EXPECT_EQ(action->GetTimingFlagMarks(), 0x1800u);
+    EXPECT_FALSE(action->MarkTimingFlagChanges(0x801));
+}
+
+TEST_F(ActionMarksTest, MarkChangesMarksEachDifferingSetting) {
+    CQELAttribute* shading = new CQELAttribute();
+    CQELAction* action = ActionWith(500, 7);
+    CQELAction* other = ActionWith(500, 9);
+    other->SetAttribute(shading);
+    CQELAction* same = ActionWith(500, 7);
+    ASSERT_NE(same, action);
+
+    CQELAction probe(action);
+    probe.CopyAndClearMarks(*action);
+    EXPECT_FALSE(probe.MarkChanges(*same));
+    EXPECT_EQ(probe.GetFieldMarks(), 0u);
+    EXPECT_TRUE(probe.MarkChanges(*other));
+    EXPECT_EQ(probe.GetFieldMarks(), 0x80000u | 0x4000u);
+    EXPECT_EQ(probe.GetMotionFlagMarks(), 0u);
+}
+
+TEST_F(ActionMarksTest, ApplyingCopiesExactlyWhatTheWorkingCopyMarked) {
+    CQELAttribute* kept = new CQELAttribute();
+    CQELAction* first = ActionWith(500, 0);
+    first->SetMotionFlags(0x1000004);
+    CQELAction* second = ActionWith(1000, 0);
+    second->SetMotionFlags(0x1000008);
+    CQELAction working(first);
+    working.CopyAndMarkChanges(*first, *second);
+    ASSERT_EQ(working.GetFieldMarks(), 0x40000u);
+    ASSERT_EQ(working.GetMotionFlagMarks(), 0xFFu);
+
+    CQELAction* member = ActionWith(1000, 30);
+    member->SetMotionFlags(0x2001010);
+    member->SetTimingFlags(0x800);
+    member->SetAttribute(kept);
+    member->ApplyChanges(working);
+
+    EXPECT_EQ(member->GetSpeed(), 500);
+    EXPECT_EQ(member->GetMotionFlags(), 0x2001004u);
+    EXPECT_EQ(member->GetDelay(), 30u);
+    EXPECT_EQ(member->GetTimingFlags(), 0x800u);
+    EXPECT_EQ(member->GetAttribute(), kept);
+    // The working copy's marks stay with it.
+    EXPECT_EQ(member->GetFieldMarks(), 0x4000u);
+}
+
+TEST_F(ActionMarksTest, InvertedMarksApplyEverySetting) {
+    CQELAttribute* shading = new CQELAttribute();
+    CQELAction* source = ActionWith(250, 4);
+    source->SetMotionFlags(0x80000000);
+    source->SetTimingFlags(0x400);
+    source->SetAttribute(shading);
+    CQELAction working(source);
+    working.CopyAndClearMarks(*source);
+    working.InvertChangeMarks();
+    EXPECT_EQ(working.GetFieldMarks(), 0xFFFFFFFFu);
+
+    CQELAction* member = new CQELAction();
+    member->ApplyChanges(working);
+    EXPECT_EQ(member->GetSpeed(), 250);
+    EXPECT_EQ(member->GetDelay(), 4u);
+    EXPECT_EQ(member->GetMotionFlags(), 0x80000000u);
+    EXPECT_EQ(member->GetTimingFlags(), 0x400u);
+    EXPECT_EQ(member->GetAttribute(), shading);
+    EXPECT_STRNE(member->GetName(), working.GetName());
+}
+
+} // namespace

@@ -1,0 +1,478 @@
+#include "model/ModelTestSupport.h"
+#include "imaging/Image.h"
+#include "model/components/PublishPath.h"
+#include "model/components/QELAttribute.h"
+#include "model/core/PublishServices.h"
+#include "model/geometry/GeometryHTMLArgs.h"
+#include "model/geometry/QELGeometry.h"
+#include "model/object/QELObject.h"
+#include "model/page/PublishContext.h"
+#include "model/page/QELScene.h"
+#include "platform/system/SystemTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// A C stream into memory whose text the test reads back.
+class MemoryStream {
+public:
+    MemoryStream() : m_file(open_memstream(&m_buffer, &m_size)) {}
+    ~MemoryStream() {
+        if (m_file)
+            std::fclose(m_file);
+        std::free(m_buffer);
+    }
+    MemoryStream(const MemoryStream&) = delete;
+    MemoryStream& operator=(const MemoryStream&) = delete;
+    FILE* Get() { return m_file; }
+    // Hands the stream to an owner that closes it.
+    FILE* Release() {
+        FILE* file = m_file;
+        m_file = nullptr;
+        return file;
+    }
+    std::string Text() {
+        if (m_file)
+            std::fflush(m_file);
+        return std::string(m_buffer ? m_buffer : "", m_size);
+    }
+
+private:
+    char* m_buffer = nullptr;
+    size_t m_size = 0;
+    FILE* m_file;
+};
+
+// An image control: the keep-format bit applies to it.
+class ImageControl : public CQELGeometry {
+public:
+    BOOL IsImageControl() const override { return TRUE; }
+    CImage* GetImage() const override { return m_image; }
+    void SetImage(CImage* image, int) override { m_image = image; }
+
+private:
+    CImage* m_image = nullptr;
+};
+
+// A shape whose stroke adds a pixel to the published height.
+class StrokedShape : public CQELGeometry {
+public:
+    BOOL HasStroke() const override { return TRUE; }
+};
+
+// Publish services of a run: a profile stand-in, sub-folders by kind and a
+// record of what reached the output-file sink.
+struct ServiceLog {
+    static inline bool publishing = false;
+    static inline std::string defaultSubFolder;
+    static inline std::string profileSubFolder;
+    static inline std::string sinkPath;
+};
+char g_profileStorage;
+CQELExportProfiles* const kProfile = reinterpret_cast<CQELExportProfiles*>(&g_profileStorage);
+
+void InstallTestServices() {
+    PublishServices services;
+    services.getPublishing = [] { return ServiceLog::publishing ? kProfile : nullptr; };
+    services.addOutputFile = [](CQELExportProfiles*, const char* path, DWORD, DWORD, const char*,
+                                int) {
+        ServiceLog::sinkPath = path;
+        return 1;
+    };
+    services.getSubDirectory = [](CQELExportProfiles*, DWORD, DWORD, CString& subFolder) {
+        subFolder = ServiceLog::profileSubFolder.c_str();
+    };
+    services.getDefaultSubDirectory = [](DWORD, DWORD, CString& subFolder) {
+        subFolder = ServiceLog::defaultSubFolder.c_str();
+    };
+    InstallPublishServices(services);
+}
+
+class GeometryHtmlTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        ServiceLog::publishing = false;
+        ServiceLog::defaultSubFolder.clear();
+        ServiceLog::profileSubFolder.clear();
+        ServiceLog::sinkPath.clear();
+        InstallTestServices();
+        new CQELGeometry; // element 0
+    }
+    void TearDown() override {
+        InstallPublishServices(PublishServices());
+        ModelTest::TearDown();
+    }
+};
+
+} // namespace
+
+// ---- Formats and qualities per media ---------------------------------------------
+
+TEST_F(GeometryHtmlTest, FormatQualityAndOptionFollowTheMediaInForce) {
+    auto* geometry = new CQELGeometry;
+    geometry->SetFormatWord(false, 0x4);
+    geometry->SetFormatWord(true, 0x10);
+    geometry->SetMainQuality(80);
+    geometry->SetMediaOption(false, 1);
+    geometry->SetMediaOption(true, 0);
+    CQELMain::SetMobileCompression(30);
+    char extension[8];
+
+    CQELMain::SetTargetDesktopOnly();
+    EXPECT_EQ(geometry->GetImageQuality(), 80);
+    EXPECT_EQ(geometry->GetMediaImageOption(), 1);
+    ASSERT_TRUE(geometry->GetImageExtension(extension, sizeof extension));
+    EXPECT_STREQ(extension, ".jpg");
+
+    CQELMain::SetTargetMobileOnly();
+    EXPECT_EQ(geometry->GetImageQuality(), 30);
+    EXPECT_EQ(geometry->GetMediaImageOption(), 0);
+    ASSERT_TRUE(geometry->GetImageExtension(extension, sizeof extension));
+    EXPECT_STREQ(extension, ".gif");
+}
+
+TEST_F(GeometryHtmlTest, OutputFormatAndBitsComeFromTheFormatWord) {
+    struct Case {
+        DWORD word;
+        int code;
+        int bits;
+        const char* extension;
+    };
+    auto* geometry = new CQELGeometry;
+    for (const Case& c : {Case{0x00000004, 4, 24, ".jpg"}, Case{0x00000008, 8, 24, ".bmp"},
+                          Case{0x20000010, 16, 8, ".gif"}, Case{0x80000002, 2, 8, ".png"},
+                          Case{0x20000002, 2, 32, ".png"}, Case{0x00000055, 0x55, 24, ".png"},
+                          // Keep-format asks an image control only: a plain geometry
+                          // publishes in the format of its own word.
+                          Case{0x40000008, 8, 24, ".bmp"}}) {
+        geometry->SetFormatWord(false, c.word);
+        int bits = 0;
+        EXPECT_EQ(geometry->GetOutputImageFormat(&bits), c.code) << std::hex << c.word;
+        EXPECT_EQ(bits, c.bits) << std::hex << c.word;
+        char extension[5];
+        ASSERT_TRUE(geometry->GetImageExtension(extension, 5));
+        EXPECT_STREQ(extension, c.extension);
+        EXPECT_EQ(geometry->GetSourceImageFormat(&bits), -1);
+    }
+}
+
+TEST_F(GeometryHtmlTest, ImageControlWithoutPictureTakesTheFormatOfItsWord) {
+    auto* control = new ImageControl;
+    control->SetFormatWord(false, 0xC0000010); // keep format, 8-bit, GIF
+    int bits = -1;
+    EXPECT_EQ(control->GetSourceImageFormat(&bits), 16);
+    EXPECT_EQ(bits, 0);
+    EXPECT_EQ(control->GetOutputImageFormat(&bits), 16);
+    EXPECT_EQ(bits, 8) << "no picture bits: the word decides";
+}
+
+TEST_F(GeometryHtmlTest, ImageControlThatKeepsItsFormatPublishesInItsPicturesFormat) {
+    struct Case {
+        int32_t pictureFormat;
+        int pictureBits; // 0: the picture is not loaded
+        DWORD word;
+        int code;
+        int bits;
+        const char* extension;
+    };
+    for (const Case& c :
+         {Case{CImage::kFormatBMP, 8, 0x40000004, 8, 8, ".bmp"},
+          Case{CImage::kFormatPNG, 24, 0x40000010, 2, 24, ".png"},
+          Case{CImage::kFormatJPEG, 0, 0x60000010, 4, 32, ".jpg"},
+          Case{CImage::kFormatGIF, 0, 0x40000002, 16, 8, ".gif"},
+          Case{CImage::kFormatXPM, 0, 0x40000004, -1, 24, ".png"},
+          // Without bit 30 the word decides.
+          Case{CImage::kFormatBMP, 8, 0x00000004, 4, 24, ".jpg"}}) {
+        CQELMain::ResetModelForTests();
+        auto* picture = new CImage;
+        if (c.pictureBits)
+            picture->Create(2, 2, c.pictureBits, 0);
+        picture->SetFormatCode(c.pictureFormat);
+        auto* control = new ImageControl;
+        control->SetImage(picture, 0);
+        control->SetFormatWord(false, c.word);
+        int bits = -1;
+        EXPECT_EQ(control->GetOutputImageFormat(&bits), c.code) << std::hex << c.word;
+        EXPECT_EQ(bits, c.bits) << std::hex << c.word;
+        char extension[5];
+        ASSERT_TRUE(control->GetImageExtension(extension, 5));
+        EXPECT_STREQ(extension, c.extension);
+    }
+}
+
+TEST_F(GeometryHtmlTest, ExtensionNeedsABufferOfFiveCharacters) {
+    auto* geometry = new CQELGeometry;
+    char buffer[4] = {'x', 'x', 'x', 'x'};
+    EXPECT_FALSE(geometry->GetImageExtension(buffer, 4));
+    EXPECT_STREQ(buffer, "");
+    EXPECT_FALSE(geometry->GetImageExtension(nullptr, 10));
+}
+
+TEST_F(GeometryHtmlTest, SaveOptionsOfAGifHaveEightBitsAndNoMediaOption) {
+    auto* geometry = new CQELGeometry;
+    geometry->SetFormatWord(false, 0x08000010); // bit 27, GIF
+    geometry->SetMediaOption(false, 1);
+    geometry->SetMainQuality(64);
+    ImageExportOptions options;
+    options.result1 = 5;
+    geometry->GetImageSaveOptions(&options);
+    EXPECT_EQ(options.bitsPerPixel, 8);
+    EXPECT_EQ(options.mediaOption, 0);
+    EXPECT_EQ(options.formatBit27, 1);
+    EXPECT_EQ(options.formatWord, 0x08000010u);
+    EXPECT_EQ(options.quality, 64);
+    EXPECT_EQ(options.result1, 0);
+
+    geometry->SetFormatWord(false, 0x00000004);
+    geometry->GetImageSaveOptions(&options);
+    EXPECT_EQ(options.bitsPerPixel, 24);
+    EXPECT_EQ(options.mediaOption, 1);
+    EXPECT_EQ(options.formatBit27, 0);
+    geometry->GetImageSaveOptions(nullptr);
+}
+
+// ---- File names ---------------------------------------------------------------------
+
+TEST_F(GeometryHtmlTest, FileNameWithoutObjectIsGeometryProjectNumberAndExtension) {
+    auto* geometry = new CQELGeometry;
+    geometry->SetName("geo12");
+    geometry->SetFormatWord(false, 2);
+    CQELMain::s_projectNumber = 7;
+    char name[CPublishPath::kPathSize];
+    EXPECT_EQ(geometry->MakeImageFileName(nullptr, name), 1);
+    EXPECT_STREQ(name, "geo12p7.png");
+    EXPECT_EQ(geometry->MakeImageFileName(nullptr, nullptr), 0);
+}
+
+TEST_F(GeometryHtmlTest, FileNameWithObjectCarriesObjectShadingAndPage) {
+    auto* geometry = new CQELGeometry;
+    geometry->SetName("geo12");
+    geometry->SetFormatWord(false, 2);
+    geometry->SetMediaOption(false, 1);
+    CQELMain::s_projectNumber = 7;
+    SetCurrentSceneIndex(3);
+    new CQELObject; // element 0
+    auto* object = new CQELObject;
+    ASSERT_EQ(object->SetName("Box1"), 0);
+
+    struct Case {
+        DWORD namingFlags;
+        int mediaOption;
+        const char* name;
+    };
+    for (const Case& c : {Case{0, 1, "Box1geo12pg3p7.png"}, Case{0x200, 1, "geo12pg3p7.png"},
+                          Case{0x100, 1, "Box1geo12p7.png"}, Case{0, 0, "Box1geo12p7.png"}}) {
+        object->SetImageNamingFlags(c.namingFlags);
+        geometry->SetMediaOption(false, c.mediaOption);
+        char name[CPublishPath::kPathSize];
+        ASSERT_EQ(geometry->MakeImageFileName(object, name), 1);
+        EXPECT_STREQ(name, c.name);
+    }
+
+    auto* shading = new CQELAttribute;
+    object->SetAttribute(shading);
+    object->SetImageNamingFlags(0);
+    geometry->SetMediaOption(false, 1);
+    char name[CPublishPath::kPathSize];
+    geometry->MakeImageFileName(object, name);
+    EXPECT_EQ(std::string(name), std::string("Box1geo12") + shading->GetName() + "pg3p7.png");
+    object->SetAttribute(nullptr);
+}
+
+// ---- Paths ---------------------------------------------------------------------------
+
+TEST_F(GeometryHtmlTest, ImagesSubFolderGivesARelativeAddressUnderIt) {
+    TemporaryFolder folder;
+    ServiceLog::defaultSubFolder = "images";
+    auto* geometry = new CQELGeometry;
+    CPublishPath record(nullptr, 1024, 0, folder.Path().c_str(), nullptr, nullptr);
+    std::snprintf(record.m_fileName, sizeof record.m_fileName, "pic.png");
+    ASSERT_TRUE(geometry->MakeImagePaths(record));
+    EXPECT_STREQ(record.m_relativeAddress, "images/pic.png");
+    EXPECT_EQ(std::string(record.m_localPath), folder.Path() + "images/pic.png");
+    EXPECT_TRUE(std::filesystem::is_directory(folder.Path() + "images"));
+}
+
+TEST_F(GeometryHtmlTest, WithoutSubFolderTheAddressIsTheFileName) {
+    TemporaryFolder folder;
+    auto* geometry = new CQELGeometry;
+    CPublishPath record(nullptr, 1024, 0, folder.Path().c_str(), nullptr, nullptr);
+    std::snprintf(record.m_fileName, sizeof record.m_fileName, "pic.png");
+    ASSERT_TRUE(geometry->MakeImagePaths(record));
+    EXPECT_STREQ(record.m_relativeAddress, "pic.png");
+    EXPECT_EQ(std::string(record.m_localPath), folder.Path() + "pic.png");
+}
+
+TEST_F(GeometryHtmlTest, DuringARunTheRecordsOwnSubFolderWinsOverTheProfiles) {
+    TemporaryFolder folder;
+    ServiceLog::publishing = true;
+    ServiceLog::profileSubFolder = "profile";
+    auto* geometry = new CQELGeometry;
+    CPublishPath record(nullptr, 1024, 0, folder.Path().c_str(), nullptr, "  media ");
+    std::snprintf(record.m_fileName, sizeof record.m_fileName, "pic.png");
+    ASSERT_TRUE(geometry->MakeImagePaths(record));
+    EXPECT_STREQ(record.m_relativeAddress, "media/pic.png");
+
+    CPublishPath plain(nullptr, 1024, 0, folder.Path().c_str(), nullptr, nullptr);
+    std::snprintf(plain.m_fileName, sizeof plain.m_fileName, "pic.png");
+    ASSERT_TRUE(geometry->MakeImagePaths(plain));
+    EXPECT_STREQ(plain.m_relativeAddress, "profile/pic.png");
+}
+
+TEST_F(GeometryHtmlTest, PathsNeverLeaveThePublishFolder) {
+    TemporaryFolder folder;
+    const std::string publish = folder.Path() + "site/";
+    std::filesystem::create_directory(publish);
+    auto* geometry = new CQELGeometry;
+
+    ServiceLog::defaultSubFolder = "../outside";
+    CPublishPath climbing(nullptr, 1024, 0, publish.c_str(), nullptr, nullptr);
+    std::snprintf(climbing.m_fileName, sizeof climbing.m_fileName, "pic.png");
+    EXPECT_FALSE(geometry->MakeImagePaths(climbing));
+    EXPECT_STREQ(climbing.m_localPath, "");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "outside"));
+
+    // A file name is one component whatever it holds.
+    ServiceLog::defaultSubFolder.clear();
+    CPublishPath named(nullptr, 1024, 0, publish.c_str(), nullptr, nullptr);
+    std::snprintf(named.m_fileName, sizeof named.m_fileName, "../x\\y.png");
+    ASSERT_TRUE(geometry->MakeImagePaths(named));
+    EXPECT_STREQ(named.m_fileName, ".._x_y.png");
+    EXPECT_EQ(std::string(named.m_localPath), publish + ".._x_y.png");
+}
+
+// ---- Script initialiser ------------------------------------------------------------------
+
+TEST_F(GeometryHtmlTest, InitGeoLineGivesIndexShapeSizesWithMarginAndTheNormalBox) {
+    struct Case {
+        bool stroked;
+        BOOL open;
+        int strokeWidth;
+        const char* line;
+    };
+    for (const Case& c : {Case{false, FALSE, 0, "initGeo(1,1,102,102,-50,-50,50,50);\n"},
+                          Case{false, TRUE, 3, "initGeo(1,9,106,106,-50,-50,50,50);\n"},
+                          Case{false, FALSE, -4, "initGeo(1,1,102,102,-50,-50,50,50);\n"},
+                          Case{true, FALSE, 3, "initGeo(1,1,106,107,-50,-50,50,50);\n"},
+                          Case{true, FALSE, 0, "initGeo(1,1,102,102,-50,-50,50,50);\n"}}) {
+        CQELMain::ResetModelForTests();
+        new CQELGeometry;
+        CQELGeometry* geometry = c.stroked ? new StrokedShape : new CQELGeometry;
+        geometry->SetOpen(c.open);
+        geometry->SetStrokeWidth(c.strokeWidth);
+        MemoryStream stream;
+        EXPECT_EQ(geometry->WriteGeometryInitJS(stream.Get(), 0, 0), 1);
+        EXPECT_EQ(stream.Text(), c.line);
+    }
+
+    auto* flipped = new CQELGeometry;
+    flipped->SetBoundRect(RECT{20, 30, -20, -10});
+    flipped->RecalcBounds();
+    MemoryStream stream;
+    flipped->WriteGeometryInitJS(stream.Get(), 0, 0);
+    EXPECT_EQ(stream.Text(), "initGeo(2,1,42,42,-20,-10,20,30);\n");
+}
+
+// ---- HTML ---------------------------------------------------------------------------------
+
+TEST_F(GeometryHtmlTest, StyleRuleOnlyForObjectsOutsideTheFlowWithTallOrRelativeHeight) {
+    struct Case {
+        int height;
+        const char* heightUnit;
+        bool geoImg100;
+        const char* text;
+    };
+    const char* rule = "img#Ggeo1 {\n  width: 100%;\n  height: 100%;\n}\n";
+    for (const Case& c : {Case{10, "px", true, rule}, Case{9, "px", true, ""},
+                          Case{9, "%", true, rule}, Case{50, "px", false, ""}}) {
+        CQELMain::SetGeoImg100(c.geoImg100);
+        auto* geometry = new CQELGeometry;
+        geometry->SetName("geo1");
+        MemoryStream stream;
+        {
+            CPublishContext context(stream.Release(), "/tmp/", "", "", 0x40000, 0, 0);
+            CGeometryHTMLArgs args(nullptr, RECT{0, 0, 10, 10}, 10, c.height, "px", c.heightUnit, 0,
+                                   "", nullptr);
+            EXPECT_EQ(geometry->WriteHTML(&context, args), 1);
+            std::fflush(context.GetPageFile());
+            EXPECT_EQ(stream.Text(), c.text) << c.height << c.heightUnit;
+        }
+        delete geometry;
+    }
+}
+
+TEST_F(GeometryHtmlTest, ObjectInTheFlowGetsNoStyleRule) {
+    new CQELObject;
+    auto* object = new CQELObject;
+    object->SetPlacementFlags(CQELObject::kPlaceInFlow);
+    auto* geometry = new CQELGeometry;
+    MemoryStream stream;
+    CPublishContext context(stream.Release(), "/tmp/", "", "", 0x40000, 0, 0);
+    CGeometryHTMLArgs args(object, RECT{0, 0, 10, 10}, 50, 50, "px", "px", 0, "", nullptr);
+    geometry->WriteHTML(&context, args);
+    std::fflush(context.GetPageFile());
+    EXPECT_EQ(stream.Text(), "");
+}
+
+TEST_F(GeometryHtmlTest, BodyPassWritesTheImageElementAndHandsTheFileToTheSink) {
+    TemporaryFolder folder;
+    ServiceLog::publishing = true;
+    new CQELObject;
+    auto* object = new CQELObject;
+    object->SetName("Box1");
+    auto* geometry = new StrokedShape;
+    geometry->SetName("geo12");
+    geometry->SetFormatWord(false, 2);
+    geometry->SetMediaOption(false, 0);
+    geometry->SetStrokeWidth(2);
+    geometry->SetExtraImageAttributes("class=\"x\"");
+    CQELMain::s_xhtmlSwitch = 1;
+    CQELMain::s_mobileMarkupSwitch = 1;
+
+    MemoryStream stream;
+    CPublishContext context(stream.Release(), folder.Path().c_str(), "", "", 0, 0x80000000, 0);
+    CGeometryHTMLArgs args(object, RECT{0, 0, 10, 10}, 40, 30, "px", "px", 0, "Alt", nullptr);
+    EXPECT_EQ(geometry->WriteHTML(&context, args), 1);
+    std::fflush(context.GetPageFile());
+    EXPECT_EQ(stream.Text(), "<img id=\"Ggeo12\" src=\"Box1geo12p0.png\" alt=\"Alt\" width=\"40\" "
+                             "height=\"31\" class=\"x\" />");
+    EXPECT_EQ(ServiceLog::sinkPath, "") << "no export and no sink in this pass";
+    // The object is its own top group object and re-renders by default.
+    EXPECT_EQ(geometry->GetPublishedWidth(), 40);
+    EXPECT_EQ(geometry->GetPublishedHeight(), 30);
+    EXPECT_EQ(geometry->IsPublishedSizeGiven(), 1);
+
+    object->SetReRender(0);
+    geometry->WriteHTML(&context, args);
+    EXPECT_EQ(geometry->GetPublishedWidth(), 100);
+    EXPECT_EQ(geometry->IsPublishedSizeGiven(), 0);
+}
+
+TEST_F(GeometryHtmlTest, ExportingPassHandsTheLocalPathToTheSinkDuringARun) {
+    TemporaryFolder folder;
+    new CQELObject;
+    auto* object = new CQELObject;
+    object->SetName("Box1");
+    auto* geometry = new CQELGeometry;
+    geometry->SetName("geo3");
+    geometry->SetMediaOption(false, 0);
+
+    for (bool publishing : {false, true}) {
+        ServiceLog::publishing = publishing;
+        ServiceLog::sinkPath.clear();
+        MemoryStream stream;
+        CPublishContext context(stream.Release(), folder.Path().c_str(), "", "", 0, 0, 0);
+        CGeometryHTMLArgs args(object, RECT{0, 0, 10, 10}, 40, 30, "px", "px", 0, "", nullptr);
+        EXPECT_EQ(geometry->WriteHTML(&context, args), 1);
+        std::fflush(context.GetPageFile());
+        EXPECT_EQ(stream.Text(), "<img id=\"Ggeo3\" src=\"Box1geo3p0.png\" alt=\"\">");
+        EXPECT_EQ(ServiceLog::sinkPath, publishing ? folder.Path() + "Box1geo3p0.png" : "");
+    }
+}

@@ -1,0 +1,561 @@
+#include "model/ModelTestSupport.h"
+#include "model/components/QELAction.h"
+#include "model/components/QELAttribute.h"
+#include "model/components/QELEvent.h"
+#include "model/components/QELSound.h"
+#include "model/geometry/QELGeometry.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A table geometry as far as the object sees it: kind 256 with an owner.
+class OwnedTable : public CQELGeometry {
+public:
+    OwnedTable() { SetKind(kKindTable); }
+    CQELObject* SetOwnerObject(CQELObject* owner) override {
+        CQELObject* previous = m_owner;
+        m_owner = owner;
+        return previous;
+    }
+    CQELObject* GetOwnerObject() const override { return m_owner; }
+
+private:
+    CQELObject* m_owner = nullptr;
+};
+
+class ObjectTableTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        m_zero = new CQELObject();
+        new CQELGeometry(); // the geometry table's default element
+    }
+    // A page as the document makes one: the default object in slot 0.
+    CQELScene* MakePage() {
+        if (CQELScene::GetCount() == 0)
+            new CQELScene(); // the scratch page
+        CQELScene* page = new CQELScene();
+        page->AddObject(m_zero);
+        return page;
+    }
+    CQELObject* m_zero = nullptr;
+};
+
+// ---- Table and counters ------------------------------------------------------
+
+TEST_F(ObjectTableTest, FirstObjectsAfterAResetAreObj0AndObj1) {
+    EXPECT_STREQ(m_zero->GetName(), "obj0");
+    EXPECT_EQ(CQELObject::GetNameCounter(), 0);
+    CQELObject* first = new CQELObject();
+    EXPECT_STREQ(first->GetName(), "obj1");
+    EXPECT_EQ(first->GetRegistryIndex(), 1);
+    EXPECT_EQ(CQELObject::GetConstructionCounter(), 2);
+}
+
+TEST_F(ObjectTableTest, GeneratedNameSkipsATakenNumberAndMovesTheCounterPastIt) {
+    for (int i = 1; i <= 6; ++i)
+        new CQELObject(); // obj1 .. obj6, counter 6
+    CQELObject* named = CQELObject::GetAt(6);
+    ASSERT_EQ(named->SetName("obj7"), 0);
+    ASSERT_EQ(CQELObject::GetNameCounter(), 6);
+    CQELObject* next = new CQELObject();
+    EXPECT_STREQ(next->GetName(), "obj8");
+    EXPECT_EQ(CQELObject::GetNameCounter(), 9);
+}
+
+TEST_F(ObjectTableTest, LookupsOutsideTheTableGiveNull) {
+    new CQELObject();
+    EXPECT_EQ(CQELObject::GetCount(), 2);
+    EXPECT_EQ(CQELObject::GetAt(CQELObject::GetCount()), nullptr);
+    EXPECT_EQ(CQELObject::GetAt(-1), nullptr);
+    EXPECT_EQ(CQELObject::GetAt(1)->GetRegistryIndex(), 1);
+}
+
+TEST_F(ObjectTableTest, ObjectIndexIsSearchedFromOne) {
+    CQELObject* object = new CQELObject();
+    EXPECT_EQ(GetObjectIndex(object), 1);
+    EXPECT_EQ(GetObjectIndex(m_zero), 0);
+    EXPECT_EQ(GetObjectIndex(nullptr), 0);
+}
+
+TEST_F(ObjectTableTest, DeletingRenumbersTheLaterObjectsAndLowersTheNameCounter) {
+    CQELObject* first = new CQELObject();
+    CQELObject* second = new CQELObject();
+    CQELObject* third = new CQELObject();
+    ASSERT_EQ(CQELObject::GetNameCounter(), 3);
+    delete second;
+    EXPECT_EQ(CQELObject::GetCount(), 3);
+    EXPECT_EQ(CQELObject::GetAt(1), first);
+    EXPECT_EQ(CQELObject::GetAt(2), third);
+    EXPECT_EQ(third->GetRegistryIndex(), 2);
+    EXPECT_EQ(CQELObject::GetNameCounter(), 2);
+}
+
+TEST_F(ObjectTableTest, DeleteAllEmptiesTheTableAndRestartsBothCounters) {
+    new CQELObject();
+    new CQELObject();
+    DeleteAllObjects();
+    EXPECT_EQ(CQELObject::GetCount(), 0);
+    EXPECT_EQ(CQELObject::GetNameCounter(), -1);
+    EXPECT_EQ(CQELObject::GetConstructionCounter(), 0);
+    EXPECT_STREQ((new CQELObject())->GetName(), "obj0");
+}
+
+TEST_F(ObjectTableTest, NewObjectHasTheDocumentedDefaults) {
+    CQELMain::s_positionMode = 0x3;
+    CQELObject* object = new CQELObject();
+    EXPECT_STREQ(object->GetLink(), "www.");
+    EXPECT_EQ(object->GetLinkTitle(), nullptr);
+    EXPECT_EQ(object->GetPlacementFlags(), 0x3u);
+    EXPECT_EQ(object->GetAntiAliasing(), 1u);
+    EXPECT_EQ(object->GetReRender(), 1u);
+    EXPECT_EQ(object->GetTextScaleWord(), CQELObject::kDefaultTextScales);
+    EXPECT_EQ(object->IsDrawn(), 1u);
+    EXPECT_EQ(object->GetSavedBlock().jty, 40);
+}
+
+TEST_F(ObjectTableTest, PositionModeGoesToEveryObject) {
+    CQELObject* object = new CQELObject();
+    CQELMain::s_positionMode = 0x18;
+    CQELMain::ApplyPositionMode();
+    EXPECT_EQ(object->GetPlacementFlags(), 0x18u);
+    EXPECT_EQ(m_zero->GetPlacementFlags(), 0x18u);
+}
+
+// ---- Names -------------------------------------------------------------------
+
+TEST_F(ObjectTableTest, CopyNumbersOnFromTheSourceName) {
+    CQELObject* button3 = new CQELObject();
+    ASSERT_EQ(button3->SetName("Button3"), 0);
+    ASSERT_EQ((new CQELObject())->SetName("Button4"), 0);
+    CQELObject* copy = new CQELObject(*button3);
+    EXPECT_STREQ(copy->GetName(), "Button5");
+}
+
+TEST_F(ObjectTableTest, CopyOfAnUnnumberedNameGetsOne) {
+    CQELObject* logo = new CQELObject();
+    ASSERT_EQ(logo->SetName("Logo"), 0);
+    CQELObject* copy = new CQELObject(*logo);
+    EXPECT_STREQ(copy->GetName(), "Logo1");
+}
+
+TEST_F(ObjectTableTest, UniqueNameCutsTheBaseSoTheNumberFits) {
+    CQELObject* object = new CQELObject();
+    std::string longBase(30, 'a');
+    object->MakeUniqueName(longBase.c_str());
+    // 24 characters of work room, the base cut to leave room for "1".
+    EXPECT_STREQ(object->GetName(), (std::string(22, 'a') + "1").c_str());
+    EXPECT_EQ(std::string(object->GetName()).size(), size_t(CQELObject::kMaxGeneratedNameLength));
+}
+
+TEST_F(ObjectTableTest, SetNameKeepsLettersAndDigitsAfterTheFirstLetter) {
+    struct Case {
+        const char* text;
+        int result;
+        const char* stored;
+    } cases[] = {
+        {"1 Button!", 0, "Button"},
+        {"", -1, "obj1"},
+        {"123 !", -1, "obj1"},
+        {"abcdefghijklmnopqrstuvwxyz", 0, "abcdefghijklmnopqrstuv"},
+    };
+    for (const Case& c : cases) {
+        CQELMain::ResetModelForTests();
+        new CQELObject();
+        CQELObject* object = new CQELObject();
+        EXPECT_EQ(object->SetName(c.text), c.result) << c.text;
+        EXPECT_STREQ(object->GetName(), c.stored) << c.text;
+    }
+}
+
+TEST_F(ObjectTableTest, SetNameRefusesAnotherObjectsNameInAnyCase) {
+    CQELObject* first = new CQELObject();
+    ASSERT_EQ(first->SetName("Header"), 0);
+    CQELObject* second = new CQELObject();
+    EXPECT_EQ(second->SetName("HEADER"), first->GetRegistryIndex());
+    EXPECT_STREQ(second->GetName(), "obj2");
+    // Its own name in another case is fine.
+    EXPECT_EQ(first->SetName("header"), 0);
+    EXPECT_STREQ(first->GetName(), "header");
+}
+
+TEST_F(ObjectTableTest, SetNameWithTheDefaultElementsNameIsRefusedNotReportedAsSuccess) {
+    CQELObject* object = new CQELObject();
+    EXPECT_EQ(object->SetName("OBJ0"), -1);
+    EXPECT_STREQ(object->GetName(), "obj1");
+}
+
+TEST_F(ObjectTableTest, FindByNameIsCaseSensitive) {
+    CQELObject* object = new CQELObject();
+    ASSERT_EQ(object->SetName("Menu"), 0);
+    EXPECT_EQ(FindObjectByName("Menu"), object);
+    EXPECT_EQ(FindObjectByName("menu"), nullptr);
+}
+
+TEST_F(ObjectTableTest, LetterRuleTriesLettersThenDigitsAndEndsOnNine) {
+    CQELObject* object = new CQELObject();
+    ASSERT_EQ((new CQELObject())->SetName("Box"), 0);
+    ASSERT_EQ((new CQELObject())->SetName("boxa"), 0);
+    char name[40] = "Box";
+    EXPECT_TRUE(object->MakeUniqueWithLetter(name));
+    EXPECT_STREQ(name, "Boxb");
+
+    std::vector<std::string> taken;
+    for (char c = 'a'; c <= 'z'; ++c)
+        taken.push_back(std::string("Box") + c);
+    for (char c = '0'; c <= '8'; ++c)
+        taken.push_back(std::string("Box") + c);
+    for (const std::string& each : taken) {
+        if (each == "Boxa")
+            continue;
+        ASSERT_EQ((new CQELObject())->SetName(each.c_str()), 0) << each;
+    }
+    char last[40] = "Box";
+    EXPECT_FALSE(object->MakeUniqueWithLetter(last));
+    EXPECT_STREQ(last, "Box9");
+}
+
+TEST_F(ObjectTableTest, DeletedNameFreesTheNameAndRestoringTakesItBack) {
+    CQELObject* object = new CQELObject();
+    ASSERT_EQ(object->SetName("Photo"), 0);
+    EXPECT_TRUE(object->MakeDeletedName());
+    EXPECT_STREQ(object->GetName(), "Photo_");
+    EXPECT_EQ(FindObjectByName("Photo"), nullptr);
+
+    EXPECT_TRUE(object->RestoreDeletedName());
+    EXPECT_STREQ(object->GetName(), "Photo");
+}
+
+TEST_F(ObjectTableTest, RestoringANameTakenMeanwhileAppendsALetter) {
+    CQELObject* object = new CQELObject();
+    ASSERT_EQ(object->SetName("Photo"), 0);
+    object->MakeDeletedName();
+    ASSERT_EQ((new CQELObject())->SetName("Photo"), 0);
+    EXPECT_TRUE(object->RestoreDeletedName());
+    EXPECT_STREQ(object->GetName(), "Photoa");
+}
+
+TEST_F(ObjectTableTest, NormalizingLowersNamesAndSortsTheTable) {
+    CQELObject* zebra = new CQELObject();
+    CQELObject* apple = new CQELObject();
+    CQELObject* mango = new CQELObject();
+    ASSERT_EQ(zebra->SetName("Zebra"), 0);
+    ASSERT_EQ(apple->SetName("apple"), 0);
+    ASSERT_EQ(mango->SetName("Mango2"), 0);
+    EXPECT_EQ(NormalizeObjectNames(), 2);
+    EXPECT_EQ(CQELObject::GetAt(0), m_zero);
+    EXPECT_EQ(CQELObject::GetAt(1), apple);
+    EXPECT_EQ(CQELObject::GetAt(2), mango);
+    EXPECT_EQ(CQELObject::GetAt(3), zebra);
+    EXPECT_STREQ(zebra->GetName(), "zebra");
+    EXPECT_STREQ(mango->GetName(), "mango2");
+    EXPECT_EQ(zebra->GetRegistryIndex(), 3);
+}
+
+// ---- Destruction and components -------------------------------------------------
+
+TEST_F(ObjectTableTest, DestroyingTheOnlyUserDeletesEachComponent) {
+    CQELObject* object = new CQELObject();
+    object->SetGeometry(new CQELGeometry());
+    object->SetAttribute(new CQELAttribute());
+    object->SetEvent(new CQELEvent());
+    object->SetAction(new CQELAction());
+    object->SetSound(new CQELSound());
+    int geometries = CQELGeometry::GetCount();
+    int shadings = CQELAttribute::GetCount();
+    int behaviours = CQELEvent::GetCount();
+    int actions = CQELAction::GetCount();
+    int sounds = CQELSound::GetCount();
+    delete object;
+    EXPECT_EQ(CQELGeometry::GetCount(), geometries - 1);
+    EXPECT_EQ(CQELAttribute::GetCount(), shadings - 1);
+    EXPECT_EQ(CQELEvent::GetCount(), behaviours - 1);
+    EXPECT_EQ(CQELAction::GetCount(), actions - 1);
+    EXPECT_EQ(CQELSound::GetCount(), sounds - 1);
+}
+
+TEST_F(ObjectTableTest, DestroyingOneOfTwoUsersKeepsEachComponent) {
+    CQELObject* object = new CQELObject();
+    object->SetGeometry(new CQELGeometry());
+    object->SetAttribute(new CQELAttribute());
+    object->SetEvent(new CQELEvent());
+    object->SetAction(new CQELAction());
+    object->SetSound(new CQELSound());
+    // The other user sits after the deleted one, so that it moves down.
+    CQELObject* other = new CQELObject();
+    other->ShareComponents(object, false);
+    int geometries = CQELGeometry::GetCount();
+    int shadings = CQELAttribute::GetCount();
+    int behaviours = CQELEvent::GetCount();
+    int actions = CQELAction::GetCount();
+    int sounds = CQELSound::GetCount();
+    delete object;
+    EXPECT_EQ(CQELGeometry::GetCount(), geometries);
+    EXPECT_EQ(CQELAttribute::GetCount(), shadings);
+    EXPECT_EQ(CQELEvent::GetCount(), behaviours);
+    EXPECT_EQ(CQELAction::GetCount(), actions);
+    EXPECT_EQ(CQELSound::GetCount(), sounds);
+}
+
+TEST_F(ObjectTableTest, GeometryAndShadingStayWhileAnAnimationPathUsesThem) {
+    CQELObject* object = new CQELObject();
+    CQELGeometry* geometry = new CQELGeometry();
+    CQELAttribute* shading = new CQELAttribute();
+    object->SetGeometry(geometry);
+    object->SetAttribute(shading);
+    CQELAction* path = new CQELAction();
+    path->SetGeometry(0, geometry);
+    path->SetAttribute(shading);
+    delete object;
+    EXPECT_EQ(CQELGeometry::GetAt(geometry->GetRegistryIndex()), geometry);
+    EXPECT_EQ(CQELAttribute::GetAt(shading->GetRegistryIndex()), shading);
+}
+
+TEST_F(ObjectTableTest, DestroyingAnObjectClearsTheLinksOthersHeldToIt) {
+    CQELObject* leader = new CQELObject();
+    CQELObject* follower = new CQELObject();
+    CQELObject* triggered = new CQELObject();
+    ASSERT_TRUE(leader->SetFollower(follower));
+    triggered->SetReferencedObject(leader);
+    delete leader;
+    EXPECT_EQ(follower->GetAttachedTo(), nullptr);
+    EXPECT_EQ(triggered->GetReferencedObject(), nullptr);
+}
+
+TEST_F(ObjectTableTest, DestroyingATriggeredObjectClearsTheTriggerMarkUnlessNamedElsewhere) {
+    CQELObject* trigger = new CQELObject();
+    CQELObject* first = new CQELObject();
+    CQELObject* second = new CQELObject();
+    first->SetReferencedObject(trigger);
+    second->SetReferencedObject(trigger);
+    delete first;
+    EXPECT_TRUE(trigger->GetBehaviourFlags() & CQELObject::kIsTrigger);
+    delete second;
+    EXPECT_FALSE(trigger->GetBehaviourFlags() & CQELObject::kIsTrigger);
+}
+
+TEST_F(ObjectTableTest, DestroyingAnObjectTakesItOffEveryPage) {
+    CQELScene* page = MakePage();
+    CQELObject* object = new CQELObject();
+    page->AddObject(object);
+    ASSERT_TRUE(page->ContainsObject(object, 0));
+    delete object;
+    EXPECT_EQ(page->FindObject(object), -1);
+}
+
+// ---- Use counts ----------------------------------------------------------------
+
+TEST_F(ObjectTableTest, UsesCountPagesAndWithHistoryTheDeletedMark) {
+    CQELScene* first = MakePage();
+    CQELScene* second = MakePage();
+    CQELObject* object = new CQELObject();
+    object->SetGeometry(new CQELGeometry());
+    EXPECT_EQ(object->CountUses(false), 0);
+    first->AddObject(object);
+    second->AddObject(object);
+    EXPECT_EQ(object->CountUses(false), 2);
+    object->SetDeleted(1);
+    EXPECT_EQ(object->CountUses(true), 3);
+}
+
+TEST_F(ObjectTableTest, HistoryHookCountsOnceWhateverItsEntries) {
+    InstallObjectHistoryHooks({[](const CQELObject*) { return 3; }, nullptr});
+    CQELObject* object = new CQELObject();
+    EXPECT_EQ(object->CountUses(true), 1);
+    EXPECT_EQ(object->CountUses(false), 0);
+    InstallObjectHistoryHooks({});
+}
+
+TEST_F(ObjectTableTest, DeleteUnusedKeepsObjectsOnPages) {
+    CQELScene* page = MakePage();
+    CQELObject* kept = new CQELObject();
+    kept->SetGeometry(new CQELGeometry());
+    page->AddObject(kept);
+    new CQELObject();
+    new CQELObject();
+    EXPECT_EQ(CountUnusedObjects(), 2);
+    EXPECT_EQ(DeleteUnusedObjects(), 2);
+    EXPECT_EQ(CQELObject::GetCount(), 2);
+    EXPECT_EQ(CQELObject::GetAt(1), kept);
+}
+
+TEST_F(ObjectTableTest, UserCountsStartAtIndexOne) {
+    CQELAttribute* shading = new CQELAttribute();
+    m_zero->SetAttribute(shading);
+    CQELObject* object = new CQELObject();
+    object->SetAttribute(shading);
+    CQELGeometry* group = new CQELGeometry();
+    object->SetEnclosingGroup(group);
+    EXPECT_EQ(CountAttributeUsers(shading), 1);
+    EXPECT_EQ(CountGeometryUsers(group), 1);
+    m_zero->SetAttribute(nullptr);
+    object->SetEnclosingGroup(nullptr);
+}
+
+TEST_F(ObjectTableTest, ClearingPageLinksDropsFlagPageAndKind) {
+    CQELScene* page = MakePage();
+    CQELObject* object = new CQELObject();
+    object->SetLinkPage(page);
+    object->SetLinkKind(3);
+    object->SetLinkFlags(CQELObject::kLinkOn | CQELObject::kLinkNewWindow);
+    ClearPageLinks(page);
+    EXPECT_EQ(object->GetLinkPage(), nullptr);
+    EXPECT_EQ(object->GetLinkKind(), 0);
+    EXPECT_EQ(object->GetLinkFlags(), CQELObject::kLinkNewWindow);
+}
+
+TEST_F(ObjectTableTest, TableGeometryIsLeftAloneForItsOwnCells) {
+    CQELObject* owner = new CQELObject();
+    OwnedTable* table = new OwnedTable();
+    owner->SetGeometry(table);
+    EXPECT_EQ(table->GetOwnerObject(), owner);
+
+    CQELObject* cell = new CQELObject();
+    cell->SetEnclosingGroup(table);
+    CQELGeometry* plain = new CQELGeometry();
+    cell->SetGeometry(plain);
+    cell->SetGeometry(table);
+    EXPECT_EQ(cell->GetGeometry(), plain);
+
+    // Another object may show the table; the table keeps its owner.
+    CQELObject* other = new CQELObject();
+    other->SetGeometry(table);
+    EXPECT_EQ(other->GetGeometry(), table);
+    EXPECT_EQ(table->GetOwnerObject(), owner);
+    cell->SetEnclosingGroup(nullptr);
+}
+
+// ---- Copies --------------------------------------------------------------------
+
+TEST_F(ObjectTableTest, CopyTakesSettingsAndCopiesComponentsDeeply) {
+    CQELObject* source = new CQELObject();
+    source->SetAttribute(new CQELAttribute());
+    source->SetLink("http://example.com/");
+    source->SetLinkTitle("Example");
+    source->SetInitialValue(7);
+    source->SetOutputFlags(CQELObject::kHiddenMobile);
+    source->SetCode("data-x=\"1\"");
+    source->GetDesktopBlock().pox = 12.5;
+    CQELObject* copy = new CQELObject(*source);
+    EXPECT_NE(copy->GetAttribute(), nullptr);
+    EXPECT_NE(copy->GetAttribute(), source->GetAttribute());
+    EXPECT_STREQ(copy->GetLink(), "http://example.com/");
+    EXPECT_NE(copy->GetLink(), source->GetLink());
+    EXPECT_STREQ(copy->GetLinkTitle(), "Example");
+    EXPECT_EQ(copy->GetInitialValue(), 7);
+    EXPECT_EQ(copy->GetOutputFlags(), CQELObject::kHiddenMobile);
+    EXPECT_STREQ(copy->GetCode(), "data-x=\"1\"");
+    EXPECT_EQ(copy->GetDesktopBlock().pox, 12.5);
+}
+
+TEST_F(ObjectTableTest, GeometryIsCopiedByTheFunctionOfItsKind) {
+    InstallGeometryCopy(CQELGeometry::kKindPlain, [](const CQELGeometry& source, CQELObject*) {
+        return new CQELGeometry(&source);
+    });
+    CQELObject* source = new CQELObject();
+    source->SetGeometry(new CQELGeometry());
+    CQELObject* copy = new CQELObject(*source);
+    ASSERT_NE(copy->GetGeometry(), nullptr);
+    EXPECT_NE(copy->GetGeometry(), source->GetGeometry());
+    InstallGeometryCopy(CQELGeometry::kKindPlain, nullptr);
+
+    CQELObject* uncopied = new CQELObject(*source);
+    EXPECT_EQ(uncopied->GetGeometry(), nullptr);
+}
+
+TEST_F(ObjectTableTest, CopyWithoutItsTriggerLosesTheTriggerSettings) {
+    CQELObject* trigger = new CQELObject();
+    CQELObject* source = new CQELObject();
+    source->SetReferencedObject(trigger);
+    source->SetBehaviourFlags(source->GetBehaviourFlags() | 0x200 | CQELObject::kStartsActive);
+    CQELObject* copy = new CQELObject(*source);
+    EXPECT_EQ(copy->GetReferencedObject(), nullptr);
+    EXPECT_EQ(copy->GetBehaviourFlags(), CQELObject::kStartsActive);
+
+    CQELObject* kept = new CQELObject();
+    kept->CopySettings(source, true);
+    EXPECT_EQ(kept->GetReferencedObject(), trigger);
+    EXPECT_TRUE(kept->GetBehaviourFlags() & 0x200);
+}
+
+TEST_F(ObjectTableTest, CopyOfItsOwnTriggerNamesTheSourceAsTrigger) {
+    CQELObject* source = new CQELObject();
+    source->SetReferencedObject(source);
+    source->SetBehaviourFlags(source->GetBehaviourFlags() | 0x200);
+    CQELObject* copy = new CQELObject(*source);
+    // Its own trigger settings make the copy its own trigger afterwards.
+    EXPECT_EQ(copy->GetReferencedObject(), copy);
+    EXPECT_TRUE(copy->GetBehaviourFlags() & CQELObject::kIsTrigger);
+}
+
+TEST_F(ObjectTableTest, SharingTakesTheSameComponents) {
+    CQELObject* source = new CQELObject();
+    source->SetGeometry(new CQELGeometry());
+    source->SetAttribute(new CQELAttribute());
+    CQELObject* clone = new CQELObject();
+    clone->ShareComponents(source, false);
+    EXPECT_EQ(clone->GetGeometry(), source->GetGeometry());
+    EXPECT_EQ(clone->GetAttribute(), source->GetAttribute());
+}
+
+// ---- Groups --------------------------------------------------------------------
+
+TEST_F(ObjectTableTest, TopGroupObjectClimbsToTheOutermostOwner) {
+    CQELObject* outer = new CQELObject();
+    CQELObject* inner = new CQELObject();
+    CQELObject* member = new CQELObject();
+    CQELGeometry* outerGroup = new CQELGeometry();
+    CQELGeometry* innerGroup = new CQELGeometry();
+    outer->SetGeometry(outerGroup);
+    inner->SetGeometry(innerGroup);
+    inner->SetEnclosingGroup(outerGroup);
+    member->SetEnclosingGroup(innerGroup);
+    EXPECT_EQ(member->GetTopGroupObject(), outer);
+    EXPECT_EQ(outer->GetTopGroupObject(), outer);
+}
+
+TEST_F(ObjectTableTest, TopGroupObjectStopsAtALoopAndClearsTheLink) {
+    CQELObject* first = new CQELObject();
+    CQELObject* second = new CQELObject();
+    CQELGeometry* firstGroup = new CQELGeometry();
+    CQELGeometry* secondGroup = new CQELGeometry();
+    first->SetGeometry(firstGroup);
+    second->SetGeometry(secondGroup);
+    first->SetEnclosingGroup(secondGroup);
+    second->SetEnclosingGroup(firstGroup);
+    CQELObject* top = first->GetTopGroupObject();
+    EXPECT_EQ(top, first);
+    EXPECT_EQ(first->GetEnclosingGroup(), nullptr);
+}
+
+TEST_F(ObjectTableTest, TopGroupObjectDropsAGroupThatIsNoLongerInTheTable) {
+    CQELObject* member = new CQELObject();
+    CQELGeometry* group = new CQELGeometry();
+    member->SetEnclosingGroup(group);
+    delete group;
+    EXPECT_EQ(member->GetTopGroupObject(), member);
+    EXPECT_EQ(member->GetEnclosingGroup(), nullptr);
+}
+
+TEST_F(ObjectTableTest, ParentGroupWalkEndsOnGroupsThatEncloseEachOther) {
+    CQELObject* first = new CQELObject();
+    CQELObject* second = new CQELObject();
+    CQELGeometry* firstGroup = new CQELGeometry();
+    CQELGeometry* secondGroup = new CQELGeometry();
+    first->SetGeometry(firstGroup);
+    second->SetGeometry(secondGroup);
+    first->SetEnclosingGroup(secondGroup);
+    second->SetEnclosingGroup(firstGroup);
+    // Returns instead of walking round the loop for ever.
+    first->UpdateParentGroups();
+    EXPECT_EQ(second->GetEnclosingGroup(), firstGroup);
+}
+
+} // namespace

@@ -1,0 +1,405 @@
+#include "model/ModelTestSupport.h"
+
+#include "model/components/QELAttribute.h"
+#include "model/content/FontStyle.h"
+#include "model/object/QELObject.h"
+#include "model/project/ProjectCodec.h"
+#include "model/project/ProjectFile.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/CFile.h"
+#include "platform/system/Profile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+// Builds file bytes by hand from the file layout, so that a mistake shared by
+// the writer and the reader cannot hide.
+class Builder {
+public:
+    Builder& Raw(const void* data, size_t size) {
+        const BYTE* bytes = static_cast<const BYTE*>(data);
+        m_bytes.insert(m_bytes.end(), bytes, bytes + size);
+        return *this;
+    }
+    Builder& Int(int32_t value) { return Raw(&value, 4); }
+    Builder& Float(float value) { return Raw(&value, 4); }
+    Builder& Double(double value) { return Raw(&value, 8); }
+    // The archive's string form for texts below 255 bytes.
+    Builder& Text(const char* text) {
+        BYTE length = BYTE(std::strlen(text));
+        Raw(&length, 1);
+        return Raw(text, length);
+    }
+    Builder& Header(int version) {
+        char header[36];
+        std::snprintf(header, sizeof header, "QEL10V%8d%10s%10s", version, "QELStudio", "b17");
+        return Raw(header, 35);
+    }
+    Builder& Bytes4(BYTE a, BYTE b, BYTE c, BYTE d) {
+        BYTE bytes[4] = {a, b, c, d};
+        return Raw(bytes, 4);
+    }
+    Builder& Append(const Bytes& bytes) { return Raw(bytes.data(), bytes.size()); }
+    const Bytes& Get() const { return m_bytes; }
+    size_t Size() const { return m_bytes.size(); }
+
+private:
+    Bytes m_bytes;
+};
+
+struct SettingsValues {
+    double page[4] = {640, 480, 10, 20};
+    int32_t view[6] = {0, 800, 0, 600, 800, 600}; // left, right, top, bottom, width, height
+    double mapping[4] = {1, 1, 0, 0};
+    int32_t targetWidths = 800 | (240 << 16);
+    int32_t targetHeights = 600 | (320 << 16);
+    int32_t outputFlags = 0x400018;
+    int32_t compressions = 60 | (70 << 16);
+};
+
+// Items 1 to 6 of the settings block; floats before version 215.
+void WriteFirstItems(Builder& out, int version, const SettingsValues& values) {
+    for (double value : values.page)
+        version >= 215 ? out.Double(value) : out.Float(float(value));
+    for (int32_t value : values.view)
+        out.Int(value);
+    for (double value : values.mapping)
+        version >= 215 ? out.Double(value) : out.Float(float(value));
+    if (version >= 194)
+        out.Int(values.targetWidths).Int(values.targetHeights).Int(values.outputFlags);
+}
+
+// Items 8 to 17 (without item 7) for versions 210 to 224.
+void WriteMiddleItems(Builder& out, int version, const SettingsValues& values) {
+    out.Int(0x30002); // file flags: relative paths
+    if (version >= 210)
+        out.Int(7).Int(4).Raw("TAG", 4); // project number, tag length with terminator
+    if (version >= 202)
+        out.Int(0x60000002).Int(5).Int(1).Int(values.compressions).Int(1280 | (1024 << 16))
+            .Int(480 | (208 << 16)).Int(int32_t(0xC0000002));
+}
+
+void WriteEnd(Builder& out, int version) {
+    if (version >= 210)
+        out.Int(0).Int(0).Int(0).Int(0);
+    out.Raw("EndHeader\0 ", 11);
+}
+
+class ProjectCodecTest : public ModelSettingsTest {
+protected:
+    // The sections of an empty project as our writer gives them at a
+    // version; the codec tests pin the frame around them.
+    Bytes EmptySections(int version) {
+        CQELMain::ResetProject(1);
+        CMemFile file;
+        {
+            CArchive archive(&file, CArchive::store);
+            int v = version;
+            char product[] = "QELStudio";
+            char build[] = "b17";
+            DWORD flags = 0;
+            EXPECT_EQ(CQELMain::SerializeProject(nullptr, archive, &v, product, build, &flags), 0);
+            archive.Close();
+        }
+        const Bytes& all = file.Data();
+        static const char marker[] = "EndHeader\0 ";
+        auto at = std::search(all.begin(), all.end(), marker, marker + 11);
+        EXPECT_NE(at, all.end());
+        CQELMain::ResetProject(1);
+        return Bytes(at + 11, all.end());
+    }
+
+    int Load(const Bytes& bytes, DWORD flags = 0, int* version = nullptr) {
+        CMemFile file(bytes.data(), UINT(bytes.size()));
+        CArchive archive(&file, CArchive::load);
+        int v = kCurrentFileVersion;
+        char product[11];
+        char build[10];
+        int result = CQELMain::SerializeProject("/tmp/fixture.qel", archive, &v, product, build, &flags);
+        m_flags = flags;
+        if (version)
+            *version = v;
+        return result;
+    }
+
+    Bytes Save(int version, const char* productLabel = "QELStudio") {
+        CMemFile file;
+        CArchive archive(&file, CArchive::store);
+        int v = version;
+        CString product(productLabel);
+        char build[] = "b17";
+        DWORD flags = 0;
+        EXPECT_EQ(CQELMain::SerializeProject(nullptr, archive, &v, product.GetBuffer(), build, &flags), 0);
+        archive.Close();
+        return file.Data();
+    }
+
+    Bytes File(int version, const SettingsValues& values = {}) {
+        Builder out;
+        out.Header(version);
+        WriteFirstItems(out, version, values);
+        WriteMiddleItems(out, version, values);
+        WriteEnd(out, version);
+        out.Append(EmptySections(version));
+        return out.Get();
+    }
+
+    DWORD m_flags = 0;
+};
+
+} // namespace
+
+TEST_F(ProjectCodecTest, WrongMagicGivesTwoAndLeavesTheModelReset) {
+    new CQELAttribute;
+    Bytes bytes = File(224);
+    for (int i = 0; i < 6; ++i) {
+        Bytes damaged = bytes;
+        damaged[size_t(i)] ^= 0x20;
+        new CQELAttribute;
+        EXPECT_EQ(Load(damaged), kResultWrongFormat) << "byte " << i;
+        EXPECT_EQ(CQELAttribute::GetCount(), 0);
+    }
+}
+
+TEST_F(ProjectCodecTest, NewerVersionGivesItsNumberTimes65536Plus3) {
+    Builder out;
+    out.Header(226);
+    EXPECT_EQ(Load(out.Get()), 14811139);
+}
+
+TEST_F(ProjectCodecTest, AppendingAnOldFileIsRefusedAndKeepsTheProject) {
+    new CQELAttribute;
+    new CQELAttribute;
+    Bytes old = File(200);
+    CQELMain::SetTargetWidth(1024);
+    // File() resets the model to build its sections; rebuild the project.
+    new CQELAttribute;
+    new CQELAttribute;
+    EXPECT_EQ(Load(old, kDocumentAppend), kResultAppendOldFile);
+    EXPECT_EQ(CQELAttribute::GetCount(), 2);
+    EXPECT_EQ(Load(File(201), kDocumentAppend), kResultOk);
+}
+
+TEST_F(ProjectCodecTest, PageSizeIsFloatBefore215AndDoubleFrom215) {
+    for (int version : {214, 215}) {
+        SettingsValues values;
+        values.page[0] = 640.5;
+        ASSERT_EQ(Load(File(version, values)), kResultOk) << version;
+        EXPECT_EQ(CQELMain::s_pageWidth, 640.5);
+        EXPECT_EQ(CQELMain::s_pageOriginY, 20);
+    }
+}
+
+TEST_F(ProjectCodecTest, SettingsItemsAreClampedAsLoaded) {
+    struct Case {
+        const char* what;
+        void (*edit)(SettingsValues&);
+        void (*check)();
+    } cases[] = {
+        {"narrow view gets the large default",
+         [](SettingsValues& v) { v.view[1] = 150; },
+         [] {
+             const RECT& view = CQELMain::GetViewRect();
+             EXPECT_EQ(view.left, 0);
+             EXPECT_EQ(view.right, 2047);
+             EXPECT_EQ(view.top, 0);
+             EXPECT_EQ(view.bottom, 6143);
+         }},
+        {"target widths in range stay",
+         [](SettingsValues& v) { v.targetWidths = 800 | (240 << 16); },
+         [] {
+             EXPECT_EQ(CQELMain::GetDesktopTargetWidth(), 800);
+             EXPECT_EQ(CQELMain::GetMobileTargetWidth(), 240);
+         }},
+        {"target widths out of range take defaults",
+         [](SettingsValues& v) { v.targetWidths = 32 | (48 << 16); },
+         [] {
+             EXPECT_EQ(CQELMain::GetDesktopTargetWidth(), 800);
+             EXPECT_EQ(CQELMain::GetMobileTargetWidth(), 240);
+         }},
+        {"compression 0 gives 75 twice",
+         [](SettingsValues& v) { v.compressions = 0; },
+         [] {
+             EXPECT_EQ(CQELMain::GetCompression(), 75);
+             EXPECT_EQ(CQELMain::GetMobileCompression(), 75);
+         }},
+        {"output flags without a mode get HTML",
+         [](SettingsValues& v) { v.outputFlags = 0x8; },
+         [] { EXPECT_EQ(CQELMain::s_outputFlags, 0x400008u); }},
+        {"output flags with SVG kinds get SVG",
+         [](SettingsValues& v) { v.outputFlags = 0x20; },
+         [] { EXPECT_EQ(CQELMain::s_outputFlags, 0x800020u); }},
+    };
+    for (const auto& c : cases) {
+        SettingsValues values;
+        c.edit(values);
+        ASSERT_EQ(Load(File(224, values)), kResultOk) << c.what;
+        SCOPED_TRACE(c.what);
+        c.check();
+    }
+}
+
+TEST_F(ProjectCodecTest, OlderFilesGetDesktopTargetModeDefaultMediaAndRenderingFactorTwo) {
+    CQELMain::SetGlobalFlagsWord(0x2D);
+    CQELMain::s_renderingFactor = 4;
+    ASSERT_EQ(Load(File(224)), kResultOk);
+    EXPECT_EQ(CQELMain::GetGlobalFlags() & 0x7, 2u);
+    EXPECT_EQ(CQELMain::GetMediaString(CQELMain::kMainMediaType), "screen, print");
+    EXPECT_EQ(CQELMain::s_renderingFactor, 2);
+    EXPECT_STREQ(CQELMain::GetProjectTagText(), "TAG");
+    EXPECT_EQ(CQELMain::s_projectNumber, 7);
+    EXPECT_TRUE(m_flags & kDocumentRelativePaths); // bit 1 of the file flags word
+}
+
+TEST_F(ProjectCodecTest, ShortExtendedBlockFillsDefaultsFromTheSettings) {
+    WriteProfileString("Settings", "GlobalFontFace", "Verdana");
+    SettingsValues values;
+    Builder out;
+    out.Header(225);
+    WriteFirstItems(out, 225, values);
+    out.Int(0);        // item 7
+    out.Int(0x30000);  // item 8
+    out.Int(1).Int(0); // items 9, 10
+    out.Int(0x60000002).Int(2).Int(0).Int(values.compressions).Int(1280 | (1024 << 16))
+        .Int(480 | (208 << 16)).Int(int32_t(0xC0000002));
+    out.Int(1).Text("iso-8859-1");                               // items 18, 19
+    out.Text("screen").Text("desk").Text("").Text("phone");    // item 20
+    out.Text("r1").Text("r2");                                   // item 21
+    out.Int(4);                                                  // item 22: L = 4
+    // Flags 0x1A9 as bits 0-7, 4-11, 8-15, 16-23.
+    out.Bytes4(0xA9, 0x1A, 0x01, 0x00);
+    WriteEnd(out, 225);
+    out.Append(EmptySections(225));
+    CQELMain::s_viewportTagSwitch = 1;
+
+    ASSERT_EQ(Load(out.Get()), kResultOk);
+    EXPECT_EQ(CQELMain::GetGlobalFlags(), 0x1A9u);
+    EXPECT_EQ(CQELMain::GetMediaString(CQELMain::kSecondAltMediaQuery), "print, all");
+    EXPECT_EQ(CQELMain::GetMediaString(CQELMain::kMobileMediaQuery),
+              "handheld, only screen and (max-device-width: [%MOBILE_TARGET_WIDTH+1%]px)");
+    EXPECT_EQ(CQELMain::GetMediaString(CQELMain::kMobileMediaLabel), "phone");
+    EXPECT_STREQ(DefaultTextStyle.GetFace(), "Verdana");
+    EXPECT_EQ(CQELMain::s_viewportTagSwitch, 0);
+    EXPECT_EQ(CQELMain::s_viewportTagText, "width=[%MOBILE_TARGET_WIDTH%]");
+    EXPECT_EQ(CQELMain::GetCharsetText(), "iso-8859-1");
+    EXPECT_EQ(CQELMain::s_reservedTexts[1], "r2");
+    EXPECT_EQ(CQELMain::GetProjectTagText(), nullptr); // tag length 0: none
+}
+
+TEST_F(ProjectCodecTest, DamagedSettingsBlockIsAReadFailure) {
+    SettingsValues values;
+    for (int32_t length : {-1, 1 << 30}) {
+        Builder out;
+        out.Header(225);
+        WriteFirstItems(out, 225, values);
+        out.Int(0).Int(0x30000).Int(1).Int(0);
+        out.Int(0).Int(2).Int(0).Int(0).Int(0).Int(0).Int(0);
+        out.Int(1).Text("utf-8").Text("").Text("").Text("").Text("").Text("").Text("");
+        out.Int(length);
+        EXPECT_EQ(Load(out.Get()), kResultReadFailure) << length;
+    }
+    Builder tag;
+    tag.Header(224);
+    WriteFirstItems(tag, 224, values);
+    tag.Int(0x30000).Int(1).Int(0x7FFFFFFF); // a tag longer than the file
+    EXPECT_EQ(Load(tag.Get()), kResultReadFailure);
+}
+
+TEST_F(ProjectCodecTest, Version224WritesNoExtendedItemsButTheClosingOnes) {
+    CQELMain::SetProjectTagText("QEL");
+    Bytes bytes = Save(224);
+    // 35 header + 32 page + 24 view + 32 mapping + 12 (items 4-6) + 4 file
+    // flags + 4 project number + 4 + 4 tag ("QEL" and its terminator) + 28
+    // (items 11-17) + 16 (item 29): "EndHeader" starts there.
+    size_t expected = 35 + 32 + 24 + 32 + 12 + 4 + 4 + 4 + 4 + 28 + 16;
+    ASSERT_GT(bytes.size(), expected + 11);
+    EXPECT_EQ(std::memcmp(bytes.data() + expected, "EndHeader\0 ", 11), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), 14), "QEL10V     224");
+}
+
+TEST_F(ProjectCodecTest, LongLabelsAreCutToTheirFieldsSoTheHeaderStays35Bytes) {
+    Bytes bytes = Save(225, "AProductLabelFarTooLong");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), 24), "QEL10V     225AProductLa");
+    EXPECT_EQ(bytes[34], 0);
+    EXPECT_EQ(Load(bytes), kResultOk);
+}
+
+TEST_F(ProjectCodecTest, SettingsSurviveARoundTrip) {
+    CQELMain::SetPageRect(RECT{0, 0, 1200, 900});
+    CQELMain::SetTargetWidth(1024);
+    CQELMain::SetMobileTargetHeight(480);
+    CQELMain::SetMobileUserWidth(400);
+    CQELMain::SetCompression(33);
+    CQELMain::SetImageFormat(0x12345678);
+    CQELMain::s_positionMode = 1;
+    CQELMain::SetCharsetFlag(0);
+    CQELMain::SetCharsetText("windows-1252");
+    CQELMain::ResetMediaStrings();
+    CQELMain::SetMediaString(CQELMain::kMobileAltMediaQuery, "handheld");
+    CQELMain::SetGlobalFlagsWord(0xFF00012D);
+    CQELMain::s_viewportTagSwitch = 1;
+    CQELMain::s_viewportTagText = "width=device-width";
+    CQELMain::s_preservedSettings = {1, 2, 3};
+    CQELMain::s_reservedProjectWord = 9;
+    CQELMain::s_renderingFactor = 5;
+    DefaultTextStyle.SetFace("Georgia");
+    Bytes bytes = Save(225);
+
+    CQELMain::ResetModelForTests();
+    ASSERT_EQ(Load(bytes), kResultOk);
+    EXPECT_EQ(CQELMain::s_pageWidth, 1200);
+    EXPECT_EQ(CQELMain::GetDesktopTargetWidth(), 1024);
+    EXPECT_EQ(CQELMain::GetMobileTargetHeight(), 480);
+    EXPECT_EQ(CQELMain::GetMobileUserWidth(), 400);
+    EXPECT_EQ(CQELMain::GetCompression(), 33);
+    EXPECT_EQ(CQELMain::GetImageFormat(), 0x12345678u);
+    EXPECT_EQ(CQELMain::s_positionMode, 1);
+    EXPECT_EQ(CQELMain::GetCharsetFlag(), 0);
+    EXPECT_EQ(CQELMain::GetCharsetText(), "windows-1252");
+    EXPECT_EQ(CQELMain::GetMediaString(CQELMain::kMobileAltMediaQuery), "handheld");
+    EXPECT_EQ(CQELMain::GetGlobalFlags(), 0x12Du); // bits 24-31 are not stored
+    EXPECT_EQ(CQELMain::s_viewportTagText, "width=device-width");
+    EXPECT_EQ(CQELMain::s_preservedSettings, (Bytes{1, 2, 3}));
+    EXPECT_EQ(CQELMain::s_reservedProjectWord, 9u);
+    EXPECT_EQ(CQELMain::s_renderingFactor, 2);
+    EXPECT_STREQ(DefaultTextStyle.GetFace(), "Georgia");
+    // Saving what was loaded, then loading and saving that again, gives the
+    // same bytes (the first save differs only in the rendering factor).
+    Bytes again = Save(225);
+    ASSERT_EQ(again.size(), bytes.size());
+    CQELMain::ResetModelForTests();
+    ASSERT_EQ(Load(again), kResultOk);
+    EXPECT_EQ(Save(225), again);
+}
+
+TEST_F(ProjectCodecTest, FailedFileLoadLeavesAnEmptyProjectAndFailedSaveKeepsTheFile) {
+    std::string folder = m_folder->Path();
+    std::string path = folder + "site.qel";
+    new CQELAttribute;
+    ASSERT_EQ(SaveProjectFile(path.c_str()), kResultOk);
+    std::ifstream saved(path, std::ios::binary);
+    Bytes original((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(original.empty());
+
+    std::string cut = folder + "cut.qel";
+    {
+        std::ofstream out(cut, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(original.data()), std::streamsize(original.size() / 2));
+    }
+    new CQELAttribute;
+    EXPECT_EQ(LoadProjectFile(cut.c_str()), kResultReadFailure);
+    EXPECT_EQ(CQELAttribute::GetCount(), 0);
+
+    EXPECT_EQ(SaveProjectFile((folder + "missing/site.qel").c_str()), kResultWriteFailure);
+    EXPECT_EQ(LoadProjectFile(path.c_str()), kResultOk);
+    EXPECT_GE(CQELAttribute::GetCount(), 1);
+}
