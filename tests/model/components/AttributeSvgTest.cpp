@@ -344,7 +344,7 @@ TEST_F(AttributeSvgTest, ListNeedsAPageAndAlwaysWritesThePageBackground) {
     new CQELObject;
     auto* page = new CQELScene;
     page->AddObject(CQELObject::GetAt(0)); // slot 0 holds the default object
-    page->AddObject(new CQELObject); // uses no shading
+    page->AddObject(new CQELObject);       // uses no shading
     std::string backgroundOnly = DefinitionOf(*background);
     CapturedOutput first;
     EXPECT_EQ(CQELAttribute::WriteSVGDefList(first.File(), "", 0, 0, page), 1);
