@@ -1,15 +1,10 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build and the tests need.
+# Installs every Debian package the build and the tests need (listed in
+# scripts/debian-packages.txt), only those still missing.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
-PACKAGES=(
-  build-essential cmake ninja-build pkg-config
-  googletest libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev libpng-dev libjpeg62-turbo-dev
-  libcairo2-dev libpango1.0-dev libfontconfig-dev
-  fonts-dejavu-core fonts-liberation
-  locales
-)
+mapfile -t PACKAGES < <(grep -v '^\s*\(#\|$\)' scripts/debian-packages.txt)
 
 missing=()
 for package in "${PACKAGES[@]}"; do
