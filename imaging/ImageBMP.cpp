@@ -19,6 +19,7 @@ constexpr int kFourMaskHeaderSize = 56;
 // No header that exists comes near this; a larger size is damage.
 constexpr DWORD kMaxHeaderSize = 4096;
 constexpr int kMaxColorEntries = 256;
+constexpr DWORD kBitFieldMasks = 3;
 constexpr UINT kWritePiece = 32 * 1024;
 
 constexpr DWORD kRedMask = 0x00FF0000;
@@ -95,7 +96,10 @@ bool IsValidLayout(const BITMAPINFOHEADER& header) {
         return header.biBitCount == 4 && header.biHeight > 0;
     case kCompressionBitFields:
     case kCompressionAlphaBitFields:
-        return header.biBitCount == 16 || header.biBitCount == 32;
+        // A colour count, when given, sizes the table that holds the three
+        // masks the pixels are read through.
+        return (header.biBitCount == 16 || header.biBitCount == 32) &&
+               (header.biClrUsed == 0 || header.biClrUsed >= kBitFieldMasks);
     default:
         return false;
     }
