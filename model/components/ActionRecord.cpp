@@ -2,6 +2,9 @@
 // fix-up that turns the stored references of a load into pointers.
 #include "model/components/QELAction.h"
 
+#include "model/components/ComponentList.h"
+#include "model/core/ComponentIndex.h"
+
 #include "model/components/QELAttribute.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
@@ -21,7 +24,6 @@ constexpr int kFirstVersionWithEffects = 198;
 constexpr int kFirstVersionWithShadingAmount = 200;
 constexpr int kFirstVersionWithSpeedInHundredths = 207;
 // Files of this version and earlier also store element 0.
-constexpr int kLastVersionWithElementZero = 200;
 constexpr int32_t kOldSpeedFactor = 100;
 
 constexpr ULONGLONG kWordSize = 4;
@@ -43,18 +45,6 @@ ULONGLONG RecordSize(int version) {
     return size + (3 + CQELAction::kReservedWordsInRecord) * kWordSize;
 }
 
-template <typename T> int32_t IndexOf(const T* item) {
-    return item ? item->GetRegistryIndex() : 0;
-}
-
-// The instance a stored 1-based reference of this load names, or null.
-template <typename T> T* Resolve(int32_t stored, ModelRegistry registry) {
-    int64_t position = int64_t(stored) + CQELMain::GetLoadOffset(registry);
-    if (position < 0 || position >= T::GetCount())
-        return nullptr;
-    return T::GetAt(int(position));
-}
-
 } // namespace
 
 int CQELAction::Write(CArchive& archive, int) {
@@ -63,12 +53,12 @@ int CQELAction::Write(CArchive& archive, int) {
     archive.Write(name, sizeof name);
     archive << int32_t(m_index);
     archive << uint32_t(m_motionFlags);
-    archive << IndexOf(m_pathObject);
+    archive << StoredIndexOf(m_pathObject);
     archive << m_pathPercentage << m_speed << uint32_t(m_delay) << m_repeatCount;
     archive << m_offset;
     for (const CQELGeometry* geometry : m_slots)
-        archive << IndexOf(geometry);
-    archive << IndexOf(m_shading);
+        archive << StoredIndexOf(geometry);
+    archive << StoredIndexOf(m_shading);
     archive << m_rotation << m_scaling << m_shadingAmount;
     archive << uint32_t(m_timingFlags);
     archive << uint32_t(m_spareValue);
@@ -126,43 +116,7 @@ int CQELAction::Read(CArchive& archive, int version) {
 }
 
 int CQELAction::SerializeList(CArchive& archive, BOOL storing, int version, DWORD) {
-    if (storing) {
-        archive << uint32_t(kTypeWord);
-        archive << int32_t(GetCount()) << int32_t(Registry().GetCapacity());
-        for (int i = 1; i < GetCount(); ++i) {
-            CQELAction* action = GetAt(i);
-            if (!action || action->Write(archive, version) != 0)
-                return kResultWriteFailure;
-        }
-        return kResultOk;
-    }
-
-    uint32_t marker = 0;
-    archive >> marker;
-    if (marker != kTypeWord)
-        return kResultBadSection;
-    int32_t count = 0;
-    int32_t capacity = 0;
-    // The stored capacity only sized the array of the program that wrote the
-    // file; the registry grows by its own step.
-    archive >> count >> capacity;
-    if (count < 0)
-        return kResultReadFailure;
-    bool readsElementZero = version <= kLastVersionWithElementZero && count > 0;
-    int64_t records = readsElementZero ? count : std::max<int64_t>(count - 1, 0);
-    if (ULONGLONG(records) > archive.GetBytesLeft() / RecordSize(version))
-        return kResultReadFailure;
-
-    if (GetCount() == 0)
-        new CQELAction();
-    if (readsElementZero && GetAt(0)->Read(archive, version) != 0)
-        return kResultReadFailure;
-    for (int32_t i = 1; i < count; ++i) {
-        CQELAction* action = new CQELAction();
-        if (action->Read(archive, version) != 0)
-            return kResultReadFailure;
-    }
-    return kResultOk;
+    return SerializeComponentList<CQELAction>(archive, storing, version, kTypeWord, RecordSize(version));
 }
 
 void CQELAction::FixUpAfterLoad() {
@@ -176,14 +130,14 @@ void CQELAction::FixUpAfterLoad() {
         action->m_pathObject = nullptr;
         if (action->m_storedPathObject != 0)
             action->m_pathObject =
-                Resolve<CQELObject>(action->m_storedPathObject, kRegistryObjects);
+                ResolveStoredIndex<CQELObject>(action->m_storedPathObject, kRegistryObjects);
         for (int slot = 0; slot < kGeometrySlots; ++slot) {
             int32_t stored = action->m_storedSlots[slot];
             if (stored != 0)
-                action->m_slots[slot] = Resolve<CQELGeometry>(stored, kRegistryGeometries);
+                action->m_slots[slot] = ResolveStoredIndex<CQELGeometry>(stored, kRegistryGeometries);
         }
         if (action->m_storedShading != 0)
             action->m_shading =
-                Resolve<CQELAttribute>(action->m_storedShading, kRegistryAttributes);
+                ResolveStoredIndex<CQELAttribute>(action->m_storedShading, kRegistryAttributes);
     }
 }

@@ -1,5 +1,7 @@
 #include "model/components/QELAttribute.h"
 
+#include "model/components/ComponentList.h"
+
 #include "imaging/Image.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/Exceptions.h"
@@ -14,7 +16,6 @@ namespace {
 // spare word; older ones store three colour bytes and no points.
 constexpr int kFirstVersionWithStopPoints = 199;
 // Files of this version and earlier also stored element 0.
-constexpr int kLastVersionWithElementZero = 200;
 
 // No shading of the program has more than a handful of stops; anything far
 // beyond is damage, refused before the arrays are sized.
@@ -142,39 +143,6 @@ int CQELAttribute::Read(CArchive& archive, int version) {
 }
 
 int CQELAttribute::SerializeList(CArchive& archive, BOOL storing, int version, DWORD) {
-    CQELRegistry<CQELAttribute>& registry = Registry();
-    if (storing) {
-        archive << DWORD(kTypeWord) << int32_t(registry.GetCount())
-                << int32_t(registry.GetCapacity());
-        for (int i = 1; i < registry.GetCount(); ++i) {
-            if (registry.GetAt(i)->Write(archive, version) != 0)
-                return 6;
-        }
-        return 0;
-    }
-
-    if (ReadWord(archive) != kTypeWord)
-        return 4;
-    int32_t count = ReadInt(archive);
-    ReadInt(archive); // the stored capacity; the registry sizes itself
-    bool elementZeroStored = version <= kLastVersionWithElementZero;
-    ULONGLONG records = 0;
-    if (count > 0)
-        records = ULONGLONG(count) - (elementZeroStored ? 0 : 1);
-    if (count < 0 || count > kMaxStoredShadings ||
-        records > archive.GetBytesLeft() / kSmallestRecord)
-        return 5;
-
-    if (registry.GetCount() == 0)
-        new CQELAttribute;
-    if (elementZeroStored && count > 0) {
-        if (registry.GetAt(0)->Read(archive, version) != 0)
-            return 5;
-    }
-    for (int32_t i = 1; i < count; ++i) {
-        auto* shading = new CQELAttribute;
-        if (shading->Read(archive, version) != 0)
-            return 5;
-    }
-    return 0;
+    return SerializeComponentList<CQELAttribute>(archive, storing, version, kTypeWord, kSmallestRecord,
+                                                 kMaxStoredShadings);
 }

@@ -2,6 +2,9 @@
 // the fix-up that turns the stored references of a load into pointers.
 #include "model/components/QELEvent.h"
 
+#include "model/components/ComponentList.h"
+#include "model/core/ComponentIndex.h"
+
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/geometry/QELGeometry.h"
@@ -21,7 +24,6 @@ constexpr int kFirstVersionWithReset = 11;
 constexpr int kFirstVersionWithResetTime = 12;
 constexpr int kFirstVersionWithResetKey = 213;
 // Files of this version and earlier also store element 0.
-constexpr int kLastVersionWithElementZero = 200;
 
 constexpr ULONGLONG kWordSize = 4;
 constexpr ULONGLONG kKeySize = 1;
@@ -44,26 +46,14 @@ ULONGLONG SmallestRecordSize(int version) {
     return size + 18 * kWordSize;
 }
 
-template <typename T> int32_t IndexOf(const T* item) {
-    return item ? item->GetRegistryIndex() : 0;
-}
-
 int32_t PageIndexOf(const CQELScene* page) {
     return page ? page->GetStorageIndex() : 0;
-}
-
-// The instance a stored 1-based reference of this load names, or null.
-template <typename T> T* Resolve(int32_t stored, ModelRegistry registry) {
-    int64_t position = int64_t(stored) + CQELMain::GetLoadOffset(registry);
-    if (position < 0 || position >= T::GetCount())
-        return nullptr;
-    return T::GetAt(int(position));
 }
 
 // A zero reference leaves the pointer as it is.
 template <typename T> void ResolveInto(T*& pointer, int32_t stored, ModelRegistry registry) {
     if (stored != 0)
-        pointer = Resolve<T>(stored, registry);
+        pointer = ResolveStoredIndex<T>(stored, registry);
 }
 
 void WriteKey(CArchive& archive, char key) {
@@ -86,19 +76,19 @@ int CQELEvent::Write(CArchive& archive, int) {
     archive << int32_t(m_index);
 
     archive << uint32_t(m_trigger.conditions) << uint32_t(m_trigger.time);
-    archive << IndexOf(m_trigger.enterObject) << IndexOf(m_trigger.leaveObject);
+    archive << StoredIndexOf(m_trigger.enterObject) << StoredIndexOf(m_trigger.leaveObject);
     archive << uint32_t(m_trigger.value);
     WriteKey(archive, m_trigger.key);
 
     archive << uint32_t(m_reset.conditions);
-    archive << IndexOf(m_reset.enterObject) << IndexOf(m_reset.leaveObject);
+    archive << StoredIndexOf(m_reset.enterObject) << StoredIndexOf(m_reset.leaveObject);
     archive << uint32_t(m_reset.time) << uint32_t(m_reset.value);
     WriteKey(archive, m_reset.key);
-    archive << IndexOf(m_resetTriggerObject.object) << IndexOf(m_resetResetObject.object);
+    archive << StoredIndexOf(m_resetTriggerObject.object) << StoredIndexOf(m_resetResetObject.object);
 
     archive << uint32_t(m_triggeredActions) << uint32_t(m_resetActions);
-    archive << IndexOf(m_triggeredTriggerObject.object) << IndexOf(m_triggeredResetObject.object);
-    archive << IndexOf(m_furtherObjects[0].object) << IndexOf(m_furtherObjects[1].object);
+    archive << StoredIndexOf(m_triggeredTriggerObject.object) << StoredIndexOf(m_triggeredResetObject.object);
+    archive << StoredIndexOf(m_furtherObjects[0].object) << StoredIndexOf(m_furtherObjects[1].object);
     archive << m_parameters[0] << m_parameters[1];
     archive << PageIndexOf(m_pageLink);
 
@@ -109,12 +99,12 @@ int CQELEvent::Write(CArchive& archive, int) {
         archive.Write(m_linkText, UINT(linkLength));
 
     archive << m_parameters[3] << m_parameters[2];
-    archive << IndexOf(m_shading) << IndexOf(m_geometry) << IndexOf(m_action);
+    archive << StoredIndexOf(m_shading) << StoredIndexOf(m_geometry) << StoredIndexOf(m_action);
     archive << m_recordFormat;
-    archive << IndexOf(m_chain);
+    archive << StoredIndexOf(m_chain);
     archive << m_targetCount;
     for (int i = 0; i < m_targetCount; ++i)
-        archive << IndexOf(m_targets[i]);
+        archive << StoredIndexOf(m_targets[i]);
     return 0;
 }
 
@@ -191,43 +181,8 @@ int CQELEvent::Read(CArchive& archive, int version) {
 }
 
 int CQELEvent::SerializeList(CArchive& archive, BOOL storing, int version, DWORD) {
-    if (storing) {
-        archive << uint32_t(kTypeWord);
-        archive << int32_t(GetCount()) << int32_t(Registry().GetCapacity());
-        for (int i = 1; i < GetCount(); ++i) {
-            CQELEvent* behaviour = GetAt(i);
-            if (!behaviour || behaviour->Write(archive, version) != 0)
-                return kResultWriteFailure;
-        }
-        return kResultOk;
-    }
-
-    uint32_t marker = 0;
-    archive >> marker;
-    if (marker != kTypeWord)
-        return kResultBadSection;
-    int32_t count = 0;
-    int32_t capacity = 0;
-    // The stored capacity only sized the array of the program that wrote the
-    // file; the registry grows by its own step.
-    archive >> count >> capacity;
-    if (count < 0)
-        return kResultReadFailure;
-    bool readsElementZero = version <= kLastVersionWithElementZero && count > 0;
-    int64_t records = readsElementZero ? count : std::max<int64_t>(count - 1, 0);
-    if (ULONGLONG(records) > archive.GetBytesLeft() / SmallestRecordSize(version))
-        return kResultReadFailure;
-
-    if (GetCount() == 0)
-        new CQELEvent();
-    if (readsElementZero && GetAt(0)->Read(archive, version) != 0)
-        return kResultReadFailure;
-    for (int32_t i = 1; i < count; ++i) {
-        CQELEvent* behaviour = new CQELEvent();
-        if (behaviour->Read(archive, version) != 0)
-            return kResultReadFailure;
-    }
-    return kResultOk;
+    return SerializeComponentList<CQELEvent>(archive, storing, version, kTypeWord,
+                                             SmallestRecordSize(version));
 }
 
 void CQELEvent::FixUpAfterLoad() {
@@ -261,7 +216,7 @@ void CQELEvent::FixUpAfterLoad() {
         for (int32_t entry = 0; entry < loaded.m_storedTargetCount; ++entry) {
             int32_t stored = loaded.m_storedTargets[entry];
             CQELObject* object =
-                stored > 0 ? Resolve<CQELObject>(stored, kRegistryObjects) : nullptr;
+                stored > 0 ? ResolveStoredIndex<CQELObject>(stored, kRegistryObjects) : nullptr;
             if (object && loaded.m_targetCount < kMaxTargets)
                 loaded.m_targets[loaded.m_targetCount++] = object;
         }

@@ -1,5 +1,6 @@
 #include "model/components/QELSound.h"
 
+#include "model/components/ComponentList.h"
 #include "model/core/PathHelpers.h"
 #include "model/project/ProjectCodec.h"
 #include "platform/base/CArchive.h"
@@ -11,7 +12,7 @@
 namespace {
 
 // Files of this version and earlier also store element 0.
-constexpr int kLastVersionWithElementZero = 200;
+constexpr int kLastVersionWithElementZero = kLastVersionWithStoredElementZero;
 // The shortest record: the name bytes and seven 32-bit fields.
 constexpr ULONGLONG kSmallestRecord = CQELSound::kStoredNameLength + 7 * sizeof(int32_t);
 // Longest stored path taken: the longest path the systems that write project

@@ -3,6 +3,8 @@
 // once every section of a load has been read.
 #include "model/object/ObjectRecord.h"
 
+#include "model/core/ComponentIndex.h"
+
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
@@ -175,17 +177,6 @@ void ReadBlock(CArchive& archive, CTransformBlock& block, int version) {
             block.*kBlockFields[i] = value;
         }
     }
-}
-
-// A stored 1-based position shifted past the instances that were there
-// before the load; null outside the registry.
-template <typename T> T* LookUp(int32_t stored, ModelRegistry registry) {
-    if (stored <= 0)
-        return nullptr;
-    long long position = (long long)stored + CQELMain::GetLoadOffset(registry);
-    if (position > INT_MAX)
-        return nullptr;
-    return T::GetAt(int(position));
 }
 
 int32_t ShiftStoredIndex(int32_t stored, ModelRegistry registry) {
@@ -394,15 +385,15 @@ int CQELObject::ReadRecord(CArchive& archive, int version) {
         }
     }
 
-    m_geometry = LookUp<CQELGeometry>(ReadInt(archive), kRegistryGeometries);
+    m_geometry = ResolveStoredIndex<CQELGeometry>(ReadInt(archive), kRegistryGeometries);
     if (m_geometry)
         m_geometry->SetOwnerObject(this);
-    m_shading = LookUp<CQELAttribute>(ReadInt(archive), kRegistryAttributes);
-    m_behaviour = LookUp<CQELEvent>(ReadInt(archive), kRegistryEvents);
-    m_action = LookUp<CQELAction>(ReadInt(archive), kRegistryActions);
-    m_enclosingGroup = LookUp<CQELGeometry>(ReadInt(archive), kRegistryGeometries);
+    m_shading = ResolveStoredIndex<CQELAttribute>(ReadInt(archive), kRegistryAttributes);
+    m_behaviour = ResolveStoredIndex<CQELEvent>(ReadInt(archive), kRegistryEvents);
+    m_action = ResolveStoredIndex<CQELAction>(ReadInt(archive), kRegistryActions);
+    m_enclosingGroup = ResolveStoredIndex<CQELGeometry>(ReadInt(archive), kRegistryGeometries);
     if (version >= kFirstVersionWithSound)
-        m_sound = LookUp<CQELSound>(ReadInt(archive), kRegistrySounds);
+        m_sound = ResolveStoredIndex<CQELSound>(ReadInt(archive), kRegistrySounds);
     if (version >= kFirstVersionWithJoint) {
         archive >> m_storedAttachedTo >> m_storedFollower;
     } else {
@@ -520,8 +511,8 @@ void FixUpObjectReferences(int version) {
             }
         }
 
-        object->m_follower = LookUp<CQELObject>(object->m_storedFollower, kRegistryObjects);
-        object->m_attachedTo = LookUp<CQELObject>(object->m_storedAttachedTo, kRegistryObjects);
-        object->m_trigger = LookUp<CQELObject>(object->m_storedTrigger, kRegistryObjects);
+        object->m_follower = ResolveStoredIndex<CQELObject>(object->m_storedFollower, kRegistryObjects);
+        object->m_attachedTo = ResolveStoredIndex<CQELObject>(object->m_storedAttachedTo, kRegistryObjects);
+        object->m_trigger = ResolveStoredIndex<CQELObject>(object->m_storedTrigger, kRegistryObjects);
     }
 }
