@@ -1,4 +1,5 @@
 #include "model/ModelTestSupport.h"
+#include "model/RecordBytes.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/geometry/QELGeometry.h"
@@ -17,37 +18,6 @@ namespace {
 
 constexpr int kCurrentVersion = 225;
 constexpr uint32_t kListMarker = 0x40000;
-
-// Little-endian bytes, written field by field as the file keeps them.
-class RecordBytes {
-public:
-    RecordBytes& Int32(int32_t value) {
-        for (int shift = 0; shift < 32; shift += 8)
-            m_bytes.push_back(BYTE(uint32_t(value) >> shift));
-        return *this;
-    }
-    RecordBytes& Word(uint32_t value) { return Int32(int32_t(value)); }
-    RecordBytes& Float(float value) {
-        uint32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        return Word(bits);
-    }
-    // The ten name bytes, zero-padded.
-    RecordBytes& Name(const std::string& name) {
-        std::string field = name;
-        field.resize(10, '\0');
-        m_bytes.insert(m_bytes.end(), field.begin(), field.end());
-        return *this;
-    }
-    RecordBytes& Append(const RecordBytes& other) {
-        m_bytes.insert(m_bytes.end(), other.m_bytes.begin(), other.m_bytes.end());
-        return *this;
-    }
-    const std::vector<BYTE>& Bytes() const { return m_bytes; }
-
-private:
-    std::vector<BYTE> m_bytes;
-};
 
 // The fields of one record; versions leave out what they did not have.
 struct StoredAction {
@@ -94,19 +64,6 @@ RecordBytes ListHead(int32_t count, int32_t capacity) {
     RecordBytes bytes;
     return bytes.Word(kListMarker).Int32(count).Int32(capacity);
 }
-
-class LoadArchive {
-public:
-    explicit LoadArchive(const RecordBytes& bytes)
-        : m_file(bytes.Bytes().data(), UINT(bytes.Bytes().size())),
-          m_archive(&m_file, CArchive::load) {}
-    CArchive& operator*() { return m_archive; }
-    CArchive* operator->() { return &m_archive; }
-
-private:
-    CMemFile m_file;
-    CArchive m_archive;
-};
 
 std::vector<BYTE> StoredList() {
     CMemFile file;

@@ -1,5 +1,6 @@
 #include "imaging/Image.h"
 #include "model/ModelTestSupport.h"
+#include "model/RecordBytes.h"
 #include "model/components/QELAttribute.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
@@ -16,76 +17,29 @@ namespace {
 constexpr int kCurrentVersion = 225;
 constexpr DWORD kListMarker = 0x8000;
 
-// Little-endian record bytes, written field by field as the file keeps them.
-class RecordBytes {
+// A shading record's fields on top of the plain record bytes.
+class ShadingBytes : public BasicRecordBytes<ShadingBytes> {
 public:
-    RecordBytes& Int32(int32_t value) {
-        for (int shift = 0; shift < 32; shift += 8)
-            m_bytes.push_back(BYTE(uint32_t(value) >> shift));
-        return *this;
-    }
-    RecordBytes& Byte(BYTE value) {
-        m_bytes.push_back(value);
-        return *this;
-    }
-    // The ten name bytes, zero-padded.
-    RecordBytes& Name(const std::string& name) {
-        std::string field = name;
-        field.resize(10, '\0');
-        m_bytes.insert(m_bytes.end(), field.begin(), field.end());
-        return *this;
-    }
     // Name, index, six reserved words, kind, reserved word, flags, stop count.
-    RecordBytes& Head(const std::string& name, int32_t index, int32_t kind, DWORD reservedWord,
+    ShadingBytes& Head(const std::string& name, int32_t index, int32_t kind, DWORD reservedWord,
                       DWORD flags, int32_t stops) {
         Name(name).Int32(index);
         for (int i = 0; i < 6; ++i)
             Int32(0);
         return Int32(kind).Int32(int32_t(reservedWord)).Int32(int32_t(flags)).Int32(stops);
     }
-    RecordBytes& Stop(DWORD colour, int32_t x, int32_t y) {
+    ShadingBytes& Stop(DWORD colour, int32_t x, int32_t y) {
         return Int32(int32_t(colour)).Int32(x).Int32(y).Int32(0);
     }
-    RecordBytes& OldStop(BYTE red, BYTE green, BYTE blue) {
+    ShadingBytes& OldStop(BYTE red, BYTE green, BYTE blue) {
         return Byte(red).Byte(green).Byte(blue);
     }
     // The three reserved bytes as stored (third first) and the image reference.
-    RecordBytes& Tail(BYTE stored0, BYTE stored1, BYTE stored2, int32_t imageReference) {
+    ShadingBytes& Tail(BYTE stored0, BYTE stored1, BYTE stored2, int32_t imageReference) {
         return Byte(stored0).Byte(stored1).Byte(stored2).Int32(imageReference);
     }
-    RecordBytes& Append(const RecordBytes& other) {
-        m_bytes.insert(m_bytes.end(), other.m_bytes.begin(), other.m_bytes.end());
-        return *this;
-    }
-    const std::vector<BYTE>& Bytes() const { return m_bytes; }
-
-private:
-    std::vector<BYTE> m_bytes;
 };
 
-// An archive that reads the given bytes.
-class LoadArchive {
-public:
-    explicit LoadArchive(const RecordBytes& bytes)
-        : m_file(bytes.Bytes().data(), UINT(bytes.Bytes().size())),
-          m_archive(&m_file, CArchive::load) {}
-    CArchive& operator*() { return m_archive; }
-    CArchive* operator->() { return &m_archive; }
-
-private:
-    CMemFile m_file;
-    CArchive m_archive;
-};
-
-template <typename Write> std::vector<BYTE> Stored(Write write) {
-    CMemFile file;
-    {
-        CArchive archive(&file, CArchive::store);
-        write(archive);
-        archive.Close();
-    }
-    return file.Data();
-}
 
 class AttributeRecordTest : public ModelTest {};
 
@@ -115,8 +69,8 @@ TEST_F(AttributeRecordTest, RecordIsWrittenFieldByFieldAndReadBack) {
     shading->SetPoint(2, POINT{3, 4});
 
     std::vector<BYTE> written =
-        Stored([&](CArchive& archive) { EXPECT_EQ(shading->Write(archive, kCurrentVersion), 0); });
-    RecordBytes expected;
+        StoredBytes([&](CArchive& archive) { EXPECT_EQ(shading->Write(archive, kCurrentVersion), 0); });
+    ShadingBytes expected;
     expected.Head("Sunset", 1, 11, 0, 0xC, 3)
         .Stop(0x80FF0000, -10, 20)
         .Stop(0x0000FF00, 40, -45)
@@ -143,7 +97,7 @@ TEST_F(AttributeRecordTest, RecordIsWrittenFieldByFieldAndReadBack) {
 TEST_F(AttributeRecordTest, ReservedFieldsSurviveAReadAndWriteInTheirStoredOrder) {
     new CQELAttribute;
     auto* shading = new CQELAttribute;
-    RecordBytes record;
+    ShadingBytes record;
     record.Head("shd1", 1, 2, 0x12345678, 0, 2)
         .Stop(0xDEDEDE, 0, 0)
         .Stop(0x4D4D4D, 45, 0)
@@ -153,13 +107,13 @@ TEST_F(AttributeRecordTest, ReservedFieldsSurviveAReadAndWriteInTheirStoredOrder
     EXPECT_EQ(shading->GetReservedWord(), 0x12345678u);
 
     std::vector<BYTE> written =
-        Stored([&](CArchive& out) { shading->Write(out, kCurrentVersion); });
+        StoredBytes([&](CArchive& out) { shading->Write(out, kCurrentVersion); });
     EXPECT_EQ(written, record.Bytes());
 
     // A copy carries them too.
     auto* copy = new CQELAttribute(shading);
-    std::vector<BYTE> copied = Stored([&](CArchive& out) { copy->Write(out, kCurrentVersion); });
-    RecordBytes expected;
+    std::vector<BYTE> copied = StoredBytes([&](CArchive& out) { copy->Write(out, kCurrentVersion); });
+    ShadingBytes expected;
     expected.Head("shd2", 2, 2, 0x12345678, 0, 2)
         .Stop(0xDEDEDE, 0, 0)
         .Stop(0x4D4D4D, 45, 0)
@@ -173,7 +127,7 @@ TEST_F(AttributeRecordTest, StoredNameKeepsTenCharacters) {
     shading->SetName("ABCDEFGHIJKLMNOP");
     ASSERT_STREQ(shading->GetName(), "ABCDEFGHIJKLM");
     std::vector<BYTE> written =
-        Stored([&](CArchive& out) { shading->Write(out, kCurrentVersion); });
+        StoredBytes([&](CArchive& out) { shading->Write(out, kCurrentVersion); });
     ASSERT_GE(written.size(), 10u);
     EXPECT_EQ(std::string(written.begin(), written.begin() + 10), "ABCDEFGHIJ");
 
@@ -186,7 +140,7 @@ TEST_F(AttributeRecordTest, StoredNameKeepsTenCharacters) {
 
 TEST_F(AttributeRecordTest, Version199StoresStopsWithPoints) {
     auto* shading = new CQELAttribute;
-    RecordBytes record;
+    ShadingBytes record;
     record.Head("old199", 4, 10, 0, 0x8, 2)
         .Stop(0x40102030, -25, 15)
         .Stop(0x00405060, 30, -5)
@@ -204,7 +158,7 @@ TEST_F(AttributeRecordTest, Version199StoresStopsWithPoints) {
 
 TEST_F(AttributeRecordTest, Version198StoresOpaqueColourBytesAndNoPoints) {
     auto* shading = new CQELAttribute;
-    RecordBytes record;
+    ShadingBytes record;
     record.Head("old198", 1, 10, 0, 0, 3)
         .OldStop(255, 0, 0)
         .OldStop(0, 128, 255)
@@ -227,24 +181,24 @@ TEST_F(AttributeRecordTest, FewerThanTwoStoredStopsAreCompletedWithTheDefaultSto
         const char* what;
         int version;
         int32_t storedStops;
-        RecordBytes stops;
+        ShadingBytes stops;
         DWORD colour0;
         POINT point0;
     };
     std::vector<Case> cases;
     cases.push_back(
-        {"one stop", kCurrentVersion, 1, RecordBytes().Stop(0x11223344, 5, 6), 0x11223344, {5, 6}});
-    cases.push_back({"one old stop", 198, 1, RecordBytes().OldStop(9, 8, 7), 0x070809, {0, 0}});
-    cases.push_back({"no stop", kCurrentVersion, 0, RecordBytes(), 0xDEDEDE, {0, 0}});
-    cases.push_back({"negative count", kCurrentVersion, -5, RecordBytes(), 0xDEDEDE, {0, 0}});
+        {"one stop", kCurrentVersion, 1, ShadingBytes().Stop(0x11223344, 5, 6), 0x11223344, {5, 6}});
+    cases.push_back({"one old stop", 198, 1, ShadingBytes().OldStop(9, 8, 7), 0x070809, {0, 0}});
+    cases.push_back({"no stop", kCurrentVersion, 0, ShadingBytes(), 0xDEDEDE, {0, 0}});
+    cases.push_back({"negative count", kCurrentVersion, -5, ShadingBytes(), 0xDEDEDE, {0, 0}});
     cases.push_back(
-        {"most negative count", kCurrentVersion, INT32_MIN, RecordBytes(), 0xDEDEDE, {0, 0}});
+        {"most negative count", kCurrentVersion, INT32_MIN, ShadingBytes(), 0xDEDEDE, {0, 0}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto* shading = new CQELAttribute;
         shading->SetColor(1, 0x99999999);
         shading->SetPoint(1, POINT{-1, -1});
-        RecordBytes record;
+        ShadingBytes record;
         record.Head("few", 1, 10, 0, 0, c.storedStops).Append(c.stops).Tail(1, 2, 3, 0);
         LoadArchive archive(record);
         shading->Read(*archive, c.version);
@@ -255,7 +209,7 @@ TEST_F(AttributeRecordTest, FewerThanTwoStoredStopsAreCompletedWithTheDefaultSto
         ExpectStop(*shading, 1, 0x4D4D4D, 45, 0);
         // The record after the stops is read in step.
         std::vector<BYTE> written =
-            Stored([&](CArchive& out) { shading->Write(out, kCurrentVersion); });
+            StoredBytes([&](CArchive& out) { shading->Write(out, kCurrentVersion); });
         ASSERT_GE(written.size(), 7u);
         EXPECT_EQ(std::vector<BYTE>(written.end() - 7, written.end() - 4),
                   (std::vector<BYTE>{1, 2, 3}));
@@ -267,22 +221,22 @@ TEST_F(AttributeRecordTest, DamagedRecordIsRefusedAsTheEndOfTheFile) {
     struct Case {
         const char* what;
         int version;
-        RecordBytes bytes;
+        ShadingBytes bytes;
     };
     std::vector<Case> cases;
     cases.push_back(
         {"stop count far beyond the data", kCurrentVersion,
-         RecordBytes().Head("x", 1, 2, 0, 0, 0x7FFFFFFF).Stop(0, 0, 0).Tail(0, 0, 0, 0)});
+         ShadingBytes().Head("x", 1, 2, 0, 0, 0x7FFFFFFF).Stop(0, 0, 0).Tail(0, 0, 0, 0)});
     cases.push_back({"stop count above the limit", kCurrentVersion,
-                     RecordBytes().Head("x", 1, 2, 0, 0, 100000).Tail(0, 0, 0, 0)});
+                     ShadingBytes().Head("x", 1, 2, 0, 0, 100000).Tail(0, 0, 0, 0)});
     cases.push_back(
         {"one stop short", kCurrentVersion,
-         RecordBytes().Head("x", 1, 2, 0, 0, 3).Stop(0, 0, 0).Stop(0, 0, 0).Tail(0, 0, 0, 0)});
+         ShadingBytes().Head("x", 1, 2, 0, 0, 3).Stop(0, 0, 0).Stop(0, 0, 0).Tail(0, 0, 0, 0)});
     cases.push_back({"old stops short", 198,
-                     RecordBytes().Head("x", 1, 2, 0, 0, 4).OldStop(1, 2, 3).Tail(0, 0, 0, 0)});
+                     ShadingBytes().Head("x", 1, 2, 0, 0, 4).OldStop(1, 2, 3).Tail(0, 0, 0, 0)});
     cases.push_back({"image reference missing", kCurrentVersion,
-                     RecordBytes().Head("x", 1, 2, 0, 0, 0).Byte(0).Byte(0).Byte(0)});
-    cases.push_back({"name cut short", kCurrentVersion, RecordBytes().Byte('s').Byte('h')});
+                     ShadingBytes().Head("x", 1, 2, 0, 0, 0).Byte(0).Byte(0).Byte(0)});
+    cases.push_back({"name cut short", kCurrentVersion, ShadingBytes().Byte('s').Byte('h')});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CQELAttribute shading;
@@ -301,7 +255,7 @@ TEST_F(AttributeRecordTest, DamagedRecordIsRefusedAsTheEndOfTheFile) {
 TEST_F(AttributeRecordTest, AppendedNamesAreMadeUniqueOtherwiseKept) {
     for (int i = 0; i < 3; ++i)
         new CQELAttribute; // shd0, shd1, shd2
-    RecordBytes record;
+    ShadingBytes record;
     record.Head("shd1", 1, 2, 0, 0, 2).Stop(0, 0, 0).Stop(0, 0, 0).Tail(0, 0, 0, 0);
 
     auto* loaded = new CQELAttribute;
@@ -343,7 +297,7 @@ TEST_F(AttributeRecordTest, ImageReferenceIsOneBasedAndShiftedByTheImagesBeforeT
         CQELMain::SetAppendOffset(kRegistryImages, c.imageOffset);
         CQELAttribute shading;
         shading.SetImage(images[1]);
-        RecordBytes record;
+        ShadingBytes record;
         record.Head("img", 1, 3, 0, 0, 2).Stop(0, 0, 0).Stop(0, 0, 0).Tail(0, 0, 0, c.reference);
         LoadArchive archive(record);
         shading.Read(*archive, kCurrentVersion);
@@ -355,14 +309,14 @@ TEST_F(AttributeRecordTest, ImageReferenceIsOneBasedAndShiftedByTheImagesBeforeT
     CQELMain::SetAppendOffset(kRegistryImages, 0);
     CQELAttribute shading;
     shading.SetImage(images[2]);
-    RecordBytes record;
+    ShadingBytes record;
     record.Head("img", 1, 3, 0, 0, 2).Stop(0, 0, 0).Stop(0, 0, 0).Tail(0, 0, 0, 0);
     LoadArchive archive(record);
     shading.Read(*archive, kCurrentVersion);
     EXPECT_EQ(shading.GetImage(), images[2]);
 
     // Writing stores the table index + 1.
-    std::vector<BYTE> written = Stored([&](CArchive& out) { shading.Write(out, kCurrentVersion); });
+    std::vector<BYTE> written = StoredBytes([&](CArchive& out) { shading.Write(out, kCurrentVersion); });
     ASSERT_GE(written.size(), 4u);
     EXPECT_EQ(std::vector<BYTE>(written.end() - 4, written.end()), (std::vector<BYTE>{3, 0, 0, 0}));
     shading.SetImage(nullptr);
@@ -372,10 +326,10 @@ TEST_F(AttributeRecordTest, ImageReferenceIsOneBasedAndShiftedByTheImagesBeforeT
 
 TEST_F(AttributeRecordTest, ListOfOnlyElementZeroHasNoRecord) {
     new CQELAttribute;
-    std::vector<BYTE> written = Stored([](CArchive& archive) {
+    std::vector<BYTE> written = StoredBytes([](CArchive& archive) {
         EXPECT_EQ(CQELAttribute::SerializeList(archive, TRUE, kCurrentVersion, 0), 0);
     });
-    RecordBytes expected;
+    ShadingBytes expected;
     expected.Int32(int32_t(kListMarker)).Int32(1).Int32(CQELAttribute::kRegistryGrowth);
     EXPECT_EQ(written, expected.Bytes());
 }
@@ -392,10 +346,10 @@ TEST_F(AttributeRecordTest, ListRoundTripRecreatesEveryShadingAfterElementZero) 
     cylinder->SetColorCount(3);
     cylinder->SetPoint(2, POINT{7, -7});
 
-    std::vector<BYTE> written = Stored([](CArchive& archive) {
+    std::vector<BYTE> written = StoredBytes([](CArchive& archive) {
         EXPECT_EQ(CQELAttribute::SerializeList(archive, TRUE, kCurrentVersion, 0), 0);
     });
-    RecordBytes expected;
+    ShadingBytes expected;
     expected.Int32(int32_t(kListMarker)).Int32(3).Int32(CQELAttribute::kRegistryGrowth);
     expected.Head("Flat", 1, 2, 0, 0, 2)
         .Stop(0x20304050, 0, 0)
@@ -424,27 +378,27 @@ TEST_F(AttributeRecordTest, ListRoundTripRecreatesEveryShadingAfterElementZero) 
 }
 
 TEST_F(AttributeRecordTest, ListsUpToVersion200StoreElementZero) {
-    RecordBytes first;
+    ShadingBytes first;
     first.Head("Backdrop", 0, 10, 0, 0, 2)
         .Stop(0x111111, 1, 2)
         .Stop(0x222222, 3, 4)
         .Tail(0, 0, 0, 0);
-    RecordBytes second;
+    ShadingBytes second;
     second.Head("Other", 1, 2, 0, 0, 2).Stop(0x333333, 0, 0).Stop(0x444444, 0, 0).Tail(0, 0, 0, 0);
 
     struct Case {
         int version;
-        RecordBytes section;
+        ShadingBytes section;
         const char* elementZero;
         const char* elementOne;
     };
     std::vector<Case> cases;
     cases.push_back(
         {200,
-         RecordBytes().Int32(int32_t(kListMarker)).Int32(2).Int32(7).Append(first).Append(second),
+         ShadingBytes().Int32(int32_t(kListMarker)).Int32(2).Int32(7).Append(first).Append(second),
          "Backdrop", "Other"});
     cases.push_back({201,
-                     RecordBytes().Int32(int32_t(kListMarker)).Int32(2).Int32(7).Append(second),
+                     ShadingBytes().Int32(int32_t(kListMarker)).Int32(2).Int32(7).Append(second),
                      "shd0", "Other"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
@@ -462,7 +416,7 @@ TEST_F(AttributeRecordTest, ListsUpToVersion200StoreElementZero) {
 TEST_F(AttributeRecordTest, ListReadIntoAFilledRegistryAppendsAfterIt) {
     auto* background = new CQELAttribute;
     new CQELAttribute;
-    RecordBytes section;
+    ShadingBytes section;
     section.Int32(int32_t(kListMarker)).Int32(2).Int32(50);
     section.Head("Extra", 1, 2, 0, 0, 2).Stop(0, 0, 0).Stop(0, 0, 0).Tail(0, 0, 0, 0);
     LoadArchive archive(section);
@@ -473,7 +427,7 @@ TEST_F(AttributeRecordTest, ListReadIntoAFilledRegistryAppendsAfterIt) {
 }
 
 TEST_F(AttributeRecordTest, ListWithAWrongMarkerReadsNothingMore) {
-    RecordBytes section;
+    ShadingBytes section;
     section.Int32(0x40000).Int32(1).Int32(50);
     LoadArchive archive(section);
     EXPECT_EQ(CQELAttribute::SerializeList(*archive, FALSE, kCurrentVersion, 0), 4);
@@ -482,7 +436,7 @@ TEST_F(AttributeRecordTest, ListWithAWrongMarkerReadsNothingMore) {
 }
 
 TEST_F(AttributeRecordTest, ListCountThatTheDataCannotHoldIsAReadFailure) {
-    RecordBytes oneRecord;
+    ShadingBytes oneRecord;
     oneRecord.Head("a", 1, 2, 0, 0, 0).Tail(0, 0, 0, 0);
     struct Case {
         const char* what;
@@ -498,7 +452,7 @@ TEST_F(AttributeRecordTest, ListCountThatTheDataCannotHoldIsAReadFailure) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        RecordBytes section;
+        ShadingBytes section;
         section.Int32(int32_t(kListMarker)).Int32(c.count).Int32(50).Append(oneRecord);
         LoadArchive archive(section);
         EXPECT_EQ(CQELAttribute::SerializeList(*archive, FALSE, c.version, 0), 5);

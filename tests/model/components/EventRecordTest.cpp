@@ -1,4 +1,6 @@
 #include "model/ModelTestSupport.h"
+#include "model/RecordBytes.h"
+#include "model/components/BehaviourRecordBytes.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
@@ -20,120 +22,10 @@ namespace {
 constexpr int kCurrentVersion = 225;
 constexpr uint32_t kListMarker = 0x100000;
 
-// Little-endian bytes, written field by field as the file keeps them.
-class RecordBytes {
-public:
-    RecordBytes& Int32(int32_t value) {
-        for (int shift = 0; shift < 32; shift += 8)
-            m_bytes.push_back(BYTE(uint32_t(value) >> shift));
-        return *this;
-    }
-    RecordBytes& Word(uint32_t value) { return Int32(int32_t(value)); }
-    RecordBytes& Byte(BYTE value) {
-        m_bytes.push_back(value);
-        return *this;
-    }
-    RecordBytes& Text(const std::string& text) {
-        m_bytes.insert(m_bytes.end(), text.begin(), text.end());
-        return *this;
-    }
-    RecordBytes& Name(const std::string& name) {
-        std::string field = name;
-        field.resize(10, '\0');
-        return Text(field);
-    }
-    RecordBytes& Append(const RecordBytes& other) {
-        m_bytes.insert(m_bytes.end(), other.m_bytes.begin(), other.m_bytes.end());
-        return *this;
-    }
-    const std::vector<BYTE>& Bytes() const { return m_bytes; }
-
-private:
-    std::vector<BYTE> m_bytes;
-};
-
-// The fields of one record; versions leave out what they did not have.
-struct StoredBehaviour {
-    std::string name = "bhv1";
-    int32_t index = 1;
-    uint32_t triggerConditions = 0;
-    uint32_t triggerTime = 0;
-    int32_t triggerEnter = 0;
-    int32_t triggerLeave = 0;
-    uint32_t triggerValue = 0;
-    char triggerKey = 0;
-    uint32_t resetConditions = 0;
-    int32_t resetEnter = 0;
-    int32_t resetLeave = 0;
-    uint32_t resetTime = 0;
-    uint32_t resetValue = 0;
-    char resetKey = 0;
-    int32_t resetTriggerObject = 0;
-    int32_t resetResetObject = 0;
-    uint32_t triggeredActions = 14;
-    uint32_t resetActions = 0xc000000a;
-    int32_t triggeredTriggerObject = 0;
-    int32_t triggeredResetObject = 0;
-    int32_t furtherObjects[2] = {};
-    int32_t parameters[4] = {};
-    int32_t page = 0;
-    std::optional<std::string> linkText = "http://www";
-    int32_t shading = 0;
-    int32_t geometry = 0;
-    int32_t action = 0;
-    int32_t recordFormat = 77;
-    int32_t chain = 0;
-    std::vector<int32_t> targets;
-};
-
-RecordBytes Record(const StoredBehaviour& b, int version = kCurrentVersion) {
-    RecordBytes bytes;
-    bytes.Name(b.name).Int32(b.index);
-    bytes.Word(b.triggerConditions).Word(b.triggerTime).Int32(b.triggerEnter);
-    bytes.Int32(b.triggerLeave).Word(b.triggerValue).Byte(BYTE(b.triggerKey));
-    if (version > 10) {
-        bytes.Word(b.resetConditions).Int32(b.resetEnter).Int32(b.resetLeave);
-        if (version > 11)
-            bytes.Word(b.resetTime);
-        bytes.Word(b.resetValue);
-        if (version > 212)
-            bytes.Byte(BYTE(b.resetKey));
-        bytes.Int32(b.resetTriggerObject).Int32(b.resetResetObject);
-    }
-    bytes.Word(b.triggeredActions).Word(b.resetActions);
-    bytes.Int32(b.triggeredTriggerObject).Int32(b.triggeredResetObject);
-    bytes.Int32(b.furtherObjects[0]).Int32(b.furtherObjects[1]);
-    bytes.Int32(b.parameters[0]).Int32(b.parameters[1]).Int32(b.page);
-    if (b.linkText) {
-        bytes.Int32(int32_t(b.linkText->size()) + 1).Text(*b.linkText).Byte(0);
-    } else {
-        bytes.Int32(0);
-    }
-    bytes.Int32(b.parameters[3]).Int32(b.parameters[2]);
-    bytes.Int32(b.shading).Int32(b.geometry).Int32(b.action);
-    bytes.Int32(b.recordFormat).Int32(b.chain).Int32(int32_t(b.targets.size()));
-    for (int32_t target : b.targets)
-        bytes.Int32(target);
-    return bytes;
-}
-
 RecordBytes ListHead(int32_t count, int32_t capacity) {
     RecordBytes bytes;
     return bytes.Word(kListMarker).Int32(count).Int32(capacity);
 }
-
-class LoadArchive {
-public:
-    explicit LoadArchive(const RecordBytes& bytes)
-        : m_file(bytes.Bytes().data(), UINT(bytes.Bytes().size())),
-          m_archive(&m_file, CArchive::load) {}
-    CArchive& operator*() { return m_archive; }
-    CArchive* operator->() { return &m_archive; }
-
-private:
-    CMemFile m_file;
-    CArchive m_archive;
-};
 
 std::vector<BYTE> StoredList() {
     CMemFile file;
@@ -161,7 +53,7 @@ int Load(const RecordBytes& bytes, int version = kCurrentVersion) {
 }
 
 CQELEvent* ReadOne(const StoredBehaviour& stored, int version) {
-    RecordBytes bytes = Record(stored, version);
+    RecordBytes bytes = BehaviourRecord(stored, version);
     LoadArchive archive(bytes);
     CQELEvent* behaviour = new CQELEvent();
     EXPECT_EQ(behaviour->Read(*archive, version), 0);
@@ -190,51 +82,15 @@ protected:
     std::vector<CQELScene*> m_pages;
 };
 
-StoredBehaviour Everything() {
-    StoredBehaviour b;
-    b.triggerConditions = 0x40000048;
-    b.triggerTime = 150;
-    b.triggerEnter = 1;
-    b.triggerLeave = 2;
-    b.triggerValue = 9;
-    b.triggerKey = 'k';
-    b.resetConditions = 0x8004;
-    b.resetEnter = 3;
-    b.resetLeave = 4;
-    b.resetTime = 300;
-    b.resetValue = 11;
-    b.resetKey = 'r';
-    b.resetTriggerObject = 2;
-    b.resetResetObject = 3;
-    b.triggeredActions = 0x80BE;
-    b.resetActions = 0xC000400A;
-    b.triggeredTriggerObject = 4;
-    b.triggeredResetObject = 1;
-    b.furtherObjects[0] = 2;
-    b.furtherObjects[1] = 3;
-    b.parameters[0] = -1;
-    b.parameters[1] = 2;
-    b.parameters[2] = 3;
-    b.parameters[3] = 4;
-    b.page = 2;
-    b.linkText = "http://example.org/a";
-    b.shading = 3;
-    b.geometry = 2;
-    b.action = 4;
-    b.chain = 2;
-    b.targets = {4, 1, 3};
-    return b;
-}
-
 TEST_F(EventRecordTest, ListReadAndWrittenBackIsByteForByteTheSame) {
     MakeReferencedItems();
     StoredBehaviour second;
     second.name = "bhv2";
     second.index = 2;
     second.linkText.reset();
-    StoredBehaviour first = Everything();
+    StoredBehaviour first = EveryBehaviourSetting();
     first.page = m_pages[1]->GetStorageIndex();
-    RecordBytes records = RecordBytes().Append(Record(first)).Append(Record(second));
+    RecordBytes records = RecordBytes().Append(BehaviourRecord(first)).Append(BehaviourRecord(second));
 
     ASSERT_EQ(Load(ListHead(3, 10).Append(records)), 0);
     ASSERT_EQ(CQELEvent::GetCount(), 3);
@@ -281,12 +137,12 @@ TEST_F(EventRecordTest, SavingSetsTheRecordFormatWordTo77) {
     expected.recordFormat = 77;
 
     int32_t capacity = CQELEvent::Registry().GetCapacity();
-    EXPECT_EQ(StoredList(), ListHead(2, capacity).Append(Record(expected)).Bytes());
+    EXPECT_EQ(StoredList(), ListHead(2, capacity).Append(BehaviourRecord(expected)).Bytes());
     EXPECT_EQ(behaviour->GetRecordFormat(), 77);
 }
 
 TEST_F(EventRecordTest, OlderRecordsReadTheResetDataOfTheirVersion) {
-    StoredBehaviour stored = Everything();
+    StoredBehaviour stored = EveryBehaviourSetting();
     struct Case {
         int version;
         bool reset;
@@ -323,8 +179,8 @@ TEST_F(EventRecordTest, OlderRecordsResolveTheResetStateObjectsFromVersion11) {
         SCOPED_TRACE(version);
         CQELEvent::DeleteAll();
         // These files keep element 0 as their first record.
-        RecordBytes file = ListHead(2, 10).Append(Record(zero, version));
-        ASSERT_EQ(Load(file.Append(Record(Everything(), version)), version), 0);
+        RecordBytes file = ListHead(2, 10).Append(BehaviourRecord(zero, version));
+        ASSERT_EQ(Load(file.Append(BehaviourRecord(EveryBehaviourSetting(), version)), version), 0);
         ASSERT_EQ(CQELEvent::GetCount(), 2);
         const CQELEvent::Condition& reset = CQELEvent::GetAt(1)->GetReset();
         EXPECT_EQ(reset.enterObject, version >= 11 ? m_objects[3] : nullptr);
@@ -343,8 +199,8 @@ TEST_F(EventRecordTest, FilesUpToVersion200AlsoStoreElementZero) {
         CQELEvent::DeleteAll();
         RecordBytes file = ListHead(2, 10);
         if (version <= 200)
-            file.Append(Record(zero, version));
-        ASSERT_EQ(Load(file.Append(Record(one, version)), version), 0);
+            file.Append(BehaviourRecord(zero, version));
+        ASSERT_EQ(Load(file.Append(BehaviourRecord(one, version)), version), 0);
         ASSERT_EQ(CQELEvent::GetCount(), 2);
         EXPECT_STREQ(CQELEvent::GetAt(0)->GetName(), version <= 200 ? "default" : "bhv0");
         EXPECT_STREQ(CQELEvent::GetAt(1)->GetName(), "click");
@@ -364,7 +220,7 @@ TEST_F(EventRecordTest, FixUpDropsTargetsThatNameNoObjectAndKeepsTheOrder) {
     MakeReferencedItems();
     StoredBehaviour stored;
     stored.targets = {3, 40, 0, -2, 1, 5};
-    ASSERT_EQ(Load(ListHead(2, 10).Append(Record(stored))), 0);
+    ASSERT_EQ(Load(ListHead(2, 10).Append(BehaviourRecord(stored))), 0);
     const CQELEvent* behaviour = CQELEvent::GetAt(1);
     ASSERT_EQ(behaviour->GetTargetCount(), 2);
     EXPECT_EQ(behaviour->GetTarget(0), m_objects[3]);
@@ -401,7 +257,7 @@ TEST_F(EventRecordTest, AppendedBehavioursShiftEveryReferenceByTheCountsBefore) 
     StoredBehaviour unlinked;
     unlinked.name = "other";
     unlinked.page = 0;
-    LoadArchive archive(ListHead(3, 10).Append(Record(linked)).Append(Record(unlinked)));
+    LoadArchive archive(ListHead(3, 10).Append(BehaviourRecord(linked)).Append(BehaviourRecord(unlinked)));
     ASSERT_EQ(CQELEvent::SerializeList(*archive, FALSE, kCurrentVersion, 0), 0);
     CQELEvent::FixUpAfterLoad();
 
@@ -426,7 +282,7 @@ TEST_F(EventRecordTest, DamagedRecordsAndListsFailWithTheReadFailure) {
     StoredBehaviour tooMany;
     tooMany.targets.assign(101, 1);
     StoredBehaviour negative;
-    RecordBytes negativeTargets = Record(negative);
+    RecordBytes negativeTargets = BehaviourRecord(negative);
     std::vector<BYTE> bytes = negativeTargets.Bytes();
     bytes[bytes.size() - 1] = 0xFF; // target count -1
     bytes[bytes.size() - 2] = 0xFF;
@@ -437,9 +293,9 @@ TEST_F(EventRecordTest, DamagedRecordsAndListsFailWithTheReadFailure) {
         const char* what;
         std::vector<BYTE> record;
     };
-    std::vector<BYTE> shortTargets = Record(StoredBehaviour()).Bytes();
+    std::vector<BYTE> shortTargets = BehaviourRecord(StoredBehaviour()).Bytes();
     shortTargets[shortTargets.size() - 4] = 50; // 50 targets, none stored
-    std::vector<BYTE> hugeLink = Record(StoredBehaviour()).Bytes();
+    std::vector<BYTE> hugeLink = BehaviourRecord(StoredBehaviour()).Bytes();
     // The link length follows name and index (14 bytes), trigger and reset
     // data (42), the reset-state objects (8), the action words (8), four
     // objects (16), two parameters (8) and the page (4).
@@ -447,7 +303,7 @@ TEST_F(EventRecordTest, DamagedRecordsAndListsFailWithTheReadFailure) {
     hugeLink[kLinkLengthAt + 3] = 0x10;
 
     const Case cases[] = {
-        {"101 targets", Record(tooMany).Bytes()},
+        {"101 targets", BehaviourRecord(tooMany).Bytes()},
         {"negative target count", bytes},
         {"targets past the end", shortTargets},
         {"link text past the end", hugeLink},
@@ -463,8 +319,8 @@ TEST_F(EventRecordTest, DamagedRecordsAndListsFailWithTheReadFailure) {
 
     EXPECT_EQ(ReadList(RecordBytes().Word(0x40000).Int32(1).Int32(10)), 4);
     EXPECT_EQ(ReadList(ListHead(-3, 10)), 5);
-    EXPECT_EQ(ReadList(ListHead(0x7FFFFFFF, 10).Append(Record(StoredBehaviour()))), 5);
-    EXPECT_EQ(ReadList(ListHead(2, 10).Append(Record(tooMany))), 5);
+    EXPECT_EQ(ReadList(ListHead(0x7FFFFFFF, 10).Append(BehaviourRecord(StoredBehaviour()))), 5);
+    EXPECT_EQ(ReadList(ListHead(2, 10).Append(BehaviourRecord(tooMany))), 5);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "model/ModelTestSupport.h"
+#include "model/components/BehaviourRecordBytes.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
@@ -19,97 +20,33 @@
 
 namespace {
 
-void PutWord(std::vector<BYTE>& bytes, uint32_t word) {
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(BYTE(word >> shift));
+// A behaviour with nothing set: no name, no link text, record format 0.
+StoredBehaviour Blank() {
+    StoredBehaviour b;
+    b.name = "";
+    b.index = 0;
+    b.linkText.reset();
+    b.recordFormat = 0;
+    return b;
 }
 
-// A behaviour's settings as a current-version record stores them.
-struct StoredBehaviour {
-    uint32_t triggerConditions = 0;
-    uint32_t triggerTime = 0;
-    int32_t triggerEnter = 0;
-    int32_t triggerLeave = 0;
-    uint32_t triggerValue = 0;
-    char triggerKey = 0;
-    uint32_t resetConditions = 0;
-    int32_t resetEnter = 0;
-    int32_t resetLeave = 0;
-    uint32_t resetTime = 0;
-    uint32_t resetValue = 0;
-    char resetKey = 0;
-    int32_t resetTriggerObject = 0;
-    int32_t resetResetObject = 0;
-    uint32_t triggeredActions = 14;
-    uint32_t resetActions = 0xc000000a;
-    int32_t triggeredTriggerObject = 0;
-    int32_t triggeredResetObject = 0;
-    int32_t furtherObjects[2] = {};
-    int32_t parameters[4] = {};
-    int32_t page = 0;
-    std::optional<std::string> linkText;
-    int32_t shading = 0;
-    int32_t geometry = 0;
-    int32_t action = 0;
-    int32_t recordFormat = 0;
-    int32_t chain = 0;
-    std::vector<int32_t> targets;
-};
-
-void PutRecord(std::vector<BYTE>& bytes, const StoredBehaviour& b) {
-    bytes.insert(bytes.end(), 14, 0); // name and index
-    const uint32_t trigger[] = {b.triggerConditions, b.triggerTime, uint32_t(b.triggerEnter),
-                                uint32_t(b.triggerLeave), b.triggerValue};
-    for (uint32_t word : trigger)
-        PutWord(bytes, word);
-    bytes.push_back(BYTE(b.triggerKey));
-    const uint32_t reset[] = {b.resetConditions, uint32_t(b.resetEnter), uint32_t(b.resetLeave),
-                              b.resetTime, b.resetValue};
-    for (uint32_t word : reset)
-        PutWord(bytes, word);
-    bytes.push_back(BYTE(b.resetKey));
-    const uint32_t middle[] = {uint32_t(b.resetTriggerObject),
-                               uint32_t(b.resetResetObject),
-                               b.triggeredActions,
-                               b.resetActions,
-                               uint32_t(b.triggeredTriggerObject),
-                               uint32_t(b.triggeredResetObject),
-                               uint32_t(b.furtherObjects[0]),
-                               uint32_t(b.furtherObjects[1]),
-                               uint32_t(b.parameters[0]),
-                               uint32_t(b.parameters[1]),
-                               uint32_t(b.page)};
-    for (uint32_t word : middle)
-        PutWord(bytes, word);
-    if (b.linkText) {
-        PutWord(bytes, uint32_t(b.linkText->size() + 1));
-        bytes.insert(bytes.end(), b.linkText->begin(), b.linkText->end());
-        bytes.push_back(0);
-    } else {
-        PutWord(bytes, 0);
-    }
-    const uint32_t tail[] = {uint32_t(b.parameters[3]), uint32_t(b.parameters[2]),
-                             uint32_t(b.shading),       uint32_t(b.geometry),
-                             uint32_t(b.action),        uint32_t(b.recordFormat),
-                             uint32_t(b.chain),         uint32_t(b.targets.size())};
-    for (uint32_t word : tail)
-        PutWord(bytes, word);
-    for (int32_t target : b.targets)
-        PutWord(bytes, uint32_t(target));
+StoredBehaviour Everything() {
+    StoredBehaviour b = EveryBehaviourSetting();
+    b.name = "";
+    b.index = 0;
+    b.page = 0;
+    return b;
 }
 
 // Reads the behaviours as the list of a whole project and resolves them.
 std::vector<CQELEvent*> LoadBehaviours(const std::vector<StoredBehaviour>& stored) {
-    std::vector<BYTE> bytes;
-    PutWord(bytes, 0x100000);
-    PutWord(bytes, uint32_t(stored.size() + 1));
-    PutWord(bytes, 10);
+    RecordBytes bytes;
+    bytes.Word(0x100000).Int32(int32_t(stored.size() + 1)).Int32(10);
     for (const StoredBehaviour& behaviour : stored)
-        PutRecord(bytes, behaviour);
+        bytes.Append(BehaviourRecord(behaviour));
     CQELMain::ClearAppendOffsets();
-    CMemFile file(bytes.data(), UINT(bytes.size()));
-    CArchive archive(&file, CArchive::load);
-    EXPECT_EQ(CQELEvent::SerializeList(archive, FALSE, 225, 0), 0);
+    LoadArchive archive(bytes);
+    EXPECT_EQ(CQELEvent::SerializeList(*archive, FALSE, 225, 0), 0);
     CQELEvent::FixUpAfterLoad();
     std::vector<CQELEvent*> loaded;
     for (int i = 1; i < CQELEvent::GetCount(); ++i)
@@ -131,42 +68,6 @@ std::string Written(const std::function<int(FILE*)>& write) {
 
 std::string Published(CQELEvent* behaviour, DWORD outputFlags = 0x4) {
     return Written([&](FILE* file) { return behaviour->WriteJS(file, 0, outputFlags); });
-}
-
-StoredBehaviour Everything() {
-    StoredBehaviour b;
-    b.triggerConditions = 0x40000048;
-    b.triggerTime = 150;
-    b.triggerEnter = 1;
-    b.triggerLeave = 2;
-    b.triggerValue = 9;
-    b.triggerKey = 'k';
-    b.resetConditions = 0x8004;
-    b.resetEnter = 3;
-    b.resetLeave = 4;
-    b.resetTime = 300;
-    b.resetValue = 11;
-    b.resetKey = 'r';
-    b.resetTriggerObject = 2;
-    b.resetResetObject = 3;
-    b.triggeredActions = 0x80BE;
-    b.resetActions = 0xC000400A;
-    b.triggeredTriggerObject = 4;
-    b.triggeredResetObject = 1;
-    b.furtherObjects[0] = 2;
-    b.furtherObjects[1] = 3;
-    b.parameters[0] = -1;
-    b.parameters[1] = 2;
-    b.parameters[2] = 3;
-    b.parameters[3] = 4;
-    b.linkText = "http://example.org/a";
-    b.shading = 3;
-    b.geometry = 2;
-    b.action = 4;
-    b.recordFormat = 77;
-    b.chain = 2;
-    b.targets = {4, 1, 3};
-    return b;
 }
 
 // A page as a project holds it: after the scratch page, with the default
@@ -207,7 +108,7 @@ TEST_F(EventScriptTest, NewBehaviourPublishesNoTargetsAndASpaceAsLink) {
 }
 
 TEST_F(EventScriptTest, EverySettingReachesItsArgument) {
-    StoredBehaviour second;
+    StoredBehaviour second = Blank();
     std::vector<CQELEvent*> loaded = LoadBehaviours({Everything(), second});
     EXPECT_EQ(Published(loaded[0]),
               "var objs =new Array(3\n,4,1,3);\n\n"
@@ -216,7 +117,7 @@ TEST_F(EventScriptTest, EverySettingReachesItsArgument) {
 }
 
 TEST_F(EventScriptTest, BehaviourObjectsThatAreNotShownPublishAsZero) {
-    std::vector<CQELEvent*> loaded = LoadBehaviours({Everything(), StoredBehaviour()});
+    std::vector<CQELEvent*> loaded = LoadBehaviours({Everything(), Blank()});
     m_objects[4]->SetDeleted(1); // the triggered trigger-behaviour object
     m_objects[2]->SetDeleted(1); // the reset trigger-behaviour object, also an enter object
     EXPECT_EQ(Published(loaded[0]),
@@ -230,7 +131,7 @@ TEST_F(EventScriptTest, LinkValueFollowsTheLinkActions) {
     std::string html = CQELScene::GetHTMLFileName(page);
     std::string svg = CQELScene::GetSVGFileName(page);
     ASSERT_NE(html, svg);
-    StoredBehaviour both;
+    StoredBehaviour both = Blank();
     both.triggeredActions = 0xC000;
     both.linkText = "http://example.org";
     both.page = page->GetStorageIndex();
@@ -254,7 +155,7 @@ TEST_F(EventScriptTest, LinkValueFollowsTheLinkActions) {
 }
 
 TEST_F(EventScriptTest, QuotesInKeysAndLinksCannotEndTheScriptLiteral) {
-    StoredBehaviour quoted;
+    StoredBehaviour quoted = Blank();
     quoted.triggeredActions = 0x8000;
     quoted.linkText = "a\"b\\c</script>";
     quoted.triggerKey = '\'';
@@ -276,10 +177,10 @@ TEST_F(EventScriptTest, SavingPublishesTheRecordFormat77) {
 }
 
 TEST_F(EventScriptTest, PageListHoldsTheBehavioursThePageUsesOrAChainReaches) {
-    StoredBehaviour chaining;
+    StoredBehaviour chaining = Blank();
     chaining.chain = 2;
     std::vector<CQELEvent*> loaded =
-        LoadBehaviours({chaining, StoredBehaviour(), StoredBehaviour()});
+        LoadBehaviours({chaining, Blank(), Blank()});
     CQELScene* page = NewPage();
     m_objects[1]->SetEvent(loaded[0]);
     page->AddObject(m_objects[1]);
