@@ -361,32 +361,27 @@ void CQELObject::SetPositionPoint(const DoublePoint& position) {
     UpdateFollower(*this);
 }
 
-void CQELObject::SetPositionInt(POINT position) {
+void CQELObject::SetPositionInt(POINT position) { PlaceAt(position.x, position.y); }
+
+// Moves the object, or the root of the chain it is attached to, to a
+// document position; a locked object stays.
+void CQELObject::PlaceAt(double x, double y) {
     if (m_attachedTo) {
-        m_attachedTo->SetAttachRootPosition(position.x, position.y);
+        m_attachedTo->SetAttachRootPosition(x, y);
         return;
     }
     if (m_lock)
         return;
     CTransformBlock& block = GetLayoutTransform();
-    block.pox = position.x;
-    block.poy = position.y;
+    block.pox = x;
+    block.poy = y;
     UpdateChain(*this);
 }
 
 void CQELObject::SetViewPosition(double x, double y) {
     double documentX = ToDocumentX(x);
     double documentY = ToDocumentY(y);
-    if (m_attachedTo) {
-        m_attachedTo->SetAttachRootPosition(documentX, documentY);
-        return;
-    }
-    if (m_lock)
-        return;
-    CTransformBlock& block = GetLayoutTransform();
-    block.pox = documentX;
-    block.poy = documentY;
-    UpdateChain(*this);
+    PlaceAt(documentX, documentY);
 }
 
 void CQELObject::MoveBy(double dx, double dy) {
@@ -408,32 +403,14 @@ void CQELObject::SetCornerViewPosition(double top, double left) {
     RECT rect = GetSelectionRect(false);
     double x = ToDocumentX(left + (rect.right - rect.left) / 2.0);
     double y = ToDocumentY(top + (rect.bottom - rect.top) / 2.0);
-    if (m_attachedTo) {
-        m_attachedTo->SetAttachRootPosition(x, y);
-        return;
-    }
-    if (m_lock)
-        return;
-    CTransformBlock& block = GetLayoutTransform();
-    block.pox = x;
-    block.poy = y;
-    UpdateChain(*this);
+    PlaceAt(x, y);
 }
 
 void CQELObject::SetCenteredViewPosition(double y, double x) {
     RECT rect = GetStrokeBoundRect(kAllTransformBits);
     double documentX = ToDocumentX(std::floor(x - (rect.right - rect.left) / 2.0));
     double documentY = ToDocumentY(std::floor(y - (rect.bottom - rect.top) / 2.0));
-    if (m_attachedTo) {
-        m_attachedTo->SetAttachRootPosition(documentX, documentY);
-        return;
-    }
-    if (m_lock)
-        return;
-    CTransformBlock& block = GetLayoutTransform();
-    block.pox = documentX;
-    block.poy = documentY;
-    UpdateChain(*this);
+    PlaceAt(documentX, documentY);
 }
 
 void CQELObject::SetAttachRootPosition(double x, double y) {

@@ -551,6 +551,8 @@ public:
     }
 
 private:
+    // Moves the object, or the root of its chain, to a document position.
+    void PlaceAt(double x, double y);
     // They rename and renumber the table and turn stored indices into links.
     friend int NormalizeObjectNames();
     friend void FixUpObjectReferences(int version);
