@@ -74,6 +74,15 @@ BOOL CImageJPG::Decompress(FILE* file) {
         jpeg_destroy_decompress(&info);
         return FALSE;
     }
+#ifdef JCS_EXTENSIONS
+    // Colour rows arrive in the raster's blue-green-red order straight from
+    // the library, which saves a pass over the picture.
+    const bool libraryOrdersBgr = info.out_color_space == JCS_RGB;
+    if (libraryOrdersBgr)
+        info.out_color_space = JCS_EXT_BGR;
+#else
+    const bool libraryOrdersBgr = false;
+#endif
     jpeg_start_decompress(&info);
 
     const int width = int(info.output_width);
@@ -91,8 +100,12 @@ BOOL CImageJPG::Decompress(FILE* file) {
                                                   JPOOL_IMAGE, JDIMENSION(width * components), 1);
     while (info.output_scanline < info.output_height) {
         const int y = int(info.output_scanline);
-        jpeg_read_scanlines(&info, buffer, 1);
         BYTE* target = Row(height - 1 - y);
+        if (libraryOrdersBgr) {
+            jpeg_read_scanlines(&info, &target, 1);
+            continue;
+        }
+        jpeg_read_scanlines(&info, buffer, 1);
         const BYTE* source = buffer[0];
         if (components == 3) {
             for (int x = 0; x < width; ++x, source += 3, target += 3) {
@@ -183,9 +196,26 @@ BOOL CImageJPG::Compress(FILE* file, int quality) {
     info.image_height = JDIMENSION(m_height);
     info.input_components = 3;
     info.in_color_space = JCS_RGB;
+#ifdef JCS_EXTENSIONS
+    // 24-bit rows go to the library as they lie, blue-green-red.
+    const bool rowsAsTheyLie = m_bitsPerPixel == 24;
+    if (rowsAsTheyLie)
+        info.in_color_space = JCS_EXT_BGR;
+#else
+    const bool rowsAsTheyLie = false;
+#endif
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, quality, TRUE);
     jpeg_start_compress(&info, TRUE);
+    if (rowsAsTheyLie) {
+        while (info.next_scanline < info.image_height) {
+            JSAMPROW row = Row(m_height - 1 - int(info.next_scanline));
+            jpeg_write_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_compress(&info);
+        jpeg_destroy_compress(&info);
+        return TRUE;
+    }
     JSAMPARRAY buffer = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info),
                                                   JPOOL_IMAGE, JDIMENSION(m_width * 3), 1);
     while (info.next_scanline < info.image_height) {
