@@ -1,6 +1,16 @@
 #include "model/ModelTestSupport.h"
 
+#include "imaging/Image.h"
+#include "model/components/QELAction.h"
+#include "model/components/QELAnchor.h"
 #include "model/components/QELAttribute.h"
+#include "model/components/QELEvent.h"
+#include "model/components/QELSound.h"
+#include "model/geometry/GeometryList.h"
+#include "model/geometry/QELGeometry.h"
+#include "model/page/QELScene.h"
+#include "model/page/SceneRecord.h"
+#include "model/page/SceneRecordBytes.h"
 #include "model/content/FontStyle.h"
 #include "model/object/QELObject.h"
 #include "model/project/ProjectCodec.h"
@@ -402,4 +412,45 @@ TEST_F(ProjectCodecTest, FailedFileLoadLeavesAnEmptyProjectAndFailedSaveKeepsThe
     EXPECT_EQ(SaveProjectFile((folder + "missing/site.qel").c_str()), kResultWriteFailure);
     EXPECT_EQ(LoadProjectFile(path.c_str()), kResultOk);
     EXPECT_GE(CQELAttribute::GetCount(), 1);
+}
+
+// Before version 106 the sounds came last, after the pages and the link
+// targets (which such files do not hold). Every section is laid out by hand:
+// empty lists, and a page section with the scratch page's record in front.
+TEST_F(ProjectCodecTest, Version105ReadsTheSoundSectionAfterThePages) {
+    Builder out;
+    out.Header(105);
+    SettingsValues values;
+    WriteFirstItems(out, 105, values);
+    WriteMiddleItems(out, 105, values);
+    WriteEnd(out, 105);
+    out.Int(0x400000).Int(0).Int(0);           // images: marker, count, reserved
+    out.Int(0x8000).Int(0).Int(50);            // shadings: marker, count, capacity
+    out.Int(0x100000).Int(0).Int(10);          // behaviours
+    out.Int(0x40000).Int(0).Int(10);           // animation paths
+    out.Int(kGeometryListMarker).Int(50).Int(0); // geometries: marker, capacity, count
+    out.Int(0x2000000).Int(0);                 // page objects: marker, count
+    out.Append(scene_fixture::BuildSection({scene_fixture::PlainPage("home")}, 105, 1));
+    // Sounds: marker, count 2, table word; element 0's record, then "Bell":
+    // a ten-byte name field, index, a word, the path with its length, and
+    // four words (the second repeat and the plays among them).
+    out.Int(0x10000).Int(2).Int(500);
+    out.Raw("snd0\0\0\0\0\0\0", 10).Int(0).Int(0).Int(0).Int(0).Int(1).Int(1).Int(0);
+    out.Raw("Bell\0\0\0\0\0\0", 10).Int(1).Int(0).Int(8).Raw("bell.wav", 8);
+    out.Int(0).Int(1).Int(4).Int(0);
+
+    int version = 0;
+    ASSERT_EQ(Load(out.Get(), 0, &version), kResultOk);
+    EXPECT_EQ(version, 105);
+    ASSERT_EQ(CQELSound::GetCount(), 2);
+    EXPECT_STREQ(CQELSound::GetAt(1)->GetName(), "Bell");
+    EXPECT_EQ(CQELSound::GetAt(1)->GetRepeatPlays(), 4);
+    ASSERT_EQ(CQELScene::GetCount(), 2);
+    EXPECT_STREQ(CQELScene::GetAt(1)->GetName(), "home");
+    EXPECT_EQ(CQELMain::s_pageWidth, 640);
+    // Every other table gets its element 0 after the load.
+    EXPECT_EQ(CQELObject::GetCount(), 1);
+    EXPECT_EQ(CQELGeometry::GetCount(), 1);
+    EXPECT_EQ(CQELAttribute::GetCount(), 1);
+    EXPECT_EQ(CQELAction::GetCount(), 1);
 }

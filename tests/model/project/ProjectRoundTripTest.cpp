@@ -1,0 +1,245 @@
+// Whole projects through the file: every table filled, saved, read back,
+// saved again, and appended to another project.
+#include "model/ModelTestSupport.h"
+
+#include "imaging/Image.h"
+#include "model/components/QELAction.h"
+#include "model/components/QELAttribute.h"
+#include "model/components/QELEvent.h"
+#include "model/components/QELSound.h"
+#include "model/geometry/QELGeometry.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
+#include "model/project/ProjectCodec.h"
+#include "model/project/ProjectFile.h"
+#include "tools/ProjectDump.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+Bytes ReadBytes(const std::string& path) {
+    std::ifstream stream(path, std::ios::binary);
+    return Bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+std::string NameOf(const CQELGeometry* item) { return item ? item->GetName() : "-"; }
+std::string NameOf(const CQELAttribute* item) { return item ? item->GetName() : "-"; }
+std::string NameOf(const CQELSound* item) { return item ? item->GetName() : "-"; }
+std::string NameOf(const CQELEvent* item) { return item ? item->GetName() : "-"; }
+std::string NameOf(const CQELAction* item) { return item ? item->GetName() : "-"; }
+std::string NameOf(const CQELObject* item) { return item ? item->GetName() : "-"; }
+std::string NameOf(const CQELScene* item) { return item ? item->GetName() : "-"; }
+
+// The project's references by name, so that two projects can be compared
+// whatever positions their items hold.
+std::map<std::string, std::string> ReferencesByName() {
+    std::map<std::string, std::string> references;
+    for (int i = 0; i < CQELObject::GetCount(); ++i) {
+        const CQELObject* object = CQELObject::GetAt(i);
+        references["object " + NameOf(object)] =
+            NameOf(object->GetGeometry()) + " " + NameOf(object->GetAttribute()) + " " +
+            NameOf(object->GetSound()) + " " + NameOf(object->GetEvent()) + " " +
+            NameOf(object->GetAction()) + " follows " + NameOf(object->GetFollower()) +
+            " links " + NameOf(object->GetLinkPage());
+    }
+    for (int i = 1; i < CQELScene::GetCount(); ++i) {
+        CQELScene* page = CQELScene::GetAt(i);
+        std::string objects;
+        for (int position = 1; position < page->GetUsedCount(); ++position) {
+            int at = position;
+            objects += NameOf(page->GetObjectAt(at)) + " ";
+        }
+        references["page " + NameOf(page)] = objects + "master " + std::to_string(page->IsMaster()) +
+                                             " refreshes " + NameOf(page->GetRefreshTarget());
+    }
+    for (int i = 0; i < CQELEvent::GetCount(); ++i) {
+        const CQELEvent* behaviour = CQELEvent::GetAt(i);
+        std::string targets;
+        for (int target = 0; target < behaviour->GetTargetCount(); ++target)
+            targets += NameOf(behaviour->GetTarget(target)) + " ";
+        references["behaviour " + NameOf(behaviour)] = targets;
+    }
+    for (int i = 0; i < CQELAction::GetCount(); ++i)
+        references["animation path " + NameOf(CQELAction::GetAt(i))] =
+            NameOf(CQELAction::GetAt(i)->GetAttribute());
+    for (int i = 0; i < CQELAttribute::GetCount(); ++i) {
+        const CImage* image = CQELAttribute::GetAt(i)->GetImage();
+        references["shading " + NameOf(CQELAttribute::GetAt(i))] = image ? image->GetPath() : "-";
+    }
+    for (int i = 0; i < CQELGeometry::GetCount(); ++i)
+        references["geometry " + NameOf(CQELGeometry::GetAt(i))] = "";
+    for (int i = 0; i < CQELSound::GetCount(); ++i) {
+        const char* path = CQELSound::GetAt(i)->GetPath();
+        references["sound " + NameOf(CQELSound::GetAt(i))] = path ? path : "-";
+    }
+    return references;
+}
+
+class ProjectRoundTripTest : public ModelSettingsTest {
+protected:
+    std::string Path(const char* name) { return m_folder->Path() + name; }
+
+    // A project with every kind of item; `tag` makes the names of one
+    // project differ from another's. Element 0 of each table is there as a
+    // loaded project has it, and nothing refers to it. Settings are compared
+    // after one save, since the writer rebuilds the low bits of the file
+    // flags and a load gives empty media strings their defaults.
+    void BuildProject(const std::string& tag, int pages) {
+        new CQELObject;
+        new CQELGeometry;
+        new CQELAttribute;
+        new CQELSound;
+        new CQELEvent;
+        new CQELAction;
+
+        std::vector<CQELGeometry*> geometries;
+        for (int i = 1; i <= 3; ++i) {
+            auto* geometry = new CQELGeometry;
+            geometry->SetName((tag + "Shape" + std::to_string(i)).c_str());
+            geometry->SetBoundRect(RECT{-10 * i, -5 * i, 20 * i, 15 * i});
+            geometry->SetStrokeWidth(i);
+            geometry->SetStrokeColor(RGB(10 * i, 20 * i, 30 * i));
+            geometries.push_back(geometry);
+        }
+        auto* plain = new CQELAttribute;
+        plain->SetName((tag + "Plain").c_str());
+        plain->SetColorCount(3);
+        auto* picture = new CQELAttribute;
+        picture->SetName((tag + "Picture").c_str());
+        picture->SetImageFill(new CImage(Path((tag + "fill.png").c_str()).c_str(), -1, TRUE, FALSE));
+
+        auto* sound = new CQELSound;
+        sound->MakeUniqueName((tag + "Bell").c_str());
+        sound->SetPath(Path((tag + "bell.wav").c_str()).c_str());
+        sound->SetRepeatPlays(3);
+
+        auto* action = new CQELAction;
+        action->SetName((tag + "Glide").c_str());
+        action->SetAttribute(plain);
+        action->SetGeometry(0, geometries[2]);
+
+        std::vector<CQELScene*> scenes;
+        if (CQELScene::GetCount() == 0)
+            new CQELScene; // the scratch page, never stored with content
+        for (int i = 1; i <= pages; ++i) {
+            auto* page = new CQELScene;
+            page->SetName((tag + "page" + std::to_string(i)).c_str(), -1);
+            scenes.push_back(page);
+        }
+        scenes[0]->SetMaster(1);
+        scenes.back()->SetRefreshTarget(scenes[1]);
+
+        std::vector<CQELObject*> objects;
+        for (int i = 1; i <= 4; ++i) {
+            auto* object = new CQELObject;
+            ASSERT_EQ(object->SetName((tag + "Item" + std::to_string(i)).c_str()), 0);
+            object->SetGeometry(geometries[size_t(i - 1) % geometries.size()]);
+            object->SetViewPosition(15.0 * i, 7.0 * i);
+            objects.push_back(object);
+        }
+        objects[0]->SetAttribute(picture);
+        objects[0]->SetLinkPage(scenes[1]);
+        objects[0]->SetLink("http://example.com/");
+        objects[0]->SetLinkFlags(CQELObject::kLinkOn);
+        objects[1]->SetAttribute(plain);
+        objects[1]->SetSound(sound);
+        objects[1]->SetAction(action);
+        objects[2]->SetLinkPage(scenes.back());
+        objects[3]->SetOutputFlags(CQELObject::kHiddenDesktop);
+
+        auto* behaviour = new CQELEvent;
+        behaviour->MakeUniqueName((tag + "Wave").c_str());
+        ASSERT_EQ(behaviour->SetTarget(TRUE, objects[2]), 1);
+        ASSERT_EQ(behaviour->SetTarget(TRUE, objects[3]), 2);
+        objects[0]->SetEvent(behaviour);
+
+        // The master page carries the first object, every page its own.
+        scenes[0]->AddObject(objects[0]);
+        for (size_t i = 1; i < scenes.size(); ++i) {
+            scenes[i]->AddObject(objects[i % objects.size()]);
+            scenes[i]->AddObject(objects[(i + 1) % objects.size()]);
+        }
+    }
+
+    int Save(const std::string& path, int version) {
+        return SaveProjectFile(path.c_str(), version);
+    }
+};
+
+} // namespace
+
+TEST_F(ProjectRoundTripTest, WholeProjectReadsBackAsItWasAndSavesToTheSameBytes) {
+    for (int version : {kCurrentFileVersion, kPreviousFileVersion}) {
+        SCOPED_TRACE(version);
+        CQELMain::ResetModelForTests();
+        BuildProject("", 4);
+        // Settings as a new project has them, and some that both versions
+        // store.
+        CQELMain::ResetMediaStrings();
+        CQELMain::s_viewportTagSwitch = 1;
+        CQELMain::SetTargetWidth(1024);
+        CQELMain::SetCompression(40);
+        const ProjectDumpParts everything;
+        const ProjectDumpParts contents{.settings = false};
+        const std::string built = DumpProjectJson(0, version, contents);
+        const auto builtReferences = ReferencesByName();
+
+        const std::string first = Path("first.qel");
+        ASSERT_EQ(Save(first, version), kResultOk);
+        CQELMain::ResetModelForTests();
+        int loadedVersion = 0;
+        ASSERT_EQ(LoadProjectFile(first.c_str(), 0, &loadedVersion), kResultOk);
+        EXPECT_EQ(loadedVersion, version);
+        EXPECT_EQ(CQELMain::GetDesktopTargetWidth(), 1024);
+        EXPECT_EQ(CQELMain::GetCompression(), 40);
+        EXPECT_EQ(DumpProjectJson(0, version, contents), built);
+        EXPECT_EQ(ReferencesByName(), builtReferences);
+        ASSERT_EQ(CQELScene::GetCount(), 5);
+        EXPECT_TRUE(CQELScene::GetAt(1)->IsMaster());
+        EXPECT_FALSE(CQELScene::GetAt(2)->IsMaster());
+
+        // What was loaded saves to the very bytes it came from.
+        const std::string loadedDump = DumpProjectJson(0, version, everything);
+        const std::string second = Path("second.qel");
+        ASSERT_EQ(Save(second, version), kResultOk);
+        EXPECT_EQ(ReadBytes(second), ReadBytes(first));
+        CQELMain::ResetModelForTests();
+        ASSERT_EQ(LoadProjectFile(second.c_str()), kResultOk);
+        EXPECT_EQ(DumpProjectJson(0, version, everything), loadedDump);
+    }
+}
+
+TEST_F(ProjectRoundTripTest, AppendedProjectKeepsItsReferencesAfterTheItemsAlreadyThere) {
+    BuildProject("a", 3);
+    const auto appendedReferences = ReferencesByName();
+    const std::string appended = Path("appended.qel");
+    ASSERT_EQ(Save(appended, kCurrentFileVersion), kResultOk);
+
+    CQELMain::ResetModelForTests();
+    BuildProject("b", 2);
+    CQELMain::SetTargetWidth(1111);
+    const auto ownReferences = ReferencesByName();
+    const int objectsBefore = CQELObject::GetCount();
+    const int pagesBefore = CQELScene::GetCount();
+
+    ASSERT_EQ(LoadProjectFile(appended.c_str(), kDocumentAppend), kResultOk);
+    // Element 0 of the appended file is not stored; everything else comes
+    // after what was there, and every reference still names the same item.
+    EXPECT_EQ(CQELObject::GetCount(), objectsBefore + 4);
+    EXPECT_EQ(CQELScene::GetCount(), pagesBefore + 3);
+    EXPECT_EQ(CQELMain::GetDesktopTargetWidth(), 1111);
+    std::map<std::string, std::string> expected = ownReferences;
+    for (const auto& [item, references] : appendedReferences)
+        expected.emplace(item, references);
+    EXPECT_EQ(ReferencesByName(), expected);
+    EXPECT_EQ(CQELObject::GetAt(objectsBefore)->GetLinkPage(), CQELScene::GetAt(pagesBefore + 1));
+}

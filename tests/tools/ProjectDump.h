@@ -1,0 +1,20 @@
+// The model in memory as JSON: the settings by name, the registry counts and
+// every component, object, page and link target with its main fields, with
+// references given as registry positions. The test tool prints it; tests
+// compare two of them to see whether a save and load kept the project.
+#pragma once
+
+#include <string>
+
+struct ProjectDumpParts {
+    bool settings = true;
+    bool contents = true;
+};
+
+// A load's codec result and file version, then the model's state (left out
+// when the result is not 0).
+std::string DumpProjectJson(int result, int version, ProjectDumpParts parts = {});
+
+// The file version a load gives to show: the version a newer file carries in
+// its result, otherwise the version the load reported.
+int ReportedFileVersion(int result, int version);
