@@ -116,7 +116,8 @@ int CQELAction::Read(CArchive& archive, int version) {
 }
 
 int CQELAction::SerializeList(CArchive& archive, BOOL storing, int version, DWORD) {
-    return SerializeComponentList<CQELAction>(archive, storing, version, kTypeWord, RecordSize(version));
+    return SerializeComponentList<CQELAction>(archive, storing, version, kTypeWord, RecordSize(version),
+                                              StoredCapacityPlusBefore);
 }
 
 void CQELAction::FixUpAfterLoad() {

@@ -142,7 +142,17 @@ int CQELAttribute::Read(CArchive& archive, int version) {
     return 0;
 }
 
+namespace {
+
+// A loaded shading list leaves room for 50 more shadings; the stored
+// capacity is not used.
+int64_t ShadingCapacity(int64_t, int64_t count, int64_t before) {
+    return count + std::max<int64_t>(before - 1, 0) + 50;
+}
+
+} // namespace
+
 int CQELAttribute::SerializeList(CArchive& archive, BOOL storing, int version, DWORD) {
     return SerializeComponentList<CQELAttribute>(archive, storing, version, kTypeWord, kSmallestRecord,
-                                                 kMaxStoredShadings);
+                                                 ShadingCapacity, kMaxStoredShadings);
 }

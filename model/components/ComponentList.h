@@ -12,15 +12,27 @@
 
 inline constexpr int kLastVersionWithStoredElementZero = 200;
 
-// T provides GetCount, GetAt, Registry().GetCapacity(), a default
-// constructor that registers the instance, and Write/Read(archive, version)
-// returning 0 on success. Reading checks the count against `maxCount` and
-// against what `smallestRecord` bytes per record leave room for before it
-// creates anything; the stored capacity is read and not kept, the registry
-// grows by its own step.
+// The registry capacity a load leaves, from the stored capacity, the stored
+// count and the number of instances there were before the load.
+using ListCapacityRule = int64_t (*)(int64_t stored, int64_t count, int64_t before);
+
+// Stored capacity plus the instances already there (element 0 not counted),
+// or count + 10 when that would not be above the count.
+inline int64_t StoredCapacityPlusBefore(int64_t stored, int64_t count, int64_t before) {
+    const int64_t capacity = stored + std::max<int64_t>(before - 1, 0);
+    return capacity > count ? capacity : count + 10;
+}
+
+// T provides GetCount, GetAt, Registry() with GetCapacity and SetCapacity, a
+// default constructor that registers the instance, and Write/Read(archive,
+// version) returning 0 on success. Reading checks the count against
+// `maxCount` and against what `smallestRecord` bytes per record leave room
+// for before it creates anything, and gives the registry the capacity of
+// `capacityRule`.
 template <typename T>
 int SerializeComponentList(CArchive& archive, BOOL storing, int version, uint32_t typeWord,
-                           ULONGLONG smallestRecord, int32_t maxCount = INT32_MAX) {
+                           ULONGLONG smallestRecord, ListCapacityRule capacityRule,
+                           int32_t maxCount = INT32_MAX) {
     if (storing) {
         archive << typeWord << int32_t(T::GetCount()) << int32_t(T::Registry().GetCapacity());
         for (int i = 1; i < T::GetCount(); ++i) {
@@ -45,6 +57,9 @@ int SerializeComponentList(CArchive& archive, BOOL storing, int version, uint32_
     if (ULONGLONG(records) > archive.GetBytesLeft() / smallestRecord)
         return kResultReadFailure;
 
+    const int before = T::GetCount();
+    T::Registry().SetCapacity(int32_t(std::clamp<int64_t>(capacityRule(capacity, count, before), 0,
+                                                          INT32_MAX)));
     if (T::GetCount() == 0)
         new T;
     if (readsElementZero && T::GetAt(0)->Read(archive, version) != 0)

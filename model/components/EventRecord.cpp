@@ -182,7 +182,7 @@ int CQELEvent::Read(CArchive& archive, int version) {
 
 int CQELEvent::SerializeList(CArchive& archive, BOOL storing, int version, DWORD) {
     return SerializeComponentList<CQELEvent>(archive, storing, version, kTypeWord,
-                                             SmallestRecordSize(version));
+                                             SmallestRecordSize(version), StoredCapacityPlusBefore);
 }
 
 void CQELEvent::FixUpAfterLoad() {

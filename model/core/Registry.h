@@ -8,6 +8,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/Exceptions.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -46,13 +47,18 @@ public:
         int index = m_count;
         instance->SetRegistryIndex(index);
         ++m_count;
-        if (m_count >= m_capacity) {
+        if (m_count >= m_capacity)
             m_capacity += m_growBy;
-            m_items.resize(size_t(m_capacity), nullptr);
-        }
+        // The capacity is the number the project file keeps; the slots are
+        // only made as instances arrive.
+        if (size_t(index) >= m_items.size())
+            m_items.resize(size_t(index) + size_t(std::max(m_growBy, 1)), nullptr);
         m_items[size_t(index)] = instance;
         return index;
     }
+
+    // The capacity a loaded project file gives; nothing is reserved for it.
+    void SetCapacity(int capacity) { m_capacity = capacity; }
 
     // Takes the instance out and renumbers the later ones.
     void Remove(T* instance) {

@@ -3,6 +3,8 @@
 #include "model/geometry/QELGeometry.h"
 #include "platform/base/CArchive.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 
 namespace {
@@ -81,8 +83,13 @@ int ReadList(CArchive& archive, int version, DWORD saveFlags) {
     if (ULONGLONG(elements) > archive.GetBytesLeft() / kSmallestElementSize)
         return kGeometryReadFailure;
 
-    // The stored capacity is only the writer's growth state: the table here
-    // grows by itself, so nothing is reserved from a number the file gives.
+    // The table takes the stored capacity (plus the geometries already there
+    // when appending) as the number it keeps; nothing is reserved for it.
+    const int before = CQELGeometry::GetCount();
+    int64_t tableCapacity = int64_t(capacity) + (before > 1 ? before - 1 : 0);
+    if (tableCapacity <= count)
+        tableCapacity = int64_t(count) + 50;
+    CQELGeometry::Registry().SetCapacity(int(std::min<int64_t>(tableCapacity, INT32_MAX)));
     if (first == 1 && CQELGeometry::GetCount() == 0)
         new CQELGeometry;
     for (int i = first; i < count; ++i) {

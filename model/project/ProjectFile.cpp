@@ -16,7 +16,8 @@ void StartEmptyProject() { CQELMain::ResetProject(1); }
 
 } // namespace
 
-int LoadProjectFile(const char* path, DWORD documentFlags, int* fileVersion) {
+int LoadProjectFile(const char* path, DWORD documentFlags, int* fileVersion,
+                    DWORD* flagsAfterLoad) {
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::typeBinary))
         return kResultReadFailure;
@@ -36,6 +37,8 @@ int LoadProjectFile(const char* path, DWORD documentFlags, int* fileVersion) {
     }
     if (fileVersion)
         *fileVersion = version;
+    if (flagsAfterLoad)
+        *flagsAfterLoad = documentFlags;
     if (result != kResultOk && result != kResultAppendOldFile)
         StartEmptyProject();
     return result;

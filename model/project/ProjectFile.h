@@ -8,8 +8,11 @@
 
 // 0 or a codec result. After any failure except the append of an old file
 // the model is an empty project again, so a partly read project never
-// remains. `fileVersion` receives the file's version when it was read.
-int LoadProjectFile(const char* path, DWORD documentFlags = 0, int* fileVersion = nullptr);
+// remains. `fileVersion` receives the file's version when it was read, and
+// `flagsAfterLoad` the document flags as the load left them (the relative
+// paths option is taken from the file), to be passed on to the next save.
+int LoadProjectFile(const char* path, DWORD documentFlags = 0, int* fileVersion = nullptr,
+                    DWORD* flagsAfterLoad = nullptr);
 
 // 0 or a codec result. The file is replaced only when everything was
 // written.

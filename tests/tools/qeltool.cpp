@@ -22,12 +22,14 @@ int Dump(const char* path) {
 }
 
 int Resave(const char* in, const char* out, int version) {
-    int result = LoadProjectFile(in);
+    DWORD documentFlags = 0;
+    int result = LoadProjectFile(in, 0, nullptr, &documentFlags);
     if (result != 0) {
         std::fprintf(stderr, "qeltool: loading %s gives %d\n", in, result);
         return result;
     }
-    result = SaveProjectFile(out, version);
+    // The relative-paths option of the file goes on to the new one.
+    result = SaveProjectFile(out, version, documentFlags & kDocumentRelativePaths);
     if (result != 0)
         std::fprintf(stderr, "qeltool: saving %s gives %d\n", out, result);
     return result;
@@ -46,6 +48,9 @@ int ExitStatus(int result) { return result & 0xFF; }
 
 int main(int argc, char** argv) {
     CQELMain first; // the first model object sets the project-wide defaults
+    // As the program does when it starts: the preview and viewport settings
+    // come from the user's settings, and a load of an older file keeps them.
+    CQELMain::LoadPreviewSettings();
     if (argc == 3 && std::strcmp(argv[1], "dump") == 0)
         return ExitStatus(Dump(argv[2]));
     if ((argc == 4 || argc == 6) && std::strcmp(argv[1], "resave") == 0) {

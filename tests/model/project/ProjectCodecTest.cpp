@@ -10,7 +10,7 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/page/QELScene.h"
 #include "model/page/SceneRecord.h"
-#include "model/page/SceneRecordBytes.h"
+#include "model/project/ProjectFileBytes.h"
 #include "model/content/FontStyle.h"
 #include "model/object/QELObject.h"
 #include "model/project/ProjectCodec.h"
@@ -29,105 +29,10 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-
-// Builds file bytes by hand from the file layout, so that a mistake shared by
-// the writer and the reader cannot hide.
-class Builder {
-public:
-    Builder& Raw(const void* data, size_t size) {
-        const BYTE* bytes = static_cast<const BYTE*>(data);
-        m_bytes.insert(m_bytes.end(), bytes, bytes + size);
-        return *this;
-    }
-    Builder& Int(int32_t value) { return Raw(&value, 4); }
-    Builder& Float(float value) { return Raw(&value, 4); }
-    Builder& Double(double value) { return Raw(&value, 8); }
-    // The archive's string form for texts below 255 bytes.
-    Builder& Text(const char* text) {
-        BYTE length = BYTE(std::strlen(text));
-        Raw(&length, 1);
-        return Raw(text, length);
-    }
-    Builder& Header(int version) {
-        char header[36];
-        std::snprintf(header, sizeof header, "QEL10V%8d%10s%10s", version, "QELStudio", "b17");
-        return Raw(header, 35);
-    }
-    Builder& Bytes4(BYTE a, BYTE b, BYTE c, BYTE d) {
-        BYTE bytes[4] = {a, b, c, d};
-        return Raw(bytes, 4);
-    }
-    Builder& Append(const Bytes& bytes) { return Raw(bytes.data(), bytes.size()); }
-    const Bytes& Get() const { return m_bytes; }
-    size_t Size() const { return m_bytes.size(); }
-
-private:
-    Bytes m_bytes;
-};
-
-struct SettingsValues {
-    double page[4] = {640, 480, 10, 20};
-    int32_t view[6] = {0, 800, 0, 600, 800, 600}; // left, right, top, bottom, width, height
-    double mapping[4] = {1, 1, 0, 0};
-    int32_t targetWidths = 800 | (240 << 16);
-    int32_t targetHeights = 600 | (320 << 16);
-    int32_t outputFlags = 0x400018;
-    int32_t compressions = 60 | (70 << 16);
-};
-
-// Items 1 to 6 of the settings block; floats before version 215.
-void WriteFirstItems(Builder& out, int version, const SettingsValues& values) {
-    for (double value : values.page)
-        version >= 215 ? out.Double(value) : out.Float(float(value));
-    for (int32_t value : values.view)
-        out.Int(value);
-    for (double value : values.mapping)
-        version >= 215 ? out.Double(value) : out.Float(float(value));
-    if (version >= 194)
-        out.Int(values.targetWidths).Int(values.targetHeights).Int(values.outputFlags);
-}
-
-// Items 8 to 17 (without item 7) for versions 210 to 224.
-void WriteMiddleItems(Builder& out, int version, const SettingsValues& values) {
-    out.Int(0x30002); // file flags: relative paths
-    if (version >= 210)
-        out.Int(7).Int(4).Raw("TAG", 4); // project number, tag length with terminator
-    if (version >= 202)
-        out.Int(0x60000002).Int(5).Int(1).Int(values.compressions).Int(1280 | (1024 << 16))
-            .Int(480 | (208 << 16)).Int(int32_t(0xC0000002));
-}
-
-void WriteEnd(Builder& out, int version) {
-    if (version >= 210)
-        out.Int(0).Int(0).Int(0).Int(0);
-    out.Raw("EndHeader\0 ", 11);
-}
+using namespace project_fixture;
 
 class ProjectCodecTest : public ModelSettingsTest {
 protected:
-    // The sections of an empty project as our writer gives them at a
-    // version; the codec tests pin the frame around them.
-    Bytes EmptySections(int version) {
-        CQELMain::ResetProject(1);
-        CMemFile file;
-        {
-            CArchive archive(&file, CArchive::store);
-            int v = version;
-            char product[] = "QELStudio";
-            char build[] = "b17";
-            DWORD flags = 0;
-            EXPECT_EQ(CQELMain::SerializeProject(nullptr, archive, &v, product, build, &flags), 0);
-            archive.Close();
-        }
-        const Bytes& all = file.Data();
-        static const char marker[] = "EndHeader\0 ";
-        auto at = std::search(all.begin(), all.end(), marker, marker + 11);
-        EXPECT_NE(at, all.end());
-        CQELMain::ResetProject(1);
-        return Bytes(at + 11, all.end());
-    }
-
     int Load(const Bytes& bytes, DWORD flags = 0, int* version = nullptr) {
         CMemFile file(bytes.data(), UINT(bytes.size()));
         CArchive archive(&file, CArchive::load);
@@ -154,13 +59,7 @@ protected:
     }
 
     Bytes File(int version, const SettingsValues& values = {}) {
-        Builder out;
-        out.Header(version);
-        WriteFirstItems(out, version, values);
-        WriteMiddleItems(out, version, values);
-        WriteEnd(out, version);
-        out.Append(EmptySections(version));
-        return out.Get();
+        return ProjectFile(version, values);
     }
 
     DWORD m_flags = 0;
@@ -191,9 +90,6 @@ TEST_F(ProjectCodecTest, AppendingAnOldFileIsRefusedAndKeepsTheProject) {
     new CQELAttribute;
     Bytes old = File(200);
     CQELMain::SetTargetWidth(1024);
-    // File() resets the model to build its sections; rebuild the project.
-    new CQELAttribute;
-    new CQELAttribute;
     EXPECT_EQ(Load(old, kDocumentAppend), kResultAppendOldFile);
     EXPECT_EQ(CQELAttribute::GetCount(), 2);
     EXPECT_EQ(Load(File(201), kDocumentAppend), kResultOk);
@@ -288,7 +184,7 @@ TEST_F(ProjectCodecTest, ShortExtendedBlockFillsDefaultsFromTheSettings) {
     // Flags 0x1A9 as bits 0-7, 4-11, 8-15, 16-23.
     out.Bytes4(0xA9, 0x1A, 0x01, 0x00);
     WriteEnd(out, 225);
-    out.Append(EmptySections(225));
+    WriteSections(out, 225);
     CQELMain::s_viewportTagSwitch = 1;
 
     ASSERT_EQ(Load(out.Get()), kResultOk);
@@ -344,6 +240,7 @@ TEST_F(ProjectCodecTest, LongLabelsAreCutToTheirFieldsSoTheHeaderStays35Bytes) {
 }
 
 TEST_F(ProjectCodecTest, SettingsSurviveARoundTrip) {
+    new CQELAttribute; // element 0, as every project has it
     CQELMain::SetPageRect(RECT{0, 0, 1200, 900});
     CQELMain::SetTargetWidth(1024);
     CQELMain::SetMobileTargetHeight(480);
@@ -415,32 +312,10 @@ TEST_F(ProjectCodecTest, FailedFileLoadLeavesAnEmptyProjectAndFailedSaveKeepsThe
 }
 
 // Before version 106 the sounds came last, after the pages and the link
-// targets (which such files do not hold). Every section is laid out by hand:
-// empty lists, and a page section with the scratch page's record in front.
+// targets (which such files do not hold).
 TEST_F(ProjectCodecTest, Version105ReadsTheSoundSectionAfterThePages) {
-    Builder out;
-    out.Header(105);
-    SettingsValues values;
-    WriteFirstItems(out, 105, values);
-    WriteMiddleItems(out, 105, values);
-    WriteEnd(out, 105);
-    out.Int(0x400000).Int(0).Int(0);           // images: marker, count, reserved
-    out.Int(0x8000).Int(0).Int(50);            // shadings: marker, count, capacity
-    out.Int(0x100000).Int(0).Int(10);          // behaviours
-    out.Int(0x40000).Int(0).Int(10);           // animation paths
-    out.Int(kGeometryListMarker).Int(50).Int(0); // geometries: marker, capacity, count
-    out.Int(0x2000000).Int(0);                 // page objects: marker, count
-    out.Append(scene_fixture::BuildSection({scene_fixture::PlainPage("home")}, 105, 1));
-    // Sounds: marker, count 2, table word; element 0's record, then "Bell":
-    // a ten-byte name field, index, a word, the path with its length, and
-    // four words (the second repeat and the plays among them).
-    out.Int(0x10000).Int(2).Int(500);
-    out.Raw("snd0\0\0\0\0\0\0", 10).Int(0).Int(0).Int(0).Int(0).Int(1).Int(1).Int(0);
-    out.Raw("Bell\0\0\0\0\0\0", 10).Int(1).Int(0).Int(8).Raw("bell.wav", 8);
-    out.Int(0).Int(1).Int(4).Int(0);
-
     int version = 0;
-    ASSERT_EQ(Load(out.Get(), 0, &version), kResultOk);
+    ASSERT_EQ(Load(Version105File(), 0, &version), kResultOk);
     EXPECT_EQ(version, 105);
     ASSERT_EQ(CQELSound::GetCount(), 2);
     EXPECT_STREQ(CQELSound::GetAt(1)->GetName(), "Bell");

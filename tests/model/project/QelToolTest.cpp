@@ -1,0 +1,153 @@
+// The test tool run as a person runs it, on files laid out by hand and on a
+// project our writer saved.
+#include "model/ModelTestSupport.h"
+
+#include "model/components/QELAttribute.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
+#include "model/project/ProjectCodec.h"
+#include "model/project/ProjectFile.h"
+#include "model/project/ProjectFileBytes.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+using namespace project_fixture;
+
+struct ToolRun {
+    int status = -1;
+    std::string output;
+};
+
+// The temporary folder's paths hold no quote, so quoting them is enough.
+ToolRun RunTool(const std::string& arguments) {
+    const std::string command = std::string("'") + QELTOOL_PATH + "' " + arguments + " 2>/dev/null";
+    ToolRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.output.append(buffer, count);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The dump without its result and version, to compare what two files hold.
+std::string Contents(const std::string& dump) {
+    const size_t settings = dump.find(",\"settings\"");
+    return settings == std::string::npos ? dump : dump.substr(settings);
+}
+
+class QelToolTest : public ModelSettingsTest {
+protected:
+    std::string Write(const char* name, const Bytes& bytes) {
+        const std::string path = m_folder->Path() + name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        return path;
+    }
+    std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+};
+
+} // namespace
+
+TEST_F(QelToolTest, DumpReportsResultVersionAndWhatTheFileHolds) {
+    SettingsValues values;
+    values.page[0] = 640.5;
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        int status;
+        std::string start;
+        std::vector<std::string> fragments;
+    } cases[] = {
+        {"v214.qel", ProjectFile(214, values), 0, "{\"result\":0,\"version\":214,\"settings\":{",
+         {"\"pageWidth\":640.5,", "\"targetWidth\":800,", "\"compression\":60,",
+          "\"mobileCompression\":70,", "\"projectTag\":\"TAG\"", "\"pages\":1,"}},
+        {"v215.qel", ProjectFile(215, values), 0, "{\"result\":0,\"version\":215,",
+         {"\"pageWidth\":640.5,", "\"projectNumber\":7,"}},
+        {"v105.qel", Version105File(), 0, "{\"result\":0,\"version\":105,",
+         {"{\"name\":\"Bell\",\"path\":", "{\"name\":\"home\",", "\"sounds\":2,"}},
+        {"v226.qel", ProjectFile(226), 3, "{\"result\":14811139,\"version\":226}", {}},
+        {"magic.qel", Bytes{'Q', 'E', 'L', '1', '1', 'V', ' ', ' '}, 2,
+         "{\"result\":2,\"version\":0}", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ToolRun run = RunTool("dump " + Quoted(Write(c.name, c.bytes)));
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.output.substr(0, c.start.size()), c.start) << run.output;
+        for (const std::string& fragment : c.fragments)
+            EXPECT_NE(run.output.find(fragment), std::string::npos) << fragment << "\n" << run.output;
+    }
+}
+
+TEST_F(QelToolTest, ResaveWritesAFileThatHoldsTheSameProject) {
+    const std::string original = Write("v214.qel", ProjectFile(214));
+    const ToolRun before = RunTool("dump " + Quoted(original));
+    ASSERT_EQ(before.status, 0);
+
+    for (const char* version : {"224", "225"}) {
+        SCOPED_TRACE(version);
+        const std::string resaved = m_folder->Path() + "resaved" + version + ".qel";
+        ASSERT_EQ(RunTool("resave " + Quoted(original) + " " + Quoted(resaved) + " --version " +
+                          version)
+                      .status,
+                  0);
+        const ToolRun after = RunTool("dump " + Quoted(resaved));
+        ASSERT_EQ(after.status, 0);
+        const std::string start = std::string("{\"result\":0,\"version\":") + version + ",";
+        EXPECT_EQ(after.output.substr(0, start.size()), start);
+        EXPECT_EQ(Contents(after.output), Contents(before.output));
+    }
+}
+
+TEST_F(QelToolTest, ResaveOfAProjectWeSavedKeepsItsBytes) {
+    new CQELObject;
+    new CQELAttribute;
+    new CQELScene;
+    auto* page = new CQELScene;
+    page->SetName("welcome", -1);
+    auto* object = new CQELObject;
+    ASSERT_EQ(object->SetName("Greeting"), 0);
+    page->AddObject(object);
+    const std::string saved = m_folder->Path() + "saved.qel";
+    ASSERT_EQ(SaveProjectFile(saved.c_str()), kResultOk);
+    // What the tool resaves is a file a load produced, as a user's file is.
+    CQELMain::ResetModelForTests();
+    ASSERT_EQ(LoadProjectFile(saved.c_str()), kResultOk);
+    ASSERT_EQ(SaveProjectFile(saved.c_str()), kResultOk);
+
+    const std::string resaved = m_folder->Path() + "resaved.qel";
+    ASSERT_EQ(RunTool("resave " + Quoted(saved) + " " + Quoted(resaved)).status, 0);
+    std::ifstream first(saved, std::ios::binary), second(resaved, std::ios::binary);
+    const std::string savedBytes{std::istreambuf_iterator<char>(first), {}};
+    const std::string resavedBytes{std::istreambuf_iterator<char>(second), {}};
+    EXPECT_EQ(resavedBytes, savedBytes);
+
+    const ToolRun dump = RunTool("dump " + Quoted(resaved));
+    EXPECT_NE(dump.output.find("{\"name\":\"Greeting\","), std::string::npos) << dump.output;
+    EXPECT_NE(dump.output.find("{\"name\":\"welcome\","), std::string::npos) << dump.output;
+}
+
+TEST_F(QelToolTest, MisuseAndUnreadableFilesGiveTheirStatus) {
+    EXPECT_EQ(RunTool("").status, 64);
+    EXPECT_EQ(RunTool("resave a b --version 223").status, 64);
+    const std::string missing = m_folder->Path() + "missing.qel";
+    EXPECT_EQ(RunTool("dump " + Quoted(missing)).status, kResultReadFailure);
+    const Bytes whole = ProjectFile(225);
+    const std::string cut = Write("cut.qel", Bytes(whole.begin(), whole.begin() + 60));
+    EXPECT_EQ(RunTool("resave " + Quoted(cut) + " " + Quoted(m_folder->Path() + "out.qel")).status,
+              kResultReadFailure);
+}
