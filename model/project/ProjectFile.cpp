@@ -1,5 +1,6 @@
 #include "model/project/ProjectFile.h"
 
+#include "model/core/PathHelpers.h"
 #include "model/core/QELMain.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
@@ -14,6 +15,25 @@ namespace {
 
 void StartEmptyProject() { CQELMain::ResetProject(1); }
 
+// Paths inside the file are relative to the project file being read or
+// written, so the project path the path helpers use moves to it for the
+// codec; a failed load or save puts the previous one back.
+class ProjectPathScope {
+public:
+    explicit ProjectPathScope(const char* path) : m_previous(GetProjectPath()) {
+        SetProjectPath(path);
+    }
+    ~ProjectPathScope() {
+        if (!m_kept)
+            SetProjectPath(m_previous);
+    }
+    void Keep() { m_kept = true; }
+
+private:
+    CString m_previous;
+    bool m_kept = false;
+};
+
 } // namespace
 
 int LoadProjectFile(const char* path, DWORD documentFlags, int* fileVersion,
@@ -21,6 +41,7 @@ int LoadProjectFile(const char* path, DWORD documentFlags, int* fileVersion,
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::typeBinary))
         return kResultReadFailure;
+    ProjectPathScope projectPath(path);
     int version = kCurrentFileVersion;
     char productLabel[kProductLabelReadSize] = {};
     char buildLabel[kBuildLabelReadSize] = {};
@@ -41,6 +62,9 @@ int LoadProjectFile(const char* path, DWORD documentFlags, int* fileVersion,
         *flagsAfterLoad = documentFlags;
     if (result != kResultOk && result != kResultAppendOldFile)
         StartEmptyProject();
+    // An appended project keeps the file it came from.
+    if (result == kResultOk && !(documentFlags & kDocumentAppend))
+        projectPath.Keep();
     return result;
 }
 
@@ -53,6 +77,7 @@ int SaveProjectFile(const char* path, int version, DWORD documentFlags, const ch
     CFile file;
     if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
         return kResultWriteFailure;
+    ProjectPathScope projectPath(path);
     int result = kResultWriteFailure;
     try {
         CArchive archive(&file, CArchive::store);
@@ -78,5 +103,6 @@ int SaveProjectFile(const char* path, int version, DWORD documentFlags, const ch
         std::remove(native.c_str());
         return kResultWriteFailure;
     }
+    projectPath.Keep();
     return kResultOk;
 }

@@ -11,10 +11,14 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectCodec.h"
+#include "model/core/PathHelpers.h"
 #include "model/project/ProjectFile.h"
+#include "platform/base/NativePath.h"
 #include "tools/ProjectDump.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
@@ -248,4 +252,45 @@ TEST_F(ProjectRoundTripTest, AppendedProjectKeepsItsReferencesAfterTheItemsAlrea
         expected.emplace(item, references);
     EXPECT_EQ(ReferencesByName(), expected);
     EXPECT_EQ(CQELObject::GetAt(objectsBefore)->GetLinkPage(), CQELScene::GetAt(pagesBefore + 1));
+}
+
+TEST_F(ProjectRoundTripTest, RelativePathsFollowTheProjectFileToItsNewFolder) {
+    const std::string site = Path("site/");
+    const std::string moved = Path("moved/");
+    ASSERT_EQ(mkdir(site.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(moved.c_str(), 0700), 0);
+    new CQELAttribute;
+    new CQELSound;
+    auto* sound = new CQELSound;
+    sound->SetPath((site + "media/bell.wav").c_str());
+    auto* shading = new CQELAttribute;
+    shading->SetImageFill(new CImage((site + "images/fill.png").c_str(), -1, TRUE, FALSE));
+    auto* object = new CQELObject;
+    object->SetSound(sound);
+    object->SetAttribute(shading);
+    ASSERT_EQ(SaveProjectFile((site + "site.qel").c_str(), kCurrentFileVersion,
+                              kDocumentRelativePaths),
+              kResultOk);
+
+    // The folder is copied elsewhere and opened from there.
+    const Bytes file = ReadBytes(site + "site.qel");
+    std::ofstream(moved + "site.qel", std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    CQELMain::ResetModelForTests();
+    DWORD flags = 0;
+    ASSERT_EQ(LoadProjectFile((moved + "site.qel").c_str(), 0, nullptr, &flags), kResultOk);
+    EXPECT_TRUE(flags & kDocumentRelativePaths);
+    ASSERT_EQ(CQELSound::GetCount(), 2);
+    // The files are looked for in the new folder (program paths keep the
+    // stored separators; the disk name is what counts).
+    EXPECT_EQ(ToNativePath(CQELSound::GetAt(1)->GetPath()), moved + "media/bell.wav");
+    ASSERT_EQ(CImage::GetCount(), 1);
+    EXPECT_EQ(ToNativePath(CImage::GetAt(0)->GetPath()), moved + "images/fill.png");
+    EXPECT_STREQ(GetProjectPath(), (moved + "site.qel").c_str());
+
+    // A file that does not load leaves the project path where it was.
+    const std::string broken = Path("broken.qel");
+    std::ofstream(broken, std::ios::binary) << "QEL10V";
+    EXPECT_EQ(LoadProjectFile(broken.c_str()), kResultReadFailure);
+    EXPECT_STREQ(GetProjectPath(), (moved + "site.qel").c_str());
 }
