@@ -116,8 +116,8 @@ int CQELAction::Read(CArchive& archive, int version) {
 }
 
 int CQELAction::SerializeList(CArchive& archive, BOOL storing, int version, DWORD) {
-    return SerializeComponentList<CQELAction>(archive, storing, version, kTypeWord, RecordSize(version),
-                                              StoredCapacityPlusBefore);
+    return SerializeComponentList<CQELAction>(archive, storing, version, kTypeWord,
+                                              RecordSize(version), StoredCapacityPlusBefore);
 }
 
 void CQELAction::FixUpAfterLoad() {
@@ -135,7 +135,8 @@ void CQELAction::FixUpAfterLoad() {
         for (int slot = 0; slot < kGeometrySlots; ++slot) {
             int32_t stored = action->m_storedSlots[slot];
             if (stored != 0)
-                action->m_slots[slot] = ResolveStoredIndex<CQELGeometry>(stored, kRegistryGeometries);
+                action->m_slots[slot] =
+                    ResolveStoredIndex<CQELGeometry>(stored, kRegistryGeometries);
         }
         if (action->m_storedShading != 0)
             action->m_shading =

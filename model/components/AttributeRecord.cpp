@@ -153,6 +153,6 @@ int64_t ShadingCapacity(int64_t, int64_t count, int64_t before) {
 } // namespace
 
 int CQELAttribute::SerializeList(CArchive& archive, BOOL storing, int version, DWORD) {
-    return SerializeComponentList<CQELAttribute>(archive, storing, version, kTypeWord, kSmallestRecord,
-                                                 ShadingCapacity, kMaxStoredShadings);
+    return SerializeComponentList<CQELAttribute>(
+        archive, storing, version, kTypeWord, kSmallestRecord, ShadingCapacity, kMaxStoredShadings);
 }

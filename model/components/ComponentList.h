@@ -58,8 +58,8 @@ int SerializeComponentList(CArchive& archive, BOOL storing, int version, uint32_
         return kResultReadFailure;
 
     const int before = T::GetCount();
-    T::Registry().SetCapacity(int32_t(std::clamp<int64_t>(capacityRule(capacity, count, before), 0,
-                                                          INT32_MAX)));
+    T::Registry().SetCapacity(
+        int32_t(std::clamp<int64_t>(capacityRule(capacity, count, before), 0, INT32_MAX)));
     if (T::GetCount() == 0)
         new T;
     if (readsElementZero && T::GetAt(0)->Read(archive, version) != 0)

@@ -84,11 +84,14 @@ int CQELEvent::Write(CArchive& archive, int) {
     archive << StoredIndexOf(m_reset.enterObject) << StoredIndexOf(m_reset.leaveObject);
     archive << uint32_t(m_reset.time) << uint32_t(m_reset.value);
     WriteKey(archive, m_reset.key);
-    archive << StoredIndexOf(m_resetTriggerObject.object) << StoredIndexOf(m_resetResetObject.object);
+    archive << StoredIndexOf(m_resetTriggerObject.object)
+            << StoredIndexOf(m_resetResetObject.object);
 
     archive << uint32_t(m_triggeredActions) << uint32_t(m_resetActions);
-    archive << StoredIndexOf(m_triggeredTriggerObject.object) << StoredIndexOf(m_triggeredResetObject.object);
-    archive << StoredIndexOf(m_furtherObjects[0].object) << StoredIndexOf(m_furtherObjects[1].object);
+    archive << StoredIndexOf(m_triggeredTriggerObject.object)
+            << StoredIndexOf(m_triggeredResetObject.object);
+    archive << StoredIndexOf(m_furtherObjects[0].object)
+            << StoredIndexOf(m_furtherObjects[1].object);
     archive << m_parameters[0] << m_parameters[1];
     archive << PageIndexOf(m_pageLink);
 

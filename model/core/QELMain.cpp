@@ -14,8 +14,8 @@ constexpr COLORREF kDefaultLinkColors[3] = {0x3300FF, 0xFF00FF, 0x990099};
 
 // Registries' DeleteAll in the order the reset calls them.
 constexpr ModelRegistry kResetOrder[] = {
-    kRegistryPages,      kRegistryObjects, kRegistryGeometries, kRegistryActions,   kRegistryAttributes,
-    kRegistryEvents,     kRegistrySounds,  kRegistryImages,     kRegistryAnchors,
+    kRegistryPages,  kRegistryObjects, kRegistryGeometries, kRegistryActions, kRegistryAttributes,
+    kRegistryEvents, kRegistrySounds,  kRegistryImages,     kRegistryAnchors,
 };
 
 struct Hooks {
@@ -35,12 +35,9 @@ Hooks& InstalledHooks() {
 }
 
 const char* const kDefaultMediaStrings[CQELMain::kMediaStringCount] = {
-    "desktop",
-    "screen, print",
-    "mobile",
-    "handheld, only screen and (max-device-width: [%MOBILE_TARGET_WIDTH+1%]px)",
-    "",
-    "handheld, screen",
+    "desktop",    "screen, print",
+    "mobile",     "handheld, only screen and (max-device-width: [%MOBILE_TARGET_WIDTH+1%]px)",
+    "",           "handheld, screen",
     "print, all",
 };
 
@@ -69,7 +66,8 @@ bool CQELMain::s_hasTagText = false;
 DWORD CQELMain::s_reservedProjectWord = 0;
 DWORD CQELMain::s_fileFlags = kDefaultFileFlags;
 DWORD CQELMain::s_altPositionFlag = 0;
-COLORREF CQELMain::s_linkColors[3] = {kDefaultLinkColors[0], kDefaultLinkColors[1], kDefaultLinkColors[2]};
+COLORREF CQELMain::s_linkColors[3] = {kDefaultLinkColors[0], kDefaultLinkColors[1],
+                                      kDefaultLinkColors[2]};
 DWORD CQELMain::s_drawingState[2] = {0, 0};
 std::vector<BYTE> CQELMain::s_preservedSettings;
 int CQELMain::s_appendOffsets[kRegistryCount] = {};
@@ -172,7 +170,8 @@ void CQELMain::InitialiseProjectState() {
     s_firstConstruction = false;
 }
 
-CQELMain::DeleteAllFunction CQELMain::InstallDeleteAll(ModelRegistry registry, DeleteAllFunction function) {
+CQELMain::DeleteAllFunction CQELMain::InstallDeleteAll(ModelRegistry registry,
+                                                       DeleteAllFunction function) {
     DeleteAllFunction previous = InstalledHooks().deleteAll[registry];
     InstalledHooks().deleteAll[registry] = function;
     return previous;
@@ -352,7 +351,8 @@ void CQELMain::LoadPreviewSettings() {
     SetMobileUserHeight(ReadInt("ViewMblWindow", "THMblUser", s_mobileUserHeight));
     int tagSwitch = ReadInt("ViewMblWindow", "MblViewtag", 1);
     s_viewportTagSwitch = tagSwitch == 0 || tagSwitch == 1 ? tagSwitch : 1;
-    s_viewportTagText = GetProfileString("ViewMblWindow", "MblViewtagText", kDefaultViewportTagText);
+    s_viewportTagText =
+        GetProfileString("ViewMblWindow", "MblViewtagText", kDefaultViewportTagText);
 }
 
 void CQELMain::SaveDesktopPreviewSizes() {
@@ -443,12 +443,15 @@ DWORD CQELMain::SetGlobalFlags(DWORD value, DWORD mask) {
 }
 
 int CQELMain::SetGlobalTargetMode(int mode) {
-    int stored = mode == kLayoutBoth || mode == kLayoutDesktopOnly || mode == kLayoutMobileOnly ? mode : 0;
+    int stored =
+        mode == kLayoutBoth || mode == kLayoutDesktopOnly || mode == kLayoutMobileOnly ? mode : 0;
     SetGlobalFlags(DWORD(stored), kGlobalTargetModeMask);
     return stored;
 }
 
-void CQELMain::LoadGlobalFlags() { s_globalFlags = GetProfileInt("Settings", "GlobalFlags", int(s_globalFlags)); }
+void CQELMain::LoadGlobalFlags() {
+    s_globalFlags = GetProfileInt("Settings", "GlobalFlags", int(s_globalFlags));
+}
 
 void CQELMain::ResetCodeSettings() {
     s_codeSortObjDesk = 1;
@@ -508,7 +511,9 @@ void CQELMain::SaveImageFormatSettings() {
     WriteProfileInt("Settings", "VCompress", s_compression);
 }
 
-void CQELMain::LoadPositionMode() { s_positionMode = ReadInt("Settings", "PositionMode", s_positionMode); }
+void CQELMain::LoadPositionMode() {
+    s_positionMode = ReadInt("Settings", "PositionMode", s_positionMode);
+}
 
 void CQELMain::InstallApplyPositionMode(ApplyPositionModeFunction function) {
     InstalledHooks().applyPositionMode = function;
@@ -535,8 +540,8 @@ void CQELMain::LoadGlobalFont() {
     int height = 12;
     unsigned styleBits = 0, colour = 0, pitchAndFamily = 0;
     int value4 = -1, value5 = -1;
-    std::sscanf(values, "%d, 0x%X, 0x%X, %d, %d, 0x%X", &height, &styleBits, &colour, &value4, &value5,
-                &pitchAndFamily);
+    std::sscanf(values, "%d, 0x%X, 0x%X, %d, %d, 0x%X", &height, &styleBits, &colour, &value4,
+                &value5, &pitchAndFamily);
     if (height < 0)
         height = -height;
     if (height < 1 || height > 2000)
@@ -573,4 +578,6 @@ void CQELMain::ResetMediaStrings() {
         SetMediaString(MediaString(i), nullptr);
 }
 
-void CQELMain::InstallMediaRefresh(MediaRefreshFunction function) { InstalledHooks().mediaRefresh = function; }
+void CQELMain::InstallMediaRefresh(MediaRefreshFunction function) {
+    InstalledHooks().mediaRefresh = function;
+}

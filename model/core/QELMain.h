@@ -106,9 +106,13 @@ public:
     static void SetProjectTagText(const char* text);
     // A project whose file stores no tag has none.
     static void ClearProjectTagText();
-    static const char* GetProjectTagText() { return s_hasTagText ? s_projectTagText.GetString() : nullptr; }
+    static const char* GetProjectTagText() {
+        return s_hasTagText ? s_projectTagText.GetString() : nullptr;
+    }
     static void SetProjectPath(const char* path);
-    static const char* GetProjectPath() { return s_hasProjectPath ? s_projectPath.GetString() : nullptr; }
+    static const char* GetProjectPath() {
+        return s_hasProjectPath ? s_projectPath.GetString() : nullptr;
+    }
     static DWORD s_reservedProjectWord;
     static DWORD s_fileFlags;
     static DWORD s_altPositionFlag;
@@ -118,7 +122,9 @@ public:
     static std::vector<BYTE> s_preservedSettings;
 
     // Registry counts before the last load or append.
-    static void SetAppendOffset(ModelRegistry registry, int count) { s_appendOffsets[registry] = count; }
+    static void SetAppendOffset(ModelRegistry registry, int count) {
+        s_appendOffsets[registry] = count;
+    }
     static int GetAppendOffset(ModelRegistry registry) { return s_appendOffsets[registry]; }
     static void ClearAppendOffsets();
     // The shift a fix-up adds to a stored 1-based index: the count before the
@@ -167,8 +173,12 @@ public:
     static bool IsLayoutFlag20() { return (s_layoutWord & 0x20) && IsBothLayouts(); }
     static void SetMobileCurrentFlag(bool on) { SetLayoutBit(0x40, on); }
     static void SetLayoutFlag20(bool on) { SetLayoutBit(0x20, on); }
-    static void SetTargetDesktopOnly() { s_layoutWord = (s_layoutWord & ~DWORD(0x7)) | kLayoutDesktopOnly; }
-    static void SetTargetMobileOnly() { s_layoutWord = (s_layoutWord & ~DWORD(0x7)) | kLayoutMobileOnly; }
+    static void SetTargetDesktopOnly() {
+        s_layoutWord = (s_layoutWord & ~DWORD(0x7)) | kLayoutDesktopOnly;
+    }
+    static void SetTargetMobileOnly() {
+        s_layoutWord = (s_layoutWord & ~DWORD(0x7)) | kLayoutMobileOnly;
+    }
     static DWORD GetLayoutWord() { return s_layoutWord; }
     static void SetLayoutWord(DWORD word) { s_layoutWord = word; }
     static void SwitchToBothLayouts();
@@ -188,10 +198,18 @@ public:
     static DWORD SetGlobalFlags(DWORD value, DWORD mask);
     static DWORD GetGlobalFlags() { return s_globalFlags; }
     static void SetGlobalFlagsWord(DWORD value) { s_globalFlags = value; }
-    static void SetSortObjDesk(bool on) { SetGlobalFlags(on ? kGlobalSortObjDesk : 0, kGlobalSortObjDesk); }
-    static void SetSortObjMobile(bool on) { SetGlobalFlags(on ? kGlobalSortObjMobile : 0, kGlobalSortObjMobile); }
-    static void SetGeoImg100(bool on) { SetGlobalFlags(on ? kGlobalGeoImg100 : 0, kGlobalGeoImg100); }
-    static void SetBrPostSpan(bool on) { SetGlobalFlags(on ? kGlobalBrPostSpan : 0, kGlobalBrPostSpan); }
+    static void SetSortObjDesk(bool on) {
+        SetGlobalFlags(on ? kGlobalSortObjDesk : 0, kGlobalSortObjDesk);
+    }
+    static void SetSortObjMobile(bool on) {
+        SetGlobalFlags(on ? kGlobalSortObjMobile : 0, kGlobalSortObjMobile);
+    }
+    static void SetGeoImg100(bool on) {
+        SetGlobalFlags(on ? kGlobalGeoImg100 : 0, kGlobalGeoImg100);
+    }
+    static void SetBrPostSpan(bool on) {
+        SetGlobalFlags(on ? kGlobalBrPostSpan : 0, kGlobalBrPostSpan);
+    }
     static void SetSpareFlag(bool on) { SetGlobalFlags(on ? kGlobalSpare : 0, kGlobalSpare); }
     static int SetGlobalTargetMode(int mode);
     static void LoadGlobalFlags();
@@ -335,7 +353,8 @@ public:
     static double s_pageOriginX;
     static double s_pageOriginY;
     // Restores the view state as a project file stores it.
-    static void SetViewState(const RECT& viewRect, double scaleX, double scaleY, double offsetX, double offsetY);
+    static void SetViewState(const RECT& viewRect, double scaleX, double scaleY, double offsetX,
+                             double offsetY);
 
     // ---- Editing state --------------------------------------------------
 
@@ -357,9 +376,13 @@ public:
     static CBitmap* CreateScreenBitmap(int width, int height);
 
 private:
-    static int ClampSize(int value, int fallback) { return value < 50 || value > 10000 ? fallback : value; }
+    static int ClampSize(int value, int fallback) {
+        return value < 50 || value > 10000 ? fallback : value;
+    }
     static int ClampCompression(int value) { return value < 1 || value > 100 ? 75 : value; }
-    static void SetLayoutBit(DWORD bit, bool on) { s_layoutWord = on ? (s_layoutWord | bit) : (s_layoutWord & ~bit); }
+    static void SetLayoutBit(DWORD bit, bool on) {
+        s_layoutWord = on ? (s_layoutWord | bit) : (s_layoutWord & ~bit);
+    }
     static void InitialiseProjectState();
     static void RestoreProjectDefaults();
 

@@ -511,8 +511,11 @@ void FixUpObjectReferences(int version) {
             }
         }
 
-        object->m_follower = ResolveStoredIndex<CQELObject>(object->m_storedFollower, kRegistryObjects);
-        object->m_attachedTo = ResolveStoredIndex<CQELObject>(object->m_storedAttachedTo, kRegistryObjects);
-        object->m_trigger = ResolveStoredIndex<CQELObject>(object->m_storedTrigger, kRegistryObjects);
+        object->m_follower =
+            ResolveStoredIndex<CQELObject>(object->m_storedFollower, kRegistryObjects);
+        object->m_attachedTo =
+            ResolveStoredIndex<CQELObject>(object->m_storedAttachedTo, kRegistryObjects);
+        object->m_trigger =
+            ResolveStoredIndex<CQELObject>(object->m_storedTrigger, kRegistryObjects);
     }
 }

@@ -73,7 +73,8 @@ bool CQELObject::NeedsHighRender() const {
         if (writingSvg)
             return reRender;
         if (writingHtml)
-            return smooth || scaled || skewed || (shading && shading->GetKind() != kFillSolid) || reRender;
+            return smooth || scaled || skewed || (shading && shading->GetKind() != kFillSolid) ||
+                   reRender;
         return smooth || scaled || skewed || shading || reRender;
     case kKindImage:
     case kKindForm: {
@@ -112,4 +113,6 @@ bool CQELObject::NeedsHighRender() const {
 // Exporting an object as a picture draws it with the object renderer, which
 // this build does not have yet: the export fails and the writer leaves the
 // picture out.
-BOOL CQELObject::ExportImage(const char*, ImageExportOptions&) { return FALSE; }
+BOOL CQELObject::ExportImage(const char*, ImageExportOptions&) {
+    return FALSE;
+}

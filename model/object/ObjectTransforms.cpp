@@ -361,7 +361,9 @@ void CQELObject::SetPositionPoint(const DoublePoint& position) {
     UpdateFollower(*this);
 }
 
-void CQELObject::SetPositionInt(POINT position) { PlaceAt(position.x, position.y); }
+void CQELObject::SetPositionInt(POINT position) {
+    PlaceAt(position.x, position.y);
+}
 
 // Moves the object, or the root of the chain it is attached to, to a
 // document position; a locked object stays.

@@ -65,7 +65,8 @@ CString& CCSSTextClass::GetRuleText(CString& out) const {
         out.Format(".%s {%s%s}\n", m_className.GetString(), separator, m_styleText.GetString());
         return out;
     }
-    out.Format(".%s:%s {%s%s}\n", m_className.GetString(), "link", separator, m_styleText.GetString());
+    out.Format(".%s:%s {%s%s}\n", m_className.GetString(), "link", separator,
+               m_styleText.GetString());
     out.AppendFormat(".%s:%s {%s%s}\n", m_className.GetString(), "visited", separator,
                      m_styleText.GetString());
     if (m_compact)
@@ -75,9 +76,9 @@ CString& CCSSTextClass::GetRuleText(CString& out) const {
 
 CPublishContext::CPublishContext() = default;
 
-CPublishContext::CPublishContext(FILE* pageFile, const char* outputFolder, const char* programFolder,
-                                 const char* scriptFileStem, DWORD optionWord, DWORD outputFlags,
-                                 BYTE styleBlockOpen)
+CPublishContext::CPublishContext(FILE* pageFile, const char* outputFolder,
+                                 const char* programFolder, const char* scriptFileStem,
+                                 DWORD optionWord, DWORD outputFlags, BYTE styleBlockOpen)
     : m_pageFile(pageFile), m_outputFolder(outputFolder), m_programFolder(programFolder),
       m_scriptFileStem(scriptFileStem), m_optionWord(optionWord), m_outputFlags(outputFlags),
       m_styleBlockOpen(styleBlockOpen) {}
@@ -119,7 +120,8 @@ FILE* CPublishContext::GetCurrentFile() {
     return (m_optionWord & kOptionToPartFile) ? GetOutputFile() : m_pageFile;
 }
 
-void CPublishContext::GetOutput(FILE*& file, const char*& outputFolder, DWORD& optionWord, DWORD& outputFlags) {
+void CPublishContext::GetOutput(FILE*& file, const char*& outputFolder, DWORD& optionWord,
+                                DWORD& outputFlags) {
     file = GetCurrentFile();
     outputFolder = m_outputFolder;
     optionWord = m_optionWord;
@@ -173,7 +175,9 @@ bool CPublishContext::MakeMainAltCSSPath(const char* pageName) {
     return MakePartPath(*this, pageName, kMediaStemMainAlternate, m_partNames[3]);
 }
 
-bool CPublishContext::MakeMobileCSSPath(const char*) { return false; }
+bool CPublishContext::MakeMobileCSSPath(const char*) {
+    return false;
+}
 
 void CPublishContext::ClearTextClasses() {
     DeleteClasses(m_classes);
@@ -194,7 +198,9 @@ void ClosePart(FILE*& file, const CString& name) {
 
 } // namespace
 
-void CPublishContext::ClosePartFile1() { ClosePart(m_partFiles[0], m_partNames[0]); }
+void CPublishContext::ClosePartFile1() {
+    ClosePart(m_partFiles[0], m_partNames[0]);
+}
 
 void CPublishContext::ClosePartFiles2And4() {
     ClosePart(m_partFiles[1], m_partNames[1]);

@@ -84,8 +84,8 @@ CString Field(const char* text) {
 
 void WriteHeader(CArchive& archive, int version, const char* productLabel, const char* buildLabel) {
     char header[kProjectHeaderSize + 1] = {};
-    std::snprintf(header, sizeof header, kProjectHeaderFormat, version, Field(productLabel).GetString(),
-                  Field(buildLabel).GetString());
+    std::snprintf(header, sizeof header, kProjectHeaderFormat, version,
+                  Field(productLabel).GetString(), Field(buildLabel).GetString());
     archive.Write(header, kProjectHeaderSize);
 }
 
@@ -106,9 +106,15 @@ void ReadPageAndMapping(CArchive& archive, int version, double* values) {
     }
 }
 
-int32_t LowHalf(int32_t word) { return int32_t(word & 0xFFFF); }
-int32_t HighHalf(int32_t word) { return int32_t((uint32_t(word) >> 16) & 0xFFFF); }
-int32_t Halves(int low, int high) { return int32_t((uint32_t(low) & 0xFFFF) | (uint32_t(high) << 16)); }
+int32_t LowHalf(int32_t word) {
+    return int32_t(word & 0xFFFF);
+}
+int32_t HighHalf(int32_t word) {
+    return int32_t((uint32_t(word) >> 16) & 0xFFFF);
+}
+int32_t Halves(int low, int high) {
+    return int32_t((uint32_t(low) & 0xFFFF) | (uint32_t(high) << 16));
+}
 
 // Reads the settings block; returns 0 or a codec result.
 int ReadSettingsBlock(CArchive& archive, int version, SettingsBlock& block) {
@@ -144,8 +150,8 @@ int ReadSettingsBlock(CArchive& archive, int version, SettingsBlock& block) {
     if (version >= 202) {
         block.hasPictureSettings = true;
         int32_t renderingFactor = 0;
-        archive >> block.imageFormat >> renderingFactor >> block.positionMode >> block.compressions >>
-            block.userSize >> block.mobileUserSize >> block.mobileImageFormat;
+        archive >> block.imageFormat >> renderingFactor >> block.positionMode >>
+            block.compressions >> block.userSize >> block.mobileUserSize >> block.mobileImageFormat;
     }
     if (version >= 225) {
         block.hasExtendedBlock = true;
@@ -235,8 +241,8 @@ void ApplySettingsBlock(const SettingsBlock& block, int version) {
     if (view[1] - view[0] < kMinimumViewSide || view[3] - view[2] < kMinimumViewSide ||
         view[4] < kMinimumViewSide || view[5] < kMinimumViewSide)
         view = kDefaultView;
-    CQELMain::SetViewState(RECT{view[0], view[2], view[1], view[3]}, block.mapping[0], block.mapping[1],
-                           block.mapping[2], block.mapping[3]);
+    CQELMain::SetViewState(RECT{view[0], view[2], view[1], view[3]}, block.mapping[0],
+                           block.mapping[1], block.mapping[2], block.mapping[3]);
 
     if (block.hasTargets) {
         CQELMain::SetTargetWidth(LowHalf(block.targetWidths));
@@ -288,16 +294,19 @@ void ApplySettingsBlock(const SettingsBlock& block, int version) {
     CQELMain::s_reservedTexts[1] = block.reservedTexts[1];
     if (block.hasGlobalFlags)
         CQELMain::SetGlobalFlagsWord(block.globalFlags);
-    const CQELMain::MediaString altMedia[3] = {CQELMain::kMainAltMediaQuery, CQELMain::kMobileAltMediaQuery,
+    const CQELMain::MediaString altMedia[3] = {CQELMain::kMainAltMediaQuery,
+                                               CQELMain::kMobileAltMediaQuery,
                                                CQELMain::kSecondAltMediaQuery};
     for (int i = 0; i < 3; ++i)
-        CQELMain::SetMediaString(altMedia[i], block.hasAltMedia ? block.altMedia[i].GetString() : nullptr);
+        CQELMain::SetMediaString(altMedia[i],
+                                 block.hasAltMedia ? block.altMedia[i].GetString() : nullptr);
     if (block.hasFontStyle)
         ApplyFontStyle(block.fontStyle);
     else
         LoadDefaultFontStyle();
     if (block.hasViewportTag) {
-        CQELMain::s_viewportTagSwitch = block.viewportSwitch == 0 || block.viewportSwitch == 1 ? block.viewportSwitch : 1;
+        CQELMain::s_viewportTagSwitch =
+            block.viewportSwitch == 0 || block.viewportSwitch == 1 ? block.viewportSwitch : 1;
         CQELMain::s_viewportTagText = block.viewportText;
     } else {
         CQELMain::s_viewportTagSwitch = 0;
@@ -313,8 +322,8 @@ void WriteSettingsBlock(CArchive& archive, int version, DWORD documentFlags) {
         archive << value;
     const RECT& view = CQELMain::GetViewRect();
     SIZE viewSize = CQELMain::GetViewSize();
-    archive << int32_t(view.left) << int32_t(view.right) << int32_t(view.top) << int32_t(view.bottom)
-            << int32_t(viewSize.cx) << int32_t(viewSize.cy);
+    archive << int32_t(view.left) << int32_t(view.right) << int32_t(view.top)
+            << int32_t(view.bottom) << int32_t(viewSize.cx) << int32_t(viewSize.cy);
     archive << CQELMain::s_viewScaleX << CQELMain::s_viewScaleY << CQELMain::s_viewOffsetX
             << CQELMain::s_viewOffsetY;
     archive << Halves(CQELMain::GetDesktopTargetWidth(), CQELMain::GetMobileTargetWidth())
@@ -323,7 +332,8 @@ void WriteSettingsBlock(CArchive& archive, int version, DWORD documentFlags) {
     if (version >= 225)
         archive << int32_t(CQELMain::s_reservedProjectWord);
 
-    DWORD fileFlags = CQELMain::s_fileFlags & ~(kFileFlagAltPosition | kFileFlagRelativePaths | kFileFlagAntiAliasing);
+    DWORD fileFlags = CQELMain::s_fileFlags &
+                      ~(kFileFlagAltPosition | kFileFlagRelativePaths | kFileFlagAntiAliasing);
     if (CQELMain::s_altPositionFlag)
         fileFlags |= kFileFlagAltPosition;
     if (documentFlags & kDocumentRelativePaths)
@@ -362,9 +372,10 @@ void WriteSettingsBlock(CArchive& archive, int version, DWORD documentFlags) {
         const CString& altMobile = CQELMain::GetMediaString(CQELMain::kMobileAltMediaQuery);
         const CString& altSecond = CQELMain::GetMediaString(CQELMain::kSecondAltMediaQuery);
         const CString& viewportText = CQELMain::s_viewportTagText;
-        int32_t length = int32_t(CQELMain::s_preservedSettings.size()) + GetArchivedStringSize(altMain) +
-                         GetArchivedStringSize(altMobile) + GetArchivedStringSize(altSecond) +
-                         GetArchivedStringSize(viewportText) + DefaultTextStyle.GetRecordSize() + 8;
+        int32_t length = int32_t(CQELMain::s_preservedSettings.size()) +
+                         GetArchivedStringSize(altMain) + GetArchivedStringSize(altMobile) +
+                         GetArchivedStringSize(altSecond) + GetArchivedStringSize(viewportText) +
+                         DefaultTextStyle.GetRecordSize() + 8;
         archive << length;
         DWORD flags = CQELMain::GetGlobalFlags();
         BYTE bytes[4] = {BYTE(flags), BYTE(flags >> 4), BYTE(flags >> 8), BYTE(flags >> 16)};
@@ -374,7 +385,8 @@ void WriteSettingsBlock(CArchive& archive, int version, DWORD documentFlags) {
         DefaultTextStyle.Exchange(archive, version, written);
         archive << int32_t(CQELMain::s_viewportTagSwitch) << viewportText;
         if (!CQELMain::s_preservedSettings.empty())
-            archive.Write(CQELMain::s_preservedSettings.data(), UINT(CQELMain::s_preservedSettings.size()));
+            archive.Write(CQELMain::s_preservedSettings.data(),
+                          UINT(CQELMain::s_preservedSettings.size()));
     }
     for (int i = 0; i < 4; ++i)
         archive << int32_t(0);
@@ -385,14 +397,14 @@ void WriteSettingsBlock(CArchive& archive, int version, DWORD documentFlags) {
 // old file is read.
 int RunSections(CArchive& archive, BOOL storing, int version, DWORD documentFlags) {
     const ProjectSectionFunction inOrder[] = {
-        SerializeImageTable,      CQELAttribute::SerializeList, CQELEvent::SerializeList,
+        SerializeImageTable,       CQELAttribute::SerializeList, CQELEvent::SerializeList,
         CQELAction::SerializeList, SerializeGeometryList,        CQELSound::SerializeList,
-        SerializeObjectSection,   SerializeSceneList,           CQELAnchor::SerializeList,
+        SerializeObjectSection,    SerializeSceneList,           CQELAnchor::SerializeList,
     };
     const ProjectSectionFunction soundsLast[] = {
-        SerializeImageTable,    CQELAttribute::SerializeList, CQELEvent::SerializeList,
-        CQELAction::SerializeList, SerializeGeometryList,     SerializeObjectSection,
-        SerializeSceneList,     CQELAnchor::SerializeList,    CQELSound::SerializeList,
+        SerializeImageTable,       CQELAttribute::SerializeList, CQELEvent::SerializeList,
+        CQELAction::SerializeList, SerializeGeometryList,        SerializeObjectSection,
+        SerializeSceneList,        CQELAnchor::SerializeList,    CQELSound::SerializeList,
     };
     const bool oldOrder = !storing && version < 106;
     for (ProjectSectionFunction section : oldOrder ? soundsLast : inOrder)
@@ -489,8 +501,8 @@ int Load(const char* path, CArchive& archive, int* version, char* productLabel, 
     return kResultOk;
 }
 
-int Store(const char* path, CArchive& archive, int version, const char* productLabel, const char* buildLabel,
-          DWORD documentFlags) {
+int Store(const char* path, CArchive& archive, int version, const char* productLabel,
+          const char* buildLabel, DWORD documentFlags) {
     if (path)
         CQELMain::SetProjectPath(path);
     DeleteUnusedImages();
@@ -501,8 +513,8 @@ int Store(const char* path, CArchive& archive, int version, const char* productL
 
 } // namespace
 
-int CQELMain::SerializeProject(const char* path, CArchive& archive, int* version, char* productLabel,
-                               char* buildLabel, DWORD* documentFlags) {
+int CQELMain::SerializeProject(const char* path, CArchive& archive, int* version,
+                               char* productLabel, char* buildLabel, DWORD* documentFlags) {
     DWORD noFlags = 0;
     if (!documentFlags)
         documentFlags = &noFlags;

@@ -13,7 +13,9 @@
 
 namespace {
 
-void StartEmptyProject() { CQELMain::ResetProject(1); }
+void StartEmptyProject() {
+    CQELMain::ResetProject(1);
+}
 
 // Paths inside the file are relative to the project file being read or
 // written, so the project path the path helpers use moves to it for the

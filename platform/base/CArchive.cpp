@@ -82,7 +82,9 @@ void CArchive::Close() {
     m_closed = true;
 }
 
-void CArchive::Abort() { m_closed = true; }
+void CArchive::Abort() {
+    m_closed = true;
+}
 
 ULONGLONG CArchive::GetBytesLeft() const {
     ULONGLONG length = m_file->GetLength();
@@ -232,7 +234,8 @@ void CArchive::WriteObject(const CObject* object) {
     const_cast<CObject*>(object)->Serialize(*this);
 }
 
-const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, UINT* schema, DWORD* objectTag) {
+const CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* expected, UINT* schema,
+                                         DWORD* objectTag) {
     CheckLoading();
     WORD tag = 0;
     *this >> tag;

@@ -1,7 +1,7 @@
 #include "platform/base/CFile.h"
 
-#include "platform/base/NativePath.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/NativePath.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,7 +9,9 @@
 #include <limits>
 #include <unistd.h>
 
-std::string CFile::NativeName(const char* fileName) { return ToNativePath(fileName); }
+std::string CFile::NativeName(const char* fileName) {
+    return ToNativePath(fileName);
+}
 
 CFile::CFile(const char* fileName, UINT openFlags) {
     CFileException error;
@@ -163,7 +165,9 @@ void CMemFile::Write(const void* buffer, UINT count) {
 }
 
 ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from) {
-    LONGLONG base = from == current ? LONGLONG(m_position) : from == end ? LONGLONG(m_data.size()) : 0;
+    LONGLONG base = from == current ? LONGLONG(m_position)
+                    : from == end   ? LONGLONG(m_data.size())
+                                    : 0;
     LONGLONG target = base + offset;
     if (target < 0)
         AfxThrowFileException(CFileException::badSeek);

@@ -25,7 +25,8 @@ constexpr WORD kMaxClassNameLength = 64;
 
 } // namespace
 
-const CRuntimeClass CObject::classCObject = {"CObject", int(sizeof(CObject)), 0xFFFF, nullptr, nullptr};
+const CRuntimeClass CObject::classCObject = {"CObject", int(sizeof(CObject)), 0xFFFF, nullptr,
+                                             nullptr};
 
 static const CRuntimeClassRegistration qelRegistrationCObject(&CObject::classCObject);
 
@@ -79,7 +80,9 @@ const CRuntimeClass* CRuntimeClass::Load(CArchive& archive, UINT* schema) {
     return FromName(name);
 }
 
-const CRuntimeClass* CObject::GetRuntimeClass() const { return &classCObject; }
+const CRuntimeClass* CObject::GetRuntimeClass() const {
+    return &classCObject;
+}
 
 void CObject::Serialize(CArchive&) {}
 
@@ -87,4 +90,6 @@ BOOL CObject::IsKindOf(const CRuntimeClass* runtimeClass) const {
     return GetRuntimeClass()->IsDerivedFrom(runtimeClass);
 }
 
-BOOL CObject::IsSerializable() const { return GetRuntimeClass()->m_wSchema != 0xFFFF; }
+BOOL CObject::IsSerializable() const {
+    return GetRuntimeClass()->m_wSchema != 0xFFFF;
+}

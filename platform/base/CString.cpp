@@ -297,9 +297,15 @@ CString& CString::TrimRight(const char* targets) {
     return *this;
 }
 
-CString& CString::Trim() { return TrimRight().TrimLeft(); }
-CString& CString::Trim(char target) { return TrimRight(target).TrimLeft(target); }
-CString& CString::Trim(const char* targets) { return TrimRight(targets).TrimLeft(targets); }
+CString& CString::Trim() {
+    return TrimRight().TrimLeft();
+}
+CString& CString::Trim(char target) {
+    return TrimRight(target).TrimLeft(target);
+}
+CString& CString::Trim(const char* targets) {
+    return TrimRight(targets).TrimLeft(targets);
+}
 
 int CString::Find(char ch, int start) const {
     if (start < 0 || start >= GetLength())

@@ -19,8 +19,12 @@ namespace qel::detail {
 // Variadic formatting cannot take class objects, so Format converts a CString
 // argument into its character pointer before the arguments reach vsnprintf.
 inline const char* FormatArg(const CString& text);
-inline const char* FormatArg(const std::string& text) { return text.c_str(); }
-template <typename T> T FormatArg(T value) requires std::is_scalar_v<T> { return value; }
+inline const char* FormatArg(const std::string& text) {
+    return text.c_str();
+}
+template <typename T> T FormatArg(T value) requires std::is_scalar_v<T> {
+    return value;
+}
 
 // printf into `out` with the "long means 32 bits" rule of the model: an `l`
 // before d, i, u, x, X, o or c is dropped, so "%ld" takes the int32 that the
@@ -34,7 +38,8 @@ class CString {
 public:
     CString() = default;
     CString(const char* text) : m_text(text ? text : "") {}
-    CString(const char* text, int length) : m_text(text ? text : "", text && length > 0 ? size_t(length) : 0) {}
+    CString(const char* text, int length)
+        : m_text(text ? text : "", text && length > 0 ? size_t(length) : 0) {}
     CString(char ch, int repeat = 1) : m_text(repeat > 0 ? size_t(repeat) : 0, ch) {}
     CString(const unsigned char* text) : CString(reinterpret_cast<const char*>(text)) {}
     explicit CString(std::string text) : m_text(std::move(text)) {}
@@ -152,7 +157,9 @@ public:
             m_text.reserve(size_t(length));
     }
 
-    friend CString operator+(const CString& a, const CString& b) { return CString(a.m_text + b.m_text); }
+    friend CString operator+(const CString& a, const CString& b) {
+        return CString(a.m_text + b.m_text);
+    }
     friend CString operator+(const CString& a, const char* b) {
         CString result(a);
         result += b;
@@ -183,10 +190,14 @@ private:
     std::string m_text;
 };
 
-inline const char* qel::detail::FormatArg(const CString& text) { return text.GetString(); }
+inline const char* qel::detail::FormatArg(const CString& text) {
+    return text.GetString();
+}
 
 template <> struct std::hash<CString> {
-    size_t operator()(const CString& text) const noexcept { return std::hash<std::string>()(text.str()); }
+    size_t operator()(const CString& text) const noexcept {
+        return std::hash<std::string>()(text.str());
+    }
 };
 
 // Case-insensitive comparison of two 8-bit strings, folding ASCII letters only

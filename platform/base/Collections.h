@@ -123,7 +123,9 @@ public:
     void SetAt(INT_PTR index, TYPE element) { BASE_CLASS::SetAt(index, element); }
     void SetAtGrow(INT_PTR index, TYPE element) { BASE_CLASS::SetAtGrow(index, element); }
     INT_PTR Add(TYPE element) { return BASE_CLASS::Add(element); }
-    void InsertAt(INT_PTR index, TYPE element, INT_PTR count = 1) { BASE_CLASS::InsertAt(index, element, count); }
+    void InsertAt(INT_PTR index, TYPE element, INT_PTR count = 1) {
+        BASE_CLASS::InsertAt(index, element, count);
+    }
     TYPE operator[](INT_PTR index) const { return GetAt(index); }
     TYPE& operator[](INT_PTR index) { return ElementAt(index); }
 };

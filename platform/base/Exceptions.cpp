@@ -49,10 +49,18 @@ int CFileException::OsErrorToCause(int osError) {
     }
 }
 
-void AfxThrowArchiveException(int cause, const char* fileName) { throw CArchiveException(cause, fileName); }
+void AfxThrowArchiveException(int cause, const char* fileName) {
+    throw CArchiveException(cause, fileName);
+}
 void AfxThrowFileException(int cause, int osError, const char* fileName) {
     throw CFileException(cause, osError, fileName);
 }
-void AfxThrowInvalidArgException() { throw CInvalidArgException(); }
-void AfxThrowMemoryException() { throw CMemoryException(); }
-void AfxThrowNotSupportedException() { throw CNotSupportedException(); }
+void AfxThrowInvalidArgException() {
+    throw CInvalidArgException();
+}
+void AfxThrowMemoryException() {
+    throw CMemoryException();
+}
+void AfxThrowNotSupportedException() {
+    throw CNotSupportedException();
+}

@@ -15,16 +15,7 @@ public:
 
 class CArchiveException : public CException {
 public:
-    enum {
-        none,
-        genericException,
-        readOnly,
-        endOfFile,
-        writeOnly,
-        badIndex,
-        badClass,
-        badSchema
-    };
+    enum { none, genericException, readOnly, endOfFile, writeOnly, badIndex, badClass, badSchema };
     explicit CArchiveException(int cause = genericException, const char* fileName = nullptr)
         : m_cause(cause), m_strFileName(fileName) {}
     const char* what() const noexcept override;
@@ -52,7 +43,8 @@ public:
         diskFull,
         endOfFile
     };
-    explicit CFileException(int cause = genericException, int osError = 0, const char* fileName = nullptr)
+    explicit CFileException(int cause = genericException, int osError = 0,
+                            const char* fileName = nullptr)
         : m_cause(cause), m_lOsError(osError), m_strFileName(fileName) {}
     const char* what() const noexcept override { return "CFileException"; }
     // Maps an errno value to the cause codes above.

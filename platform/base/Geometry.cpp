@@ -10,8 +10,12 @@ void CRect::NormalizeRect() {
         std::swap(top, bottom);
 }
 
-BOOL CRect::IntersectRect(const RECT* a, const RECT* b) { return ::IntersectRect(this, a, b); }
-BOOL CRect::UnionRect(const RECT* a, const RECT* b) { return ::UnionRect(this, a, b); }
+BOOL CRect::IntersectRect(const RECT* a, const RECT* b) {
+    return ::IntersectRect(this, a, b);
+}
+BOOL CRect::UnionRect(const RECT* a, const RECT* b) {
+    return ::UnionRect(this, a, b);
+}
 
 BOOL SetRect(RECT* rect, int left, int top, int right, int bottom) {
     if (!rect)
@@ -20,7 +24,9 @@ BOOL SetRect(RECT* rect, int left, int top, int right, int bottom) {
     return TRUE;
 }
 
-BOOL SetRectEmpty(RECT* rect) { return SetRect(rect, 0, 0, 0, 0); }
+BOOL SetRectEmpty(RECT* rect) {
+    return SetRect(rect, 0, 0, 0, 0);
+}
 
 BOOL IsRectEmpty(const RECT* rect) {
     return !rect || rect->right <= rect->left || rect->bottom <= rect->top;
@@ -87,7 +93,8 @@ BOOL UnionRect(RECT* out, const RECT* a, const RECT* b) {
 }
 
 BOOL EqualRect(const RECT* a, const RECT* b) {
-    return a && b && a->left == b->left && a->top == b->top && a->right == b->right && a->bottom == b->bottom;
+    return a && b && a->left == b->left && a->top == b->top && a->right == b->right &&
+           a->bottom == b->bottom;
 }
 
 BOOL CopyRect(RECT* out, const RECT* source) {

@@ -81,8 +81,10 @@ public:
     CRect(int l, int t, int r, int b) : RECT{l, t, r, b} {}
     CRect(const RECT& rect) : RECT(rect) {}
     CRect(const RECT* rect) : RECT(rect ? *rect : RECT{0, 0, 0, 0}) {}
-    CRect(POINT topLeft, SIZE size) : RECT{topLeft.x, topLeft.y, topLeft.x + size.cx, topLeft.y + size.cy} {}
-    CRect(POINT topLeft, POINT bottomRight) : RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y} {}
+    CRect(POINT topLeft, SIZE size)
+        : RECT{topLeft.x, topLeft.y, topLeft.x + size.cx, topLeft.y + size.cy} {}
+    CRect(POINT topLeft, POINT bottomRight)
+        : RECT{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y} {}
 
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
@@ -109,7 +111,8 @@ public:
     void SetRectEmpty() { SetRect(0, 0, 0, 0); }
     void CopyRect(const RECT* rect) { *static_cast<RECT*>(this) = *rect; }
     bool EqualRect(const RECT* rect) const {
-        return left == rect->left && top == rect->top && right == rect->right && bottom == rect->bottom;
+        return left == rect->left && top == rect->top && right == rect->right &&
+               bottom == rect->bottom;
     }
     void InflateRect(int dx, int dy) {
         left -= dx;

@@ -6,9 +6,13 @@
 
 namespace {
 
-bool IsSeparator(char ch) { return ch == '/' || ch == '\\'; }
+bool IsSeparator(char ch) {
+    return ch == '/' || ch == '\\';
+}
 
-bool IsAsciiLetter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
+bool IsAsciiLetter(char ch) {
+    return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
+}
 
 } // namespace
 
@@ -25,4 +29,6 @@ std::string ToNativePath(const char* path) {
     return AnsiToUtf8(withSlashes);
 }
 
-CString FromNativePath(std::string_view nativePath) { return CString(Utf8ToAnsi(nativePath)); }
+CString FromNativePath(std::string_view nativePath) {
+    return CString(Utf8ToAnsi(nativePath));
+}

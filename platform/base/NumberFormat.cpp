@@ -13,4 +13,6 @@ locale_t CNumericLocale() {
 
 ScopedCNumericLocale::ScopedCNumericLocale() : m_previous(uselocale(CNumericLocale())) {}
 
-ScopedCNumericLocale::~ScopedCNumericLocale() { uselocale(m_previous); }
+ScopedCNumericLocale::~ScopedCNumericLocale() {
+    uselocale(m_previous);
+}

@@ -46,9 +46,21 @@ using ULONGLONG = uint64_t;
 
 inline constexpr int MAX_PATH = 260;
 
-inline constexpr WORD MAKEWORD(BYTE low, BYTE high) { return WORD(low | (WORD(high) << 8)); }
-inline constexpr LONG MAKELONG(WORD low, WORD high) { return LONG(DWORD(low) | (DWORD(high) << 16)); }
-inline constexpr WORD LOWORD(DWORD value) { return WORD(value & 0xFFFF); }
-inline constexpr WORD HIWORD(DWORD value) { return WORD((value >> 16) & 0xFFFF); }
-inline constexpr BYTE LOBYTE(WORD value) { return BYTE(value & 0xFF); }
-inline constexpr BYTE HIBYTE(WORD value) { return BYTE((value >> 8) & 0xFF); }
+inline constexpr WORD MAKEWORD(BYTE low, BYTE high) {
+    return WORD(low | (WORD(high) << 8));
+}
+inline constexpr LONG MAKELONG(WORD low, WORD high) {
+    return LONG(DWORD(low) | (DWORD(high) << 16));
+}
+inline constexpr WORD LOWORD(DWORD value) {
+    return WORD(value & 0xFFFF);
+}
+inline constexpr WORD HIWORD(DWORD value) {
+    return WORD((value >> 16) & 0xFFFF);
+}
+inline constexpr BYTE LOBYTE(WORD value) {
+    return BYTE(value & 0xFF);
+}
+inline constexpr BYTE HIBYTE(WORD value) {
+    return BYTE((value >> 8) & 0xFF);
+}

@@ -15,18 +15,18 @@
 inline constexpr int LF_FACESIZE = 32;
 
 struct LOGFONTA {
-    LONG lfHeight;      // < 0: character height in pixels; > 0: cell height; 0: default
-    LONG lfWidth;       // average character width, 0 for the face's own
-    LONG lfEscapement;  // tenths of a degree, counter-clockwise
+    LONG lfHeight;     // < 0: character height in pixels; > 0: cell height; 0: default
+    LONG lfWidth;      // average character width, 0 for the face's own
+    LONG lfEscapement; // tenths of a degree, counter-clockwise
     LONG lfOrientation;
-    LONG lfWeight;      // FW_NORMAL 400, FW_BOLD 700
+    LONG lfWeight; // FW_NORMAL 400, FW_BOLD 700
     BYTE lfItalic;
     BYTE lfUnderline;
     BYTE lfStrikeOut;
     BYTE lfCharSet;
     BYTE lfOutPrecision;
     BYTE lfClipPrecision;
-    BYTE lfQuality;     // ANTIALIASED_QUALITY and CLEARTYPE_QUALITY smooth; others are aliased
+    BYTE lfQuality; // ANTIALIASED_QUALITY and CLEARTYPE_QUALITY smooth; others are aliased
     BYTE lfPitchAndFamily;
     char lfFaceName[LF_FACESIZE];
 };
@@ -213,8 +213,8 @@ public:
     // that point. `advances`, when given, replaces the font's own advances
     // (ExtTextOut's spacing array). Underline and strike-out are included.
     // Only the part inside `clip` is produced.
-    virtual void Render(const WCHAR* text, int count, int x, int y, const int* advances, const RECT& clip,
-                        CoverageMask& mask) const = 0;
+    virtual void Render(const WCHAR* text, int count, int x, int y, const int* advances,
+                        const RECT& clip, CoverageMask& mask) const = 0;
     // The glyph outlines of the same text as path points in device pixels.
     virtual void Outline(const WCHAR* text, int count, int x, int y, const int* advances,
                          std::vector<TextPathPoint>& points) const = 0;

@@ -13,7 +13,6 @@
 #include <sys/types.h>
 #include <vector>
 
-
 // Creates the folder and its missing parents with `mode` (less the umask).
 // True when the folder exists afterwards; otherwise errno tells why.
 bool EnsureNativeFolderExists(const std::string& nativePath, mode_t mode = 0777);

@@ -201,7 +201,8 @@ void MergeKey(Key& destination, const Key& source) {
 // Deletes `key`\`subKey`; with `allowSubKeys` false a key that has sub-keys
 // is refused.
 // The key an open handle names, checked for the access the call needs.
-LONG OpenKeyNode(RegistryState& state, HKEY key, REGSAM needed, RegistryKeyHandle& handle, Key*& node) {
+LONG OpenKeyNode(RegistryState& state, HKEY key, REGSAM needed, RegistryKeyHandle& handle,
+                 Key*& node) {
     if (!ResolveHandle(state, key, handle))
         return ERROR_INVALID_HANDLE;
     if (!(handle.access & needed))
@@ -314,7 +315,8 @@ LONG RegQueryValueEx(HKEY key, const char* valueName, DWORD* reserved, DWORD* ty
     std::lock_guard lock(state.mutex);
     RegistryKeyHandle handle;
     Key* node = nullptr;
-    if (LONG status = OpenKeyNode(state, key, KEY_QUERY_VALUE, handle, node); status != ERROR_SUCCESS)
+    if (LONG status = OpenKeyNode(state, key, KEY_QUERY_VALUE, handle, node);
+        status != ERROR_SUCCESS)
         return status;
     const Value* value = node->FindValue(ValueName(valueName));
     if (!value)
@@ -390,7 +392,8 @@ LONG RegEnumKeyEx(HKEY key, DWORD index, char* name, DWORD* nameSize, DWORD* res
     std::lock_guard lock(state.mutex);
     RegistryKeyHandle handle;
     Key* node = nullptr;
-    if (LONG status = OpenKeyNode(state, key, KEY_ENUMERATE_SUB_KEYS, handle, node); status != ERROR_SUCCESS)
+    if (LONG status = OpenKeyNode(state, key, KEY_ENUMERATE_SUB_KEYS, handle, node);
+        status != ERROR_SUCCESS)
         return status;
     if (index >= node->subKeys.size())
         return ERROR_NO_MORE_ITEMS;
@@ -416,7 +419,8 @@ LONG RegEnumValue(HKEY key, DWORD index, char* valueName, DWORD* valueNameSize, 
     std::lock_guard lock(state.mutex);
     RegistryKeyHandle handle;
     Key* node = nullptr;
-    if (LONG status = OpenKeyNode(state, key, KEY_QUERY_VALUE, handle, node); status != ERROR_SUCCESS)
+    if (LONG status = OpenKeyNode(state, key, KEY_QUERY_VALUE, handle, node);
+        status != ERROR_SUCCESS)
         return status;
     if (index >= node->values.size())
         return ERROR_NO_MORE_ITEMS;

@@ -2,7 +2,9 @@
 
 CScriptedUserInterface::CScriptedUserInterface() : m_previous(SetUserInterface(this)) {}
 
-CScriptedUserInterface::~CScriptedUserInterface() { SetUserInterface(m_previous); }
+CScriptedUserInterface::~CScriptedUserInterface() {
+    SetUserInterface(m_previous);
+}
 
 void CScriptedUserInterface::SetKeyDown(int virtualKey, bool down) {
     if (down)

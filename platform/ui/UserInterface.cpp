@@ -27,12 +27,12 @@ std::string& AppName() {
 
 // The answers of each box type, in button order.
 constexpr int kButtons[][3] = {
-    {IDOK, IDOK, IDOK},               // MB_OK
-    {IDOK, IDCANCEL, IDCANCEL},       // MB_OKCANCEL
-    {IDABORT, IDRETRY, IDIGNORE},     // MB_ABORTRETRYIGNORE
-    {IDYES, IDNO, IDCANCEL},          // MB_YESNOCANCEL
-    {IDYES, IDNO, IDNO},              // MB_YESNO
-    {IDRETRY, IDCANCEL, IDCANCEL},    // MB_RETRYCANCEL
+    {IDOK, IDOK, IDOK},            // MB_OK
+    {IDOK, IDCANCEL, IDCANCEL},    // MB_OKCANCEL
+    {IDABORT, IDRETRY, IDIGNORE},  // MB_ABORTRETRYIGNORE
+    {IDYES, IDNO, IDCANCEL},       // MB_YESNOCANCEL
+    {IDYES, IDNO, IDNO},           // MB_YESNO
+    {IDRETRY, IDCANCEL, IDCANCEL}, // MB_RETRYCANCEL
 };
 
 } // namespace

@@ -54,7 +54,7 @@ struct FileDialogRequest {
     CString filter;
     CString defaultExtension;
     CString initialFolder;
-    CString fileName;       // suggested name in, chosen path out
+    CString fileName; // suggested name in, chosen path out
     BOOL multiSelect = FALSE;
     CStringArray fileNames; // chosen paths when multiSelect
 };

@@ -1,6 +1,7 @@
 // Both GIF writers checked against giflib: whatever a browser or another
 // program decodes from our files must be the indices and colours we meant.
 #include "imaging/GifRunWriter.h"
+#include "imaging/GifWriterTestSupport.h"
 #include "imaging/ImageGIF.h"
 #include "platform/gdi/DeviceContext.h"
 
@@ -12,7 +13,6 @@
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -184,37 +184,15 @@ TEST_F(GifLibDecodeTest, ImageFileWriterDecodesToTheSameIndicesAndPalette) {
 // The rendered-object writer takes an 8-bit section, bottom-up with padded
 // rows, and a 256-entry palette of which it writes 2^bits entries.
 TEST(GifLibDecode, RunWriterDecodesToTheSameIndicesAndPalette) {
-    std::array<RGBQUAD, 256> palette;
-    for (int i = 0; i < 256; ++i)
-        palette[i] = RGBQUAD{BYTE(i * 5 + 3), BYTE(255 - i * 11), BYTE(i * 37), 0x99};
+    const std::array<RGBQUAD, 256> palette = gif_fixture::TestPalette();
     for (BOOL interlace : {FALSE, TRUE}) {
         for (const PictureCase& testCase : PictureCases()) {
             SCOPED_TRACE(std::string(testCase.name) + (interlace ? ", interlaced" : ""));
-            const int stride = (testCase.width + 3) & ~3;
-            Bytes memory(size_t(stride) * size_t(testCase.height), 0xEE);
-            for (int row = 0; row < testCase.height; ++row)
-                std::memcpy(&memory[size_t(testCase.height - 1 - row) * stride],
-                            &testCase.indices[size_t(row) * testCase.width],
-                            size_t(testCase.width));
-            BITMAP bitmap{};
-            bitmap.bmWidth = testCase.width;
-            bitmap.bmHeight = testCase.height;
-            bitmap.bmWidthBytes = stride;
-            bitmap.bmPlanes = 1;
-            bitmap.bmBitsPixel = 8;
-            bitmap.bmBits = memory.data();
-
-            char* buffer = nullptr;
-            size_t size = 0;
-            FILE* stream = open_memstream(&buffer, &size);
             const int transparent =
                 testCase.transparent < 0 ? kGifNoTransparency : testCase.transparent;
-            const bool ok = WriteGifFile(stream, interlace, 0, transparent, testCase.bits,
-                                         palette.data(), &bitmap);
-            std::fclose(stream);
-            const Bytes written(buffer, buffer + size);
-            std::free(buffer);
-            ASSERT_TRUE(ok);
+            const Bytes written = gif_fixture::WriteGif(
+                gif_fixture::Picture{testCase.width, testCase.height, testCase.indices},
+                testCase.bits, transparent, interlace);
 
             GifLibPicture decoded;
             ASSERT_EQ(DecodeWithGifLib(written, decoded), "");

@@ -1,4 +1,5 @@
 #include "imaging/GifRunWriter.h"
+#include "imaging/GifWriterTestSupport.h"
 
 #include "platform/gdi/DeviceContext.h"
 
@@ -14,7 +15,7 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
+using namespace gif_fixture;
 
 // ---- An independent GIF reader ---------------------------------------------
 // Written from the GIF89a format alone: it reads what any decoder reads and
@@ -240,64 +241,6 @@ std::string DecodeGif(const Bytes& file, DecodedGif& gif) {
 }
 
 // ---- Pictures made in the test ---------------------------------------------
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    Bytes pixels; // top row first
-};
-
-// An 8-bit section as the platform lays it out: bottom-up rows, each padded
-// to its stride with filler bytes that must never reach the file.
-struct Section {
-    Section(const Picture& picture, int reportedStride) {
-        const int stride = (reportedStride + 3) & ~3;
-        memory.assign(size_t(stride) * size_t(picture.height), 0xEE);
-        for (int row = 0; row < picture.height; ++row) {
-            const int memoryRow = picture.height - 1 - row;
-            std::memcpy(&memory[size_t(memoryRow) * stride],
-                        &picture.pixels[size_t(row) * picture.width], size_t(picture.width));
-        }
-        bitmap.bmWidth = picture.width;
-        bitmap.bmHeight = picture.height;
-        bitmap.bmWidthBytes = reportedStride;
-        bitmap.bmPlanes = 1;
-        bitmap.bmBitsPixel = 8;
-        bitmap.bmBits = memory.data();
-    }
-    explicit Section(const Picture& picture) : Section(picture, (picture.width + 3) & ~3) {}
-
-    Bytes memory;
-    BITMAP bitmap{};
-};
-
-std::array<RGBQUAD, 256> TestPalette() {
-    std::array<RGBQUAD, 256> palette;
-    for (int index = 0; index < 256; ++index)
-        palette[index] = RGBQUAD{BYTE(index), BYTE(255 - index), BYTE(index * 7), 0x99};
-    return palette;
-}
-
-template <typename Write> Bytes WriteToMemory(Write write) {
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* stream = open_memstream(&buffer, &size);
-    write(stream);
-    std::fclose(stream);
-    Bytes bytes(buffer, buffer + size);
-    std::free(buffer);
-    return bytes;
-}
-
-Bytes WriteGif(const Picture& picture, int bits, int transparent = kGifNoTransparency,
-               BOOL interlace = FALSE, int background = 0) {
-    Section section(picture);
-    const std::array<RGBQUAD, 256> palette = TestPalette();
-    return WriteToMemory([&](FILE* stream) {
-        EXPECT_TRUE(WriteGifFile(stream, interlace, background, transparent, bits, palette.data(),
-                                 &section.bitmap));
-    });
-}
 
 Picture SolidPicture(int width, int height, BYTE value) {
     return Picture{width, height, Bytes(size_t(width) * size_t(height), value)};

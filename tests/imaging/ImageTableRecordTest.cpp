@@ -1,4 +1,5 @@
 #include "imaging/ImageTableTestSupport.h"
+#include "model/RecordBytes.h"
 
 #include "imaging/ImageGIF.h"
 #include "imaging/ImageJPG.h"
@@ -18,34 +19,15 @@ constexpr int32_t kSentinel = 0x51E7C0DE;
 
 // The section as the file holds it: marker, count, reserved word, then per
 // image a length that counts the terminating zero and the path bytes.
-class SectionBytes {
+class SectionBytes : public BasicRecordBytes<SectionBytes> {
 public:
-    SectionBytes& Word(int64_t value) {
-        Append32(m_bytes, value);
-        return *this;
-    }
-    SectionBytes& Header(int64_t count, int64_t marker = 0x400000, int64_t reserved = 0) {
-        return Word(marker).Word(count).Word(reserved);
+    SectionBytes& Header(int32_t count, uint32_t marker = 0x400000, uint32_t reserved = 0) {
+        return Word(marker).Int32(count).Word(reserved);
     }
     // A path entry with its terminator.
     SectionBytes& Entry(const std::string& path) {
-        Word(int64_t(path.size()) + 1);
-        AppendText(m_bytes, path);
-        m_bytes.push_back(0);
-        return *this;
+        return Int32(int32_t(path.size()) + 1).NulText(path);
     }
-    SectionBytes& Text(const std::string& text) {
-        AppendText(m_bytes, text);
-        return *this;
-    }
-    SectionBytes& Raw(const Bytes& bytes) {
-        AppendBytes(m_bytes, bytes);
-        return *this;
-    }
-    const Bytes& Data() const { return m_bytes; }
-
-private:
-    Bytes m_bytes;
 };
 
 class ImageTableRecordTest : public ImageTableTest {
@@ -87,7 +69,7 @@ std::string SlashedPathAt(int index) {
 }
 
 Bytes WithSentinel(const SectionBytes& section) {
-    Bytes bytes = section.Data();
+    Bytes bytes = section.Bytes();
     Append32(bytes, kSentinel);
     return bytes;
 }
@@ -191,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, ImageTableRecordVersions,
 TEST_F(ImageTableRecordTest, WrongSectionWordEndsTheSectionWithoutReadingMore) {
     for (int64_t marker : {int64_t(0), int64_t(0x400001), int64_t(0x10000)}) {
         int32_t next = 0;
-        EXPECT_EQ(Load(SectionBytes().Header(1, marker).Entry("/a.gif").Data(), 225, &next), 1);
+        EXPECT_EQ(Load(SectionBytes().Header(1, marker).Entry("/a.gif").Bytes(), 225, &next), 1);
         EXPECT_EQ(next, 1); // the count word is still unread
         EXPECT_EQ(CImage::GetCount(), 0);
     }
@@ -199,7 +181,7 @@ TEST_F(ImageTableRecordTest, WrongSectionWordEndsTheSectionWithoutReadingMore) {
 
 TEST_F(ImageTableRecordTest, AppendedTableFollowsTheImagesAlreadyThere) {
     auto* existing = new CImage("/a.png", -1, TRUE, FALSE);
-    ASSERT_EQ(Load(SectionBytes().Header(2).Entry("/b.gif").Entry("/c.bmp").Data()), 0);
+    ASSERT_EQ(Load(SectionBytes().Header(2).Entry("/b.gif").Entry("/c.bmp").Bytes()), 0);
     ASSERT_EQ(CImage::GetCount(), 3);
     EXPECT_EQ(CImage::GetAt(0), existing);
     EXPECT_EQ(PathAt(1), "/b.gif");
@@ -208,14 +190,14 @@ TEST_F(ImageTableRecordTest, AppendedTableFollowsTheImagesAlreadyThere) {
 
 TEST_F(ImageTableRecordTest, LongestStoredPathFitsAndIsTerminated) {
     const std::string longest = "/" + std::string(1274, 'p') + ".gif"; // 1279 characters
-    ASSERT_EQ(Load(SectionBytes().Header(1).Entry(longest).Data()), 0);
+    ASSERT_EQ(Load(SectionBytes().Header(1).Entry(longest).Bytes()), 0);
     EXPECT_EQ(PathAt(0), longest);
     EXPECT_EQ(CImage::GetAt(0)->GetFormatCode(), CImage::kFormatGIF);
 
     // An entry of exactly the buffer's size whose last byte is not a zero
     // keeps the bytes before it.
     CQELMain::ResetProject(1);
-    ASSERT_EQ(Load(SectionBytes().Header(1).Word(1280).Text(longest + "X").Data()), 0);
+    ASSERT_EQ(Load(SectionBytes().Header(1).Word(1280).Chars(longest + "X").Bytes()), 0);
     EXPECT_EQ(PathAt(0), longest);
 }
 
@@ -231,21 +213,21 @@ void PrintTo(const DamagedCase& damaged, std::ostream* out) {
 Bytes EntryOfLength(int64_t length, size_t bytesPresent) {
     SectionBytes section;
     section.Header(1).Word(length);
-    Bytes bytes = section.Data();
+    Bytes bytes = section.Bytes();
     bytes.resize(bytes.size() + bytesPresent, 'a');
     return bytes;
 }
 
 const DamagedCase kDamagedCases[] = {
-    {"CountAboveTableAndTemporaryPlaces", SectionBytes().Header(2511).Data()},
-    {"CountNegative", SectionBytes().Header(-1).Data()},
-    {"CountBeyondBytesLeft", SectionBytes().Header(3).Entry("/a.gif").Data()},
+    {"CountAboveTableAndTemporaryPlaces", SectionBytes().Header(2511).Bytes()},
+    {"CountNegative", SectionBytes().Header(-1).Bytes()},
+    {"CountBeyondBytesLeft", SectionBytes().Header(3).Entry("/a.gif").Bytes()},
     {"PathLongerThanBuffer", EntryOfLength(1281, 1281)},
     {"HugePathLength", EntryOfLength(0x7FFFFFFF, 16)},
     {"NegativePathLength", EntryOfLength(-5, 16)},
     {"PathBeyondEnd", EntryOfLength(12, 11)},
-    {"CutInsideLengthWord", SectionBytes().Header(1).Raw({5, 0}).Data()},
-    {"CutInsideHeader", SectionBytes().Word(0x400000).Raw({1, 0, 0}).Data()},
+    {"CutInsideLengthWord", SectionBytes().Header(1).Append({5, 0}).Bytes()},
+    {"CutInsideHeader", SectionBytes().Word(0x400000).Append({1, 0, 0}).Bytes()},
 };
 
 class ImageTableRecordDamaged : public ImageTableRecordTest,
@@ -262,8 +244,8 @@ INSTANTIATE_TEST_SUITE_P(Sections, ImageTableRecordDamaged, ::testing::ValuesIn(
 TEST_F(ImageTableRecordTest, EntriesBeyondTheTableAreDroppedWithoutLeaking) {
     for (int i = 1; i < CImage::kTableCapacity; ++i)
         new CImage();
-    ASSERT_EQ(Load(SectionBytes().Header(3).Entry("/a.gif").Entry("/b.gif").Entry("/c.gif").Data()),
-              0);
+    ASSERT_EQ(
+        Load(SectionBytes().Header(3).Entry("/a.gif").Entry("/b.gif").Entry("/c.gif").Bytes()), 0);
     EXPECT_EQ(CImage::GetCount(), CImage::kTableCapacity);
     EXPECT_EQ(PathAt(CImage::kTableCapacity - 1), "/a.gif");
 }

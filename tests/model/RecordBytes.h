@@ -19,6 +19,11 @@ public:
         m_bytes.push_back(value);
         return Me();
     }
+    Self& Short(uint16_t value) {
+        m_bytes.push_back(BYTE(value));
+        m_bytes.push_back(BYTE(value >> 8));
+        return Me();
+    }
     Self& Int32(int32_t value) {
         for (int shift = 0; shift < 32; shift += 8)
             m_bytes.push_back(BYTE(uint32_t(value) >> shift));
@@ -30,22 +35,58 @@ public:
         std::memcpy(&bits, &value, sizeof bits);
         return Word(bits);
     }
-    // The characters alone, without length or terminator.
-    Self& Chars(const std::string& text) {
-        m_bytes.insert(m_bytes.end(), text.begin(), text.end());
+    Self& Double(double value) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        Word(uint32_t(bits));
+        return Word(uint32_t(bits >> 32));
+    }
+    Self& Raw(const void* data, size_t size) {
+        const auto* bytes = static_cast<const BYTE*>(data);
+        m_bytes.insert(m_bytes.end(), bytes, bytes + size);
         return Me();
     }
+    // The characters alone, without length or terminator.
+    Self& Chars(const std::string& text) { return Raw(text.data(), text.size()); }
     // A fixed name field, zero-padded to its width.
     Self& Name(const std::string& name, size_t width = 10) {
         std::string field = name;
         field.resize(width, '\0');
         return Chars(field);
     }
-    template <typename Other> Self& Append(const BasicRecordBytes<Other>& other) {
-        m_bytes.insert(m_bytes.end(), other.Bytes().begin(), other.Bytes().end());
+    // The characters and their terminating zero.
+    Self& NulText(const std::string& text) { return Chars(text).Byte(0); }
+    // A 32-bit length that counts the terminating zero, the characters and
+    // the zero; a 0 length alone for none.
+    Self& Counted(const char* text) {
+        if (!text)
+            return Int32(0);
+        Int32(int32_t(std::strlen(text)) + 1);
+        return NulText(text);
+    }
+    // A 32-bit length, then the characters.
+    Self& LengthText(const std::string& text) {
+        Int32(int32_t(text.size()));
+        return Chars(text);
+    }
+    // The archive's string form below 255 characters: a length byte first.
+    Self& ArchiveText(const std::string& text) {
+        Byte(BYTE(text.size()));
+        return Chars(text);
+    }
+    // The archive's string array below 0xFFFF entries: a 16-bit count first.
+    Self& ArchiveTextList(const std::vector<std::string>& texts) {
+        Short(uint16_t(texts.size()));
+        for (const std::string& text : texts)
+            ArchiveText(text);
         return Me();
     }
+    Self& Append(const std::vector<BYTE>& bytes) { return Raw(bytes.data(), bytes.size()); }
+    template <typename Other> Self& Append(const BasicRecordBytes<Other>& other) {
+        return Append(other.Bytes());
+    }
     const std::vector<BYTE>& Bytes() const { return m_bytes; }
+    size_t Size() const { return m_bytes.size(); }
 
 private:
     Self& Me() { return static_cast<Self&>(*this); }
@@ -63,6 +104,8 @@ public:
         : m_file(bytes.data(), UINT(bytes.size())), m_archive(&m_file, CArchive::load) {}
     CArchive& operator*() { return m_archive; }
     CArchive* operator->() { return &m_archive; }
+    CArchive& Get() { return m_archive; }
+    ULONGLONG BytesLeft() const { return m_archive.GetBytesLeft(); }
 
 private:
     CMemFile m_file;

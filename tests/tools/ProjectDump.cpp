@@ -95,10 +95,14 @@ private:
     bool m_first = true;
 };
 
-template <typename T> int IndexOf(const T* item) { return item ? item->GetRegistryIndex() : -1; }
+template <typename T> int IndexOf(const T* item) {
+    return item ? item->GetRegistryIndex() : -1;
+}
 
 // Registry positions of the tables that an object or page names; -1 for none.
-int PositionOf(const CQELScene* page) { return page ? page->GetStorageIndex() : -1; }
+int PositionOf(const CQELScene* page) {
+    return page ? page->GetStorageIndex() : -1;
+}
 
 void DumpSettings(JsonWriter& json) {
     json.Open("settings", '{');

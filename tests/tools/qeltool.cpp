@@ -36,7 +36,8 @@ int Resave(const char* in, const char* out, int version) {
 }
 
 int Usage() {
-    std::fprintf(stderr, "usage: qeltool dump FILE\n       qeltool resave IN OUT [--version 224|225]\n");
+    std::fprintf(stderr,
+                 "usage: qeltool dump FILE\n       qeltool resave IN OUT [--version 224|225]\n");
     return 64;
 }
 
@@ -44,7 +45,9 @@ int Usage() {
 
 // Exit statuses hold one byte: a newer-version result (version * 65536 + 3)
 // exits with its low byte, 3; the JSON of `dump` carries the whole value.
-int ExitStatus(int result) { return result & 0xFF; }
+int ExitStatus(int result) {
+    return result & 0xFF;
+}
 
 int main(int argc, char** argv) {
     CQELMain first; // the first model object sets the project-wide defaults

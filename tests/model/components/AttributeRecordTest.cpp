@@ -22,7 +22,7 @@ class ShadingBytes : public BasicRecordBytes<ShadingBytes> {
 public:
     // Name, index, six reserved words, kind, reserved word, flags, stop count.
     ShadingBytes& Head(const std::string& name, int32_t index, int32_t kind, DWORD reservedWord,
-                      DWORD flags, int32_t stops) {
+                       DWORD flags, int32_t stops) {
         Name(name).Int32(index);
         for (int i = 0; i < 6; ++i)
             Int32(0);
@@ -39,7 +39,6 @@ public:
         return Byte(stored0).Byte(stored1).Byte(stored2).Int32(imageReference);
     }
 };
-
 
 class AttributeRecordTest : public ModelTest {};
 
@@ -68,8 +67,8 @@ TEST_F(AttributeRecordTest, RecordIsWrittenFieldByFieldAndReadBack) {
     shading->SetColor(2, 0xFF123456);
     shading->SetPoint(2, POINT{3, 4});
 
-    std::vector<BYTE> written =
-        StoredBytes([&](CArchive& archive) { EXPECT_EQ(shading->Write(archive, kCurrentVersion), 0); });
+    std::vector<BYTE> written = StoredBytes(
+        [&](CArchive& archive) { EXPECT_EQ(shading->Write(archive, kCurrentVersion), 0); });
     ShadingBytes expected;
     expected.Head("Sunset", 1, 11, 0, 0xC, 3)
         .Stop(0x80FF0000, -10, 20)
@@ -112,7 +111,8 @@ TEST_F(AttributeRecordTest, ReservedFieldsSurviveAReadAndWriteInTheirStoredOrder
 
     // A copy carries them too.
     auto* copy = new CQELAttribute(shading);
-    std::vector<BYTE> copied = StoredBytes([&](CArchive& out) { copy->Write(out, kCurrentVersion); });
+    std::vector<BYTE> copied =
+        StoredBytes([&](CArchive& out) { copy->Write(out, kCurrentVersion); });
     ShadingBytes expected;
     expected.Head("shd2", 2, 2, 0x12345678, 0, 2)
         .Stop(0xDEDEDE, 0, 0)
@@ -186,8 +186,12 @@ TEST_F(AttributeRecordTest, FewerThanTwoStoredStopsAreCompletedWithTheDefaultSto
         POINT point0;
     };
     std::vector<Case> cases;
-    cases.push_back(
-        {"one stop", kCurrentVersion, 1, ShadingBytes().Stop(0x11223344, 5, 6), 0x11223344, {5, 6}});
+    cases.push_back({"one stop",
+                     kCurrentVersion,
+                     1,
+                     ShadingBytes().Stop(0x11223344, 5, 6),
+                     0x11223344,
+                     {5, 6}});
     cases.push_back({"one old stop", 198, 1, ShadingBytes().OldStop(9, 8, 7), 0x070809, {0, 0}});
     cases.push_back({"no stop", kCurrentVersion, 0, ShadingBytes(), 0xDEDEDE, {0, 0}});
     cases.push_back({"negative count", kCurrentVersion, -5, ShadingBytes(), 0xDEDEDE, {0, 0}});
@@ -316,7 +320,8 @@ TEST_F(AttributeRecordTest, ImageReferenceIsOneBasedAndShiftedByTheImagesBeforeT
     EXPECT_EQ(shading.GetImage(), images[2]);
 
     // Writing stores the table index + 1.
-    std::vector<BYTE> written = StoredBytes([&](CArchive& out) { shading.Write(out, kCurrentVersion); });
+    std::vector<BYTE> written =
+        StoredBytes([&](CArchive& out) { shading.Write(out, kCurrentVersion); });
     ASSERT_GE(written.size(), 4u);
     EXPECT_EQ(std::vector<BYTE>(written.end() - 4, written.end()), (std::vector<BYTE>{3, 0, 0, 0}));
     shading.SetImage(nullptr);

@@ -61,11 +61,7 @@ inline RecordBytes BehaviourRecord(const StoredBehaviour& b, int version = 225) 
     bytes.Int32(b.triggeredTriggerObject).Int32(b.triggeredResetObject);
     bytes.Int32(b.furtherObjects[0]).Int32(b.furtherObjects[1]);
     bytes.Int32(b.parameters[0]).Int32(b.parameters[1]).Int32(b.page);
-    if (b.linkText) {
-        bytes.Int32(int32_t(b.linkText->size()) + 1).Chars(*b.linkText).Byte(0);
-    } else {
-        bytes.Int32(0);
-    }
+    bytes.Counted(b.linkText ? b.linkText->c_str() : nullptr);
     bytes.Int32(b.parameters[3]).Int32(b.parameters[2]);
     bytes.Int32(b.shading).Int32(b.geometry).Int32(b.action);
     bytes.Int32(b.recordFormat).Int32(b.chain).Int32(int32_t(b.targets.size()));

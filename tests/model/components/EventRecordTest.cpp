@@ -90,7 +90,8 @@ TEST_F(EventRecordTest, ListReadAndWrittenBackIsByteForByteTheSame) {
     second.linkText.reset();
     StoredBehaviour first = EveryBehaviourSetting();
     first.page = m_pages[1]->GetStorageIndex();
-    RecordBytes records = RecordBytes().Append(BehaviourRecord(first)).Append(BehaviourRecord(second));
+    RecordBytes records =
+        RecordBytes().Append(BehaviourRecord(first)).Append(BehaviourRecord(second));
 
     ASSERT_EQ(Load(ListHead(3, 10).Append(records)), 0);
     ASSERT_EQ(CQELEvent::GetCount(), 3);
@@ -257,7 +258,8 @@ TEST_F(EventRecordTest, AppendedBehavioursShiftEveryReferenceByTheCountsBefore) 
     StoredBehaviour unlinked;
     unlinked.name = "other";
     unlinked.page = 0;
-    LoadArchive archive(ListHead(3, 10).Append(BehaviourRecord(linked)).Append(BehaviourRecord(unlinked)));
+    LoadArchive archive(
+        ListHead(3, 10).Append(BehaviourRecord(linked)).Append(BehaviourRecord(unlinked)));
     ASSERT_EQ(CQELEvent::SerializeList(*archive, FALSE, kCurrentVersion, 0), 0);
     CQELEvent::FixUpAfterLoad();
 

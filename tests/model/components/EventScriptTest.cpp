@@ -179,8 +179,7 @@ TEST_F(EventScriptTest, SavingPublishesTheRecordFormat77) {
 TEST_F(EventScriptTest, PageListHoldsTheBehavioursThePageUsesOrAChainReaches) {
     StoredBehaviour chaining = Blank();
     chaining.chain = 2;
-    std::vector<CQELEvent*> loaded =
-        LoadBehaviours({chaining, Blank(), Blank()});
+    std::vector<CQELEvent*> loaded = LoadBehaviours({chaining, Blank(), Blank()});
     CQELScene* page = NewPage();
     m_objects[1]->SetEvent(loaded[0]);
     page->AddObject(m_objects[1]);

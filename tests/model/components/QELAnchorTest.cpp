@@ -1,5 +1,6 @@
 #include "model/components/QELAnchor.h"
 #include "model/ModelTestSupport.h"
+#include "model/RecordBytes.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "platform/base/Exceptions.h"
@@ -32,25 +33,6 @@ protected:
         CQELAnchor::InstallPageNameOf(nullptr);
         ModelTest::TearDown();
     }
-};
-
-// Little-endian section bytes, built field by field.
-class SectionBytes {
-public:
-    SectionBytes& Int32(int32_t value) {
-        for (int shift = 0; shift < 32; shift += 8)
-            m_bytes.push_back(BYTE(uint32_t(value) >> shift));
-        return *this;
-    }
-    SectionBytes& Text(const std::string& text) {
-        Int32(int32_t(text.size()));
-        m_bytes.insert(m_bytes.end(), text.begin(), text.end());
-        return *this;
-    }
-    const std::vector<BYTE>& Bytes() const { return m_bytes; }
-
-private:
-    std::vector<BYTE> m_bytes;
 };
 
 constexpr int32_t kSentinel = 0x51E7C0DE;
@@ -171,8 +153,12 @@ TEST_F(AnchorTest, WritingStoresAnEmptySection) {
 }
 
 TEST_F(AnchorTest, Version221SectionIsSkippedWithoutCreatingTargets) {
-    SectionBytes section;
-    section.Int32(2).Text("anchor one").Text("http://one.example/").Text("").Text("www.");
+    RecordBytes section;
+    section.Int32(2)
+        .LengthText("anchor one")
+        .LengthText("http://one.example/")
+        .LengthText("")
+        .LengthText("www.");
     section.Int32(kSentinel);
     CMemFile file(section.Bytes().data(), UINT(section.Bytes().size()));
     CArchive archive(&file, CArchive::load);
@@ -184,7 +170,7 @@ TEST_F(AnchorTest, Version221SectionIsSkippedWithoutCreatingTargets) {
 }
 
 TEST_F(AnchorTest, Version220HasNoSectionData) {
-    SectionBytes section;
+    RecordBytes section;
     section.Int32(kSentinel);
     CMemFile file(section.Bytes().data(), UINT(section.Bytes().size()));
     CArchive archive(&file, CArchive::load);
@@ -197,15 +183,15 @@ TEST_F(AnchorTest, Version220HasNoSectionData) {
 TEST_F(AnchorTest, DamagedSectionIsRefusedAsTheEndOfTheFile) {
     struct Case {
         const char* name;
-        SectionBytes bytes;
+        RecordBytes bytes;
     };
     std::vector<Case> cases;
-    cases.push_back({"count far beyond the data", SectionBytes().Int32(0x7FFFFFFF).Text("a")});
-    cases.push_back({"negative count", SectionBytes().Int32(-1).Text("a").Text("b")});
-    cases.push_back({"length beyond the data", SectionBytes().Int32(1).Int32(1000).Int32(0)});
-    cases.push_back({"negative length", SectionBytes().Int32(1).Int32(-4).Int32(0)});
-    cases.push_back({"second string cut short", SectionBytes().Int32(1).Text("abc").Int32(2)});
-    cases.push_back({"count missing", SectionBytes()});
+    cases.push_back({"count far beyond the data", RecordBytes().Int32(0x7FFFFFFF).LengthText("a")});
+    cases.push_back({"negative count", RecordBytes().Int32(-1).LengthText("a").LengthText("b")});
+    cases.push_back({"length beyond the data", RecordBytes().Int32(1).Int32(1000).Int32(0)});
+    cases.push_back({"negative length", RecordBytes().Int32(1).Int32(-4).Int32(0)});
+    cases.push_back({"second string cut short", RecordBytes().Int32(1).LengthText("abc").Int32(2)});
+    cases.push_back({"count missing", RecordBytes()});
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         CMemFile file(test.bytes.Bytes().data(), UINT(test.bytes.Bytes().size()));

@@ -1,4 +1,5 @@
 #include "model/ModelTestSupport.h"
+#include "model/RecordBytes.h"
 #include "model/components/QELSound.h"
 #include "model/core/PathHelpers.h"
 #include "platform/base/CArchive.h"
@@ -15,45 +16,30 @@ namespace {
 constexpr int32_t kSentinel = 0x51E7C0DE;
 constexpr DWORD kRelativePaths = 0x1000000;
 
-// Little-endian section bytes, built field by field from the record layout.
-class SectionBytes {
+// The sound section's frame and records on top of the plain record bytes.
+class SectionBytes : public BasicRecordBytes<SectionBytes> {
 public:
-    SectionBytes& Int32(int64_t value) {
-        for (int shift = 0; shift < 32; shift += 8)
-            m_bytes.push_back(BYTE(uint32_t(value) >> shift));
-        return *this;
-    }
-    SectionBytes& Raw(const std::string& bytes) {
-        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
-        return *this;
-    }
     // Marker, count and table word.
     SectionBytes& Header(int32_t count, uint32_t tableWord = 500, uint32_t marker = 0x10000) {
-        return Int32(marker).Int32(count).Int32(tableWord);
+        return Word(marker).Int32(count).Word(tableWord);
     }
     // Name (exactly ten bytes), index, word 1, path, word 2, second repeat,
     // plays, word 3.
     SectionBytes& Record(const std::string& name, int32_t index, const std::string& path,
                          int32_t plays = 1, uint32_t word1 = 0, uint32_t word2 = 0,
                          uint32_t secondRepeat = 1, uint32_t word3 = 0) {
-        RecordHead(name, index, int32_t(path.size()), word1).Raw(path);
+        RecordHead(name, index, int32_t(path.size()), word1).Chars(path);
         return RecordTail(plays, word2, secondRepeat, word3);
     }
     // The fields up to the path length, and those after the path bytes.
     SectionBytes& RecordHead(const std::string& name, int32_t index, int32_t pathLength,
                              uint32_t word1 = 0) {
-        std::string field = name;
-        field.resize(10, '\0');
-        return Raw(field).Int32(index).Int32(word1).Int32(pathLength);
+        return Name(name).Int32(index).Word(word1).Int32(pathLength);
     }
     SectionBytes& RecordTail(int32_t plays = 1, uint32_t word2 = 0, uint32_t secondRepeat = 1,
                              uint32_t word3 = 0) {
-        return Int32(word2).Int32(secondRepeat).Int32(plays).Int32(word3);
+        return Word(word2).Word(secondRepeat).Int32(plays).Word(word3);
     }
-    const std::vector<BYTE>& Bytes() const { return m_bytes; }
-
-private:
-    std::vector<BYTE> m_bytes;
 };
 
 class SoundRecordTest : public ModelTest {
@@ -253,12 +239,13 @@ TEST_F(SoundRecordTest, DamagedSectionIsAReadFailure) {
     cases.push_back({"negative count", SectionBytes().Header(-1).Record("a", 1, "")});
     cases.push_back({"count beyond the data", SectionBytes().Header(400).Record("a", 1, "")});
     cases.push_back({"count missing", SectionBytes().Int32(0x10000)});
-    cases.push_back({"path beyond the data",
-                     SectionBytes().Header(2).RecordHead("a", 1, 5000).Raw(std::string(100, 'x'))});
+    cases.push_back(
+        {"path beyond the data",
+         SectionBytes().Header(2).RecordHead("a", 1, 5000).Chars(std::string(100, 'x'))});
     cases.push_back({"path above the limit", SectionBytes()
                                                  .Header(2)
                                                  .RecordHead("a", 1, int32_t(longPath.size()))
-                                                 .Raw(longPath)
+                                                 .Chars(longPath)
                                                  .RecordTail()});
     // Enough bytes for the smallest two records, but the second one ends
     // before its play count.
@@ -268,7 +255,7 @@ TEST_F(SoundRecordTest, DamagedSectionIsAReadFailure) {
                                              .RecordHead("b", 2, 0)
                                              .Int32(0)
                                              .Int32(1)});
-    cases.push_back({"element-0 record cut short", SectionBytes().Header(1).Raw("Zero")});
+    cases.push_back({"element-0 record cut short", SectionBytes().Header(1).Chars("Zero")});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CQELMain::ResetModelForTests();

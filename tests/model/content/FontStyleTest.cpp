@@ -1,4 +1,5 @@
 #include "model/content/FontStyle.h"
+#include "model/RecordBytes.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "platform/base/Exceptions.h"
@@ -12,24 +13,6 @@
 #include <vector>
 
 namespace {
-
-// Little-endian bytes, built field by field.
-class StyleBytes {
-public:
-    StyleBytes& Int32(int32_t value) {
-        for (int shift = 0; shift < 32; shift += 8)
-            m_bytes.push_back(BYTE(uint32_t(value) >> shift));
-        return *this;
-    }
-    StyleBytes& Raw(const std::string& bytes) {
-        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
-        return *this;
-    }
-    const std::vector<BYTE>& Bytes() const { return m_bytes; }
-
-private:
-    std::vector<BYTE> m_bytes;
-};
 
 std::vector<BYTE> Store(CFontStyle& style, int& bytes) {
     CMemFile file;
@@ -83,9 +66,9 @@ TEST(FontStyle, ArchiveFormIsFaceLengthWordFaceWithTerminatorAndThirteenIntegers
     int bytes = 0;
     std::vector<BYTE> stored = Store(style, bytes);
 
-    std::vector<BYTE> expected = StyleBytes()
+    std::vector<BYTE> expected = RecordBytes()
                                      .Int32(6)
-                                     .Raw(std::string("Arial", 6))
+                                     .Chars(std::string("Arial", 6))
                                      .Int32(1)
                                      .Int32(1252)
                                      .Int32(0x22)
@@ -118,7 +101,7 @@ TEST(FontStyle, RoundTripKeepsEveryField) {
 }
 
 TEST(FontStyle, NegativeFaceLengthReadsAsEmptyFace) {
-    StyleBytes data;
+    RecordBytes data;
     data.Int32(-4);
     for (int i = 0; i < 13; ++i)
         data.Int32(i + 1);
@@ -142,16 +125,16 @@ TEST(FontStyle, DamagedFaceLengthIsAReadFailure) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        StyleBytes data;
-        data.Int32(c.length).Raw(std::string(c.faceBytes, 'x'));
+        RecordBytes data;
+        data.Int32(c.length).Chars(std::string(c.faceBytes, 'x'));
         int bytes = 0;
         EXPECT_THROW(Load(data.Bytes(), bytes), CArchiveException);
     }
 }
 
 TEST(FontStyle, FaceWithoutTerminatorIsCutToTheField) {
-    StyleBytes data;
-    data.Int32(32).Raw(std::string(32, 'F'));
+    RecordBytes data;
+    data.Int32(32).Chars(std::string(32, 'F'));
     for (int i = 0; i < 13; ++i)
         data.Int32(0);
     int bytes = 0;

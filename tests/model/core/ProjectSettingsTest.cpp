@@ -88,7 +88,8 @@ TEST_F(ProjectStateTest, TargetResolutionFollowsTheLayoutMode) {
         CQELMain::ResolveTarget(target);
         EXPECT_EQ(target, c.resolved) << std::hex << c.layoutWord;
         // An unresolved target reads the desktop values.
-        EXPECT_EQ(CQELMain::GetTargetWidth(kTargetCurrent), c.resolved == kTargetMobile ? 320 : 800);
+        EXPECT_EQ(CQELMain::GetTargetWidth(kTargetCurrent),
+                  c.resolved == kTargetMobile ? 320 : 800);
     }
     EXPECT_EQ(CQELMain::GetTargetWidth(7), 800);
 }
@@ -97,9 +98,15 @@ TEST_F(ProjectStateTest, PreviewPresetsClassifyTheTargetSize) {
     struct Case {
         int target, width, height, preset;
     } cases[] = {
-        {kTargetDesktop, 640, 480, 0}, {kTargetDesktop, 800, 600, 1}, {kTargetDesktop, 1024, 768, 2},
-        {kTargetDesktop, 1024, 600, 3}, {kTargetMobile, 176, 220, 0}, {kTargetMobile, 240, 320, 1},
-        {kTargetMobile, 320, 356, 2},   {kTargetMobile, 320, 480, 3}, {5, 800, 600, 0},
+        {kTargetDesktop, 640, 480, 0},
+        {kTargetDesktop, 800, 600, 1},
+        {kTargetDesktop, 1024, 768, 2},
+        {kTargetDesktop, 1024, 600, 3},
+        {kTargetMobile, 176, 220, 0},
+        {kTargetMobile, 240, 320, 1},
+        {kTargetMobile, 320, 356, 2},
+        {kTargetMobile, 320, 480, 3},
+        {5, 800, 600, 0},
     };
     for (const auto& c : cases) {
         CQELMain::SetTargetWidth(c.width);
@@ -113,10 +120,16 @@ TEST_F(ProjectStateTest, PreviewPresetsClassifyTheTargetSize) {
 
 namespace {
 std::vector<char> g_passes;
-void PassA() { g_passes.push_back('A'); }
-void PassB() { g_passes.push_back('B'); }
+void PassA() {
+    g_passes.push_back('A');
+}
+void PassB() {
+    g_passes.push_back('B');
+}
 int g_counterDuringPass = 0;
-void RecordCounter() { g_counterDuringPass = CQELMain::GetLayoutSwitchCounter(); }
+void RecordCounter() {
+    g_counterDuringPass = CQELMain::GetLayoutSwitchCounter();
+}
 } // namespace
 
 TEST_F(ProjectStateTest, LayoutSwitchesRunThePassOfTheLayoutLeft) {
@@ -244,11 +257,12 @@ TEST_F(ProjectSettingsTest, SavedCompressionIsReadBack) {
 TEST_F(ProjectSettingsTest, MachineWideValuesServeWhenTheUserHasNone) {
     // The installer's defaults stand in the machine hive.
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\Corvatek\\Plenwick V2\\Settings", 0, nullptr, 0,
-                             KEY_ALL_ACCESS, nullptr, &key, nullptr),
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "Software\\Corvatek\\Plenwick V2\\Settings", 0,
+                             nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
     DWORD value = 2;
-    RegSetValueEx(key, "PositionMode", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    RegSetValueEx(key, "PositionMode", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
+                  sizeof value);
     RegCloseKey(key);
     CQELMain::LoadPositionMode();
     EXPECT_EQ(CQELMain::s_positionMode, 2);
@@ -267,9 +281,11 @@ TEST_F(ProjectSettingsTest, GlobalFontValuesAreParsedAndClamped) {
     } cases[] = {
         {"-14, 0x3, 0xFF, 2, 3, 0x22", "Arial", 14, 3, "Arial"},
         {"2001, 0x0, 0x0, -1, -1, 0x0", "", 12, 0, "Times New Roman"},
-        {"10, 0x1, 0x0, -1, -1, 0x0", "A face name well over thirty-two bytes long", 10, 1, "Times New Roman"},
+        {"10, 0x1, 0x0, -1, -1, 0x0", "A face name well over thirty-two bytes long", 10, 1,
+         "Times New Roman"},
         // The face field holds 31 characters and its terminator.
-        {"10, 0x0, 0x0, -1, -1, 0x0", "abcdefghijklmnopqrstuvwxyzabcde", 10, 0, "abcdefghijklmnopqrstuvwxyzabcde"},
+        {"10, 0x0, 0x0, -1, -1, 0x0", "abcdefghijklmnopqrstuvwxyzabcde", 10, 0,
+         "abcdefghijklmnopqrstuvwxyzabcde"},
         {"10, 0x0, 0x0, -1, -1, 0x0", "abcdefghijklmnopqrstuvwxyzabcdef", 10, 0, "Times New Roman"},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,5 @@
-#include "model/ModelTestSupport.h"
 #include "model/core/Registry.h"
+#include "model/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,9 @@ public:
     int GetRegistryIndex() const { return m_index; }
     void SetRegistryIndex(int index) { m_index = index; }
     const char* GetName() const { return m_name; }
-    void Rename(const char* name) { CQELRegistry<CTestComponent>::CopyName(m_name, sizeof m_name, name); }
+    void Rename(const char* name) {
+        CQELRegistry<CTestComponent>::CopyName(m_name, sizeof m_name, name);
+    }
 
     static void DeleteAll() { s_registry.DeleteAll(); }
 
@@ -111,7 +113,8 @@ TEST_F(RegistryTest, ClashRetriesWithThreeLettersAndTheNeverResetClashCounter) {
 TEST_F(RegistryTest, OnlyEarlierInstancesCountAsAClash) {
     auto made = Make(2);
     made[0]->Rename("shd1"); // now equal to the later instance's name
-    CTestComponent::s_registry.MakeUniqueName(made[1], const_cast<char*>(made[1]->GetName()), 16, "shd1");
+    CTestComponent::s_registry.MakeUniqueName(made[1], const_cast<char*>(made[1]->GetName()), 16,
+                                              "shd1");
     // The later instance is the one that moves; the earlier one keeps the name.
     EXPECT_STREQ(made[0]->GetName(), "shd1");
     EXPECT_STRNE(made[1]->GetName(), "shd1");

@@ -1,5 +1,5 @@
-#include "model/ModelTestSupport.h"
 #include "imaging/Image.h"
+#include "model/ModelTestSupport.h"
 #include "model/components/PublishPath.h"
 #include "model/components/QELAttribute.h"
 #include "model/core/PublishServices.h"
@@ -182,14 +182,13 @@ TEST_F(GeometryHtmlTest, ImageControlThatKeepsItsFormatPublishesInItsPicturesFor
         int bits;
         const char* extension;
     };
-    for (const Case& c :
-         {Case{CImage::kFormatBMP, 8, 0x40000004, 8, 8, ".bmp"},
-          Case{CImage::kFormatPNG, 24, 0x40000010, 2, 24, ".png"},
-          Case{CImage::kFormatJPEG, 0, 0x60000010, 4, 32, ".jpg"},
-          Case{CImage::kFormatGIF, 0, 0x40000002, 16, 8, ".gif"},
-          Case{CImage::kFormatXPM, 0, 0x40000004, -1, 24, ".png"},
-          // Without bit 30 the word decides.
-          Case{CImage::kFormatBMP, 8, 0x00000004, 4, 24, ".jpg"}}) {
+    for (const Case& c : {Case{CImage::kFormatBMP, 8, 0x40000004, 8, 8, ".bmp"},
+                          Case{CImage::kFormatPNG, 24, 0x40000010, 2, 24, ".png"},
+                          Case{CImage::kFormatJPEG, 0, 0x60000010, 4, 32, ".jpg"},
+                          Case{CImage::kFormatGIF, 0, 0x40000002, 16, 8, ".gif"},
+                          Case{CImage::kFormatXPM, 0, 0x40000004, -1, 24, ".png"},
+                          // Without bit 30 the word decides.
+                          Case{CImage::kFormatBMP, 8, 0x00000004, 4, 24, ".jpg"}}) {
         CQELMain::ResetModelForTests();
         auto* picture = new CImage;
         if (c.pictureBits)

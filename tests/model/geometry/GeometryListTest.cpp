@@ -89,7 +89,7 @@ GeometryKindEntry Removal(int32_t kind) {
 }
 
 RecordBytes ListHeader(int32_t capacity, int32_t count) {
-    return RecordBytes().Int(kGeometryListMarker).Int(capacity).Int(count);
+    return RecordBytes().Int32(kGeometryListMarker).Int32(capacity).Int32(count);
 }
 
 BaseFields Named(const std::string& name, int32_t index) {
@@ -106,7 +106,7 @@ BaseFields Named(const std::string& name, int32_t index) {
 RecordBytes Element(int32_t kind, const BaseFields& fields, int version = 225,
                     const RecordBytes& after = RecordBytes()) {
     return RecordBytes()
-        .Int(kind)
+        .Int32(kind)
         .Append(BaseRecord(version, fields))
         .Append(after)
         .Append(Trailer(version, TrailerFields()));
@@ -129,7 +129,7 @@ protected:
 
 TEST_F(GeometryListTest, ProjectWithOnlyElementZeroWritesTheHeaderAndNoElements) {
     new CQELGeometry;
-    EXPECT_EQ(WriteList(), ListHeader(CQELGeometry::kRegistryGrowth, 1).Data());
+    EXPECT_EQ(WriteList(), ListHeader(CQELGeometry::kRegistryGrowth, 1).Bytes());
 
     CQELMain::ResetModelForTests();
     EXPECT_EQ(ReadList(ListHeader(50, 1)), 0);
@@ -144,10 +144,10 @@ TEST_F(GeometryListTest, ElementsDispatchOnTheKindAndWriteBackByteForByte) {
     const RecordBytes list =
         RecordBytes(ListHeader(50, 4))
             .Append(Element(CQELGeometry::kKindPlain, Named("Plain1", 1)))
-            .Append(Element(RoundShape::kKind, Named("Round1", 2), 225, RecordBytes().Int(77)))
+            .Append(Element(RoundShape::kKind, Named("Round1", 2), 225, RecordBytes().Int32(77)))
             .Append(RecordBytes()
-                        .Int(Control::kKind)
-                        .Int(3)
+                        .Int32(Control::kKind)
+                        .Int32(3)
                         .Append(BaseRecord(225, Named("Ctl1", 3)))
                         .Append(Trailer(225, TrailerFields())));
 
@@ -168,7 +168,7 @@ TEST_F(GeometryListTest, ElementsDispatchOnTheKindAndWriteBackByteForByte) {
     EXPECT_STREQ(formControl->GetItemText(1), "first");
     EXPECT_FALSE(CQELGeometry::IsLoading());
 
-    EXPECT_EQ(WriteList(225, kSaveRelativePaths), list.Data());
+    EXPECT_EQ(WriteList(225, kSaveRelativePaths), list.Bytes());
     EXPECT_EQ(roundShape->writtenFlags, kSaveRelativePaths);
 }
 
@@ -178,7 +178,7 @@ TEST_F(GeometryListTest, VersionBelow225ElementsHaveNoTrailer) {
     ASSERT_EQ(ReadList(list, 224), 0);
     ASSERT_EQ(CQELGeometry::GetCount(), 2);
     EXPECT_STREQ(CQELGeometry::GetAt(1)->GetName(), "Old");
-    EXPECT_EQ(WriteList(224), list.Data());
+    EXPECT_EQ(WriteList(224), list.Bytes());
 }
 
 TEST_F(GeometryListTest, KindWithARecordOfItsOwnButNoReaderFailsWithReadFailure) {
@@ -199,7 +199,7 @@ TEST_F(GeometryListTest, PlainAndUnknownKindsAreReadAsPlainGeometriesWithTheBase
     for (int32_t kind : {CQELGeometry::kKindPlain, 1, 0x40000, -7}) {
         CQELMain::ResetModelForTests();
         const RecordBytes list =
-            RecordBytes(ListHeader(50, 2)).Append(Element(kind, Named("Box", 1))).Int(0x51E7C0DE);
+            RecordBytes(ListHeader(50, 2)).Append(Element(kind, Named("Box", 1))).Int32(0x51E7C0DE);
         LoadArchive archive(list);
         ASSERT_EQ(SerializeGeometryList(archive.Get(), FALSE, 225, 0), 0) << kind;
         int32_t sentinel = 0;
@@ -224,7 +224,7 @@ TEST_F(GeometryListTest, OldTextKindsAreReadByTheTextReader) {
 }
 
 TEST_F(GeometryListTest, WrongMarkerIsABadSectionAndNothingIsRead) {
-    LoadArchive archive(RecordBytes().Int(0x8000).Int(50).Int(1));
+    LoadArchive archive(RecordBytes().Int32(0x8000).Int32(50).Int32(1));
     EXPECT_EQ(SerializeGeometryList(archive.Get(), FALSE, 225, 0), 4);
     EXPECT_EQ(archive.BytesLeft(), 8u);
     EXPECT_EQ(CQELGeometry::GetCount(), 0);
@@ -303,9 +303,9 @@ TEST_F(GeometryListTest, RecordReaderFailureEndsTheListAndKeepsWhatWasRead) {
     ScopedGeometryKind round(Entry(RoundShape::kKind, &RoundShape::Create));
     const RecordBytes list =
         RecordBytes(ListHeader(50, 4))
-            .Append(Element(RoundShape::kKind, Named("Good", 1), 225, RecordBytes().Int(1)))
+            .Append(Element(RoundShape::kKind, Named("Good", 1), 225, RecordBytes().Int32(1)))
             .Append(Element(RoundShape::kKind, Named("Bad", 2), 225,
-                            RecordBytes().Int(RoundShape::kFailingRadius)))
+                            RecordBytes().Int32(RoundShape::kFailingRadius)))
             .Append(Element(CQELGeometry::kKindPlain, Named("Never", 3)));
     EXPECT_EQ(ReadList(list), 8);
     ASSERT_EQ(CQELGeometry::GetCount(), 3);
@@ -318,11 +318,11 @@ TEST_F(GeometryListTest, LoadingFlagIsOnWhileARecordIsReadAndOffAfterADamagedOne
     ScopedGeometryKind round(Entry(RoundShape::kKind, &RoundShape::Create));
     RecordBytes list =
         RecordBytes(ListHeader(50, 3))
-            .Append(Element(RoundShape::kKind, Named("Good", 1), 225, RecordBytes().Int(1)));
+            .Append(Element(RoundShape::kKind, Named("Good", 1), 225, RecordBytes().Int32(1)));
     // The second element stops in the middle of its record.
-    list.Int(CQELGeometry::kKindPlain).Chars("Cut");
+    list.Int32(CQELGeometry::kKindPlain).Chars("Cut");
     for (int i = 0; i < 20; ++i)
-        list.Int(0);
+        list.Int32(0);
     EXPECT_THROW(ReadList(list), CArchiveException);
     EXPECT_FALSE(CQELGeometry::IsLoading());
     auto* first = dynamic_cast<RoundShape*>(CQELGeometry::GetAt(1));

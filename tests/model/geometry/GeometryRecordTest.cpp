@@ -20,7 +20,7 @@ protected:
     // record must be what comes next.
     CQELGeometry* ReadBase(const RecordBytes& record, int version) {
         RecordBytes bytes = record;
-        bytes.Int(kSentinel);
+        bytes.Int32(kSentinel);
         LoadArchive archive(bytes);
         auto* geometry = new CQELGeometry;
         EXPECT_EQ(geometry->Read(archive.Get(), version), 0);
@@ -78,7 +78,7 @@ TEST_F(GeometryRecordTest, WritesTheRecordByteForByteAsTheTablesLayItOutAt225And
         }
         const RecordBytes expected =
             RecordBytes(BaseRecord(version, fields)).Append(Trailer(version, trailer));
-        EXPECT_EQ(WriteBaseAndTrailer(*geometry, version), expected.Data()) << version;
+        EXPECT_EQ(WriteBaseAndTrailer(*geometry, version), expected.Bytes()) << version;
     }
 }
 
@@ -163,7 +163,7 @@ TEST_P(GeometryRecordVersionTest, ReadsTheFieldsOfItsVersionAndDefaultsForTheRes
     fields.centreX = 0.1; // differs between float and double
     TrailerFields trailer;
     RecordBytes bytes = BaseRecord(c.version, fields);
-    bytes.Append(Trailer(c.version, trailer)).Int(kSentinel);
+    bytes.Append(Trailer(c.version, trailer)).Int32(kSentinel);
 
     LoadArchive archive(bytes);
     auto* geometry = new CQELGeometry;
@@ -285,7 +285,7 @@ TEST_P(GeometryNameReadTest, StoredNameLoadsWithoutSpaces) {
     // Replace the name field of the fixture by the stored bytes of the case.
     const size_t nameField = c.version < 204 ? 10 : fields.name.size() + 1;
     RecordBytes bytes;
-    bytes.Chars(c.stored).Raw(full.Data().data() + nameField, full.Size() - nameField);
+    bytes.Chars(c.stored).Raw(full.Bytes().data() + nameField, full.Size() - nameField);
     auto* geometry = ReadBase(bytes, c.version);
     EXPECT_EQ(std::string(geometry->GetName()), c.expected);
 }
@@ -392,7 +392,7 @@ TEST_F(GeometryRecordTest, DamagedCountsAndSizesAreRefusedBeforeAnythingIsAlloca
         fields.extraAttributes = c.text;
         fields.data.clear();
         RecordBytes record = BaseRecord(225, fields);
-        std::vector<uint8_t> bytes = record.Data();
+        std::vector<uint8_t> bytes = record.Bytes();
         // Patch the count and the block size where the table puts them.
         const size_t motionCountAt = fields.name.size() + 1 + 28 + 16 + 8 + 3 + 8 + 12 + 8;
         if (c.motionCount != 2)
@@ -419,6 +419,6 @@ TEST_F(GeometryRecordTest, ReadingFromAStoringArchiveRaisesTheArchiveException) 
     StoreArchive archive;
     EXPECT_THROW(geometry->Read(archive.Get(), 225), CArchiveException);
     EXPECT_THROW(geometry->ReadTrailer(archive.Get(), 225), CArchiveException);
-    LoadArchive loading(RecordBytes().Int(0));
+    LoadArchive loading(RecordBytes().Int32(0));
     EXPECT_THROW(geometry->Write(loading.Get(), 225), CArchiveException);
 }

@@ -3,6 +3,7 @@
 // write them in memory.
 #pragma once
 
+#include "model/RecordBytes.h"
 #include "model/geometry/GeometryList.h"
 #include "model/geometry/QELGeometry.h"
 #include "platform/base/CArchive.h"
@@ -13,44 +14,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// Little-endian fields appended one after another.
-class RecordBytes {
-public:
-    RecordBytes& Int(int32_t value) { return Raw(&value, sizeof value); }
-    RecordBytes& Word(uint32_t value) { return Raw(&value, sizeof value); }
-    RecordBytes& Short(uint16_t value) { return Raw(&value, sizeof value); }
-    RecordBytes& Byte(uint8_t value) { return Raw(&value, sizeof value); }
-    RecordBytes& Float(float value) { return Raw(&value, sizeof value); }
-    RecordBytes& Double(double value) { return Raw(&value, sizeof value); }
-    RecordBytes& Chars(const std::string& text) { return Raw(text.data(), text.size()); }
-    // An archive string shorter than 255 characters: a length byte first.
-    RecordBytes& Text(const std::string& text) {
-        Byte(uint8_t(text.size()));
-        return Chars(text);
-    }
-    // A string array with fewer than 0xFFFF entries: a 16-bit count first.
-    RecordBytes& TextList(const std::vector<std::string>& texts) {
-        Short(uint16_t(texts.size()));
-        for (const std::string& text : texts)
-            Text(text);
-        return *this;
-    }
-    RecordBytes& Append(const RecordBytes& other) {
-        m_bytes.insert(m_bytes.end(), other.m_bytes.begin(), other.m_bytes.end());
-        return *this;
-    }
-    RecordBytes& Raw(const void* data, size_t size) {
-        const auto* bytes = static_cast<const uint8_t*>(data);
-        m_bytes.insert(m_bytes.end(), bytes, bytes + size);
-        return *this;
-    }
-    const std::vector<uint8_t>& Data() const { return m_bytes; }
-    size_t Size() const { return m_bytes.size(); }
-
-private:
-    std::vector<uint8_t> m_bytes;
-};
 
 // One motion entry's values as a fixture states them.
 struct MotionFields {
@@ -119,29 +82,35 @@ inline RecordBytes BaseRecord(int version, const BaseFields& f) {
     } else {
         bytes.Chars(f.name).Byte(0);
     }
-    bytes.Int(f.index).Int(f.left).Int(f.right).Int(f.top).Int(f.bottom).Int(f.width).Int(f.height);
+    bytes.Int32(f.index)
+        .Int32(f.left)
+        .Int32(f.right)
+        .Int32(f.top)
+        .Int32(f.bottom)
+        .Int32(f.width)
+        .Int32(f.height);
     AppendReal(bytes, version, f.centreX);
     AppendReal(bytes, version, f.centreY);
     if (version == 207)
-        bytes.Int(0x5A5A5A5A).Int(0x6B6B6B6B); // ignored by the reader
-    bytes.Int(f.open).Int(f.spare).Byte(f.red).Byte(f.green).Byte(f.blue);
-    bytes.Int(f.strokeStyle).Int(f.strokeWidth);
+        bytes.Int32(0x5A5A5A5A).Int32(0x6B6B6B6B); // ignored by the reader
+    bytes.Int32(f.open).Int32(f.spare).Byte(f.red).Byte(f.green).Byte(f.blue);
+    bytes.Int32(f.strokeStyle).Int32(f.strokeWidth);
     if (version >= 214)
         bytes.Word(f.brightness).Word(f.contrast).Word(f.enhancement);
     if (version >= 207) {
-        bytes.Int(f.motionOn).Int(0);
+        bytes.Int32(f.motionOn).Int32(0);
         if (f.motionOn) {
-            bytes.Int(int32_t(f.motion.size()));
+            bytes.Int32(int32_t(f.motion.size()));
             for (const MotionFields& entry : f.motion) {
-                bytes.Int(entry.x).Int(entry.y);
+                bytes.Int32(entry.x).Int32(entry.y);
                 AppendReal(bytes, version, entry.scaleX);
                 AppendReal(bytes, version, entry.scaleY);
                 AppendReal(bytes, version, entry.rotation);
-                bytes.Int(entry.frame).Int(entry.distance).Word(entry.firstColor);
-                bytes.Word(entry.secondColor).Int(0).Word(entry.strokeColor).Int(0);
-                bytes.Int(entry.strokeWidth);
+                bytes.Int32(entry.frame).Int32(entry.distance).Word(entry.firstColor);
+                bytes.Word(entry.secondColor).Int32(0).Word(entry.strokeColor).Int32(0);
+                bytes.Int32(entry.strokeWidth);
                 for (int i = 0; i < 8; ++i)
-                    bytes.Int(0);
+                    bytes.Int32(0);
             }
         }
     }
@@ -149,11 +118,11 @@ inline RecordBytes BaseRecord(int version, const BaseFields& f) {
         return bytes;
     bytes.Word(f.formatMain).Word(f.mediaOptions).Word(f.qualities).Word(f.formatMobile);
     if (version >= 225) {
-        bytes.Int(int32_t(f.data.size() + 1 + f.extraAttributes.size()));
-        bytes.Text(f.extraAttributes).Raw(f.data.data(), f.data.size());
+        bytes.Int32(int32_t(f.data.size() + 1 + f.extraAttributes.size()));
+        bytes.ArchiveText(f.extraAttributes).Raw(f.data.data(), f.data.size());
     }
     for (int i = 0; i < 7; ++i)
-        bytes.Int(0);
+        bytes.Int32(0);
     return bytes;
 }
 
@@ -171,24 +140,14 @@ inline RecordBytes Trailer(int version, const TrailerFields& f) {
     RecordBytes bytes;
     if (version < 225)
         return bytes;
-    bytes.Int(f.word1).Int(f.word2).TextList(f.labels).TextList(f.values).TextList(f.texts);
-    bytes.Text(f.controlText);
+    bytes.Int32(f.word1)
+        .Int32(f.word2)
+        .ArchiveTextList(f.labels)
+        .ArchiveTextList(f.values)
+        .ArchiveTextList(f.texts);
+    bytes.ArchiveText(f.controlText);
     return bytes;
 }
-
-// An archive reading a copy of the bytes.
-class LoadArchive {
-public:
-    explicit LoadArchive(const std::vector<uint8_t>& bytes)
-        : m_file(bytes.data(), UINT(bytes.size())), m_archive(&m_file, CArchive::load) {}
-    explicit LoadArchive(const RecordBytes& bytes) : LoadArchive(bytes.Data()) {}
-    CArchive& Get() { return m_archive; }
-    ULONGLONG BytesLeft() const { return m_archive.GetBytesLeft(); }
-
-private:
-    CMemFile m_file;
-    CArchive m_archive;
-};
 
 // An archive writing into memory.
 class StoreArchive {

@@ -461,7 +461,12 @@ TEST_F(QELGeometryTest, ItemsDifferComparesLengthsAndEveryText) {
 TEST_F(QELGeometryTest, AddItemReportsListsOfUnequalLength) {
     // Lists of unequal length come only from a file; the trailer holds them.
     RecordBytes trailer;
-    trailer.Int(0).Int(0).TextList({"a", "b"}).TextList({"1", "2"}).TextList({"x"}).Text("");
+    trailer.Int32(0)
+        .Int32(0)
+        .ArchiveTextList({"a", "b"})
+        .ArchiveTextList({"1", "2"})
+        .ArchiveTextList({"x"})
+        .ArchiveText("");
     auto* geometry = new CQELGeometry;
     LoadArchive archive(trailer);
     ASSERT_EQ(geometry->ReadTrailer(archive.Get(), 225), 0);

@@ -1,5 +1,6 @@
 #include "model/object/ObjectRecord.h"
 #include "model/ModelTestSupport.h"
+#include "model/RecordBytes.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
@@ -24,51 +25,6 @@ namespace {
 
 constexpr int32_t kSentinel = 0x0B1EC7ED;
 constexpr DWORD kRelativePaths = 0x1000000;
-
-// Little-endian bytes as the archive stores them.
-class Bytes {
-public:
-    Bytes& Int32(int64_t value) {
-        for (int shift = 0; shift < 32; shift += 8)
-            m_bytes.push_back(BYTE(uint32_t(value) >> shift));
-        return *this;
-    }
-    Bytes& Float(float value) {
-        uint32_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        return Int32(bits);
-    }
-    Bytes& Double(double value) {
-        uint64_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        Int32(uint32_t(bits));
-        return Int32(uint32_t(bits >> 32));
-    }
-    Bytes& Raw(const std::string& bytes) {
-        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
-        return *this;
-    }
-    // Length with the terminator, then the bytes and the terminator.
-    Bytes& Text(const std::string& text) {
-        Int32(int64_t(text.size()) + 1);
-        Raw(text);
-        m_bytes.push_back(0);
-        return *this;
-    }
-    // The archive's string: a one-byte length below 255.
-    Bytes& ArchiveString(const std::string& text) {
-        m_bytes.push_back(BYTE(text.size()));
-        return Raw(text);
-    }
-    Bytes& Append(const std::vector<BYTE>& bytes) {
-        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
-        return *this;
-    }
-    const std::vector<BYTE>& Get() const { return m_bytes; }
-
-private:
-    std::vector<BYTE> m_bytes;
-};
 
 // One object record with every field set, laid out for a file version as
 // the record's field table says.
@@ -122,28 +78,28 @@ struct Record {
     }
 
     std::vector<BYTE> Build(int version) const {
-        Bytes out;
+        RecordBytes out;
         if (version >= 204)
-            out.Raw(name).Raw(std::string(1, '\0'));
+            out.NulText(name);
         else
-            out.Raw(shortNameField);
+            out.Chars(shortNameField);
         out.Int32(index).Int32(initialValue);
         if (version >= 197)
             out.Int32(placement);
         if (version >= 14)
             out.Int32(behaviour).Int32(packed);
         if (version >= 14 && (packed & 0x4))
-            out.Text(address);
+            out.Counted(address.c_str());
         if (version >= 103)
             out.Int32(linkPage);
         if (version >= 14 && (packed & 0x2))
-            out.Text(title);
+            out.Counted(title.c_str());
         if (version >= 224) {
             if (attributes.empty())
                 out.Int32(0);
             else
-                out.Text(attributes);
-            out.Int32(int64_t(reservedBytes.size())).Raw(reservedBytes);
+                out.Counted(attributes.c_str());
+            out.Int32(int64_t(reservedBytes.size())).Chars(reservedBytes);
         }
         int count = version < 207 ? 9 : (version < 212 ? 11 : 14);
         for (const auto& block : blocks)
@@ -166,25 +122,25 @@ struct Record {
         if (version >= 207)
             out.Int32(attachedTo).Int32(follower);
         if (version < 205)
-            return out.Get();
+            return out.Bytes();
         out.Int32(outputFlags).Int32(trigger).Int32(0).Int32(imageNaming).Int32(linkKind);
         out.Int32(cssLayout).Int32(reservedB).Int32(textScales);
         if (version >= 225) {
             for (uint32_t word : reservedWords)
                 out.Int32(word);
             out.Int32(ExtensionLength());
-            out.ArchiveString(code).ArchiveString(accessKey).ArchiveString(fileLink).Raw(extra);
+            out.ArchiveText(code).ArchiveText(accessKey).ArchiveText(fileLink).Chars(extra);
         }
-        return out.Int32(0).Int32(0).Int32(0).Get();
+        return out.Int32(0).Int32(0).Int32(0).Bytes();
     }
 };
 
 std::vector<BYTE> Section(int32_t count, const std::vector<std::vector<BYTE>>& records) {
-    Bytes out;
+    RecordBytes out;
     out.Int32(0x2000000).Int32(count);
     for (const auto& record : records)
         out.Append(record);
-    return out.Int32(kSentinel).Get();
+    return out.Int32(kSentinel).Bytes();
 }
 
 // Files up to version 200 also hold element 0's record.
@@ -304,7 +260,7 @@ TEST_F(ObjectRecordTest, FilesUpToVersion200HoldElementZerosRecord) {
 }
 
 TEST_F(ObjectRecordTest, WrongSectionWordIsBadSection) {
-    std::vector<BYTE> bytes = Bytes().Int32(0x1000000).Int32(1).Get();
+    std::vector<BYTE> bytes = RecordBytes().Int32(0x1000000).Int32(1).Bytes();
     EXPECT_EQ(LoadSection(bytes, 225).result, 4);
     EXPECT_EQ(CQELObject::GetCount(), 0);
 }
@@ -723,8 +679,8 @@ TEST_F(ObjectRecordTest, DamagedCountsAndLengthsAreReadFailures) {
     const size_t firstArrayLength = arrayCount + 4;
 
     std::vector<Case> cases = {
-        {"negative count", Bytes().Int32(0x2000000).Int32(-1).Get()},
-        {"count beyond the data", Bytes().Int32(0x2000000).Int32(100000).Int32(0).Get()},
+        {"negative count", RecordBytes().Int32(0x2000000).Int32(-1).Bytes()},
+        {"count beyond the data", RecordBytes().Int32(0x2000000).Int32(100000).Int32(0).Bytes()},
         {"negative address length", Section(2, {withLength(plainBytes, addressLength, -2)})},
         {"address beyond the data", Section(2, {withLength(plainBytes, addressLength, 1 << 30)})},
         {"title beyond the data", Section(2, {withLength(plainBytes, titleLength, 1 << 30)})},

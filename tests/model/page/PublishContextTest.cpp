@@ -1,5 +1,5 @@
-#include "model/ModelTestSupport.h"
 #include "model/page/PublishContext.h"
+#include "model/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // table, so that tests pin the byte form independently of the writer.
 #pragma once
 
+#include "model/RecordBytes.h"
 #include "model/page/SceneRecord.h"
 #include "platform/base/WinTypes.h"
 
@@ -14,46 +15,6 @@
 namespace scene_fixture {
 
 using Bytes = std::vector<BYTE>;
-
-// Little-endian record bytes, built field by field.
-class SceneRecordBytes {
-public:
-    SceneRecordBytes& Int32(int64_t value) {
-        for (int shift = 0; shift < 32; shift += 8)
-            m_bytes.push_back(BYTE(uint32_t(value) >> shift));
-        return *this;
-    }
-    SceneRecordBytes& Word(WORD value) {
-        m_bytes.push_back(BYTE(value));
-        m_bytes.push_back(BYTE(value >> 8));
-        return *this;
-    }
-    SceneRecordBytes& Byte(BYTE value) {
-        m_bytes.push_back(value);
-        return *this;
-    }
-    SceneRecordBytes& Raw(const std::string& bytes) {
-        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
-        return *this;
-    }
-    SceneRecordBytes& Append(const Bytes& bytes) {
-        m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
-        return *this;
-    }
-    // A text with its terminator and no count.
-    SceneRecordBytes& NulText(const std::string& text) { return Raw(text).Byte(0); }
-    // An int count (length + 1), the text and its terminator; 0 for none.
-    SceneRecordBytes& Counted(const char* text) {
-        if (!text)
-            return Int32(0);
-        Int32(int32_t(std::strlen(text)) + 1);
-        return NulText(text);
-    }
-    const Bytes& Get() const { return m_bytes; }
-
-private:
-    Bytes m_bytes;
-};
 
 struct GradientEntry {
     uint32_t colour;
@@ -126,13 +87,13 @@ struct StoredPage {
 // The record of a file of version v, row by row as the record table gives
 // them.
 inline Bytes BuildRecord(const StoredPage& p, int v) {
-    SceneRecordBytes r;
+    RecordBytes r;
     if (v >= 109) {
         r.NulText(p.name);
     } else {
         std::string name = p.name.substr(0, 10);
         name.resize(10, '\0');
-        r.Raw(name);
+        r.Chars(name);
     }
     r.Int32(p.savedIndex).Int32(p.left).Int32(p.right).Int32(p.top).Int32(p.bottom);
     r.Int32(p.refreshWord);
@@ -209,9 +170,9 @@ inline Bytes BuildRecord(const StoredPage& p, int v) {
         r.Counted(p.svgExtension);
     if (v >= 225) {
         r.Int32(p.extraA).Int32(p.extraB).Int32(int32_t(p.extraBytes.size()));
-        r.Raw(p.extraBytes);
+        r.Chars(p.extraBytes);
     }
-    return r.Get();
+    return r.Bytes();
 }
 
 inline StoredPage PlainPage(const std::string& name) {
@@ -230,14 +191,14 @@ inline StoredPage PlainPage(const std::string& name) {
 // A section of hand-built records: marker, count, records (after the
 // scratch page's in files up to version 200), current index.
 inline Bytes BuildSection(const std::vector<StoredPage>& pages, int version, int32_t current) {
-    SceneRecordBytes r;
+    RecordBytes r;
     r.Int32(kSceneSectionMarker).Int32(int32_t(pages.size()) + 1);
     if (version <= 200)
         r.Append(BuildRecord(PlainPage("<temp>"), version));
     for (const StoredPage& page : pages)
         r.Append(BuildRecord(page, version));
     r.Int32(current);
-    return r.Get();
+    return r.Bytes();
 }
 
 } // namespace scene_fixture

@@ -155,9 +155,9 @@ constexpr int32_t kSentinel = 0x51E7C0DE;
 // stopped.
 int ReadSection(const Bytes& section, int version, bool* atSentinel = nullptr) {
     Bytes bytes = section;
-    SceneRecordBytes sentinel;
+    RecordBytes sentinel;
     sentinel.Int32(kSentinel);
-    bytes.insert(bytes.end(), sentinel.Get().begin(), sentinel.Get().end());
+    bytes.insert(bytes.end(), sentinel.Bytes().begin(), sentinel.Bytes().end());
     CMemFile file(bytes.data(), UINT(bytes.size()));
     CArchive archive(&file, CArchive::load);
     int result = SerializeSceneList(archive, FALSE, version, 0);
@@ -209,10 +209,10 @@ TEST_F(SceneRecordTest, RoundTripAtVersion225KeepsEveryRowAndEndsWithTheExtraTai
     const Bytes expected = BuildRecord(ExpectedAfterReading(stored, 225, *page), 225);
     EXPECT_EQ(written, expected) << FirstDifference(written, expected);
     // Extra value A, extra value B and a count of 0 close the record.
-    SceneRecordBytes tail;
+    RecordBytes tail;
     tail.Int32(5).Int32(6).Int32(0);
     ASSERT_GE(written.size(), 12u);
-    EXPECT_EQ(Bytes(written.end() - 12, written.end()), tail.Get());
+    EXPECT_EQ(Bytes(written.end() - 12, written.end()), tail.Bytes());
 
     // A page read from that record writes the same record.
     delete page;
@@ -533,9 +533,9 @@ TEST_F(SceneRecordTest, SectionRoundTripKeepsPagesOrderAndEmptiesTheScratchPage)
     const Bytes section = WriteSection(225);
     EXPECT_STREQ(CQELScene::GetAt(0)->GetDescription(), "");
     EXPECT_EQ(GetCurrentScene(), home);
-    SceneRecordBytes head;
+    RecordBytes head;
     head.Int32(0x40000000).Int32(3);
-    EXPECT_EQ(Bytes(section.begin(), section.begin() + 8), head.Get());
+    EXPECT_EQ(Bytes(section.begin(), section.begin() + 8), head.Bytes());
 
     CQELMain::ResetModelForTests();
     bool atSentinel = false;
@@ -551,15 +551,15 @@ TEST_F(SceneRecordTest, SectionRoundTripKeepsPagesOrderAndEmptiesTheScratchPage)
 }
 
 TEST_F(SceneRecordTest, WrongSectionWordIsResultFour) {
-    SceneRecordBytes r;
+    RecordBytes r;
     r.Int32(0x2000000).Int32(1).Int32(0);
-    EXPECT_EQ(ReadSection(r.Get(), 225), 4);
+    EXPECT_EQ(ReadSection(r.Bytes(), 225), 4);
 }
 
 TEST_F(SceneRecordTest, NegativePageCountIsAReadFailure) {
-    SceneRecordBytes r;
+    RecordBytes r;
     r.Int32(kSceneSectionMarker).Int32(-3).Int32(0);
-    EXPECT_THROW(ReadSection(r.Get(), 225), CArchiveException);
+    EXPECT_THROW(ReadSection(r.Bytes(), 225), CArchiveException);
 }
 
 TEST_F(SceneRecordTest, PagesBeyondTheLimitAreReadAndDropped) {
@@ -660,14 +660,14 @@ TEST_F(SceneRecordTest, StoredCurrentPageOutsideTheReadPagesIsZero) {
 }
 
 TEST_F(SceneRecordTest, OldFilesHoldTheScratchPageRecordFirst) {
-    SceneRecordBytes r;
+    RecordBytes r;
     StoredPage scratch = PlainPage("<temp>");
     scratch.description = "scratch";
     StoredPage page = PlainPage("home");
     r.Int32(kSceneSectionMarker).Int32(2);
     r.Append(BuildRecord(scratch, 200)).Append(BuildRecord(page, 200)).Int32(1);
     bool atSentinel = false;
-    EXPECT_EQ(ReadSection(r.Get(), 200, &atSentinel), 0);
+    EXPECT_EQ(ReadSection(r.Bytes(), 200, &atSentinel), 0);
     EXPECT_TRUE(atSentinel);
     EXPECT_EQ(CQELScene::GetCount(), 2);
     EXPECT_STREQ(CQELScene::GetAt(0)->GetName(), "<temp>");
@@ -679,14 +679,14 @@ TEST_F(SceneRecordTest, RefreshTargetObjectsOfTheOldestFilesBuildNoPages) {
     StoredPage page = PlainPage("home");
     page.refreshWord = 0x1;
     // A new object of class "CQELScene", schema 0; its own data is empty.
-    SceneRecordBytes target;
-    target.Word(0xFFFF).Word(0).Word(9).Raw("CQELScene");
-    page.legacyTarget = target.Get();
+    RecordBytes target;
+    target.Short(0xFFFF).Short(0).Short(9).Chars("CQELScene");
+    page.legacyTarget = target.Bytes();
     StoredPage second = PlainPage("news");
     // A reference back to the same object (tag 2: the class record took 1).
-    SceneRecordBytes backReference;
-    backReference.Word(2);
-    second.legacyTarget = backReference.Get();
+    RecordBytes backReference;
+    backReference.Short(2);
+    second.legacyTarget = backReference.Bytes();
     bool atSentinel = false;
     EXPECT_EQ(ReadSection(BuildSection({page, second}, 101, 1), 101, &atSentinel), 0);
     EXPECT_TRUE(atSentinel);
@@ -701,13 +701,13 @@ TEST_F(SceneRecordTest, RefreshTargetObjectsOfTheOldestFilesBuildNoPages) {
 TEST_F(SceneRecordTest, ImageObjectsOfOlderRecordsAreReadAndDiscarded) {
     new CImage;
     StoredPage page = PlainPage("home");
-    SceneRecordBytes image;
-    image.Word(0xFFFF).Word(0).Word(6).Raw("CImage");
-    page.imageObject = image.Get();
+    RecordBytes image;
+    image.Short(0xFFFF).Short(0).Short(6).Chars("CImage");
+    page.imageObject = image.Bytes();
     StoredPage second = PlainPage("news");
-    SceneRecordBytes backReference;
-    backReference.Word(2);
-    second.imageObject = backReference.Get();
+    RecordBytes backReference;
+    backReference.Short(2);
+    second.imageObject = backReference.Bytes();
     bool atSentinel = false;
     EXPECT_EQ(ReadSection(BuildSection({page, second}, 215, 1), 215, &atSentinel), 0);
     EXPECT_TRUE(atSentinel);

@@ -6,15 +6,15 @@
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
 #include "model/components/QELSound.h"
+#include "model/content/FontStyle.h"
 #include "model/geometry/GeometryList.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/page/SceneRecord.h"
-#include "model/project/ProjectFileBytes.h"
-#include "model/content/FontStyle.h"
-#include "model/object/QELObject.h"
 #include "model/project/ProjectCodec.h"
 #include "model/project/ProjectFile.h"
+#include "model/project/ProjectFileBytes.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "platform/system/Profile.h"
@@ -39,7 +39,8 @@ protected:
         int v = kCurrentFileVersion;
         char product[11];
         char build[10];
-        int result = CQELMain::SerializeProject("/tmp/fixture.qel", archive, &v, product, build, &flags);
+        int result =
+            CQELMain::SerializeProject("/tmp/fixture.qel", archive, &v, product, build, &flags);
         m_flags = flags;
         if (version)
             *version = v;
@@ -53,7 +54,9 @@ protected:
         CString product(productLabel);
         char build[] = "b17";
         DWORD flags = 0;
-        EXPECT_EQ(CQELMain::SerializeProject(nullptr, archive, &v, product.GetBuffer(), build, &flags), 0);
+        EXPECT_EQ(
+            CQELMain::SerializeProject(nullptr, archive, &v, product.GetBuffer(), build, &flags),
+            0);
         archive.Close();
         return file.Data();
     }
@@ -80,9 +83,9 @@ TEST_F(ProjectCodecTest, WrongMagicGivesTwoAndLeavesTheModelReset) {
 }
 
 TEST_F(ProjectCodecTest, NewerVersionGivesItsNumberTimes65536Plus3) {
-    Builder out;
+    ProjectBytes out;
     out.Header(226);
-    EXPECT_EQ(Load(out.Get()), 14811139);
+    EXPECT_EQ(Load(out.Bytes()), 14811139);
 }
 
 TEST_F(ProjectCodecTest, AppendingAnOldFileIsRefusedAndKeepsTheProject) {
@@ -111,8 +114,7 @@ TEST_F(ProjectCodecTest, SettingsItemsAreClampedAsLoaded) {
         void (*edit)(SettingsValues&);
         void (*check)();
     } cases[] = {
-        {"narrow view gets the large default",
-         [](SettingsValues& v) { v.view[1] = 150; },
+        {"narrow view gets the large default", [](SettingsValues& v) { v.view[1] = 150; },
          [] {
              const RECT& view = CQELMain::GetViewRect();
              EXPECT_EQ(view.left, 0);
@@ -132,17 +134,14 @@ TEST_F(ProjectCodecTest, SettingsItemsAreClampedAsLoaded) {
              EXPECT_EQ(CQELMain::GetDesktopTargetWidth(), 800);
              EXPECT_EQ(CQELMain::GetMobileTargetWidth(), 240);
          }},
-        {"compression 0 gives 75 twice",
-         [](SettingsValues& v) { v.compressions = 0; },
+        {"compression 0 gives 75 twice", [](SettingsValues& v) { v.compressions = 0; },
          [] {
              EXPECT_EQ(CQELMain::GetCompression(), 75);
              EXPECT_EQ(CQELMain::GetMobileCompression(), 75);
          }},
-        {"output flags without a mode get HTML",
-         [](SettingsValues& v) { v.outputFlags = 0x8; },
+        {"output flags without a mode get HTML", [](SettingsValues& v) { v.outputFlags = 0x8; },
          [] { EXPECT_EQ(CQELMain::s_outputFlags, 0x400008u); }},
-        {"output flags with SVG kinds get SVG",
-         [](SettingsValues& v) { v.outputFlags = 0x20; },
+        {"output flags with SVG kinds get SVG", [](SettingsValues& v) { v.outputFlags = 0x20; },
          [] { EXPECT_EQ(CQELMain::s_outputFlags, 0x800020u); }},
     };
     for (const auto& c : cases) {
@@ -169,25 +168,30 @@ TEST_F(ProjectCodecTest, OlderFilesGetDesktopTargetModeDefaultMediaAndRenderingF
 TEST_F(ProjectCodecTest, ShortExtendedBlockFillsDefaultsFromTheSettings) {
     WriteProfileString("Settings", "GlobalFontFace", "Verdana");
     SettingsValues values;
-    Builder out;
+    ProjectBytes out;
     out.Header(225);
     WriteFirstItems(out, 225, values);
-    out.Int(0);        // item 7
-    out.Int(0x30000);  // item 8
-    out.Int(1).Int(0); // items 9, 10
-    out.Int(0x60000002).Int(2).Int(0).Int(values.compressions).Int(1280 | (1024 << 16))
-        .Int(480 | (208 << 16)).Int(int32_t(0xC0000002));
-    out.Int(1).Text("iso-8859-1");                               // items 18, 19
-    out.Text("screen").Text("desk").Text("").Text("phone");    // item 20
-    out.Text("r1").Text("r2");                                   // item 21
-    out.Int(4);                                                  // item 22: L = 4
+    out.Int32(0);          // item 7
+    out.Int32(0x30000);    // item 8
+    out.Int32(1).Int32(0); // items 9, 10
+    out.Int32(0x60000002)
+        .Int32(2)
+        .Int32(0)
+        .Int32(values.compressions)
+        .Int32(1280 | (1024 << 16))
+        .Int32(480 | (208 << 16))
+        .Int32(int32_t(0xC0000002));
+    out.Int32(1).ArchiveText("iso-8859-1"); // items 18, 19
+    out.ArchiveText("screen").ArchiveText("desk").ArchiveText("").ArchiveText("phone"); // item 20
+    out.ArchiveText("r1").ArchiveText("r2");                                            // item 21
+    out.Int32(4); // item 22: L = 4
     // Flags 0x1A9 as bits 0-7, 4-11, 8-15, 16-23.
-    out.Bytes4(0xA9, 0x1A, 0x01, 0x00);
+    out.Byte(0xA9).Byte(0x1A).Byte(0x01).Byte(0x00);
     WriteEnd(out, 225);
     WriteSections(out, 225);
     CQELMain::s_viewportTagSwitch = 1;
 
-    ASSERT_EQ(Load(out.Get()), kResultOk);
+    ASSERT_EQ(Load(out.Bytes()), kResultOk);
     EXPECT_EQ(CQELMain::GetGlobalFlags(), 0x1A9u);
     EXPECT_EQ(CQELMain::GetMediaString(CQELMain::kSecondAltMediaQuery), "print, all");
     EXPECT_EQ(CQELMain::GetMediaString(CQELMain::kMobileMediaQuery),
@@ -204,20 +208,27 @@ TEST_F(ProjectCodecTest, ShortExtendedBlockFillsDefaultsFromTheSettings) {
 TEST_F(ProjectCodecTest, DamagedSettingsBlockIsAReadFailure) {
     SettingsValues values;
     for (int32_t length : {-1, 1 << 30}) {
-        Builder out;
+        ProjectBytes out;
         out.Header(225);
         WriteFirstItems(out, 225, values);
-        out.Int(0).Int(0x30000).Int(1).Int(0);
-        out.Int(0).Int(2).Int(0).Int(0).Int(0).Int(0).Int(0);
-        out.Int(1).Text("utf-8").Text("").Text("").Text("").Text("").Text("").Text("");
-        out.Int(length);
-        EXPECT_EQ(Load(out.Get()), kResultReadFailure) << length;
+        out.Int32(0).Int32(0x30000).Int32(1).Int32(0);
+        out.Int32(0).Int32(2).Int32(0).Int32(0).Int32(0).Int32(0).Int32(0);
+        out.Int32(1)
+            .ArchiveText("utf-8")
+            .ArchiveText("")
+            .ArchiveText("")
+            .ArchiveText("")
+            .ArchiveText("")
+            .ArchiveText("")
+            .ArchiveText("");
+        out.Int32(length);
+        EXPECT_EQ(Load(out.Bytes()), kResultReadFailure) << length;
     }
-    Builder tag;
+    ProjectBytes tag;
     tag.Header(224);
     WriteFirstItems(tag, 224, values);
-    tag.Int(0x30000).Int(1).Int(0x7FFFFFFF); // a tag longer than the file
-    EXPECT_EQ(Load(tag.Get()), kResultReadFailure);
+    tag.Int32(0x30000).Int32(1).Int32(0x7FFFFFFF); // a tag longer than the file
+    EXPECT_EQ(Load(tag.Bytes()), kResultReadFailure);
 }
 
 TEST_F(ProjectCodecTest, Version224WritesNoExtendedItemsButTheClosingOnes) {
@@ -234,7 +245,8 @@ TEST_F(ProjectCodecTest, Version224WritesNoExtendedItemsButTheClosingOnes) {
 
 TEST_F(ProjectCodecTest, LongLabelsAreCutToTheirFieldsSoTheHeaderStays35Bytes) {
     Bytes bytes = Save(225, "AProductLabelFarTooLong");
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), 24), "QEL10V     225AProductLa");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), 24),
+              "QEL10V     225AProductLa");
     EXPECT_EQ(bytes[34], 0);
     EXPECT_EQ(Load(bytes), kResultOk);
 }
@@ -300,7 +312,8 @@ TEST_F(ProjectCodecTest, FailedFileLoadLeavesAnEmptyProjectAndFailedSaveKeepsThe
     std::string cut = folder + "cut.qel";
     {
         std::ofstream out(cut, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(original.data()), std::streamsize(original.size() / 2));
+        out.write(reinterpret_cast<const char*>(original.data()),
+                  std::streamsize(original.size() / 2));
     }
     new CQELAttribute;
     EXPECT_EQ(LoadProjectFile(cut.c_str()), kResultReadFailure);

@@ -7,11 +7,11 @@
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
 #include "model/components/QELSound.h"
+#include "model/core/PathHelpers.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectCodec.h"
-#include "model/core/PathHelpers.h"
 #include "model/project/ProjectFile.h"
 #include "platform/base/NativePath.h"
 #include "tools/ProjectDump.h"
@@ -35,13 +35,27 @@ Bytes ReadBytes(const std::string& path) {
     return Bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
-std::string NameOf(const CQELGeometry* item) { return item ? item->GetName() : "-"; }
-std::string NameOf(const CQELAttribute* item) { return item ? item->GetName() : "-"; }
-std::string NameOf(const CQELSound* item) { return item ? item->GetName() : "-"; }
-std::string NameOf(const CQELEvent* item) { return item ? item->GetName() : "-"; }
-std::string NameOf(const CQELAction* item) { return item ? item->GetName() : "-"; }
-std::string NameOf(const CQELObject* item) { return item ? item->GetName() : "-"; }
-std::string NameOf(const CQELScene* item) { return item ? item->GetName() : "-"; }
+std::string NameOf(const CQELGeometry* item) {
+    return item ? item->GetName() : "-";
+}
+std::string NameOf(const CQELAttribute* item) {
+    return item ? item->GetName() : "-";
+}
+std::string NameOf(const CQELSound* item) {
+    return item ? item->GetName() : "-";
+}
+std::string NameOf(const CQELEvent* item) {
+    return item ? item->GetName() : "-";
+}
+std::string NameOf(const CQELAction* item) {
+    return item ? item->GetName() : "-";
+}
+std::string NameOf(const CQELObject* item) {
+    return item ? item->GetName() : "-";
+}
+std::string NameOf(const CQELScene* item) {
+    return item ? item->GetName() : "-";
+}
 
 // The project's references by name, so that two projects can be compared
 // whatever positions their items hold.
@@ -52,8 +66,8 @@ std::map<std::string, std::string> ReferencesByName() {
         references["object " + NameOf(object)] =
             NameOf(object->GetGeometry()) + " " + NameOf(object->GetAttribute()) + " " +
             NameOf(object->GetSound()) + " " + NameOf(object->GetEvent()) + " " +
-            NameOf(object->GetAction()) + " follows " + NameOf(object->GetFollower()) +
-            " links " + NameOf(object->GetLinkPage());
+            NameOf(object->GetAction()) + " follows " + NameOf(object->GetFollower()) + " links " +
+            NameOf(object->GetLinkPage());
     }
     for (int i = 1; i < CQELScene::GetCount(); ++i) {
         CQELScene* page = CQELScene::GetAt(i);
@@ -62,8 +76,9 @@ std::map<std::string, std::string> ReferencesByName() {
             int at = position;
             objects += NameOf(page->GetObjectAt(at)) + " ";
         }
-        references["page " + NameOf(page)] = objects + "master " + std::to_string(page->IsMaster()) +
-                                             " refreshes " + NameOf(page->GetRefreshTarget());
+        references["page " + NameOf(page)] = objects + "master " +
+                                             std::to_string(page->IsMaster()) + " refreshes " +
+                                             NameOf(page->GetRefreshTarget());
     }
     for (int i = 0; i < CQELEvent::GetCount(); ++i) {
         const CQELEvent* behaviour = CQELEvent::GetAt(i);
@@ -119,7 +134,8 @@ protected:
         plain->SetColorCount(3);
         auto* picture = new CQELAttribute;
         picture->SetName((tag + "Picture").c_str());
-        picture->SetImageFill(new CImage(Path((tag + "fill.png").c_str()).c_str(), -1, TRUE, FALSE));
+        picture->SetImageFill(
+            new CImage(Path((tag + "fill.png").c_str()).c_str(), -1, TRUE, FALSE));
 
         auto* sound = new CQELSound;
         sound->MakeUniqueName((tag + "Bell").c_str());
@@ -268,9 +284,9 @@ TEST_F(ProjectRoundTripTest, RelativePathsFollowTheProjectFileToItsNewFolder) {
     auto* object = new CQELObject;
     object->SetSound(sound);
     object->SetAttribute(shading);
-    ASSERT_EQ(SaveProjectFile((site + "site.qel").c_str(), kCurrentFileVersion,
-                              kDocumentRelativePaths),
-              kResultOk);
+    ASSERT_EQ(
+        SaveProjectFile((site + "site.qel").c_str(), kCurrentFileVersion, kDocumentRelativePaths),
+        kResultOk);
 
     // The folder is copied elsewhere and opened from there.
     const Bytes file = ReadBytes(site + "site.qel");

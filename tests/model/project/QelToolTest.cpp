@@ -72,16 +72,28 @@ TEST_F(QelToolTest, DumpReportsResultVersionAndWhatTheFileHolds) {
         std::string start;
         std::vector<std::string> fragments;
     } cases[] = {
-        {"v214.qel", ProjectFile(214, values), 0, "{\"result\":0,\"version\":214,\"settings\":{",
+        {"v214.qel",
+         ProjectFile(214, values),
+         0,
+         "{\"result\":0,\"version\":214,\"settings\":{",
          {"\"pageWidth\":640.5,", "\"targetWidth\":800,", "\"compression\":60,",
           "\"mobileCompression\":70,", "\"projectTag\":\"TAG\"", "\"pages\":1,"}},
-        {"v215.qel", ProjectFile(215, values), 0, "{\"result\":0,\"version\":215,",
+        {"v215.qel",
+         ProjectFile(215, values),
+         0,
+         "{\"result\":0,\"version\":215,",
          {"\"pageWidth\":640.5,", "\"projectNumber\":7,"}},
-        {"v105.qel", Version105File(), 0, "{\"result\":0,\"version\":105,",
+        {"v105.qel",
+         Version105File(),
+         0,
+         "{\"result\":0,\"version\":105,",
          {"{\"name\":\"Bell\",\"path\":", "{\"name\":\"home\",", "\"sounds\":2,"}},
         {"v226.qel", ProjectFile(226), 3, "{\"result\":14811139,\"version\":226}", {}},
-        {"magic.qel", Bytes{'Q', 'E', 'L', '1', '1', 'V', ' ', ' '}, 2,
-         "{\"result\":2,\"version\":0}", {}},
+        {"magic.qel",
+         Bytes{'Q', 'E', 'L', '1', '1', 'V', ' ', ' '},
+         2,
+         "{\"result\":2,\"version\":0}",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,7 +101,8 @@ TEST_F(QelToolTest, DumpReportsResultVersionAndWhatTheFileHolds) {
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.output.substr(0, c.start.size()), c.start) << run.output;
         for (const std::string& fragment : c.fragments)
-            EXPECT_NE(run.output.find(fragment), std::string::npos) << fragment << "\n" << run.output;
+            EXPECT_NE(run.output.find(fragment), std::string::npos) << fragment << "\n"
+                                                                    << run.output;
     }
 }
 
@@ -101,10 +114,10 @@ TEST_F(QelToolTest, ResaveWritesAFileThatHoldsTheSameProject) {
     for (const char* version : {"224", "225"}) {
         SCOPED_TRACE(version);
         const std::string resaved = m_folder->Path() + "resaved" + version + ".qel";
-        ASSERT_EQ(RunTool("resave " + Quoted(original) + " " + Quoted(resaved) + " --version " +
-                          version)
-                      .status,
-                  0);
+        ASSERT_EQ(
+            RunTool("resave " + Quoted(original) + " " + Quoted(resaved) + " --version " + version)
+                .status,
+            0);
         const ToolRun after = RunTool("dump " + Quoted(resaved));
         ASSERT_EQ(after.status, 0);
         const std::string start = std::string("{\"result\":0,\"version\":") + version + ",";

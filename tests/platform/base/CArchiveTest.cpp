@@ -33,7 +33,9 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
     return result;
 }
 
-Bytes Repeat(BYTE value, size_t count) { return Bytes(count, value); }
+Bytes Repeat(BYTE value, size_t count) {
+    return Bytes(count, value);
+}
 
 // A small stored class, as old page records hold image objects.
 class CStoredThing : public CObject {
@@ -60,8 +62,8 @@ TEST(ArchiveNumbers, AreLittleEndian) {
     Bytes bytes = Store([](CArchive& archive) {
         archive << BYTE(0x12) << WORD(0x3456) << int32_t(-2) << DWORD(0x01020304) << 1.0f << 2.0;
     });
-    Bytes expected = {0x12, 0x56, 0x34, 0xFE, 0xFF, 0xFF, 0xFF, 0x04, 0x03, 0x02, 0x01,
-                      0x00, 0x00, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0x00, 0x40};
+    Bytes expected = {0x12, 0x56, 0x34, 0xFE, 0xFF, 0xFF, 0xFF, 0x04, 0x03, 0x02, 0x01, 0x00,
+                      0x00, 0x80, 0x3F, 0,    0,    0,    0,    0,    0,    0x00, 0x40};
     EXPECT_EQ(bytes, expected);
 }
 

@@ -11,7 +11,8 @@ TEST(CStringFormat, LongConversionsTakeThirtyTwoBitValues) {
     int32_t negative = -5;
     uint32_t big = 0xFFFFFFFFu;
     CString text;
-    text.Format("%ld|%lu|%lx|%5ld|%%ld|%lld|%.2lf", negative, big, big, int32_t(42), (long long)1 << 40, 1.5);
+    text.Format("%ld|%lu|%lx|%5ld|%%ld|%lld|%.2lf", negative, big, big, int32_t(42),
+                (long long)1 << 40, 1.5);
     EXPECT_STREQ(text, "-5|4294967295|ffffffff|   42|%ld|1099511627776|1.50");
 }
 
@@ -33,9 +34,15 @@ TEST(CStringExtraction, ClampsOutOfRangeArguments) {
         CString actual;
         const char* expected;
     } cases[] = {
-        {text.Mid(2), "cdef"},     {text.Mid(-3, 2), "ab"},   {text.Mid(4, 10), "ef"},
-        {text.Mid(10), ""},        {text.Left(-1), ""},       {text.Left(99), "abcdef"},
-        {text.Right(2), "ef"},     {text.Right(99), "abcdef"}, {text.SpanIncluding("abx"), "ab"},
+        {text.Mid(2), "cdef"},
+        {text.Mid(-3, 2), "ab"},
+        {text.Mid(4, 10), "ef"},
+        {text.Mid(10), ""},
+        {text.Left(-1), ""},
+        {text.Left(99), "abcdef"},
+        {text.Right(2), "ef"},
+        {text.Right(99), "abcdef"},
+        {text.SpanIncluding("abx"), "ab"},
         {text.SpanExcluding("dz"), "abc"},
     };
     for (const auto& c : cases)

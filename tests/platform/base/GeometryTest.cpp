@@ -1,5 +1,5 @@
-#include "platform/base/Color.h"
 #include "platform/base/Geometry.h"
+#include "platform/base/Color.h"
 
 #include <gtest/gtest.h>
 
