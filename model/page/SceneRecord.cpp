@@ -3,6 +3,8 @@
 // after a load.
 #include "model/page/SceneRecord.h"
 
+#include "model/core/ComponentIndex.h"
+
 #include "imaging/Image.h"
 #include "model/components/QELAnchor.h"
 #include "model/geometry/QELGeometry.h"
@@ -135,10 +137,7 @@ template <typename T> T* LookUpShifted(T* (*getAt)(int), int32_t stored, int shi
 }
 
 CQELObject* LookUpObject(int32_t stored) {
-    if (stored == 0)
-        return nullptr;
-    return LookUpShifted<CQELObject>(&CQELObject::GetAt, stored,
-                                     CQELMain::GetLoadOffset(kRegistryObjects));
+    return ResolveStoredIndex<CQELObject>(stored, kRegistryObjects);
 }
 
 // The pages that the oldest files build through the archive for their
@@ -503,10 +502,7 @@ int CQELScene::Read(CArchive& archive, int version) {
 
     if (version >= kVersionHeaderCode) {
         const int32_t stored = ReadInt(archive);
-        CQELGeometry* geometry =
-            stored == 0 ? nullptr
-                        : LookUpShifted<CQELGeometry>(&CQELGeometry::GetAt, stored,
-                                                      GetLoadOffset(kRegistryGeometries));
+        CQELGeometry* geometry = ResolveStoredIndex<CQELGeometry>(stored, kRegistryGeometries);
         const SceneContentHooks& hooks = GetSceneContentHooks();
         m_headerCode = geometry && hooks.textOfGeometry ? hooks.textOfGeometry(geometry) : nullptr;
         if (m_headerCode && hooks.setPlacement)

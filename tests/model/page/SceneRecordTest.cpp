@@ -333,13 +333,17 @@ TEST_F(SceneRecordTest, ObjectReferencesOfAnAppendedProjectMovePastTheOldObjects
         new CQELObject;
     auto* page = new CQELScene;
     StoredPage stored;
-    stored.objects = {1, 12};
+    stored.objects = {1, 12, -3};
     stored.scrollObject = 2;
     ReadPage(*page, BuildRecord(stored, 225), 225);
     int position = 1;
     EXPECT_EQ(page->GetObjectAt(position), CQELObject::GetAt(13));
     position = 2;
     EXPECT_EQ(page->GetObjectAt(position), CQELObject::GetAt(24));
+    // A negative position names nothing, not an object of the project
+    // appended to.
+    position = 3;
+    EXPECT_EQ(page->GetObjectAt(position), nullptr);
     EXPECT_EQ(page->GetScrollObject(), CQELObject::GetAt(14));
 }
 
