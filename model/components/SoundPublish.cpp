@@ -6,6 +6,7 @@
 #include "model/components/PublishPath.h"
 #include "model/core/PathHelpers.h"
 #include "model/core/PublishServices.h"
+#include "model/core/TextHelpers.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/page/QELScene.h"
 #include "platform/base/NumberFormat.h"
@@ -89,31 +90,6 @@ CString ScriptText(const char* text) {
     return escaped;
 }
 
-// The same for attribute values; SVG pages are XML, where a bare '&' breaks
-// the whole page.
-CString AttributeText(const char* text) {
-    CString escaped;
-    for (const char* p = text ? text : ""; *p; ++p) {
-        switch (*p) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '"':
-            escaped += "&quot;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        default:
-            escaped += *p;
-        }
-    }
-    return escaped;
-}
-
 // The address of the copy placed next to the pages. The stored path is the
 // project file's: only its file name, made safe, names the copy, so the
 // address never leaves the publish folder.
@@ -191,7 +167,7 @@ int CQELSound::WriteHTML(FILE* file, const char* publishFolder, DWORD mode, DWOR
     CString reference = MakeAudioReference(*this, publishFolder, outputFlags);
     const char* mimeType = FindAudioMimeType(m_path);
     CString typeAttribute = FormatC(kTypeAttributeFormat, mimeType ? mimeType : kFallbackMimeType);
-    WriteText(file, FormatC(kEmbedFormat, AttributeText(m_name), AttributeText(reference),
+    WriteText(file, FormatC(kEmbedFormat, EscapeMarkupText(m_name), EscapeMarkupText(reference),
                             typeAttribute));
     return 1;
 }
@@ -200,7 +176,7 @@ int CQELSound::WriteSVG(FILE* file, const char* publishFolder, DWORD mode, DWORD
     if (!file || !IsPublishable(*this))
         return 0;
     CString reference = MakeAudioReference(*this, publishFolder, outputFlags);
-    WriteText(file, FormatC(kAudioFormat, AttributeText(m_name), AttributeText(reference),
+    WriteText(file, FormatC(kAudioFormat, EscapeMarkupText(m_name), EscapeMarkupText(reference),
                             kRepeatDuration));
     return 1;
 }

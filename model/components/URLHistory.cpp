@@ -1,6 +1,7 @@
 // The URL history, the last link, and the bookmark file that keeps the
 // history between runs.
 #include "model/components/QELAnchor.h"
+#include "model/core/TextHelpers.h"
 
 #include "platform/base/CFile.h"
 #include "platform/base/Exceptions.h"
@@ -60,30 +61,6 @@ void ResizeHistory(URLHistory& history, int capacity) {
     history.capacity = capacity;
     history.addresses.resize(size_t(capacity));
     history.titles.resize(size_t(capacity));
-}
-
-// Addresses and titles go between quotes and tags in the file.
-std::string EscapeBookmarkText(const char* text) {
-    std::string escaped;
-    for (const char* p = text; *p; ++p) {
-        switch (*p) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '"':
-            escaped += "&quot;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        default:
-            escaped += *p;
-        }
-    }
-    return escaped;
 }
 
 // Only the entities the writer makes; any other '&' stays as it is, so that
@@ -350,8 +327,9 @@ int CQELAnchor::WriteBookmarkFile(const char* path) {
     const URLHistory& history = History();
     CString text(kBookmarkHeader);
     for (int i = 0; i < history.count; ++i) {
-        std::string address = EscapeBookmarkText(history.addresses[size_t(i)]);
-        std::string title = EscapeBookmarkText(history.titles[size_t(i)]);
+        // Addresses and titles go between quotes and tags in the file.
+        std::string address = EscapeMarkupText(history.addresses[size_t(i)]).GetString();
+        std::string title = EscapeMarkupText(history.titles[size_t(i)]).GetString();
         text.AppendFormat(kBookmarkEntry, address, title);
     }
     text += kBookmarkFooter;

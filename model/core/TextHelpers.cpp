@@ -166,6 +166,29 @@ int EscapeHTMLChars(CString& text) {
     return count;
 }
 
+CString EscapeMarkupText(const char* text) {
+    CString escaped;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        switch (*p) {
+        case '&':
+            escaped += "&amp;";
+            break;
+        case '"':
+            escaped += "&quot;";
+            break;
+        case '<':
+            escaped += "&lt;";
+            break;
+        case '>':
+            escaped += "&gt;";
+            break;
+        default:
+            escaped += *p;
+        }
+    }
+    return escaped;
+}
+
 void EscapeDoubleQuotes(const char* text, char* out) {
     if (!out)
         return;

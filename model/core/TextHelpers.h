@@ -18,6 +18,10 @@ inline constexpr DWORD ICU_ENCODE_SPACES_ONLY = 0x04000000;
 // Replaces '"' by "&quot;", then '<' by "&lt;", then '>' by "&gt;"; returns the
 // number of replacements.
 int EscapeHTMLChars(CString& text);
+// The text as markup content or a quoted attribute value of HTML and XML:
+// '&', '"', '<' and '>' as entities (a bare '&' breaks an XML page). A null
+// text gives "".
+CString EscapeMarkupText(const char* text);
 // Copies the text into `out` (MAX_PATH bytes) with '"' written as "&quot;";
 // copying stops before the first character or entity that would not fit in
 // 259 characters. A null text gives "".

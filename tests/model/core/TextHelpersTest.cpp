@@ -17,6 +17,12 @@ TEST(TextEscaping, EscapeHTMLCharsCountsEveryReplacement) {
     EXPECT_EQ(plain, "plain & simple");
 }
 
+TEST(TextEscaping, EscapeMarkupTextEscapesAmpersandsFirstOfAll) {
+    EXPECT_EQ(EscapeMarkupText("R&D \"<b>\" &amp;"), "R&amp;D &quot;&lt;b&gt;&quot; &amp;amp;");
+    EXPECT_EQ(EscapeMarkupText("plain"), "plain");
+    EXPECT_EQ(EscapeMarkupText(nullptr), "");
+}
+
 TEST(TextEscaping, EscapeDoubleQuotesStaysWithinTheBuffer) {
     struct Case {
         std::string text;
