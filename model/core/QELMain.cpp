@@ -222,26 +222,13 @@ void CQELMain::ResetModelForTests() {
     for (DeleteAllFunction resetCounters : InstalledHooks().resetCounters)
         if (resetCounters)
             resetCounters();
-    s_targetWidth = 800;
-    s_targetHeight = 600;
-    s_userWidth = 1280;
-    s_userHeight = 1024;
-    s_mobileTargetWidth = 240;
-    s_mobileTargetHeight = 320;
-    s_mobileUserWidth = 480;
-    s_mobileUserHeight = 208;
+    ResetPreviewSizes();
     s_viewportTagSwitch = 2;
     s_viewportTagText = kDefaultViewportTagText;
     s_layoutWord = 0;
     s_layoutSwitchCounter = 0;
     s_globalFlags = kDefaultGlobalFlags;
-    s_codeSortObjDesk = 1;
-    s_codeSortObjMobile = 0;
-    s_codeGeoImg100 = 1;
-    s_codeBrPostSpan = 0;
-    s_codeSpare = 0;
-    s_xhtmlSwitch = 0;
-    s_mobileMarkupSwitch = 0;
+    ResetCodeSettings();
     s_imageFormat = kDefaultImageFormat;
     s_mobileImageFormat = kDefaultMobileImageFormat;
     s_compression = 75;

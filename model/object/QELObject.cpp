@@ -406,50 +406,43 @@ int DeleteUnusedObjects() {
     return deleted;
 }
 
-int CountGeometryUsers(const CQELGeometry* geometry) {
+namespace {
+
+// Page objects from position 1 on for which `uses` holds.
+template <typename Uses> int CountObjectsThat(Uses uses) {
     int count = 0;
-    for (int i = 1; i < CQELObject::GetCount(); ++i) {
-        const CQELObject* object = CQELObject::GetAt(i);
-        if (object &&
-            (object->GetGeometry() == geometry || object->GetEnclosingGroup() == geometry))
+    for (int i = 1; i < CQELObject::GetCount(); ++i)
+        if (const CQELObject* object = CQELObject::GetAt(i); object && uses(*object))
             ++count;
-    }
     return count;
+}
+
+} // namespace
+
+int CountGeometryUsers(const CQELGeometry* geometry) {
+    return CountObjectsThat([geometry](const CQELObject& object) {
+        return object.GetGeometry() == geometry || object.GetEnclosingGroup() == geometry;
+    });
 }
 
 int CountActionUsers(const CQELAction* action) {
-    int count = 0;
-    for (int i = 1; i < CQELObject::GetCount(); ++i)
-        if (const CQELObject* object = CQELObject::GetAt(i);
-            object && object->GetAction() == action)
-            ++count;
-    return count;
+    return CountObjectsThat(
+        [action](const CQELObject& object) { return object.GetAction() == action; });
 }
 
 int CountEventUsers(const CQELEvent* behaviour) {
-    int count = 0;
-    for (int i = 1; i < CQELObject::GetCount(); ++i)
-        if (const CQELObject* object = CQELObject::GetAt(i);
-            object && object->GetEvent() == behaviour)
-            ++count;
-    return count;
+    return CountObjectsThat(
+        [behaviour](const CQELObject& object) { return object.GetEvent() == behaviour; });
 }
 
 int CountAttributeUsers(const CQELAttribute* shading) {
-    int count = 0;
-    for (int i = 1; i < CQELObject::GetCount(); ++i)
-        if (const CQELObject* object = CQELObject::GetAt(i);
-            object && object->GetAttribute() == shading)
-            ++count;
-    return count;
+    return CountObjectsThat(
+        [shading](const CQELObject& object) { return object.GetAttribute() == shading; });
 }
 
 int CountSoundUsers(const CQELSound* sound) {
-    int count = 0;
-    for (int i = 1; i < CQELObject::GetCount(); ++i)
-        if (const CQELObject* object = CQELObject::GetAt(i); object && object->GetSound() == sound)
-            ++count;
-    return count;
+    return CountObjectsThat(
+        [sound](const CQELObject& object) { return object.GetSound() == sound; });
 }
 
 int CountImageUsers(const CImage* image) {
