@@ -3,8 +3,11 @@
 // byte by byte; PNG and JPEG files come from the reference libraries, not
 // from our writers, so that the seeds do not share our writers' habits.
 //
-//     seed_corpus FOLDER   ->   FOLDER/{bmp,gif,jpeg,png}/*
+// Project files are the hand-laid files of the project-file tests.
+//
+//     seed_corpus FOLDER   ->   FOLDER/{bmp,gif,jpeg,png,project}/*
 #include "imaging/ImageGIFLzw.h"
+#include "model/project/ProjectFileBytes.h"
 
 #include <png.h>
 
@@ -459,13 +462,29 @@ std::vector<std::pair<std::string, JpegSpec>> JpegSeeds() {
 
 } // namespace
 
+// Files of the versions whose layouts differ, with and without pages.
+std::vector<std::pair<std::string, Bytes>> ProjectSeeds() {
+    using namespace project_fixture;
+    std::vector<std::pair<std::string, Bytes>> seeds;
+    for (int version : {200, 210, 214, 215, 221, 224, 225})
+        seeds.emplace_back("empty-" + std::to_string(version) + ".qel", ProjectFile(version));
+    SectionContents pages;
+    pages.pages = {scene_fixture::PlainPage("home"), scene_fixture::PlainPage("news")};
+    pages.pages[1].master = 1;
+    for (int version : {199, 225})
+        seeds.emplace_back("pages-" + std::to_string(version) + ".qel",
+                           ProjectFile(version, SettingsValues{}, pages));
+    seeds.emplace_back("sounds-105.qel", Version105File());
+    return seeds;
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
     }
     const fs::path root = argv[1];
-    for (const char* format : {"bmp", "gif", "jpeg", "png"})
+    for (const char* format : {"bmp", "gif", "jpeg", "png", "project"})
         fs::create_directories(root / format);
     bool written = true;
     for (const auto& [name, bytes] : BmpSeeds())
@@ -474,6 +493,8 @@ int main(int argc, char** argv) {
         written = Save(root / "gif" / name, bytes) && written;
     for (const auto& [name, spec] : PngSeeds())
         written = WritePng(root / "png" / name, spec) && written;
+    for (const auto& [name, bytes] : ProjectSeeds())
+        written = Save(root / "project" / name, bytes) && written;
     for (const auto& [name, spec] : JpegSeeds())
         written = WriteJpeg(root / "jpeg" / name, spec) && written;
     if (!written) {

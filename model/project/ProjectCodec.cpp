@@ -238,8 +238,12 @@ void ApplySettingsBlock(const SettingsBlock& block, int version) {
     CQELMain::s_pageOriginY = block.page[3];
 
     const int32_t* view = block.view;
-    if (view[1] - view[0] < kMinimumViewSide || view[3] - view[2] < kMinimumViewSide ||
-        view[4] < kMinimumViewSide || view[5] < kMinimumViewSide)
+    // Sides in 64 bits: the corners of a damaged file can lie so far apart
+    // that no side fits, which is as unusable as a side that is too short.
+    const int64_t viewWidth = int64_t(view[1]) - view[0];
+    const int64_t viewHeight = int64_t(view[3]) - view[2];
+    if (viewWidth < kMinimumViewSide || viewHeight < kMinimumViewSide || viewWidth > INT32_MAX ||
+        viewHeight > INT32_MAX || view[4] < kMinimumViewSide || view[5] < kMinimumViewSide)
         view = kDefaultView;
     CQELMain::SetViewState(RECT{view[0], view[2], view[1], view[3]}, block.mapping[0],
                            block.mapping[1], block.mapping[2], block.mapping[3]);
@@ -458,8 +462,10 @@ int Load(const char* path, CArchive& archive, int* version, char* productLabel, 
     char versionText[kProjectVersionSize + 1] = {};
     ReadExact(archive, versionText, kProjectVersionSize);
     int fileVersion = std::atoi(versionText);
+    // The result carries the version in its high half; a version that does
+    // not fit there (a damaged field) is given as the largest that does.
     if (fileVersion > *version)
-        return fileVersion * 65536 + kResultNewerVersion;
+        return std::min(fileVersion, kLargestReportedVersion) * 65536 + kResultNewerVersion;
     *version = fileVersion;
     if (appending && fileVersion <= kLastUnappendableVersion)
         return kResultAppendOldFile;

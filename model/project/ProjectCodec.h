@@ -46,6 +46,8 @@ inline constexpr int kResultReadFailure = 5;
 inline constexpr int kResultWriteFailure = 6;
 inline constexpr int kResultAppendOldFile = 7;
 inline constexpr int kResultNoMemory = 8;
+// The largest version a newer-version result can carry.
+inline constexpr int kLargestReportedVersion = 0x7FFF;
 // Appending needs a file newer than this.
 inline constexpr int kLastUnappendableVersion = 200;
 

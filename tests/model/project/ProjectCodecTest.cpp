@@ -86,6 +86,10 @@ TEST_F(ProjectCodecTest, NewerVersionGivesItsNumberTimes65536Plus3) {
     ProjectBytes out;
     out.Header(226);
     EXPECT_EQ(Load(out.Bytes()), 14811139);
+    // A version too large for the result's high half is given as 0x7FFF.
+    ProjectBytes damaged;
+    damaged.Header(222222);
+    EXPECT_EQ(Load(damaged.Bytes()), 0x7FFF * 65536 + 3);
 }
 
 TEST_F(ProjectCodecTest, AppendingAnOldFileIsRefusedAndKeepsTheProject) {
@@ -121,6 +125,16 @@ TEST_F(ProjectCodecTest, SettingsItemsAreClampedAsLoaded) {
              EXPECT_EQ(view.right, 2047);
              EXPECT_EQ(view.top, 0);
              EXPECT_EQ(view.bottom, 6143);
+         }},
+        {"view whose corners lie too far apart for a side gets the large default",
+         [](SettingsValues& v) {
+             v.view[0] = -2147483585;
+             v.view[1] = 2000000000;
+         },
+         [] {
+             const RECT& view = CQELMain::GetViewRect();
+             EXPECT_EQ(view.left, 0);
+             EXPECT_EQ(view.right, 2047);
          }},
         {"target widths in range stay",
          [](SettingsValues& v) { v.targetWidths = 800 | (240 << 16); },
