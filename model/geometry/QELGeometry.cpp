@@ -152,8 +152,9 @@ CQELRegistry<CQELGeometry>& CQELGeometry::Registry() {
 int CQELGeometry::FindOtherByName(const char* name, const CQELGeometry* geometry) {
     if (!name)
         return -1;
-    for (int i = 0; i < GetCount(); ++i) {
-        const CQELGeometry* other = GetAt(i);
+    const CQELRegistry<CQELGeometry>& geometries = Registry();
+    for (int i = 0; i < geometries.GetCount(); ++i) {
+        const CQELGeometry* other = geometries.GetAt(i);
         if (other && other != geometry && std::strcmp(other->GetName(), name) == 0)
             return i;
     }

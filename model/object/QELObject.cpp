@@ -114,9 +114,16 @@ void ReplaceText(char*& field, const char* text) {
 template <typename T> bool IsListed(const T* item) {
     if (!item)
         return false;
-    for (int i = 0; i < T::GetCount(); ++i)
-        if (T::GetAt(i) == item)
-            return true;
+    if constexpr (requires { T::Registry(); }) {
+        const auto& registry = T::Registry();
+        for (int i = 0; i < registry.GetCount(); ++i)
+            if (registry.GetAt(i) == item)
+                return true;
+    } else {
+        for (int i = 0; i < T::GetCount(); ++i)
+            if (T::GetAt(i) == item)
+                return true;
+    }
     return false;
 }
 
@@ -242,8 +249,9 @@ CQELObject::~CQELObject() {
     for (int i = 0; i < CQELScene::GetCount(); ++i)
         if (CQELScene* page = CQELScene::GetAt(i))
             page->RemoveObject(this);
-    for (int i = 0; i < CQELGeometry::GetCount(); ++i) {
-        CQELGeometry* geometry = CQELGeometry::GetAt(i);
+    const CQELRegistry<CQELGeometry>& geometries = CQELGeometry::Registry();
+    for (int i = 0; i < geometries.GetCount(); ++i) {
+        CQELGeometry* geometry = geometries.GetAt(i);
         if (geometry && geometry->GetKind() == CQELGeometry::kKindGroup)
             geometry->RemoveMember(this);
     }
@@ -252,27 +260,40 @@ CQELObject::~CQELObject() {
 
     // Leaving the table first means that every other object is counted
     // below, and this one is not.
-    Registry().Remove(this);
+    CQELRegistry<CQELObject>& objects = Registry();
+    objects.Remove(this);
     m_typeWord = 0;
     m_deleted = 0;
 
-    bool deleteShading = m_shading && CQELAction::CountAttributeUsers(m_shading) == 0 &&
+    // Components no one else uses go with the object. When the whole project
+    // is reset they all go right after the objects anyway, and counting the
+    // users of each for every object would take time in the square of the
+    // project's size.
+    const bool wholeProjectGoes = CQELMain::IsResetting();
+    bool deleteShading = !wholeProjectGoes && m_shading &&
+                         CQELAction::CountAttributeUsers(m_shading) == 0 &&
                          CountAttributeUsers(m_shading) == 0;
-    bool deleteGeometry =
-        m_geometry && CQELAction::CountGeometryObjectUsers(m_geometry, nullptr) == 0 &&
-        CQELAction::CountGeometryUsers(m_geometry) == 0 &&
-        CQELEvent::CountGeometryUsers(m_geometry) == 0 && CountGeometryUsers(m_geometry) == 0;
-    bool deleteBehaviour = m_behaviour && CQELEvent::CountChainUsers(m_behaviour) == 0 &&
+    bool deleteGeometry = !wholeProjectGoes && m_geometry &&
+                          CQELAction::CountGeometryObjectUsers(m_geometry, nullptr) == 0 &&
+                          CQELAction::CountGeometryUsers(m_geometry) == 0 &&
+                          CQELEvent::CountGeometryUsers(m_geometry) == 0 &&
+                          CountGeometryUsers(m_geometry) == 0;
+    bool deleteBehaviour = !wholeProjectGoes && m_behaviour &&
+                           CQELEvent::CountChainUsers(m_behaviour) == 0 &&
                            CountEventUsers(m_behaviour) == 0;
-    bool deleteAction =
-        m_action && CQELEvent::CountActionUsers(m_action) == 0 && CountActionUsers(m_action) == 0;
-    bool deleteSound = m_sound && CountSoundUsers(m_sound) == 0;
+    bool deleteAction = !wholeProjectGoes && m_action &&
+                        CQELEvent::CountActionUsers(m_action) == 0 &&
+                        CountActionUsers(m_action) == 0;
+    bool deleteSound = !wholeProjectGoes && m_sound && CountSoundUsers(m_sound) == 0;
 
     if (m_trigger && m_trigger != this && IsListed(m_trigger))
         UpdateTriggerMark(m_trigger, this, false);
 
-    for (int i = 0; i < GetCount(); ++i) {
-        CQELObject* other = GetAt(i);
+    // The other objects forget this one. In a reset they are deleted next,
+    // and no destructor follows these references (a trigger is looked up in
+    // the table before it is used), so they need not be walked.
+    for (int i = 0; !wholeProjectGoes && i < objects.GetCount(); ++i) {
+        CQELObject* other = objects.GetAt(i);
         if (!other)
             continue;
         if (other->m_attachedTo == this)
@@ -333,8 +354,13 @@ CQELObject* FindObjectByName(const char* name) {
 int GetObjectIndex(const CQELObject* object) {
     if (!object)
         return 0;
-    for (int i = 1; i < CQELObject::GetCount(); ++i)
-        if (CQELObject::GetAt(i) == object)
+    // Every listed object knows its position; the search is for one that
+    // does not (a copy that never joined the table).
+    const CQELRegistry<CQELObject>& objects = CQELObject::Registry();
+    if (const int index = object->GetRegistryIndex(); index >= 1 && objects.GetAt(index) == object)
+        return index;
+    for (int i = 1; i < objects.GetCount(); ++i)
+        if (objects.GetAt(i) == object)
             return i;
     return 0;
 }
@@ -410,9 +436,10 @@ namespace {
 
 // Page objects from position 1 on for which `uses` holds.
 template <typename Uses> int CountObjectsThat(Uses uses) {
+    const CQELRegistry<CQELObject>& objects = CQELObject::Registry();
     int count = 0;
-    for (int i = 1; i < CQELObject::GetCount(); ++i)
-        if (const CQELObject* object = CQELObject::GetAt(i); object && uses(*object))
+    for (int i = 1; i < objects.GetCount(); ++i)
+        if (const CQELObject* object = objects.GetAt(i); object && uses(*object))
             ++count;
     return count;
 }

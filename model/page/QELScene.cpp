@@ -14,6 +14,7 @@
 #include "platform/base/Exceptions.h"
 #include "platform/ui/UserInterface.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -225,9 +226,14 @@ CQELScene::~CQELScene() {
             tables.pages[j]->m_storageIndex = j;
         }
         tables.pages[tables.count] = nullptr;
-        // A page that the order table does not hold leaves it alone.
+        // The page leaves the order table wherever it stands there: a load
+        // that failed half-way can leave a page's recorded position apart
+        // from its entry, and the entry must not outlive the page. A page
+        // that the order table does not hold leaves it alone.
         int position = m_orderPosition;
-        if (position >= 0 && position < kTableSize && tables.order[position] == this) {
+        if (position < 0 || position >= kTableSize || tables.order[position] != this)
+            position = int(std::find(tables.order, tables.order + kTableSize, this) - tables.order);
+        if (position < kTableSize) {
             for (int p = position; p < kTableSize - 1; ++p) {
                 tables.order[p] = tables.order[p + 1];
                 if (tables.order[p])

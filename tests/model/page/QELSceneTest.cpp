@@ -106,6 +106,22 @@ TEST_F(QELSceneTest, FirstPagesAreTheScratchPageIndexThenNumberedPages) {
     EXPECT_EQ(GetCurrentScene(), CQELScene::GetAt(3));
 }
 
+TEST_F(QELSceneTest, DeletedPageLeavesTheOrderTableWhereverItStands) {
+    new CQELScene;
+    new CQELScene;
+    auto* moved = new CQELScene;
+    auto* last = new CQELScene;
+    // As a load that stops half-way leaves a page: the position read from
+    // the file is not the entry that holds it.
+    moved->SetOrderPosition(7);
+    const CQELScene* gone = moved;
+    delete moved;
+    for (int position = 0; position < CQELScene::kTableSize; ++position)
+        EXPECT_NE(GetScene(position), gone) << position;
+    EXPECT_EQ(GetScene(2), last);
+    EXPECT_EQ(last->GetOrderPosition(), 2);
+}
+
 TEST_F(QELSceneTest, NewPageHasTheDefaultsOfItsFields) {
     CQELScene* page = MakePages(1)[0];
     EXPECT_STREQ(page->GetHtmlExtension(), ".html");
