@@ -4,6 +4,7 @@
 #include "platform/gdi/DcInternal.h"
 
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -166,78 +167,67 @@ BOOL RestoreDC(HDC dc, int level) {
     return TRUE;
 }
 
+namespace {
+
+// Stores a drawing attribute and gives back the one it replaces; `failure`
+// without a device context or for a value the attribute does not take.
+template <typename T>
+T ExchangeAttribute(HDC dc, T DcState::*attribute, T value, bool valid, T failure) {
+    if (!dc || !valid)
+        return failure;
+    return std::exchange(dc->state.*attribute, value);
+}
+
+} // namespace
+
 int SetROP2(HDC dc, int rop2) {
-    if (!dc || rop2 < R2_BLACK || rop2 > R2_WHITE)
-        return 0;
-    int old = dc->state.rop2;
-    dc->state.rop2 = rop2;
-    return old;
+    return ExchangeAttribute(dc, &DcState::rop2, rop2, rop2 >= R2_BLACK && rop2 <= R2_WHITE, 0);
 }
 int GetROP2(HDC dc) {
     return dc ? dc->state.rop2 : 0;
 }
 
 int SetBkMode(HDC dc, int mode) {
-    if (!dc || (mode != TRANSPARENT && mode != OPAQUE))
-        return 0;
-    int old = dc->state.backgroundMode;
-    dc->state.backgroundMode = mode;
-    return old;
+    return ExchangeAttribute(dc, &DcState::backgroundMode, mode,
+                             mode == TRANSPARENT || mode == OPAQUE, 0);
 }
 int GetBkMode(HDC dc) {
     return dc ? dc->state.backgroundMode : 0;
 }
 
 COLORREF SetBkColor(HDC dc, COLORREF colour) {
-    if (!dc)
-        return CLR_INVALID;
-    COLORREF old = dc->state.backgroundColour;
-    dc->state.backgroundColour = colour;
-    return old;
+    return ExchangeAttribute(dc, &DcState::backgroundColour, colour, true, COLORREF(CLR_INVALID));
 }
 COLORREF GetBkColor(HDC dc) {
     return dc ? dc->state.backgroundColour : CLR_INVALID;
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF colour) {
-    if (!dc)
-        return CLR_INVALID;
-    COLORREF old = dc->state.textColour;
-    dc->state.textColour = colour;
-    return old;
+    return ExchangeAttribute(dc, &DcState::textColour, colour, true, COLORREF(CLR_INVALID));
 }
 COLORREF GetTextColor(HDC dc) {
     return dc ? dc->state.textColour : CLR_INVALID;
 }
 
 int SetPolyFillMode(HDC dc, int mode) {
-    if (!dc || (mode != ALTERNATE && mode != WINDING))
-        return 0;
-    int old = dc->state.polyFillMode;
-    dc->state.polyFillMode = mode;
-    return old;
+    return ExchangeAttribute(dc, &DcState::polyFillMode, mode, mode == ALTERNATE || mode == WINDING,
+                             0);
 }
 int GetPolyFillMode(HDC dc) {
     return dc ? dc->state.polyFillMode : 0;
 }
 
 int SetStretchBltMode(HDC dc, int mode) {
-    if (!dc || mode < BLACKONWHITE || mode > HALFTONE)
-        return 0;
-    int old = dc->state.stretchMode;
-    dc->state.stretchMode = mode;
-    return old;
+    return ExchangeAttribute(dc, &DcState::stretchMode, mode,
+                             mode >= BLACKONWHITE && mode <= HALFTONE, 0);
 }
 int GetStretchBltMode(HDC dc) {
     return dc ? dc->state.stretchMode : 0;
 }
 
 int SetArcDirection(HDC dc, int direction) {
-    if (!dc || (direction != AD_CLOCKWISE && direction != AD_COUNTERCLOCKWISE))
-        return 0;
-    int old = dc->state.arcDirection;
-    dc->state.arcDirection = direction;
-    return old;
+    return ExchangeAttribute(dc, &DcState::arcDirection, direction,
+                             direction == AD_CLOCKWISE || direction == AD_COUNTERCLOCKWISE, 0);
 }
 int GetArcDirection(HDC dc) {
     return dc ? dc->state.arcDirection : 0;

@@ -1,5 +1,6 @@
 #include "model/ModelTestSupport.h"
 #include "model/RecordBytes.h"
+#include "model/components/ComponentListHarness.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/geometry/QELGeometry.h"
@@ -60,43 +61,22 @@ RecordBytes Record(const StoredAction& a, int version = kCurrentVersion) {
     return bytes.Int32(0).Int32(0).Int32(0);
 }
 
+using List = ComponentListHarness<CQELAction>;
+
 RecordBytes ListHead(int32_t count, int32_t capacity) {
-    RecordBytes bytes;
-    return bytes.Word(kListMarker).Int32(count).Int32(capacity);
+    return List::Head(kListMarker, count, capacity);
 }
-
 std::vector<BYTE> StoredList() {
-    CMemFile file;
-    {
-        CArchive archive(&file, CArchive::store);
-        EXPECT_EQ(CQELAction::SerializeList(archive, TRUE, kCurrentVersion, 0), 0);
-        archive.Close();
-    }
-    return file.Data();
+    return List::Stored();
 }
-
 int ReadList(const RecordBytes& bytes, int version = kCurrentVersion) {
-    LoadArchive archive(bytes);
-    return CQELAction::SerializeList(*archive, FALSE, version, 0);
+    return List::Read(bytes, version);
 }
-
-// A load of a whole project as the codec runs it, the list and then the
-// fix-up; the items the records refer to count as read by the same load.
 int Load(const RecordBytes& bytes, int version = kCurrentVersion) {
-    CQELMain::ClearAppendOffsets();
-    int result = ReadList(bytes, version);
-    if (result == 0)
-        CQELAction::FixUpAfterLoad();
-    return result;
+    return List::Load(bytes, version);
 }
-
 CQELAction* ReadOne(const StoredAction& stored, int version) {
-    RecordBytes bytes = Record(stored, version);
-    LoadArchive archive(bytes);
-    CQELAction* action = new CQELAction();
-    EXPECT_EQ(action->Read(*archive, version), 0);
-    EXPECT_EQ(archive->GetBytesLeft(), 0u) << "version " << version;
-    return action;
+    return List::ReadOne(Record(stored, version), version);
 }
 
 class ActionRecordTest : public ModelTest {

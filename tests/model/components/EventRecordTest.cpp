@@ -1,6 +1,7 @@
 #include "model/ModelTestSupport.h"
 #include "model/RecordBytes.h"
 #include "model/components/BehaviourRecordBytes.h"
+#include "model/components/ComponentListHarness.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
@@ -22,43 +23,22 @@ namespace {
 constexpr int kCurrentVersion = 225;
 constexpr uint32_t kListMarker = 0x100000;
 
+using List = ComponentListHarness<CQELEvent>;
+
 RecordBytes ListHead(int32_t count, int32_t capacity) {
-    RecordBytes bytes;
-    return bytes.Word(kListMarker).Int32(count).Int32(capacity);
+    return List::Head(kListMarker, count, capacity);
 }
-
 std::vector<BYTE> StoredList() {
-    CMemFile file;
-    {
-        CArchive archive(&file, CArchive::store);
-        EXPECT_EQ(CQELEvent::SerializeList(archive, TRUE, kCurrentVersion, 0), 0);
-        archive.Close();
-    }
-    return file.Data();
+    return List::Stored();
 }
-
 int ReadList(const RecordBytes& bytes, int version = kCurrentVersion) {
-    LoadArchive archive(bytes);
-    return CQELEvent::SerializeList(*archive, FALSE, version, 0);
+    return List::Read(bytes, version);
 }
-
-// A load of a whole project: the items the records refer to count as read
-// by the same load.
 int Load(const RecordBytes& bytes, int version = kCurrentVersion) {
-    CQELMain::ClearAppendOffsets();
-    int result = ReadList(bytes, version);
-    if (result == 0)
-        CQELEvent::FixUpAfterLoad();
-    return result;
+    return List::Load(bytes, version);
 }
-
 CQELEvent* ReadOne(const StoredBehaviour& stored, int version) {
-    RecordBytes bytes = BehaviourRecord(stored, version);
-    LoadArchive archive(bytes);
-    CQELEvent* behaviour = new CQELEvent();
-    EXPECT_EQ(behaviour->Read(*archive, version), 0);
-    EXPECT_EQ(archive->GetBytesLeft(), 0u) << "version " << version;
-    return behaviour;
+    return List::ReadOne(BehaviourRecord(stored, version), version);
 }
 
 class EventRecordTest : public ModelTest {

@@ -1,0 +1,46 @@
+// The list frame and the load steps that the record tests of the component
+// classes share: the section head, the list as the writer stores it, the
+// list read alone or as the codec runs it (with the fix-up), one record read.
+#pragma once
+
+#include "model/RecordBytes.h"
+#include "model/core/QELMain.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+template <typename T> struct ComponentListHarness {
+    static constexpr int kCurrentVersion = 225;
+
+    static RecordBytes Head(uint32_t marker, int32_t count, int32_t capacity) {
+        return RecordBytes().Word(marker).Int32(count).Int32(capacity);
+    }
+    static std::vector<BYTE> Stored(int version = kCurrentVersion) {
+        return StoredBytes([version](CArchive& archive) {
+            EXPECT_EQ(T::SerializeList(archive, TRUE, version, 0), 0);
+        });
+    }
+    static int Read(const RecordBytes& bytes, int version = kCurrentVersion) {
+        LoadArchive archive(bytes);
+        return T::SerializeList(*archive, FALSE, version, 0);
+    }
+    // A load of a whole project: the items the records refer to count as
+    // read by the same load.
+    static int Load(const RecordBytes& bytes, int version = kCurrentVersion) {
+        CQELMain::ClearAppendOffsets();
+        const int result = Read(bytes, version);
+        if (result == 0)
+            T::FixUpAfterLoad();
+        return result;
+    }
+    // A new instance reads the record, which must be used up exactly.
+    static T* ReadOne(const RecordBytes& record, int version) {
+        LoadArchive archive(record);
+        T* item = new T();
+        EXPECT_EQ(item->Read(*archive, version), 0);
+        EXPECT_EQ(archive->GetBytesLeft(), 0u) << "version " << version;
+        return item;
+    }
+};
