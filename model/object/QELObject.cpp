@@ -354,15 +354,10 @@ CQELObject* FindObjectByName(const char* name) {
 int GetObjectIndex(const CQELObject* object) {
     if (!object)
         return 0;
-    // Every listed object knows its position; the search is for one that
-    // does not (a copy that never joined the table).
-    const CQELRegistry<CQELObject>& objects = CQELObject::Registry();
-    if (const int index = object->GetRegistryIndex(); index >= 1 && objects.GetAt(index) == object)
-        return index;
-    for (int i = 1; i < objects.GetCount(); ++i)
-        if (objects.GetAt(i) == object)
-            return i;
-    return 0;
+    // Every object joins the table when it is made and the table keeps its
+    // position up to date; element 0 is written as none.
+    const int index = object->GetRegistryIndex();
+    return index >= 1 && CQELObject::GetAt(index) == object ? index : 0;
 }
 
 void DeleteAllObjects() {

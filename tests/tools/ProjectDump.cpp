@@ -95,13 +95,9 @@ private:
     bool m_first = true;
 };
 
+// The registry position a reference names; -1 for none.
 template <typename T> int IndexOf(const T* item) {
     return item ? item->GetRegistryIndex() : -1;
-}
-
-// Registry positions of the tables that an object or page names; -1 for none.
-int PositionOf(const CQELScene* page) {
-    return page ? page->GetStorageIndex() : -1;
 }
 
 void DumpSettings(JsonWriter& json) {
@@ -202,7 +198,7 @@ void DumpComponents(JsonWriter& json) {
         json.Number("shading", IndexOf(behaviour->GetAttribute()));
         json.Number("animationPath", IndexOf(behaviour->GetAction()));
         json.Number("chain", IndexOf(behaviour->GetChain()));
-        json.Number("pageLink", PositionOf(behaviour->GetPageLink()));
+        json.Number("pageLink", IndexOf(behaviour->GetPageLink()));
         json.Open("targets", '[');
         for (int target = 0; target < behaviour->GetTargetCount(); ++target)
             json.Number(nullptr, IndexOf(behaviour->GetTarget(target)));
@@ -263,7 +259,7 @@ void DumpObjectsAndPages(JsonWriter& json) {
         json.Number("group", IndexOf(object->GetEnclosingGroup()));
         json.Number("attachedTo", IndexOf(object->GetAttachedTo()));
         json.Number("follower", IndexOf(object->GetFollower()));
-        json.Number("linkPage", PositionOf(object->GetLinkPage()));
+        json.Number("linkPage", IndexOf(object->GetLinkPage()));
         json.Text("link", object->GetLink());
         json.Text("linkTitle", object->GetLinkTitle());
         json.Number("outputFlags", object->GetOutputFlags());
@@ -284,7 +280,7 @@ void DumpObjectsAndPages(JsonWriter& json) {
         json.Number("orderPosition", page->GetOrderPosition());
         json.Number("master", page->IsMaster());
         json.Number("pageFlags", page->GetPageFlags());
-        json.Number("refreshTarget", PositionOf(page->GetRefreshTarget()));
+        json.Number("refreshTarget", IndexOf(page->GetRefreshTarget()));
         json.Open("objects", '[');
         for (int position = 1; position < page->GetUsedCount(); ++position) {
             int at = position;

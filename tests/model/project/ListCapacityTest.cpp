@@ -2,14 +2,13 @@
 // file, so a load followed by a save must not depend on what the session
 // did before.
 #include "model/ModelTestSupport.h"
+#include "model/RecordBytes.h"
 
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
 #include "model/geometry/GeometryList.h"
 #include "model/geometry/QELGeometry.h"
-#include "platform/base/CArchive.h"
-#include "platform/base/CFile.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +17,6 @@
 #include <vector>
 
 namespace {
-
-using Bytes = std::vector<BYTE>;
-
-void PutInt(Bytes& bytes, int32_t value) {
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(BYTE(uint32_t(value) >> shift));
-}
 
 struct ListKind {
     const char* name;
@@ -54,13 +46,11 @@ protected:
     static void ReadEmptyList(const ListKind& kind, int32_t storedCapacity, int before) {
         for (int i = 0; i < before; ++i)
             kind.create();
-        Bytes bytes;
-        PutInt(bytes, kind.marker);
-        PutInt(bytes, kind.capacityFirst ? storedCapacity : 1);
-        PutInt(bytes, kind.capacityFirst ? 1 : storedCapacity);
-        CMemFile file(bytes.data(), UINT(bytes.size()));
-        CArchive archive(&file, CArchive::load);
-        ASSERT_EQ(kind.serialize(archive, FALSE, 225, 0), 0);
+        LoadArchive archive(RecordBytes()
+                                .Int32(kind.marker)
+                                .Int32(kind.capacityFirst ? storedCapacity : 1)
+                                .Int32(kind.capacityFirst ? 1 : storedCapacity));
+        ASSERT_EQ(kind.serialize(*archive, FALSE, 225, 0), 0);
     }
 };
 

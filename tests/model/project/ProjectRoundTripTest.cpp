@@ -35,25 +35,7 @@ Bytes ReadBytes(const std::string& path) {
     return Bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
-std::string NameOf(const CQELGeometry* item) {
-    return item ? item->GetName() : "-";
-}
-std::string NameOf(const CQELAttribute* item) {
-    return item ? item->GetName() : "-";
-}
-std::string NameOf(const CQELSound* item) {
-    return item ? item->GetName() : "-";
-}
-std::string NameOf(const CQELEvent* item) {
-    return item ? item->GetName() : "-";
-}
-std::string NameOf(const CQELAction* item) {
-    return item ? item->GetName() : "-";
-}
-std::string NameOf(const CQELObject* item) {
-    return item ? item->GetName() : "-";
-}
-std::string NameOf(const CQELScene* item) {
+template <typename T> std::string NameOf(const T* item) {
     return item ? item->GetName() : "-";
 }
 
