@@ -5,6 +5,7 @@
 #include "imaging/ImageJPG.h"
 #include "imaging/ImagePNG.h"
 #include "model/core/PathHelpers.h"
+#include "model/core/TextHelpers.h"
 #include "platform/base/CString.h"
 
 #include <cstring>
@@ -23,22 +24,6 @@ constexpr FormatEntry kFormatTable[] = {
     {"JPG", CImage::kFormatJPEG}, {"PNG", CImage::kFormatPNG}, {"XPM", CImage::kFormatXPM},
 };
 
-int CompareNoCase(const char* left, const char* right) {
-    for (;; ++left, ++right) {
-        int a = (*left >= 'a' && *left <= 'z') ? *left - 'a' + 'A' : BYTE(*left);
-        int b = (*right >= 'a' && *right <= 'z') ? *right - 'a' + 'A' : BYTE(*right);
-        if (a != b || !a)
-            return a - b;
-    }
-}
-
-char* CopyText(const char* text) {
-    const size_t length = std::strlen(text);
-    char* copy = new char[length + 1];
-    std::memcpy(copy, text, length + 1);
-    return copy;
-}
-
 bool IsGiven(const char* path) {
     return path && *path;
 }
@@ -52,7 +37,7 @@ int32_t CImage::GetFormatFromPath(const char* path) {
     int high = int(std::size(kFormatTable)) - 1;
     while (low <= high) {
         const int middle = (low + high) / 2;
-        const int order = CompareNoCase(extension, kFormatTable[middle].extension);
+        const int order = CompareNoCaseAscii(extension, kFormatTable[middle].extension);
         if (order == 0)
             return kFormatTable[middle].formatCode;
         if (order < 0)

@@ -3,8 +3,10 @@
 // blit or the system's own bilinear resampler writes the pixels, and the
 // picture's alpha channel and transparent colour become transparency bytes.
 #include "imaging/Image.h"
+
 #include "imaging/ImageImpl.h"
 #include "imaging/QELDib.h"
+#include "model/core/Coordinates.h"
 
 #include "platform/gdi/Gdi.h"
 
@@ -20,18 +22,6 @@ constexpr double kRound = 0.501;
 constexpr DWORD kColourMask = 0x00FFFFFFu;
 // What the palette colour queries answer for no colour.
 constexpr DWORD kNoColour = 0xFFFFFFFFu;
-
-// Picture sizes and positions from doubles: saturated, and 0 for values that
-// are not numbers, where a plain conversion would be undefined.
-int Truncate(double value) {
-    if (!(value == value))
-        return 0;
-    if (value >= double(INT_MAX))
-        return INT_MAX;
-    if (value <= double(INT_MIN))
-        return INT_MIN;
-    return int(value);
-}
 
 bool HasHandle(CDC* dc) {
     return dc && dc->GetSafeHdc();
@@ -118,10 +108,10 @@ void CQELDib::DrawImage(CDC* dc, CImage* image, int, BOOL smooth, double sx, dou
         return;
     const int imageWidth = image->GetWidth();
     const int imageHeight = image->GetHeight();
-    const int drawnWidth = Truncate(sx * imageWidth + kRound);
-    const int drawnHeight = Truncate(sy * imageHeight + kRound);
-    const int x = std::max(0, Truncate((double(m_width) - drawnWidth) * 0.5));
-    const int y = std::max(0, Truncate((double(m_height) - drawnHeight) * 0.5));
+    const int drawnWidth = TruncateCoordinate(sx * imageWidth + kRound);
+    const int drawnHeight = TruncateCoordinate(sy * imageHeight + kRound);
+    const int x = std::max(0, TruncateCoordinate((double(m_width) - drawnWidth) * 0.5));
+    const int y = std::max(0, TruncateCoordinate((double(m_height) - drawnHeight) * 0.5));
     const bool smoothing = Smoothing() && smooth;
     dc->RealizePalette();
     if (UsesOwnResampler(*image, smoothing, sx >= 1 && sy >= 1)) {
@@ -208,12 +198,12 @@ void CQELDib::DrawImageFit(CDC* dc, CImage* image, int left, int top, int right,
     int drawnWidth = boxWidth;
     int drawnHeight = boxHeight;
     if (ratioHeight < ratioWidth)
-        drawnWidth = std::min(Truncate(ratioHeight * imageWidth + kRound), boxWidth);
+        drawnWidth = std::min(TruncateCoordinate(ratioHeight * imageWidth + kRound), boxWidth);
     else
-        drawnHeight = std::min(Truncate(ratioWidth * imageHeight + kRound), boxHeight);
+        drawnHeight = std::min(TruncateCoordinate(ratioWidth * imageHeight + kRound), boxHeight);
     // Centred in the box, measured from its corner.
-    const int x = left + std::max(0, Truncate((boxWidth - drawnWidth) * 0.5 + kRound));
-    const int y = top + std::max(0, Truncate((boxHeight - drawnHeight) * 0.5 + kRound));
+    const int x = left + std::max(0, TruncateCoordinate((boxWidth - drawnWidth) * 0.5 + kRound));
+    const int y = top + std::max(0, TruncateCoordinate((boxHeight - drawnHeight) * 0.5 + kRound));
     const bool enlarged = drawnWidth / imageWidth != 0 && drawnHeight / imageHeight != 0;
     const bool setHere = !UsesOwnResampler(*image, Smoothing(), enlarged) &&
                          (flags & kDrawKeepModes) && HasHandle(dc);
@@ -261,10 +251,10 @@ BOOL CQELDib::ResampleImageCentred(CImage* image, double sx, double sy, int inve
                                    const COLORREF* key, int) {
     if (!CanDraw(image) || !m_bits)
         return FALSE;
-    const int drawnWidth = Truncate(image->GetWidth() * sx + kRound);
-    const int drawnHeight = Truncate(image->GetHeight() * sy + kRound);
-    const int x = std::max(0, Truncate((double(m_width) - drawnWidth) * 0.5 + kRound));
-    const int y = std::max(0, Truncate((double(m_height) - drawnHeight) * 0.5 + kRound));
+    const int drawnWidth = TruncateCoordinate(image->GetWidth() * sx + kRound);
+    const int drawnHeight = TruncateCoordinate(image->GetHeight() * sy + kRound);
+    const int x = std::max(0, TruncateCoordinate((double(m_width) - drawnWidth) * 0.5 + kRound));
+    const int y = std::max(0, TruncateCoordinate((double(m_height) - drawnHeight) * 0.5 + kRound));
     return ResampleImage(image->GetBits(), image->GetWidth(), image->GetHeight(),
                          image->GetBitCount(), m_bits, x, y, drawnWidth, drawnHeight, 32, invert,
                          key);

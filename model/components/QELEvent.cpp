@@ -1,5 +1,6 @@
 #include "model/components/QELEvent.h"
 
+#include "model/core/TextHelpers.h"
 #include "model/object/QELObject.h"
 
 #include <algorithm>
@@ -18,15 +19,6 @@ const bool kHooksInstalled = [] {
     CQELMain::InstallCounterReset(kRegistryEvents, [] { CQELEvent::Registry().ResetCounters(); });
     return true;
 }();
-
-char* DuplicateText(const char* text) {
-    if (!text)
-        return nullptr;
-    size_t length = std::strlen(text);
-    char* copy = new char[length + 1];
-    std::memcpy(copy, text, length + 1);
-    return copy;
-}
 
 } // namespace
 
@@ -173,7 +165,7 @@ void CQELEvent::CopySettings(const CQELEvent& source) {
 void CQELEvent::SetLinkText(const char* text) {
     if (text == m_linkText)
         return;
-    char* copy = DuplicateText(text);
+    char* copy = CopyText(text);
     delete[] m_linkText;
     m_linkText = copy;
 }

@@ -159,6 +159,21 @@ void AppendEncoded(std::string& out, std::string_view text, DWORD flags) {
 
 } // namespace
 
+char* CopyText(const char* text) {
+    if (!text)
+        return nullptr;
+    const size_t length = std::strlen(text);
+    char* copy = new char[length + 1];
+    std::memcpy(copy, text, length + 1);
+    return copy;
+}
+
+void ReplaceText(char*& field, const char* text) {
+    char* copy = CopyText(text);
+    delete[] field;
+    field = copy;
+}
+
 int EscapeHTMLChars(CString& text) {
     int count = text.Replace("\"", "&quot;");
     count += text.Replace("<", "&lt;");

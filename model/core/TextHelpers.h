@@ -18,6 +18,10 @@ inline constexpr DWORD ICU_ENCODE_SPACES_ONLY = 0x04000000;
 // Replaces '"' by "&quot;", then '<' by "&lt;", then '>' by "&gt;"; returns the
 // number of replacements.
 int EscapeHTMLChars(CString& text);
+// A copy of the text on the heap, for delete[]; null for null.
+char* CopyText(const char* text);
+// Replaces a heap text field (delete[]) with a copy of the text.
+void ReplaceText(char*& field, const char* text);
 // The text as markup content or a quoted attribute value of HTML and XML:
 // '&', '"', '<' and '>' as entities (a bare '&' breaks an XML page). A null
 // text gives "".

@@ -5,6 +5,8 @@
 // for every vertex drawn and every pixel resampled.
 #include "model/core/QELMain.h"
 
+#include "model/core/Coordinates.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -19,22 +21,9 @@ double ClampScaleFactor(double factor) {
     return std::fabs(factor) < kMinimumScaleFactor ? kMinimumScaleFactor : factor;
 }
 
-// Truncation toward zero into a 32-bit coordinate. Values beyond the range
-// saturate and NaN gives 0, so that a degenerate matrix or view yields a
-// far-away point instead of an undefined conversion.
-LONG Truncate(double value) {
-    if (value != value)
-        return 0;
-    if (value <= double(INT32_MIN))
-        return INT32_MIN;
-    if (value >= double(INT32_MAX))
-        return INT32_MAX;
-    return static_cast<LONG>(value);
-}
-
 // Adds 0.5 and truncates toward zero: -2.7 gives -2, -2.3 gives -1.
 LONG Round(double value) {
-    return Truncate(value + 0.5);
+    return TruncateCoordinate(value + 0.5);
 }
 
 } // namespace
@@ -301,7 +290,8 @@ POINT CQELMain::TransformPoint(POINT point) {
     const CQELMatrix& m = *s_top;
     const double x = point.x;
     const double y = point.y;
-    return POINT{Truncate(m.a * x + m.c * y + m.tx), Truncate(m.b * x + m.d * y + m.ty)};
+    return POINT{TruncateCoordinate(m.a * x + m.c * y + m.tx),
+                 TruncateCoordinate(m.b * x + m.d * y + m.ty)};
 }
 
 RECT CQELMain::TransformRect(const RECT& rect) {
@@ -343,7 +333,8 @@ RECT CQELMain::TransformRectToScreen(const RECT& rect) {
     double bottom;
     TransformXYToScreenD(rect.left, rect.top, left, top);
     TransformXYToScreenD(rect.right, rect.bottom, right, bottom);
-    return RECT{Truncate(left), Truncate(top), Truncate(right), Truncate(bottom)};
+    return RECT{TruncateCoordinate(left), TruncateCoordinate(top), TruncateCoordinate(right),
+                TruncateCoordinate(bottom)};
 }
 
 void CQELMain::TransformRectToScreenPoly(const RECT& rect, POINT corners[4]) {
@@ -355,7 +346,7 @@ void CQELMain::TransformRectToScreenPoly(const RECT& rect, POINT corners[4]) {
         double x;
         double y;
         TransformXYToScreenD(modelCorners[i].x, modelCorners[i].y, x, y);
-        corners[i] = POINT{Truncate(x), Truncate(y)};
+        corners[i] = POINT{TruncateCoordinate(x), TruncateCoordinate(y)};
     }
 }
 
@@ -371,7 +362,7 @@ POINT CQELMain::ScreenToModelPoint(POINT point) {
     double x;
     double y;
     ScreenToModelXY(point.x, point.y, x, y);
-    return POINT{Truncate(x), Truncate(y)};
+    return POINT{TruncateCoordinate(x), TruncateCoordinate(y)};
 }
 
 // Each corner comes back from the device as whole model units before it goes
@@ -382,8 +373,8 @@ void CQELMain::ScreenRectToModelPoly(const RECT& rect, POINT corners[4]) {
                                     {rect.right, rect.bottom},
                                     {rect.left, rect.bottom}};
     for (int i = 0; i < 4; ++i) {
-        const POINT model{Truncate((screenCorners[i].x - s_viewOffsetX) / s_viewScaleX),
-                          Truncate((screenCorners[i].y - s_viewOffsetY) / s_viewScaleY)};
+        const POINT model{TruncateCoordinate((screenCorners[i].x - s_viewOffsetX) / s_viewScaleX),
+                          TruncateCoordinate((screenCorners[i].y - s_viewOffsetY) / s_viewScaleY)};
         corners[i] = TransformPoint(model);
     }
 }

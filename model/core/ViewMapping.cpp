@@ -3,6 +3,8 @@
 // small editing state the editing view keeps in the model.
 #include "model/core/QELMain.h"
 
+#include "model/core/Coordinates.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -10,17 +12,6 @@
 namespace {
 
 CQELMain::CreateScreenBitmapFunction s_createScreenBitmap = nullptr;
-
-// Truncation toward zero into a 32-bit coordinate, saturating at the range.
-LONG Truncate(double value) {
-    if (value != value)
-        return 0;
-    if (value <= double(INT32_MIN))
-        return INT32_MIN;
-    if (value >= double(INT32_MAX))
-        return INT32_MAX;
-    return static_cast<LONG>(value);
-}
 
 void FreeVector(auto& buffer) {
     buffer.clear();
@@ -60,10 +51,10 @@ RECT CQELMain::SetMappingWindow(const RECT& rect) {
     s_viewScaleX = scale;
     s_viewScaleY = scale;
 
-    const LONG viewCentreX = Truncate(s_viewSize.cx * 0.5 + s_viewRect.left);
-    const LONG viewCentreY = Truncate(s_viewSize.cy * 0.5 + s_viewRect.top);
-    const LONG windowCentreX = Truncate(windowWidth * 0.5 + rect.left);
-    const LONG windowCentreY = Truncate(windowHeight * 0.5 + rect.top);
+    const LONG viewCentreX = TruncateCoordinate(s_viewSize.cx * 0.5 + s_viewRect.left);
+    const LONG viewCentreY = TruncateCoordinate(s_viewSize.cy * 0.5 + s_viewRect.top);
+    const LONG windowCentreX = TruncateCoordinate(windowWidth * 0.5 + rect.left);
+    const LONG windowCentreY = TruncateCoordinate(windowHeight * 0.5 + rect.top);
     s_viewOffsetX = viewCentreX - scale * windowCentreX;
     s_viewOffsetY = viewCentreY - scale * windowCentreY;
 
@@ -76,7 +67,8 @@ RECT CQELMain::SetPageRect(const RECT& rect) {
     s_pageHeight = double(rect.bottom) - double(rect.top);
     s_pageOriginX = rect.left;
     s_pageOriginY = rect.top;
-    return SetViewRect(RECT{0, 0, Truncate(s_pageWidth), Truncate(s_pageHeight)});
+    return SetViewRect(
+        RECT{0, 0, TruncateCoordinate(s_pageWidth), TruncateCoordinate(s_pageHeight)});
 }
 
 void CQELMain::SetViewState(const RECT& viewRect, double scaleX, double scaleY, double offsetX,

@@ -1,5 +1,7 @@
 #include "model/geometry/QELGeometry.h"
 
+#include "model/core/Coordinates.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -11,17 +13,6 @@ constexpr int kClosedDrawPointCount = 5;
 // continue it with lines.
 constexpr int kFigureStart = 0;
 constexpr int kLineTo = 1;
-
-// Truncation toward zero into a 32-bit coordinate, saturating at the range.
-LONG Truncate(double value) {
-    if (value != value)
-        return 0;
-    if (value <= double(INT32_MIN))
-        return INT32_MIN;
-    if (value >= double(INT32_MAX))
-        return INT32_MAX;
-    return static_cast<LONG>(value);
-}
 
 // 64-bit sums of coordinates brought back into 32 bits without wrapping.
 LONG Saturate(long long value) {
@@ -64,7 +55,7 @@ long long PlacedStrokeGrowth(int placement, int32_t strokeWidth) {
     if (placement == 1)
         return strokeWidth;
     if (placement == 2)
-        return Truncate(strokeWidth * 0.5 + 0.5);
+        return TruncateCoordinate(strokeWidth * 0.5 + 0.5);
     return 0;
 }
 
@@ -94,10 +85,10 @@ int CQELGeometry::SetBoundRect(const RECT& rect) {
 }
 
 void CQELGeometry::ScaleBox(double scaleX, double scaleY) {
-    m_box.left = Truncate(m_box.left * scaleX);
-    m_box.right = Truncate(m_box.right * scaleX);
-    m_box.top = Truncate(m_box.top * scaleY);
-    m_box.bottom = Truncate(m_box.bottom * scaleY);
+    m_box.left = TruncateCoordinate(m_box.left * scaleX);
+    m_box.right = TruncateCoordinate(m_box.right * scaleX);
+    m_box.top = TruncateCoordinate(m_box.top * scaleY);
+    m_box.bottom = TruncateCoordinate(m_box.bottom * scaleY);
     m_width = AbsoluteDifference(m_box.right, m_box.left);
     m_height = AbsoluteDifference(m_box.bottom, m_box.top);
 }
@@ -139,7 +130,7 @@ RECT CQELGeometry::GetPlacedStrokeBoundRect() const {
 RECT CQELGeometry::GetTransformedBoundRect() const {
     POINT corners[kCornerCount];
     TransformRectToPoly(m_box, corners);
-    return Grow(BoundingRect(corners), Truncate(m_strokeWidth * 0.5 + 0.5));
+    return Grow(BoundingRect(corners), TruncateCoordinate(m_strokeWidth * 0.5 + 0.5));
 }
 
 BOOL CQELGeometry::IsInsideDeviceRect(const RECT& rect) const {
@@ -264,7 +255,8 @@ void CQELGeometry::RecalcBounds() {
 }
 
 POINT CQELGeometry::Recenter() {
-    const POINT centre{Truncate(m_box.left + m_width * 0.5), Truncate(m_box.top + m_height * 0.5)};
+    const POINT centre{TruncateCoordinate(m_box.left + m_width * 0.5),
+                       TruncateCoordinate(m_box.top + m_height * 0.5)};
     m_box.left = Saturate((long long)m_box.left - centre.x);
     m_box.right = Saturate((long long)m_box.right - centre.x);
     m_box.top = Saturate((long long)m_box.top - centre.y);
@@ -275,8 +267,8 @@ POINT CQELGeometry::Recenter() {
 void CQELGeometry::SetSize(int width, int height) {
     m_width = width;
     m_height = height;
-    m_box.left = Truncate(width * -0.5);
-    m_box.top = Truncate(height * -0.5);
+    m_box.left = TruncateCoordinate(width * -0.5);
+    m_box.top = TruncateCoordinate(height * -0.5);
     m_box.right = Saturate((long long)m_box.left + width);
     m_box.bottom = Saturate((long long)m_box.top + height);
 }

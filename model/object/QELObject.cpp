@@ -73,40 +73,14 @@ void CopyBounded(char* out, const char* text, size_t limit) {
     out[length] = '\0';
 }
 
-bool EqualNoCase(const char* first, const char* second) {
-    for (;; ++first, ++second) {
-        int a = std::tolower(static_cast<unsigned char>(*first));
-        int b = std::tolower(static_cast<unsigned char>(*second));
-        if (a != b)
-            return false;
-        if (a == 0)
-            return true;
-    }
-}
-
 // True when an object other than `except` has the name, without regard to case.
 bool NameClashes(const char* name, const CQELObject* except) {
     for (int i = 0; i < CQELObject::GetCount(); ++i) {
         const CQELObject* object = CQELObject::GetAt(i);
-        if (object && object != except && EqualNoCase(object->GetName(), name))
+        if (object && object != except && CompareNoCaseAscii(object->GetName(), name) == 0)
             return true;
     }
     return false;
-}
-
-char* CopyText(const char* text) {
-    if (!text)
-        return nullptr;
-    size_t length = std::strlen(text);
-    char* copy = new char[length + 1];
-    std::memcpy(copy, text, length + 1);
-    return copy;
-}
-
-void ReplaceText(char*& field, const char* text) {
-    char* copy = CopyText(text);
-    delete[] field;
-    field = copy;
 }
 
 // Pointer comparison only: the item may already have been deleted by a
@@ -530,7 +504,7 @@ int CQELObject::SetName(const char* text) {
     safe[kMaxSetNameLength] = '\0';
     for (int i = 0; i < GetCount(); ++i) {
         const CQELObject* object = GetAt(i);
-        if (!object || i == m_index || !EqualNoCase(object->m_name, safe))
+        if (!object || i == m_index || CompareNoCaseAscii(object->m_name, safe) != 0)
             continue;
         // The default element answers 0, which would read as success.
         return i == 0 ? -1 : i;

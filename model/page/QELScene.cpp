@@ -7,6 +7,7 @@
 #include "model/components/QELAnchor.h"
 #include "model/components/QELEvent.h"
 #include "model/content/FontStyle.h"
+#include "model/core/TextHelpers.h"
 #include "model/object/QELObject.h"
 #include "model/page/SceneImages.h"
 #include "model/page/SceneRecord.h"
@@ -62,21 +63,6 @@ constexpr int kPseudoFirst = -1;
 constexpr int kPseudoPrevious = -2;
 constexpr int kPseudoNext = -3;
 constexpr int kPseudoLast = -4;
-
-char* CopyText(const char* text) {
-    if (!text)
-        return nullptr;
-    size_t length = std::strlen(text);
-    char* copy = new char[length + 1];
-    std::memcpy(copy, text, length + 1);
-    return copy;
-}
-
-void ReplaceText(char*& field, const char* text) {
-    char* copy = CopyText(text);
-    delete[] field;
-    field = copy;
-}
 
 void FreeText(char*& field) {
     delete[] field;

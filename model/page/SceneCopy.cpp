@@ -4,21 +4,13 @@
 
 #include "model/components/QELAnchor.h"
 #include "model/content/FontStyle.h"
+#include "model/core/TextHelpers.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 
 #include <cstring>
 
 namespace {
-
-char* CopyText(const char* text) {
-    if (!text)
-        return nullptr;
-    size_t length = std::strlen(text);
-    char* copy = new char[length + 1];
-    std::memcpy(copy, text, length + 1);
-    return copy;
-}
 
 bool IsGroupOrTable(const CQELGeometry* geometry) {
     return geometry && (geometry->GetKind() == CQELGeometry::kKindGroup ||
