@@ -3,9 +3,9 @@
 #include "model/components/QELAction.h"
 
 #include "model/components/ComponentList.h"
-#include "model/core/ComponentIndex.h"
-
 #include "model/components/QELAttribute.h"
+#include "model/core/ComponentIndex.h"
+#include "model/core/RecordIO.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/project/ProjectCodec.h"
@@ -70,8 +70,7 @@ int CQELAction::Write(CArchive& archive, int) {
 
 int CQELAction::Read(CArchive& archive, int version) {
     char name[kStoredNameLength] = {};
-    if (archive.Read(name, sizeof name) != sizeof name)
-        AfxThrowArchiveException(CArchiveException::endOfFile, archive.m_strFileName);
+    ReadExact(archive, name, sizeof name);
     std::memset(m_name, 0, sizeof m_name);
     std::memcpy(m_name, name, sizeof name);
     // Appended actions must not take the names of those already there.

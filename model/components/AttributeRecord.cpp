@@ -1,8 +1,8 @@
 #include "model/components/QELAttribute.h"
 
-#include "model/components/ComponentList.h"
-
 #include "imaging/Image.h"
+#include "model/components/ComponentList.h"
+#include "model/core/RecordIO.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/Exceptions.h"
 
@@ -33,22 +33,6 @@ constexpr ULONGLONG kRecordTailSize = 3 + kWordSize;
 constexpr ULONGLONG kSmallestRecord = CQELAttribute::kStoredNameLength + kWordSize +
                                       CQELAttribute::kReservedWordsInRecord * kWordSize +
                                       4 * kWordSize + kRecordTailSize;
-
-[[noreturn]] void ThrowDamaged(CArchive& archive) {
-    AfxThrowArchiveException(CArchiveException::endOfFile, archive.m_strFileName);
-}
-
-int32_t ReadInt(CArchive& archive) {
-    int32_t value = 0;
-    archive >> value;
-    return value;
-}
-
-DWORD ReadWord(CArchive& archive) {
-    DWORD value = 0;
-    archive >> value;
-    return value;
-}
 
 } // namespace
 

@@ -3,10 +3,10 @@
 #include "model/components/QELEvent.h"
 
 #include "model/components/ComponentList.h"
-#include "model/core/ComponentIndex.h"
-
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
+#include "model/core/ComponentIndex.h"
+#include "model/core/RecordIO.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
@@ -113,8 +113,7 @@ int CQELEvent::Write(CArchive& archive, int) {
 
 int CQELEvent::Read(CArchive& archive, int version) {
     char name[kStoredNameLength] = {};
-    if (archive.Read(name, sizeof name) != sizeof name)
-        AfxThrowArchiveException(CArchiveException::endOfFile, archive.m_strFileName);
+    ReadExact(archive, name, sizeof name);
     std::memset(m_name, 0, sizeof m_name);
     std::memcpy(m_name, name, sizeof name);
     // Appended behaviours must not take the names of those already there.
@@ -152,9 +151,11 @@ int CQELEvent::Read(CArchive& archive, int version) {
         if (ULONGLONG(linkLength) > archive.GetBytesLeft())
             return kResultReadFailure;
         char* text = new char[size_t(linkLength) + 1];
-        if (archive.Read(text, UINT(linkLength)) != UINT(linkLength)) {
+        try {
+            ReadExact(archive, text, ULONGLONG(linkLength));
+        } catch (...) {
             delete[] text;
-            AfxThrowArchiveException(CArchiveException::endOfFile, archive.m_strFileName);
+            throw;
         }
         text[linkLength] = '\0';
         m_linkText = text;

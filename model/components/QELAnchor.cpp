@@ -1,5 +1,6 @@
 #include "model/components/QELAnchor.h"
 
+#include "model/core/RecordIO.h"
 #include "model/core/Registry.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/Exceptions.h"
@@ -33,23 +34,11 @@ const char* NameOfPage(const CQELScene* page) {
     return function(page);
 }
 
-// Reads and drops `count` bytes; the caller has checked them against the
-// bytes left.
-void SkipBytes(CArchive& archive, ULONGLONG count) {
-    BYTE scratch[4096];
-    while (count > 0) {
-        UINT chunk = UINT(std::min<ULONGLONG>(count, sizeof scratch));
-        if (archive.Read(scratch, chunk) != chunk)
-            AfxThrowArchiveException(CArchiveException::endOfFile, archive.m_strFileName);
-        count -= chunk;
-    }
-}
-
 void SkipString(CArchive& archive) {
     int32_t length = 0;
     archive >> length;
     if (length < 0 || ULONGLONG(length) > archive.GetBytesLeft())
-        AfxThrowArchiveException(CArchiveException::endOfFile, archive.m_strFileName);
+        ThrowDamaged(archive);
     SkipBytes(archive, ULONGLONG(length));
 }
 
@@ -141,7 +130,7 @@ int CQELAnchor::SerializeList(CArchive& archive, BOOL storing, int version, DWOR
     // Each entry holds at least its two length words.
     constexpr ULONGLONG kSmallestEntry = 2 * sizeof(int32_t);
     if (count < 0 || ULONGLONG(count) > archive.GetBytesLeft() / kSmallestEntry)
-        AfxThrowArchiveException(CArchiveException::endOfFile, archive.m_strFileName);
+        ThrowDamaged(archive);
     for (int32_t i = 0; i < count; ++i) {
         SkipString(archive);
         SkipString(archive);

@@ -2,6 +2,7 @@
 
 #include "model/components/ComponentList.h"
 #include "model/core/PathHelpers.h"
+#include "model/core/RecordIO.h"
 #include "model/project/ProjectCodec.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/Exceptions.h"
@@ -18,15 +19,6 @@ constexpr ULONGLONG kSmallestRecord = CQELSound::kStoredNameLength + 7 * sizeof(
 // Longest stored path taken: the longest path the systems that write project
 // files allow.
 constexpr int32_t kMaxPathLength = 32767;
-
-void ThrowDamaged(CArchive& archive) {
-    AfxThrowArchiveException(CArchiveException::endOfFile, archive.m_strFileName);
-}
-
-void ReadBytes(CArchive& archive, void* buffer, UINT count) {
-    if (archive.Read(buffer, count) != count)
-        ThrowDamaged(archive);
-}
 
 // Paths the writer made relative start with ".\" or "..\".
 bool IsProjectRelative(const std::string& path) {
@@ -107,7 +99,7 @@ int CQELSound::Write(CArchive& archive, int version, DWORD documentFlags) {
 
 int CQELSound::Read(CArchive& archive, int version) {
     char name[kNameSize] = {};
-    ReadBytes(archive, name, kStoredNameLength);
+    ReadExact(archive, name, kStoredNameLength);
     std::memcpy(m_name, name, sizeof m_name);
     // An appended project's names must not clash with the sounds already here.
     if (GetAppendOffset(kRegistrySounds) > 1)
@@ -122,7 +114,7 @@ int CQELSound::Read(CArchive& archive, int version) {
         ThrowDamaged(archive);
     if (length > 0) {
         std::string path(size_t(length), '\0');
-        ReadBytes(archive, path.data(), UINT(length));
+        ReadExact(archive, path.data(), UINT(length));
         path.resize(std::strlen(path.c_str()));
         char absolute[MAX_PATH];
         // A path that cannot be resolved stays as read.

@@ -1,5 +1,6 @@
 #include "model/content/FontStyle.h"
 
+#include "model/core/RecordIO.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/Exceptions.h"
 
@@ -8,10 +9,6 @@
 namespace {
 
 constexpr int kIntegerCount = 13;
-
-[[noreturn]] void ThrowDamaged(CArchive& archive) {
-    AfxThrowArchiveException(CArchiveException::endOfFile, archive.m_strFileName);
-}
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "model/geometry/QELGeometry.h"
 
+#include "model/core/RecordIO.h"
 #include "model/geometry/GeometryList.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/Exceptions.h"
@@ -33,10 +34,6 @@ constexpr DWORD kLowHalf = 0xFFFF;
 constexpr ULONGLONG kMotionIntsSize = 18 * sizeof(int32_t);
 
 constexpr int kNoMemory = 8;
-
-[[noreturn]] void ThrowDamaged(const CArchive& archive) {
-    AfxThrowArchiveException(CArchiveException::endOfFile, archive.m_strFileName);
-}
 
 void SkipInts(CArchive& archive, int count) {
     int32_t ignored = 0;

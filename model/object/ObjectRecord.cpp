@@ -3,13 +3,13 @@
 // once every section of a load has been read.
 #include "model/object/ObjectRecord.h"
 
-#include "model/core/ComponentIndex.h"
-
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
 #include "model/components/QELSound.h"
+#include "model/core/ComponentIndex.h"
 #include "model/core/PathHelpers.h"
+#include "model/core/RecordIO.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
@@ -89,53 +89,10 @@ constexpr double CTransformBlock::*kBlockFields[kBlockValues] = {
     &CTransformBlock::ory, &CTransformBlock::jtx,  &CTransformBlock::jty, &CTransformBlock::skx,
     &CTransformBlock::sky, &CTransformBlock::spare};
 
-[[noreturn]] void ThrowDamaged(const CArchive& archive) {
-    AfxThrowArchiveException(CArchiveException::endOfFile, archive.m_strFileName);
-}
-
 // A stored count or length: not negative and no more than the bytes left.
 void CheckLength(const CArchive& archive, long long length, ULONGLONG unitBytes = 1) {
     if (length < 0 || ULONGLONG(length) > archive.GetBytesLeft() / unitBytes)
         ThrowDamaged(archive);
-}
-
-void ReadExact(CArchive& archive, void* buffer, ULONGLONG count) {
-    BYTE* bytes = static_cast<BYTE*>(buffer);
-    while (count > 0) {
-        UINT chunk = UINT(std::min<ULONGLONG>(count, 1u << 20));
-        if (archive.Read(bytes, chunk) != chunk)
-            ThrowDamaged(archive);
-        bytes += chunk;
-        count -= chunk;
-    }
-}
-
-void SkipBytes(CArchive& archive, ULONGLONG count) {
-    BYTE scratch[4096];
-    while (count > 0) {
-        UINT chunk = UINT(std::min<ULONGLONG>(count, sizeof scratch));
-        ReadExact(archive, scratch, chunk);
-        count -= chunk;
-    }
-}
-
-int32_t ReadInt(CArchive& archive) {
-    int32_t value = 0;
-    archive >> value;
-    return value;
-}
-
-DWORD ReadWord(CArchive& archive) {
-    DWORD value = 0;
-    archive >> value;
-    return value;
-}
-
-// A text stored as its length with the terminator, then its bytes.
-void WriteText(CArchive& archive, const char* text) {
-    int32_t length = int32_t(std::strlen(text) + 1);
-    archive << length;
-    archive.Write(text, UINT(length));
 }
 
 // The stored bytes, always terminated; a stored length of 0 gives "".
@@ -254,12 +211,12 @@ int CQELObject::WriteRecord(CArchive& archive, int version, DWORD flags) {
     archive << m_index << m_initialValue << m_placementFlags << m_behaviourFlags
             << PackFlags(*this);
     if (m_linkAddress)
-        WriteText(archive, m_linkAddress);
+        WriteCountedText(archive, m_linkAddress);
     archive << int32_t(m_linkPage ? m_linkPage->GetStorageIndex() : 0);
     if (m_linkTitle)
-        WriteText(archive, m_linkTitle);
+        WriteCountedText(archive, m_linkTitle);
     if (m_linkAttributes)
-        WriteText(archive, m_linkAttributes);
+        WriteCountedText(archive, m_linkAttributes);
     else
         archive << int32_t(0);
     archive << int32_t(0); // reserved bytes

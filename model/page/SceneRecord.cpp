@@ -3,10 +3,10 @@
 // after a load.
 #include "model/page/SceneRecord.h"
 
-#include "model/core/ComponentIndex.h"
-
 #include "imaging/Image.h"
 #include "model/components/QELAnchor.h"
+#include "model/core/ComponentIndex.h"
+#include "model/core/RecordIO.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
@@ -62,44 +62,9 @@ constexpr ULONGLONG kSmallestRecordBytes = 64;
 constexpr int32_t kMaxObjectSlots = 1 << 20;
 constexpr int kUnsetOrderPosition = 0;
 
-[[noreturn]] void ThrowDamaged(CArchive& archive) {
-    AfxThrowArchiveException(CArchiveException::endOfFile, archive.m_strFileName);
-}
-
 void CheckBytesLeft(CArchive& archive, ULONGLONG bytes) {
     if (bytes > archive.GetBytesLeft())
         ThrowDamaged(archive);
-}
-
-void ReadExact(CArchive& archive, void* buffer, UINT count) {
-    if (archive.Read(buffer, count) != count)
-        ThrowDamaged(archive);
-}
-
-void SkipBytes(CArchive& archive, ULONGLONG count) {
-    BYTE scratch[4096];
-    while (count > 0) {
-        UINT chunk = UINT(std::min<ULONGLONG>(count, sizeof scratch));
-        ReadExact(archive, scratch, chunk);
-        count -= chunk;
-    }
-}
-
-int32_t ReadInt(CArchive& archive) {
-    int32_t value = 0;
-    archive >> value;
-    return value;
-}
-
-// An int count, then that many bytes with the text's terminator; 0 for none.
-void WriteCountedText(CArchive& archive, const char* text) {
-    if (!text) {
-        archive << int32_t(0);
-        return;
-    }
-    int32_t count = int32_t(std::strlen(text)) + 1;
-    archive << count;
-    archive.Write(text, UINT(count));
 }
 
 // Null for a count of 0 or less; a count beyond the bytes left is damage.

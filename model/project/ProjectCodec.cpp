@@ -8,6 +8,7 @@
 #include "model/components/QELSound.h"
 #include "model/content/FontStyle.h"
 #include "model/core/QELMain.h"
+#include "model/core/RecordIO.h"
 #include "model/geometry/GeometryList.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/ObjectRecord.h"
@@ -87,11 +88,6 @@ void WriteHeader(CArchive& archive, int version, const char* productLabel, const
     std::snprintf(header, sizeof header, kProjectHeaderFormat, version,
                   Field(productLabel).GetString(), Field(buildLabel).GetString());
     archive.Write(header, kProjectHeaderSize);
-}
-
-void ReadExact(CArchive& archive, void* buffer, UINT count) {
-    if (archive.Read(buffer, count) != count)
-        AfxThrowArchiveException(CArchiveException::endOfFile, archive.m_strFileName);
 }
 
 void ReadPageAndMapping(CArchive& archive, int version, double* values) {
