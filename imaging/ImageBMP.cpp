@@ -5,6 +5,7 @@
 #include "platform/gdi/Gdi.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -51,19 +52,12 @@ bool ReadExactly(CFile& file, void* buffer, uint64_t count) {
     return true;
 }
 
-int LowestSetBit(DWORD mask) {
-    int shift = 0;
-    while (shift < 31 && !(mask & (DWORD(1) << shift)))
-        ++shift;
-    return shift;
-}
-
 // One masked field shifted down to bit 0; a field wider than a byte keeps
 // its top eight bits.
 BYTE MaskedField(DWORD value, DWORD mask) {
     if (!mask)
         return 0;
-    int shift = LowestSetBit(mask);
+    int shift = std::countr_zero(mask);
     DWORD field = (value & mask) >> shift;
     for (DWORD top = mask >> shift; top > 0xFF; top >>= 1)
         field >>= 1;

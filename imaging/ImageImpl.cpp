@@ -4,6 +4,7 @@
 #include "platform/ui/UserInterface.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -34,19 +35,12 @@ bool IsKnownDepth(int bitsPerPixel) {
     }
 }
 
-int LowestSetBit(DWORD mask) {
-    int shift = 0;
-    while (shift < 32 && !(mask & (DWORD(1) << shift)))
-        ++shift;
-    return shift;
-}
-
 // One colour field of a 16-bit pixel spread over the whole byte range.
 BYTE ScaledField(DWORD value, DWORD mask) {
     if (!mask)
         return 0;
-    DWORD field = (value & mask) >> LowestSetBit(mask);
-    DWORD largest = mask >> LowestSetBit(mask);
+    DWORD field = (value & mask) >> std::countr_zero(mask);
+    DWORD largest = mask >> std::countr_zero(mask);
     return BYTE((field * 255 + largest / 2) / largest);
 }
 
