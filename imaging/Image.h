@@ -8,6 +8,7 @@
 // whenever the current page changes.
 #pragma once
 
+#include "model/core/ProjectFormat.h"
 #include "model/core/QELMain.h"
 #include "platform/base/Color.h"
 #include "platform/base/WinTypes.h"
@@ -33,8 +34,6 @@ public:
     static constexpr int kTemporaryExtra = 10;
     // Marks an image that holds a table place.
     static constexpr DWORD kRegistered = 0x400000;
-    // Section word of the image-table section.
-    static constexpr DWORD kSectionMarker = 0x400000;
     // Room of one path read from the section, terminator included.
     static constexpr int kMaxStoredPath = 1280;
 

@@ -1,6 +1,7 @@
 #include "imaging/Image.h"
 
 #include "model/core/PathHelpers.h"
+#include "model/core/ProjectFormat.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/Exceptions.h"
 
@@ -9,11 +10,8 @@
 
 namespace {
 
-constexpr int kResultOk = 0;
 constexpr int kResultWrongSection = 1;
-constexpr int kResultReadFailure = 5;
 // Save flag: paths relative to the project folder.
-constexpr DWORD kRelativePaths = 0x1000000;
 // The table's places for regular and temporary images; a stored table
 // cannot have held more.
 constexpr uint32_t kMaxStoredImages = CImage::kTableCapacity + CImage::kTemporaryExtra;
@@ -28,7 +26,7 @@ void WriteEntry(CArchive& archive, const char* path, DWORD saveFlags) {
     }
     char relative[MAX_PATH];
     // A path too long for the helper's buffer is kept whole rather than cut.
-    if ((saveFlags & kRelativePaths) && std::strlen(path) < size_t(MAX_PATH))
+    if ((saveFlags & kDocumentRelativePaths) && std::strlen(path) < size_t(MAX_PATH))
         path = MakeProjectRelativePath(path, relative, TRUE);
     const uint32_t length = uint32_t(std::strlen(path) + 1);
     archive << length;
@@ -37,7 +35,7 @@ void WriteEntry(CArchive& archive, const char* path, DWORD saveFlags) {
 
 void Store(CArchive& archive, DWORD saveFlags) {
     const int count = CImage::GetCount();
-    archive << uint32_t(CImage::kSectionMarker) << int32_t(count) << int32_t(0);
+    archive << uint32_t(kSectionImages) << int32_t(count) << int32_t(0);
     for (int i = 0; i < count; ++i)
         WriteEntry(archive, CImage::GetAt(i)->GetPath(), saveFlags);
 }
@@ -61,7 +59,7 @@ void AddImage(const char* storedPath) {
 int Load(CArchive& archive) {
     uint32_t marker = 0;
     archive >> marker;
-    if (marker != CImage::kSectionMarker)
+    if (marker != kSectionImages)
         return kResultWrongSection;
     uint32_t count = 0;
     int32_t reserved = 0;

@@ -3,11 +3,11 @@
 // object-bound motion kinds.
 #include "model/components/QELAction.h"
 
+#include "model/core/ProjectFormat.h"
 #include "model/geometry/GeometryList.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
-#include "model/project/ProjectCodec.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "platform/base/Exceptions.h"

@@ -5,10 +5,10 @@
 #include "model/components/ComponentList.h"
 #include "model/components/QELAttribute.h"
 #include "model/core/ComponentIndex.h"
+#include "model/core/ProjectFormat.h"
 #include "model/core/RecordIO.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
-#include "model/project/ProjectCodec.h"
 #include "platform/base/CArchive.h"
 
 #include <algorithm>
@@ -18,11 +18,6 @@
 namespace {
 
 // Version gates of the record.
-constexpr int kFirstVersionWithSlots = 21;
-constexpr int kFirstVersionWithShading = 196;
-constexpr int kFirstVersionWithEffects = 198;
-constexpr int kFirstVersionWithShadingAmount = 200;
-constexpr int kFirstVersionWithSpeedInHundredths = 207;
 // Files of this version and earlier also store element 0.
 constexpr int32_t kOldSpeedFactor = 100;
 
@@ -33,14 +28,14 @@ ULONGLONG RecordSize(int version) {
     // Name; index, motion flags, path object, percentage, speed, delay,
     // repeat count and offset.
     ULONGLONG size = CQELAction::kStoredNameLength + 8 * kWordSize;
-    if (version >= kFirstVersionWithSlots)
+    if (version >= kActionSlotsFrom)
         size += CQELAction::kGeometrySlots * kWordSize;
-    if (version >= kFirstVersionWithShading)
+    if (version >= kActionShadingFrom)
         size += kWordSize;
-    if (version < kFirstVersionWithEffects)
+    if (version < kActionEffectsFrom)
         return size;
     size += 2 * kWordSize;
-    if (version >= kFirstVersionWithShadingAmount)
+    if (version >= kActionShadingAmountFrom)
         size += kWordSize;
     return size + (3 + CQELAction::kReservedWordsInRecord) * kWordSize;
 }
@@ -85,7 +80,7 @@ int CQELAction::Read(CArchive& archive, int version) {
     if (m_pathPercentage <= 0)
         m_pathPercentage = kDefaultPathPercentage;
     // Older files kept the speed in whole units.
-    if (version < kFirstVersionWithSpeedInHundredths)
+    if (version < kActionSpeedInHundredthsFrom)
         m_speed = int32_t(uint32_t(m_speed) * uint32_t(kOldSpeedFactor));
 
     for (int slot = 0; slot < kGeometrySlots; ++slot) {
@@ -94,17 +89,17 @@ int CQELAction::Read(CArchive& archive, int version) {
     }
     m_shading = nullptr;
     m_storedShading = 0;
-    if (version >= kFirstVersionWithSlots) {
+    if (version >= kActionSlotsFrom) {
         for (int32_t& stored : m_storedSlots)
             archive >> stored;
     }
-    if (version >= kFirstVersionWithShading)
+    if (version >= kActionShadingFrom)
         archive >> m_storedShading;
-    if (version < kFirstVersionWithEffects)
+    if (version < kActionEffectsFrom)
         return 0;
 
     archive >> m_rotation >> m_scaling;
-    if (version >= kFirstVersionWithShadingAmount)
+    if (version >= kActionShadingAmountFrom)
         archive >> m_shadingAmount;
     archive >> m_timingFlags >> m_spareValue >> m_pathTime;
     for (int i = 0; i < kReservedWordsInRecord; ++i) {

@@ -2,6 +2,7 @@
 
 #include "imaging/Image.h"
 #include "model/components/ComponentList.h"
+#include "model/core/ProjectFormat.h"
 #include "model/core/RecordIO.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/Exceptions.h"
@@ -14,7 +15,6 @@ namespace {
 
 // Files of this version and later store every stop as colour, x, y and a
 // spare word; older ones store three colour bytes and no points.
-constexpr int kFirstVersionWithStopPoints = 199;
 // Files of this version and earlier also stored element 0.
 
 // No shading of the program has more than a handful of stops; anything far
@@ -75,7 +75,7 @@ int CQELAttribute::Read(CArchive& archive, int version) {
     m_flags = ReadWord(archive);
     int32_t storedStops = ReadInt(archive);
 
-    bool withPoints = version >= kFirstVersionWithStopPoints;
+    bool withPoints = version >= kShadingStopPointsFrom;
     ULONGLONG stopSize = withPoints ? kNewStopSize : kOldStopSize;
     if (storedStops > kMaxStoredStops)
         ThrowDamaged(archive);

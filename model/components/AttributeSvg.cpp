@@ -1,12 +1,13 @@
 #include "model/components/QELAttribute.h"
 
 #include "imaging/Image.h"
-#include "model/components/PublishPath.h"
 #include "model/components/QELEvent.h"
+#include "model/core/OutputFlags.h"
 #include "model/core/PathHelpers.h"
-#include "model/core/PublishServices.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/page/QELScene.h"
+#include "model/publish/PublishPath.h"
+#include "model/publish/PublishServices.h"
 #include "platform/base/Color.h"
 #include "platform/base/NumberFormat.h"
 #include "platform/system/Path.h"
@@ -17,10 +18,6 @@
 #include <cstring>
 
 namespace {
-
-// Output flags that decide how an image fill's file is addressed.
-constexpr DWORD kOutputGatherFiles = 0x1000;
-constexpr DWORD kOutputRelativeAddresses = 0x800;
 
 constexpr const char* kPatternStart = "<pattern id=\"S%s\" x=\"0%%\" y=\"0%%\" width=\"%d\" "
                                       "height=\"%d\" patternUnits=\"userSpaceOnUse\">\n";

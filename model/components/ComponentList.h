@@ -4,13 +4,11 @@
 // element 0).
 #pragma once
 
-#include "model/project/ProjectCodec.h"
+#include "model/core/ProjectFormat.h"
 #include "platform/base/CArchive.h"
 
 #include <algorithm>
 #include <cstdint>
-
-inline constexpr int kLastVersionWithStoredElementZero = 200;
 
 // The registry capacity a load leaves, from the stored capacity, the stored
 // count and the number of instances there were before the load.
@@ -52,7 +50,7 @@ int SerializeComponentList(CArchive& archive, BOOL storing, int version, uint32_
     archive >> count >> capacity;
     if (count < 0 || count > maxCount)
         return kResultReadFailure;
-    bool readsElementZero = version <= kLastVersionWithStoredElementZero && count > 0;
+    bool readsElementZero = version <= kLastVersionWithElementZero && count > 0;
     int64_t records = readsElementZero ? count : std::max<int64_t>(count - 1, 0);
     if (ULONGLONG(records) > archive.GetBytesLeft() / smallestRecord)
         return kResultReadFailure;

@@ -6,11 +6,11 @@
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/core/ComponentIndex.h"
+#include "model/core/ProjectFormat.h"
 #include "model/core/RecordIO.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
-#include "model/project/ProjectCodec.h"
 #include "platform/base/CArchive.h"
 
 #include <algorithm>
@@ -20,9 +20,6 @@
 namespace {
 
 // Version gates of the record.
-constexpr int kFirstVersionWithReset = 11;
-constexpr int kFirstVersionWithResetTime = 12;
-constexpr int kFirstVersionWithResetKey = 213;
 // Files of this version and earlier also store element 0.
 
 constexpr ULONGLONG kWordSize = 4;
@@ -33,12 +30,12 @@ constexpr ULONGLONG kKeySize = 1;
 ULONGLONG SmallestRecordSize(int version) {
     // Name, index; trigger conditions, time, enter and leave objects, value, key.
     ULONGLONG size = CQELEvent::kStoredNameLength + kWordSize + 5 * kWordSize + kKeySize;
-    if (version >= kFirstVersionWithReset) {
+    if (version >= kEventResetFrom) {
         // Conditions, enter and leave objects, value, the two behaviour objects.
         size += 6 * kWordSize;
-        if (version >= kFirstVersionWithResetTime)
+        if (version >= kEventResetTimeFrom)
             size += kWordSize;
-        if (version >= kFirstVersionWithResetKey)
+        if (version >= kEventResetKeyFrom)
             size += kKeySize;
     }
     // Two action words, four objects, two parameters, page, link length, two
@@ -127,13 +124,13 @@ int CQELEvent::Read(CArchive& archive, int version) {
     archive >> m_trigger.value;
     m_trigger.key = ReadKey(archive);
 
-    if (version >= kFirstVersionWithReset) {
+    if (version >= kEventResetFrom) {
         archive >> m_reset.conditions;
         archive >> m_reset.storedEnterObject >> m_reset.storedLeaveObject;
-        if (version >= kFirstVersionWithResetTime)
+        if (version >= kEventResetTimeFrom)
             archive >> m_reset.time;
         archive >> m_reset.value;
-        if (version >= kFirstVersionWithResetKey)
+        if (version >= kEventResetKeyFrom)
             m_reset.key = ReadKey(archive);
         archive >> m_resetTriggerObject.stored >> m_resetResetObject.stored;
     }

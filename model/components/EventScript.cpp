@@ -4,6 +4,7 @@
 
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
+#include "model/core/OutputFlags.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
@@ -24,8 +25,6 @@ constexpr const char* kInitEvtFormat =
     "initEvt(%u,%ld,%ld,%ld,'%s',%d,%d,%d,%ld,%ld,%ld,'%s',%d,%d,%d,%d,%d,%d,%d,0x%x,0x%x,%d,%d,%d,"
     "%d,%d,%d,%d,%d,%d,%d,%d,\"%s\",%d,%d,objs);\n";
 constexpr const char* kNoLink = " ";
-// Output kinds that publish SVG pages.
-constexpr DWORD kSvgOutput = 0x80;
 
 template <typename T> int32_t IndexOf(const T* item) {
     return item ? item->GetRegistryIndex() : 0;
@@ -104,8 +103,8 @@ int CQELEvent::WriteJS(FILE* file, DWORD, DWORD outputFlags) {
     if ((m_triggeredActions & kActionOpenLink) && m_linkText) {
         link = m_linkText;
     } else if ((m_triggeredActions & kActionOpenPage) && m_pageLink) {
-        link = (outputFlags & kSvgOutput) ? CQELScene::GetSVGFileName(m_pageLink)
-                                          : CQELScene::GetHTMLFileName(m_pageLink);
+        link = (outputFlags & kPageKindSvgScripted) ? CQELScene::GetSVGFileName(m_pageLink)
+                                                    : CQELScene::GetHTMLFileName(m_pageLink);
         if (!link)
             link = kNoLink;
     }

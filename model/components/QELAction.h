@@ -7,6 +7,7 @@
 // drives the object along the action's control curve.
 #pragma once
 
+#include "model/core/ProjectFormat.h"
 #include "model/core/QELMain.h"
 #include "model/core/Registry.h"
 #include "platform/base/Collections.h"
@@ -40,7 +41,7 @@ public:
     static constexpr int kRegistryGrowth = 10;
     static constexpr int kGeometrySlots = 4;
     // Class type word; the same value marks the action list in the file.
-    static constexpr DWORD kTypeWord = 0x40000;
+    static constexpr DWORD kTypeWord = kSectionActions;
     static constexpr int kReservedWordsInRecord = 3;
 
     // Motion flags.

@@ -1,5 +1,6 @@
 #include "model/components/QELAnchor.h"
 
+#include "model/core/ProjectFormat.h"
 #include "model/core/RecordIO.h"
 #include "model/core/Registry.h"
 #include "platform/base/CArchive.h"
@@ -15,7 +16,6 @@ namespace {
 constexpr int kRegistryGrowth = 1;
 constexpr const char* kNewTargetAddress = "www.";
 // Files of this version and earlier have no link-target section data.
-constexpr int kLastVersionWithoutTargets = 220;
 
 CQELRegistry<CQELAnchor>& Registry() {
     static CQELRegistry<CQELAnchor> registry(kRegistryGrowth);
@@ -123,7 +123,7 @@ int CQELAnchor::SerializeList(CArchive& archive, BOOL storing, int version, DWOR
         archive << int32_t(0);
         return 0;
     }
-    if (version <= kLastVersionWithoutTargets)
+    if (version <= kLinkTargetLastVersionWithoutTargets)
         return 0;
     int32_t count = 0;
     archive >> count;

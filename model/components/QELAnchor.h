@@ -5,6 +5,7 @@
 // kept between runs in "urllist.htm" in the form of a browser bookmark file.
 #pragma once
 
+#include "model/core/ProjectFormat.h"
 #include "model/core/QELMain.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
@@ -19,7 +20,7 @@ class CQELAnchor : public CQELMain {
 
 public:
     enum Kind : int32_t { kPlainTarget = 0, kPageTarget = 1, kExternalTarget = 2 };
-    static constexpr DWORD kTypeWord = 0x200;
+    static constexpr DWORD kTypeWord = kSectionLinkTargets;
 
     // Both register the new target at the end of the registry.
     CQELAnchor();

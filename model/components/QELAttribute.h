@@ -7,6 +7,7 @@
 // initialiser, a CSS rule and an SVG definition.
 #pragma once
 
+#include "model/core/ProjectFormat.h"
 #include "model/core/QELMain.h"
 #include "model/core/Registry.h"
 #include "platform/base/Collections.h"
@@ -32,7 +33,7 @@ public:
     static constexpr int kStoredNameLength = 10;
     static constexpr int kRegistryGrowth = 50;
     // Class type word; the same value marks the shading list in the file.
-    static constexpr DWORD kTypeWord = 0x8000;
+    static constexpr DWORD kTypeWord = kSectionShadings;
     static constexpr int kReservedWordsInRecord = 6;
 
     // Fill kinds.

@@ -6,6 +6,7 @@
 // stores them and publishes each as an initEvt call with its target list.
 #pragma once
 
+#include "model/core/ProjectFormat.h"
 #include "model/core/QELMain.h"
 #include "model/core/Registry.h"
 #include "platform/base/WinTypes.h"
@@ -33,7 +34,7 @@ public:
     // Longest chain RefersTo follows before it gives up.
     static constexpr int kMaxChainWalk = 256;
     // Class type word; the same value marks the behaviour list in the file.
-    static constexpr DWORD kTypeWord = 0x100000;
+    static constexpr DWORD kTypeWord = kSectionBehaviours;
     // Written into the record format word by every record write.
     static constexpr int32_t kRecordFormat = 77;
     static constexpr const char* kDefaultLinkText = "http://www";

@@ -5,6 +5,7 @@
 // a:audio element in SVG pages.
 #pragma once
 
+#include "model/core/ProjectFormat.h"
 #include "model/core/QELMain.h"
 #include "platform/base/WinTypes.h"
 
@@ -25,9 +26,7 @@ public:
     // The unique-name retries stop at this number.
     static constexpr int kMaxNameNumber = 999999;
     // Class type word; the same value marks the sound list in the file.
-    static constexpr DWORD kTypeWord = 0x10000;
-    // Files before this version have no sound section.
-    static constexpr int kFirstVersionWithSection = 105;
+    static constexpr DWORD kTypeWord = kSectionSounds;
     static constexpr int32_t kPlayForever = -1;
     static constexpr const char* kFallbackMimeType = "audio/basic";
     // The list's table word of a new project (the table's capacity).

@@ -3,12 +3,13 @@
 // sink once per publish run.
 #include "model/components/QELSound.h"
 
-#include "model/components/PublishPath.h"
+#include "model/core/OutputFlags.h"
 #include "model/core/PathHelpers.h"
-#include "model/core/PublishServices.h"
 #include "model/core/TextHelpers.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/page/QELScene.h"
+#include "model/publish/PublishPath.h"
+#include "model/publish/PublishServices.h"
 #include "platform/base/NumberFormat.h"
 #include "platform/system/Path.h"
 
@@ -17,10 +18,6 @@
 
 namespace {
 
-// Run flags: files gathered next to the pages, addresses relative to the
-// publish folder.
-constexpr DWORD kGatherFilesFlag = 0x1000;
-constexpr DWORD kRelativeAddressFlag = 0x800;
 constexpr const char* kFileScheme = "file://";
 constexpr const char* kRepeatDuration = "false";
 
@@ -115,9 +112,9 @@ CString MakeAudioReference(CQELSound& sound, const char* publishFolder, DWORD ou
         AddOutputFile(GetPublishingProfile(), path, kOutputKindSound, 0, nullptr, 0);
         sound.SetPublishedMark(1);
     }
-    if (outputFlags & kGatherFilesFlag)
+    if (outputFlags & kOutputGatherFiles)
         return GatheredFileAddress(path, publishFolder);
-    if (outputFlags & kRelativeAddressFlag) {
+    if (outputFlags & kOutputRelativeAddresses) {
         char relative[MAX_PATH];
         MakeRelativePath(publishFolder, path, relative, TRUE, FALSE);
         return CString(relative);

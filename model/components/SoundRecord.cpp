@@ -2,8 +2,8 @@
 
 #include "model/components/ComponentList.h"
 #include "model/core/PathHelpers.h"
+#include "model/core/ProjectFormat.h"
 #include "model/core/RecordIO.h"
-#include "model/project/ProjectCodec.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/Exceptions.h"
 
@@ -13,7 +13,6 @@
 namespace {
 
 // Files of this version and earlier also store element 0.
-constexpr int kLastVersionWithElementZero = kLastVersionWithStoredElementZero;
 // The shortest record: the name bytes and seven 32-bit fields.
 constexpr ULONGLONG kSmallestRecord = CQELSound::kStoredNameLength + 7 * sizeof(int32_t);
 // Longest stored path taken: the longest path the systems that write project
@@ -26,14 +25,14 @@ bool IsProjectRelative(const std::string& path) {
 }
 
 int ReadList(CArchive& archive, int version) {
-    if (version < CQELSound::kFirstVersionWithSection) {
+    if (version < CQELSound::kSoundSectionFrom) {
         if (CQELSound::GetCount() == 0)
             new CQELSound;
         return kResultOk;
     }
     DWORD marker = 0;
     archive >> marker;
-    if (marker != CQELSound::kTypeWord)
+    if (marker != kSectionSounds)
         return kResultBadSection;
     int32_t count = 0;
     DWORD tableWord = 0;
@@ -67,10 +66,10 @@ int ReadList(CArchive& archive, int version) {
 }
 
 int WriteList(CArchive& archive, int version, DWORD documentFlags) {
-    if (version < CQELSound::kFirstVersionWithSection)
+    if (version < CQELSound::kSoundSectionFrom)
         return kResultOk;
     int count = CQELSound::GetCount();
-    archive << CQELSound::kTypeWord << int32_t(count) << CQELSound::GetStoredTableWord();
+    archive << kSectionSounds << int32_t(count) << CQELSound::GetStoredTableWord();
     for (int i = 1; i < count; ++i) {
         if (CQELSound::GetAt(i)->Write(archive, version, documentFlags) != 0)
             return kResultWriteFailure;

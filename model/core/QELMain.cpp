@@ -1,5 +1,6 @@
 #include "model/core/QELMain.h"
 
+#include "model/core/OutputFlags.h"
 #include "platform/system/Profile.h"
 
 #include <climits>

@@ -5,6 +5,7 @@
 // global and used from the user-interface thread only.
 #pragma once
 
+#include "model/core/OutputFlags.h"
 #include "model/core/TransformBlock.h"
 #include "platform/base/CObject.h"
 #include "platform/base/CString.h"
@@ -49,7 +50,6 @@ inline constexpr DWORD kGlobalImageOption = 0x80;
 inline constexpr DWORD kGlobalSpare = 0x100;
 inline constexpr DWORD kDefaultGlobalFlags = 40;
 
-inline constexpr DWORD kDefaultOutputFlags = 0x400018;
 inline constexpr DWORD kDefaultFileFlags = 0x30000;
 
 // The default text style's description as the settings store keeps it:

@@ -1,5 +1,6 @@
 #include "model/geometry/GeometryList.h"
 
+#include "model/core/ProjectFormat.h"
 #include "model/geometry/QELGeometry.h"
 #include "platform/base/CArchive.h"
 
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr int kWrongMarker = 4;
 // No element is shorter than its kind and the smallest base record (a 1-byte
 // name, index, box, sizes, float centre, open, spare, stroke colour, style
 // and width), so the bytes left bound the number of elements.
@@ -50,7 +50,7 @@ CQELGeometry* CreateGeometry(CArchive& archive, int version, int32_t kind) {
 int WriteList(CArchive& archive, int version, DWORD saveFlags) {
     const CQELRegistry<CQELGeometry>& table = CQELGeometry::Registry();
     const int count = table.GetCount();
-    archive << kGeometryListMarker << int32_t(table.GetCapacity()) << int32_t(count);
+    archive << kSectionGeometries << int32_t(table.GetCapacity()) << int32_t(count);
     for (int i = 1; i < count; ++i) {
         CQELGeometry* geometry = CQELGeometry::GetAt(i);
         if (!geometry)
@@ -71,17 +71,17 @@ int WriteList(CArchive& archive, int version, DWORD saveFlags) {
 int ReadList(CArchive& archive, int version, DWORD saveFlags) {
     int32_t marker = 0;
     archive >> marker;
-    if (marker != kGeometryListMarker)
-        return kWrongMarker;
+    if (marker != kSectionGeometries)
+        return kResultBadSection;
     int32_t capacity = 0;
     int32_t count = 0;
     archive >> capacity >> count;
-    const int first = version < kGeometryListElementZeroBefore ? 0 : 1;
+    const int first = version <= kLastVersionWithElementZero ? 0 : 1;
     if (capacity < 0 || count < 0)
-        return kGeometryReadFailure;
+        return kResultReadFailure;
     const long long elements = count > first ? (long long)count - first : 0;
     if (ULONGLONG(elements) > archive.GetBytesLeft() / kSmallestElementSize)
-        return kGeometryReadFailure;
+        return kResultReadFailure;
 
     // The table takes the stored capacity (plus the geometries already there
     // when appending) as the number it keeps; nothing is reserved for it.
@@ -98,7 +98,7 @@ int ReadList(CArchive& archive, int version, DWORD saveFlags) {
         archive >> kind;
         CQELGeometry* geometry = CreateGeometry(archive, version, kind);
         if (!geometry)
-            return kGeometryReadFailure;
+            return kResultReadFailure;
         const int result = geometry->ReadRecord(archive, version, saveFlags);
         // After a failed record the archive is not at a trailer any more.
         if (result != 0)

@@ -7,21 +7,13 @@
 // then fails with the read failure.
 #pragma once
 
+#include "model/core/ProjectFormat.h"
 #include "platform/base/WinTypes.h"
 
 #include <cstdint>
 
 class CArchive;
 class CQELGeometry;
-
-// Marker of the geometry section.
-inline constexpr int32_t kGeometryListMarker = 1024;
-// Files before this version also store element 0.
-inline constexpr int kGeometryListElementZeroBefore = 201;
-// Result of a list whose element cannot be read.
-inline constexpr int kGeometryReadFailure = 5;
-// Flag of the save flags: store media paths relative to the project folder.
-inline constexpr DWORD kSaveRelativePaths = 0x1000000;
 
 // Builds an empty geometry of one kind, ready for its record reader; for a
 // form control it first reads the stored subtype. Null when it cannot.

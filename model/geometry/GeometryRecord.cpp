@@ -1,5 +1,6 @@
 #include "model/geometry/QELGeometry.h"
 
+#include "model/core/ProjectFormat.h"
 #include "model/core/RecordIO.h"
 #include "model/geometry/GeometryList.h"
 #include "platform/base/CArchive.h"
@@ -10,15 +11,6 @@
 #include <new>
 
 namespace {
-
-// Version gates of the base record.
-constexpr int kPictureSettingsFrom = 203;
-constexpr int kLongNamesFrom = 204;
-constexpr int kMotionFrom = 207;
-constexpr int kSpareIntsVersion = 207; // this version alone has them
-constexpr int kEnhancementFrom = 214;
-constexpr int kDoublesFrom = 215;
-constexpr int kDataBlockFrom = 225;
 
 constexpr int kShortNameSize = 10;
 constexpr int kStoredNameSize = 48;
@@ -33,8 +25,6 @@ constexpr DWORD kLowHalf = 0xFFFF;
 // Stored bytes of one motion entry: 18 ints and three reals.
 constexpr ULONGLONG kMotionIntsSize = 18 * sizeof(int32_t);
 
-constexpr int kNoMemory = 8;
-
 void SkipInts(CArchive& archive, int count) {
     int32_t ignored = 0;
     for (int i = 0; i < count; ++i)
@@ -48,14 +38,14 @@ void WriteZeroInts(CArchive& archive, int count) {
 
 // Reals are doubles from version 215, floats before.
 void WriteReal(CArchive& archive, int version, double value) {
-    if (version >= kDoublesFrom)
+    if (version >= kFirstVersionWithDoubles)
         archive << value;
     else
         archive << float(value);
 }
 
 double ReadReal(CArchive& archive, int version) {
-    if (version >= kDoublesFrom) {
+    if (version >= kFirstVersionWithDoubles) {
         double value = 0;
         archive >> value;
         return value;
@@ -66,7 +56,7 @@ double ReadReal(CArchive& archive, int version) {
 }
 
 ULONGLONG MotionEntrySize(int version) {
-    const ULONGLONG realSize = version >= kDoublesFrom ? sizeof(double) : sizeof(float);
+    const ULONGLONG realSize = version >= kFirstVersionWithDoubles ? sizeof(double) : sizeof(float);
     return kMotionIntsSize + 3 * realSize;
 }
 
@@ -107,8 +97,8 @@ int32_t QualityOrFallback(DWORD value) {
 
 // Space characters are dropped; the last byte taken becomes the terminator.
 void ReadStoredName(CArchive& archive, int version, char* name) {
-    const int size = version < kLongNamesFrom ? kShortNameSize : kStoredNameSize;
-    const bool stopsAtTerminator = version >= kLongNamesFrom;
+    const int size = version < kFirstVersionWithLongNames ? kShortNameSize : kStoredNameSize;
+    const bool stopsAtTerminator = version >= kFirstVersionWithLongNames;
     int taken = 0;
     for (int i = 0; i < size; ++i) {
         BYTE byte = 0;
@@ -145,14 +135,14 @@ int CQELGeometry::Write(CArchive& archive, int version) {
     archive << m_width << m_height;
     WriteReal(archive, version, m_centerX);
     WriteReal(archive, version, m_centerY);
-    if (version == kSpareIntsVersion)
+    if (version == kGeometrySpareIntsVersion)
         WriteZeroInts(archive, kSpareInts);
     archive << m_open << m_spareWord;
     archive << m_strokeColor[2] << m_strokeColor[1] << m_strokeColor[0];
     archive << m_strokeStyle << m_strokeWidth;
-    if (version >= kEnhancementFrom)
+    if (version >= kGeometryEnhancementFrom)
         archive << m_brightnessLevels << m_contrastLevels << m_enhancementFlags;
-    if (version >= kMotionFrom) {
+    if (version >= kGeometryMotionFrom) {
         archive << m_motionOn << int32_t(0);
         if (m_motionOn) {
             archive << int32_t(GetMotionCount());
@@ -160,7 +150,7 @@ int CQELGeometry::Write(CArchive& archive, int version) {
                 WriteMotionEntry(archive, version, entry);
         }
     }
-    if (version < kPictureSettingsFrom)
+    if (version < kGeometryPictureSettingsFrom)
         return 0;
 
     const DWORD mediaOptions =
@@ -168,7 +158,7 @@ int CQELGeometry::Write(CArchive& archive, int version) {
     const DWORD qualities =
         (DWORD(m_mainQuality) & kLowHalf) | (DWORD(GetMobileCompression()) << 16);
     archive << m_formatWordMain << mediaOptions << qualities << m_formatWordMobile;
-    if (version >= kDataBlockFrom) {
+    if (version >= kGeometryDataBlockFrom) {
         const size_t blockSize =
             m_data.size() + size_t(GetArchivedStringSize(m_extraImageAttributes));
         archive << int32_t(blockSize) << m_extraImageAttributes;
@@ -198,7 +188,7 @@ int CQELGeometry::Read(CArchive& archive, int version) {
     m_height = AbsoluteExtent(m_box.bottom, m_box.top);
     m_centerX = ReadReal(archive, version);
     m_centerY = ReadReal(archive, version);
-    if (version == kSpareIntsVersion)
+    if (version == kGeometrySpareIntsVersion)
         SkipInts(archive, kSpareInts);
     archive >> m_open >> m_spareWord;
     BYTE red = 0;
@@ -209,9 +199,9 @@ int CQELGeometry::Read(CArchive& archive, int version) {
     m_strokeColor[1] = green;
     m_strokeColor[2] = red;
     archive >> m_strokeStyle >> m_strokeWidth;
-    if (version >= kEnhancementFrom)
+    if (version >= kGeometryEnhancementFrom)
         archive >> m_brightnessLevels >> m_contrastLevels >> m_enhancementFlags;
-    if (version >= kMotionFrom) {
+    if (version >= kGeometryMotionFrom) {
         int32_t motionOn = 0;
         archive >> motionOn;
         SkipInts(archive, 1);
@@ -227,7 +217,7 @@ int CQELGeometry::Read(CArchive& archive, int version) {
                 ReadMotionEntry(archive, version, entry);
         }
     }
-    if (version < kPictureSettingsFrom)
+    if (version < kGeometryPictureSettingsFrom)
         return 0;
 
     DWORD mediaOptions = 0;
@@ -237,7 +227,7 @@ int CQELGeometry::Read(CArchive& archive, int version) {
     m_mediaOptionMobile = int32_t(mediaOptions >> 16);
     m_mainQuality = QualityOrFallback(qualities & kLowHalf);
     SetMobileCompression(QualityOrFallback(qualities >> 16));
-    if (version >= kDataBlockFrom) {
+    if (version >= kGeometryDataBlockFrom) {
         int32_t blockSize = 0;
         archive >> blockSize;
         if (blockSize < 0 || ULONGLONG(blockSize) > archive.GetBytesLeft())
@@ -255,7 +245,7 @@ int CQELGeometry::Read(CArchive& archive, int version) {
                 try {
                     m_data.resize(dataSize);
                 } catch (const std::bad_alloc&) {
-                    return kNoMemory;
+                    return kResultNoMemory;
                 }
                 if (archive.Read(m_data.data(), UINT(dataSize)) != dataSize)
                     ThrowDamaged(archive);
@@ -267,7 +257,7 @@ int CQELGeometry::Read(CArchive& archive, int version) {
 }
 
 int CQELGeometry::WriteTrailer(CArchive& archive, int version) {
-    if (version < kDataBlockFrom)
+    if (version < kGeometryDataBlockFrom)
         return 0;
     archive << m_trailerWords[0] << m_trailerWords[1];
     m_labels.Serialize(archive);
@@ -278,7 +268,7 @@ int CQELGeometry::WriteTrailer(CArchive& archive, int version) {
 }
 
 int CQELGeometry::ReadTrailer(CArchive& archive, int version) {
-    if (version < kDataBlockFrom)
+    if (version < kGeometryDataBlockFrom)
         return 0;
     // The first read refuses an archive that is storing, before the lists
     // could write into it.

@@ -3,12 +3,12 @@
 // the addresses of local files in published output.
 #include "model/object/QELObject.h"
 
-#include "model/components/PublishPath.h"
 #include "model/core/PathHelpers.h"
 #include "model/core/TextHelpers.h"
 #include "model/geometry/QELGeometry.h"
-#include "model/page/PublishContext.h"
 #include "model/page/QELScene.h"
+#include "model/publish/PublishContext.h"
+#include "model/publish/PublishPath.h"
 
 #include <cstdio>
 #include <cstring>
@@ -127,7 +127,7 @@ bool MakePublishedFileAddress(const CPublishContext* context, const char* path, 
         return false;
     out[0] = '\0';
     DWORD outputFlags = context->GetOutputFlags();
-    if (outputFlags & CPublishContext::kGatherFiles) {
+    if (outputFlags & kOutputGatherFiles) {
         const char* fileName = GetLastPathComponent(path);
         if (!fileName || !fileName[0])
             return true;
@@ -141,7 +141,7 @@ bool MakePublishedFileAddress(const CPublishContext* context, const char* path, 
         std::snprintf(out, MAX_PATH, "%s", record.m_relativeAddress);
         return true;
     }
-    if (outputFlags & CPublishContext::kRelativeAddresses) {
+    if (outputFlags & kOutputRelativeAddresses) {
         MakeRelativePath(context->GetOutputFolder(), path, out, TRUE, FALSE);
         return true;
     }

@@ -9,6 +9,7 @@
 #include "model/components/QELSound.h"
 #include "model/core/ComponentIndex.h"
 #include "model/core/PathHelpers.h"
+#include "model/core/ProjectFormat.h"
 #include "model/core/RecordIO.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
@@ -22,23 +23,6 @@
 #include <new>
 
 namespace {
-
-// Versions at which the record gained its fields.
-constexpr int kFirstVersionWithLinkPage = 103;
-constexpr int kFirstVersionWithSound = 106;
-constexpr int kFirstVersionWithBehaviourWord = 14;
-constexpr int kFirstVersionWithPlacement = 197;
-constexpr int kLastVersionWithElementZero = 200;
-constexpr int kFirstVersionWithOutputFlags = 205;
-constexpr int kFirstVersionWithJoint = 207;
-constexpr int kFirstVersionWithPackedLinkFlags = 209;
-constexpr int kFirstVersionWithWholeBlock = 212;
-constexpr int kFirstVersionWithDoubles = 215;
-constexpr int kFirstVersionWithBehaviourFlags = 220;
-constexpr int kFirstVersionWithAttributes = 224;
-constexpr int kFirstVersionWithExtension = 225;
-// Stored images of older files.
-constexpr int kFirstVersionWithImageShading = 105;
 
 constexpr int kShortNameBytes = 10;
 constexpr int kLongNameBytes = 24;
@@ -111,9 +95,9 @@ char* ReadText(CArchive& archive) {
 }
 
 int BlockValueCount(int version) {
-    if (version < kFirstVersionWithJoint)
+    if (version < kObjectJointFrom)
         return kBlockValuesBefore207;
-    if (version < kFirstVersionWithWholeBlock)
+    if (version < kObjectWholeBlockFrom)
         return kBlockValuesBefore212;
     return kBlockValues;
 }
@@ -147,7 +131,7 @@ int32_t ShiftStoredIndex(int32_t stored, ModelRegistry registry) {
 void ReadName(CArchive& archive, int version, char* name, int nameSize) {
     char stored[kLongNameBytes];
     int count = 0;
-    if (version >= kObjectLongNameVersion) {
+    if (version >= kFirstVersionWithLongNames) {
         while (count < kLongNameBytes) {
             archive >> stored[count];
             if (stored[count++] == '\0')
@@ -223,7 +207,7 @@ int CQELObject::WriteRecord(CArchive& archive, int version, DWORD flags) {
     WriteBlock(archive, m_outputBlock);
     WriteBlock(archive, m_desktopBlock);
     WriteBlock(archive, m_mobileBlock);
-    if (version >= kFirstVersionWithExtension)
+    if (version >= kObjectExtensionFrom)
         archive << int32_t(0); // reserved double arrays
 
     bool listed = m_index > 0;
@@ -235,7 +219,7 @@ int CQELObject::WriteRecord(CArchive& archive, int version, DWORD flags) {
     archive << m_outputFlags << m_storedTrigger << int32_t(0) << m_imageNamingFlags << m_linkKind
             << m_cssLayoutFlags << m_reservedWordB << m_textScales;
 
-    if (version >= kFirstVersionWithExtension) {
+    if (version >= kObjectExtensionFrom) {
         for (DWORD word : m_reservedWords)
             archive << word;
         // A local file link also goes in relative to the project, so that a
@@ -269,12 +253,12 @@ int CQELObject::ReadRecord(CArchive& archive, int version) {
     }
     ReadInt(archive); // the index it had; its place in the table counts
     archive >> m_initialValue;
-    if (version >= kFirstVersionWithPlacement)
+    if (version >= kObjectPlacementFrom)
         archive >> m_placementFlags;
 
-    if (version >= kFirstVersionWithBehaviourFlags) {
+    if (version >= kObjectBehaviourFlagsFrom) {
         archive >> m_behaviourFlags;
-    } else if (version >= kFirstVersionWithBehaviourWord) {
+    } else if (version >= kObjectBehaviourWordFrom) {
         DWORD old = ReadWord(archive);
         for (const auto& bit : kOldBehaviourBits) {
             if (old & bit.oldBit)
@@ -285,9 +269,9 @@ int CQELObject::ReadRecord(CArchive& archive, int version) {
     } else {
         m_behaviourFlags = 0;
     }
-    DWORD packed = version >= kFirstVersionWithBehaviourWord ? ReadWord(archive) : 0;
+    DWORD packed = version >= kObjectBehaviourWordFrom ? ReadWord(archive) : 0;
     m_lock = (packed & kPackedLock) ? 1 : 0;
-    if (version >= kFirstVersionWithPackedLinkFlags) {
+    if (version >= kObjectPackedLinkFlagsFrom) {
         m_linkFlags = 0;
         for (const auto& bit : kPackedLinkBits)
             if (packed & bit.packed)
@@ -312,11 +296,11 @@ int CQELObject::ReadRecord(CArchive& archive, int version) {
     m_linkAddress = (packed & kPackedHasAddress) ? ReadText(archive) : nullptr;
     if (!m_linkAddress)
         SetLink(kDefaultLinkAddress);
-    if (version >= kFirstVersionWithLinkPage)
+    if (version >= kObjectLinkPageFrom)
         m_storedLinkPage = ShiftStoredIndex(ReadInt(archive), kRegistryPages);
     if (packed & kPackedHasTitle)
         m_linkTitle = ReadText(archive);
-    if (version >= kFirstVersionWithAttributes) {
+    if (version >= kObjectAttributesFrom) {
         int32_t length = ReadInt(archive);
         CheckLength(archive, length);
         if (length > 0) {
@@ -332,7 +316,7 @@ int CQELObject::ReadRecord(CArchive& archive, int version) {
     ReadBlock(archive, m_outputBlock, version);
     ReadBlock(archive, m_desktopBlock, version);
     ReadBlock(archive, m_mobileBlock, version);
-    if (version >= kFirstVersionWithExtension) {
+    if (version >= kObjectExtensionFrom) {
         int32_t arrays = ReadInt(archive);
         CheckLength(archive, arrays, sizeof(int32_t));
         for (int32_t i = 0; i < arrays; ++i) {
@@ -349,15 +333,15 @@ int CQELObject::ReadRecord(CArchive& archive, int version) {
     m_behaviour = ResolveStoredIndex<CQELEvent>(ReadInt(archive), kRegistryEvents);
     m_action = ResolveStoredIndex<CQELAction>(ReadInt(archive), kRegistryActions);
     m_enclosingGroup = ResolveStoredIndex<CQELGeometry>(ReadInt(archive), kRegistryGeometries);
-    if (version >= kFirstVersionWithSound)
+    if (version >= kObjectSoundFrom)
         m_sound = ResolveStoredIndex<CQELSound>(ReadInt(archive), kRegistrySounds);
-    if (version >= kFirstVersionWithJoint) {
+    if (version >= kObjectJointFrom) {
         archive >> m_storedAttachedTo >> m_storedFollower;
     } else {
         m_storedAttachedTo = 0;
         m_storedFollower = 0;
     }
-    if (version < kFirstVersionWithOutputFlags)
+    if (version < kObjectOutputFlagsFrom)
         return 0;
 
     archive >> m_outputFlags >> m_storedTrigger;
@@ -367,7 +351,7 @@ int CQELObject::ReadRecord(CArchive& archive, int version) {
     if (m_textScales == 0)
         m_textScales = kDefaultTextScales;
 
-    if (version >= kFirstVersionWithExtension) {
+    if (version >= kObjectExtensionFrom) {
         for (int i = 0; i < kReservedWords; ++i)
             archive >> m_reservedWords[i];
         // The strings and the extra data share one length, which each string
@@ -414,7 +398,7 @@ int CQELObject::ReadRecord(CArchive& archive, int version) {
 int SerializeObjectSection(CArchive& archive, BOOL storing, int version, DWORD documentFlags) {
     if (storing) {
         int count = CQELObject::GetCount();
-        archive << kObjectSectionMarker << int32_t(count);
+        archive << kSectionObjects << int32_t(count);
         for (int i = 1; i < count; ++i) {
             CQELObject* object = CQELObject::GetAt(i);
             if (!object || object->WriteRecord(archive, version, documentFlags) != 0)
@@ -423,7 +407,7 @@ int SerializeObjectSection(CArchive& archive, BOOL storing, int version, DWORD d
         return 0;
     }
 
-    if (ReadInt(archive) != kObjectSectionMarker)
+    if (ReadInt(archive) != kSectionObjects)
         return kBadSection;
     int32_t count = ReadInt(archive);
     long long records = version <= kLastVersionWithElementZero ? count : (long long)count - 1;
@@ -456,7 +440,7 @@ void FixUpObjectReferences(int version) {
         int32_t page = object->m_storedLinkPage;
         object->m_linkPage = page > 0 ? CQELScene::GetAt(page) : nullptr;
 
-        if (version < kFirstVersionWithImageShading && object->m_geometry) {
+        if (version < kObjectImageShadingFrom && object->m_geometry) {
             if (!object->m_shading)
                 object->m_geometry->SetStrokeWidth(0);
             CQELAttribute* shading = object->m_shading;

@@ -3,22 +3,15 @@
 // page and object indices of a load into pointers once every section is read.
 #pragma once
 
+#include "model/core/ProjectFormat.h"
 #include "platform/base/WinTypes.h"
 
 #include <cstdint>
 
 class CArchive;
 
-// Section word of the object section (the object class type word).
-inline constexpr int32_t kObjectSectionMarker = 0x2000000;
 // A record stores at most this many name bytes, its terminator included.
 inline constexpr int kObjectRecordNameBytes = 23;
-// Records of files before this version hold a 10-byte name.
-inline constexpr int kObjectLongNameVersion = 204;
-// Values per transform block by file version.
-inline constexpr int kBlockValuesBefore207 = 9;
-inline constexpr int kBlockValuesBefore212 = 11;
-inline constexpr int kBlockValues = 14;
 // The file link (a local link's project-relative path) holds at most this.
 inline constexpr int kMaxFileLinkLength = 780;
 

@@ -2,6 +2,7 @@
 
 #include "imaging/Image.h"
 #include "model/components/QELAttribute.h"
+#include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
 #include "model/geometry/QELGeometry.h"
 
@@ -20,8 +21,6 @@ constexpr int kTitleTextCode = 1;
 constexpr int kFillSolid = 2;
 constexpr int kFormatPng = 2;
 constexpr int kFormatJpeg = 4;
-constexpr DWORD kWritingSvgBits = 0xB0;
-constexpr DWORD kWritingHtmlBits = 0x0F;
 
 // A shading needs the renderer's effects unless it is a plain opaque fill.
 bool NeedsEffects(const CQELAttribute* shading) {
@@ -47,8 +46,8 @@ bool CQELObject::NeedsHighRender() const {
     bool switchOn = CQELMain::s_antiAliasing != 0;
     bool smooth = switchOn && GetAntiAliasing() != 0;
     DWORD pageType = GetPageTypeWord();
-    bool writingSvg = (pageType & kWritingSvgBits) != 0;
-    bool writingHtml = (pageType & kWritingHtmlBits) != 0;
+    bool writingSvg = (pageType & kPageKindSvgMask) != 0;
+    bool writingHtml = (pageType & kPageKindHtmlMask) != 0;
     const CQELAttribute* shading = GetAttribute();
     bool skewed = CQELMain::IsTransformSkewed() != 0;
     bool scaled = CQELMain::IsTransformScaled() != 0;

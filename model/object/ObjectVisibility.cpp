@@ -5,8 +5,9 @@
 #include "model/object/QELObject.h"
 
 #include "model/components/QELAttribute.h"
+#include "model/core/OutputFlags.h"
 #include "model/geometry/QELGeometry.h"
-#include "model/page/PublishContext.h"
+#include "model/publish/PublishContext.h"
 
 namespace {
 
@@ -17,12 +18,6 @@ constexpr DWORD kFilterHiddenMobileOnly = 0x2;
 constexpr DWORD kFilterHiddenInBoth = 0x4;
 constexpr DWORD kFilterUsedInBoth = 0x8;
 constexpr DWORD kFilterSameInBoth = 0x10;
-// Output flags of the project that choose the exclusion bits of the filter.
-constexpr DWORD kFilterByHtmlKind = 0x400000;
-constexpr DWORD kHtmlKindBits = 0xF;
-constexpr DWORD kSvgKindBits = 0xB0;
-constexpr DWORD kAnyHtmlExclusion = 0x7;
-constexpr DWORD kSelectionAllHtml = 0x8;
 // Group members nest no deeper than this; a deeper chain is a loop.
 constexpr int kMaxMemberDepth = 64;
 
@@ -64,7 +59,7 @@ void HideDeep(CQELObject* object, DWORD bit, int depth) {
 }
 
 bool IsSingleLayoutContext(const CPublishContext* context) {
-    return context && (context->GetOutputFlags() & CPublishContext::kSingleLayout);
+    return context && (context->GetOutputFlags() & kOutputSingleLayout);
 }
 
 } // namespace
@@ -143,11 +138,11 @@ int CQELObject::IsShownInLayout() const {
 
 int CQELObject::PassesViewFilter() const {
     DWORD projectFlags = s_outputFlags;
-    DWORD selection = (projectFlags & kFilterByHtmlKind) ? (projectFlags & kHtmlKindBits)
-                                                         : (projectFlags & kSvgKindBits);
+    DWORD selection = (projectFlags & kOutputHtml) ? (projectFlags & kPageKindHtmlMask)
+                                                   : (projectFlags & kPageKindSvgMask);
     if (m_outputFlags & selection)
         return 0;
-    if ((m_outputFlags & kAnyHtmlExclusion) && (selection & kSelectionAllHtml))
+    if ((m_outputFlags & kPageKindHtmlAny) && (selection & kPageKindAutomaticHtml))
         return 0;
     return 1;
 }

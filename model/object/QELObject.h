@@ -8,6 +8,7 @@
 // element 0 is a default object that stands for "none".
 #pragma once
 
+#include "model/core/ProjectFormat.h"
 #include "model/core/QELMain.h"
 #include "model/core/Registry.h"
 #include "model/core/TransformBlock.h"
@@ -58,7 +59,7 @@ class CQELObject : public CQELMain {
 
 public:
     // Class type word; the same value marks the object section in the file.
-    static constexpr DWORD kTypeWord = 0x2000000;
+    static constexpr DWORD kTypeWord = kSectionObjects;
     static constexpr int kNameSize = 28;
     // SetName keeps 22 characters, generated names reach 23, and the record
     // writer cuts to 22.
@@ -126,11 +127,8 @@ public:
     // Flags that put an object into the page script.
     static constexpr DWORD kScriptedFlags = 0x8D8;
 
-    // Output flags.
-    static constexpr DWORD kExcludeEffectsHtml = 0x1;
-    static constexpr DWORD kExcludeStaticHtml = 0x2;
-    static constexpr DWORD kExcludeDynamicHtml = 0x4;
-    static constexpr DWORD kExcludeSvg = 0xB0;
+    // Output flags: the page-kind bits of the run's output flags exclude the
+    // object from pages of those kinds.
     static constexpr DWORD kExcludedFromPageType = 0xC000BF;
     static constexpr DWORD kHiddenDesktop = 0x8000000;     // bit 27
     static constexpr DWORD kHiddenMobile = 0x10000000;     // bit 28

@@ -8,6 +8,7 @@
 // the page clipboard; real pages are at 1 .. count - 1.
 #pragma once
 
+#include "model/core/ProjectFormat.h"
 #include "model/core/QELMain.h"
 #include "platform/base/CString.h"
 #include "platform/base/Collections.h"
@@ -80,7 +81,7 @@ public:
     static constexpr const char* kDefaultRefreshURL = "www.";
     static constexpr const char* kTypeName = "Scene";
     // The type code, also the section word of the page section.
-    static constexpr DWORD kTypeCode = 0x40000000;
+    static constexpr DWORD kTypeCode = kSectionPages;
     // Characters that a page name may not hold, and those that are stored
     // with a warning.
     static constexpr const char* kRefusedNameCharacters = "/\\|:*?\"<>";

@@ -1,22 +1,11 @@
 // The output type of a page for a publish run and the names of its files.
 #include "model/page/QELScene.h"
 
+#include "model/core/OutputFlags.h"
+
 #include <cstdio>
 
 namespace {
-
-// Output flags of a run.
-constexpr int kSvgOutput = 0x800000;
-constexpr int kAutomaticSvgType = 0x10;
-constexpr int kAutomaticHtmlType = 0x8;
-constexpr int kSvgKinds = 0xB0;
-constexpr int kHtmlKinds = 0xF;
-// Output kinds.
-constexpr int kSvgStatic = 0x20;
-constexpr int kSvgScripted = 0x80;
-constexpr int kHtmlPlain = 1;
-constexpr int kHtmlStatic = 2;
-constexpr int kHtmlScripted = 4;
 
 // Both file-name functions share this buffer.
 char g_fileName[CQELScene::kNameSize + CQELScene::kExtensionSize];
@@ -29,27 +18,28 @@ const char* FormatFileName(const char* name, const char* extension) {
 } // namespace
 
 int CQELScene::GetOutputType(int exportFlags) {
-    if (exportFlags & kSvgOutput) {
-        if (exportFlags & kAutomaticSvgType)
-            return GetScriptLevel() == 0 ? kSvgStatic : kSvgScripted;
-        return (exportFlags & kSvgKinds) ? (exportFlags & kSvgKinds) : kSvgScripted;
+    const DWORD flags = DWORD(exportFlags);
+    if (flags & kOutputSvg) {
+        if (flags & kPageKindAutomaticSvg)
+            return int(GetScriptLevel() == 0 ? kPageKindSvgStatic : kPageKindSvgScripted);
+        return int((flags & kPageKindSvgMask) ? (flags & kPageKindSvgMask) : kPageKindSvgScripted);
     }
-    if (exportFlags & kAutomaticHtmlType) {
+    if (flags & kPageKindAutomaticHtml) {
         switch (GetScriptLevel()) {
         case 1:
-            return kHtmlPlain;
+            return int(kPageKindHtmlPlain);
         case 2:
-            return kHtmlScripted;
+            return int(kPageKindHtmlScripted);
         default:
-            return kHtmlStatic;
+            return int(kPageKindHtmlStatic);
         }
     }
-    return (exportFlags & kHtmlKinds) ? (exportFlags & kHtmlKinds) : kHtmlPlain;
+    return int((flags & kPageKindHtmlMask) ? (flags & kPageKindHtmlMask) : kPageKindHtmlPlain);
 }
 
 void CQELScene::GetFileName(int outputType, char* buffer) const {
     std::sprintf(buffer, "%s%s", m_name,
-                 (outputType & kSvgKinds) ? m_svgExtension : m_htmlExtension);
+                 (DWORD(outputType) & kPageKindSvgMask) ? m_svgExtension : m_htmlExtension);
 }
 
 const char* CQELScene::GetHTMLFileName(const CQELScene* page) {

@@ -7,6 +7,7 @@
 #include "imaging/Image.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELEvent.h"
+#include "model/core/OutputFlags.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 
@@ -27,8 +28,6 @@ constexpr DWORD kDynamicFlags = 0x8 | 0x10 | 0x40 | 0x80;
 constexpr DWORD kClimbEffectGroups = 0x80;
 // IsGeometryScripted climbs one step further than the other climbs.
 constexpr int kGeometryClimbSteps = CQELScene::kMaxGroupClimb + 1;
-// CountPublishImages: one image per picture per run.
-constexpr DWORD kExportGatherFiles = 0x1000;
 constexpr int32_t kKindOnceCounted = 0x10000;
 // Starting values of the content extent.
 constexpr LONG kStartLeft = 65536;
@@ -387,7 +386,7 @@ int CQELScene::CountPublishImages(DWORD exportFlags) {
                 break;
             }
             CImage* picture = geometry->GetImage();
-            if ((exportFlags & kExportGatherFiles) && picture && !picture->GetPublishedMark()) {
+            if ((exportFlags & kOutputGatherFiles) && picture && !picture->GetPublishedMark()) {
                 picture->SetPublishedMark(1);
                 ++count;
             }

@@ -6,6 +6,7 @@
 #include "imaging/Image.h"
 #include "model/components/QELAnchor.h"
 #include "model/core/ComponentIndex.h"
+#include "model/core/ProjectFormat.h"
 #include "model/core/RecordIO.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
@@ -20,29 +21,6 @@
 #include <vector>
 
 namespace {
-
-// File versions at which record rows appear.
-constexpr int kVersionMusicSettings = 13;
-constexpr int kVersionMetaTexts = 16;
-constexpr int kVersionPageReference = 102;
-constexpr int kVersionLinkColours = 107;
-constexpr int kVersionLongName = 109;
-constexpr int kVersionAnimationA = 110;
-constexpr int kVersionNamedMeta = 112;
-constexpr int kVersionTransitions = 114;
-constexpr int kVersionScrollObject = 115;
-constexpr int kVersionOldHtmlExtension = 120;
-constexpr int kVersionHeaderCode = 191;
-constexpr int kVersionHtmlExtension = 192;
-constexpr int kVersionGradients = 199;
-constexpr int kVersionExtraUsedWord = 200;
-constexpr int kVersionFramesPerSecond = 206;
-constexpr int kVersionPageOrder = 207;
-constexpr int kVersionSvgExtension = 209;
-constexpr int kVersionTargetKind = 210;
-constexpr int kVersionLinkStyle = 211;
-constexpr int kVersionLastImageObject = 221;
-constexpr int kVersionExtraValues = 225;
 
 constexpr int kOldNameBytes = 10;
 constexpr int kPlacementInHeader = 1;
@@ -156,7 +134,7 @@ int WriteSection(CArchive& archive, int version) {
         if (CQELScene* page = CQELScene::GetAt(current))
             page->MakeCurrent();
     }
-    archive << kSceneSectionMarker;
+    archive << kSectionPages;
     archive << int32_t(CQELScene::GetCount());
     for (int i = 1; i < CQELScene::GetCount(); ++i)
         if (CQELScene::GetAt(i)->Write(archive, version) != 0)
@@ -166,10 +144,11 @@ int WriteSection(CArchive& archive, int version) {
 }
 
 int ReadSection(CArchive& archive, int version) {
-    if (ReadInt(archive) != kSceneSectionMarker)
+    if (ReadInt(archive) != kSectionPages)
         return 4;
     const int32_t stored = ReadInt(archive);
-    const long long records = (long long)stored - 1 + (version <= kSceneScratchStoredUpTo ? 1 : 0);
+    const long long records =
+        (long long)stored - 1 + (version <= kLastVersionWithElementZero ? 1 : 0);
     if (stored < 0 ||
         (records > 0 && ULONGLONG(records) > archive.GetBytesLeft() / kSmallestRecordBytes))
         ThrowDamaged(archive);
@@ -178,7 +157,7 @@ int ReadSection(CArchive& archive, int version) {
     if (CQELScene::GetCount() == 0)
         new CQELScene;
     CQELScene* scratch = CQELScene::GetAt(0);
-    if (version <= kSceneScratchStoredUpTo && scratch->Read(archive, version) != 0)
+    if (version <= kLastVersionWithElementZero && scratch->Read(archive, version) != 0)
         return 5;
 
     const int shift = CQELMain::GetLoadOffset(kRegistryPages);
@@ -237,7 +216,7 @@ int CQELScene::Write(CArchive& archive, int version) {
     archive << m_enterTransition << m_exitTransition;
 
     archive << m_gradientCount << m_backgroundKind;
-    if (version <= kVersionLastImageObject)
+    if (version <= kPageLastImageObject)
         archive << WORD(0); // the class library's null object
     for (int i = 0; i < m_gradientCount; ++i) {
         const bool stored = i < m_gradientColors.GetSize() && i < m_gradientPoints.GetSize();
@@ -256,7 +235,7 @@ int CQELScene::Write(CArchive& archive, int version) {
         archive << setting;
     archive << m_animationA;
     archive << m_framesPerSecond;
-    if (version >= kVersionPageOrder) {
+    if (version >= kPagePageOrderFrom) {
         archive << m_animationB << m_animationC;
         archive << DWORD(m_hoverColor);
         archive << int32_t(m_master ? 1 : 0);
@@ -283,7 +262,7 @@ int CQELScene::Write(CArchive& archive, int version) {
     archive << int32_t(m_titleAnchor ? m_titleAnchor->GetRegistryIndex() : 0);
     WriteCountedText(archive, m_htmlExtension);
     WriteCountedText(archive, m_svgExtension);
-    if (version >= kVersionExtraValues) {
+    if (version >= kPageExtraValuesFrom) {
         archive << m_extraA << m_extraB;
         archive << int32_t(0); // no extra bytes
     }
@@ -294,7 +273,7 @@ int CQELScene::Read(CArchive& archive, int version) {
     // Name: up to its terminator; a longer name keeps its first 49
     // characters.
     std::string name;
-    if (version >= kVersionLongName) {
+    if (version >= kPageLongNameFrom) {
         for (char c = 0;;) {
             archive >> c;
             if (c == '\0')
@@ -322,7 +301,7 @@ int CQELScene::Read(CArchive& archive, int version) {
     m_pageRect.bottom = ReadInt(archive);
     m_drawRect = m_pageRect;
     archive >> m_refreshWord;
-    if (version >= kVersionTargetKind) {
+    if (version >= kPageTargetKindFrom) {
         archive >> m_refreshTargetKind;
     } else {
         m_refreshTargetKind = (m_refreshWord & kOldRefreshScheme) ? kTargetKindScheme
@@ -332,7 +311,7 @@ int CQELScene::Read(CArchive& archive, int version) {
             m_refreshWord |= kRefreshRedirect;
     }
     m_refreshTarget = nullptr;
-    if (version >= kVersionPageReference) {
+    if (version >= kPagePageReferenceFrom) {
         archive >> m_storedRefreshTarget;
     } else {
         auto* target = static_cast<CQELScene*>(archive.ReadObject(RUNTIME_CLASS(CQELScene)));
@@ -346,26 +325,26 @@ int CQELScene::Read(CArchive& archive, int version) {
     m_reservedRect.right = ReadInt(archive);
     m_reservedRect.bottom = ReadInt(archive);
     ReadTextInto(archive, [this](const char* text) { SetRefreshURL(text); });
-    if (version >= kVersionMetaTexts) {
+    if (version >= kPageMetaTextsFrom) {
         std::unique_ptr<char[]> title = ReadCountedText(archive);
         if (title)
             SetTitle(title.get());
         ReadTextInto(archive, [this](const char* text) { SetDescription(text); });
         ReadTextInto(archive, [this](const char* text) { SetKeywords(text); });
     }
-    if (version >= kVersionNamedMeta)
+    if (version >= kPageNamedMetaFrom)
         ReadTextInto(archive, [this](const char* text) { SetMetaName(text); });
-    if (version >= kVersionTransitions)
+    if (version >= kPageTransitionsFrom)
         ReadTextInto(archive, [this](const char* text) { SetMetaContent(text); });
-    if (version >= kVersionNamedMeta)
+    if (version >= kPageNamedMetaFrom)
         ReadTextInto(archive, [this](const char* text) { SetCopyright(text); });
-    if (version >= kVersionTransitions)
+    if (version >= kPageTransitionsFrom)
         archive >> m_enterTransition >> m_exitTransition;
 
-    if (version >= kVersionGradients) {
+    if (version >= kPageGradientsFrom) {
         const int32_t count = ReadInt(archive);
         archive >> m_backgroundKind;
-        if (version <= kVersionLastImageObject) {
+        if (version <= kPageLastImageObject) {
             auto* image = static_cast<CImage*>(archive.ReadObject(RUNTIME_CLASS(CImage)));
             Remember(Legacy().images, image);
         }
@@ -396,28 +375,28 @@ int CQELScene::Read(CArchive& archive, int version) {
         m_backgroundSpare = 0;
         m_tilingFlags = 0;
     }
-    if (version >= kVersionLinkColours) {
+    if (version >= kPageLinkColoursFrom) {
         ReadColourTriple(archive, m_linkColor);
         ReadColourTriple(archive, m_visitedColor);
     }
-    if (version >= kVersionNamedMeta)
+    if (version >= kPageNamedMetaFrom)
         ReadColourTriple(archive, m_activeColor);
-    if (version >= kVersionLinkStyle)
+    if (version >= kPageLinkStyleFrom)
         archive >> m_linkStyleFlags;
 
     archive >> m_musicOn;
     ReadTextInto(archive, [this](const char* text) { SetMusicFile(text); });
     for (int32_t& setting : m_musicSettings)
         archive >> setting;
-    if (version < kVersionMusicSettings) {
+    if (version < kPageMusicSettingsFrom) {
         m_musicOn = 0;
         for (int32_t& setting : m_musicSettings)
             setting = 0;
     }
-    m_animationA = version >= kVersionAnimationA ? ReadInt(archive) : kDefaultAnimationA;
-    if (version >= kVersionFramesPerSecond)
+    m_animationA = version >= kPageAnimationAFrom ? ReadInt(archive) : kDefaultAnimationA;
+    if (version >= kPageFramesPerSecondFrom)
         archive >> m_framesPerSecond;
-    if (version >= kVersionPageOrder) {
+    if (version >= kPagePageOrderFrom) {
         archive >> m_animationB >> m_animationC;
         DWORD hover = 0;
         archive >> hover;
@@ -430,7 +409,7 @@ int CQELScene::Read(CArchive& archive, int version) {
         }
         ReadInt(archive);
     }
-    if (m_hoverColor == 0 && !(m_linkStyleFlags & kHoverColourOn) && version >= kVersionPageOrder)
+    if (m_hoverColor == 0 && !(m_linkStyleFlags & kHoverColourOn) && version >= kPagePageOrderFrom)
         m_hoverColor = RGB(m_activeColor[2], m_activeColor[1], m_activeColor[0]);
 
     // The object list: slot 0 the default object, then every stored object
@@ -439,7 +418,7 @@ int CQELScene::Read(CArchive& archive, int version) {
     const int32_t used = ReadInt(archive);
     if (slots < 0 || slots > kMaxObjectSlots || used < 0 || used > slots)
         ThrowDamaged(archive);
-    if (version <= kVersionExtraUsedWord && used > 0)
+    if (version <= kPageLastExtraUsedWord && used > 0)
         ReadInt(archive);
     const int32_t references = used > 0 ? used - 1 : 0;
     if (ULONGLONG(references) > archive.GetBytesLeft() / kReferenceBytes)
@@ -459,13 +438,13 @@ int CQELScene::Read(CArchive& archive, int version) {
     if (m_backgroundKind >= kFirstImageKind && m_backgroundKind <= kLastImageKind)
         m_backgroundImage =
             LookUpShifted<CImage>(&CImage::GetAt, imageIndex, GetLoadOffset(kRegistryImages));
-    if (version >= kVersionScrollObject)
+    if (version >= kPageScrollObjectFrom)
         m_scrollObject = LookUpObject(ReadInt(archive));
     archive >> m_currentObject;
     if (m_currentObject < 0 || m_currentObject >= m_usedCount)
         m_currentObject = 0;
 
-    if (version >= kVersionHeaderCode) {
+    if (version >= kPageHeaderCodeFrom) {
         const int32_t stored = ReadInt(archive);
         CQELGeometry* geometry = ResolveStoredIndex<CQELGeometry>(stored, kRegistryGeometries);
         const SceneContentHooks& hooks = GetSceneContentHooks();
@@ -482,12 +461,12 @@ int CQELScene::Read(CArchive& archive, int version) {
         std::strncpy(extension, text ? text.get() : "", kMaxExtensionLength);
         extension[kMaxExtensionLength] = '\0';
     };
-    if (version >= kVersionHtmlExtension ||
-        (version >= kVersionOldHtmlExtension && version < kVersionHeaderCode))
+    if (version >= kPageHtmlExtensionFrom ||
+        (version >= kPageOldHtmlExtensionFrom && version < kPageHeaderCodeFrom))
         readExtension(m_htmlExtension);
-    if (version >= kVersionSvgExtension)
+    if (version >= kPageSvgExtensionFrom)
         readExtension(m_svgExtension);
-    if (version >= kVersionExtraValues) {
+    if (version >= kPageExtraValuesFrom) {
         archive >> m_extraA >> m_extraB;
         const int32_t extra = ReadInt(archive);
         if (extra < 0)

@@ -3,16 +3,13 @@
 // back into pages after a load.
 #pragma once
 
+#include "model/core/ProjectFormat.h"
 #include "platform/base/WinTypes.h"
 
 #include <cstdint>
 
 class CArchive;
 
-// Section word of the page section (the page type code).
-inline constexpr int32_t kSceneSectionMarker = 0x40000000;
-// Files up to this version also store the scratch page.
-inline constexpr int kSceneScratchStoredUpTo = 200;
 // Position given to a page whose stored order position is taken.
 inline constexpr int kSceneOrderRefused = 1001;
 // Reading stops adding pages at this page count; later records are dropped.

@@ -7,6 +7,8 @@
 #include "model/components/QELEvent.h"
 #include "model/components/QELSound.h"
 #include "model/content/FontStyle.h"
+#include "model/core/OutputFlags.h"
+#include "model/core/ProjectFormat.h"
 #include "model/core/QELMain.h"
 #include "model/core/RecordIO.h"
 #include "model/geometry/GeometryList.h"
@@ -92,7 +94,7 @@ void WriteHeader(CArchive& archive, int version, const char* productLabel, const
 
 void ReadPageAndMapping(CArchive& archive, int version, double* values) {
     for (int i = 0; i < 4; ++i) {
-        if (version >= 215) {
+        if (version >= kFirstVersionWithDoubles) {
             archive >> values[i];
         } else {
             float stored = 0;
@@ -118,19 +120,19 @@ int ReadSettingsBlock(CArchive& archive, int version, SettingsBlock& block) {
     for (int32_t& value : block.view)
         archive >> value;
     ReadPageAndMapping(archive, version, block.mapping);
-    if (version >= 194) {
+    if (version >= kSettingsTargetsFrom) {
         block.hasTargets = true;
         archive >> block.targetWidths >> block.targetHeights >> block.outputFlags;
     }
-    if (version >= 225) {
+    if (version >= kSettingsExtendedFrom) {
         block.hasReservedWord = true;
         archive >> block.reservedWord;
     }
-    if (version >= 104) {
+    if (version >= kSettingsFileFlagsFrom) {
         block.hasFileFlags = true;
         archive >> block.fileFlags;
     }
-    if (version >= 210) {
+    if (version >= kSettingsProjectTagFrom) {
         block.hasProjectTag = true;
         int32_t length = 0;
         archive >> block.projectNumber >> length;
@@ -143,13 +145,13 @@ int ReadSettingsBlock(CArchive& archive, int version, SettingsBlock& block) {
             block.tagText = bytes.data();
         }
     }
-    if (version >= 202) {
+    if (version >= kSettingsPictureSettingsFrom) {
         block.hasPictureSettings = true;
         int32_t renderingFactor = 0;
         archive >> block.imageFormat >> renderingFactor >> block.positionMode >>
             block.compressions >> block.userSize >> block.mobileUserSize >> block.mobileImageFormat;
     }
-    if (version >= 225) {
+    if (version >= kSettingsExtendedFrom) {
         block.hasExtendedBlock = true;
         archive >> block.charsetFlag >> block.charsetText;
         archive >> block.mediaType >> block.mediaLabel >> block.mobileQuery >> block.mobileLabel;
@@ -197,7 +199,7 @@ int ReadSettingsBlock(CArchive& archive, int version, SettingsBlock& block) {
             ReadExact(archive, block.preserved.data(), UINT(remaining));
         }
     }
-    if (version >= 210) {
+    if (version >= kSettingsProjectTagFrom) {
         int32_t ignored[4];
         for (int32_t& value : ignored)
             archive >> value;
@@ -250,8 +252,8 @@ void ApplySettingsBlock(const SettingsBlock& block, int version) {
         CQELMain::SetTargetHeight(LowHalf(block.targetHeights));
         CQELMain::SetMobileTargetHeight(HighHalf(block.targetHeights));
         DWORD outputFlags = DWORD(block.outputFlags);
-        if (!(outputFlags & 0x400000) && !(outputFlags & 0x800000))
-            outputFlags |= (outputFlags & 0xB0) ? 0x800000 : 0x400000;
+        if (!(outputFlags & (kOutputHtml | kOutputSvg)))
+            outputFlags |= (outputFlags & kPageKindSvgMask) ? kOutputSvg : kOutputHtml;
         CQELMain::s_outputFlags = outputFlags;
     }
     if (block.hasReservedWord)
@@ -329,7 +331,7 @@ void WriteSettingsBlock(CArchive& archive, int version, DWORD documentFlags) {
     archive << Halves(CQELMain::GetDesktopTargetWidth(), CQELMain::GetMobileTargetWidth())
             << Halves(CQELMain::GetDesktopTargetHeight(), CQELMain::GetMobileTargetHeight())
             << int32_t(CQELMain::s_outputFlags);
-    if (version >= 225)
+    if (version >= kSettingsExtendedFrom)
         archive << int32_t(CQELMain::s_reservedProjectWord);
 
     DWORD fileFlags = CQELMain::s_fileFlags &
@@ -360,7 +362,7 @@ void WriteSettingsBlock(CArchive& archive, int version, DWORD documentFlags) {
             << Halves(CQELMain::GetMobileUserWidth(), CQELMain::GetMobileUserHeight())
             << int32_t(CQELMain::GetMobileImageFormat());
 
-    if (version >= 225) {
+    if (version >= kSettingsExtendedFrom) {
         archive << int32_t(CQELMain::GetCharsetFlag()) << CQELMain::GetCharsetText();
         archive << CQELMain::GetMediaString(CQELMain::kMainMediaType)
                 << CQELMain::GetMediaString(CQELMain::kMainMediaLabel)
@@ -406,7 +408,7 @@ int RunSections(CArchive& archive, BOOL storing, int version, DWORD documentFlag
         CQELAction::SerializeList, SerializeGeometryList,        SerializeObjectSection,
         SerializeSceneList,        CQELAnchor::SerializeList,    CQELSound::SerializeList,
     };
-    const bool oldOrder = !storing && version < 106;
+    const bool oldOrder = !storing && version < kFirstVersionWithSoundsInOrder;
     for (ProjectSectionFunction section : oldOrder ? soundsLast : inOrder)
         if (int result = section(archive, storing, version, documentFlags))
             return result;

@@ -5,15 +5,12 @@
 // and the section functions share.
 #pragma once
 
+#include "model/core/ProjectFormat.h"
 #include "platform/base/WinTypes.h"
 
 #include <cstdint>
 
 class CArchive;
-
-inline constexpr int kCurrentFileVersion = 225;
-// The version written when the user asks for the older form.
-inline constexpr int kPreviousFileVersion = 224;
 
 // Header: "QEL10V", version (8), product label (10), build label (10), NUL.
 inline constexpr const char* kProjectMagic = "QEL10V";
@@ -27,29 +24,6 @@ inline constexpr const char* kProductLabel = "QELStudio";
 // "EndHeader", a zero byte and a space close the settings block.
 inline constexpr char kEndHeader[] = {'E', 'n', 'd', 'H', 'e', 'a', 'd', 'e', 'r', '\0', ' '};
 inline constexpr int kEndHeaderSize = 11;
-
-// Document flags.
-inline constexpr DWORD kDocumentAppend = 0x10;
-inline constexpr DWORD kDocumentRelativePaths = 0x1000000;
-
-// Low bits of the file flags word, rebuilt on every write.
-inline constexpr DWORD kFileFlagAltPosition = 0x1;
-inline constexpr DWORD kFileFlagRelativePaths = 0x2;
-inline constexpr DWORD kFileFlagAntiAliasing = 0x4;
-
-// Codec results; a newer file gives version * 65536 + kResultNewerVersion.
-inline constexpr int kResultOk = 0;
-inline constexpr int kResultWrongFormat = 2;
-inline constexpr int kResultNewerVersion = 3;
-inline constexpr int kResultBadSection = 4;
-inline constexpr int kResultReadFailure = 5;
-inline constexpr int kResultWriteFailure = 6;
-inline constexpr int kResultAppendOldFile = 7;
-inline constexpr int kResultNoMemory = 8;
-// The largest version a newer-version result can carry.
-inline constexpr int kLargestReportedVersion = 0x7FFF;
-// Appending needs a file newer than this.
-inline constexpr int kLastUnappendableVersion = 200;
 
 // Every section function has this form: archive, storing flag, the file
 // version (to write, or read), the document flags; 0 or a codec result.

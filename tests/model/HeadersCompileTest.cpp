@@ -1,24 +1,24 @@
 // Every model header compiles on its own in one unit, and the sizes that the
 // project file fixes hold.
 #include "imaging/Image.h"
-#include "model/components/PublishPath.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
 #include "model/components/QELSound.h"
 #include "model/content/FontStyle.h"
-#include "model/core/PublishServices.h"
 #include "model/core/QELMain.h"
-#include "model/geometry/GeometryHTMLArgs.h"
 #include "model/geometry/GeometryList.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/ObjectRecord.h"
 #include "model/object/QELObject.h"
-#include "model/page/PublishContext.h"
 #include "model/page/QELScene.h"
 #include "model/page/SceneImages.h"
 #include "model/page/SceneRecord.h"
 #include "model/project/ProjectCodec.h"
+#include "model/publish/GeometryHTMLArgs.h"
+#include "model/publish/PublishContext.h"
+#include "model/publish/PublishPath.h"
+#include "model/publish/PublishServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "imaging/Image.h"
 #include "model/ModelTestSupport.h"
 #include "model/components/QELAttribute.h"
-#include "model/core/PublishServices.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
+#include "model/publish/PublishServices.h"
 #include "platform/system/SystemTestSupport.h"
 
 #include <gtest/gtest.h>

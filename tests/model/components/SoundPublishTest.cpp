@@ -1,8 +1,8 @@
 #include "model/ModelTestSupport.h"
 #include "model/components/QELSound.h"
-#include "model/core/PublishServices.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
+#include "model/publish/PublishServices.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 #include "imaging/Image.h"
 #include "model/ModelTestSupport.h"
-#include "model/components/PublishPath.h"
 #include "model/components/QELAttribute.h"
-#include "model/core/PublishServices.h"
-#include "model/geometry/GeometryHTMLArgs.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
-#include "model/page/PublishContext.h"
 #include "model/page/QELScene.h"
+#include "model/publish/GeometryHTMLArgs.h"
+#include "model/publish/PublishContext.h"
+#include "model/publish/PublishPath.h"
+#include "model/publish/PublishServices.h"
 #include "platform/system/SystemTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "model/geometry/GeometryList.h"
 #include "model/ModelTestSupport.h"
+#include "model/core/ProjectFormat.h"
 #include "model/geometry/GeometryTestSupport.h"
 #include "model/geometry/QELGeometry.h"
 #include "platform/base/Exceptions.h"
@@ -89,7 +90,7 @@ GeometryKindEntry Removal(int32_t kind) {
 }
 
 RecordBytes ListHeader(int32_t capacity, int32_t count) {
-    return RecordBytes().Int32(kGeometryListMarker).Int32(capacity).Int32(count);
+    return RecordBytes().Int32(kSectionGeometries).Int32(capacity).Int32(count);
 }
 
 BaseFields Named(const std::string& name, int32_t index) {
@@ -151,7 +152,7 @@ TEST_F(GeometryListTest, ElementsDispatchOnTheKindAndWriteBackByteForByte) {
                         .Append(BaseRecord(225, Named("Ctl1", 3)))
                         .Append(Trailer(225, TrailerFields())));
 
-    ASSERT_EQ(ReadList(list, 225, kSaveRelativePaths), 0);
+    ASSERT_EQ(ReadList(list, 225, kDocumentRelativePaths), 0);
     ASSERT_EQ(CQELGeometry::GetCount(), 4);
     EXPECT_STREQ(CQELGeometry::GetAt(0)->GetName(), "geo0");
     EXPECT_EQ(typeid(*CQELGeometry::GetAt(1)), typeid(CQELGeometry));
@@ -160,7 +161,7 @@ TEST_F(GeometryListTest, ElementsDispatchOnTheKindAndWriteBackByteForByte) {
     ASSERT_NE(roundShape, nullptr);
     EXPECT_STREQ(roundShape->GetName(), "Round1");
     EXPECT_EQ(roundShape->radius, 77);
-    EXPECT_EQ(roundShape->readFlags, kSaveRelativePaths);
+    EXPECT_EQ(roundShape->readFlags, kDocumentRelativePaths);
     auto* formControl = dynamic_cast<Control*>(CQELGeometry::GetAt(3));
     ASSERT_NE(formControl, nullptr);
     EXPECT_EQ(formControl->subtype, 3);
@@ -168,8 +169,8 @@ TEST_F(GeometryListTest, ElementsDispatchOnTheKindAndWriteBackByteForByte) {
     EXPECT_STREQ(formControl->GetItemText(1), "first");
     EXPECT_FALSE(CQELGeometry::IsLoading());
 
-    EXPECT_EQ(WriteList(225, kSaveRelativePaths), list.Bytes());
-    EXPECT_EQ(roundShape->writtenFlags, kSaveRelativePaths);
+    EXPECT_EQ(WriteList(225, kDocumentRelativePaths), list.Bytes());
+    EXPECT_EQ(roundShape->writtenFlags, kDocumentRelativePaths);
 }
 
 TEST_F(GeometryListTest, VersionBelow225ElementsHaveNoTrailer) {
@@ -189,7 +190,7 @@ TEST_F(GeometryListTest, KindWithARecordOfItsOwnButNoReaderFailsWithReadFailure)
         const RecordBytes list = RecordBytes(ListHeader(50, 3))
                                      .Append(Element(CQELGeometry::kKindPlain, Named("First", 1)))
                                      .Append(Element(kind, Named("Shape", 2)));
-        EXPECT_EQ(ReadList(list), kGeometryReadFailure) << kind;
+        EXPECT_EQ(ReadList(list), kResultReadFailure) << kind;
         EXPECT_EQ(CQELGeometry::GetCount(), 2) << kind;
         EXPECT_FALSE(CQELGeometry::IsLoading());
     }
@@ -242,7 +243,7 @@ TEST_F(GeometryListTest, DamagedCapacityOrCountIsAReadFailureBeforeAnythingIsMad
                           Case{"count far beyond the bytes", 50, 100000}}) {
         CQELMain::ResetModelForTests();
         EXPECT_EQ(ReadList(RecordBytes(ListHeader(c.capacity, c.count)).Append(element)),
-                  kGeometryReadFailure)
+                  kResultReadFailure)
             << c.what;
         EXPECT_EQ(CQELGeometry::GetCount(), 0) << c.what;
     }

@@ -2,8 +2,8 @@
 #include "model/components/QELAttribute.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
-#include "model/page/PublishContext.h"
 #include "model/page/QELScene.h"
+#include "model/publish/PublishContext.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +166,7 @@ TEST_F(ObjectVisibilityTest, OutputTestsDependOnTheSingleLayoutBit) {
     CQELObject* object = new CQELObject();
     for (const Case& c : cases) {
         CQELMain::SetLayoutWord(DWORD(c.mode));
-        context.SetOutputFlags(c.single ? CPublishContext::kSingleLayout : 0);
+        context.SetOutputFlags(c.single ? kOutputSingleLayout : 0);
         object->SetOutputFlags(c.flags);
         EXPECT_EQ(object->IsShownForOutput(&context), c.shown) << c.mode << c.single << c.flags;
         EXPECT_EQ(object->IsHiddenForOutput(&context), c.hidden) << c.mode << c.single << c.flags;
@@ -286,9 +286,9 @@ TEST_F(ObjectVisibilityTest, LocalFilesAreAddressedByTheRunsAddressMode) {
         const char* address;
     } cases[] = {
         {0, "C:\\Pics\\a.png", "file://C:/Pics/a.png"},
-        {CPublishContext::kRelativeAddresses, "C:\\Out\\img\\a.png", "img/a.png"},
-        {CPublishContext::kGatherFiles, "C:\\Pics\\a.png", "a.png"},
-        {CPublishContext::kGatherFiles, "C:\\Pics\\", ""},
+        {kOutputRelativeAddresses, "C:\\Out\\img\\a.png", "img/a.png"},
+        {kOutputGatherFiles, "C:\\Pics\\a.png", "a.png"},
+        {kOutputGatherFiles, "C:\\Pics\\", ""},
     };
     for (const Case& c : cases) {
         CPublishContext context(nullptr, "C:\\Out\\", nullptr, nullptr, 0, c.flags, 0);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/RecordBytes.h"
+#include "model/core/ProjectFormat.h"
 #include "model/page/SceneRecord.h"
 #include "platform/base/WinTypes.h"
 
@@ -192,7 +193,7 @@ inline StoredPage PlainPage(const std::string& name) {
 // scratch page's in files up to version 200), current index.
 inline Bytes BuildSection(const std::vector<StoredPage>& pages, int version, int32_t current) {
     RecordBytes r;
-    r.Int32(kSceneSectionMarker).Int32(int32_t(pages.size()) + 1);
+    r.Int32(kSectionPages).Int32(int32_t(pages.size()) + 1);
     if (version <= 200)
         r.Append(BuildRecord(PlainPage("<temp>"), version));
     for (const StoredPage& page : pages)

@@ -2,6 +2,7 @@
 #include "imaging/Image.h"
 #include "model/ModelTestSupport.h"
 #include "model/components/QELAnchor.h"
+#include "model/core/ProjectFormat.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
@@ -562,7 +563,7 @@ TEST_F(SceneRecordTest, WrongSectionWordIsResultFour) {
 
 TEST_F(SceneRecordTest, NegativePageCountIsAReadFailure) {
     RecordBytes r;
-    r.Int32(kSceneSectionMarker).Int32(-3).Int32(0);
+    r.Int32(kSectionPages).Int32(-3).Int32(0);
     EXPECT_THROW(ReadSection(r.Bytes(), 225), CArchiveException);
 }
 
@@ -668,7 +669,7 @@ TEST_F(SceneRecordTest, OldFilesHoldTheScratchPageRecordFirst) {
     StoredPage scratch = PlainPage("<temp>");
     scratch.description = "scratch";
     StoredPage page = PlainPage("home");
-    r.Int32(kSceneSectionMarker).Int32(2);
+    r.Int32(kSectionPages).Int32(2);
     r.Append(BuildRecord(scratch, 200)).Append(BuildRecord(page, 200)).Int32(1);
     bool atSentinel = false;
     EXPECT_EQ(ReadSection(r.Bytes(), 200, &atSentinel), 0);

@@ -7,6 +7,7 @@
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
+#include "model/core/ProjectFormat.h"
 #include "model/geometry/GeometryList.h"
 #include "model/geometry/QELGeometry.h"
 
@@ -35,7 +36,7 @@ std::vector<ListKind> Kinds() {
          [] { return CQELEvent::Registry().GetCapacity(); }},
         {"animation paths", 0x40000, false, CQELAction::SerializeList, [] { new CQELAction; },
          [] { return CQELAction::Registry().GetCapacity(); }},
-        {"geometries", kGeometryListMarker, true, SerializeGeometryList, [] { new CQELGeometry; },
+        {"geometries", kSectionGeometries, true, SerializeGeometryList, [] { new CQELGeometry; },
          [] { return CQELGeometry::Registry().GetCapacity(); }},
     };
 }

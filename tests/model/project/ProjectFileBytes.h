@@ -5,6 +5,7 @@
 #pragma once
 
 #include "model/RecordBytes.h"
+#include "model/core/ProjectFormat.h"
 #include "model/geometry/GeometryList.h"
 #include "model/page/SceneRecordBytes.h"
 #include "platform/base/WinTypes.h"
@@ -90,7 +91,7 @@ inline void WriteSections(ProjectBytes& out, int version, const SectionContents&
     out.Int32(0x8000).Int32(elementZero).Int32(50);   // shadings: marker, count, capacity
     out.Int32(0x100000).Int32(elementZero).Int32(10); // behaviours
     out.Int32(0x40000).Int32(elementZero).Int32(10);  // animation paths
-    out.Int32(kGeometryListMarker)
+    out.Int32(kSectionGeometries)
         .Int32(50)
         .Int32(elementZero); // geometries: marker, capacity, count
     const auto sounds = [&] {

@@ -1,7 +1,7 @@
-#include "model/page/PublishContext.h"
+#include "model/publish/PublishContext.h"
 
 #include "model/core/PathHelpers.h"
-#include "model/core/PublishServices.h"
+#include "model/publish/PublishServices.h"
 #include "platform/base/NativePath.h"
 
 #include <cstring>
@@ -98,9 +98,9 @@ CPublishContext::~CPublishContext() {
 }
 
 FILE* CPublishContext::GetOutputFile() {
-    if (!(m_outputFlags & kSplitOutput))
+    if (!(m_outputFlags & kOutputSplit))
         return m_pageFile;
-    int part = PartForSection(m_layoutSection, (m_outputFlags & kSingleLayout) != 0);
+    int part = PartForSection(m_layoutSection, (m_outputFlags & kOutputSingleLayout) != 0);
     if (part == 0)
         return nullptr;
     FILE*& file = m_partFiles[part - 1];
@@ -214,8 +214,8 @@ void CPublishContext::ClosePartFiles3And5() {
 
 char* CPublishContext::GetPartFolder(char* buffer) {
     const char* outputFolder = m_outputFolder ? m_outputFolder : "";
-    if (m_outputFlags & kSplitOutput) {
-        int part = PartForSection(m_layoutSection, (m_outputFlags & kSingleLayout) != 0);
+    if (m_outputFlags & kOutputSplit) {
+        int part = PartForSection(m_layoutSection, (m_outputFlags & kOutputSingleLayout) != 0);
         if (part != 0 && !m_partNames[part - 1].IsEmpty())
             return GetFileDir(m_partNames[part - 1], buffer);
     }

@@ -6,6 +6,7 @@
 // writer builds one per publish or preview run.
 #pragma once
 
+#include "model/core/OutputFlags.h"
 #include "platform/base/CString.h"
 #include "platform/base/Collections.h"
 #include "platform/base/WinTypes.h"
@@ -48,19 +49,6 @@ public:
 
     // Option word: text output goes to the current part file.
     static constexpr DWORD kOptionToPartFile = 0x40000;
-    // Output flags.
-    static constexpr DWORD kPageKindMask = 0xBF;
-    static constexpr DWORD kFragment = 0x40;
-    static constexpr DWORD kRelativeAddresses = 0x800;
-    static constexpr DWORD kGatherFiles = 0x1000;
-    static constexpr DWORD kNoScriptDataFile = 0x2000;
-    static constexpr DWORD kPublishProjectFile = 0x10000;
-    static constexpr DWORD kHtmlOutput = 0x400000;
-    static constexpr DWORD kSvgOutput = 0x800000;
-    static constexpr DWORD kSingleLayout = 0x1000000;
-    static constexpr DWORD kSplitOutput = 0x2000000;
-    static constexpr DWORD kSectionMask = 0x78000000;
-    static constexpr DWORD kNoPreviewMarks = 0x80000000;
 
     // Layout sections.
     static constexpr int32_t kSectionNone = 0;

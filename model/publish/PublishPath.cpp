@@ -1,6 +1,6 @@
-#include "model/components/PublishPath.h"
+#include "model/publish/PublishPath.h"
 
-#include "model/core/PublishServices.h"
+#include "model/publish/PublishServices.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
-#include "model/components/PublishPath.h"
+#include "model/publish/PublishPath.h"
 #include "model/ModelTestSupport.h"
-#include "model/core/PublishServices.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/publish/PublishServices.h"
 #include "platform/system/SystemTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "model/page/PublishContext.h"
+#include "model/publish/PublishContext.h"
 #include "model/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ TEST_F(PublishContextTest, OutputFileFollowsSplitOutputAndTheLayoutSection) {
         context.SetLayoutSection(section);
         EXPECT_EQ(context.GetOutputFile(), page) << "without split output, section " << section;
     }
-    context.SetOutputFlags(CPublishContext::kSplitOutput);
+    context.SetOutputFlags(kOutputSplit);
     context.SetLayoutSection(CPublishContext::kSectionNone);
     EXPECT_EQ(context.GetOutputFile(), nullptr);
 
@@ -78,7 +78,7 @@ TEST_F(PublishContextTest, PartFolderIsThePartsFolderOnlyWithSplitOutput) {
     CPublishContext context(nullptr, output.c_str(), "", "site", 0, 0, 0);
     char buffer[CPublishContext::kFolderBufferSize];
     EXPECT_STREQ(context.GetPartFolder(buffer), output.c_str());
-    context.SetOutputFlags(CPublishContext::kSplitOutput);
+    context.SetOutputFlags(kOutputSplit);
     context.SetLayoutSection(CPublishContext::kSectionAllMedia);
     context.SetPartName(1, "/srv/site/css/index-all.css");
     EXPECT_STREQ(context.GetPartFolder(buffer), "/srv/site/css/");
