@@ -3,6 +3,7 @@
 // again, so that the writers see every state a damaged file can leave.
 #include "fuzz/ReaderFuzz.h"
 #include "model/core/QELMain.h"
+#include "model/project/ModelSetup.h"
 #include "model/project/ProjectCodec.h"
 #include "model/project/ProjectFile.h"
 #include "platform/base/CArchive.h"
@@ -10,6 +11,11 @@
 #include "platform/base/Exceptions.h"
 
 #include <new>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    InitializeModel();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The first model object sets the project-wide defaults, as at start-up.

@@ -29,6 +29,9 @@ class CImage : public CQELMain {
     DECLARE_SERIAL(CImage)
 
 public:
+    // Installs what the project reset (and the test reset) call for this
+    // class; the model's initialisation calls it.
+    static void InstallModelHooks();
     static constexpr int kTableCapacity = 2500;
     // Places beyond the capacity that temporary images may use.
     static constexpr int kTemporaryExtra = 10;

@@ -17,12 +17,6 @@ Table& TheTable() {
     return table;
 }
 
-// The project reset deletes every image; images have no name counters.
-const bool s_hooksInstalled = [] {
-    CQELMain::InstallDeleteAll(kRegistryImages, &DeleteAllImages);
-    return true;
-}();
-
 } // namespace
 
 namespace ImageTableSlots {
@@ -87,4 +81,9 @@ int ReleaseAllImagePixels() {
         if (CImage::GetAt(i)->ReleasePixels())
             ++released;
     return released;
+}
+
+// The project reset deletes every image; images have no name counters.
+void CImage::InstallModelHooks() {
+    CQELMain::InstallDeleteAll(kRegistryImages, &DeleteAllImages);
 }

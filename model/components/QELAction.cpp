@@ -14,14 +14,6 @@ constexpr const char* kNamePattern = "act%d";
 // The field mark of the name, set by SetName.
 constexpr DWORD kMarkName = 0x1;
 
-// The project reset deletes every action; the model's test reset also
-// restarts the name counters.
-const bool kHooksInstalled = [] {
-    CQELMain::InstallDeleteAll(kRegistryActions, &CQELAction::DeleteAll);
-    CQELMain::InstallCounterReset(kRegistryActions, [] { CQELAction::Registry().ResetCounters(); });
-    return true;
-}();
-
 } // namespace
 
 CQELRegistry<CQELAction>& CQELAction::Registry() {
@@ -256,4 +248,11 @@ int CQELAction::DetachAttribute(const CQELAttribute* shading) {
         ++changed;
     }
     return changed;
+}
+
+// The project reset deletes every action; the model's test reset also
+// restarts the name counters.
+void CQELAction::InstallModelHooks() {
+    CQELMain::InstallDeleteAll(kRegistryActions, &CQELAction::DeleteAll);
+    CQELMain::InstallCounterReset(kRegistryActions, [] { CQELAction::Registry().ResetCounters(); });
 }

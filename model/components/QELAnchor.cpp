@@ -44,13 +44,6 @@ void SkipString(CArchive& archive) {
 
 } // namespace
 
-// The project reset deletes every target.
-const bool CQELAnchor::s_hooksInstalled = [] {
-    InstallDeleteAll(kRegistryAnchors, &CQELAnchor::DeleteAll);
-    InstallCounterReset(kRegistryAnchors, &CQELAnchor::ResetForTests);
-    return true;
-}();
-
 CQELAnchor::CQELAnchor() : m_url(kNewTargetAddress), m_hasURL(true) {
     Registry().Insert(this);
 }
@@ -114,6 +107,10 @@ void CQELAnchor::Copy(const CQELAnchor& other) {
     SetText(other.GetText());
 }
 
+bool CQELAnchor::IsPageNameOfInstalled() {
+    return PageNameOf() != nullptr;
+}
+
 void CQELAnchor::InstallPageNameOf(PageNameFunction function) {
     PageNameOf() = function;
 }
@@ -136,4 +133,10 @@ int CQELAnchor::SerializeList(CArchive& archive, BOOL storing, int version, DWOR
         SkipString(archive);
     }
     return 0;
+}
+
+// The project reset deletes every target.
+void CQELAnchor::InstallModelHooks() {
+    InstallDeleteAll(kRegistryAnchors, &CQELAnchor::DeleteAll);
+    InstallCounterReset(kRegistryAnchors, &CQELAnchor::ResetForTests);
 }

@@ -35,6 +35,9 @@ public:
     static int GetCount();
     // Deletes every target, last first.
     static void DeleteAll();
+    // Installs what the project reset (and the test reset) call for this
+    // class; the model's initialisation calls it.
+    static void InstallModelHooks();
     int GetRegistryIndex() const { return m_index; }
     void SetRegistryIndex(int index) { m_index = index; }
     // Targets have no names of their own; the registry sees the text.
@@ -62,6 +65,7 @@ public:
     // have no name here.
     using PageNameFunction = const char* (*)(const CQELScene* page);
     static void InstallPageNameOf(PageNameFunction function);
+    static bool IsPageNameOfInstalled();
 
     // ---- Project file -----------------------------------------------------
 
@@ -109,7 +113,6 @@ private:
     // link, for the model's test reset.
     static void ResetForTests();
     static void ResetURLHistoryForTests();
-    static const bool s_hooksInstalled;
 
     int32_t m_index = 0;
     CQELScene* m_page = nullptr; // not owned

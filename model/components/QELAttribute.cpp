@@ -22,15 +22,6 @@ constexpr size_t kUniqueNameWidth = CQELAttribute::kMaxNameLength + 1;
 
 constexpr int kTransparencyShift = 24;
 
-// The project reset deletes every shading; the test reset also restarts the
-// name counters.
-const bool s_hooksInstalled = [] {
-    CQELMain::InstallDeleteAll(kRegistryAttributes, &CQELAttribute::DeleteAll);
-    CQELMain::InstallCounterReset(kRegistryAttributes,
-                                  [] { CQELAttribute::Registry().ResetCounters(); });
-    return true;
-}();
-
 } // namespace
 
 CQELRegistry<CQELAttribute>& CQELAttribute::Registry() {
@@ -244,4 +235,12 @@ double CQELAttribute::GetGradientAngle() const {
     if (dy > 0)
         return kQuarterTurn;
     return kThreeQuarterTurn;
+}
+
+// The project reset deletes every shading; the test reset also restarts the
+// name counters.
+void CQELAttribute::InstallModelHooks() {
+    CQELMain::InstallDeleteAll(kRegistryAttributes, &CQELAttribute::DeleteAll);
+    CQELMain::InstallCounterReset(kRegistryAttributes,
+                                  [] { CQELAttribute::Registry().ResetCounters(); });
 }

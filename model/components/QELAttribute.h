@@ -86,6 +86,9 @@ public:
     static CQELAttribute* FindByName(const char* name) { return Registry().FindByName(name); }
     // Deletes every shading, last first, and restarts the name counter.
     static void DeleteAll();
+    // Installs what the project reset (and the test reset) call for this
+    // class; the model's initialisation calls it.
+    static void InstallModelHooks();
     // Over elements count - 1 down to 1: the shadings that no page object and
     // no animation path uses.
     static int DeleteUnused();

@@ -12,14 +12,6 @@ namespace {
 
 constexpr const char* kNamePattern = "bhv%d";
 
-// The project reset deletes every behaviour; the model's test reset also
-// restarts the name counters.
-const bool kHooksInstalled = [] {
-    CQELMain::InstallDeleteAll(kRegistryEvents, &CQELEvent::DeleteAll);
-    CQELMain::InstallCounterReset(kRegistryEvents, [] { CQELEvent::Registry().ResetCounters(); });
-    return true;
-}();
-
 } // namespace
 
 CQELRegistry<CQELEvent>& CQELEvent::Registry() {
@@ -185,4 +177,11 @@ int CQELEvent::SetTarget(BOOL add, CQELObject* object) {
     std::fill(kept, end, nullptr);
     m_targetCount = int32_t(kept - m_targets);
     return m_targetCount;
+}
+
+// The project reset deletes every behaviour; the model's test reset also
+// restarts the name counters.
+void CQELEvent::InstallModelHooks() {
+    CQELMain::InstallDeleteAll(kRegistryEvents, &CQELEvent::DeleteAll);
+    CQELMain::InstallCounterReset(kRegistryEvents, [] { CQELEvent::Registry().ResetCounters(); });
 }

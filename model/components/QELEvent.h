@@ -100,6 +100,9 @@ public:
     static int GetCount() { return Registry().GetCount(); }
     static CQELEvent* FindByName(const char* name) { return Registry().FindByName(name); }
     static void DeleteAll();
+    // Installs what the project reset (and the test reset) call for this
+    // class; the model's initialisation calls it.
+    static void InstallModelHooks();
     // Over elements count - 1 down to 1: the behaviours that no page object
     // uses and no behaviour chains to.
     static int DeleteUnused();

@@ -64,13 +64,6 @@ void ResetCounters() {
     Table().storedTableWord = CQELSound::kDefaultTableWord;
 }
 
-// The project reset deletes every sound.
-const bool s_hooksInstalled = [] {
-    CQELMain::InstallDeleteAll(kRegistrySounds, &CQELSound::DeleteAll);
-    CQELMain::InstallCounterReset(kRegistrySounds, &ResetCounters);
-    return true;
-}();
-
 } // namespace
 
 // ---- Table ------------------------------------------------------------------
@@ -234,4 +227,10 @@ void CQELSound::SetPath(const char* path) {
     }
     delete[] m_path;
     m_path = copy;
+}
+
+// The project reset deletes every sound.
+void CQELSound::InstallModelHooks() {
+    CQELMain::InstallDeleteAll(kRegistrySounds, &CQELSound::DeleteAll);
+    CQELMain::InstallCounterReset(kRegistrySounds, &ResetCounters);
 }

@@ -55,6 +55,9 @@ public:
     static CQELSound* FindByName(const char* name);
     // Deletes every sound, last first, and restarts the name counter.
     static void DeleteAll();
+    // Installs what the project reset (and the test reset) call for this
+    // class; the model's initialisation calls it.
+    static void InstallModelHooks();
     // Over entries count - 1 down to 1: the sounds no page object uses.
     static int DeleteUnused();
     static int CountUnused();

@@ -42,18 +42,6 @@ const char* const kDefaultMediaStrings[CQELMain::kMediaStringCount] = {
     "print, all",
 };
 
-constexpr const char* kDefaultViewportTagText = "width=[%MOBILE_TARGET_WIDTH%]";
-constexpr const char* kDefaultCharsetText = "utf-8";
-constexpr DWORD kDefaultImageFormat = 0x60000002;
-constexpr DWORD kDefaultMobileImageFormat = 0xC0000002;
-
-// A value no valid setting holds, to tell a missing entry from a stored one.
-constexpr int kMissing = INT_MIN;
-
-int ReadInt(const char* section, const char* entry, int current) {
-    return int(GetProfileInt(section, entry, current));
-}
-
 } // namespace
 
 // ---- Static state and its program-start values ---------------------------
@@ -73,34 +61,10 @@ DWORD CQELMain::s_drawingState[2] = {0, 0};
 std::vector<BYTE> CQELMain::s_preservedSettings;
 int CQELMain::s_appendOffsets[kRegistryCount] = {};
 
-int CQELMain::s_targetWidth = 800;
-int CQELMain::s_targetHeight = 600;
-int CQELMain::s_userWidth = 1280;
-int CQELMain::s_userHeight = 1024;
-int CQELMain::s_mobileTargetWidth = 240;
-int CQELMain::s_mobileTargetHeight = 320;
-int CQELMain::s_mobileUserWidth = 480;
-int CQELMain::s_mobileUserHeight = 208;
-// The switch starts at 2 and is clamped to 1 when the settings are read.
-int CQELMain::s_viewportTagSwitch = 2;
-CString CQELMain::s_viewportTagText = kDefaultViewportTagText;
 DWORD CQELMain::s_layoutWord = 0;
 int CQELMain::s_layoutSwitchCounter = 0;
-DWORD CQELMain::s_globalFlags = kDefaultGlobalFlags;
-int CQELMain::s_codeSortObjDesk = 1;
-int CQELMain::s_codeSortObjMobile = 0;
-int CQELMain::s_codeGeoImg100 = 1;
-int CQELMain::s_codeBrPostSpan = 0;
-int CQELMain::s_codeSpare = 0;
 int CQELMain::s_xhtmlSwitch = 0;
 int CQELMain::s_mobileMarkupSwitch = 0;
-DWORD CQELMain::s_imageFormat = kDefaultImageFormat;
-DWORD CQELMain::s_mobileImageFormat = kDefaultMobileImageFormat;
-int CQELMain::s_compression = 75;
-int CQELMain::s_mobileCompression = 75;
-int CQELMain::s_positionMode = 0;
-int CQELMain::s_charsetFlag = -1;
-CString CQELMain::s_charsetText;
 CGlobalFontValues CQELMain::s_defaultFont;
 int CQELMain::s_antiAliasing = 1;
 int CQELMain::s_renderingFactor = 2;
@@ -124,8 +88,8 @@ double CQELMain::s_viewScaleX = 1;
 double CQELMain::s_viewScaleY = 1;
 double CQELMain::s_viewOffsetX = 0;
 double CQELMain::s_viewOffsetY = 0;
-double CQELMain::s_pageWidth = 1000;
-double CQELMain::s_pageHeight = 800;
+double CQELMain::s_pageWidth = kDefaultPageWidth;
+double CQELMain::s_pageHeight = kDefaultPageHeight;
 double CQELMain::s_pageOriginX = 0;
 double CQELMain::s_pageOriginY = 0;
 
@@ -143,32 +107,38 @@ CQELMain::CQELMain() {
 }
 
 void CQELMain::InitialiseProjectState() {
-    s_pageWidth = 1000;
-    s_pageHeight = 800;
-    s_pageOriginX = 0;
-    s_pageOriginY = 0;
     s_depth = 0;
     s_base = s_matrices;
-    SetPageRect(RECT{0, 0, 1000, 800});
-    ResetTransform();
-    s_outputFlags = kDefaultOutputFlags;
-    s_reservedProjectWord = 0;
-    s_altPositionFlag = 0;
-    s_fileFlags = kDefaultFileFlags;
-    s_positionMode = 0;
-    ClearAppendOffsets();
-    for (int i = 0; i < 3; ++i)
-        s_linkColors[i] = kDefaultLinkColors[i];
-    s_leftButton = 0;
+    ResetProjectValues();
     FreeOutlineBuffers();
     SetProjectPath(nullptr);
-    SetProjectTagText("QEL");
-    s_drawingState[0] = s_drawingState[1] = 0;
     SwitchToBothLayouts();
     s_relativeSize = 1;
     s_charsetFlag = -1;
     s_preservedSettings.clear();
     s_firstConstruction = false;
+}
+
+// What a new project starts with, at the first construction and at every
+// reset that restores the defaults.
+void CQELMain::ResetProjectValues() {
+    s_pageWidth = kDefaultPageWidth;
+    s_pageHeight = kDefaultPageHeight;
+    s_pageOriginX = 0;
+    s_pageOriginY = 0;
+    SetPageRect(RECT{0, 0, kDefaultPageWidth, kDefaultPageHeight});
+    s_outputFlags = kDefaultOutputFlags;
+    s_reservedProjectWord = 0;
+    s_altPositionFlag = 0;
+    s_fileFlags = kDefaultFileFlags;
+    s_positionMode = 0;
+    ResetTransform();
+    ClearAppendOffsets();
+    for (int i = 0; i < 3; ++i)
+        s_linkColors[i] = kDefaultLinkColors[i];
+    s_leftButton = 0;
+    SetProjectTagText("QEL");
+    s_drawingState[0] = s_drawingState[1] = 0;
 }
 
 CQELMain::DeleteAllFunction CQELMain::InstallDeleteAll(ModelRegistry registry,
@@ -180,6 +150,25 @@ CQELMain::DeleteAllFunction CQELMain::InstallDeleteAll(ModelRegistry registry,
 
 void CQELMain::InstallCounterReset(ModelRegistry registry, DeleteAllFunction function) {
     InstalledHooks().resetCounters[registry] = function;
+}
+
+bool CQELMain::IsHookInstalled(HookSlot slot, ModelRegistry registry) {
+    const Hooks& hooks = InstalledHooks();
+    switch (slot) {
+    case kHookDeleteAll:
+        return hooks.deleteAll[registry] != nullptr;
+    case kHookCounterReset:
+        return hooks.resetCounters[registry] != nullptr;
+    case kHookLayoutPasses:
+        return hooks.passA && hooks.passB;
+    case kHookApplyPositionMode:
+        return hooks.applyPositionMode != nullptr;
+    case kHookMediaRefresh:
+        return hooks.mediaRefresh != nullptr;
+    case kHookCreateScreenBitmap:
+        return IsCreateScreenBitmapInstalled();
+    }
+    return false;
 }
 
 void CQELMain::ResetProject(int restoreDefaults) {
@@ -198,24 +187,8 @@ void CQELMain::ResetProject(int restoreDefaults) {
 }
 
 void CQELMain::RestoreProjectDefaults() {
-    s_pageWidth = 1000;
-    s_pageHeight = 800;
-    s_pageOriginX = 0;
-    s_pageOriginY = 0;
     ResetPreviewSizes();
-    SetPageRect(RECT{0, 0, 1000, 800});
-    s_outputFlags = kDefaultOutputFlags;
-    s_reservedProjectWord = 0;
-    s_altPositionFlag = 0;
-    s_fileFlags = kDefaultFileFlags;
-    s_positionMode = 0;
-    ResetTransform();
-    ClearAppendOffsets();
-    for (int i = 0; i < 3; ++i)
-        s_linkColors[i] = kDefaultLinkColors[i];
-    s_leftButton = 0;
-    SetProjectTagText("QEL");
-    s_drawingState[0] = s_drawingState[1] = 0;
+    ResetProjectValues();
 }
 
 void CQELMain::ResetModelForTests() {
@@ -223,18 +196,11 @@ void CQELMain::ResetModelForTests() {
     for (DeleteAllFunction resetCounters : InstalledHooks().resetCounters)
         if (resetCounters)
             resetCounters();
-    ResetPreviewSizes();
-    s_viewportTagSwitch = 2;
-    s_viewportTagText = kDefaultViewportTagText;
+    ResetStoredSettings();
     s_layoutWord = 0;
     s_layoutSwitchCounter = 0;
-    s_globalFlags = kDefaultGlobalFlags;
-    ResetCodeSettings();
-    s_imageFormat = kDefaultImageFormat;
-    s_mobileImageFormat = kDefaultMobileImageFormat;
-    s_compression = 75;
-    s_mobileCompression = 75;
-    s_charsetText.Empty();
+    s_xhtmlSwitch = 0;
+    s_mobileMarkupSwitch = 0;
     s_defaultFont = CGlobalFontValues();
     s_antiAliasing = 1;
     s_renderingFactor = 2;
@@ -317,46 +283,6 @@ int CQELMain::GetPreviewSizePreset(int target) {
     return 3;
 }
 
-void CQELMain::ResetPreviewSizes() {
-    s_targetWidth = 800;
-    s_targetHeight = 600;
-    s_userWidth = 1280;
-    s_userHeight = 1024;
-    s_mobileTargetWidth = 240;
-    s_mobileTargetHeight = 320;
-    s_mobileUserWidth = 480;
-    s_mobileUserHeight = 208;
-}
-
-void CQELMain::LoadPreviewSettings() {
-    SetTargetWidth(ReadInt("ViewWindow", "TW", s_targetWidth));
-    SetTargetHeight(ReadInt("ViewWindow", "TH", s_targetHeight));
-    SetUserWidth(ReadInt("ViewWindow", "TWUser", s_userWidth));
-    SetUserHeight(ReadInt("ViewWindow", "THUser", s_userHeight));
-    SetMobileTargetWidth(ReadInt("ViewMblWindow", "TW", s_mobileTargetWidth));
-    SetMobileTargetHeight(ReadInt("ViewMblWindow", "TH", s_mobileTargetHeight));
-    SetMobileUserWidth(ReadInt("ViewMblWindow", "TWMblUser", s_mobileUserWidth));
-    SetMobileUserHeight(ReadInt("ViewMblWindow", "THMblUser", s_mobileUserHeight));
-    int tagSwitch = ReadInt("ViewMblWindow", "MblViewtag", 1);
-    s_viewportTagSwitch = tagSwitch == 0 || tagSwitch == 1 ? tagSwitch : 1;
-    s_viewportTagText =
-        GetProfileString("ViewMblWindow", "MblViewtagText", kDefaultViewportTagText);
-}
-
-void CQELMain::SaveDesktopPreviewSizes() {
-    WriteProfileInt("ViewWindow", "TW", s_targetWidth);
-    WriteProfileInt("ViewWindow", "TH", s_targetHeight);
-    WriteProfileInt("ViewWindow", "TWUser", s_userWidth);
-    WriteProfileInt("ViewWindow", "THUser", s_userHeight);
-}
-
-void CQELMain::SaveMobilePreviewSizes() {
-    WriteProfileInt("ViewMblWindow", "TW", s_mobileTargetWidth);
-    WriteProfileInt("ViewMblWindow", "TH", s_mobileTargetHeight);
-    WriteProfileInt("ViewMblWindow", "TWMblUser", s_mobileUserWidth);
-    WriteProfileInt("ViewMblWindow", "THMblUser", s_mobileUserHeight);
-}
-
 // ---- Layout mode -----------------------------------------------------------
 
 void CQELMain::ResolveTarget(int& target) {
@@ -437,71 +363,7 @@ int CQELMain::SetGlobalTargetMode(int mode) {
     return stored;
 }
 
-void CQELMain::LoadGlobalFlags() {
-    s_globalFlags = GetProfileInt("Settings", "GlobalFlags", int(s_globalFlags));
-}
-
-void CQELMain::ResetCodeSettings() {
-    s_codeSortObjDesk = 1;
-    s_codeSortObjMobile = 0;
-    s_codeGeoImg100 = 1;
-    s_codeBrPostSpan = 0;
-    s_codeSpare = 0;
-    s_xhtmlSwitch = 0;
-    s_mobileMarkupSwitch = 0;
-}
-
-void CQELMain::LoadCodeSettings() {
-    s_codeSortObjDesk = GetProfileInt("Code", "SortObjDesk", 1) ? 1 : 0;
-    s_codeSortObjMobile = GetProfileInt("Code", "SortObjMobile", 0) ? 1 : 0;
-    s_codeGeoImg100 = GetProfileInt("Code", "GeoImg100", 1) ? 1 : 0;
-    s_codeBrPostSpan = GetProfileInt("Code", "BrPostSpan", 0) ? 1 : 0;
-    s_codeSpare = GetProfileInt("Code", "spare", 0) ? 1 : 0;
-    SetSortObjDesk(s_codeSortObjDesk);
-    SetSortObjMobile(s_codeSortObjMobile);
-    SetGeoImg100(s_codeGeoImg100);
-    SetBrPostSpan(s_codeBrPostSpan);
-    SetSpareFlag(s_codeSpare);
-}
-
-void CQELMain::SaveCodeSettings() {
-    WriteProfileInt("Code", "SortObjDesk", s_codeSortObjDesk ? 1 : 0);
-    WriteProfileInt("Code", "SortObjMobile", s_codeSortObjMobile ? 1 : 0);
-    WriteProfileInt("Code", "GeoImg100", s_codeGeoImg100 ? 1 : 0);
-    WriteProfileInt("Code", "BrPostSpan", s_codeBrPostSpan ? 1 : 0);
-    WriteProfileInt("Code", "spare", s_codeSpare ? 1 : 0);
-}
-
 // ---- Pictures, position mode, character set, font -------------------------
-
-namespace {
-
-// Compression is saved as "VCompress"; settings stores that only ever held
-// "VCompression" still give their value when the first name is missing.
-int ReadCompression(const char* name, const char* fallbackName, int current) {
-    int value = int(GetProfileInt("Settings", name, kMissing));
-    if (value == kMissing)
-        value = int(GetProfileInt("Settings", fallbackName, current));
-    return value;
-}
-
-} // namespace
-
-void CQELMain::LoadImageFormatSettings() {
-    s_imageFormat = GetProfileInt("Settings", "VFormat", int(s_imageFormat));
-    s_mobileImageFormat = GetProfileInt("Settings", "VFormatMbl", int(s_mobileImageFormat));
-    SetCompression(ReadCompression("VCompress", "VCompression", s_compression));
-    SetMobileCompression(ReadCompression("VCompressMbl", "VCompressionMbl", s_mobileCompression));
-}
-
-void CQELMain::SaveImageFormatSettings() {
-    WriteProfileInt("Settings", "VFormat", int(s_imageFormat));
-    WriteProfileInt("Settings", "VCompress", s_compression);
-}
-
-void CQELMain::LoadPositionMode() {
-    s_positionMode = ReadInt("Settings", "PositionMode", s_positionMode);
-}
 
 void CQELMain::InstallApplyPositionMode(ApplyPositionModeFunction function) {
     InstalledHooks().applyPositionMode = function;
@@ -510,16 +372,6 @@ void CQELMain::InstallApplyPositionMode(ApplyPositionModeFunction function) {
 void CQELMain::ApplyPositionMode() {
     if (ApplyPositionModeFunction apply = InstalledHooks().applyPositionMode)
         apply(s_positionMode);
-}
-
-void CQELMain::LoadCharsetSettings() {
-    s_charsetFlag = ReadInt("Settings", "CharsetFlag", 1);
-    s_charsetText = GetProfileString("Settings", "CharsetString", kDefaultCharsetText);
-}
-
-void CQELMain::SaveCharsetSettings() {
-    WriteProfileInt("Settings", "CharsetFlag", s_charsetFlag);
-    WriteProfileString("Settings", "CharsetString", s_charsetText);
 }
 
 void CQELMain::LoadGlobalFont() {

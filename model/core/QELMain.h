@@ -51,6 +51,9 @@ inline constexpr DWORD kGlobalSpare = 0x100;
 inline constexpr DWORD kDefaultGlobalFlags = 40;
 
 inline constexpr DWORD kDefaultFileFlags = 0x30000;
+// The page of a new project.
+inline constexpr int kDefaultPageWidth = 1000;
+inline constexpr int kDefaultPageHeight = 800;
 
 // The default text style's description as the settings store keeps it:
 // height, style bits (0x1 bold, 0x2 italic, 0x4 underline, 0x8 strike-out),
@@ -102,6 +105,18 @@ public:
     // Restores a registry's name counters to their program-start values; used
     // only by ResetModelForTests.
     static void InstallCounterReset(ModelRegistry registry, DeleteAllFunction function);
+    // Which hooks are installed, for the check that the model's
+    // initialisation leaves none of the built ones empty.
+    enum HookSlot {
+        kHookDeleteAll,
+        kHookCounterReset,
+        kHookLayoutPasses,
+        kHookApplyPositionMode,
+        kHookMediaRefresh,
+        kHookCreateScreenBitmap,
+    };
+    // `registry` names the registry of the first two slots.
+    static bool IsHookInstalled(HookSlot slot, ModelRegistry registry = kRegistryObjects);
 
     static void SetProjectTagText(const char* text);
     // A project whose file stores no tag has none.
@@ -134,15 +149,15 @@ public:
 
     // ---- Project-wide settings -----------------------------------------
 
-    // Target and preview sizes; setters clamp to 50..10000, else the default.
-    static void SetTargetWidth(int value) { s_targetWidth = ClampSize(value, 800); }
-    static void SetTargetHeight(int value) { s_targetHeight = ClampSize(value, 600); }
-    static void SetUserWidth(int value) { s_userWidth = ClampSize(value, 1280); }
-    static void SetUserHeight(int value) { s_userHeight = ClampSize(value, 1024); }
-    static void SetMobileTargetWidth(int value) { s_mobileTargetWidth = ClampSize(value, 240); }
-    static void SetMobileTargetHeight(int value) { s_mobileTargetHeight = ClampSize(value, 320); }
-    static void SetMobileUserWidth(int value) { s_mobileUserWidth = ClampSize(value, 480); }
-    static void SetMobileUserHeight(int value) { s_mobileUserHeight = ClampSize(value, 208); }
+    // Target and preview sizes; setters keep 50..10000, else the default.
+    static void SetTargetWidth(int value);
+    static void SetTargetHeight(int value);
+    static void SetUserWidth(int value);
+    static void SetUserHeight(int value);
+    static void SetMobileTargetWidth(int value);
+    static void SetMobileTargetHeight(int value);
+    static void SetMobileUserWidth(int value);
+    static void SetMobileUserHeight(int value);
     static int GetDesktopTargetWidth() { return s_targetWidth; }
     static int GetDesktopTargetHeight() { return s_targetHeight; }
     static int GetUserWidth() { return s_userWidth; }
@@ -229,8 +244,9 @@ public:
     // Published pictures.
     static void SetImageFormat(DWORD format) { s_imageFormat = format; }
     static void SetMobileImageFormat(DWORD format) { s_mobileImageFormat = format; }
-    static void SetCompression(int value) { s_compression = ClampCompression(value); }
-    static void SetMobileCompression(int value) { s_mobileCompression = ClampCompression(value); }
+    // 1..100, else the default.
+    static void SetCompression(int value);
+    static void SetMobileCompression(int value);
     static DWORD GetImageFormat() { return s_imageFormat; }
     static DWORD GetMobileImageFormat() { return s_mobileImageFormat; }
     static int GetCompression() { return s_compression; }
@@ -374,17 +390,27 @@ public:
     using CreateScreenBitmapFunction = CBitmap* (*)(int width, int height);
     static void InstallCreateScreenBitmap(CreateScreenBitmapFunction function);
     static CBitmap* CreateScreenBitmap(int width, int height);
+    static bool IsCreateScreenBitmapInstalled();
 
 private:
-    static int ClampSize(int value, int fallback) {
-        return value < 50 || value > 10000 ? fallback : value;
-    }
-    static int ClampCompression(int value) { return value < 1 || value > 100 ? 75 : value; }
+    // The settings kept in the settings store, one key each.
+    struct SettingKey;
+    struct TextSettingKey;
+    static const std::vector<SettingKey>& SettingKeys();
+    static const std::vector<TextSettingKey>& TextSettingKeys();
+    static const SettingKey& KeyOf(const int* value);
+    static int FitSetting(const SettingKey& key, int value);
+    static void SetSetting(int* value, int wanted);
+    static void ResetSettings(unsigned groups);
+    static void LoadSettings(unsigned groups);
+    static void SaveSettings(unsigned groups);
+    static void ResetStoredSettings();
     static void SetLayoutBit(DWORD bit, bool on) {
         s_layoutWord = on ? (s_layoutWord | bit) : (s_layoutWord & ~bit);
     }
     static void InitialiseProjectState();
     static void RestoreProjectDefaults();
+    static void ResetProjectValues();
 
     static bool s_firstConstruction;
     static bool s_resetting;

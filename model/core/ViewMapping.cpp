@@ -109,6 +109,10 @@ void CQELMain::SuspendEditMode(int flag) {
         SetEditMode(restored);
 }
 
+bool CQELMain::IsCreateScreenBitmapInstalled() {
+    return s_createScreenBitmap != nullptr;
+}
+
 void CQELMain::InstallCreateScreenBitmap(CreateScreenBitmapFunction function) {
     s_createScreenBitmap = function;
 }

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
 
 namespace {
 
@@ -14,18 +13,6 @@ namespace {
 // name, index, box, sizes, float centre, open, spare, stroke colour, style
 // and width), so the bytes left bound the number of elements.
 constexpr ULONGLONG kSmallestElementSize = 4 + 1 + 4 + 16 + 8 + 8 + 4 + 4 + 3 + 4 + 4;
-
-std::map<int32_t, GeometryKindEntry>& KindTable() {
-    static std::map<int32_t, GeometryKindEntry> table;
-    return table;
-}
-
-// Two old text kinds are read as text records.
-int32_t ReaderKind(int32_t kind) {
-    if (kind == CQELGeometry::kKindOldText1 || kind == CQELGeometry::kKindOldText2)
-        return CQELGeometry::kKindText;
-    return kind;
-}
 
 // The loading flag is set while one element is read, and cleared however
 // the read ends.
@@ -40,9 +27,10 @@ public:
 // The geometry of a stored kind, ready for its record reader; null when the
 // kind has a record of its own that no installed class can read.
 CQELGeometry* CreateGeometry(CArchive& archive, int version, int32_t kind) {
-    if (const GeometryKindEntry* entry = FindGeometryKind(ReaderKind(kind)))
+    const GeometryKindEntry* entry = FindGeometryReader(kind);
+    if (entry && entry->create)
         return entry->create(archive, version);
-    if (HasShapeRecord(kind))
+    if (GeometryKindHasTrait(kind, kGeometryTraitOwnRecord))
         return nullptr;
     return new CQELGeometry;
 }
@@ -110,19 +98,6 @@ int ReadList(CArchive& archive, int version, DWORD saveFlags) {
 }
 
 } // namespace
-
-void RegisterGeometryKind(const GeometryKindEntry& entry) {
-    if (!entry.create) {
-        KindTable().erase(entry.kind);
-        return;
-    }
-    KindTable()[entry.kind] = entry;
-}
-
-const GeometryKindEntry* FindGeometryKind(int32_t kind) {
-    const auto found = KindTable().find(kind);
-    return found == KindTable().end() ? nullptr : &found->second;
-}
 
 int SerializeGeometryList(CArchive& archive, BOOL storing, int version, DWORD saveFlags) {
     if (storing)

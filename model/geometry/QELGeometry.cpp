@@ -34,13 +34,6 @@ void ResetGeometryCounters() {
     CQELGeometry::Registry().ResetCounters();
 }
 
-// The project reset deletes every geometry.
-const bool s_hooksInstalled = [] {
-    CQELMain::InstallDeleteAll(kRegistryGeometries, &CQELGeometry::DeleteAll);
-    CQELMain::InstallCounterReset(kRegistryGeometries, &ResetGeometryCounters);
-    return true;
-}();
-
 // Copies at most `limit` characters of the text into a name field.
 void CopyName(char* field, const char* text, int limit) {
     int length = 0;
@@ -63,17 +56,11 @@ void TakeProjectPictureSettings(DWORD& mainWord, DWORD& mobileWord, int32_t& qua
     mobileOption = (mobileSetting & CQELGeometry::kFormatMediaOptionOff) ? 0 : 1;
 }
 
-// Groups, tables and form controls hold other objects as members.
-bool HoldsMembers(int32_t kind) {
-    return kind == CQELGeometry::kKindGroup || kind == CQELGeometry::kKindTable ||
-           kind == CQELGeometry::kKindForm;
-}
-
 int CountMemberUses(const CQELGeometry* geometry) {
     int count = 0;
     for (int i = 0; i < CQELGeometry::GetCount(); ++i) {
         const CQELGeometry* holder = CQELGeometry::GetAt(i);
-        if (holder && HoldsMembers(holder->GetKind()))
+        if (holder)
             count += holder->CountGeometryUses(geometry);
     }
     return count;
@@ -243,6 +230,14 @@ const char* CQELGeometry::MakeNameUnique(const char* text) {
     return m_name;
 }
 
+bool CQELGeometry::IsContainer() const {
+    return GeometryKindHasTrait(m_kind, kGeometryTraitContainer);
+}
+
+bool CQELGeometry::IsGroup() const {
+    return GeometryKindHasTrait(m_kind, kGeometryTraitGroup);
+}
+
 int CQELGeometry::CountReferences() const {
     int count = CQELAction::CountGeometryUsers(this) + CQELEvent::CountGeometryUsers(this) +
                 ::CountGeometryUsers(this);
@@ -351,4 +346,10 @@ int FixThinGeometries(int limit) {
         ++changed;
     }
     return changed;
+}
+
+// The project reset deletes every geometry.
+void CQELGeometry::InstallModelHooks() {
+    CQELMain::InstallDeleteAll(kRegistryGeometries, &CQELGeometry::DeleteAll);
+    CQELMain::InstallCounterReset(kRegistryGeometries, &ResetGeometryCounters);
 }

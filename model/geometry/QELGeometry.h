@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <type_traits>
 #include <vector>
 
 class CArchive;
@@ -77,6 +78,9 @@ public:
     static constexpr int32_t kKindForm = 0x2000;
     static constexpr int32_t kKindNavigation = 0x4000;
     static constexpr int32_t kKindMedia = 0x20000;
+    // A kind no class writes; the published-image count takes each geometry
+    // of it once.
+    static constexpr int32_t kKindOnceCounted = 0x10000;
     static constexpr const char* kPlainTypeName = "[no geometry]";
 
     static constexpr int kNameSize = 52;
@@ -139,6 +143,9 @@ public:
     static int FindOtherByName(const char* name, const CQELGeometry* geometry);
     // Deletes every geometry, element 0 included; the next one is geo0.
     static void DeleteAll();
+    // Installs what the project reset (and the test reset) call for this
+    // class; the model's initialisation calls it.
+    static void InstallModelHooks();
     static int GetNameCounter();
     // The name counter plus one, back to 0 past 9999998.
     static int BumpNameCounter();
@@ -156,6 +163,28 @@ public:
     int GetRegistryIndex() const { return m_index; }
     void SetRegistryIndex(int index) { m_index = index; }
     const char* GetName() const { return m_name; }
+
+    // ---- Kind ------------------------------------------------------------
+
+    // Groups and tables: members drawn, walked and copied with their owner.
+    bool IsContainer() const;
+    // Groups: members move, lock, hide and release with their owner.
+    bool IsGroup() const;
+    // Calls `visit` with each member in order, empty slots as null. A visitor
+    // that returns bool stops the walk with false; the walk then answers
+    // false, else true.
+    template <typename Visitor> bool ForEachMember(Visitor&& visit) const {
+        int index = 0;
+        for (;;) {
+            CQELObject* member = GetNextMember(index);
+            if (index < 0)
+                return true;
+            if constexpr (std::is_void_v<std::invoke_result_t<Visitor&, CQELObject*>>)
+                visit(member);
+            else if (!visit(member))
+                return false;
+        }
+    }
 
     // Uses by animation paths, behaviours, page objects, page header code,
     // group, table and form members and form elements.
@@ -498,6 +527,14 @@ protected:
     CString m_extraImageAttributes;
     std::vector<BYTE> m_data; // opaque block carried with the geometry
 };
+
+// The kind queries for a geometry that may be missing.
+inline bool IsContainer(const CQELGeometry* geometry) {
+    return geometry && geometry->IsContainer();
+}
+inline bool IsGroup(const CQELGeometry* geometry) {
+    return geometry && geometry->IsGroup();
+}
 
 // The table index as records store it: 0 for none, for element 0 and for a
 // pointer that is not in the table.

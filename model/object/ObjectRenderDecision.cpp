@@ -8,19 +8,8 @@
 
 namespace {
 
-constexpr int kKindPath = 2;
-constexpr int kKindText = 4;
-constexpr int kKindImage = 8;
-constexpr int kKindRectangle = 16;
-constexpr int kKindEllipse = 32;
-constexpr int kKindPolygon = 64;
-constexpr int kKindGroup = 128;
-constexpr int kKindForm = 0x2000;
-constexpr int kKindNavigationBar = 0x4000;
 constexpr int kTitleTextCode = 1;
 constexpr int kFillSolid = 2;
-constexpr int kFormatPng = 2;
-constexpr int kFormatJpeg = 4;
 
 // A shading needs the renderer's effects unless it is a plain opaque fill.
 bool NeedsEffects(const CQELAttribute* shading) {
@@ -59,14 +48,14 @@ bool CQELObject::NeedsHighRender() const {
     };
 
     switch (geometry->GetKind()) {
-    case kKindPath:
-    case kKindEllipse:
-    case kKindPolygon:
-    case kKindNavigationBar:
+    case CQELGeometry::kKindPath:
+    case CQELGeometry::kKindEllipse:
+    case CQELGeometry::kKindPolygon:
+    case CQELGeometry::kKindNavigation:
         return shapeRule();
-    case kKindRectangle:
+    case CQELGeometry::kKindRect:
         return skewed || shapeRule();
-    case kKindText:
+    case CQELGeometry::kKindText:
         if (geometry->GetKindCode() != kTitleTextCode)
             return false;
         if (writingSvg)
@@ -75,8 +64,8 @@ bool CQELObject::NeedsHighRender() const {
             return smooth || scaled || skewed || (shading && shading->GetKind() != kFillSolid) ||
                    reRender;
         return smooth || scaled || skewed || shading || reRender;
-    case kKindImage:
-    case kKindForm: {
+    case CQELGeometry::kKindImage:
+    case CQELGeometry::kKindForm: {
         if (!geometry->IsImageControl())
             return false;
         if (writingSvg) {
@@ -84,7 +73,8 @@ bool CQELObject::NeedsHighRender() const {
                 return true;
             int bitsPerPixel = 0;
             int format = geometry->GetOutputImageFormat(&bitsPerPixel);
-            return format != kFormatPng && format != kFormatJpeg;
+            return DWORD(format) != CQELGeometry::kFormatCodePNG &&
+                   DWORD(format) != CQELGeometry::kFormatCodeJPEG;
         }
         if (skewed)
             return true;
@@ -97,12 +87,11 @@ bool CQELObject::NeedsHighRender() const {
         if (shading && NeedsEffects(shading))
             return true;
         CImage* image = geometry->GetImage();
-        if (image && top && top != self && top->GetReRender() && top->GetGeometry() &&
-            top->GetGeometry()->GetKind() == kKindGroup)
+        if (image && top && top != self && top->GetReRender() && IsGroup(top->GetGeometry()))
             return image->IsTrueColorWithAlpha(TRUE, -1) != 0;
         return false;
     }
-    case kKindGroup:
+    case CQELGeometry::kKindGroup:
         return switchOn && reRender;
     default:
         return false;

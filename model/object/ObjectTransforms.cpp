@@ -77,14 +77,10 @@ void CopyLayoutDeep(CQELObject* object, int depth) {
     if (!object || depth > kMaxMemberDepth)
         return;
     if (CQELGeometry* geometry = object->GetGeometry()) {
-        int index = 0;
-        for (;;) {
-            CQELObject* member = geometry->GetNextMember(index);
-            if (index < 0)
-                break;
+        geometry->ForEachMember([&](CQELObject* member) {
             if (member != object)
                 CopyLayoutDeep(member, depth + 1);
-        }
+        });
     }
     if (CQELMain::GetLayoutMode() == kLayoutMobileOnly)
         object->CopyMobileToDesktop();
@@ -693,7 +689,7 @@ void CQELObject::RecenterUnderTransform() {
 }
 
 void CQELObject::RecenterGroupOnPosition() {
-    if (!m_geometry || m_geometry->GetKind() != CQELGeometry::kKindGroup)
+    if (!IsGroup(m_geometry))
         return;
     CTransformBlock& block = GetLayoutTransform();
     RecenterGeometry(block);
@@ -770,7 +766,7 @@ double CQELObject::GetTextScale(int which) const {
     for (int steps = GetCount() + 1; object && steps > 0; --steps) {
         scale *= desktop ? object->GetTextScaleA() : object->GetTextScaleB();
         const CQELGeometry* group = object->m_enclosingGroup;
-        if (!group || group->GetKind() != CQELGeometry::kKindGroup)
+        if (!IsGroup(group))
             break;
         object = group->GetOwnerObject();
     }

@@ -8,6 +8,7 @@
 #include "model/components/QELEvent.h"
 #include "model/components/QELSound.h"
 #include "model/core/TextHelpers.h"
+#include "model/geometry/GeometryKinds.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/ObjectBlocks.h"
 #include "model/page/QELScene.h"
@@ -35,7 +36,6 @@ struct ObjectTableState {
     int constructionCounter = 0;
     ObjectHistoryHooks history;
     ObjectShapeServices services;
-    std::map<int32_t, GeometryCopyFunction> geometryCopies;
 };
 
 ObjectTableState& State() {
@@ -55,15 +55,6 @@ void ApplyPositionModeToObjects(int positionMode) {
         if (CQELObject* object = CQELObject::GetAt(i))
             object->SetPlacementFlags(DWORD(positionMode));
 }
-
-// The project reset deletes every object; the test reset also restarts the
-// counters and clears the view's filter.
-const bool s_hooksInstalled = [] {
-    CQELMain::InstallDeleteAll(kRegistryObjects, &DeleteAllObjects);
-    CQELMain::InstallCounterReset(kRegistryObjects, &ResetObjectCounters);
-    CQELMain::InstallApplyPositionMode(&ApplyPositionModeToObjects);
-    return true;
-}();
 
 // Copies at most `limit` characters and always terminates.
 void CopyBounded(char* out, const char* text, size_t limit) {
@@ -127,13 +118,6 @@ const ObjectShapeServices& GetObjectShapeServices() {
     return State().services;
 }
 
-void InstallGeometryCopy(int32_t kind, GeometryCopyFunction function) {
-    if (function)
-        State().geometryCopies[kind] = function;
-    else
-        State().geometryCopies.erase(kind);
-}
-
 // ---- Construction ------------------------------------------------------------
 
 CQELObject::CQELObject() : CQELMain() {
@@ -186,10 +170,10 @@ CQELObject::CQELObject(const CQELObject& source) : CQELMain() {
     m_savedBlock = CTransformBlock();
 
     if (const CQELGeometry* geometry = source.m_geometry) {
-        auto copy = state.geometryCopies.find(geometry->GetKind());
-        if (copy != state.geometryCopies.end()) {
+        const GeometryKindEntry* kind = FindGeometryKind(geometry->GetKind());
+        if (kind && kind->copy) {
             try {
-                m_geometry = copy->second(*geometry, this);
+                m_geometry = kind->copy(*geometry, this);
             } catch (const std::bad_alloc&) {
                 m_geometry = nullptr;
             }
@@ -226,7 +210,7 @@ CQELObject::~CQELObject() {
     const CQELRegistry<CQELGeometry>& geometries = CQELGeometry::Registry();
     for (int i = 0; i < geometries.GetCount(); ++i) {
         CQELGeometry* geometry = geometries.GetAt(i);
-        if (geometry && geometry->GetKind() == CQELGeometry::kKindGroup)
+        if (IsGroup(geometry))
             geometry->RemoveMember(this);
     }
     CQELAction::DetachObject(this);
@@ -728,12 +712,8 @@ void CQELObject::CopyGroupRelations(const CQELObject* source) {
     constexpr DWORD kOwnTriggerSettings = 0x700 | 0x3E000;
     if (source->m_trigger == source && (source->m_behaviourFlags & kOwnTriggerSettings))
         SetReferencedObject(this);
-    auto isGroupOrTable = [](const CQELGeometry* geometry) {
-        return geometry && (geometry->GetKind() == CQELGeometry::kKindGroup ||
-                            geometry->GetKind() == CQELGeometry::kKindTable);
-    };
     auto copyRelations = State().services.copyMemberRelations;
-    if (copyRelations && isGroupOrTable(m_geometry) && isGroupOrTable(source->m_geometry))
+    if (copyRelations && IsContainer(m_geometry) && IsContainer(source->m_geometry))
         copyRelations(source->m_geometry, m_geometry);
 }
 
@@ -741,23 +721,19 @@ int CQELObject::PasteGroupMembers(const CQELObject* sourceGroupObject, int posit
     if (!sourceGroupObject || !m_geometry)
         return 0;
     const CQELGeometry* group = sourceGroupObject->m_geometry;
-    if (!group || group->GetKind() != CQELGeometry::kKindGroup)
+    if (!IsGroup(group))
         return 0;
     int pasted = 0;
-    int index = 0;
-    for (;;) {
-        CQELObject* member = group->GetNextMember(index);
-        if (index < 0)
-            break;
+    group->ForEachMember([&](CQELObject* member) {
         if (!member)
-            continue;
+            return;
         CQELObject* clone = new CQELObject();
         clone->ShareComponents(member, false);
         int at = position;
         m_geometry->InsertMember(at, clone);
         position = at + 1;
         ++pasted;
-    }
+    });
     CopySettings(sourceGroupObject, false);
     CopyGroupRelations(sourceGroupObject);
     return pasted;
@@ -775,4 +751,12 @@ void CQELObject::SetLinkTitle(const char* title) {
 
 void CQELObject::SetLinkAttributes(const char* attributes) {
     ReplaceText(m_linkAttributes, attributes);
+}
+
+// The project reset deletes every object; the test reset also restarts the
+// counters and clears the view's filter.
+void CQELObject::InstallModelHooks() {
+    CQELMain::InstallDeleteAll(kRegistryObjects, &DeleteAllObjects);
+    CQELMain::InstallCounterReset(kRegistryObjects, &ResetObjectCounters);
+    CQELMain::InstallApplyPositionMode(&ApplyPositionModeToObjects);
 }

@@ -163,6 +163,9 @@ public:
     // ---- Object table ---------------------------------------------------
 
     static CQELRegistry<CQELObject>& Registry();
+    // Installs what the project reset (and the test reset) call for this
+    // class; the model's initialisation calls it.
+    static void InstallModelHooks();
     static CQELObject* GetAt(int index) { return Registry().GetAt(index); }
     static CQELObject* FindByName(const char* name) { return Registry().FindByName(name); }
     static int GetCount() { return Registry().GetCount(); }
@@ -680,13 +683,6 @@ struct ObjectShapeServices {
 };
 void InstallObjectShapeServices(const ObjectShapeServices& services);
 const ObjectShapeServices& GetObjectShapeServices();
-
-// The copy of a geometry that a copied object gets, by the geometry's kind:
-// each shape class installs its own (a group copy owned by `owner`, a table
-// copy with its cells, a form control by its subtype). Null when no copy is
-// made; a kind without a function gives no copy.
-using GeometryCopyFunction = CQELGeometry* (*)(const CQELGeometry& source, CQELObject* owner);
-void InstallGeometryCopy(int32_t kind, GeometryCopyFunction function);
 
 // The document's undo history, which holds objects while they may come
 // back. The document installs these; until then no object is held.

@@ -100,13 +100,6 @@ CQELScene* ResolvePseudoPage(int position, int pseudoIndex) {
     }
 }
 
-const bool g_hooksInstalled = [] {
-    CQELMain::InstallDeleteAll(kRegistryPages, &DeleteAllScenes);
-    CQELMain::InstallCounterReset(kRegistryPages, &ResetCountersForTests);
-    InstallPageHooks();
-    return true;
-}();
-
 } // namespace
 
 // ---- Construction and destruction -------------------------------------------
@@ -581,4 +574,10 @@ const char* CQELScene::GetHeaderCodeText() const {
     if (!m_headerCode || !hooks.getText)
         return nullptr;
     return hooks.getText(m_headerCode);
+}
+
+void CQELScene::InstallModelHooks() {
+    CQELMain::InstallDeleteAll(kRegistryPages, &DeleteAllScenes);
+    CQELMain::InstallCounterReset(kRegistryPages, &ResetCountersForTests);
+    InstallPageHooks();
 }

@@ -65,6 +65,9 @@ class CQELScene : public CQELMain {
     DECLARE_SERIAL(CQELScene)
 
 public:
+    // Installs what the project reset (and the test reset) call for this
+    // class; the model's initialisation calls it.
+    static void InstallModelHooks();
     static constexpr int kTableSize = 1000;
     // Real pages besides the scratch page.
     static constexpr int kMaxPages = 998;

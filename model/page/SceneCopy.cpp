@@ -12,11 +12,6 @@
 
 namespace {
 
-bool IsGroupOrTable(const CQELGeometry* geometry) {
-    return geometry && (geometry->GetKind() == CQELGeometry::kKindGroup ||
-                        geometry->GetKind() == CQELGeometry::kKindTable);
-}
-
 bool TitleEqualsName(const CQELScene& page) {
     const char* title = page.GetTitle();
     return title && std::strcmp(title, page.GetName()) == 0;
@@ -44,7 +39,7 @@ int CQELScene::CopyContentFrom(const CQELScene& source, bool includeAll, bool co
             continue;
         }
         CQELObject* top = object->GetTopGroupObject();
-        if (top && top != object && IsGroupOrTable(top->GetGeometry())) {
+        if (top && top != object && IsContainer(top->GetGeometry())) {
             // Its group brings it along unless it travels as the same object.
             if (includeAll || i == 0 || object->GetPageCopyOption() == CQELObject::kPageCopySame)
                 append(object);
@@ -66,7 +61,7 @@ int CQELScene::CopyContentFrom(const CQELScene& source, bool includeAll, bool co
         }
         case CQELObject::kPageCopyDeep: {
             auto* copy = new CQELObject(*object);
-            if (IsGroupOrTable(copy->GetGeometry()))
+            if (IsContainer(copy->GetGeometry()))
                 AddObject(copy);
             else
                 append(copy);

@@ -7,14 +7,6 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 
-namespace {
-
-bool IsGroup(const CQELGeometry* geometry) {
-    return geometry && geometry->GetKind() == CQELGeometry::kKindGroup;
-}
-
-} // namespace
-
 void CQELScene::PrepareLayoutA() {
     for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
         auto* object = static_cast<CQELObject*>(m_objects[i]);

@@ -9,22 +9,13 @@
 
 namespace {
 
-bool IsGroup(const CQELGeometry* geometry) {
-    return geometry && geometry->GetKind() == CQELGeometry::kKindGroup;
-}
-
-bool IsGroupOrTable(const CQELGeometry* geometry) {
-    return geometry && (geometry->GetKind() == CQELGeometry::kKindGroup ||
-                        geometry->GetKind() == CQELGeometry::kKindTable);
-}
-
 // True when the listed object is the candidate or holds it as a member or
 // cell.
 bool ListedObjectHolds(CQELObject* listed, CQELObject* candidate) {
     if (listed == candidate)
         return true;
     CQELGeometry* container = listed->GetGeometry();
-    if (!IsGroupOrTable(container))
+    if (!IsContainer(container))
         return false;
     return container->CountGeometryUses(candidate->GetGeometry()) != 0 &&
            container->CountObjectUses(candidate) != 0;
@@ -81,17 +72,13 @@ int CQELScene::AddObject(CQELObject* object) {
         m_currentObject = m_usedCount - 1;
     }
     CQELGeometry* geometry = object->GetGeometry();
-    if (IsGroupOrTable(geometry) && g_addDepth <= kMaxGroupClimb) {
+    if (IsContainer(geometry) && g_addDepth <= kMaxGroupClimb) {
         ++g_addDepth;
         // A table's members are its cells; its caption is not one of them.
-        int index = 0;
-        while (index >= 0) {
-            CQELObject* member = geometry->GetNextMember(index);
-            if (index < 0)
-                break;
+        geometry->ForEachMember([&](CQELObject* member) {
             if (member && member != object)
                 AddObject(member);
-        }
+        });
         --g_addDepth;
     }
     return m_usedCount;
@@ -127,14 +114,10 @@ BOOL CQELScene::ContainsObject(CQELObject* object, int mode) {
         CQELGeometry* group = object->GetGeometry();
         if (!IsGroup(group))
             return FALSE;
-        int index = 0;
-        while (index >= 0) {
-            CQELObject* member = group->GetNextMember(index);
-            if (index < 0)
-                break;
+        group->ForEachMember([&](CQELObject* member) {
             if (member)
                 candidates.Add(member);
-        }
+        });
     } else {
         candidates.Add(object);
     }

@@ -28,17 +28,12 @@ constexpr DWORD kDynamicFlags = 0x8 | 0x10 | 0x40 | 0x80;
 constexpr DWORD kClimbEffectGroups = 0x80;
 // IsGeometryScripted climbs one step further than the other climbs.
 constexpr int kGeometryClimbSteps = CQELScene::kMaxGroupClimb + 1;
-constexpr int32_t kKindOnceCounted = 0x10000;
 // Starting values of the content extent.
 constexpr LONG kStartLeft = 65536;
 constexpr LONG kStartTop = 655360;
 
 bool IsKind(const CQELGeometry* geometry, int32_t kind) {
     return geometry && geometry->GetKind() == kind;
-}
-
-bool IsGroupOrTable(const CQELGeometry* geometry) {
-    return IsKind(geometry, CQELGeometry::kKindGroup) || IsKind(geometry, CQELGeometry::kKindTable);
 }
 
 bool IsFormControl(const CQELGeometry* geometry) {
@@ -66,7 +61,7 @@ bool ListedObjectHolds(CQELObject* listed, CQELObject* candidate) {
     if (listed == candidate)
         return true;
     CQELGeometry* container = listed->GetGeometry();
-    if (!IsGroupOrTable(container))
+    if (!IsContainer(container))
         return false;
     return container->CountGeometryUses(candidate->GetGeometry()) != 0 &&
            container->CountObjectUses(candidate) != 0;
@@ -199,14 +194,8 @@ CQELObject* CQELScene::FindTableHolding(const CQELObject* object) const {
         if (!IsKind(table, CQELGeometry::kKindTable))
             continue;
         // The cells; the caption is not one of them.
-        int index = 0;
-        while (index >= 0) {
-            CQELObject* cell = table->GetNextMember(index);
-            if (index < 0)
-                break;
-            if (cell == object)
-                return listed;
-        }
+        if (!table->ForEachMember([&](CQELObject* cell) { return cell != object; }))
+            return listed;
     }
     return nullptr;
 }
@@ -401,7 +390,7 @@ int CQELScene::CountPublishImages(DWORD exportFlags) {
             }
             break;
         }
-        case kKindOnceCounted:
+        case CQELGeometry::kKindOnceCounted:
             count += countedOnce.insert(geometry).second ? 1 : 0;
             break;
         case CQELGeometry::kKindMedia: {

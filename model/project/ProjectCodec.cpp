@@ -38,9 +38,9 @@ constexpr int32_t kMaxTagLength = 0x10000;
 // Everything the settings block holds, read before any of it is applied so
 // that an append can read the block and leave the project as it is.
 struct SettingsBlock {
-    double page[4] = {1000, 800, 0, 0}; // width, height, origin x, origin y
-    int32_t view[6] = {};               // left, right, top, bottom, width, height
-    double mapping[4] = {1, 1, 0, 0};   // scale x, scale y, offset x, offset y
+    double page[4] = {kDefaultPageWidth, kDefaultPageHeight, 0, 0}; // width, height, origin x, y
+    int32_t view[6] = {};             // left, right, top, bottom, width, height
+    double mapping[4] = {1, 1, 0, 0}; // scale x, scale y, offset x, offset y
     bool hasTargets = false;
     int32_t targetWidths = 0;
     int32_t targetHeights = 0;

@@ -3,6 +3,7 @@
 // The exit status is the codec's result, 0 on success.
 
 #include "model/core/QELMain.h"
+#include "model/project/ModelSetup.h"
 #include "model/project/ProjectCodec.h"
 #include "model/project/ProjectFile.h"
 #include "tools/ProjectDump.h"
@@ -50,6 +51,7 @@ int ExitStatus(int result) {
 }
 
 int main(int argc, char** argv) {
+    InitializeModel();
     CQELMain first; // the first model object sets the project-wide defaults
     // As the program does when it starts: the preview and viewport settings
     // come from the user's settings, and a load of an older file keeps them.

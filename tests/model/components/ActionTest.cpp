@@ -3,11 +3,14 @@
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
 #include "model/geometry/GeometryList.h"
+#include "model/geometry/GeometryTestSupport.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -57,25 +60,19 @@ class ActionPathTest : public ActionTest {
 protected:
     void SetUp() override {
         ActionTest::SetUp();
-        if (FindGeometryKind(CQELGeometry::kKindPolygon))
+        GeometryKindEntry entry = *FindGeometryKind(CQELGeometry::kKindPolygon);
+        if (entry.create)
             return;
-        GeometryKindEntry entry;
-        entry.kind = CQELGeometry::kKindPolygon;
         entry.create = [](CArchive&, int) { return NewGeometry(CQELGeometry::kKindPolygon); };
-        RegisterGeometryKind(entry);
-        m_installed = true;
+        m_polygon = std::make_unique<ScopedGeometryKind>(entry);
     }
     void TearDown() override {
-        if (m_installed) {
-            GeometryKindEntry none;
-            none.kind = CQELGeometry::kKindPolygon;
-            RegisterGeometryKind(none);
-        }
+        m_polygon.reset();
         ActionTest::TearDown();
     }
 
 private:
-    bool m_installed = false;
+    std::unique_ptr<ScopedGeometryKind> m_polygon;
 };
 
 TEST_F(ActionTest, NewActionHasTheDefaultsAndTwoControlEntries) {

@@ -76,9 +76,12 @@ public:
     static CQELGeometry* Create(CArchive&, int) { return new TextShape; }
 };
 
+// The table's entry of the kind with this test's reader.
 GeometryKindEntry Entry(int32_t kind, GeometryFactory create,
                         GeometrySubtypeFunction subtype = nullptr) {
     GeometryKindEntry entry;
+    if (const GeometryKindEntry* known = FindGeometryKind(kind))
+        entry = *known;
     entry.kind = kind;
     entry.create = create;
     entry.subtype = subtype;
@@ -183,10 +186,13 @@ TEST_F(GeometryListTest, VersionBelow225ElementsHaveNoTrailer) {
 }
 
 TEST_F(GeometryListTest, KindWithARecordOfItsOwnButNoReaderFailsWithReadFailure) {
-    for (int32_t kind : {2, 4, 8, 16, 32, 64, 128, 256, 0x800, 0x1000, 0x2000, 0x4000, 0x20000}) {
+    using G = CQELGeometry;
+    for (int32_t kind : {G::kKindPath, G::kKindText, G::kKindImage, G::kKindRect, G::kKindEllipse,
+                         G::kKindPolygon, G::kKindGroup, G::kKindTable, G::kKindOldText1,
+                         G::kKindOldText2, G::kKindForm, G::kKindNavigation, G::kKindMedia}) {
         CQELMain::ResetModelForTests();
-        const int32_t readerKind = kind == 0x800 || kind == 0x1000 ? 4 : kind;
-        ScopedGeometryKind none(Removal(readerKind));
+        const bool readAsText = kind == G::kKindOldText1 || kind == G::kKindOldText2;
+        ScopedGeometryKind none(Removal(readAsText ? G::kKindText : kind));
         const RecordBytes list = RecordBytes(ListHeader(50, 3))
                                      .Append(Element(CQELGeometry::kKindPlain, Named("First", 1)))
                                      .Append(Element(kind, Named("Shape", 2)));
@@ -216,8 +222,8 @@ TEST_F(GeometryListTest, PlainAndUnknownKindsAreReadAsPlainGeometriesWithTheBase
 TEST_F(GeometryListTest, OldTextKindsAreReadByTheTextReader) {
     ScopedGeometryKind text(Entry(CQELGeometry::kKindText, &TextShape::Create));
     const RecordBytes list = RecordBytes(ListHeader(50, 3))
-                                 .Append(Element(0x800, Named("OldA", 1)))
-                                 .Append(Element(0x1000, Named("OldB", 2)));
+                                 .Append(Element(CQELGeometry::kKindOldText1, Named("OldA", 1)))
+                                 .Append(Element(CQELGeometry::kKindOldText2, Named("OldB", 2)));
     ASSERT_EQ(ReadList(list), 0);
     ASSERT_EQ(CQELGeometry::GetCount(), 3);
     EXPECT_NE(dynamic_cast<TextShape*>(CQELGeometry::GetAt(1)), nullptr);

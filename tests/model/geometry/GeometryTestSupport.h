@@ -173,13 +173,10 @@ public:
         RegisterGeometryKind(entry);
     }
     ~ScopedGeometryKind() {
-        if (m_previous) {
+        if (m_previous)
             RegisterGeometryKind(*m_previous);
-            return;
-        }
-        GeometryKindEntry removal;
-        removal.kind = m_kind;
-        RegisterGeometryKind(removal);
+        else
+            UnregisterGeometryKind(m_kind);
     }
     ScopedGeometryKind(const ScopedGeometryKind&) = delete;
     ScopedGeometryKind& operator=(const ScopedGeometryKind&) = delete;

@@ -306,7 +306,7 @@ TEST_F(QELGeometryTest, MembersOfGroupsAndKindUsesCountAsReferences) {
     entry.create = [](CArchive&, int) -> CQELGeometry* { return nullptr; };
     entry.countUses = [](const CQELGeometry&) { return 3; };
     ScopedGeometryKind forms(entry);
-    alone->SetKind(0x2000);
+    alone->SetKind(CQELGeometry::kKindForm);
     EXPECT_EQ(alone->CountReferences(), 3);
 }
 

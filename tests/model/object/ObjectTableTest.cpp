@@ -3,6 +3,7 @@
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
 #include "model/components/QELSound.h"
+#include "model/geometry/GeometryTestSupport.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
@@ -456,15 +457,18 @@ TEST_F(ObjectTableTest, CopyTakesSettingsAndCopiesComponentsDeeply) {
 }
 
 TEST_F(ObjectTableTest, GeometryIsCopiedByTheFunctionOfItsKind) {
-    InstallGeometryCopy(CQELGeometry::kKindPlain, [](const CQELGeometry& source, CQELObject*) {
-        return new CQELGeometry(&source);
-    });
     CQELObject* source = new CQELObject();
     source->SetGeometry(new CQELGeometry());
-    CQELObject* copy = new CQELObject(*source);
-    ASSERT_NE(copy->GetGeometry(), nullptr);
-    EXPECT_NE(copy->GetGeometry(), source->GetGeometry());
-    InstallGeometryCopy(CQELGeometry::kKindPlain, nullptr);
+    {
+        GeometryKindEntry entry = *FindGeometryKind(CQELGeometry::kKindPlain);
+        entry.copy = [](const CQELGeometry& original, CQELObject*) {
+            return new CQELGeometry(&original);
+        };
+        ScopedGeometryKind copying(entry);
+        CQELObject* copy = new CQELObject(*source);
+        ASSERT_NE(copy->GetGeometry(), nullptr);
+        EXPECT_NE(copy->GetGeometry(), source->GetGeometry());
+    }
 
     CQELObject* uncopied = new CQELObject(*source);
     EXPECT_EQ(uncopied->GetGeometry(), nullptr);

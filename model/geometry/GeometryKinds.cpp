@@ -1,0 +1,86 @@
+#include "model/geometry/GeometryKinds.h"
+
+#include "model/geometry/QELGeometry.h"
+#include "platform/base/CObject.h"
+
+#include <map>
+
+namespace {
+
+std::map<int32_t, GeometryKindEntry>& KindTable() {
+    static std::map<int32_t, GeometryKindEntry> table;
+    return table;
+}
+
+GeometryKindEntry KnownKind(int32_t kind, DWORD traits, int32_t readAs = 0) {
+    GeometryKindEntry entry;
+    entry.kind = kind;
+    entry.traits = traits;
+    entry.readAs = readAs;
+    return entry;
+}
+
+// The plain box: the base record alone, published as a picture.
+GeometryKindEntry PlainGeometryKind() {
+    GeometryKindEntry entry = KnownKind(CQELGeometry::kKindPlain, 0);
+    entry.runtimeClass = RUNTIME_CLASS(CQELGeometry);
+    entry.create = [](CArchive&, int) { return new CQELGeometry; };
+    return entry;
+}
+
+} // namespace
+
+void RegisterGeometryKinds() {
+    constexpr DWORD kOwn = kGeometryTraitOwnRecord;
+    std::map<int32_t, GeometryKindEntry>& table = KindTable();
+    table.clear();
+    // Every kind a project file can hold. Kinds whose class is not built yet
+    // are known, so that a file holding one fails cleanly instead of being
+    // read with the wrong record.
+    for (const GeometryKindEntry& entry : {
+             KnownKind(CQELGeometry::kKindPath, kOwn),
+             KnownKind(CQELGeometry::kKindText, kOwn),
+             KnownKind(CQELGeometry::kKindImage, kOwn),
+             KnownKind(CQELGeometry::kKindRect, kOwn),
+             KnownKind(CQELGeometry::kKindEllipse, kOwn),
+             KnownKind(CQELGeometry::kKindPolygon, kOwn),
+             KnownKind(CQELGeometry::kKindGroup,
+                       kOwn | kGeometryTraitContainer | kGeometryTraitGroup),
+             KnownKind(CQELGeometry::kKindTable, kOwn | kGeometryTraitContainer),
+             KnownKind(CQELGeometry::kKindOldText1, kOwn, CQELGeometry::kKindText),
+             KnownKind(CQELGeometry::kKindOldText2, kOwn, CQELGeometry::kKindText),
+             KnownKind(CQELGeometry::kKindForm, kOwn),
+             KnownKind(CQELGeometry::kKindNavigation, kOwn),
+             KnownKind(CQELGeometry::kKindMedia, kOwn),
+         })
+        table[entry.kind] = entry;
+    // The built shape classes.
+    for (const GeometryKindEntry& entry : {PlainGeometryKind()})
+        table[entry.kind] = entry;
+}
+
+void RegisterGeometryKind(const GeometryKindEntry& entry) {
+    KindTable()[entry.kind] = entry;
+}
+
+void UnregisterGeometryKind(int32_t kind) {
+    KindTable().erase(kind);
+}
+
+const GeometryKindEntry* FindGeometryKind(int32_t kind) {
+    const std::map<int32_t, GeometryKindEntry>& table = KindTable();
+    const auto found = table.find(kind);
+    return found == table.end() ? nullptr : &found->second;
+}
+
+const GeometryKindEntry* FindGeometryReader(int32_t kind) {
+    const GeometryKindEntry* entry = FindGeometryKind(kind);
+    if (entry && entry->readAs)
+        return FindGeometryKind(entry->readAs);
+    return entry;
+}
+
+bool GeometryKindHasTrait(int32_t kind, DWORD trait) {
+    const GeometryKindEntry* entry = FindGeometryKind(kind);
+    return entry && (entry->traits & trait) == trait;
+}

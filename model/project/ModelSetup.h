@@ -1,0 +1,11 @@
+// The model's initialisation: everything the program does once before the
+// model is used (by the program, the thumbnail library, the tools and the
+// tests alike): every class installs what the project reset calls, the page
+// model installs its layout passes, and the geometry kind table is filled.
+// Nothing of this happens in static initialisers: the model is a static
+// library, and the linker drops an object file that nothing references, with
+// whatever its initialisers would have installed.
+#pragma once
+
+// Safe to call more than once; each call restores the program's own hooks.
+void InitializeModel();

@@ -1,0 +1,127 @@
+// The model's initialisation installs every hook whose provider is built
+// and fills the geometry kind table. A class that provides a hook, or a shape
+// kind that gets its class, adds itself to the tables below.
+#include "model/project/ModelSetup.h"
+#include "model/components/QELAnchor.h"
+#include "model/core/QELMain.h"
+#include "model/geometry/GeometryKinds.h"
+#include "model/geometry/QELGeometry.h"
+#include "platform/base/CObject.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+// Clears every slot that the model's own classes provide, so that only what
+// the initialisation installs can pass.
+void ClearModelHooks() {
+    for (int registry = 0; registry < kRegistryCount; ++registry) {
+        CQELMain::InstallDeleteAll(ModelRegistry(registry), nullptr);
+        CQELMain::InstallCounterReset(ModelRegistry(registry), nullptr);
+    }
+    CQELMain::InstallLayoutPasses(nullptr, nullptr);
+    CQELMain::InstallApplyPositionMode(nullptr);
+    CQELMain::InstallCreateScreenBitmap(nullptr);
+    CQELAnchor::InstallPageNameOf(nullptr);
+}
+
+class ModelSetupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearModelHooks();
+        InitializeModel();
+    }
+    // The next test starts with the program's hooks as the test main left them.
+    void TearDown() override { InitializeModel(); }
+};
+
+TEST_F(ModelSetupTest, EveryBuiltHookIsInstalled) {
+    const char* const kRegistryNames[kRegistryCount] = {"objects", "pages",      "actions",
+                                                        "events",  "geometries", "attributes",
+                                                        "sounds",  "images",     "anchors"};
+    for (int registry = 0; registry < kRegistryCount; ++registry) {
+        SCOPED_TRACE(kRegistryNames[registry]);
+        EXPECT_TRUE(CQELMain::IsHookInstalled(CQELMain::kHookDeleteAll, ModelRegistry(registry)));
+        // Images have no name counters to reset.
+        if (registry != kRegistryImages)
+            EXPECT_TRUE(
+                CQELMain::IsHookInstalled(CQELMain::kHookCounterReset, ModelRegistry(registry)));
+    }
+    EXPECT_TRUE(CQELMain::IsHookInstalled(CQELMain::kHookLayoutPasses));
+    EXPECT_TRUE(CQELMain::IsHookInstalled(CQELMain::kHookApplyPositionMode));
+    EXPECT_TRUE(CQELAnchor::IsPageNameOfInstalled());
+}
+
+// Every kind code a project file holds is known, with its traits; the built
+// classes have their class, a reader and a copy where they make one.
+TEST_F(ModelSetupTest, EveryKindIsInTheTableAndEveryBuiltKindCanBeRead) {
+    constexpr DWORD kOwn = kGeometryTraitOwnRecord;
+    constexpr DWORD kContainer = kGeometryTraitContainer;
+    constexpr DWORD kGroup = kGeometryTraitGroup;
+    struct Kind {
+        int32_t kind;
+        DWORD traits;
+        int32_t readAs;
+        const CRuntimeClass* runtimeClass; // null while the class is not built
+    };
+    const Kind kKinds[] = {
+        {CQELGeometry::kKindPath, kOwn, 0, nullptr},
+        {CQELGeometry::kKindText, kOwn, 0, nullptr},
+        {CQELGeometry::kKindImage, kOwn, 0, nullptr},
+        {CQELGeometry::kKindRect, kOwn, 0, nullptr},
+        {CQELGeometry::kKindEllipse, kOwn, 0, nullptr},
+        {CQELGeometry::kKindPolygon, kOwn, 0, nullptr},
+        {CQELGeometry::kKindGroup, kOwn | kContainer | kGroup, 0, nullptr},
+        {CQELGeometry::kKindTable, kOwn | kContainer, 0, nullptr},
+        {CQELGeometry::kKindOldText1, kOwn, CQELGeometry::kKindText, nullptr},
+        {CQELGeometry::kKindPlain, 0, 0, RUNTIME_CLASS(CQELGeometry)},
+        {CQELGeometry::kKindOldText2, kOwn, CQELGeometry::kKindText, nullptr},
+        {CQELGeometry::kKindForm, kOwn, 0, nullptr},
+        {CQELGeometry::kKindNavigation, kOwn, 0, nullptr},
+        {CQELGeometry::kKindMedia, kOwn, 0, nullptr},
+    };
+    for (const Kind& expected : kKinds) {
+        SCOPED_TRACE("kind " + std::to_string(expected.kind));
+        const GeometryKindEntry* entry = FindGeometryKind(expected.kind);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->traits, expected.traits);
+        EXPECT_EQ(entry->readAs, expected.readAs);
+        EXPECT_EQ(entry->runtimeClass, expected.runtimeClass);
+        // A built class reads its records; a kind with a record of its own
+        // and no class yet has no reader, so such files fail cleanly.
+        EXPECT_EQ(entry->create != nullptr, expected.runtimeClass != nullptr);
+    }
+    for (int32_t unknown : {0, 1, 3, 0x40000, -7})
+        EXPECT_EQ(FindGeometryKind(unknown), nullptr) << unknown;
+    EXPECT_EQ(FindGeometryReader(CQELGeometry::kKindOldText1),
+              FindGeometryKind(CQELGeometry::kKindText));
+}
+
+TEST_F(ModelSetupTest, ContainerAndGroupQueriesFollowTheKindTable) {
+    CQELMain::ResetModelForTests();
+    CQELGeometry* geometry = new CQELGeometry;
+    const struct {
+        int32_t kind;
+        bool container;
+        bool group;
+    } kCases[] = {
+        {CQELGeometry::kKindGroup, true, true},
+        {CQELGeometry::kKindTable, true, false},
+        {CQELGeometry::kKindForm, false, false},
+        {CQELGeometry::kKindPlain, false, false},
+        {0x40000, false, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind));
+        geometry->SetKind(c.kind);
+        EXPECT_EQ(geometry->IsContainer(), c.container);
+        EXPECT_EQ(geometry->IsGroup(), c.group);
+    }
+    EXPECT_FALSE(IsContainer(nullptr));
+    EXPECT_FALSE(IsGroup(nullptr));
+    CQELMain::ResetModelForTests();
+}
+
+} // namespace
