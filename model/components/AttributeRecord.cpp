@@ -17,9 +17,6 @@ namespace {
 // spare word; older ones store three colour bytes and no points.
 // Files of this version and earlier also stored element 0.
 
-// No shading of the program has more than a handful of stops; anything far
-// beyond is damage, refused before the arrays are sized.
-constexpr int32_t kMaxStoredStops = 256;
 // The most shadings a list may hold; beyond it the file is damaged.
 constexpr int32_t kMaxStoredShadings = 1000000;
 
@@ -77,8 +74,8 @@ int CQELAttribute::Read(CArchive& archive, int version) {
 
     bool withPoints = version >= kShadingStopPointsFrom;
     ULONGLONG stopSize = withPoints ? kNewStopSize : kOldStopSize;
-    if (storedStops > kMaxStoredStops)
-        ThrowDamaged(archive);
+    // The stop count has no limit of its own; the stops must be in the file
+    // before the arrays are sized for them.
     int32_t presentStops = std::max(storedStops, int32_t(0));
     if (ULONGLONG(presentStops) * stopSize + kRecordTailSize > archive.GetBytesLeft())
         ThrowDamaged(archive);

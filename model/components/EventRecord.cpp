@@ -163,11 +163,12 @@ int CQELEvent::Read(CArchive& archive, int version) {
     archive >> m_recordFormat;
     archive >> m_storedChain;
 
-    int32_t targetCount = 0;
-    archive >> targetCount;
-    if (targetCount < 0 || targetCount > kMaxTargets)
-        return kResultReadFailure;
-    if (ULONGLONG(targetCount) > archive.GetBytesLeft() / kWordSize)
+    // The list holds at most 100 targets: a larger stored count keeps the
+    // first 100 and reads past the rest, a negative one holds none.
+    int32_t storedCount = 0;
+    archive >> storedCount;
+    const int32_t targetCount = std::clamp(storedCount, int32_t(0), int32_t(kMaxTargets));
+    if (ULONGLONG(std::max(storedCount, int32_t(0))) > archive.GetBytesLeft() / kWordSize)
         return kResultReadFailure;
     delete[] m_storedTargets;
     m_storedTargets = nullptr;
@@ -178,6 +179,8 @@ int CQELEvent::Read(CArchive& archive, int version) {
             archive >> m_storedTargets[i];
         m_storedTargetCount = targetCount;
     }
+    for (int32_t i = targetCount; i < storedCount; ++i)
+        ReadInt(archive);
     return 0;
 }
 

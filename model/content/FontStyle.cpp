@@ -49,7 +49,6 @@ CFontStyle::CFontStyle(const LOGFONTA& font, int colorValue, int alignmentValue,
     codePage = codePageValue == kKeepValue ? 0 : codePageValue;
     Set(font, colorValue, kKeepValue, kKeepValue);
     hidden = 0;
-    scaleWords = kDefaultScaleWords;
 }
 
 CFontStyle::~CFontStyle() = default;
@@ -113,6 +112,8 @@ void CFontStyle::Set(const LOGFONTA& font, int colorValue, int alignmentValue, i
         alignment = alignmentValue;
     if (codePageValue != kKeepValue)
         codePage = codePageValue;
+    // A platform font carries no text scale: the size is taken unscaled.
+    scaleWords = kDefaultScaleWords;
 }
 
 void CFontStyle::ToLogFont(LOGFONTA& font, int& colorOut, int& alignmentOut,

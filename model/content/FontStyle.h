@@ -50,8 +50,8 @@ public:
                    int32_t size, int32_t baseSize, int32_t bold, int32_t underline, int32_t italic,
                    int32_t strikeOut, int32_t alignment, int32_t color, int32_t hidden,
                    int32_t scaleWords);
-    // As the platform-font constructor; -1 leaves alignment or code page,
-    // and the hidden flag stays.
+    // As the platform-font constructor (scale words back to 0x00010001); -1
+    // leaves alignment or code page, and the hidden flag stays.
     void Set(const LOGFONTA& font, int color, int alignment, int codePage);
     void ToLogFont(LOGFONTA& font, int& color, int& alignment, int& codePage) const;
     bool Equals(const CFontStyle& other) const;

@@ -395,6 +395,7 @@ void CQELMain::LoadGlobalFont() {
     CString face = GetProfileString("Settings", "GlobalFontFace", "Times New Roman");
     font.faceName = face.IsEmpty() || face.GetLength() > 31 ? CString("Times New Roman") : face;
     s_defaultFont = font;
+    SetDefaultFontStyle(font);
 }
 
 // ---- Media strings ---------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CBitmap;
+class CFontStyle;
 
 // The model's registries, in the order of the append offsets.
 enum ModelRegistry : int {
@@ -271,7 +272,15 @@ public:
     static const CString& GetCharsetText() { return s_charsetText; }
     static void SetCharsetText(const char* text) { s_charsetText = text; }
     static CGlobalFontValues s_defaultFont;
+    // Reads the default font from the settings store and makes it the
+    // default text style.
     static void LoadGlobalFont();
+    // The project's default text style, the text writers' starting style.
+    static const CFontStyle& GetDefaultFontStyle();
+    // Copies the style in; the text writers' current style follows it.
+    static void SetDefaultFontStyle(const CFontStyle& style);
+    // The same from the settings store's description of a font.
+    static void SetDefaultFontStyle(const CGlobalFontValues& font);
 
     // Drawing switches and constants.
     static int s_antiAliasing;

@@ -414,6 +414,11 @@ int SerializeObjectSection(CArchive& archive, BOOL storing, int version, DWORD d
     if (count < 0 ||
         (records > 0 && ULONGLONG(records) > archive.GetBytesLeft() / kSmallestRecordBytes))
         return kReadFailure;
+    // Room for 50 more objects than the load brings; appended objects come
+    // after the ones already there.
+    const int offset = CQELMain::GetAppendOffset(kRegistryObjects);
+    const long long capacity = offset > 0 ? (long long)count + offset + 49 : (long long)count + 50;
+    CQELObject::Registry().SetCapacity(int(std::min<long long>(capacity, INT_MAX)));
     if (CQELObject::GetCount() == 0)
         new CQELObject();
     if (version <= kLastVersionWithElementZero && count > 0 &&

@@ -29,8 +29,9 @@ void ChangeFlagsDeep(CQELObject* object, DWORD bits, bool set, int depth) {
         return;
     DWORD flags = object->GetOutputFlags();
     object->SetOutputFlags(set ? (flags | bits) : (flags & ~bits));
+    // Only a group's members take the bits; a table's cells keep their own.
     CQELGeometry* geometry = object->GetGeometry();
-    if (!geometry)
+    if (!geometry || geometry->GetKind() != CQELGeometry::kKindGroup)
         return;
     int index = 0;
     for (;;) {

@@ -490,8 +490,9 @@ int CQELObject::SetName(const char* text) {
         const CQELObject* object = GetAt(i);
         if (!object || i == m_index || CompareNoCaseAscii(object->m_name, safe) != 0)
             continue;
-        // The default element answers 0, which would read as success.
-        return i == 0 ? -1 : i;
+        // A clash with the default element answers its index, 0, and still
+        // keeps the old name.
+        return i;
     }
     CopyBounded(m_name, safe, kNameSize - 1);
     return 0;

@@ -180,9 +180,9 @@ public:
 
     // ---- Names ----------------------------------------------------------
 
-    // -1 for a text without letters or for the default element's name, the
-    // index of the object that already has the name (compared without
-    // regard to case), or 0.
+    // -1 for a text without letters, the index of the object that already
+    // has the name (compared without regard to case; the default element's
+    // name gives 0 and the name stays), or 0 once the name is stored.
     int SetName(const char* text);
     // Gives the object the first free name from the base; returns its name.
     char* MakeUniqueName(const char* base);

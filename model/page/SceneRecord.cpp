@@ -485,19 +485,15 @@ int SerializeSceneList(CArchive& archive, BOOL storing, int version, DWORD) {
 
 void RebuildPageOrder(int) {
     const int count = CQELScene::GetCount();
+    // The scratch page takes no part: the order is made of the stored
+    // positions of the real pages alone.
     for (int position = 0; position < CQELScene::kTableSize; ++position)
         SetSceneOrderEntry(position, nullptr);
-    if (CQELScene* scratch = CQELScene::GetAt(0)) {
-        scratch->SetOrderPosition(0);
-        SetSceneOrderEntry(0, scratch);
-    }
-    // Position 0 belongs to the clipboard page; a page there, or before it,
-    // would be missing from every page list.
     bool secondPass = false;
     for (int i = 1; i < count; ++i) {
         CQELScene* page = CQELScene::GetAt(i);
         const int position = page->GetOrderPosition();
-        if (position < 1 || position >= count) {
+        if (position < 0 || position >= count) {
             secondPass = true;
             continue;
         }
@@ -510,10 +506,11 @@ void RebuildPageOrder(int) {
     }
     if (!secondPass)
         return;
+    // Pages past the end, and those whose position was taken, fill the free
+    // positions from 1 upward; a negative position is left as it was stored.
     for (int i = 1; i < count; ++i) {
         CQELScene* page = CQELScene::GetAt(i);
-        const int position = page->GetOrderPosition();
-        if (position >= 1 && position < count && GetScene(position) == page)
+        if (page->GetOrderPosition() < count)
             continue;
         for (int free = 1; free < count; ++free) {
             if (!GetScene(free)) {

@@ -19,8 +19,9 @@ inline constexpr int kSceneReadLimit = 999;
 // record cannot be read, 6 when one cannot be written. The document flags
 // are not used.
 int SerializeSceneList(CArchive& archive, BOOL storing, int version, DWORD documentFlags);
-// Rebuilds the page-order table from the pages' order positions; pages
-// whose position is taken or out of range get the first free one.
+// Rebuilds the page-order table from the order positions of the pages after
+// the scratch page; pages whose position is taken or past the end get the
+// first free position from 1 upward.
 void RebuildPageOrder(int shift);
 // Drops what the oldest records hold as archive objects: the pages built for
 // refresh targets (files up to version 101; the pages that named them keep

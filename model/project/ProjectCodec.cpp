@@ -20,7 +20,6 @@
 #include "model/page/SceneRecord.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/Exceptions.h"
-#include "platform/gdi/TextRender.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -209,26 +208,6 @@ int ReadSettingsBlock(CArchive& archive, int version, SettingsBlock& block) {
     return kResultOk;
 }
 
-void ApplyFontStyle(const CFontStyle& style) {
-    DefaultTextStyle = style;
-    ResetWriterFontStyle();
-}
-
-// The default style from the settings store, when the file does not carry it.
-void LoadDefaultFontStyle() {
-    CQELMain::LoadGlobalFont();
-    const CGlobalFontValues& values = CQELMain::s_defaultFont;
-    LOGFONTA font = {};
-    font.lfHeight = -values.height;
-    font.lfWeight = (values.styleBits & 0x1) ? 700 : 400;
-    font.lfItalic = (values.styleBits & 0x2) ? 1 : 0;
-    font.lfUnderline = (values.styleBits & 0x4) ? 1 : 0;
-    font.lfStrikeOut = (values.styleBits & 0x8) ? 1 : 0;
-    font.lfPitchAndFamily = BYTE(values.pitchAndFamily);
-    std::strncpy(font.lfFaceName, values.faceName, sizeof font.lfFaceName - 1);
-    ApplyFontStyle(CFontStyle(font, int(values.colour), values.value4, values.value5));
-}
-
 void ApplySettingsBlock(const SettingsBlock& block, int version) {
     CQELMain::s_pageWidth = block.page[0];
     CQELMain::s_pageHeight = block.page[1];
@@ -303,9 +282,9 @@ void ApplySettingsBlock(const SettingsBlock& block, int version) {
         CQELMain::SetMediaString(altMedia[i],
                                  block.hasAltMedia ? block.altMedia[i].GetString() : nullptr);
     if (block.hasFontStyle)
-        ApplyFontStyle(block.fontStyle);
+        CQELMain::SetDefaultFontStyle(block.fontStyle);
     else
-        LoadDefaultFontStyle();
+        CQELMain::LoadGlobalFont();
     if (block.hasViewportTag) {
         CQELMain::s_viewportTagSwitch =
             block.viewportSwitch == 0 || block.viewportSwitch == 1 ? block.viewportSwitch : 1;

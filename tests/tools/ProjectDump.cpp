@@ -16,6 +16,8 @@
 #include "platform/base/NumberFormat.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -100,6 +102,38 @@ template <typename T> int IndexOf(const T* item) {
     return item ? item->GetRegistryIndex() : -1;
 }
 
+// Lowercase hex digits, two a byte.
+std::string Hex(const std::vector<BYTE>& bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (BYTE byte : bytes) {
+        text += kDigits[byte >> 4];
+        text += kDigits[byte & 0xF];
+    }
+    return text;
+}
+
+// The face and the thirteen integers, in the order of the style's record.
+void DumpFontStyle(JsonWriter& json, const char* key, const CFontStyle& style) {
+    json.Open(key, '{');
+    json.Text("face", style.GetFace());
+    json.Number("charSet", style.charSet);
+    json.Number("codePage", style.codePage);
+    json.Number("pitchAndFamily", style.pitchAndFamily);
+    json.Number("size", style.size);
+    json.Number("baseSize", style.baseSize);
+    json.Number("bold", style.bold);
+    json.Number("underline", style.underline);
+    json.Number("italic", style.italic);
+    json.Number("strikeOut", style.strikeOut);
+    json.Number("alignment", style.alignment);
+    json.Number("color", style.color);
+    json.Number("hidden", style.hidden);
+    json.Number("scaleWords", style.scaleWords);
+    json.Close('}');
+}
+
 void DumpSettings(JsonWriter& json) {
     json.Open("settings", '{');
     json.Real("pageWidth", CQELMain::s_pageWidth);
@@ -115,6 +149,9 @@ void DumpSettings(JsonWriter& json) {
     json.Real("viewScaleY", CQELMain::s_viewScaleY);
     json.Real("viewOffsetX", CQELMain::s_viewOffsetX);
     json.Real("viewOffsetY", CQELMain::s_viewOffsetY);
+    const SIZE viewSize = CQELMain::GetViewSize();
+    json.Number("viewWidth", viewSize.cx);
+    json.Number("viewHeight", viewSize.cy);
     json.Number("targetWidth", CQELMain::GetDesktopTargetWidth());
     json.Number("targetHeight", CQELMain::GetDesktopTargetHeight());
     json.Number("mobileTargetWidth", CQELMain::GetMobileTargetWidth());
@@ -126,6 +163,7 @@ void DumpSettings(JsonWriter& json) {
     json.Number("outputFlags", CQELMain::s_outputFlags);
     json.Number("reservedProjectWord", CQELMain::s_reservedProjectWord);
     json.Number("fileFlags", CQELMain::s_fileFlags);
+    json.Number("altPositionFlag", CQELMain::s_altPositionFlag);
     json.Number("projectNumber", CQELMain::s_projectNumber);
     json.Text("projectTag", CQELMain::GetProjectTagText());
     json.Number("imageFormat", CQELMain::GetImageFormat());
@@ -146,10 +184,12 @@ void DumpSettings(JsonWriter& json) {
     json.Number("globalFlags", CQELMain::GetGlobalFlags());
     json.Text("defaultFontFace", DefaultTextStyle.GetFace());
     json.Number("defaultFontSize", DefaultTextStyle.size);
+    DumpFontStyle(json, "defaultFontStyle", CQELMain::GetDefaultFontStyle());
     json.Number("viewportTagSwitch", CQELMain::s_viewportTagSwitch);
     json.Text("viewportTagText", CQELMain::s_viewportTagText);
     json.Number("preservedSettingsBytes",
                 static_cast<long long>(CQELMain::s_preservedSettings.size()));
+    json.Text("preservedSettings", Hex(CQELMain::s_preservedSettings).c_str());
     json.Close('}');
 }
 

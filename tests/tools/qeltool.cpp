@@ -1,6 +1,7 @@
 // Looks inside project files: `qeltool dump FILE` prints what a load gives as
-// JSON, `qeltool resave IN OUT [--version 224|225]` loads and saves again.
-// The exit status is the codec's result, 0 on success.
+// JSON, `qeltool dump FILE --append OTHER` what appending OTHER to it gives,
+// `qeltool resave IN OUT [--version 224|225]` loads and saves again. The exit
+// status is the codec's result, 0 on success.
 
 #include "model/core/QELMain.h"
 #include "model/project/ModelSetup.h"
@@ -22,6 +23,19 @@ int Dump(const char* path) {
     return result;
 }
 
+// The result and version are those of the append; a project that does not
+// load is reported as `dump` reports it, and nothing is appended.
+int DumpAppended(const char* path, const char* appended) {
+    int version = 0;
+    int result = LoadProjectFile(path, 0, &version);
+    if (result == 0) {
+        version = 0;
+        result = LoadProjectFile(appended, kDocumentAppend, &version);
+    }
+    std::printf("%s\n", DumpProjectJson(result, version).c_str());
+    return result;
+}
+
 int Resave(const char* in, const char* out, int version) {
     DWORD documentFlags = 0;
     int result = LoadProjectFile(in, 0, nullptr, &documentFlags);
@@ -37,8 +51,8 @@ int Resave(const char* in, const char* out, int version) {
 }
 
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: qeltool dump FILE\n       qeltool resave IN OUT [--version 224|225]\n");
+    std::fprintf(stderr, "usage: qeltool dump FILE [--append OTHER]\n"
+                         "       qeltool resave IN OUT [--version 224|225]\n");
     return 64;
 }
 
@@ -58,6 +72,11 @@ int main(int argc, char** argv) {
     CQELMain::LoadPreviewSettings();
     if (argc == 3 && std::strcmp(argv[1], "dump") == 0)
         return ExitStatus(Dump(argv[2]));
+    if (argc == 5 && std::strcmp(argv[1], "dump") == 0) {
+        if (std::strcmp(argv[3], "--append") != 0)
+            return Usage();
+        return ExitStatus(DumpAppended(argv[2], argv[4]));
+    }
     if ((argc == 4 || argc == 6) && std::strcmp(argv[1], "resave") == 0) {
         int version = kCurrentFileVersion;
         if (argc == 6) {

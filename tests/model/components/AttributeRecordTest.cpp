@@ -221,6 +221,40 @@ TEST_F(AttributeRecordTest, FewerThanTwoStoredStopsAreCompletedWithTheDefaultSto
     }
 }
 
+TEST_F(AttributeRecordTest, ManyStopsAreReadWhenTheFileHoldsThemAndWrittenBackTheSame) {
+    struct Case {
+        int version;
+        int32_t stops;
+    } cases[] = {{kCurrentVersion, 257}, {kCurrentVersion, 1000}, {198, 300}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "version " << c.version << ", " << c.stops << " stops");
+        ShadingBytes record;
+        record.Head("many", 0, 10, 0, 0, c.stops);
+        for (int32_t stop = 0; stop < c.stops; ++stop) {
+            if (c.version >= 199)
+                record.Stop(DWORD(stop) * 0x010101, stop, -stop);
+            else
+                record.OldStop(BYTE(stop), BYTE(stop >> 8), 7);
+        }
+        record.Tail(1, 2, 3, 0);
+        auto* shading = new CQELAttribute;
+        LoadArchive archive(record);
+        EXPECT_EQ(shading->Read(*archive, c.version), 0);
+        EXPECT_EQ(archive->GetBytesLeft(), 0u);
+        ASSERT_EQ(shading->GetStopCount(), c.stops);
+        ASSERT_EQ(shading->GetColorArraySize(), c.stops);
+        const int32_t last = c.stops - 1;
+        if (c.version >= 199) {
+            ExpectStop(*shading, int(last), DWORD(last) * 0x010101, last, -last);
+            EXPECT_EQ(StoredBytes([&](CArchive& out) { shading->Write(out, kCurrentVersion); }),
+                      record.Bytes());
+        } else {
+            EXPECT_EQ(shading->GetColor(int(last)), RGB(BYTE(last), BYTE(last >> 8), 7));
+        }
+        delete shading;
+    }
+}
+
 TEST_F(AttributeRecordTest, DamagedRecordIsRefusedAsTheEndOfTheFile) {
     struct Case {
         const char* what;
@@ -231,7 +265,7 @@ TEST_F(AttributeRecordTest, DamagedRecordIsRefusedAsTheEndOfTheFile) {
     cases.push_back(
         {"stop count far beyond the data", kCurrentVersion,
          ShadingBytes().Head("x", 1, 2, 0, 0, 0x7FFFFFFF).Stop(0, 0, 0).Tail(0, 0, 0, 0)});
-    cases.push_back({"stop count above the limit", kCurrentVersion,
+    cases.push_back({"many stops, none stored", kCurrentVersion,
                      ShadingBytes().Head("x", 1, 2, 0, 0, 100000).Tail(0, 0, 0, 0)});
     cases.push_back(
         {"one stop short", kCurrentVersion,

@@ -260,17 +260,54 @@ TEST_F(EventRecordTest, AppendedBehavioursShiftEveryReferenceByTheCountsBefore) 
     EXPECT_EQ(before->GetTargetCount(), 1);
 }
 
-TEST_F(EventRecordTest, DamagedRecordsAndListsFailWithTheReadFailure) {
-    StoredBehaviour tooMany;
-    tooMany.targets.assign(101, 1);
-    StoredBehaviour negative;
-    RecordBytes negativeTargets = BehaviourRecord(negative);
-    std::vector<BYTE> bytes = negativeTargets.Bytes();
-    bytes[bytes.size() - 1] = 0xFF; // target count -1
-    bytes[bytes.size() - 2] = 0xFF;
-    bytes[bytes.size() - 3] = 0xFF;
-    bytes[bytes.size() - 4] = 0xFF;
+TEST_F(EventRecordTest, TargetCountOutsideTheListIsClampedAndTheExtraIndicesSkipped) {
+    MakeReferencedItems();
+    struct Case {
+        const char* what;
+        int32_t storedCount;
+        std::vector<int32_t> indices;
+        std::vector<int> expected; // object numbers of the targets after the fix-up
+    };
+    std::vector<int32_t> hundredAndOne(100, 2);
+    hundredAndOne.push_back(3);
+    std::vector<int32_t> hundredAndFifty(100, 4);
+    hundredAndFifty.insert(hundredAndFifty.end(), 50, 1);
+    const Case cases[] = {
+        {"count -1, nothing stored", -1, {}, {}},
+        {"most negative count", INT32_MIN, {}, {}},
+        {"count 100", 100, std::vector<int32_t>(100, 1), std::vector<int>(100, 1)},
+        {"count 101: the 101st is dropped", 101, hundredAndOne, std::vector<int>(100, 2)},
+        {"count 150", 150, hundredAndFifty, std::vector<int>(100, 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The record is followed by a second one that must be read in step.
+        RecordBytes first = BehaviourRecord(StoredBehaviour());
+        std::vector<BYTE> bytes = first.Bytes();
+        bytes.resize(bytes.size() - 4); // the written count of 0
+        RecordBytes damaged;
+        damaged.Raw(bytes.data(), bytes.size()).Int32(c.storedCount);
+        for (int32_t index : c.indices)
+            damaged.Int32(index);
+        StoredBehaviour second;
+        second.name = "next";
+        second.targets = {3};
 
+        ASSERT_EQ(Load(ListHead(3, 10).Append(damaged).Append(BehaviourRecord(second))), 0);
+        ASSERT_EQ(CQELEvent::GetCount(), 3);
+        const CQELEvent* behaviour = CQELEvent::GetAt(1);
+        ASSERT_EQ(behaviour->GetTargetCount(), int(c.expected.size()));
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            EXPECT_EQ(behaviour->GetTarget(int(i)), m_objects[size_t(c.expected[i])]) << i;
+        const CQELEvent* next = CQELEvent::GetAt(2);
+        EXPECT_STREQ(next->GetName(), "next");
+        ASSERT_EQ(next->GetTargetCount(), 1);
+        EXPECT_EQ(next->GetTarget(0), m_objects[3]);
+        CQELEvent::DeleteAll();
+    }
+}
+
+TEST_F(EventRecordTest, DamagedRecordsAndListsFailWithTheReadFailure) {
     struct Case {
         const char* what;
         std::vector<BYTE> record;
@@ -284,10 +321,12 @@ TEST_F(EventRecordTest, DamagedRecordsAndListsFailWithTheReadFailure) {
     constexpr size_t kLinkLengthAt = 100;
     hugeLink[kLinkLengthAt + 3] = 0x10;
 
+    std::vector<BYTE> manyTargetsShort = BehaviourRecord(StoredBehaviour()).Bytes();
+    manyTargetsShort[manyTargetsShort.size() - 3] = 1; // 256 targets, none stored
+
     const Case cases[] = {
-        {"101 targets", BehaviourRecord(tooMany).Bytes()},
-        {"negative target count", bytes},
         {"targets past the end", shortTargets},
+        {"targets beyond the list and past the end", manyTargetsShort},
         {"link text past the end", hugeLink},
     };
     for (const Case& test : cases) {
@@ -302,7 +341,6 @@ TEST_F(EventRecordTest, DamagedRecordsAndListsFailWithTheReadFailure) {
     EXPECT_EQ(ReadList(RecordBytes().Word(0x40000).Int32(1).Int32(10)), 4);
     EXPECT_EQ(ReadList(ListHead(-3, 10)), 5);
     EXPECT_EQ(ReadList(ListHead(0x7FFFFFFF, 10).Append(BehaviourRecord(StoredBehaviour()))), 5);
-    EXPECT_EQ(ReadList(ListHead(2, 10).Append(BehaviourRecord(tooMany))), 5);
 }
 
 } // namespace

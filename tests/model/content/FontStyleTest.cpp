@@ -197,6 +197,14 @@ TEST(FontStyle, SetFromPlatformFontKeepsAlignmentCodePageAndHiddenForMinusOne) {
     EXPECT_EQ(style.codePage, 850);
 }
 
+TEST(FontStyle, SetFromPlatformFontResetsTheScaleWords) {
+    CFontStyle style = SampleStyle();
+    ASSERT_EQ(style.scaleWords, 0x01400180);
+    style.Set(SampleFont(20, 400), 5, -1, -1);
+    EXPECT_EQ(style.scaleWords, 0x00010001);
+    EXPECT_TRUE(style.Equals(CFontStyle(SampleFont(20, 400), 5, CFontStyle::kAlignCentre, 1252)));
+}
+
 TEST(FontStyle, ToPlatformFontLeavesOtherMembersAsTheCallerSetThem) {
     CFontStyle style = SampleStyle();
     LOGFONTA font{};

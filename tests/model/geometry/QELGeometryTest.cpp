@@ -118,6 +118,18 @@ TEST_F(QELGeometryTest, SetNameCleansTheTextAndRefusesTakenOrEmptyNames) {
     EXPECT_EQ(geometry->SetName(nullptr), -1);
 }
 
+TEST_F(QELGeometryTest, SetNameWithElementZerosNameAnswersItsIndexAndKeepsTheOldName) {
+    auto* zero = new CQELGeometry;
+    auto* geometry = new CQELGeometry;
+    ASSERT_EQ(geometry->SetName("Frame"), 0);
+    // Index 0 is the answer, as for a stored name; the name stays.
+    EXPECT_EQ(geometry->SetName(zero->GetName()), 0);
+    EXPECT_STREQ(geometry->GetName(), "Frame");
+    // The clash test is exact: another case is a different name.
+    EXPECT_EQ(geometry->SetName("GEO0"), 0);
+    EXPECT_STREQ(geometry->GetName(), "GEO0");
+}
+
 TEST_F(QELGeometryTest, MakeNameUniqueCountsUpFromATrailingNumberOrFromOne) {
     new CQELGeometry;
     auto* box = new CQELGeometry;

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -585,6 +586,43 @@ TEST_F(ObjectRecordTest, AppendedReferencesShiftPastTheObjectsAlreadyThere) {
     EXPECT_EQ(FindObjectByName(appended->GetName()), appended);
     // The objects that were there keep their references.
     EXPECT_EQ(CQELObject::GetAt(5)->GetFollower(), nullptr);
+}
+
+TEST_F(ObjectRecordTest, LoadLeavesRoomFor50MoreObjectsThanItRead) {
+    struct Case {
+        const char* what;
+        int objectsBefore; // objects in the table when the load begins
+        int appendOffset;  // 0 for a plain load
+        int grownTo;       // objects an earlier session held, then reset
+        int records;       // records after element 0
+        int capacity;
+    } cases[] = {
+        {"element 0 alone", 0, 0, 0, 0, 51},
+        {"two objects", 0, 0, 0, 2, 53},
+        {"after a busy session", 0, 0, 300, 2, 53},
+        {"appended to ten objects", 10, 10, 0, 2, 3 + 10 + 49},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQELMain::ResetModelForTests();
+        for (int i = 0; i < c.grownTo; ++i)
+            new CQELObject();
+        CQELMain::ResetProject(1);
+        for (int i = 0; i < c.objectsBefore; ++i)
+            new CQELObject();
+        CQELMain::SetAppendOffset(kRegistryObjects, c.appendOffset);
+        std::vector<std::vector<BYTE>> records;
+        for (int i = 1; i <= c.records; ++i) {
+            Record record;
+            record.name = "Loaded" + std::to_string(i);
+            record.geometry = record.shading = record.behaviourIndex = -1;
+            record.action = record.group = record.sound = -1;
+            records.push_back(record.Build(225));
+        }
+        ASSERT_EQ(LoadSection(Section(c.records + 1, records), 225).result, 0);
+        EXPECT_EQ(CQELObject::GetCount(), std::max(c.objectsBefore, 1) + c.records);
+        EXPECT_EQ(CQELObject::Registry().GetCapacity(), c.capacity);
+    }
 }
 
 TEST_F(ObjectRecordTest, FixUpLeavesReferencesOutsideTheTableEmpty) {

@@ -187,10 +187,15 @@ TEST_F(ObjectTableTest, SetNameRefusesAnotherObjectsNameInAnyCase) {
     EXPECT_STREQ(first->GetName(), "header");
 }
 
-TEST_F(ObjectTableTest, SetNameWithTheDefaultElementsNameIsRefusedNotReportedAsSuccess) {
+TEST_F(ObjectTableTest, SetNameWithTheDefaultElementsNameAnswersIndexZeroAndKeepsTheOldName) {
     CQELObject* object = new CQELObject();
-    EXPECT_EQ(object->SetName("OBJ0"), -1);
-    EXPECT_STREQ(object->GetName(), "obj1");
+    for (const char* name : {"obj0", "OBJ0"}) {
+        EXPECT_EQ(object->SetName(name), 0) << name;
+        EXPECT_STREQ(object->GetName(), "obj1") << name;
+    }
+    // The default element itself may take its own name in another case.
+    EXPECT_EQ(CQELObject::GetAt(0)->SetName("Obj0"), 0);
+    EXPECT_STREQ(CQELObject::GetAt(0)->GetName(), "Obj0");
 }
 
 TEST_F(ObjectTableTest, FindByNameIsCaseSensitive) {

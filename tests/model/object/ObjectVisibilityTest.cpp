@@ -16,7 +16,7 @@ constexpr DWORD kMobile = CQELObject::kHiddenMobile;
 
 class MemberList : public CQELGeometry {
 public:
-    MemberList() { SetKind(kKindGroup); }
+    explicit MemberList(int32_t kind = kKindGroup) { SetKind(kind); }
     CQELObject* GetNextMember(int& index) const override {
         if (index < 0 || index >= int(members.size())) {
             index = -1;
@@ -147,6 +147,37 @@ TEST_F(ObjectVisibilityTest, DeepFlagsStopAtAGroupThatHoldsItsOwnOwner) {
     EXPECT_EQ(inner->GetOutputFlags(), 0x2u);
     outer->members.clear();
     nested->members.clear();
+}
+
+TEST_F(ObjectVisibilityTest, DeepFlagsReachTheMembersOfGroupsOnly) {
+    struct Case {
+        const char* what;
+        int32_t kind;
+        DWORD memberAfterSet;   // from 0x4
+        DWORD memberAfterClear; // from 0x6
+    } cases[] = {
+        {"group", CQELGeometry::kKindGroup, 0x6, 0x4},
+        {"table", CQELGeometry::kKindTable, 0x4, 0x6},
+        {"form", CQELGeometry::kKindForm, 0x4, 0x6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQELObject* owner = new CQELObject();
+        CQELObject* member = new CQELObject();
+        MemberList* members = new MemberList(c.kind);
+        members->members.push_back(member);
+        owner->SetGeometry(members);
+        member->SetOutputFlags(0x4);
+
+        owner->SetFlagsDeep(0x2);
+        EXPECT_EQ(owner->GetOutputFlags(), 0x2u);
+        EXPECT_EQ(member->GetOutputFlags(), c.memberAfterSet);
+        member->SetOutputFlags(0x6);
+        owner->ClearFlagsDeep(0x2);
+        EXPECT_EQ(owner->GetOutputFlags(), 0u);
+        EXPECT_EQ(member->GetOutputFlags(), c.memberAfterClear);
+        members->members.clear();
+    }
 }
 
 TEST_F(ObjectVisibilityTest, OutputTestsDependOnTheSingleLayoutBit) {

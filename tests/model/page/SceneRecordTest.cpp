@@ -624,15 +624,47 @@ TEST_F(SceneRecordTest, TakenOrOutOfRangeOrderPositionsGoToTheFirstFreePosition)
         EXPECT_EQ(GetScene(position)->GetOrderPosition(), position);
 }
 
-TEST_F(SceneRecordTest, RebuildPageOrderLeavesNoPageOutOfThePageOrder) {
-    auto* first = new CQELScene;
-    auto* second = new CQELScene;
-    first->SetOrderPosition(-7);
-    second->SetOrderPosition(0);
-    RebuildPageOrder(0);
-    EXPECT_EQ(GetScene(0), CQELScene::GetAt(0));
-    EXPECT_EQ(GetScene(1), first);
-    EXPECT_EQ(GetScene(2), second);
+TEST_F(SceneRecordTest, RebuildPageOrderPlacesThePagesAfterTheScratchPageByTheirPositions) {
+    struct Case {
+        const char* what;
+        std::vector<int> positions; // of storage pages 1, 2 ...
+        std::vector<int> order;     // storage index at order positions 0 .. count - 1, -1 for none
+        std::vector<int> after;     // the pages' positions afterwards
+    } cases[] = {
+        {"in order", {1, 2, 3}, {-1, 1, 2, 3}, {1, 2, 3}},
+        {"shuffled", {3, 1, 2}, {-1, 2, 3, 1}, {3, 1, 2}},
+        {"taken and past the end", {2, 2, 5, 4}, {-1, 2, 1, 3, 4}, {2, 1, 3, 4}},
+        {"position 0 is a page's like any other", {0, 1}, {1, 2, -1}, {0, 1}},
+        {"a negative position stays out", {-7, 1}, {-1, 2, -1}, {-7, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQELMain::ResetModelForTests();
+        CQELScene* scratch = new CQELScene;
+        for (size_t i = 0; i < c.positions.size(); ++i)
+            (new CQELScene)->SetOrderPosition(c.positions[i]);
+        RebuildPageOrder(0);
+        for (size_t position = 0; position < c.order.size(); ++position)
+            EXPECT_EQ(GetScene(int(position)),
+                      c.order[position] < 0 ? nullptr : CQELScene::GetAt(c.order[position]))
+                << "position " << position;
+        for (size_t i = 0; i < c.after.size(); ++i)
+            EXPECT_EQ(CQELScene::GetAt(int(i) + 1)->GetOrderPosition(), c.after[i]) << i + 1;
+        // The scratch page keeps the position it was made with.
+        EXPECT_EQ(scratch->GetOrderPosition(), 0);
+    }
+}
+
+TEST_F(SceneRecordTest, AfterALoadOrderPositionZeroHoldsNoPage) {
+    std::vector<StoredPage> pages = {PlainPage("a"), PlainPage("b")};
+    pages[0].orderPosition = 2;
+    pages[1].orderPosition = 1;
+    ASSERT_EQ(ReadSection(BuildSection(pages, 225, 1), 225), 0);
+    EXPECT_EQ(GetScene(0), nullptr);
+    EXPECT_STREQ(GetScene(1)->GetName(), "b");
+    EXPECT_STREQ(GetScene(2)->GetName(), "a");
+    // The scratch page is still the page table's first entry.
+    EXPECT_STREQ(CQELScene::GetAt(0)->GetName(), "<temp>");
 }
 
 TEST_F(SceneRecordTest, AppendedRefreshTargetsMoveByTheAppendOffset) {
@@ -699,7 +731,8 @@ TEST_F(SceneRecordTest, RefreshTargetObjectsOfTheOldestFilesBuildNoPages) {
     EXPECT_EQ(CQELScene::GetAt(1)->GetRefreshTarget(), nullptr);
     EXPECT_EQ(CQELScene::GetAt(2)->GetRefreshTarget(), nullptr);
     EXPECT_EQ(CQELScene::GetAt(1)->GetRefreshTargetKind(), 1);
-    for (int i = 0; i < CQELScene::GetCount(); ++i)
+    EXPECT_EQ(GetScene(0), nullptr);
+    for (int i = 1; i < CQELScene::GetCount(); ++i)
         EXPECT_EQ(GetScene(i), CQELScene::GetAt(i));
 }
 

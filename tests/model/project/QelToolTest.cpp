@@ -3,6 +3,7 @@
 #include "model/ModelTestSupport.h"
 
 #include "model/components/QELAttribute.h"
+#include "model/content/FontStyle.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectCodec.h"
@@ -154,9 +155,99 @@ TEST_F(QelToolTest, ResaveOfAProjectWeSavedKeepsItsBytes) {
     EXPECT_NE(dump.output.find("{\"name\":\"welcome\","), std::string::npos) << dump.output;
 }
 
+TEST_F(QelToolTest, DumpShowsTheViewSizeAltPositionDefaultStyleAndPreservedBytes) {
+    CQELMain::SetViewState(RECT{10, 20, 1034, 788}, 1, 1, 0, 0);
+    CQELMain::s_altPositionFlag = 1;
+    CQELMain::SetDefaultFontStyle(
+        CFontStyle("Georgia", 2, 1252, 0x22, 18, 16, 1, 0, 1, 0, 3, 0x336699, 1, 0x01000180));
+    CQELMain::s_preservedSettings = {0x00, 0xAB, 0x10, 0xFF};
+    const std::string saved = m_folder->Path() + "settings.qel";
+    ASSERT_EQ(SaveProjectFile(saved.c_str()), kResultOk);
+
+    const ToolRun run = RunTool("dump " + Quoted(saved));
+    EXPECT_EQ(run.status, 0);
+    for (const std::string& fragment : {
+             std::string("\"viewWidth\":1024,\"viewHeight\":768,"),
+             std::string("\"altPositionFlag\":1,"),
+             std::string("\"defaultFontStyle\":{\"face\":\"Georgia\",\"charSet\":2,"
+                         "\"codePage\":1252,\"pitchAndFamily\":34,\"size\":18,\"baseSize\":16,"
+                         "\"bold\":1,\"underline\":0,\"italic\":1,\"strikeOut\":0,"
+                         "\"alignment\":3,\"color\":3368601,\"hidden\":1,"
+                         "\"scaleWords\":16777600}"),
+             std::string("\"preservedSettings\":\"00ab10ff\""),
+         })
+        EXPECT_NE(run.output.find(fragment), std::string::npos) << fragment << "\n" << run.output;
+
+    // An older file has no preserved bytes and no alternative position.
+    const ToolRun old = RunTool("dump " + Quoted(Write("v214.qel", ProjectFile(214))));
+    EXPECT_NE(old.output.find("\"altPositionFlag\":0,"), std::string::npos) << old.output;
+    EXPECT_NE(old.output.find("\"preservedSettings\":\"\""), std::string::npos) << old.output;
+    EXPECT_NE(old.output.find("\"viewWidth\":800,\"viewHeight\":600,"), std::string::npos)
+        << old.output;
+}
+
+TEST_F(QelToolTest, DumpWithAppendShowsTheAppendedProject) {
+    new CQELObject;
+    new CQELScene;
+    auto* home = new CQELScene;
+    home->SetName("home", -1);
+    auto* object = new CQELObject;
+    ASSERT_EQ(object->SetName("Logo"), 0);
+    home->AddObject(object);
+    const std::string first = m_folder->Path() + "first.qel";
+    ASSERT_EQ(SaveProjectFile(first.c_str()), kResultOk);
+
+    CQELMain::ResetModelForTests();
+    new CQELObject;
+    new CQELScene;
+    auto* extra = new CQELScene;
+    extra->SetName("home", -1);
+    auto* greeting = new CQELObject;
+    ASSERT_EQ(greeting->SetName("Greeting"), 0);
+    extra->AddObject(greeting);
+    const std::string second = m_folder->Path() + "second.qel";
+    ASSERT_EQ(SaveProjectFile(second.c_str()), kResultOk);
+    const std::string old = Write("v200.qel", ProjectFile(200));
+
+    const ToolRun run = RunTool("dump " + Quoted(first) + " --append " + Quoted(second));
+    EXPECT_EQ(run.status, 0);
+    const std::string start = "{\"result\":0,\"version\":225,";
+    EXPECT_EQ(run.output.substr(0, start.size()), start) << run.output;
+    const std::string homePage = "{\"name\":\"home\",\"title\":";
+    for (const std::string& fragment :
+         {std::string("\"objects\":3,"), std::string("\"pages\":3,"),
+          std::string("{\"name\":\"Logo\","), std::string("{\"name\":\"Greeting\","), homePage})
+        EXPECT_NE(run.output.find(fragment), std::string::npos) << fragment << "\n" << run.output;
+    // The appended page does not take the name of the page already there.
+    EXPECT_EQ(run.output.find(homePage), run.output.rfind(homePage)) << run.output;
+
+    struct Case {
+        const char* what;
+        std::string arguments;
+        int status;
+        std::string output;
+    } cases[] = {
+        {"first project missing",
+         Quoted(m_folder->Path() + "missing.qel") + " --append " + Quoted(second),
+         kResultReadFailure, "{\"result\":5,\"version\":0}\n"},
+        {"appended project missing",
+         Quoted(first) + " --append " + Quoted(m_folder->Path() + "missing.qel"),
+         kResultReadFailure, "{\"result\":5,\"version\":0}\n"},
+        {"appended file too old", Quoted(first) + " --append " + Quoted(old), kResultAppendOldFile,
+         "{\"result\":7,\"version\":200}\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun failed = RunTool("dump " + c.arguments);
+        EXPECT_EQ(failed.status, c.status);
+        EXPECT_EQ(failed.output, c.output);
+    }
+}
+
 TEST_F(QelToolTest, MisuseAndUnreadableFilesGiveTheirStatus) {
     EXPECT_EQ(RunTool("").status, 64);
     EXPECT_EQ(RunTool("resave a b --version 223").status, 64);
+    EXPECT_EQ(RunTool("dump a --apend b").status, 64);
     const std::string missing = m_folder->Path() + "missing.qel";
     EXPECT_EQ(RunTool("dump " + Quoted(missing)).status, kResultReadFailure);
     const Bytes whole = ProjectFile(225);
