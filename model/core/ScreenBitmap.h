@@ -1,6 +1,6 @@
 // Off-screen bitmaps for the model, made by the drawing layer. The model
 // core only keeps the slot that CQELMain::CreateScreenBitmap calls; the
-// program's initialisation fills it from here.
+// model's initialisation fills it from here.
 #pragma once
 
 class CBitmap;

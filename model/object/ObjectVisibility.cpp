@@ -31,30 +31,22 @@ void ChangeFlagsDeep(CQELObject* object, DWORD bits, bool set, int depth) {
     object->SetOutputFlags(set ? (flags | bits) : (flags & ~bits));
     // Only a group's members take the bits; a table's cells keep their own.
     CQELGeometry* geometry = object->GetGeometry();
-    if (!geometry || geometry->GetKind() != CQELGeometry::kKindGroup)
+    if (!IsGroup(geometry))
         return;
-    int index = 0;
-    for (;;) {
-        CQELObject* member = geometry->GetNextMember(index);
-        if (index < 0)
-            break;
+    geometry->ForEachMember([&](CQELObject* member) {
         if (member != object)
             ChangeFlagsDeep(member, bits, set, depth + 1);
-    }
+    });
 }
 
 void HideDeep(CQELObject* object, DWORD bit, int depth) {
     if (!object || depth > kMaxMemberDepth)
         return;
     if (CQELGeometry* geometry = object->GetGeometry()) {
-        int index = 0;
-        for (;;) {
-            CQELObject* member = geometry->GetNextMember(index);
-            if (index < 0)
-                break;
+        geometry->ForEachMember([&](CQELObject* member) {
             if (member != object)
                 HideDeep(member, bit, depth + 1);
-        }
+        });
     }
     object->SetOutputFlags(object->GetOutputFlags() | bit);
 }

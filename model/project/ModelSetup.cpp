@@ -6,6 +6,7 @@
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
 #include "model/components/QELSound.h"
+#include "model/core/ScreenBitmap.h"
 #include "model/geometry/GeometryKinds.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
@@ -21,5 +22,6 @@ void InitializeModel() {
     CQELSound::InstallModelHooks();
     CImage::InstallModelHooks();
     CQELAnchor::InstallModelHooks();
+    InstallScreenBitmapMaker();
     RegisterGeometryKinds();
 }

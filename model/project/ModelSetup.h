@@ -1,7 +1,8 @@
 // The model's initialisation: everything the program does once before the
 // model is used (by the program, the thumbnail library, the tools and the
 // tests alike): every class installs what the project reset calls, the page
-// model installs its layout passes, and the geometry kind table is filled.
+// model installs its layout passes, the drawing layer its screen bitmaps, and
+// the geometry kind table is filled.
 // Nothing of this happens in static initialisers: the model is a static
 // library, and the linker drops an object file that nothing references, with
 // whatever its initialisers would have installed.

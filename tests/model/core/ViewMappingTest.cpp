@@ -1,4 +1,5 @@
 #include "model/core/QELMain.h"
+#include "model/core/ScreenBitmap.h"
 
 #include <gtest/gtest.h>
 
@@ -279,11 +280,13 @@ CBitmap* FakeCreateScreenBitmap(int width, int height) {
 }
 
 TEST_F(ViewMappingTest, ScreenBitmapComesFromTheInstalledMaker) {
+    CQELMain::InstallCreateScreenBitmap(nullptr);
     EXPECT_EQ(CQELMain::CreateScreenBitmap(10, 20), nullptr);
     CQELMain::InstallCreateScreenBitmap(FakeCreateScreenBitmap);
     EXPECT_EQ(CQELMain::CreateScreenBitmap(64, 48), reinterpret_cast<CBitmap*>(&s_bitmapStandIn));
     EXPECT_EQ(s_requestedWidth, 64);
     EXPECT_EQ(s_requestedHeight, 48);
+    InstallScreenBitmapMaker();
 }
 
 } // namespace

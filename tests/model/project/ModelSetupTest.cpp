@@ -51,6 +51,7 @@ TEST_F(ModelSetupTest, EveryBuiltHookIsInstalled) {
     }
     EXPECT_TRUE(CQELMain::IsHookInstalled(CQELMain::kHookLayoutPasses));
     EXPECT_TRUE(CQELMain::IsHookInstalled(CQELMain::kHookApplyPositionMode));
+    EXPECT_TRUE(CQELMain::IsHookInstalled(CQELMain::kHookCreateScreenBitmap));
     EXPECT_TRUE(CQELAnchor::IsPageNameOfInstalled());
 }
 
