@@ -25,7 +25,7 @@ bool IsProjectRelative(const std::string& path) {
 }
 
 int ReadList(CArchive& archive, int version) {
-    if (version < CQELSound::kSoundSectionFrom) {
+    if (version < kSoundSectionFrom) {
         if (CQELSound::GetCount() == 0)
             new CQELSound;
         return kResultOk;
@@ -66,7 +66,7 @@ int ReadList(CArchive& archive, int version) {
 }
 
 int WriteList(CArchive& archive, int version, DWORD documentFlags) {
-    if (version < CQELSound::kSoundSectionFrom)
+    if (version < kSoundSectionFrom)
         return kResultOk;
     int count = CQELSound::GetCount();
     archive << kSectionSounds << int32_t(count) << CQELSound::GetStoredTableWord();
