@@ -5,13 +5,14 @@
 
 #include "imaging/GifRunWriter.h"
 #include "platform/gdi/DeviceContext.h"
+#include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace gif_fixture {
@@ -56,14 +57,8 @@ inline std::array<RGBQUAD, 256> TestPalette() {
 }
 
 template <typename Write> inline Bytes WriteToMemory(Write write) {
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* stream = open_memstream(&buffer, &size);
-    write(stream);
-    std::fclose(stream);
-    Bytes bytes(buffer, buffer + size);
-    std::free(buffer);
-    return bytes;
+    const std::string written = CapturedOutput(write);
+    return Bytes(written.begin(), written.end());
 }
 
 inline Bytes WriteGif(const Picture& picture, int bits, int transparent = kGifNoTransparency,

@@ -7,13 +7,12 @@
 #include "model/page/QELScene.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
+#include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,20 +27,6 @@ void PutFloat(std::vector<BYTE>& bytes, float value) {
     uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     PutWord(bytes, bits);
-}
-
-// What a writer puts into its file.
-std::string Written(const std::function<int(FILE*)>& write, int* result = nullptr) {
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* file = open_memstream(&buffer, &size);
-    int written = write(file);
-    std::fclose(file);
-    std::string text(buffer, size);
-    std::free(buffer);
-    if (result)
-        *result = written;
-    return text;
 }
 
 // A page as a project holds it: after the scratch page, with the default
@@ -101,8 +86,8 @@ protected:
 TEST_F(ActionScriptTest, NewActionPublishesItsDefaults) {
     CQELAction* action = new CQELAction();
     int result = 0;
-    std::string line =
-        Written([&](FILE* file) { return action->WriteJS(file, 0x4, 0x4, nullptr); }, &result);
+    std::string line = CapturedOutput(
+        [&](FILE* file) { return action->WriteJS(file, 0x4, 0x4, nullptr); }, &result);
     EXPECT_EQ(result, TRUE);
     EXPECT_EQ(line,
               "initAct(1,0,16777216,0,100,1000,0.00,0,1,1,1000,0.00,0.00,0.00,0,0,0,0,0,0);\n");
@@ -127,8 +112,9 @@ TEST_F(ActionScriptTest, PathOnThePagePublishesItsIndexWithoutTheMethodBits) {
               "0,1,0,3,2);\n"},
     };
     for (const Case& test : cases) {
-        EXPECT_EQ(Written([&](FILE* file) { return action->WriteJS(file, test.mode, 0, page); }),
-                  test.expected);
+        EXPECT_EQ(
+            CapturedOutput([&](FILE* file) { return action->WriteJS(file, test.mode, 0, page); }),
+            test.expected);
     }
 }
 
@@ -142,17 +128,21 @@ TEST_F(ActionScriptTest, PathThatThePageCannotShowIsLeftOut) {
     const char* expected = "initAct(1,0,-1862270976,0,75,2550,0.25,120,-1,-1,2500,0.00,1.50,"
                            "0.75,4197376,0,1,0,3,2);\n";
 
-    EXPECT_EQ(Written([&](FILE* file) { return action->WriteJS(file, 0, 0, page); }), expected);
-    EXPECT_EQ(Written([&](FILE* file) { return action->WriteJS(file, 0, 0, nullptr); }), expected);
+    EXPECT_EQ(CapturedOutput([&](FILE* file) { return action->WriteJS(file, 0, 0, page); }),
+              expected);
+    EXPECT_EQ(CapturedOutput([&](FILE* file) { return action->WriteJS(file, 0, 0, nullptr); }),
+              expected);
     page->AddObject(path);
     path->SetDeleted(1);
-    EXPECT_EQ(Written([&](FILE* file) { return action->WriteJS(file, 0, 0, page); }), expected);
+    EXPECT_EQ(CapturedOutput([&](FILE* file) { return action->WriteJS(file, 0, 0, page); }),
+              expected);
 }
 
 TEST_F(ActionScriptTest, EmptySlotsLoseTheirInUseBits) {
     CQELAction* action = LoadAction(0xF2000404, 0);
     // Slots 1 and 4 hold geometries; 2 and 3 are empty.
-    std::string line = Written([&](FILE* file) { return action->WriteJS(file, 0, 0, nullptr); });
+    std::string line =
+        CapturedOutput([&](FILE* file) { return action->WriteJS(file, 0, 0, nullptr); });
     EXPECT_EQ(line, "initAct(1,0,-1845492732,0,75,2550,0.25,120,-1,-1,2500,0.00,1.50,0.75,"
                     "4197376,0,1,0,3,2);\n");
 }
@@ -177,9 +167,9 @@ TEST_F(ActionScriptTest, PageListHoldsTheActionsThePageOrABehaviourUses) {
     ASSERT_EQ(behaviour->GetAction(), started);
 
     std::string withPage =
-        Written([&](FILE* file) { return CQELAction::WriteJSList(file, 0, 0, page); });
+        CapturedOutput([&](FILE* file) { return CQELAction::WriteJSList(file, 0, 0, page); });
     std::string all =
-        Written([&](FILE* file) { return CQELAction::WriteJSList(file, 0, 0, nullptr); });
+        CapturedOutput([&](FILE* file) { return CQELAction::WriteJSList(file, 0, 0, nullptr); });
     EXPECT_EQ(withPage, "initAct(1,0,16777216,0,100,1000,0.00,0,1,1,1000,0.00,0.00,0.00,0,0,0,"
                         "0,0,0);\n"
                         "initAct(2,0,16777216,0,100,1000,0.00,0,1,1,1000,0.00,0.00,0.00,0,0,0,"

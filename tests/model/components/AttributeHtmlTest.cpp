@@ -2,44 +2,21 @@
 #include "model/components/QELAttribute.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
+#include "support/GoldenText.h"
+#include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
-#include <cstdio>
-#include <cstdlib>
 #include <locale.h>
 #include <string>
 
 namespace {
 
-// A stream into memory whose text the test reads back.
-class CapturedOutput {
-public:
-    CapturedOutput() : m_file(open_memstream(&m_buffer, &m_size)) {}
-    ~CapturedOutput() {
-        if (m_file)
-            std::fclose(m_file);
-        std::free(m_buffer);
-    }
-    CapturedOutput(const CapturedOutput&) = delete;
-    CapturedOutput& operator=(const CapturedOutput&) = delete;
-    FILE* File() const { return m_file; }
-    std::string Text() {
-        std::fflush(m_file);
-        return std::string(m_buffer, m_size);
-    }
-
-private:
-    char* m_buffer = nullptr;
-    size_t m_size = 0;
-    FILE* m_file;
-};
-
 class AttributeHtmlTest : public ModelTest {};
 
 std::string RuleOf(CQELAttribute& shading) {
-    CapturedOutput output;
+    OutputCapture output;
     EXPECT_EQ(shading.WriteCSS(output.File()), 1);
     return output.Text();
 }
@@ -95,7 +72,7 @@ TEST_F(AttributeHtmlTest, RuleUsesAPeriodWhateverTheThreadLocale) {
 
 TEST_F(AttributeHtmlTest, ListNeedsAPage) {
     new CQELAttribute;
-    CapturedOutput output;
+    OutputCapture output;
     EXPECT_EQ(CQELAttribute::WriteCSSList(output.File(), 0, 0, nullptr), 0);
     EXPECT_EQ(output.Text(), "");
 }
@@ -116,8 +93,9 @@ TEST_F(AttributeHtmlTest, ListWritesTheRulesOfTheShadingsThePageUses) {
     }
     (void)unused;
 
-    CapturedOutput output;
+    OutputCapture output;
     EXPECT_EQ(CQELAttribute::WriteCSSList(output.File(), 0, 0, page), 1);
-    EXPECT_EQ(output.Text(), ".Sshd1 {fill-rule:evenodd;fill:rgb(222,222,222);opacity: 1.00;}\n"
-                             ".Sshd3 {opacity: 1.00;}\n");
+    EXPECT_TEXT_EQ(output.Text(),
+                   ".Sshd1 {fill-rule:evenodd;fill:rgb(222,222,222);opacity: 1.00;}\n"
+                   ".Sshd3 {opacity: 1.00;}\n");
 }

@@ -3,79 +3,20 @@
 #include "model/components/QELAttribute.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
-#include "model/publish/PublishServices.h"
 #include "platform/system/SystemTestSupport.h"
+#include "support/FakePublisher.h"
+#include "support/GoldenText.h"
+#include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 namespace {
-
-// A stream into memory whose text the test reads back.
-class CapturedOutput {
-public:
-    CapturedOutput() : m_file(open_memstream(&m_buffer, &m_size)) {}
-    ~CapturedOutput() {
-        if (m_file)
-            std::fclose(m_file);
-        std::free(m_buffer);
-    }
-    CapturedOutput(const CapturedOutput&) = delete;
-    CapturedOutput& operator=(const CapturedOutput&) = delete;
-    FILE* File() const { return m_file; }
-    std::string Text() {
-        std::fflush(m_file);
-        return std::string(m_buffer, m_size);
-    }
-
-private:
-    char* m_buffer = nullptr;
-    size_t m_size = 0;
-    FILE* m_file;
-};
-
-// What the fake publisher's sink was handed.
-struct SinkCall {
-    CQELExportProfiles* profile;
-    std::string path;
-    DWORD kind;
-    DWORD subKind;
-    bool hasSubFolder;
-    int option;
-};
-
-std::vector<SinkCall>& SinkCalls() {
-    static std::vector<SinkCall> calls;
-    return calls;
-}
-
-// Stands for the profile being published; only its address is used.
-char g_profileStorage;
-CQELExportProfiles* const kProfile = reinterpret_cast<CQELExportProfiles*>(&g_profileStorage);
-
-PublishServices FakePublisher() {
-    PublishServices services;
-    services.getPublishing = [] { return kProfile; };
-    services.addOutputFile = [](CQELExportProfiles* profile, const char* path, DWORD kind,
-                                DWORD subKind, const char* subFolder, int option) {
-        SinkCalls().push_back(
-            {profile, path ? path : "", kind, subKind, subFolder != nullptr, option});
-        return 1;
-    };
-    services.getSubDirectory = [](CQELExportProfiles*, DWORD, DWORD, CString& subFolder) {
-        subFolder = "images";
-    };
-    services.getDefaultSubDirectory = [](DWORD, DWORD, CString& subFolder) {
-        subFolder = "images";
-    };
-    return services;
-}
 
 // A 24-bit BMP of 3 x 2 pixels, written byte by byte.
 void WriteSmallBitmap(const std::string& path) {
@@ -114,18 +55,22 @@ void WriteSmallBitmap(const std::string& path) {
 
 class AttributeSvgTest : public ModelTest {
 protected:
-    void TearDown() override {
-        InstallPublishServices(PublishServices());
-        SinkCalls().clear();
-        ModelTest::TearDown();
+    // A run that gathers images into its "images" folder.
+    void InstallPublisher() {
+        m_publisher.running = true;
+        m_publisher.profileSubFolder = "images";
+        m_publisher.defaultSubFolder = "images";
+        m_publisher.Install();
     }
 
     std::string DefinitionOf(CQELAttribute& shading, const char* folder = "",
                              DWORD outputFlags = 0) {
-        CapturedOutput output;
+        OutputCapture output;
         EXPECT_EQ(shading.WriteSVGDef(output.File(), folder, outputFlags), 1);
         return output.Text();
     }
+
+    FakePublisher m_publisher;
 };
 
 } // namespace
@@ -248,7 +193,7 @@ TEST_F(AttributeSvgTest, GradientsAndTheTransparencyFilterFollowTheirFormats) {
         shading.SetPoint(0, c.point0);
         shading.SetColor(1, c.colour1);
         shading.SetPoint(1, c.point1);
-        EXPECT_EQ(DefinitionOf(shading), c.definition);
+        EXPECT_TEXT_EQ(DefinitionOf(shading), c.definition);
     }
 }
 
@@ -281,25 +226,26 @@ TEST_F(AttributeSvgTest, ImagePatternAddressesTheFileAsTheOutputFlagsAsk) {
                "<image xlink:href=\"" +
                reference + "\" width=\"3\" height=\"2\"></image>\n</pattern>\n";
     };
-    EXPECT_EQ(DefinitionOf(*shading, site.c_str(), 0), pattern(imagePath));
-    EXPECT_EQ(DefinitionOf(*shading, site.c_str(), 0x800), pattern("..\\art\\tex.bmp"));
-    EXPECT_TRUE(SinkCalls().empty());
+    EXPECT_TEXT_EQ(DefinitionOf(*shading, site.c_str(), 0), pattern(imagePath));
+    EXPECT_TEXT_EQ(DefinitionOf(*shading, site.c_str(), 0x800), pattern("..\\art\\tex.bmp"));
+    EXPECT_TRUE(m_publisher.calls.empty());
 
     // Gathered for publishing: the file goes to the sink once per run and
     // the page addresses the copy in the image folder.
-    InstallPublishServices(FakePublisher());
+    InstallPublisher();
     for (int kind : {3, 5, 6}) {
         SCOPED_TRACE(kind);
         shading->SetKind(kind);
-        EXPECT_EQ(DefinitionOf(*shading, site.c_str(), 0x1000 | 0x800), pattern("images/tex.bmp"));
+        EXPECT_TEXT_EQ(DefinitionOf(*shading, site.c_str(), 0x1000 | 0x800),
+                       pattern("images/tex.bmp"));
     }
-    ASSERT_EQ(SinkCalls().size(), 1u);
-    EXPECT_EQ(SinkCalls()[0].profile, kProfile);
-    EXPECT_EQ(SinkCalls()[0].path, imagePath);
-    EXPECT_EQ(SinkCalls()[0].kind, 8u);
-    EXPECT_EQ(SinkCalls()[0].subKind, 0u);
-    EXPECT_FALSE(SinkCalls()[0].hasSubFolder);
-    EXPECT_EQ(SinkCalls()[0].option, 0);
+    ASSERT_EQ(m_publisher.calls.size(), 1u);
+    EXPECT_EQ(m_publisher.calls[0].profile, FakePublisher::Profile());
+    EXPECT_EQ(m_publisher.calls[0].path, imagePath);
+    EXPECT_EQ(m_publisher.calls[0].kind, 8u);
+    EXPECT_EQ(m_publisher.calls[0].subKind, 0u);
+    EXPECT_FALSE(m_publisher.calls[0].hasSubFolder);
+    EXPECT_EQ(m_publisher.calls[0].option, 0);
     EXPECT_EQ(image->GetPublishedMark(), 1u);
 }
 
@@ -311,22 +257,22 @@ TEST_F(AttributeSvgTest, AnImageIsHandedToTheSinkWhateverTheKind) {
     auto* shading = new CQELAttribute;
     shading->SetImage(new CImage(imagePath.c_str(), -1, TRUE, FALSE));
     shading->SetKind(CQELAttribute::kFillLinear);
-    InstallPublishServices(FakePublisher());
+    InstallPublisher();
     std::string definition = DefinitionOf(*shading, folder.Path().c_str(), 0x1000);
     EXPECT_EQ(definition.rfind("<linearGradient id=\"Sshd1\"", 0), 0u);
-    ASSERT_EQ(SinkCalls().size(), 1u);
-    EXPECT_EQ(SinkCalls()[0].path, imagePath);
+    ASSERT_EQ(m_publisher.calls.size(), 1u);
+    EXPECT_EQ(m_publisher.calls[0].path, imagePath);
 }
 
 TEST_F(AttributeSvgTest, ImageThatCannotBeReadGivesAnEmptyPatternWithSlashes) {
     new CQELAttribute;
     auto* shading = new CQELAttribute;
     shading->SetImageFill(new CImage("C:\\Art\\missing.bmp", -1, TRUE, FALSE));
-    EXPECT_EQ(DefinitionOf(*shading),
-              "<pattern id=\"Sshd1\" x=\"0%\" y=\"0%\" width=\"0\" height=\"0\" "
-              "patternUnits=\"userSpaceOnUse\">\n"
-              "<image xlink:href=\"C:/Art/missing.bmp\" width=\"0\" height=\"0\"></image>\n"
-              "</pattern>\n");
+    EXPECT_TEXT_EQ(DefinitionOf(*shading),
+                   "<pattern id=\"Sshd1\" x=\"0%\" y=\"0%\" width=\"0\" height=\"0\" "
+                   "patternUnits=\"userSpaceOnUse\">\n"
+                   "<image xlink:href=\"C:/Art/missing.bmp\" width=\"0\" height=\"0\"></image>\n"
+                   "</pattern>\n");
 }
 
 TEST_F(AttributeSvgTest, ListNeedsAPageAndAlwaysWritesThePageBackground) {
@@ -337,7 +283,7 @@ TEST_F(AttributeSvgTest, ListNeedsAPageAndAlwaysWritesThePageBackground) {
     auto* used = new CQELAttribute;
     used->SetKind(CQELAttribute::kFillTransparency);
 
-    CapturedOutput withoutPage;
+    OutputCapture withoutPage;
     EXPECT_EQ(CQELAttribute::WriteSVGDefList(withoutPage.File(), "", 0, 0, nullptr), 0);
     EXPECT_EQ(withoutPage.Text(), "");
 
@@ -346,14 +292,14 @@ TEST_F(AttributeSvgTest, ListNeedsAPageAndAlwaysWritesThePageBackground) {
     page->AddObject(CQELObject::GetAt(0)); // slot 0 holds the default object
     page->AddObject(new CQELObject);       // uses no shading
     std::string backgroundOnly = DefinitionOf(*background);
-    CapturedOutput first;
+    OutputCapture first;
     EXPECT_EQ(CQELAttribute::WriteSVGDefList(first.File(), "", 0, 0, page), 1);
-    EXPECT_EQ(first.Text(), backgroundOnly);
+    EXPECT_TEXT_EQ(first.Text(), backgroundOnly);
 
     auto* object = new CQELObject;
     object->SetAttribute(used);
     page->AddObject(object);
-    CapturedOutput second;
+    OutputCapture second;
     EXPECT_EQ(CQELAttribute::WriteSVGDefList(second.File(), "", 0, 0, page), 1);
-    EXPECT_EQ(second.Text(), backgroundOnly + DefinitionOf(*used));
+    EXPECT_TEXT_EQ(second.Text(), backgroundOnly + DefinitionOf(*used));
 }

@@ -8,11 +8,12 @@
 #include "model/page/QELScene.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
+#include "support/GoldenText.h"
+#include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -56,13 +57,9 @@ std::vector<CQELEvent*> LoadBehaviours(const std::vector<StoredBehaviour>& store
 
 // What a writer puts into its file.
 std::string Written(const std::function<int(FILE*)>& write) {
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* file = open_memstream(&buffer, &size);
-    EXPECT_EQ(write(file), TRUE);
-    std::fclose(file);
-    std::string text(buffer, size);
-    std::free(buffer);
+    int result = 0;
+    std::string text = CapturedOutput(write, &result);
+    EXPECT_EQ(result, TRUE);
     return text;
 }
 
@@ -101,29 +98,30 @@ protected:
 TEST_F(EventScriptTest, NewBehaviourPublishesNoTargetsAndASpaceAsLink) {
     new CQELEvent();
     CQELEvent* behaviour = new CQELEvent();
-    EXPECT_EQ(Published(behaviour),
-              "var objs =new Array(0,0);\n"
-              "initEvt(1,0,0,0,' ',0,0,0,0,0,0,' ',0,0,0,0,0,0,14,0xc000000a,0x0,0,0,0,0,0,0,0,0,"
-              "0,0,0,\" \",0,0,objs);\n");
+    EXPECT_TEXT_EQ(
+        Published(behaviour),
+        "var objs =new Array(0,0);\n"
+        "initEvt(1,0,0,0,' ',0,0,0,0,0,0,' ',0,0,0,0,0,0,14,0xc000000a,0x0,0,0,0,0,0,0,0,0,"
+        "0,0,0,\" \",0,0,objs);\n");
 }
 
 TEST_F(EventScriptTest, EverySettingReachesItsArgument) {
     StoredBehaviour second = Blank();
     std::vector<CQELEvent*> loaded = LoadBehaviours({Everything(), second});
-    EXPECT_EQ(Published(loaded[0]),
-              "var objs =new Array(3\n,4,1,3);\n\n"
-              "initEvt(1,1073741896,150,9,'k',107,1,2,32772,300,11,'r',114,3,4,4,1,2,32958,"
-              "0xc000400a,0x3,-1,2,3,4,3,2,4,77,2,2,3,\"http://example.org/a\",2,3,objs);\n");
+    EXPECT_TEXT_EQ(Published(loaded[0]),
+                   "var objs =new Array(3\n,4,1,3);\n\n"
+                   "initEvt(1,1073741896,150,9,'k',107,1,2,32772,300,11,'r',114,3,4,4,1,2,32958,"
+                   "0xc000400a,0x3,-1,2,3,4,3,2,4,77,2,2,3,\"http://example.org/a\",2,3,objs);\n");
 }
 
 TEST_F(EventScriptTest, BehaviourObjectsThatAreNotShownPublishAsZero) {
     std::vector<CQELEvent*> loaded = LoadBehaviours({Everything(), Blank()});
     m_objects[4]->SetDeleted(1); // the triggered trigger-behaviour object
     m_objects[2]->SetDeleted(1); // the reset trigger-behaviour object, also an enter object
-    EXPECT_EQ(Published(loaded[0]),
-              "var objs =new Array(3\n,4,1,3);\n\n"
-              "initEvt(1,1073741896,150,9,'k',107,1,2,32772,300,11,'r',114,3,4,0,1,2,32958,"
-              "0xc000400a,0x3,-1,2,3,4,3,2,4,77,2,0,3,\"http://example.org/a\",0,3,objs);\n");
+    EXPECT_TEXT_EQ(Published(loaded[0]),
+                   "var objs =new Array(3\n,4,1,3);\n\n"
+                   "initEvt(1,1073741896,150,9,'k',107,1,2,32772,300,11,'r',114,3,4,0,1,2,32958,"
+                   "0xc000400a,0x3,-1,2,3,4,3,2,4,77,2,0,3,\"http://example.org/a\",0,3,objs);\n");
 }
 
 TEST_F(EventScriptTest, LinkValueFollowsTheLinkActions) {
@@ -161,10 +159,10 @@ TEST_F(EventScriptTest, QuotesInKeysAndLinksCannotEndTheScriptLiteral) {
     quoted.triggerKey = '\'';
     quoted.resetKey = '\r';
     std::vector<CQELEvent*> loaded = LoadBehaviours({quoted});
-    EXPECT_EQ(Published(loaded[0]),
-              "var objs =new Array(0,0);\n"
-              "initEvt(1,0,0,0,'\\'',39,0,0,0,0,0,' ',13,0,0,0,0,0,32768,0xc000000a,0x0,0,0,0,"
-              "0,0,0,0,0,0,0,0,\"a\\\"b\\\\c<\\/script>\",0,0,objs);\n");
+    EXPECT_TEXT_EQ(Published(loaded[0]),
+                   "var objs =new Array(0,0);\n"
+                   "initEvt(1,0,0,0,'\\'',39,0,0,0,0,0,' ',13,0,0,0,0,0,32768,0xc000000a,0x0,0,0,0,"
+                   "0,0,0,0,0,0,0,0,\"a\\\"b\\\\c<\\/script>\",0,0,objs);\n");
 }
 
 TEST_F(EventScriptTest, SavingPublishesTheRecordFormat77) {

@@ -8,6 +8,8 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "platform/base/Exceptions.h"
+#include "support/GoldenText.h"
+#include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -466,14 +468,10 @@ TEST_F(AttributeTest, ShadingABehaviourRefersToIsPublishedWithEveryPage) {
     page->AddObject(CQELObject::GetAt(0)); // slot 0 holds the default object
     (void)unused;
 
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* file = open_memstream(&buffer, &size);
-    EXPECT_EQ(CQELAttribute::WriteJSList(file, 0, 0, page), 1);
-    EXPECT_EQ(CQELAttribute::WriteCSSList(file, 0, 0, page), 1);
-    std::fclose(file);
-    EXPECT_EQ(std::string(buffer, size),
-              "initAttr(2,2,14606046,0,0,5066061,45,0,'SFlash','');\n"
-              ".SFlash {fill-rule:evenodd;fill:rgb(222,222,222);opacity: 1.00;}\n");
-    std::free(buffer);
+    OutputCapture output;
+    EXPECT_EQ(CQELAttribute::WriteJSList(output.File(), 0, 0, page), 1);
+    EXPECT_EQ(CQELAttribute::WriteCSSList(output.File(), 0, 0, page), 1);
+    EXPECT_TEXT_EQ(output.Text(),
+                   "initAttr(2,2,14606046,0,0,5066061,45,0,'SFlash','');\n"
+                   ".SFlash {fill-rule:evenodd;fill:rgb(222,222,222);opacity: 1.00;}\n");
 }

@@ -2,13 +2,13 @@
 #include "model/components/QELSound.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
-#include "model/publish/PublishServices.h"
+#include "support/FakePublisher.h"
+#include "support/GoldenText.h"
+#include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -16,82 +16,12 @@ constexpr DWORD kGatherFiles = 0x1000;
 constexpr DWORD kRelativeAddresses = 0x800;
 constexpr const char* kPublishFolder = "/srv/site/";
 
-// What the writers handed to the output-file sink.
-struct SinkCall {
-    CQELExportProfiles* profile;
-    std::string path;
-    DWORD kind;
-    DWORD subKind;
-    bool hasSubFolder;
-    int option;
-};
-
-struct FakePublisher {
-    bool running = false;
-    std::string subFolder;
-    std::vector<SinkCall> calls;
-};
-
-FakePublisher& Publisher() {
-    static FakePublisher publisher;
-    return publisher;
-}
-
-char g_profileStorage;
-CQELExportProfiles* const kProfile = reinterpret_cast<CQELExportProfiles*>(&g_profileStorage);
-
-void InstallFakePublisher() {
-    Publisher() = FakePublisher();
-    PublishServices services;
-    services.getPublishing = [] { return Publisher().running ? kProfile : nullptr; };
-    services.addOutputFile = [](CQELExportProfiles* profile, const char* localPath, DWORD kind,
-                                DWORD subKind, const char* subFolder, int option) {
-        Publisher().calls.push_back({profile, localPath ? localPath : "<null>", kind, subKind,
-                                     subFolder != nullptr, option});
-        return profile ? 1 : 0;
-    };
-    services.getSubDirectory = [](CQELExportProfiles*, DWORD, DWORD, CString& subFolder) {
-        subFolder = Publisher().subFolder.c_str();
-    };
-    services.getDefaultSubDirectory = [](DWORD, DWORD, CString& subFolder) { subFolder.Empty(); };
-    InstallPublishServices(services);
-}
-
-// Output of one writer call.
-class Output {
-public:
-    Output() : m_file(std::tmpfile()) {}
-    ~Output() {
-        if (m_file)
-            std::fclose(m_file);
-    }
-    Output(const Output&) = delete;
-    Output& operator=(const Output&) = delete;
-    FILE* File() const { return m_file; }
-    std::string Text() const {
-        std::fflush(m_file);
-        long size = std::ftell(m_file);
-        std::string text(size_t(size > 0 ? size : 0), '\0');
-        std::rewind(m_file);
-        if (!text.empty())
-            text.resize(std::fread(text.data(), 1, text.size(), m_file));
-        return text;
-    }
-
-private:
-    FILE* m_file;
-};
-
 class SoundPublishTest : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        InstallFakePublisher();
+        m_publisher.Install();
         new CQELSound; // element 0
-    }
-    void TearDown() override {
-        InstallPublishServices(PublishServices());
-        ModelTest::TearDown();
     }
 
     static CQELSound* MakeSound(const char* path, int32_t plays = 1) {
@@ -102,20 +32,22 @@ protected:
     }
 
     static std::string Script(CQELSound* sound, DWORD flags, const char* folder = kPublishFolder) {
-        Output output;
+        OutputCapture output;
         EXPECT_EQ(sound->WriteJS(output.File(), folder, 0, flags), 1);
         return output.Text();
     }
     static std::string Html(CQELSound* sound, DWORD flags, const char* folder = kPublishFolder) {
-        Output output;
+        OutputCapture output;
         EXPECT_EQ(sound->WriteHTML(output.File(), folder, 0, flags), 1);
         return output.Text();
     }
     static std::string Svg(CQELSound* sound, DWORD flags, const char* folder = kPublishFolder) {
-        Output output;
+        OutputCapture output;
         EXPECT_EQ(sound->WriteSVG(output.File(), folder, 0, flags), 1);
         return output.Text();
     }
+
+    FakePublisher m_publisher;
 };
 
 std::string EmbedLine(const std::string& id, const std::string& source, const std::string& type) {
@@ -144,9 +76,10 @@ TEST_F(SoundPublishTest, RelativeAddressesAreTakenFromThePublishFolder) {
 
 TEST_F(SoundPublishTest, EmbedElementGoldenText) {
     CQELSound* sound = MakeSound("C:\\Music\\Intro Loop.wav");
-    EXPECT_EQ(Html(sound, 0), EmbedLine("Ssnd1", "file://C:/Music/Intro Loop.wav", "audio/wav"));
-    EXPECT_EQ(Html(MakeSound("/srv/site/audio/beep.mid"), kRelativeAddresses),
-              EmbedLine("Ssnd2", "audio/beep.mid", "audio/midi"));
+    EXPECT_TEXT_EQ(Html(sound, 0),
+                   EmbedLine("Ssnd1", "file://C:/Music/Intro Loop.wav", "audio/wav"));
+    EXPECT_TEXT_EQ(Html(MakeSound("/srv/site/audio/beep.mid"), kRelativeAddresses),
+                   EmbedLine("Ssnd2", "audio/beep.mid", "audio/midi"));
 }
 
 TEST_F(SoundPublishTest, AudioElementGoldenText) {
@@ -185,7 +118,7 @@ TEST_F(SoundPublishTest, TypeAttributeFollowsTheExtension) {
 TEST_F(SoundPublishTest, SoundWithoutPathPublishesNothing) {
     auto* sound = new CQELSound;
     EXPECT_STREQ(sound->GetName(), "snd1");
-    Output output;
+    OutputCapture output;
     EXPECT_EQ(sound->WriteJS(output.File(), kPublishFolder, 0, 0), 1);
     EXPECT_EQ(sound->WriteHTML(output.File(), kPublishFolder, 0, 0), 0);
     EXPECT_EQ(sound->WriteSVG(output.File(), kPublishFolder, 0, 0), 0);
@@ -193,20 +126,20 @@ TEST_F(SoundPublishTest, SoundWithoutPathPublishesNothing) {
     EXPECT_EQ(sound->WriteJS(output.File(), kPublishFolder, 0, 0), 1);
     EXPECT_EQ(sound->WriteHTML(output.File(), kPublishFolder, 0, 0), 0);
     EXPECT_EQ(output.Text(), "");
-    EXPECT_TRUE(Publisher().calls.empty());
+    EXPECT_TRUE(m_publisher.calls.empty());
     EXPECT_EQ(sound->GetPublishedMark(), 0u);
 }
 
 TEST_F(SoundPublishTest, FileGoesToTheSinkOncePerPublishRun) {
-    Publisher().running = true;
+    m_publisher.running = true;
     CQELSound* sound = MakeSound("C:\\Music\\Intro.wav");
     // Two objects on the page play the sound; the script data names it too.
     Html(sound, 0);
     Html(sound, 0);
     Script(sound, 0);
-    ASSERT_EQ(Publisher().calls.size(), 1u);
-    const SinkCall& call = Publisher().calls[0];
-    EXPECT_EQ(call.profile, kProfile);
+    ASSERT_EQ(m_publisher.calls.size(), 1u);
+    const SinkCall& call = m_publisher.calls[0];
+    EXPECT_EQ(call.profile, FakePublisher::Profile());
     EXPECT_EQ(call.path, "C:\\Music\\Intro.wav");
     EXPECT_EQ(call.kind, 0x10000u);
     EXPECT_EQ(call.subKind, 0u);
@@ -217,14 +150,14 @@ TEST_F(SoundPublishTest, FileGoesToTheSinkOncePerPublishRun) {
     // The next run starts with the marks cleared.
     CQELSound::ClearSoundUseFlags();
     Svg(sound, 0);
-    EXPECT_EQ(Publisher().calls.size(), 2u);
+    EXPECT_EQ(m_publisher.calls.size(), 2u);
 }
 
 TEST_F(SoundPublishTest, OutsideARunTheSinkGetsNoProfile) {
     CQELSound* sound = MakeSound("C:\\Music\\Intro.wav");
     Html(sound, 0);
-    ASSERT_EQ(Publisher().calls.size(), 1u);
-    EXPECT_EQ(Publisher().calls[0].profile, nullptr);
+    ASSERT_EQ(m_publisher.calls.size(), 1u);
+    EXPECT_EQ(m_publisher.calls[0].profile, nullptr);
 }
 
 TEST_F(SoundPublishTest, ListWritesTheSoundsWithAPathFromEntryOne) {
@@ -232,10 +165,10 @@ TEST_F(SoundPublishTest, ListWritesTheSoundsWithAPathFromEntryOne) {
     MakeSound("C:\\one.wav");
     new CQELSound;
     MakeSound("C:\\three.mid", 2);
-    Output output;
+    OutputCapture output;
     EXPECT_EQ(CQELSound::WriteJSList(output.File(), kPublishFolder, 0, 0, nullptr), 1);
-    EXPECT_EQ(output.Text(), "initSnd(1, 'Ssnd1', 1, 'file://C:/one.wav' );\n"
-                             "initSnd(3, 'Ssnd3', 2, 'file://C:/three.mid' );\n");
+    EXPECT_TEXT_EQ(output.Text(), "initSnd(1, 'Ssnd1', 1, 'file://C:/one.wav' );\n"
+                                  "initSnd(3, 'Ssnd3', 2, 'file://C:/three.mid' );\n");
 }
 
 TEST_F(SoundPublishTest, ListForAPageWritesOnlyTheSoundsItsObjectsPlay) {
@@ -248,7 +181,7 @@ TEST_F(SoundPublishTest, ListForAPageWritesOnlyTheSoundsItsObjectsPlay) {
     auto* page = new CQELScene;
     page->AddObject(zero); // position 0 is no object of the list
     page->AddObject(object);
-    Output output;
+    OutputCapture output;
     EXPECT_EQ(CQELSound::WriteJSList(output.File(), kPublishFolder, 0, 0, page), 1);
     EXPECT_EQ(output.Text(), "initSnd(2, 'Ssnd2', 1, 'file://C:/two.wav' );\n");
 }
@@ -258,9 +191,9 @@ TEST_F(SoundPublishTest, QuotesAndAmpersandsOfStoredTextsCannotBreakThePage) {
     sound->MakeUniqueName("it's<b>");
     EXPECT_EQ(Script(sound, 0),
               "initSnd(1, 'Sit\\'s<b>', 1, 'file://C:/Rock & Roll/Don\\'t \"Stop\".wav' );\n");
-    EXPECT_EQ(Html(sound, 0),
-              EmbedLine("Sit's&lt;b&gt;", "file://C:/Rock &amp; Roll/Don't &quot;Stop&quot;.wav",
-                        "audio/wav"));
+    EXPECT_TEXT_EQ(Html(sound, 0),
+                   EmbedLine("Sit's&lt;b&gt;",
+                             "file://C:/Rock &amp; Roll/Don't &quot;Stop&quot;.wav", "audio/wav"));
     EXPECT_EQ(Svg(sound, 0), "<a:audio id=\"Sit's&lt;b&gt;\" xlink:href=\"file://C:/Rock &amp; "
                              "Roll/Don't &quot;Stop&quot;.wav\" volume=\"10\" begin=\"indefinite\" "
                              "end=\"indefinite\"  repeatDur=\"false\"></a:audio>\n");
@@ -272,10 +205,10 @@ TEST_F(SoundPublishTest, GatheredFileIsAddressedByItsNameNextToThePages) {
     EXPECT_EQ(Script(sound, kGatherFiles, folder.Path().c_str()),
               "initSnd(1, 'Ssnd1', 1, 'beep.mid' );\n");
 
-    Publisher().running = true;
-    Publisher().subFolder = "sounds";
-    EXPECT_EQ(Html(sound, kGatherFiles, folder.Path().c_str()),
-              EmbedLine("Ssnd1", "sounds/beep.mid", "audio/midi"));
+    m_publisher.running = true;
+    m_publisher.profileSubFolder = "sounds";
+    EXPECT_TEXT_EQ(Html(sound, kGatherFiles, folder.Path().c_str()),
+                   EmbedLine("Ssnd1", "sounds/beep.mid", "audio/midi"));
     // Gathering takes precedence over relative addresses.
     EXPECT_EQ(Script(sound, kGatherFiles | kRelativeAddresses, folder.Path().c_str()),
               "initSnd(1, 'Ssnd1', 1, 'sounds/beep.mid' );\n");

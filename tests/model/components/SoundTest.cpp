@@ -1,10 +1,10 @@
 #include "model/ModelTestSupport.h"
 #include "model/components/QELSound.h"
 #include "model/object/QELObject.h"
+#include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -190,13 +190,11 @@ TEST_F(SoundTest, SoundPastAFullTableStaysOutsideItAndEmpty) {
 
     // Neither is published even when given a path.
     extra->SetPath("C:\\Music\\b.wav");
-    std::FILE* file = std::tmpfile();
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(extra->WriteJS(file, "/srv/site/", 0, 0), 1);
-    EXPECT_EQ(extra->WriteHTML(file, "/srv/site/", 0, 0), 0);
-    EXPECT_EQ(extra->WriteSVG(file, "/srv/site/", 0, 0), 0);
-    EXPECT_EQ(std::ftell(file), 0);
-    std::fclose(file);
+    OutputCapture output;
+    EXPECT_EQ(extra->WriteJS(output.File(), "/srv/site/", 0, 0), 1);
+    EXPECT_EQ(extra->WriteHTML(output.File(), "/srv/site/", 0, 0), 0);
+    EXPECT_EQ(extra->WriteSVG(output.File(), "/srv/site/", 0, 0), 0);
+    EXPECT_EQ(output.Text(), "");
 
     // Deleting them leaves the table as it was; no name number was used.
     delete extra;

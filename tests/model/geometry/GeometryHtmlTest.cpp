@@ -7,47 +7,18 @@
 #include "model/publish/GeometryHTMLArgs.h"
 #include "model/publish/PublishContext.h"
 #include "model/publish/PublishPath.h"
-#include "model/publish/PublishServices.h"
 #include "platform/system/SystemTestSupport.h"
+#include "support/FakePublisher.h"
+#include "support/GoldenText.h"
+#include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 namespace {
-
-// A C stream into memory whose text the test reads back.
-class MemoryStream {
-public:
-    MemoryStream() : m_file(open_memstream(&m_buffer, &m_size)) {}
-    ~MemoryStream() {
-        if (m_file)
-            std::fclose(m_file);
-        std::free(m_buffer);
-    }
-    MemoryStream(const MemoryStream&) = delete;
-    MemoryStream& operator=(const MemoryStream&) = delete;
-    FILE* Get() { return m_file; }
-    // Hands the stream to an owner that closes it.
-    FILE* Release() {
-        FILE* file = m_file;
-        m_file = nullptr;
-        return file;
-    }
-    std::string Text() {
-        if (m_file)
-            std::fflush(m_file);
-        return std::string(m_buffer ? m_buffer : "", m_size);
-    }
-
-private:
-    char* m_buffer = nullptr;
-    size_t m_size = 0;
-    FILE* m_file;
-};
 
 // An image control: the keep-format bit applies to it.
 class ImageControl : public CQELGeometry {
@@ -66,49 +37,20 @@ public:
     BOOL HasStroke() const override { return TRUE; }
 };
 
-// Publish services of a run: a profile stand-in, sub-folders by kind and a
-// record of what reached the output-file sink.
-struct ServiceLog {
-    static inline bool publishing = false;
-    static inline std::string defaultSubFolder;
-    static inline std::string profileSubFolder;
-    static inline std::string sinkPath;
-};
-char g_profileStorage;
-CQELExportProfiles* const kProfile = reinterpret_cast<CQELExportProfiles*>(&g_profileStorage);
-
-void InstallTestServices() {
-    PublishServices services;
-    services.getPublishing = [] { return ServiceLog::publishing ? kProfile : nullptr; };
-    services.addOutputFile = [](CQELExportProfiles*, const char* path, DWORD, DWORD, const char*,
-                                int) {
-        ServiceLog::sinkPath = path;
-        return 1;
-    };
-    services.getSubDirectory = [](CQELExportProfiles*, DWORD, DWORD, CString& subFolder) {
-        subFolder = ServiceLog::profileSubFolder.c_str();
-    };
-    services.getDefaultSubDirectory = [](DWORD, DWORD, CString& subFolder) {
-        subFolder = ServiceLog::defaultSubFolder.c_str();
-    };
-    InstallPublishServices(services);
-}
-
 class GeometryHtmlTest : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        ServiceLog::publishing = false;
-        ServiceLog::defaultSubFolder.clear();
-        ServiceLog::profileSubFolder.clear();
-        ServiceLog::sinkPath.clear();
-        InstallTestServices();
+        m_publisher.Install();
         new CQELGeometry; // element 0
     }
-    void TearDown() override {
-        InstallPublishServices(PublishServices());
-        ModelTest::TearDown();
+
+    // The last file handed to the output-file sink.
+    std::string SinkPath() const {
+        return m_publisher.calls.empty() ? "" : m_publisher.calls.back().path;
     }
+
+    FakePublisher m_publisher;
 };
 
 } // namespace
@@ -289,7 +231,7 @@ TEST_F(GeometryHtmlTest, FileNameWithObjectCarriesObjectShadingAndPage) {
 
 TEST_F(GeometryHtmlTest, ImagesSubFolderGivesARelativeAddressUnderIt) {
     TemporaryFolder folder;
-    ServiceLog::defaultSubFolder = "images";
+    m_publisher.defaultSubFolder = "images";
     auto* geometry = new CQELGeometry;
     CPublishPath record(nullptr, 1024, 0, folder.Path().c_str(), nullptr, nullptr);
     std::snprintf(record.m_fileName, sizeof record.m_fileName, "pic.png");
@@ -311,8 +253,8 @@ TEST_F(GeometryHtmlTest, WithoutSubFolderTheAddressIsTheFileName) {
 
 TEST_F(GeometryHtmlTest, DuringARunTheRecordsOwnSubFolderWinsOverTheProfiles) {
     TemporaryFolder folder;
-    ServiceLog::publishing = true;
-    ServiceLog::profileSubFolder = "profile";
+    m_publisher.running = true;
+    m_publisher.profileSubFolder = "profile";
     auto* geometry = new CQELGeometry;
     CPublishPath record(nullptr, 1024, 0, folder.Path().c_str(), nullptr, "  media ");
     std::snprintf(record.m_fileName, sizeof record.m_fileName, "pic.png");
@@ -331,7 +273,7 @@ TEST_F(GeometryHtmlTest, PathsNeverLeaveThePublishFolder) {
     std::filesystem::create_directory(publish);
     auto* geometry = new CQELGeometry;
 
-    ServiceLog::defaultSubFolder = "../outside";
+    m_publisher.defaultSubFolder = "../outside";
     CPublishPath climbing(nullptr, 1024, 0, publish.c_str(), nullptr, nullptr);
     std::snprintf(climbing.m_fileName, sizeof climbing.m_fileName, "pic.png");
     EXPECT_FALSE(geometry->MakeImagePaths(climbing));
@@ -339,7 +281,7 @@ TEST_F(GeometryHtmlTest, PathsNeverLeaveThePublishFolder) {
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "outside"));
 
     // A file name is one component whatever it holds.
-    ServiceLog::defaultSubFolder.clear();
+    m_publisher.defaultSubFolder.clear();
     CPublishPath named(nullptr, 1024, 0, publish.c_str(), nullptr, nullptr);
     std::snprintf(named.m_fileName, sizeof named.m_fileName, "../x\\y.png");
     ASSERT_TRUE(geometry->MakeImagePaths(named));
@@ -366,16 +308,16 @@ TEST_F(GeometryHtmlTest, InitGeoLineGivesIndexShapeSizesWithMarginAndTheNormalBo
         CQELGeometry* geometry = c.stroked ? new StrokedShape : new CQELGeometry;
         geometry->SetOpen(c.open);
         geometry->SetStrokeWidth(c.strokeWidth);
-        MemoryStream stream;
-        EXPECT_EQ(geometry->WriteGeometryInitJS(stream.Get(), 0, 0), 1);
+        OutputCapture stream;
+        EXPECT_EQ(geometry->WriteGeometryInitJS(stream.File(), 0, 0), 1);
         EXPECT_EQ(stream.Text(), c.line);
     }
 
     auto* flipped = new CQELGeometry;
     flipped->SetBoundRect(RECT{20, 30, -20, -10});
     flipped->RecalcBounds();
-    MemoryStream stream;
-    flipped->WriteGeometryInitJS(stream.Get(), 0, 0);
+    OutputCapture stream;
+    flipped->WriteGeometryInitJS(stream.File(), 0, 0);
     EXPECT_EQ(stream.Text(), "initGeo(2,1,42,42,-20,-10,20,30);\n");
 }
 
@@ -394,14 +336,14 @@ TEST_F(GeometryHtmlTest, StyleRuleOnlyForObjectsOutsideTheFlowWithTallOrRelative
         CQELMain::SetGeoImg100(c.geoImg100);
         auto* geometry = new CQELGeometry;
         geometry->SetName("geo1");
-        MemoryStream stream;
+        OutputCapture stream;
         {
             CPublishContext context(stream.Release(), "/tmp/", "", "", 0x40000, 0, 0);
             CGeometryHTMLArgs args(nullptr, RECT{0, 0, 10, 10}, 10, c.height, "px", c.heightUnit, 0,
                                    "", nullptr);
             EXPECT_EQ(geometry->WriteHTML(&context, args), 1);
             std::fflush(context.GetPageFile());
-            EXPECT_EQ(stream.Text(), c.text) << c.height << c.heightUnit;
+            EXPECT_TEXT_EQ(stream.Text(), c.text) << c.height << c.heightUnit;
         }
         delete geometry;
     }
@@ -412,7 +354,7 @@ TEST_F(GeometryHtmlTest, ObjectInTheFlowGetsNoStyleRule) {
     auto* object = new CQELObject;
     object->SetPlacementFlags(CQELObject::kPlaceInFlow);
     auto* geometry = new CQELGeometry;
-    MemoryStream stream;
+    OutputCapture stream;
     CPublishContext context(stream.Release(), "/tmp/", "", "", 0x40000, 0, 0);
     CGeometryHTMLArgs args(object, RECT{0, 0, 10, 10}, 50, 50, "px", "px", 0, "", nullptr);
     geometry->WriteHTML(&context, args);
@@ -422,7 +364,7 @@ TEST_F(GeometryHtmlTest, ObjectInTheFlowGetsNoStyleRule) {
 
 TEST_F(GeometryHtmlTest, BodyPassWritesTheImageElementAndHandsTheFileToTheSink) {
     TemporaryFolder folder;
-    ServiceLog::publishing = true;
+    m_publisher.running = true;
     new CQELObject;
     auto* object = new CQELObject;
     object->SetName("Box1");
@@ -435,14 +377,14 @@ TEST_F(GeometryHtmlTest, BodyPassWritesTheImageElementAndHandsTheFileToTheSink) 
     CQELMain::s_xhtmlSwitch = 1;
     CQELMain::s_mobileMarkupSwitch = 1;
 
-    MemoryStream stream;
+    OutputCapture stream;
     CPublishContext context(stream.Release(), folder.Path().c_str(), "", "", 0, 0x80000000, 0);
     CGeometryHTMLArgs args(object, RECT{0, 0, 10, 10}, 40, 30, "px", "px", 0, "Alt", nullptr);
     EXPECT_EQ(geometry->WriteHTML(&context, args), 1);
     std::fflush(context.GetPageFile());
     EXPECT_EQ(stream.Text(), "<img id=\"Ggeo12\" src=\"Box1geo12p0.png\" alt=\"Alt\" width=\"40\" "
                              "height=\"31\" class=\"x\" />");
-    EXPECT_EQ(ServiceLog::sinkPath, "") << "no export and no sink in this pass";
+    EXPECT_EQ(SinkPath(), "") << "no export and no sink in this pass";
     // The object is its own top group object and re-renders by default.
     EXPECT_EQ(geometry->GetPublishedWidth(), 40);
     EXPECT_EQ(geometry->GetPublishedHeight(), 30);
@@ -464,14 +406,14 @@ TEST_F(GeometryHtmlTest, ExportingPassHandsTheLocalPathToTheSinkDuringARun) {
     geometry->SetMediaOption(false, 0);
 
     for (bool publishing : {false, true}) {
-        ServiceLog::publishing = publishing;
-        ServiceLog::sinkPath.clear();
-        MemoryStream stream;
+        m_publisher.running = publishing;
+        m_publisher.calls.clear();
+        OutputCapture stream;
         CPublishContext context(stream.Release(), folder.Path().c_str(), "", "", 0, 0, 0);
         CGeometryHTMLArgs args(object, RECT{0, 0, 10, 10}, 40, 30, "px", "px", 0, "", nullptr);
         EXPECT_EQ(geometry->WriteHTML(&context, args), 1);
         std::fflush(context.GetPageFile());
         EXPECT_EQ(stream.Text(), "<img id=\"Ggeo3\" src=\"Box1geo3p0.png\" alt=\"\">");
-        EXPECT_EQ(ServiceLog::sinkPath, publishing ? folder.Path() + "Box1geo3p0.png" : "");
+        EXPECT_EQ(SinkPath(), publishing ? folder.Path() + "Box1geo3p0.png" : "");
     }
 }

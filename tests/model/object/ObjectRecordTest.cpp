@@ -6,6 +6,7 @@
 #include "model/components/QELEvent.h"
 #include "model/components/QELSound.h"
 #include "model/core/PathHelpers.h"
+#include "model/core/ProjectFormat.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
@@ -16,10 +17,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <iomanip>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -27,8 +35,8 @@ namespace {
 constexpr int32_t kSentinel = 0x0B1EC7ED;
 constexpr DWORD kRelativePaths = 0x1000000;
 
-// One object record with every field set, laid out for a file version as
-// the record's field table says.
+// One object record with every field set. What each field holds and from
+// which file version on is the field table below.
 struct Record {
     std::string name = "Hero";
     std::string shortNameField = std::string("He ro", 5) + std::string(5, '\0');
@@ -59,7 +67,7 @@ struct Record {
     uint32_t cssLayout = 0x9;
     uint32_t reservedB = 3;
     uint32_t textScales = 0x2000180;
-    uint32_t reservedWords[5] = {11, 12, 13, 14, 15};
+    std::array<uint32_t, 5> reservedWords = {11, 12, 13, 14, 15};
     std::string code = "data-role=\"x\"";
     std::string accessKey = "k";
     std::string fileLink;
@@ -72,69 +80,445 @@ struct Record {
                 blocks[block][i] = block * 100 + i + 0.5;
     }
 
+    // The archived sizes of the three strings (each below 255 characters:
+    // one length byte) and the extra data.
     int32_t ExtensionLength() const {
         if (extensionLength)
             return *extensionLength;
         return int32_t(code.size() + 1 + accessKey.size() + 1 + fileLink.size() + 1 + extra.size());
     }
 
-    std::vector<BYTE> Build(int version) const {
-        RecordBytes out;
-        if (version >= 204)
-            out.NulText(name);
-        else
-            out.Chars(shortNameField);
-        out.Int32(index).Int32(initialValue);
-        if (version >= 197)
-            out.Int32(placement);
-        if (version >= 14)
-            out.Int32(behaviour).Int32(packed);
-        if (version >= 14 && (packed & 0x4))
-            out.Counted(address.c_str());
-        if (version >= 103)
-            out.Int32(linkPage);
-        if (version >= 14 && (packed & 0x2))
-            out.Counted(title.c_str());
-        if (version >= 224) {
-            if (attributes.empty())
-                out.Int32(0);
-            else
-                out.Counted(attributes.c_str());
-            out.Int32(int64_t(reservedBytes.size())).Chars(reservedBytes);
-        }
-        int count = version < 207 ? 9 : (version < 212 ? 11 : 14);
-        for (const auto& block : blocks)
-            for (int i = 0; i < count; ++i)
-                if (version >= 215)
-                    out.Double(block[i]);
-                else
-                    out.Float(float(block[i]));
-        if (version >= 225) {
-            out.Int32(int64_t(reservedArrays.size()));
-            for (const auto& values : reservedArrays) {
-                out.Int32(int64_t(values.size()));
-                for (double value : values)
-                    out.Double(value);
-            }
-        }
-        out.Int32(geometry).Int32(shading).Int32(behaviourIndex).Int32(action).Int32(group);
-        if (version >= 106)
-            out.Int32(sound);
-        if (version >= 207)
-            out.Int32(attachedTo).Int32(follower);
-        if (version < 205)
-            return out.Bytes();
-        out.Int32(outputFlags).Int32(trigger).Int32(0).Int32(imageNaming).Int32(linkKind);
-        out.Int32(cssLayout).Int32(reservedB).Int32(textScales);
-        if (version >= 225) {
-            for (uint32_t word : reservedWords)
-                out.Int32(word);
-            out.Int32(ExtensionLength());
-            out.ArchiveText(code).ArchiveText(accessKey).ArchiveText(fileLink).Chars(extra);
-        }
-        return out.Int32(0).Int32(0).Int32(0).Bytes();
-    }
+    std::vector<BYTE> Build(int version) const;
 };
+
+// ---- The record's field table ------------------------------------------------------
+// The layout of the object record as a table, in writer order: which versions
+// store each field, how it is laid out and what the object shows after
+// reading it, or when no file field sets it. Record::Build lays out the bytes
+// from it and the version sweep takes its expectations from it, so that
+// neither repeats the reader's own version checks.
+
+// A stored field or what the object shows; NoText is a text that is not there
+// (a null pointer), unlike an empty one.
+struct NoText {
+    bool operator==(const NoText&) const = default;
+};
+using Value = std::variant<NoText, int64_t, std::string, std::vector<double>, std::vector<int64_t>,
+                           std::vector<std::vector<double>>>;
+
+enum class Layout {
+    Int32,        // a 32-bit word
+    Words,        // 32-bit words, one after the other
+    ShortName,    // exactly 10 bytes
+    LongName,     // the characters and their NUL
+    CountedText,  // int32 n, then n bytes: the characters and their NUL; n = 0 for none
+    CountedBytes, // int32 m, then m bytes
+    Reals,        // floats in files before version 215, doubles from it
+    DoubleArrays, // int32 c, then c times: int32 n and n doubles
+    ArchiveText,  // the archive's string form
+    Bytes,        // the bytes alone
+};
+
+// What the object shows of a property, and what it shows when no field of
+// the file sets it (never used for a property that every version stores).
+struct Property {
+    const char* name;
+    Value (*shown)(CQELObject& object);
+    Value absent;
+};
+
+struct Shows {
+    const Property* property;
+    // Empty: the stored value as read.
+    std::optional<Value> value = std::nullopt;
+};
+
+struct Field {
+    const char* name;
+    int first; // first version that stores it
+    int last;  // last version that stores it
+    Layout layout;
+    Value (*stored)(const Record& record);
+    std::vector<Shows> shows = {};
+    // Stored only when the record's packed flags have this bit.
+    uint32_t packedBit = 0;
+};
+
+constexpr int kEveryVersion = 0;
+constexpr int kNewest = kCurrentFileVersion;
+
+Value ToValue(int32_t value) {
+    return int64_t(value);
+}
+Value ToValue(uint32_t value) {
+    return int64_t(value);
+}
+Value ToValue(const std::string& value) {
+    return value;
+}
+Value ToValue(const std::array<uint32_t, 5>& words) {
+    return std::vector<int64_t>(words.begin(), words.end());
+}
+Value ToValue(const std::vector<std::vector<double>>& arrays) {
+    return arrays;
+}
+Value ToValue(const char* text) {
+    return text ? Value(std::string(text)) : Value(NoText{});
+}
+Value ToValue(const CString& text) {
+    return std::string(text.GetString());
+}
+
+template <auto Member> Value Of(const Record& record) {
+    if constexpr (std::is_member_function_pointer_v<decltype(Member)>)
+        return ToValue((record.*Member)());
+    else
+        return ToValue(record.*Member);
+}
+template <int Block, int First, int End> Value BlockValues(const Record& record) {
+    return std::vector<double>(record.blocks[Block] + First, record.blocks[Block] + End);
+}
+Value Zero(const Record&) {
+    return int64_t(0);
+}
+Value ThreeZeros(const Record&) {
+    return std::vector<int64_t>{0, 0, 0};
+}
+
+// ---- What the object shows
+
+template <typename Component> int64_t IndexOf(const Component* component) {
+    return component ? component->GetRegistryIndex() : -1;
+}
+template <int First, int End> std::vector<double> Slice(const CTransformBlock& block) {
+    const double* values = &block.pox;
+    return std::vector<double>(values + First, values + End);
+}
+CTransformBlock& BlockOf(CQELObject& object, int block) {
+    return block == 0 ? object.GetOutputBlock()
+                      : (block == 1 ? object.GetDesktopBlock() : object.GetMobileBlock());
+}
+template <int Block, int First, int End> Property BlockProperty(const char* name) {
+    return {name,
+            [](CQELObject& object) -> Value { return Slice<First, End>(BlockOf(object, Block)); },
+            Slice<First, End>(CTransformBlock())};
+}
+
+const Property kName{"name", [](CQELObject& o) { return ToValue(o.GetName()); }, NoText{}};
+const Property kInitialValue{"initial value",
+                             [](CQELObject& o) { return ToValue(o.GetInitialValue()); }, NoText{}};
+const Property kPlacement{"placement flags",
+                          [](CQELObject& o) { return ToValue(o.GetPlacementFlags()); }, int64_t(0)};
+const Property kBehaviourFlags{
+    "behaviour flags", [](CQELObject& o) { return ToValue(o.GetBehaviourFlags()); }, int64_t(0)};
+const Property kLock{"lock", [](CQELObject& o) { return ToValue(o.GetLock()); }, int64_t(0)};
+const Property kLinkFlags{"link flags", [](CQELObject& o) { return ToValue(o.GetLinkFlags()); },
+                          int64_t(0)};
+const Property kAntiAliasing{
+    "anti-aliasing", [](CQELObject& o) { return ToValue(o.GetAntiAliasing()); }, int64_t(1)};
+const Property kReRender{"re-render", [](CQELObject& o) { return ToValue(o.GetReRender()); },
+                         int64_t(0)};
+const Property kLinkKind{"link kind", [](CQELObject& o) { return ToValue(o.GetLinkKind()); },
+                         int64_t(0)};
+const Property kLink{"link address", [](CQELObject& o) { return ToValue(o.GetLink()); },
+                     std::string("www.")};
+const Property kLinkPage{"link page index",
+                         [](CQELObject& o) { return ToValue(o.GetStoredLinkPage()); }, int64_t(0)};
+const Property kLinkTitle{"link title", [](CQELObject& o) { return ToValue(o.GetLinkTitle()); },
+                          NoText{}};
+const Property kLinkAttributes{
+    "link attributes", [](CQELObject& o) { return ToValue(o.GetLinkAttributes()); }, NoText{}};
+const Property kOutputPlace = BlockProperty<0, 0, 9>("output block, pox to ory");
+const Property kOutputJoint = BlockProperty<0, 9, 11>("output block, jtx and jty");
+const Property kOutputRest = BlockProperty<0, 11, kBlockValues>("output block, skx to the end");
+const Property kDesktopPlace = BlockProperty<1, 0, 9>("desktop block, pox to ory");
+const Property kDesktopJoint = BlockProperty<1, 9, 11>("desktop block, jtx and jty");
+const Property kDesktopRest = BlockProperty<1, 11, kBlockValues>("desktop block, skx to the end");
+const Property kMobilePlace = BlockProperty<2, 0, 9>("mobile block, pox to ory");
+const Property kMobileJoint = BlockProperty<2, 9, 11>("mobile block, jtx and jty");
+const Property kMobileRest = BlockProperty<2, 11, kBlockValues>("mobile block, skx to the end");
+const Property kGeometry{
+    "geometry", [](CQELObject& o) -> Value { return IndexOf(o.GetGeometry()); }, int64_t(-1)};
+const Property kShading{"shading", [](CQELObject& o) -> Value { return IndexOf(o.GetAttribute()); },
+                        int64_t(-1)};
+const Property kBehaviour{"behaviour", [](CQELObject& o) -> Value { return IndexOf(o.GetEvent()); },
+                          int64_t(-1)};
+const Property kAction{"animation path",
+                       [](CQELObject& o) -> Value { return IndexOf(o.GetAction()); }, int64_t(-1)};
+const Property kGroup{"enclosing group",
+                      [](CQELObject& o) -> Value { return IndexOf(o.GetEnclosingGroup()); },
+                      int64_t(-1)};
+const Property kSound{"sound", [](CQELObject& o) -> Value { return IndexOf(o.GetSound()); },
+                      int64_t(-1)};
+const Property kAttachedTo{"attached-to index",
+                           [](CQELObject& o) { return ToValue(o.GetStoredAttachedTo()); },
+                           int64_t(0)};
+const Property kFollower{"follower index",
+                         [](CQELObject& o) { return ToValue(o.GetStoredFollower()); }, int64_t(0)};
+const Property kOutputFlags{"output flags",
+                            [](CQELObject& o) { return ToValue(o.GetOutputFlags()); }, int64_t(0)};
+const Property kTrigger{"trigger index",
+                        [](CQELObject& o) { return ToValue(o.GetStoredTrigger()); }, int64_t(0)};
+const Property kImageNaming{"image-naming flags",
+                            [](CQELObject& o) { return ToValue(o.GetImageNamingFlags()); },
+                            int64_t(0)};
+const Property kCssLayout{"CSS layout flags",
+                          [](CQELObject& o) { return ToValue(o.GetCssLayoutFlags()); }, int64_t(0)};
+const Property kTextScales{
+    "text scales", [](CQELObject& o) { return ToValue(o.GetTextScaleWord()); }, int64_t(0x1000100)};
+const Property kCode{"code", [](CQELObject& o) { return ToValue(o.GetCode()); }, std::string()};
+const Property kAccessKey{"access key", [](CQELObject& o) { return ToValue(o.GetAccessKey()); },
+                          std::string()};
+const Property kExtraData{"extra data",
+                          [](CQELObject& o) -> Value {
+                              const std::vector<BYTE>& data = o.GetExtraData();
+                              return std::string(data.begin(), data.end());
+                          },
+                          std::string()};
+
+// A reading given as a value is what a default Record shows; the others show
+// the stored value as read.
+const std::vector<Field>& ObjectRecordFields() {
+    // clang-format off
+    static const std::vector<Field> fields = {
+        // Blanks are dropped and the last byte kept becomes the terminator.
+        {"name, 10 bytes", kEveryVersion, kFirstVersionWithLongNames - 1, Layout::ShortName,
+         Of<&Record::shortNameField>, {{&kName, std::string("Hero")}}},
+        {"name", kFirstVersionWithLongNames, kNewest, Layout::LongName, Of<&Record::name>,
+         {{&kName}}},
+        {"index", kEveryVersion, kNewest, Layout::Int32, Of<&Record::index>},
+        {"initial value", kEveryVersion, kNewest, Layout::Int32, Of<&Record::initialValue>,
+         {{&kInitialValue}}},
+        {"placement flags", kObjectPlacementFrom, kNewest, Layout::Int32, Of<&Record::placement>,
+         {{&kPlacement}}},
+        // 0x12: the clear bits 0x4 and 0x8 set flags 0x10 and 0x40; the set
+        // bits 0x2 and 0x10 clear flags 0x8 and 0x80.
+        {"older behaviour word", kObjectBehaviourWordFrom, kObjectBehaviourFlagsFrom - 1,
+         Layout::Int32, Of<&Record::behaviour>, {{&kBehaviourFlags, int64_t(0x50)}}},
+        {"behaviour flags", kObjectBehaviourFlagsFrom, kNewest, Layout::Int32,
+         Of<&Record::behaviour>, {{&kBehaviourFlags}}},
+        // 0x1F7F: link flag 0x20 from bit 0x10, 0x4 from bits 0x20 and 0x40,
+        // link kind 1 from bit 0x40.
+        {"packed flags, older reading", kObjectBehaviourWordFrom, kObjectPackedLinkFlagsFrom - 1,
+         Layout::Int32, Of<&Record::packed>,
+         {{&kLock, int64_t(1)},
+          {&kLinkFlags, int64_t(0x24)},
+          {&kLinkKind, int64_t(1)},
+          {&kAntiAliasing, int64_t(1)},
+          {&kReRender, int64_t(0)}}},
+        // 0x1F7F: link flags 0x20, 0x4, 0x40, 0x8, 0x800 and 0x1000 from bits
+        // 0x10, 0x20, 0x40, 0x400, 0x800 and 0x1000.
+        {"packed flags", kObjectPackedLinkFlagsFrom, kNewest, Layout::Int32, Of<&Record::packed>,
+         {{&kLock, int64_t(1)},
+          {&kLinkFlags, int64_t(0x1000 | 0x800 | 0x40 | 0x20 | 0x8 | 0x4)},
+          {&kAntiAliasing, int64_t(1)},
+          {&kReRender, int64_t(1)}}},
+        {"link address", kObjectBehaviourWordFrom, kNewest, Layout::CountedText,
+         Of<&Record::address>, {{&kLink}}, 0x4},
+        {"link page index", kObjectLinkPageFrom, kNewest, Layout::Int32, Of<&Record::linkPage>,
+         {{&kLinkPage}}},
+        {"link title", kObjectBehaviourWordFrom, kNewest, Layout::CountedText, Of<&Record::title>,
+         {{&kLinkTitle}}, 0x2},
+        {"link attributes", kObjectAttributesFrom, kNewest, Layout::CountedText,
+         Of<&Record::attributes>, {{&kLinkAttributes}}},
+        {"reserved bytes", kObjectAttributesFrom, kNewest, Layout::CountedBytes,
+         Of<&Record::reservedBytes>},
+        {"output block, pox to ory", kEveryVersion, kNewest, Layout::Reals, BlockValues<0, 0, 9>,
+         {{&kOutputPlace}}},
+        {"output block, jtx and jty", kObjectJointFrom, kNewest, Layout::Reals,
+         BlockValues<0, 9, 11>, {{&kOutputJoint}}},
+        {"output block, skx to the end", kObjectWholeBlockFrom, kNewest, Layout::Reals,
+         BlockValues<0, 11, kBlockValues>, {{&kOutputRest}}},
+        {"desktop block, pox to ory", kEveryVersion, kNewest, Layout::Reals, BlockValues<1, 0, 9>,
+         {{&kDesktopPlace}}},
+        {"desktop block, jtx and jty", kObjectJointFrom, kNewest, Layout::Reals,
+         BlockValues<1, 9, 11>, {{&kDesktopJoint}}},
+        {"desktop block, skx to the end", kObjectWholeBlockFrom, kNewest, Layout::Reals,
+         BlockValues<1, 11, kBlockValues>, {{&kDesktopRest}}},
+        {"mobile block, pox to ory", kEveryVersion, kNewest, Layout::Reals, BlockValues<2, 0, 9>,
+         {{&kMobilePlace}}},
+        {"mobile block, jtx and jty", kObjectJointFrom, kNewest, Layout::Reals,
+         BlockValues<2, 9, 11>, {{&kMobileJoint}}},
+        {"mobile block, skx to the end", kObjectWholeBlockFrom, kNewest, Layout::Reals,
+         BlockValues<2, 11, kBlockValues>, {{&kMobileRest}}},
+        {"reserved double arrays", kObjectExtensionFrom, kNewest, Layout::DoubleArrays,
+         Of<&Record::reservedArrays>},
+        {"geometry index", kEveryVersion, kNewest, Layout::Int32, Of<&Record::geometry>,
+         {{&kGeometry}}},
+        {"shading index", kEveryVersion, kNewest, Layout::Int32, Of<&Record::shading>,
+         {{&kShading}}},
+        {"behaviour index", kEveryVersion, kNewest, Layout::Int32, Of<&Record::behaviourIndex>,
+         {{&kBehaviour}}},
+        {"animation path index", kEveryVersion, kNewest, Layout::Int32, Of<&Record::action>,
+         {{&kAction}}},
+        {"enclosing group index", kEveryVersion, kNewest, Layout::Int32, Of<&Record::group>,
+         {{&kGroup}}},
+        {"sound index", kObjectSoundFrom, kNewest, Layout::Int32, Of<&Record::sound>, {{&kSound}}},
+        {"attached-to index", kObjectJointFrom, kNewest, Layout::Int32, Of<&Record::attachedTo>,
+         {{&kAttachedTo}}},
+        {"follower index", kObjectJointFrom, kNewest, Layout::Int32, Of<&Record::follower>,
+         {{&kFollower}}},
+        // Records of older versions end here.
+        {"output flags", kObjectOutputFlagsFrom, kNewest, Layout::Int32, Of<&Record::outputFlags>,
+         {{&kOutputFlags}}},
+        {"trigger index", kObjectOutputFlagsFrom, kNewest, Layout::Int32, Of<&Record::trigger>,
+         {{&kTrigger}}},
+        {"reserved", kObjectOutputFlagsFrom, kNewest, Layout::Int32, Zero},
+        {"image-naming flags", kObjectOutputFlagsFrom, kNewest, Layout::Int32,
+         Of<&Record::imageNaming>, {{&kImageNaming}}},
+        {"link kind", kObjectOutputFlagsFrom, kNewest, Layout::Int32, Of<&Record::linkKind>,
+         {{&kLinkKind}}},
+        {"CSS layout flags", kObjectOutputFlagsFrom, kNewest, Layout::Int32,
+         Of<&Record::cssLayout>, {{&kCssLayout}}},
+        {"reserved word B", kObjectOutputFlagsFrom, kNewest, Layout::Int32, Of<&Record::reservedB>},
+        {"text scales", kObjectOutputFlagsFrom, kNewest, Layout::Int32, Of<&Record::textScales>,
+         {{&kTextScales}}},
+        {"five reserved words", kObjectExtensionFrom, kNewest, Layout::Words,
+         Of<&Record::reservedWords>},
+        {"extension length", kObjectExtensionFrom, kNewest, Layout::Int32,
+         Of<&Record::ExtensionLength>},
+        {"code", kObjectExtensionFrom, kNewest, Layout::ArchiveText, Of<&Record::code>,
+         {{&kCode}}},
+        {"access key", kObjectExtensionFrom, kNewest, Layout::ArchiveText, Of<&Record::accessKey>,
+         {{&kAccessKey}}},
+        {"file link", kObjectExtensionFrom, kNewest, Layout::ArchiveText, Of<&Record::fileLink>},
+        {"extra data", kObjectExtensionFrom, kNewest, Layout::Bytes, Of<&Record::extra>,
+         {{&kExtraData}}},
+        {"trailer", kObjectOutputFlagsFrom, kNewest, Layout::Words, ThreeZeros},
+    };
+    // clang-format on
+    return fields;
+}
+
+bool IsStored(const Field& field, const Record& record, int version) {
+    if (version < field.first || version > field.last)
+        return false;
+    return field.packedBit == 0 || (record.packed & field.packedBit) != 0;
+}
+
+void Put(RecordBytes& out, Layout layout, const Value& value, int version) {
+    switch (layout) {
+    case Layout::Int32:
+        out.Int32(int32_t(std::get<int64_t>(value)));
+        break;
+    case Layout::Words:
+        for (int64_t word : std::get<std::vector<int64_t>>(value))
+            out.Int32(int32_t(word));
+        break;
+    case Layout::ShortName:
+    case Layout::Bytes:
+        out.Chars(std::get<std::string>(value));
+        break;
+    case Layout::LongName:
+        out.NulText(std::get<std::string>(value));
+        break;
+    case Layout::CountedText: {
+        const std::string& text = std::get<std::string>(value);
+        if (text.empty())
+            out.Int32(0);
+        else
+            out.Counted(text.c_str());
+        break;
+    }
+    case Layout::CountedBytes: {
+        const std::string& bytes = std::get<std::string>(value);
+        out.Int32(int32_t(bytes.size())).Chars(bytes);
+        break;
+    }
+    case Layout::Reals:
+        for (double real : std::get<std::vector<double>>(value))
+            if (version >= kFirstVersionWithDoubles)
+                out.Double(real);
+            else
+                out.Float(float(real));
+        break;
+    case Layout::DoubleArrays: {
+        const auto& arrays = std::get<std::vector<std::vector<double>>>(value);
+        out.Int32(int32_t(arrays.size()));
+        for (const std::vector<double>& array : arrays) {
+            out.Int32(int32_t(array.size()));
+            for (double real : array)
+                out.Double(real);
+        }
+        break;
+    }
+    case Layout::ArchiveText:
+        out.ArchiveText(std::get<std::string>(value));
+        break;
+    }
+}
+
+// A stored value as the reader gets it back: reals stored as floats lose
+// what a float cannot hold.
+Value AsRead(Layout layout, Value value, int version) {
+    if (layout == Layout::Reals && version < kFirstVersionWithDoubles)
+        for (double& real : std::get<std::vector<double>>(value))
+            real = double(float(real));
+    return value;
+}
+
+std::vector<BYTE> Record::Build(int version) const {
+    RecordBytes out;
+    for (const Field& field : ObjectRecordFields())
+        if (IsStored(field, *this, version))
+            Put(out, field.layout, field.stored(*this), version);
+    return out.Bytes();
+}
+
+// What the object should show of each property after reading `record` from
+// a file of `version`: the reading of the last stored field that sets it.
+std::vector<std::pair<const Property*, Value>> ExpectedReadings(const Record& record, int version) {
+    std::vector<std::pair<const Property*, Value>> readings;
+    auto entry = [&](const Property* property) -> Value& {
+        for (auto& reading : readings)
+            if (reading.first == property)
+                return reading.second;
+        return readings.emplace_back(property, property->absent).second;
+    };
+    for (const Field& field : ObjectRecordFields()) {
+        for (const Shows& shows : field.shows) {
+            Value& expected = entry(shows.property);
+            if (IsStored(field, record, version))
+                expected = shows.value ? *shows.value
+                                       : AsRead(field.layout, field.stored(record), version);
+        }
+    }
+    return readings;
+}
+
+std::string Describe(const Value& value) {
+    std::ostringstream out;
+    out << std::setprecision(17);
+    std::visit(
+        [&](const auto& alternative) {
+            using Type = std::decay_t<decltype(alternative)>;
+            if constexpr (std::is_same_v<Type, NoText>)
+                out << "(no text)";
+            else if constexpr (std::is_same_v<Type, int64_t>)
+                out << alternative << " (0x" << std::hex << alternative << std::dec << ')';
+            else if constexpr (std::is_same_v<Type, std::string>)
+                out << '"' << alternative << '"';
+            else if constexpr (std::is_same_v<Type, std::vector<std::vector<double>>>)
+                out << alternative.size() << " arrays";
+            else
+                for (const auto& item : alternative)
+                    out << item << ' ';
+        },
+        value);
+    return out.str();
+}
+
+// The versions where a field starts or stops being stored, each with the one
+// before or after, and the last version that stores element 0.
+std::vector<int> VersionsThatMatter() {
+    std::set<int> versions = {kLastVersionWithElementZero, kLastVersionWithElementZero + 1};
+    for (const Field& field : ObjectRecordFields()) {
+        for (int version : {field.first - 1, field.first, field.last, field.last + 1})
+            if (version > kEveryVersion && version <= kNewest)
+                versions.insert(version);
+    }
+    return std::vector<int>(versions.begin(), versions.end());
+}
 
 std::vector<BYTE> Section(int32_t count, const std::vector<std::vector<BYTE>>& records) {
     RecordBytes out;
@@ -147,7 +531,7 @@ std::vector<BYTE> Section(int32_t count, const std::vector<std::vector<BYTE>>& r
 // Files up to version 200 also hold element 0's record.
 std::vector<BYTE> SectionFor(int version, std::vector<std::vector<BYTE>> records) {
     int32_t count = int32_t(records.size()) + 1;
-    if (version <= 200) {
+    if (version <= kLastVersionWithElementZero) {
         Record zero;
         zero.name = "zero";
         zero.shortNameField = std::string("zero") + std::string(6, '\0');
@@ -269,76 +653,21 @@ TEST_F(ObjectRecordTest, WrongSectionWordIsBadSection) {
 // ---- Every gate of the field table -------------------------------------------------
 
 TEST_F(ObjectRecordTest, RecordsOfEachVersionReadTheirFieldsAndKeepDefaultsForTheRest) {
-    const int versions[] = {13,  14,  102, 103, 105, 106, 196, 197, 201, 203, 204, 205, 206,
-                            207, 208, 209, 211, 212, 214, 215, 219, 220, 223, 224, 225};
-    const CTransformBlock defaults;
-    for (int version : versions) {
+    const Record record;
+    for (int version : VersionsThatMatter()) {
         SCOPED_TRACE(version);
         CQELMain::ResetModelForTests();
         MakeComponents();
-        Record record;
         LoadResult load = LoadSection(SectionFor(version, {record.Build(version)}), version);
         ASSERT_EQ(load.result, 0);
         // Exactly the record's bytes were taken.
         ASSERT_EQ(load.bytesLeft, 4u);
-        const CQELObject* object = CQELObject::GetAt(1);
-        auto has = [version](int first) { return version >= first; };
-
-        EXPECT_STREQ(object->GetName(), "Hero");
-        EXPECT_EQ(object->GetInitialValue(), 5);
-        EXPECT_EQ(object->GetPlacementFlags(), has(197) ? 0x805u : 0u);
-        DWORD behaviour = has(220) ? 0x12u : (has(14) ? 0x50u : 0u);
-        EXPECT_EQ(object->GetBehaviourFlags(), behaviour);
-
-        EXPECT_EQ(object->GetLock(), has(14) ? 1u : 0u);
-        EXPECT_STREQ(object->GetLink(), has(14) ? "http://example.com/" : "www.");
-        if (has(14))
-            EXPECT_STREQ(object->GetLinkTitle(), "Go home");
-        else
-            EXPECT_EQ(object->GetLinkTitle(), nullptr);
-        DWORD linkFlags =
-            has(209) ? 0x1000u | 0x800 | 0x40 | 0x20 | 0x8 | 0x4 : (has(14) ? 0x20u | 0x4 : 0u);
-        EXPECT_EQ(object->GetLinkFlags(), linkFlags);
-        EXPECT_EQ(object->GetAntiAliasing(), 1u);
-        EXPECT_EQ(object->GetReRender(), has(209) ? 1u : 0u);
-        int32_t linkKind = has(205) ? 5 : (has(14) ? 1 : 0);
-        EXPECT_EQ(object->GetLinkKind(), linkKind);
-        EXPECT_EQ(object->GetStoredLinkPage(), has(103) ? 1 : 0);
-        if (has(224))
-            EXPECT_STREQ(object->GetLinkAttributes(), "target=\"_blank\"");
-        else
-            EXPECT_EQ(object->GetLinkAttributes(), nullptr);
-
-        int stored = has(212) ? 14 : (has(207) ? 11 : 9);
-        CQELObject* editable = CQELObject::GetAt(1);
-        const CTransformBlock* blocks[3] = {
-            &editable->GetOutputBlock(), &editable->GetDesktopBlock(), &editable->GetMobileBlock()};
-        const double* defaultValues = &defaults.pox;
-        for (int block = 0; block < 3; ++block) {
-            const double* values = &blocks[block]->pox;
-            for (int i = 0; i < kBlockValues; ++i) {
-                double expected = i < stored ? block * 100 + i + 0.5 : defaultValues[i];
-                EXPECT_EQ(values[i], expected) << "block " << block << " value " << i;
-            }
+        CQELObject& object = *CQELObject::GetAt(1);
+        for (const auto& [property, expected] : ExpectedReadings(record, version)) {
+            const Value shown = property->shown(object);
+            EXPECT_TRUE(shown == expected) << property->name << " shows " << Describe(shown)
+                                           << ", the field table says " << Describe(expected);
         }
-
-        EXPECT_EQ(object->GetGeometry(), m_geometries[2]);
-        EXPECT_EQ(object->GetAttribute(), m_shading);
-        EXPECT_EQ(object->GetEvent(), m_behaviour);
-        EXPECT_EQ(object->GetAction(), m_action);
-        EXPECT_EQ(object->GetEnclosingGroup(), m_geometries[3]);
-        EXPECT_EQ(object->GetSound(), has(106) ? m_sound : nullptr);
-        EXPECT_EQ(object->GetStoredAttachedTo(), has(207) ? 2 : 0);
-        EXPECT_EQ(object->GetStoredFollower(), has(207) ? 3 : 0);
-
-        EXPECT_EQ(object->GetOutputFlags(), has(205) ? 0x10000002u : 0u);
-        EXPECT_EQ(object->GetStoredTrigger(), has(205) ? 4 : 0);
-        EXPECT_EQ(object->GetImageNamingFlags(), has(205) ? 0x200u : 0u);
-        EXPECT_EQ(object->GetCssLayoutFlags(), has(205) ? 0x9u : 0u);
-        EXPECT_EQ(object->GetTextScaleWord(), has(205) ? 0x2000180u : 0x1000100u);
-        EXPECT_STREQ(object->GetCode(), has(225) ? "data-role=\"x\"" : "");
-        EXPECT_STREQ(object->GetAccessKey(), has(225) ? "k" : "");
-        EXPECT_EQ(object->GetExtraData().size(), has(225) ? 3u : 0u);
     }
 }
 

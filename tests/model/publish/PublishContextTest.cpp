@@ -1,5 +1,6 @@
 #include "model/publish/PublishContext.h"
 #include "model/ModelTestSupport.h"
+#include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,8 @@
 using PublishContextTest = ModelSettingsTest;
 
 TEST_F(PublishContextTest, OutputFileFollowsSplitOutputAndTheLayoutSection) {
-    FILE* page = std::tmpfile();
+    OutputCapture pageOutput;
+    FILE* page = pageOutput.Release();
     CPublishContext context(page, m_folder->Path().c_str(), "", "site", 0, 0, 0);
     for (int32_t section : {0, 1, 2, 3}) {
         context.SetLayoutSection(section);

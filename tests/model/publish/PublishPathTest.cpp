@@ -1,36 +1,15 @@
 #include "model/publish/PublishPath.h"
 #include "model/ModelTestSupport.h"
 #include "model/geometry/QELGeometry.h"
-#include "model/publish/PublishServices.h"
 #include "platform/system/SystemTestSupport.h"
+#include "support/FakePublisher.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
-
-struct SinkCall {
-    CQELExportProfiles* profile;
-    std::string path;
-    DWORD kind;
-    DWORD subKind;
-    bool hasSubFolder;
-    int option;
-};
-
-std::vector<SinkCall>& SinkCalls() {
-    static std::vector<SinkCall> calls;
-    return calls;
-}
-
-int RecordingSink(CQELExportProfiles* profile, const char* path, DWORD kind, DWORD subKind,
-                  const char* subFolder, int option) {
-    SinkCalls().push_back({profile, path ? path : "", kind, subKind, subFolder != nullptr, option});
-    return 7;
-}
 
 // Stand-ins for the run's objects; only their addresses are used.
 char g_storage[3];
@@ -40,11 +19,7 @@ CPublishContext* const kContext = reinterpret_cast<CPublishContext*>(&g_storage[
 
 class PublishPathTest : public ModelTest {
 protected:
-    void TearDown() override {
-        InstallPublishServices(PublishServices());
-        SinkCalls().clear();
-        ModelTest::TearDown();
-    }
+    FakePublisher m_publisher;
 };
 
 } // namespace
@@ -71,31 +46,28 @@ TEST_F(PublishPathTest, SubFolderIsTheRecordsOwnCopy) {
 }
 
 TEST_F(PublishPathTest, SinkGetsLocalPathKindAndFlagsWithoutSubFolder) {
-    PublishServices services;
-    services.addOutputFile = &RecordingSink;
-    InstallPublishServices(services);
+    m_publisher.sinkAnswer = 7;
+    m_publisher.Install();
 
     CPublishPath record(nullptr, 0x20000, 3, "/srv/site/", nullptr, "clips");
     std::strcpy(record.m_localPath, "/srv/site/clips/intro.mp4");
     EXPECT_EQ(AddPublishPath(kProfile, record), 7);
-    ASSERT_EQ(SinkCalls().size(), 1u);
-    EXPECT_EQ(SinkCalls()[0].profile, kProfile);
-    EXPECT_EQ(SinkCalls()[0].path, "/srv/site/clips/intro.mp4");
-    EXPECT_EQ(SinkCalls()[0].kind, 0x20000u);
-    EXPECT_EQ(SinkCalls()[0].subKind, 3u);
-    EXPECT_FALSE(SinkCalls()[0].hasSubFolder);
-    EXPECT_EQ(SinkCalls()[0].option, 0);
+    ASSERT_EQ(m_publisher.calls.size(), 1u);
+    EXPECT_EQ(m_publisher.calls[0].profile, kProfile);
+    EXPECT_EQ(m_publisher.calls[0].path, "/srv/site/clips/intro.mp4");
+    EXPECT_EQ(m_publisher.calls[0].kind, 0x20000u);
+    EXPECT_EQ(m_publisher.calls[0].subKind, 3u);
+    EXPECT_FALSE(m_publisher.calls[0].hasSubFolder);
+    EXPECT_EQ(m_publisher.calls[0].option, 0);
 
     // Outside a publish run nothing is handed over.
     EXPECT_EQ(AddPublishPath(nullptr, record), 0);
-    EXPECT_EQ(SinkCalls().size(), 1u);
+    EXPECT_EQ(m_publisher.calls.size(), 1u);
 }
 
 TEST_F(PublishPathTest, FileNameSetByTheWriterSurvivesCompletion) {
     TemporaryFolder folder;
-    PublishServices services;
-    services.getDefaultSubDirectory = [](DWORD, DWORD, CString& subFolder) { subFolder.Empty(); };
-    InstallPublishServices(services);
+    m_publisher.Install();
 
     CQELGeometry geometry;
     CPublishPath record(nullptr, 8, 0, folder.Path().c_str(), nullptr, nullptr);
