@@ -6,6 +6,7 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
+#include "model/publish/OutputText.h"
 #include "platform/base/NumberFormat.h"
 
 namespace {
@@ -47,7 +48,7 @@ int CQELAction::WriteJS(FILE* file, DWORD mode, DWORD, CQELScene* page) {
                 m_delay, m_repeatCount, m_repeatCount, m_pathTime, rotation, m_scaling,
                 m_shadingAmount, m_timingFlags, IndexOf(m_slots[2]), IndexOf(m_slots[3]),
                 IndexOf(m_slots[1]), IndexOf(m_slots[0]), IndexOf(m_shading));
-    return std::fputs(line, file) >= 0 ? TRUE : FALSE;
+    return WriteOutput(file, line) ? TRUE : FALSE;
 }
 
 int CQELAction::WriteJSList(FILE* file, DWORD mode, DWORD outputFlags, CQELScene* page) {

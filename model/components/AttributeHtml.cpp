@@ -2,6 +2,7 @@
 
 #include "model/components/QELEvent.h"
 #include "model/page/QELScene.h"
+#include "model/publish/OutputText.h"
 #include "platform/base/Color.h"
 #include "platform/base/NumberFormat.h"
 
@@ -31,7 +32,7 @@ int CQELAttribute::WriteCSS(FILE* file) {
     } else {
         return 1;
     }
-    return std::fputs(rule.GetString(), file) >= 0 ? 1 : 0;
+    return WriteOutput(file, rule) ? 1 : 0;
 }
 
 int CQELAttribute::WriteCSSList(FILE* file, DWORD, DWORD, CQELScene* page) {

@@ -2,6 +2,7 @@
 
 #include "model/components/QELEvent.h"
 #include "model/page/QELScene.h"
+#include "model/publish/OutputText.h"
 #include "platform/base/CString.h"
 
 #include <cstdio>
@@ -29,7 +30,7 @@ int CQELAttribute::WriteJS(FILE* file) {
     line.Format(kInitLine, m_index, m_kind, int32_t(m_colors.GetAt(0)), int32_t(start.x),
                 int32_t(start.y), int32_t(m_colors.GetAt(1)), int32_t(end.x), int32_t(end.y),
                 m_name, "");
-    return std::fputs(line.GetString(), file) >= 0 ? 1 : 0;
+    return WriteOutput(file, line) ? 1 : 0;
 }
 
 int CQELAttribute::WriteJSList(FILE* file, DWORD, DWORD, CQELScene* page) {

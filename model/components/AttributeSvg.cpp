@@ -6,6 +6,7 @@
 #include "model/core/PathHelpers.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/page/QELScene.h"
+#include "model/publish/OutputText.h"
 #include "model/publish/PublishPath.h"
 #include "model/publish/PublishServices.h"
 #include "platform/base/Color.h"
@@ -53,8 +54,7 @@ public:
     explicit SvgOutput(FILE* file) : m_file(file) {}
 
     template <typename... Args> void Put(const char* format, const Args&... args) {
-        CString text = FormatC(format, args...);
-        if (std::fputs(text.GetString(), m_file) < 0)
+        if (!WriteOutputFormat(m_file, format, args...))
             m_failed = true;
     }
     int Result() const { return m_failed || std::ferror(m_file) ? 0 : 1; }

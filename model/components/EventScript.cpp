@@ -8,6 +8,7 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
+#include "model/publish/OutputText.h"
 #include "platform/base/NumberFormat.h"
 
 #include <cstring>
@@ -78,24 +79,20 @@ std::string KeyText(char key) {
     return EscapeForScript(text);
 }
 
-bool Put(FILE* file, const char* text) {
-    return std::fputs(text, file) >= 0;
-}
-
 } // namespace
 
 int CQELEvent::WriteJS(FILE* file, DWORD, DWORD outputFlags) {
     if (!file)
         return FALSE;
     if (m_targetCount == 0) {
-        if (!Put(file, kNoTargets))
+        if (!WriteOutput(file, kNoTargets))
             return FALSE;
     } else {
         CString targets = FormatC(kTargetsStart, m_targetCount);
         for (int i = 0; i < m_targetCount; ++i)
             targets.AppendFormat(kTargetEntry, IndexOf(m_targets[i]));
         targets += kTargetsEnd;
-        if (!Put(file, targets))
+        if (!WriteOutput(file, targets))
             return FALSE;
     }
 
@@ -123,7 +120,7 @@ int CQELEvent::WriteJS(FILE* file, DWORD, DWORD outputFlags) {
         m_parameters[1], m_parameters[2], m_parameters[3], IndexOf(m_shading), IndexOf(m_geometry),
         IndexOf(m_action), m_recordFormat, IndexOf(m_chain), resetTrigger, resetReset,
         EscapeForScript(link), resetTrigger, resetReset);
-    return Put(file, line) ? TRUE : FALSE;
+    return WriteOutput(file, line) ? TRUE : FALSE;
 }
 
 int CQELEvent::WriteJSList(FILE* file, DWORD mode, DWORD outputFlags, CQELScene* page) {

@@ -8,6 +8,7 @@
 #include "model/core/TextHelpers.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/page/QELScene.h"
+#include "model/publish/OutputText.h"
 #include "model/publish/PublishPath.h"
 #include "model/publish/PublishServices.h"
 #include "platform/base/NumberFormat.h"
@@ -129,10 +130,6 @@ bool IsPublishable(const CQELSound& sound) {
     return sound.HasPath() && sound.IsInTable();
 }
 
-void WriteText(FILE* file, const CString& text) {
-    std::fwrite(text.GetString(), 1, size_t(text.GetLength()), file);
-}
-
 } // namespace
 
 int CQELSound::WriteJSList(FILE* file, const char* publishFolder, DWORD mode, DWORD outputFlags,
@@ -153,8 +150,8 @@ int CQELSound::WriteJS(FILE* file, const char* publishFolder, DWORD mode, DWORD 
     if (!IsPublishable(*this))
         return 1;
     CString reference = MakeAudioReference(*this, publishFolder, outputFlags);
-    WriteText(file, FormatC(kScriptFormat, unsigned(m_index), ScriptText(m_name), m_repeatPlays,
-                            ScriptText(reference)));
+    WriteOutputFormat(file, kScriptFormat, unsigned(m_index), ScriptText(m_name), m_repeatPlays,
+                      ScriptText(reference));
     return 1;
 }
 
@@ -164,8 +161,8 @@ int CQELSound::WriteHTML(FILE* file, const char* publishFolder, DWORD mode, DWOR
     CString reference = MakeAudioReference(*this, publishFolder, outputFlags);
     const char* mimeType = FindAudioMimeType(m_path);
     CString typeAttribute = FormatC(kTypeAttributeFormat, mimeType ? mimeType : kFallbackMimeType);
-    WriteText(file, FormatC(kEmbedFormat, EscapeMarkupText(m_name), EscapeMarkupText(reference),
-                            typeAttribute));
+    WriteOutputFormat(file, kEmbedFormat, EscapeMarkupText(m_name), EscapeMarkupText(reference),
+                      typeAttribute);
     return 1;
 }
 
@@ -173,7 +170,7 @@ int CQELSound::WriteSVG(FILE* file, const char* publishFolder, DWORD mode, DWORD
     if (!file || !IsPublishable(*this))
         return 0;
     CString reference = MakeAudioReference(*this, publishFolder, outputFlags);
-    WriteText(file, FormatC(kAudioFormat, EscapeMarkupText(m_name), EscapeMarkupText(reference),
-                            kRepeatDuration));
+    WriteOutputFormat(file, kAudioFormat, EscapeMarkupText(m_name), EscapeMarkupText(reference),
+                      kRepeatDuration);
     return 1;
 }

@@ -6,6 +6,7 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/publish/GeometryHTMLArgs.h"
+#include "model/publish/OutputText.h"
 #include "model/publish/PublishContext.h"
 #include "model/publish/PublishPath.h"
 #include "model/publish/PublishServices.h"
@@ -278,7 +279,7 @@ int CQELGeometry::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& a
         const bool inFlow = object && object->IsInFlow();
         if (!inFlow && TestGlobalFlags(kGlobalGeoImg100) &&
             (args.m_height >= 10 || CGeometryHTMLArgs::IsPercentUnit(args.m_heightUnit)))
-            std::fprintf(file, "img#G%s {\n  width: 100%%;\n  height: 100%%;\n}\n", m_name);
+            WriteOutputFormat(file, "img#G%s {\n  width: 100%%;\n  height: 100%%;\n}\n", m_name);
         return 1;
     }
 
@@ -300,13 +301,13 @@ int CQELGeometry::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& a
     int height = args.m_height;
     if ((m_strokeWidth != 0 || CGeometryHTMLArgs::IsPercentUnit(args.m_widthUnit)) && HasStroke())
         ++height;
-    std::fprintf(file, "<img id=\"G%s\" src=\"%s\" alt=\"%s\"", m_name, record.m_relativeAddress,
-                 args.m_altText.GetString());
+    WriteOutputFormat(file, "<img id=\"G%s\" src=\"%s\" alt=\"%s\"", m_name,
+                      record.m_relativeAddress, args.m_altText.GetString());
     if (s_mobileMarkupSwitch)
-        std::fprintf(file, " width=\"%d\" height=\"%d\"", args.m_width, height);
+        WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", args.m_width, height);
     if (!m_extraImageAttributes.IsEmpty())
-        std::fprintf(file, " %s", m_extraImageAttributes.GetString());
-    std::fputs(GetTagEnd(), file);
+        WriteOutputFormat(file, " %s", m_extraImageAttributes.GetString());
+    WriteOutput(file, GetTagEnd());
 
     if (exporting && pathsMade) {
         if (CQELExportProfiles* profile = GetPublishingProfile())
@@ -322,8 +323,8 @@ int CQELGeometry::WriteGeometryInitJS(FILE* file, int, DWORD) {
     const long long extraHeight = m_strokeWidth != 0 && HasStroke() ? 1 : 0;
     const unsigned shapeCode = (m_open ? 1u : 0u) * 8 + 1;
     const RECT box = GetNormalBoundRect();
-    std::fprintf(file, "initGeo(%-u,%-u,%d,%d,%d,%d,%d,%d);\n", unsigned(m_index), shapeCode,
-                 SaturatedSum(m_width + margin), SaturatedSum(m_height + margin + extraHeight),
-                 box.left, box.top, box.right, box.bottom);
+    WriteOutputFormat(file, "initGeo(%-u,%-u,%d,%d,%d,%d,%d,%d);\n", unsigned(m_index), shapeCode,
+                      SaturatedSum(m_width + margin), SaturatedSum(m_height + margin + extraHeight),
+                      box.left, box.top, box.right, box.bottom);
     return 1;
 }
