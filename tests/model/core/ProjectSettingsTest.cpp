@@ -297,3 +297,67 @@ TEST_F(ProjectSettingsTest, GlobalFontValuesAreParsedAndClamped) {
         EXPECT_EQ(CQELMain::s_defaultFont.faceName, c.expectedFace) << c.values;
     }
 }
+
+// Every value the saves write is what the loads read back, and the test
+// reset brings each one back to its program-start value in between.
+TEST_F(ProjectSettingsTest, SavedSettingsReadBackAndTheResetRestoresTheStartValues) {
+    struct Setting {
+        const char* name;
+        int (*get)();
+        int saved;
+        int start;
+    };
+    const Setting kSettings[] = {
+        {"TW", [] { return CQELMain::GetDesktopTargetWidth(); }, 1024, 800},
+        {"TH", [] { return CQELMain::GetDesktopTargetHeight(); }, 700, 600},
+        {"TWUser", [] { return CQELMain::GetUserWidth(); }, 1500, 1280},
+        {"THUser", [] { return CQELMain::GetUserHeight(); }, 900, 1024},
+        {"TW mobile", [] { return CQELMain::GetMobileTargetWidth(); }, 300, 240},
+        {"TH mobile", [] { return CQELMain::GetMobileTargetHeight(); }, 400, 320},
+        {"TWMblUser", [] { return CQELMain::GetMobileUserWidth(); }, 500, 480},
+        {"THMblUser", [] { return CQELMain::GetMobileUserHeight(); }, 250, 208},
+        {"SortObjDesk", [] { return CQELMain::s_codeSortObjDesk; }, 0, 1},
+        {"SortObjMobile", [] { return CQELMain::s_codeSortObjMobile; }, 1, 0},
+        {"GeoImg100", [] { return CQELMain::s_codeGeoImg100; }, 0, 1},
+        {"BrPostSpan", [] { return CQELMain::s_codeBrPostSpan; }, 1, 0},
+        {"spare", [] { return CQELMain::s_codeSpare; }, 1, 0},
+        {"VFormat", [] { return int(CQELMain::GetImageFormat()); }, 0x60000004, 0x60000002},
+        {"VCompress", [] { return CQELMain::GetCompression(); }, 40, 75},
+        {"CharsetFlag", [] { return CQELMain::GetCharsetFlag(); }, 0, -1},
+    };
+    CQELMain::SetTargetWidth(1024);
+    CQELMain::SetTargetHeight(700);
+    CQELMain::SetUserWidth(1500);
+    CQELMain::SetUserHeight(900);
+    CQELMain::SetMobileTargetWidth(300);
+    CQELMain::SetMobileTargetHeight(400);
+    CQELMain::SetMobileUserWidth(500);
+    CQELMain::SetMobileUserHeight(250);
+    CQELMain::s_codeSortObjDesk = 0;
+    CQELMain::s_codeSortObjMobile = 1;
+    CQELMain::s_codeGeoImg100 = 0;
+    CQELMain::s_codeBrPostSpan = 1;
+    CQELMain::s_codeSpare = 1;
+    CQELMain::SetImageFormat(0x60000004);
+    CQELMain::SetCompression(40);
+    CQELMain::SetCharsetFlag(0);
+    CQELMain::SetCharsetText("iso-8859-1");
+    CQELMain::SaveDesktopPreviewSizes();
+    CQELMain::SaveMobilePreviewSizes();
+    CQELMain::SaveCodeSettings();
+    CQELMain::SaveImageFormatSettings();
+    CQELMain::SaveCharsetSettings();
+
+    CQELMain::ResetModelForTests();
+    for (const Setting& setting : kSettings)
+        EXPECT_EQ(setting.get(), setting.start) << setting.name;
+    EXPECT_EQ(CQELMain::GetCharsetText(), "");
+
+    CQELMain::LoadPreviewSettings();
+    CQELMain::LoadCodeSettings();
+    CQELMain::LoadImageFormatSettings();
+    CQELMain::LoadCharsetSettings();
+    for (const Setting& setting : kSettings)
+        EXPECT_EQ(setting.get(), setting.saved) << setting.name;
+    EXPECT_EQ(CQELMain::GetCharsetText(), "iso-8859-1");
+}
