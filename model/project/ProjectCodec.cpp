@@ -90,15 +90,10 @@ void WriteHeader(CArchive& archive, int version, const char* productLabel, const
     archive.Write(header, kProjectHeaderSize);
 }
 
-void ReadPageAndMapping(CArchive& archive, int version, double* values) {
+void ReadPageAndMapping(CArchive& archive, int version, double* values, const double* defaults) {
     for (int i = 0; i < 4; ++i) {
-        if (version >= 215) {
-            archive >> values[i];
-        } else {
-            float stored = 0;
-            archive >> stored;
-            values[i] = stored;
-        }
+        values[i] = version >= 215 ? ReadFiniteDouble(archive, defaults[i])
+                                   : ReadFiniteFloat(archive, float(defaults[i]));
     }
 }
 
@@ -114,10 +109,11 @@ int32_t Halves(int low, int high) {
 
 // Reads the settings block; returns 0 or a codec result.
 int ReadSettingsBlock(CArchive& archive, int version, SettingsBlock& block) {
-    ReadPageAndMapping(archive, version, block.page);
+    const SettingsBlock defaults;
+    ReadPageAndMapping(archive, version, block.page, defaults.page);
     for (int32_t& value : block.view)
         archive >> value;
-    ReadPageAndMapping(archive, version, block.mapping);
+    ReadPageAndMapping(archive, version, block.mapping, defaults.mapping);
     if (version >= 194) {
         block.hasTargets = true;
         archive >> block.targetWidths >> block.targetHeights >> block.outputFlags;

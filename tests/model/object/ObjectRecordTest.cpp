@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -338,6 +340,41 @@ TEST_F(ObjectRecordTest, RecordsOfEachVersionReadTheirFieldsAndKeepDefaultsForTh
         EXPECT_STREQ(object->GetCode(), has(225) ? "data-role=\"x\"" : "");
         EXPECT_STREQ(object->GetAccessKey(), has(225) ? "k" : "");
         EXPECT_EQ(object->GetExtraData().size(), has(225) ? 3u : 0u);
+    }
+}
+
+// NaN and infinity in a transform block take the field's default; the other
+// values of the block are read as stored.
+TEST_F(ObjectRecordTest, NonFiniteTransformValuesTakeTheirDefaults) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const CTransformBlock defaults;
+    struct Case {
+        int block;
+        int value;
+        double stored;
+    } cases[] = {{0, 0, nan}, {0, 2, infinity}, {1, 3, -infinity}, {2, 10, -nan}, {2, 8, nan}};
+    for (int version : {214, 225}) {
+        SCOPED_TRACE(version);
+        CQELMain::ResetModelForTests();
+        MakeComponents();
+        Record record;
+        for (const Case& c : cases)
+            record.blocks[c.block][c.value] = c.stored;
+        ASSERT_EQ(LoadSection(SectionFor(version, {record.Build(version)}), version).result, 0);
+        CQELObject* object = CQELObject::GetAt(1);
+        const CTransformBlock* blocks[3] = {&object->GetOutputBlock(), &object->GetDesktopBlock(),
+                                            &object->GetMobileBlock()};
+        const int stored = version >= 212 ? 14 : 11;
+        for (int block = 0; block < 3; ++block) {
+            const double* values = &blocks[block]->pox;
+            for (int i = 0; i < kBlockValues; ++i) {
+                double expected = record.blocks[block][i];
+                if (i >= stored || !std::isfinite(expected))
+                    expected = (&defaults.pox)[i];
+                EXPECT_EQ(values[i], expected) << "block " << block << " value " << i;
+            }
+        }
     }
 }
 
