@@ -41,6 +41,12 @@ void ReadTinyPicture(benchmark::State& state, const char* name, const std::vecto
 void BM_TinyJpegDeclaring31742x16393(benchmark::State& state) {
     ReadTinyPicture<CImageJPG>(state, "tiny.jpg", tiny_pictures::TinyJpeg());
 }
+// Arithmetic coding has no least size per block: this one fails when its
+// data ends, on the first row.
+void BM_TinyArithmeticJpegDeclaring31742x16393(benchmark::State& state) {
+    ReadTinyPicture<CImageJPG>(state, "tiny-arithmetic.jpg",
+                               tiny_pictures::TinyJpeg(31742, 16393, true));
+}
 void BM_TinyGifWholeScreenFrame17160x28672(benchmark::State& state) {
     ReadTinyPicture<CImageGIF>(state, "tiny-screen.gif", tiny_pictures::TinyGif(17160, 28672));
 }
@@ -51,5 +57,6 @@ void BM_TinyGifSmallFrameOnScreen24832x14091(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_TinyJpegDeclaring31742x16393)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TinyArithmeticJpegDeclaring31742x16393)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TinyGifWholeScreenFrame17160x28672)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TinyGifSmallFrameOnScreen24832x14091)->Unit(benchmark::kMillisecond);
