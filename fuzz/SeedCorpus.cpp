@@ -5,8 +5,9 @@
 //
 // Project files are the hand-laid files of the project-file tests.
 //
-//     seed_corpus FOLDER   ->   FOLDER/{bmp,gif,jpeg,png,project}/*
+//     seed_corpus FOLDER   ->   FOLDER/{bmp,gif,jpeg,png,project,settings}/*
 #include "imaging/ImageGIFLzw.h"
+#include "imaging/TinyPictures.h"
 #include "model/project/ProjectFileBytes.h"
 
 #include <png.h>
@@ -478,13 +479,27 @@ std::vector<std::pair<std::string, Bytes>> ProjectSeeds() {
     return seeds;
 }
 
+// Settings hives as the store writes them and as people edit them.
+std::vector<std::pair<std::string, std::string>> SettingsSeeds() {
+    return {
+        {"written.reg", "; QELTobbinV2 settings\n\n[HKEY_CURRENT_USER\\Software\\Corvatek]\n"
+                        "\"Count\"=dword:0000000a\n\"Title\"=\"Caf\\xe9 \\\"Ole\\\"\"\n"
+                        "@=\"the key's default value\"\n\"Names\"=hex(7):61,00,62,00,00\n"
+                        "\"Window\"=hex:2c,00,00,00\n\n"
+                        "[HKEY_CURRENT_USER\\Software\\Corvatek\\Caf%e9 %25 [x]]\n"},
+        {"edited.reg", "[HKEY_CURRENT_USER\\a]\r\n\"v\"=dword:1\r\n"
+                       "[HKEY_CURRENT_USER\\A\\b%00c]\r\n\"x\\x00y\"=\"z\"\r\n"
+                       "[HKEY_LOCAL_MACHINE\\Other]\r\n\"w\"=hex:\r\n"},
+    };
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
     }
     const fs::path root = argv[1];
-    for (const char* format : {"bmp", "gif", "jpeg", "png", "project"})
+    for (const char* format : {"bmp", "gif", "jpeg", "png", "project", "settings"})
         fs::create_directories(root / format);
     bool written = true;
     for (const auto& [name, bytes] : BmpSeeds())
@@ -495,8 +510,16 @@ int main(int argc, char** argv) {
         written = WritePng(root / "png" / name, spec) && written;
     for (const auto& [name, bytes] : ProjectSeeds())
         written = Save(root / "project" / name, bytes) && written;
+    for (const auto& [name, text] : SettingsSeeds())
+        written = Save(root / "settings" / name, Bytes(text.begin(), text.end())) && written;
     for (const auto& [name, spec] : JpegSeeds())
         written = WriteJpeg(root / "jpeg" / name, spec) && written;
+    // Tiny files that declare huge pictures, which must fail fast.
+    auto tiny = [](const std::vector<uint8_t>& bytes) { return Bytes(bytes.begin(), bytes.end()); };
+    written = Save(root / "jpeg" / "tiny.jpg", tiny(tiny_pictures::TinyJpeg())) && written;
+    written =
+        Save(root / "gif" / "tiny.gif", tiny(tiny_pictures::TinyGif(17160, 28672))) && written;
+    written = Save(root / "png" / "tiny.png", tiny(tiny_pictures::TinyPng())) && written;
     if (!written) {
         std::fprintf(stderr, "could not write every seed into %s\n", root.c_str());
         return 1;

@@ -55,6 +55,21 @@ bool ReadWholeFile(const CString& path, std::vector<BYTE>& bytes) {
     return true;
 }
 
+// The most pixels that LZW data of this many bytes can stand for: every code
+// takes at least 3 bits and gives at most one string of kGifMaxCodes pixels.
+uint64_t MostPixelsFrom(size_t dataBytes) {
+    return uint64_t(dataBytes) * 8 / 3 * kGifMaxCodes;
+}
+
+// Whether the image data that starts at `position` (the code size, then
+// sub-blocks) is there at all and could hold a frame of `pixels` pixels. The
+// code size itself is the decoder's to judge.
+bool ImageDataCanHold(const std::vector<BYTE>& data, size_t position, uint64_t pixels) {
+    if (data.size() - position < 3 || data[position + 1] == 0)
+        return false;
+    return pixels <= MostPixelsFrom(data.size() - position - 2);
+}
+
 // The order in which an interlaced image's rows arrive: every 8th row from
 // 0, every 8th from 4, every 4th from 2, every 2nd from 1.
 std::vector<int> RowOrder(int height, bool interlaced) {
@@ -202,6 +217,10 @@ BOOL CImageGIF::ReadFile(const char* path, int&) {
             }
         }
 
+        // A file too small to hold the frame it declares fails before the
+        // screen's raster is made.
+        if (!ImageDataCanHold(data, position, uint64_t(width) * uint64_t(height)))
+            return FALSE;
         Create(screenWidth, screenHeight, 8, -1);
         if (!m_pixels)
             return FALSE;

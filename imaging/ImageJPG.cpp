@@ -4,8 +4,11 @@
 
 #include <csetjmp>
 #include <cstring>
+#include <sys/stat.h>
 // The library's header needs size_t and FILE declared first.
 #include <jpeglib.h>
+// The library's message codes, for the warnings that mean the data ended.
+#include <jerror.h>
 
 namespace {
 
@@ -19,6 +22,7 @@ struct JpegErrorManager {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
     char message[JMSG_LENGTH_MAX];
+    bool dataEnded;
 };
 
 extern "C" void JpegErrorExit(j_common_ptr info) {
@@ -27,13 +31,55 @@ extern "C" void JpegErrorExit(j_common_ptr info) {
     std::longjmp(error->jump, 1);
 }
 
-// Warnings (a file cut short, for one) are not shown anywhere.
+// Warnings are not shown anywhere.
 extern "C" void JpegOutputMessage(j_common_ptr) {}
+
+// The library's warning that the data ended early (the file ends, or a
+// marker comes before a scan's data is complete). The library would go on
+// decoding the rest of the picture from nothing, which for a tiny file that
+// declares a huge picture costs seconds; the reader stops instead.
+extern "C" void JpegEmitMessage(j_common_ptr info, int level) {
+    if (level >= 0)
+        return;
+    ++info->err->num_warnings;
+    const int code = info->err->msg_code;
+    if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)
+        reinterpret_cast<JpegErrorManager*>(info->err)->dataEnded = true;
+}
 
 void InstallErrorManager(jpeg_common_struct& info, JpegErrorManager& error) {
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = JpegErrorExit;
     error.manager.output_message = JpegOutputMessage;
+    error.manager.emit_message = JpegEmitMessage;
+}
+
+// Huffman-coded data spends at least one bit on every block of every
+// component (the DC code), so a file smaller than that cannot hold the
+// picture its header declares. Arithmetic coding has no such floor.
+bool FileCanHoldBlocks(FILE* file, const jpeg_decompress_struct& info) {
+    if (info.arith_code)
+        return true;
+    struct stat status {};
+    if (fstat(fileno(file), &status) != 0)
+        return false;
+    uint64_t blocks = 0;
+    for (int i = 0; i < info.num_components; ++i)
+        blocks += uint64_t(info.comp_info[i].width_in_blocks) * info.comp_info[i].height_in_blocks;
+    return blocks / 8 <= uint64_t(status.st_size);
+}
+
+// A decoded row into the raster, whose colour rows run blue-green-red.
+void StoreRow(const BYTE* source, BYTE* target, int width, int components, bool swapRedBlue) {
+    if (components != 3 || !swapRedBlue) {
+        std::memcpy(target, source, size_t(width) * size_t(components));
+        return;
+    }
+    for (int x = 0; x < width; ++x, source += 3, target += 3) {
+        target[0] = source[2];
+        target[1] = source[1];
+        target[2] = source[0];
+    }
 }
 
 } // namespace
@@ -70,7 +116,8 @@ BOOL CImageJPG::Decompress(FILE* file) {
     if (info.image_width > JDIMENSION(kMaxImageSide) ||
         info.image_height > JDIMENSION(kMaxImageSide) ||
         uint64_t(info.image_width) * info.image_height * uint64_t(info.num_components) >
-            kMaxImageBytes) {
+            kMaxImageBytes ||
+        !FileCanHoldBlocks(file, info)) {
         jpeg_destroy_decompress(&info);
         return FALSE;
     }
@@ -88,6 +135,15 @@ BOOL CImageJPG::Decompress(FILE* file) {
     const int width = int(info.output_width);
     const int height = int(info.output_height);
     const int components = info.output_components;
+    JSAMPARRAY buffer = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info),
+                                                  JPOOL_IMAGE, JDIMENSION(width * components), 1);
+    // The first row is decoded before the raster is made: a file whose data
+    // ends before it fails without allocating the picture it declares.
+    jpeg_read_scanlines(&info, buffer, 1);
+    if (error.dataEnded) {
+        jpeg_destroy_decompress(&info);
+        return FALSE;
+    }
     Create(width, height, components * 8, -1);
     if (!m_pixels) {
         jpeg_destroy_decompress(&info);
@@ -96,9 +152,10 @@ BOOL CImageJPG::Decompress(FILE* file) {
     if (components == 1)
         SetGreyPalette(kGreyLevels);
 
-    JSAMPARRAY buffer = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info),
-                                                  JPOOL_IMAGE, JDIMENSION(width * components), 1);
-    while (info.output_scanline < info.output_height) {
+    StoreRow(buffer[0], Row(height - 1), width, components, !libraryOrdersBgr);
+    // Data that ends early ends the decode: the rows read so far are kept,
+    // the rest of the raster stays as it was made.
+    while (info.output_scanline < info.output_height && !error.dataEnded) {
         const int y = int(info.output_scanline);
         BYTE* target = Row(height - 1 - y);
         if (libraryOrdersBgr) {
@@ -106,16 +163,11 @@ BOOL CImageJPG::Decompress(FILE* file) {
             continue;
         }
         jpeg_read_scanlines(&info, buffer, 1);
-        const BYTE* source = buffer[0];
-        if (components == 3) {
-            for (int x = 0; x < width; ++x, source += 3, target += 3) {
-                target[0] = source[2];
-                target[1] = source[1];
-                target[2] = source[0];
-            }
-        } else {
-            std::memcpy(target, source, size_t(width) * size_t(components));
-        }
+        StoreRow(buffer[0], target, width, components, true);
+    }
+    if (error.dataEnded) {
+        jpeg_destroy_decompress(&info);
+        return TRUE;
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);

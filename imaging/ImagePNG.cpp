@@ -5,6 +5,7 @@
 #include <png.h>
 
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -14,6 +15,18 @@ constexpr double kScreenGamma = 2.2;
 // last four were written without alpha in use.
 constexpr uint64_t kAlphaTailPictureSize = 25;
 constexpr uint64_t kAlphaTailPixels = 4;
+// Deflate gives at most this many bytes for each byte of compressed data (a
+// 258-byte copy coded in two bits).
+constexpr uint64_t kMaxInflateRatio = 1032;
+
+// Whether a file of `fileBytes` bytes could hold, compressed, the rows of the
+// picture its header declares; counted without filter bytes and padding, so
+// that no file that holds its picture fails.
+bool FileCanHoldRows(uint64_t fileBytes, png_uint_32 width, png_uint_32 height, int bitsPerPixel) {
+    const uint64_t rowBits = uint64_t(width) * uint64_t(bitsPerPixel);
+    const uint64_t leastRawBytes = rowBits / 8 * uint64_t(height);
+    return leastRawBytes / kMaxInflateRatio <= fileBytes;
+}
 
 // A library error abandons the read or write without showing anything.
 [[noreturn]] void PngError(png_structp png, png_const_charp) {
@@ -73,6 +86,13 @@ BOOL CImagePNG::Decode(FILE* file, int& alphaMode) {
     png_init_io(png, file);
     png_set_sig_bytes(png, kSignatureSize);
     png_read_info(png, info);
+    // The raster is not made for a picture that the file is too small to hold.
+    struct stat fileStatus {};
+    if (fstat(fileno(file), &fileStatus) != 0 ||
+        !FileCanHoldRows(uint64_t(fileStatus.st_size), png_get_image_width(png, info),
+                         png_get_image_height(png, info),
+                         png_get_bit_depth(png, info) * png_get_channels(png, info)))
+        png_error(png, "File too small for the picture it declares");
 
     const int fileColorType = png_get_color_type(png, info);
     const int fileBitDepth = png_get_bit_depth(png, info);

@@ -76,7 +76,7 @@ int CQELAction::Read(CArchive& archive, int version) {
     archive >> storedIndex;
     archive >> m_motionFlags >> m_storedPathObject;
     archive >> m_pathPercentage >> m_speed >> m_delay >> m_repeatCount;
-    archive >> m_offset;
+    m_offset = ReadFiniteFloat(archive, 0.0f);
     if (m_pathPercentage <= 0)
         m_pathPercentage = kDefaultPathPercentage;
     // Older files kept the speed in whole units.
@@ -98,9 +98,10 @@ int CQELAction::Read(CArchive& archive, int version) {
     if (version < kActionEffectsFrom)
         return 0;
 
-    archive >> m_rotation >> m_scaling;
+    m_rotation = ReadFiniteFloat(archive, 0.0f);
+    m_scaling = ReadFiniteFloat(archive, 0.0f);
     if (version >= kActionShadingAmountFrom)
-        archive >> m_shadingAmount;
+        m_shadingAmount = ReadFiniteFloat(archive, 0.0f);
     archive >> m_timingFlags >> m_spareValue >> m_pathTime;
     for (int i = 0; i < kReservedWordsInRecord; ++i) {
         int32_t reserved = 0;

@@ -3,6 +3,7 @@
 #include "platform/base/Exceptions.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 void ThrowDamaged(const CArchive& archive) {
@@ -39,6 +40,18 @@ DWORD ReadWord(CArchive& archive) {
     DWORD value = 0;
     archive >> value;
     return value;
+}
+
+double ReadFiniteDouble(CArchive& archive, double fieldDefault) {
+    double value = 0;
+    archive >> value;
+    return std::isfinite(value) ? value : fieldDefault;
+}
+
+float ReadFiniteFloat(CArchive& archive, float fieldDefault) {
+    float value = 0;
+    archive >> value;
+    return std::isfinite(value) ? value : fieldDefault;
 }
 
 void WriteCountedText(CArchive& archive, const char* text) {

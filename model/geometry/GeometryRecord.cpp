@@ -44,15 +44,9 @@ void WriteReal(CArchive& archive, int version, double value) {
         archive << float(value);
 }
 
-double ReadReal(CArchive& archive, int version) {
-    if (version >= kFirstVersionWithDoubles) {
-        double value = 0;
-        archive >> value;
-        return value;
-    }
-    float value = 0;
-    archive >> value;
-    return value;
+double ReadReal(CArchive& archive, int version, double fieldDefault) {
+    return version >= kFirstVersionWithDoubles ? ReadFiniteDouble(archive, fieldDefault)
+                                   : ReadFiniteFloat(archive, float(fieldDefault));
 }
 
 ULONGLONG MotionEntrySize(int version) {
@@ -72,9 +66,10 @@ void WriteMotionEntry(CArchive& archive, int version, const MotionCtrl& entry) {
 
 void ReadMotionEntry(CArchive& archive, int version, MotionCtrl& entry) {
     archive >> entry.x >> entry.y;
-    entry.scaleX = ReadReal(archive, version);
-    entry.scaleY = ReadReal(archive, version);
-    entry.rotation = ReadReal(archive, version);
+    const MotionCtrl defaults;
+    entry.scaleX = ReadReal(archive, version, defaults.scaleX);
+    entry.scaleY = ReadReal(archive, version, defaults.scaleY);
+    entry.rotation = ReadReal(archive, version, defaults.rotation);
     archive >> entry.frame >> entry.distance >> entry.firstColor >> entry.secondColor;
     SkipInts(archive, 1);
     archive >> entry.strokeColor;
@@ -186,8 +181,8 @@ int CQELGeometry::Read(CArchive& archive, int version) {
     archive >> m_width >> m_height;
     m_width = AbsoluteExtent(m_box.right, m_box.left);
     m_height = AbsoluteExtent(m_box.bottom, m_box.top);
-    m_centerX = ReadReal(archive, version);
-    m_centerY = ReadReal(archive, version);
+    m_centerX = ReadReal(archive, version, 0);
+    m_centerY = ReadReal(archive, version, 0);
     if (version == kGeometrySpareIntsVersion)
         SkipInts(archive, kSpareInts);
     archive >> m_open >> m_spareWord;

@@ -108,15 +108,13 @@ void WriteBlock(CArchive& archive, const CTransformBlock& block) {
 }
 
 void ReadBlock(CArchive& archive, CTransformBlock& block, int version) {
+    const CTransformBlock defaults;
     int count = BlockValueCount(version);
     for (int i = 0; i < count; ++i) {
-        if (version >= kFirstVersionWithDoubles) {
-            archive >> block.*kBlockFields[i];
-        } else {
-            float value = 0;
-            archive >> value;
-            block.*kBlockFields[i] = value;
-        }
+        const double fieldDefault = defaults.*kBlockFields[i];
+        block.*kBlockFields[i] = version >= kFirstVersionWithDoubles
+                                     ? ReadFiniteDouble(archive, fieldDefault)
+                                     : ReadFiniteFloat(archive, float(fieldDefault));
     }
 }
 

@@ -91,15 +91,10 @@ void WriteHeader(CArchive& archive, int version, const char* productLabel, const
     archive.Write(header, kProjectHeaderSize);
 }
 
-void ReadPageAndMapping(CArchive& archive, int version, double* values) {
+void ReadPageAndMapping(CArchive& archive, int version, double* values, const double* defaults) {
     for (int i = 0; i < 4; ++i) {
-        if (version >= kFirstVersionWithDoubles) {
-            archive >> values[i];
-        } else {
-            float stored = 0;
-            archive >> stored;
-            values[i] = stored;
-        }
+        values[i] = version >= kFirstVersionWithDoubles ? ReadFiniteDouble(archive, defaults[i])
+                                   : ReadFiniteFloat(archive, float(defaults[i]));
     }
 }
 
@@ -115,10 +110,11 @@ int32_t Halves(int low, int high) {
 
 // Reads the settings block; returns 0 or a codec result.
 int ReadSettingsBlock(CArchive& archive, int version, SettingsBlock& block) {
-    ReadPageAndMapping(archive, version, block.page);
+    const SettingsBlock defaults;
+    ReadPageAndMapping(archive, version, block.page, defaults.page);
     for (int32_t& value : block.view)
         archive >> value;
-    ReadPageAndMapping(archive, version, block.mapping);
+    ReadPageAndMapping(archive, version, block.mapping, defaults.mapping);
     if (version >= kSettingsTargetsFrom) {
         block.hasTargets = true;
         archive >> block.targetWidths >> block.targetHeights >> block.outputFlags;

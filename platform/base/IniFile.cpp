@@ -1,5 +1,6 @@
 #include "platform/base/IniFile.h"
 
+#include "platform/base/LogLine.h"
 #include "platform/base/NativePath.h"
 
 #include <algorithm>
@@ -73,6 +74,16 @@ bool ParseHeader(std::string_view line, std::string_view& name) {
 bool IsHeader(std::string_view line) {
     std::string_view name;
     return ParseHeader(line, name);
+}
+
+// Names the writer takes only if they read back as written: a "]" ends a
+// section name early; a key that starts with ";" is a comment, one that
+// starts with "[" a section header, and one with "=" splits at it.
+bool SectionNameReadsBack(std::string_view name) {
+    return name.find(']') == npos;
+}
+bool KeyNameReadsBack(std::string_view name) {
+    return name.find('=') == npos && (name.empty() || (name.front() != ';' && name.front() != '['));
 }
 
 // Comments, blank lines, headers and lines without '=' are no keys.
@@ -164,11 +175,28 @@ private:
     std::unordered_set<std::string> m_seen;
 };
 
-// The files are tiny; these limits only keep a damaged or foreign file from
-// costing much memory.
-constexpr size_t maximumLineCount = 1 << 20;
+// The reader's limits, which the writer checks too, measured the same way:
+// the bytes as they lie on disk, and their line breaks.
+bool WithinReaderLimits(std::string_view text) {
+    return text.size() <= CIniFile::maximumFileSize &&
+           size_t(std::count(text.begin(), text.end(), '\n')) < CIniFile::maximumLineCount;
+}
 
 enum class ReadResult { read, missing, unreadable };
+
+// Files that could not be read are logged once each, until they read again.
+void NoteReadResult(const std::string& path, ReadResult result, const char* reason) {
+    static std::mutex mutex;
+    static std::unordered_set<std::string> failing;
+    std::lock_guard lock(mutex);
+    if (result != ReadResult::unreadable) {
+        failing.erase(path);
+        return;
+    }
+    if (failing.insert(path).second)
+        LogLine("ini file " + path + " cannot be read (" + reason +
+                "); it reads as empty and is not written until it reads again");
+}
 
 class FileDescriptor {
 public:
@@ -185,17 +213,19 @@ private:
     int m_descriptor;
 };
 
-ReadResult ReadFileText(const std::string& path, std::string& text) {
+ReadResult ReadFileTextOnce(const std::string& path, std::string& text, const char*& reason) {
     text.clear();
-    if (path.empty())
-        return ReadResult::unreadable;
     // Non-blocking so that a FIFO in the file's place cannot hang the open.
     FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (file.Get() < 0)
+    if (file.Get() < 0) {
+        reason = std::strerror(errno);
         return errno == ENOENT ? ReadResult::missing : ReadResult::unreadable;
+    }
     struct stat info;
+    reason = "not a regular file";
     if (fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode))
         return ReadResult::unreadable;
+    reason = "above the size limit";
     if (info.st_size < 0 || size_t(info.st_size) > CIniFile::maximumFileSize)
         return ReadResult::unreadable;
     text.reserve(size_t(info.st_size));
@@ -204,8 +234,10 @@ ReadResult ReadFileText(const std::string& path, std::string& text) {
         ssize_t count = read(file.Get(), buffer, sizeof buffer);
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0)
+        if (count < 0) {
+            reason = std::strerror(errno);
             return ReadResult::unreadable;
+        }
         if (count == 0)
             return ReadResult::read;
         // The file may have grown since fstat.
@@ -213,6 +245,17 @@ ReadResult ReadFileText(const std::string& path, std::string& text) {
             return ReadResult::unreadable;
         text.append(buffer, size_t(count));
     }
+}
+
+ReadResult ReadFileText(const std::string& path, std::string& text) {
+    if (path.empty()) {
+        text.clear();
+        return ReadResult::unreadable;
+    }
+    const char* reason = "";
+    ReadResult result = ReadFileTextOnce(path, text, reason);
+    NoteReadResult(path, result, reason);
+    return result;
 }
 
 bool WriteAll(int descriptor, std::string_view text) {
@@ -260,8 +303,10 @@ bool WriteFileAtomically(const std::string& path, std::string_view text) {
 
 BOOL CIniFile::Load(const char* fileName) {
     std::string text;
-    if (ReadFileText(ToNativePath(fileName), text) != ReadResult::read) {
+    ReadResult result = ReadFileText(ToNativePath(fileName), text);
+    if (result != ReadResult::read) {
         LoadText({});
+        m_loadFailed = result == ReadResult::unreadable;
         return FALSE;
     }
     return LoadText(text);
@@ -270,8 +315,8 @@ BOOL CIniFile::Load(const char* fileName) {
 BOOL CIniFile::LoadText(std::string_view text) {
     m_lines.clear();
     m_modified = false;
-    if (text.size() > maximumFileSize ||
-        size_t(std::count(text.begin(), text.end(), '\n')) >= maximumLineCount)
+    m_loadFailed = !WithinReaderLimits(text);
+    if (m_loadFailed)
         return FALSE;
     while (!text.empty()) {
         size_t end = text.find('\n');
@@ -288,7 +333,11 @@ BOOL CIniFile::LoadText(std::string_view text) {
 
 BOOL CIniFile::Save(const char* fileName) {
     std::string path = ToNativePath(fileName);
-    if (path.empty() || !WriteFileAtomically(path, GetText()))
+    if (path.empty() || m_loadFailed)
+        return FALSE;
+    // A file the reader would refuse is not written: it could not be read back.
+    std::string text = GetText();
+    if (!WithinReaderLimits(text) || !WriteFileAtomically(path, text))
         return FALSE;
     m_modified = false;
     return TRUE;
@@ -422,6 +471,8 @@ BOOL CIniFile::WriteString(const char* section, const char* key, const char* val
     if (!section)
         return key || value ? FALSE : TRUE;
     std::string_view sectionName = NameOf(section);
+    if (!SectionNameReadsBack(sectionName) || (key && !KeyNameReadsBack(NameOf(key))))
+        return FALSE;
     if (!key) {
         DeleteSection(sectionName);
         return TRUE;
@@ -470,6 +521,8 @@ BOOL CIniFile::WriteSection(const char* section, const char* keyValuePairs) {
     if (!section)
         return FALSE;
     std::string_view sectionName = NameOf(section);
+    if (!SectionNameReadsBack(sectionName))
+        return FALSE;
     if (!keyValuePairs) {
         DeleteSection(sectionName);
         return TRUE;
@@ -477,6 +530,9 @@ BOOL CIniFile::WriteSection(const char* section, const char* keyValuePairs) {
     std::vector<std::string> body;
     for (const char* entry = keyValuePairs; *entry; entry += std::strlen(entry) + 1) {
         std::string_view line = OneLine(entry);
+        // An entry that reads as a header would start a section of its own.
+        if (IsHeader(line))
+            return FALSE;
         if (!line.empty())
             body.emplace_back(line);
     }

@@ -17,16 +17,23 @@
 
 class CIniFile {
 public:
-    // Files above this size are treated as unreadable rather than loaded.
+    // Files above this size, or with this many line breaks or more, are
+    // treated as unreadable rather than loaded; the writer keeps to the same
+    // limits. The files are tiny: the limits only keep a damaged or foreign
+    // file from costing much memory.
     static constexpr size_t maximumFileSize = 16 * 1024 * 1024;
+    static constexpr size_t maximumLineCount = 1 << 20;
 
     // FALSE when the file is missing, unreadable or too large; the content is
-    // then empty.
+    // then empty. A file that exists but cannot be read is logged once.
     BOOL Load(const char* fileName);
     // FALSE, with empty content, for text beyond the size or line limits.
     BOOL LoadText(std::string_view text);
     // Writes the text to a temporary file in the same folder and renames it
-    // over the target, so a reader never sees half a file.
+    // over the target, so a reader never sees half a file. FALSE, writing
+    // nothing, after a load that failed (other than for a missing file), so
+    // that a file that could not be read is never replaced, and for content
+    // that the reader would refuse for its size.
     BOOL Save(const char* fileName);
     // The content with CRLF line ends, as it is saved.
     std::string GetText() const;
@@ -38,6 +45,9 @@ public:
                     DWORD outSize) const;
     UINT GetInt(const char* section, const char* key, int defaultValue) const;
     DWORD GetSection(const char* section, char* out, DWORD outSize) const;
+    // FALSE, changing nothing, for a name that would not read back as written:
+    // a section name with "]", a key name with "=" or starting with ";" or "["
+    // (and, for WriteSection, an entry that reads as a section header).
     BOOL WriteString(const char* section, const char* key, const char* value);
     BOOL WriteSection(const char* section, const char* keyValuePairs);
 
@@ -51,6 +61,7 @@ private:
 
     std::vector<std::string> m_lines; // without line ends
     bool m_modified = false;
+    bool m_loadFailed = false; // the content is not the file's: never save it
 };
 
 // Section null: all section names. Key null: all keys of the section. Otherwise
@@ -61,6 +72,9 @@ DWORD GetPrivateProfileString(const char* section, const char* key, const char* 
 UINT GetPrivateProfileInt(const char* section, const char* key, int defaultValue,
                           const char* fileName);
 // Value null deletes the key; key null deletes the section; all null flushes.
+// FALSE, leaving the file as it was, for a file that exists but cannot be
+// read, for a name that would not read back, and for a change that would take
+// the file past the reader's size limit.
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* fileName);
 // Replaces the section's lines with "key=value\0key=value\0\0"; null deletes it.

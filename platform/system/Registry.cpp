@@ -1,5 +1,6 @@
 #include "platform/system/Registry.h"
 
+#include "platform/base/LogLine.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/KnownFolders.h"
 #include "platform/system/RegistryHive.h"
@@ -35,6 +36,11 @@ struct Hive {
     mode_t fileMode;
     bool loaded = false;
     std::string filePath; // empty: no place to keep it, so it cannot be written
+    // Not ERROR_SUCCESS while the file exists but could not be loaded: the
+    // hive then reads as empty and refuses every write, so that the user's
+    // file is never replaced by what little was set since.
+    LONG loadError = ERROR_SUCCESS;
+    bool loadFailureLogged = false;
     Key root;
     std::string savedText; // what the file holds, to skip writes that change nothing
 };
@@ -87,31 +93,63 @@ std::string HiveFilePath(HiveId id) {
     return folder + (id == HiveId::currentUser ? kUserHiveFileName : kMachineHiveFileName);
 }
 
+LONG ErrorFromLoadErrno(int error) {
+    return error == EACCES || error == EPERM ? ERROR_ACCESS_DENIED : ERROR_REGISTRY_IO_FAILED;
+}
+
+Hive& HiveOf(RegistryState& state, HiveId id) {
+    return id == HiveId::currentUser ? state.currentUser : state.localMachine;
+}
+
 Hive& LoadedHive(RegistryState& state, HiveId id) {
-    Hive& hive = id == HiveId::currentUser ? state.currentUser : state.localMachine;
+    Hive& hive = HiveOf(state, id);
     if (hive.loaded)
         return hive;
     hive.filePath = HiveFilePath(id);
-    hive.root =
-        hive.filePath.empty() ? Key() : qel::registry::LoadHiveFile(hive.filePath, hive.rootName);
+    hive.root = Key();
+    hive.loadError = ERROR_SUCCESS;
+    int error = 0;
+    if (!hive.filePath.empty() &&
+        qel::registry::LoadHiveFile(hive.filePath, hive.rootName, hive.root, error) ==
+            qel::registry::HiveFileState::unreadable) {
+        hive.loadError = ErrorFromLoadErrno(error);
+        if (!hive.loadFailureLogged) {
+            LogLine("settings file " + hive.filePath + " cannot be loaded (" +
+                    (error == EFBIG    ? std::string("above the size limit")
+                     : error == EINVAL ? std::string("not a regular file")
+                                       : std::string(std::strerror(error))) +
+                    "); it reads as empty and is not written until it loads again");
+            hive.loadFailureLogged = true;
+        }
+    } else {
+        hive.loadFailureLogged = false;
+    }
     hive.savedText = qel::registry::WriteHiveText(hive.root, hive.rootName);
     hive.loaded = true;
     return hive;
+}
+
+// A hive whose file could not be loaded is loaded again by the next call
+// that names it, so it comes back as soon as its file is mended. This runs
+// as a call resolves its handles, before it holds any key of the hive.
+void RetryFailedLoad(RegistryState& state, HiveId id) {
+    Hive& hive = HiveOf(state, id);
+    if (hive.loaded && hive.loadError != ERROR_SUCCESS)
+        hive.loaded = false;
 }
 
 // What a handle stands for; false for a handle that is not open.
 bool ResolveHandle(RegistryState& state, HKEY key, RegistryKeyHandle& resolved) {
     if (key == HKEY_CURRENT_USER) {
         resolved = {HiveId::currentUser, {}, KEY_ALL_ACCESS};
-        return true;
-    }
-    if (key == HKEY_LOCAL_MACHINE) {
+    } else if (key == HKEY_LOCAL_MACHINE) {
         resolved = {HiveId::localMachine, {}, KEY_ALL_ACCESS};
-        return true;
+    } else {
+        if (!state.openHandles.contains(key))
+            return false;
+        resolved = *key;
     }
-    if (!state.openHandles.contains(key))
-        return false;
-    resolved = *key;
+    RetryFailedLoad(state, resolved.hive);
     return true;
 }
 
@@ -154,6 +192,10 @@ LONG ErrorFromErrno(int error) {
 // Writes the changed hive to its file; on failure the hive goes back to
 // `previous`, so memory never holds what the file does not.
 LONG CommitHive(Hive& hive, Key& previous) {
+    if (hive.loadError != ERROR_SUCCESS) {
+        hive.root = std::move(previous);
+        return hive.loadError;
+    }
     std::string text = qel::registry::WriteHiveText(hive.root, hive.rootName);
     if (text == hive.savedText)
         return ERROR_SUCCESS;
@@ -190,10 +232,8 @@ void MergeKey(Key& destination, const Key& source) {
         destination.SetValue(value);
     for (const Key& subKey : source.subKeys) {
         Key* target = destination.FindSubKey(subKey.name);
-        if (!target) {
-            destination.subKeys.push_back(Key{subKey.name, {}, {}});
-            target = &destination.subKeys.back();
-        }
+        if (!target)
+            target = &destination.AddSubKey(subKey.name);
         MergeKey(*target, subKey);
     }
 }
@@ -238,7 +278,7 @@ LONG DeleteSubKey(HKEY key, const char* subKey, bool allowSubKeys) {
         return ERROR_ACCESS_DENIED;
     size_t index = size_t(target - parent->subKeys.data());
     Key previous = hive.root;
-    parent->subKeys.erase(parent->subKeys.begin() + ptrdiff_t(index));
+    parent->RemoveSubKey(index);
     return CommitHive(hive, previous);
 }
 
@@ -369,10 +409,7 @@ LONG RegDeleteValue(HKEY key, const char* valueName) {
     if (!node->FindValue(ValueName(valueName)))
         return ERROR_FILE_NOT_FOUND;
     Key previous = hive.root;
-    node = qel::registry::FindKey(hive.root, handle.path);
-    std::erase_if(node->values, [&](const Value& value) {
-        return qel::registry::NamesEqual(value.name, ValueName(valueName));
-    });
+    qel::registry::FindKey(hive.root, handle.path)->RemoveValue(ValueName(valueName));
     return CommitHive(hive, previous);
 }
 
@@ -484,6 +521,8 @@ void ResetRegistryCache() {
     std::lock_guard lock(state.mutex);
     for (Hive* hive : {&state.currentUser, &state.localMachine}) {
         hive->loaded = false;
+        hive->loadError = ERROR_SUCCESS;
+        hive->loadFailureLogged = false;
         hive->filePath.clear();
         hive->root = Key();
         hive->savedText.clear();

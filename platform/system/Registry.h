@@ -33,6 +33,9 @@ inline constexpr LONG ERROR_INVALID_PARAMETER = 87;
 inline constexpr LONG ERROR_DISK_FULL = 112;
 inline constexpr LONG ERROR_MORE_DATA = 234;
 inline constexpr LONG ERROR_NO_MORE_ITEMS = 259;
+// The hive's file exists but cannot be loaded (not a regular file, above the
+// size limit, a read error); the hive refuses writes until it loads.
+inline constexpr LONG ERROR_REGISTRY_IO_FAILED = 1016;
 inline constexpr LONG ERROR_KEY_DELETED = 1018;
 
 // Value types.
@@ -109,6 +112,11 @@ LONG SHCopyKey(HKEY source, const char* subKey, HKEY destination, DWORD reserved
 // Deletes a sub-key with all its sub-keys and values.
 LONG SHDeleteKey(HKEY key, const char* subKey);
 
+// A hive whose file exists but cannot be loaded reads as empty, and every
+// change to it fails (ERROR_ACCESS_DENIED when the file may not be read,
+// otherwise ERROR_REGISTRY_IO_FAILED) so that the file stays as it is; the
+// failure is logged once. The file is tried again on each call.
+//
 // Forgets both hives; the next call reads the environment again and loads the
 // files afresh. Open handles stay valid. For tests.
 void ResetRegistryCache();

@@ -17,6 +17,7 @@
 // become %HH.
 #include "platform/system/RegistryHive.h"
 
+#include "platform/base/LogLine.h"
 #include "platform/system/Registry.h"
 
 #include <cerrno>
@@ -157,7 +158,18 @@ void AppendKey(std::string& out, const Key& key, const std::string& path, bool i
 
 // --- reading ---
 
-bool ReadKeyName(std::string_view text, std::string& name) {
+enum class NameRead { good, damaged, unopenable };
+
+// A NUL would cut the name short for a caller that enumerates it and opens
+// what it got; a backslash in a key name would split it into two levels.
+bool ValueNameOpens(std::string_view name) {
+    return name.find('\0') == std::string_view::npos;
+}
+bool KeyNameOpens(std::string_view name) {
+    return ValueNameOpens(name) && name.find('\\') == std::string_view::npos;
+}
+
+NameRead ReadKeyName(std::string_view text, std::string& name) {
     name.clear();
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '%') {
@@ -166,34 +178,37 @@ bool ReadKeyName(std::string_view text, std::string& name) {
         }
         int byte = HexByteAt(text, i + 1);
         if (byte < 0)
-            return false;
+            return NameRead::damaged;
         name += char(byte);
         i += 2;
     }
-    return !name.empty() && name.size() <= kRegistryMaximumKeyNameLength;
+    if (name.empty() || name.size() > kRegistryMaximumKeyNameLength)
+        return NameRead::damaged;
+    return KeyNameOpens(name) ? NameRead::good : NameRead::unopenable;
 }
 
-// "[HIVE\a\b]" into {"a", "b"}; false for a damaged line or another hive.
-bool ReadKeyLine(std::string_view line, std::string_view hiveName, std::vector<std::string>& path) {
+// "[HIVE\a\b]" into {"a", "b"}; damaged for a damaged line or another hive.
+NameRead ReadKeyLine(std::string_view line, std::string_view hiveName,
+                     std::vector<std::string>& path) {
     path.clear();
     size_t close = line.rfind(']');
     if (close == std::string_view::npos || close < 1)
-        return false;
+        return NameRead::damaged;
     std::string_view inner = line.substr(1, close - 1);
     size_t separator = inner.find('\\');
     if (!NamesEqual(inner.substr(0, separator), hiveName))
-        return false;
+        return NameRead::damaged;
     while (separator != std::string_view::npos) {
         inner.remove_prefix(separator + 1);
         separator = inner.find('\\');
         if (path.size() >= kRegistryMaximumKeyDepth)
-            return false;
+            return NameRead::damaged;
         std::string name;
-        if (!ReadKeyName(inner.substr(0, separator), name))
-            return false;
+        if (NameRead read = ReadKeyName(inner.substr(0, separator), name); read != NameRead::good)
+            return read;
         path.push_back(std::move(name));
     }
-    return true;
+    return NameRead::good;
 }
 
 // A quoted string starting at `position`; on success `position` is past the
@@ -328,54 +343,91 @@ std::string WriteHiveText(const Key& root, std::string_view hiveName) {
     return out;
 }
 
-Key ReadHiveText(std::string_view text, std::string_view hiveName) {
+Key ReadHiveText(std::string_view text, std::string_view hiveName, HiveReadReport* report) {
     Key root;
     Key* current = nullptr; // null while inside a damaged section
     std::vector<std::string> path;
+    size_t lineNumber = 0;
+    auto skipped = [&] {
+        if (!report)
+            return;
+        if (report->skippedNames++ == 0)
+            report->firstSkippedLine = lineNumber;
+    };
     while (!text.empty()) {
         size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        ++lineNumber;
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (line.empty() || line[0] == ';')
             continue;
         if (line[0] == '[') {
             bool created = false;
-            current = ReadKeyLine(line, hiveName, path) ? CreateKey(root, path, created) : nullptr;
+            NameRead read = ReadKeyLine(line, hiveName, path);
+            current = read == NameRead::good ? CreateKey(root, path, created) : nullptr;
+            if (read == NameRead::unopenable)
+                skipped();
             continue;
         }
         Value value;
-        if (current && ReadValueLine(line, value))
+        if (!current || !ReadValueLine(line, value))
+            continue;
+        if (ValueNameOpens(value.name))
             current->SetValue(std::move(value));
+        else
+            skipped();
     }
     return root;
 }
 
-Key LoadHiveFile(const std::string& path, std::string_view hiveName) {
-    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return Key();
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0 ||
-        size_t(status.st_size) > kRegistryMaximumHiveFileSize) {
-        ::close(descriptor);
-        return Key();
+HiveFileState LoadHiveFile(const std::string& path, std::string_view hiveName, Key& root,
+                           int& error) {
+    root = Key();
+    error = 0;
+    // Without waiting: a FIFO in the file's place would block the open.
+    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor < 0) {
+        error = errno;
+        return error == ENOENT || error == ENOTDIR ? HiveFileState::missing
+                                                   : HiveFileState::unreadable;
     }
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        error = errno;
+    else if (!S_ISREG(status.st_mode))
+        error = EINVAL;
+    else if (status.st_size < 0 || size_t(status.st_size) > kRegistryMaximumHiveFileSize)
+        error = EFBIG;
     std::string text;
-    text.resize(size_t(status.st_size));
-    size_t filled = 0;
-    while (filled < text.size()) {
-        ssize_t count = ::read(descriptor, text.data() + filled, text.size() - filled);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            break;
-        filled += size_t(count);
+    if (error == 0) {
+        text.resize(size_t(status.st_size));
+        size_t filled = 0;
+        while (filled < text.size()) {
+            ssize_t count = ::read(descriptor, text.data() + filled, text.size() - filled);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                error = errno;
+            if (count <= 0)
+                break;
+            filled += size_t(count);
+        }
+        text.resize(filled);
     }
     ::close(descriptor);
-    text.resize(filled);
-    return ReadHiveText(text, hiveName);
+    if (error != 0)
+        return HiveFileState::unreadable;
+    HiveReadReport report;
+    root = ReadHiveText(text, hiveName, &report);
+    if (report.skippedNames > 0) {
+        LogLine("settings file " + path + ": skipped " + std::to_string(report.skippedNames) +
+                " key or value names that hold a NUL byte or (in key names) a backslash, "
+                "the first on line " +
+                std::to_string(report.firstSkippedLine));
+    }
+    return HiveFileState::loaded;
 }
 
 int SaveHiveFile(const std::string& path, std::string_view text, mode_t newFileMode) {

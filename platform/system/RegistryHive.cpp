@@ -13,6 +13,22 @@ char FoldAscii(char ch) {
     return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch;
 }
 
+std::string FoldedName(std::string_view name) {
+    std::string folded(name);
+    for (char& ch : folded)
+        ch = FoldAscii(ch);
+    return folded;
+}
+
+// Rebuilt after a removal, which moves every later entry down.
+template <class Entry>
+void RebuildIndex(const std::vector<Entry>& entries,
+                  std::unordered_map<std::string, size_t>& index) {
+    index.clear();
+    for (size_t position = 0; position < entries.size(); ++position)
+        index.emplace(FoldedName(entries[position].name), position);
+}
+
 } // namespace
 
 bool NamesEqual(std::string_view a, std::string_view b) {
@@ -26,30 +42,45 @@ bool NamesEqual(std::string_view a, std::string_view b) {
 }
 
 Key* Key::FindSubKey(std::string_view subKeyName) {
-    for (Key& subKey : subKeys) {
-        if (NamesEqual(subKey.name, subKeyName))
-            return &subKey;
-    }
-    return nullptr;
+    auto found = m_subKeyIndex.find(FoldedName(subKeyName));
+    return found == m_subKeyIndex.end() ? nullptr : &subKeys[found->second];
 }
 
 Value* Key::FindValue(std::string_view valueName) {
-    for (Value& value : values) {
-        if (NamesEqual(value.name, valueName))
-            return &value;
-    }
-    return nullptr;
+    auto found = m_valueIndex.find(FoldedName(valueName));
+    return found == m_valueIndex.end() ? nullptr : &values[found->second];
+}
+
+Key& Key::AddSubKey(std::string subKeyName) {
+    m_subKeyIndex.emplace(FoldedName(subKeyName), subKeys.size());
+    subKeys.emplace_back(std::move(subKeyName));
+    return subKeys.back();
+}
+
+void Key::RemoveSubKey(size_t index) {
+    subKeys.erase(subKeys.begin() + ptrdiff_t(index));
+    RebuildIndex(subKeys, m_subKeyIndex);
 }
 
 void Key::SetValue(Value value) {
     Value* existing = FindValue(value.name);
     if (!existing) {
+        m_valueIndex.emplace(FoldedName(value.name), values.size());
         values.push_back(std::move(value));
         return;
     }
     // The stored name keeps its first spelling, as a rename would surprise.
     existing->type = value.type;
     existing->data = std::move(value.data);
+}
+
+bool Key::RemoveValue(std::string_view valueName) {
+    auto found = m_valueIndex.find(FoldedName(valueName));
+    if (found == m_valueIndex.end())
+        return false;
+    values.erase(values.begin() + ptrdiff_t(found->second));
+    RebuildIndex(values, m_valueIndex);
+    return true;
 }
 
 Key* FindKey(Key& root, const std::vector<std::string>& path) {
@@ -68,8 +99,7 @@ Key* CreateKey(Key& root, const std::vector<std::string>& path, bool& created) {
     for (const std::string& name : path) {
         Key* subKey = key->FindSubKey(name);
         if (!subKey) {
-            key->subKeys.push_back(Key{name, {}, {}});
-            subKey = &key->subKeys.back();
+            subKey = &key->AddSubKey(name);
             created = true;
         }
         key = subKey;

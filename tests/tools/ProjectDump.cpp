@@ -15,6 +15,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/NumberFormat.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -70,9 +71,16 @@ public:
         Key(key);
         m_text += std::to_string(value);
     }
+    // JSON has no NaN or infinity: those are written as strings, so that the
+    // dump stays valid JSON whatever the model holds.
     void Real(const char* key, double value) {
         Key(key);
-        m_text += FormatC("%.17g", value).GetString();
+        if (std::isnan(value))
+            m_text += "\"NaN\"";
+        else if (std::isinf(value))
+            m_text += value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+        else
+            m_text += FormatC("%.17g", value).GetString();
     }
     void Text(const char* key, const char* value) {
         Key(key);

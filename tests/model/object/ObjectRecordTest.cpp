@@ -18,9 +18,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <iomanip>
+#include <limits>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -667,6 +669,41 @@ TEST_F(ObjectRecordTest, RecordsOfEachVersionReadTheirFieldsAndKeepDefaultsForTh
             const Value shown = property->shown(object);
             EXPECT_TRUE(shown == expected) << property->name << " shows " << Describe(shown)
                                            << ", the field table says " << Describe(expected);
+        }
+    }
+}
+
+// NaN and infinity in a transform block take the field's default; the other
+// values of the block are read as stored.
+TEST_F(ObjectRecordTest, NonFiniteTransformValuesTakeTheirDefaults) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    const CTransformBlock defaults;
+    struct Case {
+        int block;
+        int value;
+        double stored;
+    } cases[] = {{0, 0, nan}, {0, 2, infinity}, {1, 3, -infinity}, {2, 10, -nan}, {2, 8, nan}};
+    for (int version : {214, 225}) {
+        SCOPED_TRACE(version);
+        CQELMain::ResetModelForTests();
+        MakeComponents();
+        Record record;
+        for (const Case& c : cases)
+            record.blocks[c.block][c.value] = c.stored;
+        ASSERT_EQ(LoadSection(SectionFor(version, {record.Build(version)}), version).result, 0);
+        CQELObject* object = CQELObject::GetAt(1);
+        const CTransformBlock* blocks[3] = {&object->GetOutputBlock(), &object->GetDesktopBlock(),
+                                            &object->GetMobileBlock()};
+        const int stored = version >= 212 ? 14 : 11;
+        for (int block = 0; block < 3; ++block) {
+            const double* values = &blocks[block]->pox;
+            for (int i = 0; i < kBlockValues; ++i) {
+                double expected = record.blocks[block][i];
+                if (i >= stored || !std::isfinite(expected))
+                    expected = (&defaults.pox)[i];
+                EXPECT_EQ(values[i], expected) << "block " << block << " value " << i;
+            }
         }
     }
 }

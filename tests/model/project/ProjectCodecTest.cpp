@@ -18,12 +18,15 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "platform/system/Profile.h"
+#include "tools/ProjectDump.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -355,4 +358,53 @@ TEST_F(ProjectCodecTest, Version105ReadsTheSoundSectionAfterThePages) {
     EXPECT_EQ(CQELGeometry::GetCount(), 1);
     EXPECT_EQ(CQELAttribute::GetCount(), 1);
     EXPECT_EQ(CQELAction::GetCount(), 1);
+}
+
+// NaN and infinity in the settings block take the fields' defaults, so that
+// they reach neither the model nor a save.
+TEST_F(ProjectCodecTest, NonFinitePageAndMappingValuesTakeTheirDefaults) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    for (int version : {214, 224}) {
+        SCOPED_TRACE(version);
+        SettingsValues values;
+        values.page[0] = nan;
+        values.page[1] = infinity;
+        values.page[2] = -infinity;
+        values.page[3] = 7;
+        values.mapping[0] = infinity;
+        values.mapping[1] = 2;
+        values.mapping[2] = nan;
+        values.mapping[3] = -infinity;
+        ASSERT_EQ(Load(File(version, values)), kResultOk);
+        EXPECT_EQ(CQELMain::s_pageWidth, 1000);
+        EXPECT_EQ(CQELMain::s_pageHeight, 800);
+        EXPECT_EQ(CQELMain::s_pageOriginX, 0);
+        EXPECT_EQ(CQELMain::s_pageOriginY, 7);
+        // The view mapping is worked out again from the page once loaded.
+        for (double mapping : {CQELMain::s_viewScaleX, CQELMain::s_viewScaleY,
+                               CQELMain::s_viewOffsetX, CQELMain::s_viewOffsetY})
+            EXPECT_TRUE(std::isfinite(mapping)) << mapping;
+
+        // A save writes the defaults, which load again as they are.
+        ASSERT_EQ(Load(Save(225)), kResultOk);
+        EXPECT_EQ(CQELMain::s_pageWidth, 1000);
+        EXPECT_EQ(CQELMain::s_pageHeight, 800);
+        EXPECT_EQ(CQELMain::s_pageOriginX, 0);
+        EXPECT_EQ(CQELMain::s_pageOriginY, 7);
+    }
+}
+
+// The dump prints JSON, which has no NaN or infinity, whatever the model holds.
+TEST_F(ProjectCodecTest, DumpStaysJsonWhenTheModelHoldsNonFiniteNumbers) {
+    ASSERT_EQ(Load(File(224)), kResultOk);
+    CQELMain::s_pageWidth = std::numeric_limits<double>::quiet_NaN();
+    CQELMain::s_pageHeight = std::numeric_limits<double>::infinity();
+    CQELMain::s_pageOriginX = -std::numeric_limits<double>::infinity();
+    const std::string dump = DumpProjectJson(0, 224);
+    EXPECT_NE(dump.find("\"pageWidth\":\"NaN\""), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"pageHeight\":\"Infinity\""), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"pageOriginX\":\"-Infinity\""), std::string::npos) << dump;
+    for (const char* bare : {":nan", ":-nan", ":inf", ":-inf", ":NaN", ":Infinity"})
+        EXPECT_EQ(dump.find(bare), std::string::npos) << bare;
 }

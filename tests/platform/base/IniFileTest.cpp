@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -289,15 +292,97 @@ TEST_F(IniFileFolder, OversizedOrUnreadableFilesReadAsEmptyAndAreNotOverwritten)
     std::filesystem::resize_file(huge, CIniFile::maximumFileSize + 1);
     std::string folder = PathOf("folder.ini");
     std::filesystem::create_directory(folder);
-    for (const std::string& path : {huge, folder}) {
+    // Opening waits for nothing, so a FIFO neither blocks nor is replaced.
+    std::string fifo = PathOf("fifo.ini");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {huge, folder, fifo}) {
+        SCOPED_TRACE(path);
+        ::testing::internal::CaptureStderr();
         CIniFile ini;
         EXPECT_FALSE(ini.Load(path.c_str()));
         char out[16];
         EXPECT_EQ(GetPrivateProfileString("S", "k", "none", out, sizeof out, path.c_str()), 4u);
         EXPECT_EQ(int(GetPrivateProfileInt("S", "k", 5, path.c_str())), 5);
         EXPECT_FALSE(WritePrivateProfileString("S", "k", "2", path.c_str()));
+        EXPECT_FALSE(WritePrivateProfileSection("S", "k=2\0\0", path.c_str()));
+        // The loaded object holds none of the file, so it cannot replace it.
+        EXPECT_TRUE(ini.WriteString("S", "k", "2"));
+        EXPECT_FALSE(ini.Save(path.c_str()));
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find(path), std::string::npos) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
     }
     EXPECT_EQ(std::filesystem::file_size(huge), CIniFile::maximumFileSize + 1);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+}
+
+// The writer takes no name that would read back as something else, and
+// leaves the file as it was.
+TEST_F(IniFileFolder, NamesThatWouldNotReadBackAreRefused) {
+    std::string path = PathOf("names.ini");
+    const std::string before = "[S]\r\nk=1\r\n";
+    struct Case {
+        const char* section;
+        const char* key;
+    } cases[] = {
+        {"a]b", "k"},      // the section would read back as "a"
+        {"S]", nullptr},   // nor may such a section be deleted
+        {"S", ";comment"}, // a comment line
+        {"S", " ;spaced"}, // blanks around names do not count
+        {"S", "[Forged]"}, // a section header
+        {"S", "a=b"},      // the key "a" with the value "b=…"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " / " + (c.key ? c.key : "(null)"));
+        WriteText(path, before);
+        EXPECT_FALSE(WritePrivateProfileString(c.section, c.key, "v", path.c_str()));
+        EXPECT_EQ(ReadText(path), before);
+        CIniFile ini = FromText(before);
+        EXPECT_FALSE(ini.WriteString(c.section, c.key, "v"));
+        EXPECT_FALSE(ini.IsModified());
+    }
+    WriteText(path, before);
+    EXPECT_FALSE(WritePrivateProfileSection("a]b", "k=1\0\0", path.c_str()));
+    EXPECT_FALSE(WritePrivateProfileSection("S", "k=2\0[Forged]\0x=1\0\0", path.c_str()));
+    EXPECT_EQ(ReadText(path), before);
+    // Names that merely hold those characters elsewhere are fine.
+    EXPECT_TRUE(WritePrivateProfileString("S[1", "a;b[c]", "v", path.c_str()));
+    char out[16];
+    GetPrivateProfileString("S[1", "a;b[c]", "", out, sizeof out, path.c_str());
+    EXPECT_STREQ(out, "v");
+}
+
+// A file of LF lines at the size limit reads, but saving it with CR LF line
+// ends would take it past the limit: the write fails and the file stays as
+// it was, still readable. The line limit is checked the same way.
+TEST_F(IniFileFolder, WritesThatWouldPassTheReadersLimitsAreRefused) {
+    std::string path = PathOf("limit.ini");
+    std::string text = "[S]\nk=1\n";
+    const std::string line = "key=" + std::string(59, 'v') + "\n";
+    while (text.size() + line.size() <= CIniFile::maximumFileSize)
+        text += line;
+    text += std::string(CIniFile::maximumFileSize - text.size() - 1, ';') + "\n";
+    ASSERT_EQ(text.size(), CIniFile::maximumFileSize);
+    WriteText(path, text);
+    char out[16];
+    EXPECT_EQ(GetPrivateProfileString("S", "k", "", out, sizeof out, path.c_str()), 1u);
+    EXPECT_FALSE(WritePrivateProfileString("S", "k", "2", path.c_str()));
+    EXPECT_EQ(std::filesystem::file_size(path), CIniFile::maximumFileSize);
+    EXPECT_EQ(GetPrivateProfileString("S", "k", "", out, sizeof out, path.c_str()), 1u);
+    EXPECT_STREQ(out, "1");
+    CIniFile ini;
+    ASSERT_TRUE(ini.Load(path.c_str()));
+    EXPECT_FALSE(ini.Save(PathOf("copy.ini").c_str()));
+    EXPECT_FALSE(std::filesystem::exists(PathOf("copy.ini")));
+
+    // Short lines: below the size limit, at the line limit once one is added.
+    CIniFile lines;
+    const std::string many(CIniFile::maximumLineCount - 1, '\n');
+    ASSERT_TRUE(lines.LoadText(many));
+    EXPECT_TRUE(lines.WriteString("S", "k", "1"));
+    EXPECT_FALSE(lines.Save(path.c_str()));
+    EXPECT_EQ(std::filesystem::file_size(path), CIniFile::maximumFileSize);
 }
 
 TEST_F(IniFileFolder, BinaryContentReadsWithoutFault) {

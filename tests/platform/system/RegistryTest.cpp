@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 #include <vector>
 
@@ -435,6 +438,157 @@ TEST_F(RegistryTest, HiveFileAboveTheSizeLimitLoadsEmpty) {
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Good", 0, KEY_READ, &key),
               ERROR_FILE_NOT_FOUND);
+}
+
+// Files that exist but cannot be loaded: the user's data in them must
+// survive every write, which fails until the file loads again.
+TEST_F(RegistryTest, HiveThatCannotBeLoadedIsNeverOverwritten) {
+    const std::string good = "; QELTobbinV2 settings\n\n[HKEY_CURRENT_USER\\Software\\Kept]\n"
+                             "\"Value\"=dword:00000007\n";
+    struct Case {
+        const char* kind;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"17 MB file",
+         [&](const std::string& path) {
+             std::string text = good;
+             const std::string filler = "; " + std::string(125, 'x') + "\n";
+             while (text.size() < 17u * 1024 * 1024)
+                 text += filler;
+             WriteTextFile(path, text);
+         }},
+        {"FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"folder", [](const std::string& path) { std::filesystem::create_directory(path); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::filesystem::remove_all(UserHive());
+        c.make(UserHive());
+        const auto type = std::filesystem::status(UserHive()).type();
+        const auto size = type == std::filesystem::file_type::regular
+                              ? std::filesystem::file_size(UserHive())
+                              : 0;
+        ResetRegistryCache();
+
+        ::testing::internal::CaptureStderr();
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Kept", 0, KEY_READ, &key),
+                  ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(SetNumber(HKEY_CURRENT_USER, "Lost", 1), ERROR_REGISTRY_IO_FAILED);
+        EXPECT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\New", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                 nullptr, &key, nullptr),
+                  ERROR_REGISTRY_IO_FAILED);
+        EXPECT_EQ(key, nullptr);
+        EXPECT_EQ(SetNumber(HKEY_CURRENT_USER, "Lost", 2), ERROR_REGISTRY_IO_FAILED);
+        EXPECT_EQ(RegQueryValueEx(HKEY_CURRENT_USER, "Lost", nullptr, nullptr, nullptr, nullptr),
+                  ERROR_FILE_NOT_FOUND);
+        const std::string log = ::testing::internal::GetCapturedStderr();
+
+        // Logged once, naming the file.
+        EXPECT_NE(log.find(UserHive()), std::string::npos) << log;
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        // The file is as it was.
+        EXPECT_EQ(std::filesystem::status(UserHive()).type(), type);
+        if (type == std::filesystem::file_type::regular) {
+            EXPECT_EQ(std::filesystem::file_size(UserHive()), size);
+        }
+
+        // Once it is mended it loads, and writes go through again.
+        std::filesystem::remove_all(UserHive());
+        WriteTextFile(UserHive(), good);
+        EXPECT_EQ(SetNumber(HKEY_CURRENT_USER, "Added", 1), ERROR_SUCCESS);
+        key = Open(HKEY_CURRENT_USER, "Software\\Kept", KEY_READ);
+        EXPECT_EQ(Query(key, "Value"), (std::vector<BYTE>{7, 0, 0, 0}));
+        RegCloseKey(key);
+    }
+}
+
+// A hand-edited file may name keys and values with bytes that a caller who
+// enumerates them cannot pass back: such names are left out on load, so that
+// whatever enumerates also opens (and opens itself, not its parent).
+TEST_F(RegistryTest, NamesThatCannotBeOpenedAfterEnumerationAreSkippedOnLoad) {
+    WriteTextFile(UserHive(), "[HKEY_CURRENT_USER\\Software]\n"
+                              "\"A\\x00B\"=dword:00000001\n"
+                              "\"Good\"=dword:00000002\n"
+                              "[HKEY_CURRENT_USER\\Software\\%00]\n"
+                              "\"Inside\"=dword:00000003\n"
+                              "[HKEY_CURRENT_USER\\Software\\Name%00Tail]\n"
+                              "[HKEY_CURRENT_USER\\Software\\Name%00Tail\\Child]\n"
+                              "[HKEY_CURRENT_USER\\Software\\Back%5cslash]\n"
+                              "[HKEY_CURRENT_USER\\Software\\Name]\n"
+                              "\"Depth\"=dword:00000001\n");
+    ResetRegistryCache();
+    ::testing::internal::CaptureStderr();
+    HKEY software = Open(HKEY_CURRENT_USER, "Software", KEY_READ);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(UserHive()), std::string::npos) << log;
+
+    std::vector<std::string> keyNames;
+    char name[300];
+    for (DWORD index = 0;; ++index) {
+        DWORD nameSize = sizeof name;
+        if (RegEnumKeyEx(software, index, name, &nameSize, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        ASSERT_EQ(std::strlen(name), nameSize);
+        keyNames.push_back(name);
+        HKEY child = Open(software, name, KEY_READ);
+        EXPECT_EQ(Query(child, "Depth"), (std::vector<BYTE>{1, 0, 0, 0})) << name;
+        RegCloseKey(child);
+    }
+    EXPECT_EQ(keyNames, std::vector<std::string>{"Name"});
+
+    std::vector<std::string> valueNames;
+    for (DWORD index = 0;; ++index) {
+        DWORD nameSize = sizeof name;
+        if (RegEnumValue(software, index, name, &nameSize, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        ASSERT_EQ(std::strlen(name), nameSize);
+        valueNames.push_back(name);
+        EXPECT_EQ(RegQueryValueEx(software, name, nullptr, nullptr, nullptr, nullptr),
+                  ERROR_SUCCESS);
+    }
+    EXPECT_EQ(valueNames, std::vector<std::string>{"Good"});
+    RegCloseKey(software);
+}
+
+// Lookups go through an index by name, which removals must keep in step.
+TEST_F(RegistryTest, SiblingsAfterARemovedKeyOrValueStayReachable) {
+    HKEY parent = Create(HKEY_CURRENT_USER, "Software\\Siblings");
+    for (const char* child : {"a", "b", "c", "d"})
+        RegCloseKey(Create(parent, child));
+    for (const char* value : {"v1", "v2", "v3"})
+        ASSERT_EQ(SetText(parent, value, value), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteKey(parent, "B"), ERROR_SUCCESS);
+    ASSERT_EQ(RegDeleteValue(parent, "V1"), ERROR_SUCCESS);
+    for (const char* child : {"a", "C", "d"}) {
+        HKEY key = nullptr;
+        EXPECT_EQ(RegOpenKeyEx(parent, child, 0, KEY_READ, &key), ERROR_SUCCESS) << child;
+        RegCloseKey(key);
+    }
+    HKEY removed = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(parent, "b", 0, KEY_READ, &removed), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(Query(parent, "v3"), Bytes(std::string_view("v3", 3)));
+    EXPECT_EQ(Query(parent, "v2"), Bytes(std::string_view("v2", 3)));
+    RegCloseKey(Create(parent, "b"));
+    ASSERT_EQ(SetText(parent, "V1", "again"), ERROR_SUCCESS);
+    RegCloseKey(parent);
+
+    ResetRegistryCache();
+    parent = Open(HKEY_CURRENT_USER, "Software\\Siblings", KEY_READ);
+    char name[16];
+    std::vector<std::string> names;
+    for (DWORD index = 0;; ++index) {
+        DWORD nameSize = sizeof name;
+        if (RegEnumKeyEx(parent, index, name, &nameSize, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        names.push_back(name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"a", "c", "d", "b"}));
+    EXPECT_EQ(Query(parent, "v1"), Bytes(std::string_view("again", 6)));
+    RegCloseKey(parent);
 }
 
 TEST_F(RegistryTest, WritesReplaceTheFileAndLeaveNoTemporaryFile) {
