@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -57,6 +58,13 @@ uint64_t Load(const unsigned char* bytes) {
     return word;
 }
 
+// The mask memory, kept for the next primitive. It is all zero between
+// primitives: whatever a strip drew is cleared as its rows are read.
+std::vector<unsigned char>& MaskMemory() {
+    thread_local std::vector<unsigned char> memory;
+    return memory;
+}
+
 // Rasterises with `draw` strip by strip over `box` into an 8-bit mask and
 // collects the runs. Without antialiasing the mask holds only 0 and 255, so
 // whole words of either are skipped at once.
@@ -68,17 +76,19 @@ void Rasterise(const RECT& box, BYTE code, std::vector<Span>& spans, Draw draw) 
         return;
     int stripRows = int(std::max<size_t>(1, kStripBytes / size_t(stride)));
     stripRows = std::min(stripRows, box.bottom - box.top);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, stripRows);
+    size_t stripBytes = size_t(stride) * size_t(stripRows);
+    std::vector<unsigned char>& memory = MaskMemory();
+    if (memory.size() < stripBytes)
+        memory.resize(stripBytes, 0);
+    unsigned char* data = memory.data();
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_A8, width, stripRows, stride);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return;
     }
-    unsigned char* data = cairo_image_surface_get_data(surface);
     for (int stripTop = box.top; stripTop < box.bottom; stripTop += stripRows) {
         int rows = std::min(stripRows, box.bottom - stripTop);
-        cairo_surface_flush(surface);
-        std::memset(data, 0, size_t(stride) * size_t(stripRows));
-        cairo_surface_mark_dirty(surface);
         cairo_t* cairo = cairo_create(surface);
         cairo_set_antialias(cairo, CAIRO_ANTIALIAS_NONE);
         cairo_translate(cairo, -box.left, -stripTop);
@@ -86,13 +96,21 @@ void Rasterise(const RECT& box, BYTE code, std::vector<Span>& spans, Draw draw) 
         cairo_destroy(cairo);
         cairo_surface_flush(surface);
         for (int row = 0; row < rows; ++row) {
-            const unsigned char* line = data + size_t(row) * size_t(stride);
+            unsigned char* line = data + size_t(row) * size_t(stride);
+            // Every byte outside [dirtyFrom, dirtyTo) lies in a zero word.
+            int dirtyFrom = -1;
+            int dirtyTo = 0;
             int x = 0;
             while (x < width) {
                 while (x + 8 <= width && Load(line + x) == 0)
                     x += 8;
+                if (x >= width)
+                    break;
+                if (dirtyFrom < 0)
+                    dirtyFrom = x;
                 while (x < width && line[x] < 128)
                     ++x;
+                dirtyTo = x;
                 if (x >= width)
                     break;
                 int start = x;
@@ -100,9 +118,17 @@ void Rasterise(const RECT& box, BYTE code, std::vector<Span>& spans, Draw draw) 
                     x += 8;
                 while (x < width && line[x] >= 128)
                     ++x;
+                dirtyTo = x;
                 spans.push_back(Span{stripTop + row, box.left + start, box.left + x, code});
             }
+            if (dirtyFrom >= 0)
+                std::memset(line + dirtyFrom, 0, size_t(dirtyTo - dirtyFrom));
         }
+        // The rows of a short last strip that lie past the box.
+        if (rows < stripRows)
+            std::memset(data + size_t(rows) * size_t(stride), 0,
+                        size_t(stripRows - rows) * size_t(stride));
+        cairo_surface_mark_dirty(surface);
     }
     cairo_surface_destroy(surface);
 }

@@ -7,6 +7,7 @@
 #include "platform/gdi/GdiObjects.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 // The bits a pixel value has: 0xFFFFFF for 24 and 32 bpp, else 2^bpp - 1.
@@ -71,3 +72,12 @@ struct Paint {
 
 // Paints pixels [left, right) of device row y; the caller has clipped.
 void PaintSpan(BitmapObject& bitmap, int y, int left, int right, const Paint& paint, int rop2);
+
+// Stores one value into `count` 32-bit pixels, several pixels to a store.
+void FillPixels(uint32_t* pixels, size_t count, uint32_t value);
+
+// The raster operations whose result does not depend on the destination:
+// painting a pixel twice with them leaves what the second paint gives.
+inline bool IgnoresDestination(int rop2) {
+    return rop2 == R2_COPYPEN || rop2 == R2_NOTCOPYPEN || rop2 == R2_BLACK || rop2 == R2_WHITE;
+}
