@@ -58,6 +58,71 @@ uint64_t Load(const unsigned char* bytes) {
     return word;
 }
 
+// Bit 7 of each byte of a mask word.
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+
+// Appends the runs of mask bytes of 128 and above in one row as spans, then
+// clears the row. Each word's high bits are compared with the bits one byte
+// before them: the set bits of the difference are where runs start or end.
+// Words that neither start nor end a run (all 0 outside one, all 255
+// inside) are passed over four at a time.
+void ScanRow(unsigned char* line, int width, int y, int left, BYTE code, std::vector<Span>& spans) {
+    // Every byte outside [dirtyFrom, dirtyTo) lies in a zero word.
+    int dirtyFrom = -1;
+    int dirtyTo = 0;
+    bool inside = false;
+    int start = 0;
+    auto toggle = [&](int x) {
+        if (inside) {
+            spans.push_back(Span{y, left + start, left + x, code});
+            // The words the run passed over.
+            dirtyTo = std::max(dirtyTo, x);
+        } else {
+            start = x;
+        }
+        inside = !inside;
+    };
+    auto word = [&](int x, uint64_t value) {
+        if (value == (inside ? ~uint64_t(0) : 0))
+            return;
+        if (dirtyFrom < 0)
+            dirtyFrom = x;
+        dirtyTo = x + 8;
+        uint64_t high = value & kHighBits;
+        uint64_t changes = high ^ ((high << 8) | (inside ? 0x80u : 0u));
+        while (changes) {
+            toggle(x + __builtin_ctzll(changes) / 8);
+            changes &= changes - 1;
+        }
+    };
+    int x = 0;
+    for (; x + 32 <= width; x += 32) {
+        uint64_t values[4] = {Load(line + x), Load(line + x + 8), Load(line + x + 16),
+                              Load(line + x + 24)};
+        uint64_t pass = inside ? ~uint64_t(0) : 0;
+        if (((values[0] ^ pass) | (values[1] ^ pass) | (values[2] ^ pass) | (values[3] ^ pass)) ==
+            0)
+            continue;
+        for (int k = 0; k < 4; ++k)
+            word(x + 8 * k, values[k]);
+    }
+    for (; x + 8 <= width; x += 8)
+        word(x, Load(line + x));
+    for (; x < width; ++x) {
+        if (line[x] != 0) {
+            if (dirtyFrom < 0)
+                dirtyFrom = x;
+            dirtyTo = x + 1;
+        }
+        if ((line[x] >= 128) != inside)
+            toggle(x);
+    }
+    if (inside)
+        toggle(width);
+    if (dirtyFrom >= 0)
+        std::memset(line + dirtyFrom, 0, size_t(dirtyTo - dirtyFrom));
+}
+
 // The mask memory, kept for the next primitive. It is all zero between
 // primitives: whatever a strip drew is cleared as its rows are read.
 std::vector<unsigned char>& MaskMemory() {
@@ -66,8 +131,7 @@ std::vector<unsigned char>& MaskMemory() {
 }
 
 // Rasterises with `draw` strip by strip over `box` into an 8-bit mask and
-// collects the runs. Without antialiasing the mask holds only 0 and 255, so
-// whole words of either are skipped at once.
+// collects the runs.
 template <class Draw>
 void Rasterise(const RECT& box, BYTE code, std::vector<Span>& spans, Draw draw) {
     int width = box.right - box.left;
@@ -97,32 +161,7 @@ void Rasterise(const RECT& box, BYTE code, std::vector<Span>& spans, Draw draw) 
         cairo_surface_flush(surface);
         for (int row = 0; row < rows; ++row) {
             unsigned char* line = data + size_t(row) * size_t(stride);
-            // Every byte outside [dirtyFrom, dirtyTo) lies in a zero word.
-            int dirtyFrom = -1;
-            int dirtyTo = 0;
-            int x = 0;
-            while (x < width) {
-                while (x + 8 <= width && Load(line + x) == 0)
-                    x += 8;
-                if (x >= width)
-                    break;
-                if (dirtyFrom < 0)
-                    dirtyFrom = x;
-                while (x < width && line[x] < 128)
-                    ++x;
-                dirtyTo = x;
-                if (x >= width)
-                    break;
-                int start = x;
-                while (x + 8 <= width && Load(line + x) == ~uint64_t(0))
-                    x += 8;
-                while (x < width && line[x] >= 128)
-                    ++x;
-                dirtyTo = x;
-                spans.push_back(Span{stripTop + row, box.left + start, box.left + x, code});
-            }
-            if (dirtyFrom >= 0)
-                std::memset(line + dirtyFrom, 0, size_t(dirtyTo - dirtyFrom));
+            ScanRow(line, width, stripTop + row, box.left, code, spans);
         }
         // The rows of a short last strip that lie past the box.
         if (rows < stripRows)

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // The bits a pixel value has: 0xFFFFFF for 24 and 32 bpp, else 2^bpp - 1.
 uint32_t PixelMask(const BitmapObject& bitmap);
@@ -74,7 +75,25 @@ struct Paint {
 void PaintSpan(BitmapObject& bitmap, int y, int left, int right, const Paint& paint, int rop2);
 
 // Stores one value into `count` 32-bit pixels, several pixels to a store.
-void FillPixels(uint32_t* pixels, size_t count, uint32_t value);
+inline void FillPixels(uint32_t* pixels, size_t count, uint32_t value) {
+    // Pixel by pixel up to a 16-byte boundary, then whole 16-byte vectors,
+    // four to a step.
+    using Quad = uint32_t __attribute__((vector_size(16)));
+    const Quad quad = {value, value, value, value};
+    size_t k = 0;
+    while (k < count && (reinterpret_cast<uintptr_t>(pixels + k) & 15) != 0)
+        pixels[k++] = value;
+    for (; k + 16 <= count; k += 16) {
+        std::memcpy(pixels + k, &quad, sizeof quad);
+        std::memcpy(pixels + k + 4, &quad, sizeof quad);
+        std::memcpy(pixels + k + 8, &quad, sizeof quad);
+        std::memcpy(pixels + k + 12, &quad, sizeof quad);
+    }
+    for (; k + 4 <= count; k += 4)
+        std::memcpy(pixels + k, &quad, sizeof quad);
+    for (; k < count; ++k)
+        pixels[k] = value;
+}
 
 // The raster operations whose result does not depend on the destination:
 // painting a pixel twice with them leaves what the second paint gives.
