@@ -164,16 +164,28 @@ private:
     size_t m_index = 0;
 };
 
-// Paints the spans of one code through the clip, in the order given.
+// Paints the spans of one code through the clip, in the order given, under
+// a raster operation that ignores the destination.
 void PaintCode(DeviceContext& dc, const std::vector<Span>& spans, BYTE code, const Paint& paint,
                int rop2, const Region* drawable) {
     BitmapObject& bitmap = *dc.state.bitmap;
+    // A solid paint into 32 bpp is one value stored along the span.
+    bool solid = bitmap.bitsPerPixel == 32 && !paint.pattern;
+    uint32_t value = Rop2(rop2, paint.value, 0) & 0xFFFFFFu;
+    auto paintRun = [&](int y, int left, int right) {
+        if (!solid) {
+            PaintSpan(bitmap, y, left, right, paint, rop2);
+            return;
+        }
+        if (left < right)
+            FillPixels(reinterpret_cast<uint32_t*>(bitmap.Row(y)) + left, size_t(right - left),
+                       value);
+    };
     if (!drawable) {
         for (const Span& span : spans) {
             if (span.code != code || span.y < 0 || span.y >= bitmap.height)
                 continue;
-            PaintSpan(bitmap, span.y, std::max(span.left, 0), std::min(span.right, bitmap.width),
-                      paint, rop2);
+            paintRun(span.y, std::max(span.left, 0), std::min(span.right, bitmap.width));
         }
         return;
     }
@@ -188,7 +200,7 @@ void PaintCode(DeviceContext& dc, const std::vector<Span>& spans, BYTE code, con
             int left = std::max(span.left, band->edges[k]);
             int right = std::min(span.right, band->edges[k + 1]);
             if (left < right)
-                PaintSpan(bitmap, span.y, left, right, paint, rop2);
+                paintRun(span.y, left, right);
         }
     }
 }
@@ -201,19 +213,6 @@ bool FastPathsEnabled() {
 
 void SetFastPathsEnabled(bool enabled) {
     fastPaths.store(enabled, std::memory_order_relaxed);
-}
-
-void FillPixels(uint32_t* pixels, size_t count, uint32_t value) {
-    // Whole 16-byte vectors, two to a step; the rest pixel by pixel.
-    using Quad = uint32_t __attribute__((vector_size(16)));
-    const Quad quad = {value, value, value, value};
-    size_t k = 0;
-    for (; k + 8 <= count; k += 8) {
-        std::memcpy(pixels + k, &quad, sizeof quad);
-        std::memcpy(pixels + k + 4, &quad, sizeof quad);
-    }
-    for (; k < count; ++k)
-        pixels[k] = value;
 }
 
 void PaintSpan(BitmapObject& bitmap, int y, int left, int right, const Paint& paint, int rop2) {
