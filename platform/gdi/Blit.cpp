@@ -404,6 +404,14 @@ BOOL CopyRows(const Job& job) {
     return TRUE;
 }
 
+// out[k] = in[columns[k]]. The pointers never overlap; saying so keeps the
+// column index from being read again after each store.
+void GatherRow(uint32_t* __restrict out, const uint32_t* __restrict in,
+               const int* __restrict columns, int count) {
+    for (int k = 0; k < count; ++k)
+        out[k] = in[columns[k]];
+}
+
 // A nearest-pixel stretch between 32-bpp bitmaps under SRCCOPY: each
 // destination pixel takes its source pixel's word. `columns` holds the
 // source column of each destination offset in [first, last).
@@ -424,6 +432,11 @@ void StretchRows(const Job& job, const BitmapObject& source, const Region& drawa
            columns[size_t(validLast - first)] < source.width)
         ++validLast;
     int origin = to.left + first;
+    // The last row written: a row with the same source row and clip band
+    // gets the same pixels, copied from it.
+    const Region::Band* lastBand = nullptr;
+    int lastSourceY = -1;
+    const uint32_t* lastRow = nullptr;
     for (int y = top; y < bottom; ++y) {
         const Region::Band* band = drawable.BandAt(y);
         if (!band)
@@ -431,15 +444,23 @@ void StretchRows(const Job& job, const BitmapObject& source, const Region& drawa
         int sourceY = Nearest(y - to.top, to.height, from.top, from.height, mirrorY);
         if (sourceY < 0 || sourceY >= source.height)
             continue;
+        bool repeat = band == lastBand && sourceY == lastSourceY;
         const uint32_t* read = reinterpret_cast<const uint32_t*>(source.Row(sourceY));
         uint32_t* row = reinterpret_cast<uint32_t*>(target.Row(y));
         for (size_t k = 0; k + 1 < band->edges.size(); k += 2) {
             int start = std::max(band->edges[k], to.left + validFirst);
             int end = std::min(band->edges[k + 1], to.left + validLast);
-            const int* column = columns.data() + (start - origin);
-            for (int x = start; x < end; ++x)
-                row[x] = read[*column++];
+            if (start >= end)
+                continue;
+            if (repeat) {
+                std::memcpy(row + start, lastRow + start, size_t(end - start) * 4);
+                continue;
+            }
+            GatherRow(row + start, read, columns.data() + (start - origin), end - start);
         }
+        lastBand = band;
+        lastSourceY = sourceY;
+        lastRow = row;
     }
 }
 

@@ -76,13 +76,15 @@ void PaintSpan(BitmapObject& bitmap, int y, int left, int right, const Paint& pa
 
 // Stores one value into `count` 32-bit pixels, several pixels to a store.
 inline void FillPixels(uint32_t* pixels, size_t count, uint32_t value) {
-    // Pixel by pixel up to a 16-byte boundary, then whole 16-byte vectors,
-    // four to a step.
     using Quad = uint32_t __attribute__((vector_size(16)));
+    if (count < 4) {
+        for (size_t k = 0; k < count; ++k)
+            pixels[k] = value;
+        return;
+    }
+    // Whole 16-byte vectors; the last one may overlap the one before it.
     const Quad quad = {value, value, value, value};
     size_t k = 0;
-    while (k < count && (reinterpret_cast<uintptr_t>(pixels + k) & 15) != 0)
-        pixels[k++] = value;
     for (; k + 16 <= count; k += 16) {
         std::memcpy(pixels + k, &quad, sizeof quad);
         std::memcpy(pixels + k + 4, &quad, sizeof quad);
@@ -91,8 +93,8 @@ inline void FillPixels(uint32_t* pixels, size_t count, uint32_t value) {
     }
     for (; k + 4 <= count; k += 4)
         std::memcpy(pixels + k, &quad, sizeof quad);
-    for (; k < count; ++k)
-        pixels[k] = value;
+    if (k < count)
+        std::memcpy(pixels + count - 4, &quad, sizeof quad);
 }
 
 // The raster operations whose result does not depend on the destination:
