@@ -60,54 +60,51 @@ uint64_t Load(const unsigned char* bytes) {
 
 // Bit 7 of each byte of a mask word.
 constexpr uint64_t kHighBits = 0x8080808080808080u;
+// Mask bytes looked at together: one bit of a 64-bit word each.
+constexpr int kChunk = 64;
+
+// Bit 7 of byte k of `word` as bit k of the result. The multiplier moves
+// byte k's bit to bit 56 + k; no two of the products meet there.
+uint64_t HighBitsOf(uint64_t word) {
+    return ((word & kHighBits) * 0x0002040810204081u) >> 56;
+}
 
 // Appends the runs of mask bytes of 128 and above in one row as spans, then
-// clears the row. Each word's high bits are compared with the bits one byte
-// before them: the set bits of the difference are where runs start or end.
-// Words that neither start nor end a run (all 0 outside one, all 255
-// inside) are passed over four at a time.
+// clears the row. The row is read a chunk at a time as one bit per byte;
+// where a bit differs from the one before it, a run starts or ends.
 void ScanRow(unsigned char* line, int width, int y, int left, BYTE code, std::vector<Span>& spans) {
-    // Every byte outside [dirtyFrom, dirtyTo) lies in a zero word.
+    // Every byte outside [dirtyFrom, dirtyTo) is zero.
     int dirtyFrom = -1;
     int dirtyTo = 0;
     bool inside = false;
     int start = 0;
     auto toggle = [&](int x) {
-        if (inside) {
+        if (inside)
             spans.push_back(Span{y, left + start, left + x, code});
-            // The words the run passed over.
-            dirtyTo = std::max(dirtyTo, x);
-        } else {
+        else
             start = x;
-        }
         inside = !inside;
     };
-    auto word = [&](int x, uint64_t value) {
-        if (value == (inside ? ~uint64_t(0) : 0))
-            return;
-        if (dirtyFrom < 0)
-            dirtyFrom = x;
-        dirtyTo = x + 8;
-        uint64_t high = value & kHighBits;
-        uint64_t changes = high ^ ((high << 8) | (inside ? 0x80u : 0u));
+    int x = 0;
+    for (; x + kChunk <= width; x += kChunk) {
+        uint64_t any = 0;
+        uint64_t bits = 0;
+        for (int k = 0; k < kChunk / 8; ++k) {
+            uint64_t word = Load(line + x + 8 * k);
+            any |= word;
+            bits |= HighBitsOf(word) << (8 * k);
+        }
+        if (any != 0) {
+            if (dirtyFrom < 0)
+                dirtyFrom = x;
+            dirtyTo = x + kChunk;
+        }
+        uint64_t changes = bits ^ ((bits << 1) | (inside ? 1u : 0u));
         while (changes) {
-            toggle(x + __builtin_ctzll(changes) / 8);
+            toggle(x + __builtin_ctzll(changes));
             changes &= changes - 1;
         }
-    };
-    int x = 0;
-    for (; x + 32 <= width; x += 32) {
-        uint64_t values[4] = {Load(line + x), Load(line + x + 8), Load(line + x + 16),
-                              Load(line + x + 24)};
-        uint64_t pass = inside ? ~uint64_t(0) : 0;
-        if (((values[0] ^ pass) | (values[1] ^ pass) | (values[2] ^ pass) | (values[3] ^ pass)) ==
-            0)
-            continue;
-        for (int k = 0; k < 4; ++k)
-            word(x + 8 * k, values[k]);
     }
-    for (; x + 8 <= width; x += 8)
-        word(x, Load(line + x));
     for (; x < width; ++x) {
         if (line[x] != 0) {
             if (dirtyFrom < 0)

@@ -176,7 +176,9 @@ void DrawFigures(DeviceContext& dc, const std::vector<Figure>& figures, bool fil
     RECT limit = DrawableBox(dc);
     if (limit.left >= limit.right || limit.top >= limit.bottom)
         return;
-    std::vector<Span> spans;
+    // A large shape has many spans; their memory is kept for the next one.
+    thread_local std::vector<Span> spans;
+    spans.clear();
     if (pen)
         PenCoverage(dc, figures, spans);
     if (brush)
