@@ -349,6 +349,46 @@ INSTANTIATE_TEST_SUITE_P(Formats, FastPathScene,
                                     (info.param.topDown ? "TopDown" : "BottomUp");
                          });
 
+// Shapes many times larger than a pass of the coverage mask, scaled so that
+// their outlines fall between pixels, with and without a clip region.
+TEST(FastPaths, LargeShapesMatchTheGeneralRoad) {
+    constexpr int kLargeWidth = 1100;
+    constexpr int kLargeHeight = 800;
+    Tools tools;
+    Raster fast(kLargeWidth, kLargeHeight, 32, false, 5);
+    Raster general(kLargeWidth, kLargeHeight, 32, false, 5);
+    std::vector<Step> steps;
+    steps.push_back([](HDC dc, const Raster&, HDC) {
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowExtEx(dc, 8, 8, nullptr);
+        SetViewportExtEx(dc, 91, 87, nullptr);
+        SetWindowOrgEx(dc, -2, -1, nullptr);
+    });
+    std::vector<Step> shapes = Shapes(tools);
+    // Every shape kind with several pens, brushes and operations.
+    for (size_t index = 0; index < shapes.size(); index += 7)
+        steps.push_back(shapes[index]);
+    steps.push_back([](HDC dc, const Raster&, HDC) {
+        HRGN clip = CreateEllipticRgn(100, 50, 1000, 760);
+        SelectClipRgn(dc, clip);
+        DeleteObject(clip);
+    });
+    for (size_t index = 3; index < shapes.size(); index += 11)
+        steps.push_back(shapes[index]);
+    for (const Step& step : steps) {
+        {
+            FastPaths paths(true);
+            step(fast.dc(), fast, nullptr);
+        }
+        {
+            FastPaths paths(false);
+            step(general.dc(), general, nullptr);
+        }
+    }
+    std::vector<BYTE> fastBytes = fast.Bytes();
+    EXPECT_EQ(FirstDifference(fastBytes, general.Bytes()), fastBytes.size());
+}
+
 // A 32-bpp source into a target of another depth takes the general road
 // for its conversion; the result is the same either way.
 TEST(FastPaths, ConvertingTransfersMatchTheGeneralRoad) {
