@@ -1,13 +1,14 @@
 // The device context's blits, fills and stretches against Cairo doing the
 // same work on the same surface size. Each case times its Cairo peer in the
 // same run, iteration by iteration, and reports the ratio beside the time:
-// `vsCairo` is the device context's time over Cairo's, `cairoTime` Cairo's
-// mean time per iteration in seconds.
+// `vsCairo` is the median over the iterations of the device context's time
+// over Cairo's, `cairoTime` Cairo's mean time per iteration in seconds.
 #include "platform/gdi/Gdi.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo/cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -124,12 +125,14 @@ void CairoFillAndStroke(cairo_t* cairo, bool withPen) {
 }
 
 // Runs the device context's drawing under the benchmark's clock and the
-// Cairo peer beside it, alternating, and reports their ratio.
+// Cairo peer beside it, alternating, and reports the median of the
+// iterations' ratios: each pair runs under the same load of the machine,
+// and the median is not moved by the odd slow iteration.
 void Compare(benchmark::State& state, const std::function<void()>& gdi,
              const std::function<void()>& cairo) {
     using Clock = std::chrono::steady_clock;
-    double gdiSeconds = 0;
     double cairoSeconds = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
         gdi();
@@ -137,12 +140,17 @@ void Compare(benchmark::State& state, const std::function<void()>& gdi,
         cairo();
         Clock::time_point end = Clock::now();
         double gdiTime = std::chrono::duration<double>(middle - start).count();
-        gdiSeconds += gdiTime;
-        cairoSeconds += std::chrono::duration<double>(end - middle).count();
+        double cairoTime = std::chrono::duration<double>(end - middle).count();
+        cairoSeconds += cairoTime;
+        if (cairoTime > 0)
+            ratios.push_back(gdiTime / cairoTime);
         state.SetIterationTime(gdiTime);
     }
-    if (cairoSeconds > 0)
-        state.counters["vsCairo"] = gdiSeconds / cairoSeconds;
+    if (!ratios.empty()) {
+        auto middle = ratios.begin() + std::ptrdiff_t(ratios.size() / 2);
+        std::nth_element(ratios.begin(), middle, ratios.end());
+        state.counters["vsCairo"] = *middle;
+    }
     state.counters["cairoTime"] =
         benchmark::Counter(cairoSeconds, benchmark::Counter::kAvgIterations);
 }

@@ -97,37 +97,41 @@ uint64_t HighBitsOf(uint64_t word) {
 
 // Appends the runs of mask bytes of 128 and above in one row as spans, then
 // clears the row. The row is read a chunk at a time as one bit per byte;
-// where a bit differs from the one before it, a run starts or ends.
-void ScanRow(unsigned char* line, int width, int y, int left, BYTE code, std::vector<Span>& spans) {
-    // Every byte outside [dirtyFrom, dirtyTo) is zero.
+// where a bit differs from the one before it, a run starts or ends. The
+// places are gathered in `edges` (room for width + 1) and paired at the end.
+void ScanRow(unsigned char* line, int width, int y, int left, BYTE code, int* edges,
+             std::vector<Span>& spans) {
+    // Every byte outside [dirtyFrom, dirtyTo) is zero: chunks skipped
+    // outside a run are all zero.
     int dirtyFrom = -1;
     int dirtyTo = 0;
-    bool inside = false;
-    int start = 0;
-    auto toggle = [&](int x) {
-        if (inside)
-            spans.push_back(Span{y, left + start, left + x, code});
-        else
-            start = x;
-        inside = !inside;
-    };
+    int count = 0;
+    uint64_t inside = 0; // 1 when the byte before the chunk is in a run
     int x = 0;
     for (; x + kChunk <= width; x += kChunk) {
+        uint64_t words[kChunk / 8];
         uint64_t any = 0;
-        uint64_t bits = 0;
+        uint64_t all = ~uint64_t(0);
         for (int k = 0; k < kChunk / 8; ++k) {
-            uint64_t word = Load(line + x + 8 * k);
-            any |= word;
-            bits |= HighBitsOf(word) << (8 * k);
+            words[k] = Load(line + x + 8 * k);
+            any |= words[k];
+            all &= words[k];
         }
-        if (any != 0) {
-            if (dirtyFrom < 0)
-                dirtyFrom = x;
-            dirtyTo = x + kChunk;
-        }
-        uint64_t changes = bits ^ ((bits << 1) | (inside ? 1u : 0u));
+        if (any == 0 && !inside)
+            continue;
+        if (dirtyFrom < 0)
+            dirtyFrom = x;
+        dirtyTo = x + kChunk;
+        // Inside a run, a chunk of 255s changes nothing.
+        if (all == ~uint64_t(0) && inside)
+            continue;
+        uint64_t bits = 0;
+        for (int k = 0; k < kChunk / 8; ++k)
+            bits |= HighBitsOf(words[k]) << (8 * k);
+        uint64_t changes = bits ^ ((bits << 1) | inside);
+        inside = bits >> 63;
         while (changes) {
-            toggle(x + __builtin_ctzll(changes));
+            edges[count++] = x + __builtin_ctzll(changes);
             changes &= changes - 1;
         }
     }
@@ -137,11 +141,16 @@ void ScanRow(unsigned char* line, int width, int y, int left, BYTE code, std::ve
                 dirtyFrom = x;
             dirtyTo = x + 1;
         }
-        if ((line[x] >= 128) != inside)
-            toggle(x);
+        uint64_t bit = line[x] >= 128 ? 1 : 0;
+        if (bit != inside) {
+            edges[count++] = x;
+            inside = bit;
+        }
     }
     if (inside)
-        toggle(width);
+        edges[count++] = width;
+    for (int k = 0; k + 1 < count; k += 2)
+        spans.push_back(Span{y, left + edges[k], left + edges[k + 1], code});
     if (dirtyFrom >= 0)
         std::memset(line + dirtyFrom, 0, size_t(dirtyTo - dirtyFrom));
 }
@@ -174,6 +183,7 @@ void Rasterise(const RECT& box, BYTE code, bool passes, std::vector<Span>& spans
     if (memory.size() < passBytes)
         memory.resize(passBytes, 0);
     unsigned char* data = memory.data();
+    std::vector<int> edges(size_t(width) + 1);
     cairo_surface_t* surface =
         cairo_image_surface_create_for_data(data, CAIRO_FORMAT_A8, width, passRows, stride);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -191,7 +201,7 @@ void Rasterise(const RECT& box, BYTE code, bool passes, std::vector<Span>& spans
             cairo_surface_flush(surface);
             for (int row = 0; row < rows; ++row) {
                 unsigned char* line = data + size_t(row) * size_t(stride);
-                ScanRow(line, width, stripTop + passTop + row, box.left, code, spans);
+                ScanRow(line, width, stripTop + passTop + row, box.left, code, edges.data(), spans);
             }
             // The rows of a short last pass that lie past the box.
             if (rows < passRows)
