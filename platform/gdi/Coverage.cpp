@@ -1,6 +1,5 @@
 #include "platform/gdi/Coverage.h"
 
-#include "platform/gdi/DcInternal.h"
 #include "platform/gdi/GdiTypes.h"
 
 #include <cairo.h>
@@ -16,9 +15,6 @@ namespace {
 constexpr double kCoordinateLimit = 4.0e6;
 // Rows are rasterised in strips of at most this many mask bytes.
 constexpr size_t kStripBytes = size_t(4) << 20;
-// Mask bytes drawn and read in one pass of the fast road: well inside the
-// level-2 cache of the machines we run on.
-constexpr size_t kPassBytes = size_t(192) << 10;
 
 double Clamp(double value) {
     return std::clamp(value, -kCoordinateLimit, kCoordinateLimit);
@@ -51,28 +47,6 @@ void AddPath(cairo_t* cairo, const std::vector<Figure>& figures, double shift) {
         for (size_t k = 1; k < figure.points.size(); ++k)
             cairo_line_to(cairo, Clamp(figure.points[k].x + shift),
                           Clamp(figure.points[k].y + shift));
-        if (figure.closed)
-            cairo_close_path(cairo);
-    }
-}
-
-// A fill's outline for one pass of rows of a strip. Cairo translates a
-// point's row by -stripTop and rounds the result half to even onto its
-// 1/256 grid; that is done here, and the pass's first row taken off, which
-// on the grid is exact. Each row thus gets the coverage that drawing the
-// whole strip at once gives it. Columns are left to Cairo's translation.
-void AddPathForPass(cairo_t* cairo, const std::vector<Figure>& figures, int stripTop, int passTop) {
-    double translation = -double(stripTop);
-    auto row = [&](double y) {
-        double device = Clamp(y) + translation;
-        return std::nearbyint(device * 256) / 256 - passTop;
-    };
-    for (const Figure& figure : figures) {
-        if (figure.points.empty())
-            continue;
-        cairo_move_to(cairo, Clamp(figure.points[0].x), row(figure.points[0].y));
-        for (size_t k = 1; k < figure.points.size(); ++k)
-            cairo_line_to(cairo, Clamp(figure.points[k].x), row(figure.points[k].y));
         if (figure.closed)
             cairo_close_path(cairo);
     }
@@ -163,52 +137,44 @@ std::vector<unsigned char>& MaskMemory() {
 }
 
 // Rasterises with `draw` strip by strip over `box` into an 8-bit mask and
-// collects the runs. `draw` gets the cairo context, the strip's first row
-// and the pass's first row within the strip. With `passes` a strip is
-// drawn in passes of rows small enough that the mask is still in the cache
-// when it is read; without, each strip is one pass.
+// collects the runs.
 template <class Draw>
-void Rasterise(const RECT& box, BYTE code, bool passes, std::vector<Span>& spans, Draw draw) {
+void Rasterise(const RECT& box, BYTE code, std::vector<Span>& spans, Draw draw) {
     int width = box.right - box.left;
     int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
     if (stride <= 0)
         return;
     int stripRows = int(std::max<size_t>(1, kStripBytes / size_t(stride)));
     stripRows = std::min(stripRows, box.bottom - box.top);
-    int passRows = passes
-                       ? std::min(stripRows, int(std::max<size_t>(1, kPassBytes / size_t(stride))))
-                       : stripRows;
-    size_t passBytes = size_t(stride) * size_t(passRows);
+    size_t stripBytes = size_t(stride) * size_t(stripRows);
     std::vector<unsigned char>& memory = MaskMemory();
-    if (memory.size() < passBytes)
-        memory.resize(passBytes, 0);
+    if (memory.size() < stripBytes)
+        memory.resize(stripBytes, 0);
     unsigned char* data = memory.data();
     std::vector<int> edges(size_t(width) + 1);
     cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_A8, width, passRows, stride);
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_A8, width, stripRows, stride);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return;
     }
     for (int stripTop = box.top; stripTop < box.bottom; stripTop += stripRows) {
-        int stripHeight = std::min(stripRows, box.bottom - stripTop);
-        for (int passTop = 0; passTop < stripHeight; passTop += passRows) {
-            int rows = std::min(passRows, stripHeight - passTop);
-            cairo_t* cairo = cairo_create(surface);
-            cairo_set_antialias(cairo, CAIRO_ANTIALIAS_NONE);
-            draw(cairo, stripTop, passTop);
-            cairo_destroy(cairo);
-            cairo_surface_flush(surface);
-            for (int row = 0; row < rows; ++row) {
-                unsigned char* line = data + size_t(row) * size_t(stride);
-                ScanRow(line, width, stripTop + passTop + row, box.left, code, edges.data(), spans);
-            }
-            // The rows of a short last pass that lie past the box.
-            if (rows < passRows)
-                std::memset(data + size_t(rows) * size_t(stride), 0,
-                            size_t(passRows - rows) * size_t(stride));
-            cairo_surface_mark_dirty(surface);
+        int rows = std::min(stripRows, box.bottom - stripTop);
+        cairo_t* cairo = cairo_create(surface);
+        cairo_set_antialias(cairo, CAIRO_ANTIALIAS_NONE);
+        cairo_translate(cairo, -box.left, -stripTop);
+        draw(cairo);
+        cairo_destroy(cairo);
+        cairo_surface_flush(surface);
+        for (int row = 0; row < rows; ++row) {
+            unsigned char* line = data + size_t(row) * size_t(stride);
+            ScanRow(line, width, stripTop + row, box.left, code, edges.data(), spans);
         }
+        // The rows of a short last strip that lie past the box.
+        if (rows < stripRows)
+            std::memset(data + size_t(rows) * size_t(stride), 0,
+                        size_t(stripRows - rows) * size_t(stride));
+        cairo_surface_mark_dirty(surface);
     }
     cairo_surface_destroy(surface);
 }
@@ -301,17 +267,10 @@ void FillCoverage(const std::vector<Figure>& figures, int fillMode, BYTE code, c
     RECT box;
     if (!Bounds(figures, 0, limit, box))
         return;
-    bool passes = FastPathsEnabled();
-    Rasterise(box, code, passes, spans, [&](cairo_t* cairo, int stripTop, int passTop) {
+    Rasterise(box, code, spans, [&](cairo_t* cairo) {
         cairo_set_fill_rule(cairo, fillMode == WINDING ? CAIRO_FILL_RULE_WINDING
                                                        : CAIRO_FILL_RULE_EVEN_ODD);
-        if (passes) {
-            cairo_translate(cairo, -box.left, 0);
-            AddPathForPass(cairo, figures, stripTop, passTop);
-        } else {
-            cairo_translate(cairo, -box.left, -stripTop);
-            AddPath(cairo, figures, 0);
-        }
+        AddPath(cairo, figures, 0);
         cairo_fill(cairo);
     });
 }
@@ -323,8 +282,7 @@ void StrokeCoverage(const std::vector<Figure>& figures, double width, UINT endCa
     double margin = width * (join == PS_JOIN_MITER ? 5.0 : 1.0) + 1;
     if (!Bounds(figures, margin, limit, box))
         return;
-    Rasterise(box, code, false, spans, [&](cairo_t* cairo, int stripTop, int) {
-        cairo_translate(cairo, -box.left, -stripTop);
+    Rasterise(box, code, spans, [&](cairo_t* cairo) {
         cairo_set_line_width(cairo, width);
         cairo_set_line_cap(cairo, endCap == PS_ENDCAP_FLAT     ? CAIRO_LINE_CAP_BUTT
                                   : endCap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE

@@ -349,8 +349,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, FastPathScene,
                                     (info.param.topDown ? "TopDown" : "BottomUp");
                          });
 
-// Shapes many times larger than a pass of the coverage mask, scaled so that
-// their outlines fall between pixels, with and without a clip region.
+// Shapes of a thousand pixels across, scaled so that their outlines fall
+// between pixels, with and without a clip region.
 TEST(FastPaths, LargeShapesMatchTheGeneralRoad) {
     constexpr int kLargeWidth = 1100;
     constexpr int kLargeHeight = 800;
