@@ -86,6 +86,7 @@ void ScanRow(unsigned char* line, int width, int y, int left, BYTE code, int* ed
         uint64_t words[kChunk / 8];
         uint64_t any = 0;
         uint64_t all = ~uint64_t(0);
+#pragma GCC unroll 8
         for (int k = 0; k < kChunk / 8; ++k) {
             words[k] = Load(line + x + 8 * k);
             any |= words[k];
@@ -100,6 +101,7 @@ void ScanRow(unsigned char* line, int width, int y, int left, BYTE code, int* ed
         if (all == ~uint64_t(0) && inside)
             continue;
         uint64_t bits = 0;
+#pragma GCC unroll 8
         for (int k = 0; k < kChunk / 8; ++k)
             bits |= HighBitsOf(words[k]) << (8 * k);
         uint64_t changes = bits ^ ((bits << 1) | inside);
