@@ -408,6 +408,7 @@ BOOL CopyRows(const Job& job) {
 // column index from being read again after each store.
 void GatherRow(uint32_t* __restrict out, const uint32_t* __restrict in,
                const int* __restrict columns, int count) {
+#pragma GCC unroll 4
     for (int k = 0; k < count; ++k)
         out[k] = in[columns[k]];
 }

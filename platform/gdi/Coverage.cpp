@@ -69,16 +69,12 @@ uint64_t HighBitsOf(uint64_t word) {
     return ((word & kHighBits) * 0x0002040810204081u) >> 56;
 }
 
-// Appends the runs of mask bytes of 128 and above in one row as spans, then
-// clears the row. The row is read a chunk at a time as one bit per byte;
+// Appends the runs of mask bytes of 128 and above in one row as spans, and
+// clears the row as it goes. The row is read a chunk at a time as one bit per byte;
 // where a bit differs from the one before it, a run starts or ends. The
 // places are gathered in `edges` (room for width + 1) and paired at the end.
 void ScanRow(unsigned char* line, int width, int y, int left, BYTE code, int* edges,
              std::vector<Span>& spans) {
-    // Every byte outside [dirtyFrom, dirtyTo) is zero: chunks skipped
-    // outside a run are all zero.
-    int dirtyFrom = -1;
-    int dirtyTo = 0;
     int count = 0;
     uint64_t inside = 0; // 1 when the byte before the chunk is in a run
     int x = 0;
@@ -92,11 +88,13 @@ void ScanRow(unsigned char* line, int width, int y, int left, BYTE code, int* ed
             any |= words[k];
             all &= words[k];
         }
-        if (any == 0 && !inside)
+        if (any == 0) {
+            if (inside)
+                edges[count++] = x;
+            inside = 0;
             continue;
-        if (dirtyFrom < 0)
-            dirtyFrom = x;
-        dirtyTo = x + kChunk;
+        }
+        std::memset(line + x, 0, kChunk);
         // Inside a run, a chunk of 255s changes nothing.
         if (all == ~uint64_t(0) && inside)
             continue;
@@ -112,12 +110,8 @@ void ScanRow(unsigned char* line, int width, int y, int left, BYTE code, int* ed
         }
     }
     for (; x < width; ++x) {
-        if (line[x] != 0) {
-            if (dirtyFrom < 0)
-                dirtyFrom = x;
-            dirtyTo = x + 1;
-        }
         uint64_t bit = line[x] >= 128 ? 1 : 0;
+        line[x] = 0;
         if (bit != inside) {
             edges[count++] = x;
             inside = bit;
@@ -127,8 +121,6 @@ void ScanRow(unsigned char* line, int width, int y, int left, BYTE code, int* ed
         edges[count++] = width;
     for (int k = 0; k + 1 < count; k += 2)
         spans.push_back(Span{y, left + edges[k], left + edges[k + 1], code});
-    if (dirtyFrom >= 0)
-        std::memset(line + dirtyFrom, 0, size_t(dirtyTo - dirtyFrom));
 }
 
 // The mask memory, kept for the next primitive. It is all zero between
