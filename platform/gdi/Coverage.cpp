@@ -63,16 +63,17 @@ constexpr uint64_t kHighBits = 0x8080808080808080u;
 // Mask bytes looked at together: one bit of a 64-bit word each.
 constexpr int kChunk = 64;
 
-// Bit 7 of byte k of `word` as bit k of the result. The multiplier moves
-// byte k's bit to bit 56 + k; no two of the products meet there.
+// Bit 7 of byte k of `word` as bit k of the result: the multiplier moves
+// byte k's bit to bit 56 + k (right for all 256 patterns of the bits).
 uint64_t HighBitsOf(uint64_t word) {
     return ((word & kHighBits) * 0x0002040810204081u) >> 56;
 }
 
 // Appends the runs of mask bytes of 128 and above in one row as spans, and
-// clears the row as it goes. The row is read a chunk at a time as one bit per byte;
-// where a bit differs from the one before it, a run starts or ends. The
-// places are gathered in `edges` (room for width + 1) and paired at the end.
+// clears the row as it goes. The row is read a chunk at a time as one bit
+// per byte; where a bit differs from the one before it, a run starts or
+// ends. The places are gathered in `edges` (room for width + 1) and paired
+// at the end.
 void ScanRow(unsigned char* line, int width, int y, int left, BYTE code, int* edges,
              std::vector<Span>& spans) {
     int count = 0;
