@@ -1,11 +1,18 @@
-// The device context's fills and stretches against Cairo drawing the same
-// shapes straight into an ARGB32 surface.
+// The device context's blits, fills and stretches against Cairo doing the
+// same work on the same surface size. Each case times its Cairo peer in the
+// same run, iteration by iteration, and reports the ratio beside the time:
+// `vsCairo` is the median over the iterations of the device context's time
+// over Cairo's, `cairoTime` Cairo's mean time per iteration in seconds.
 #include "platform/gdi/Gdi.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo/cairo.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -13,6 +20,9 @@ namespace {
 constexpr int kSide = 1000;
 constexpr int kStarPoints = 100; // 200 vertices
 constexpr int kShrunkSide = 333;
+constexpr int kGrownSide = 1500;
+constexpr COLORREF kFillColour = RGB(50, 100, 230);
+constexpr COLORREF kPenColour = RGB(200, 30, 40);
 
 class Surface {
 public:
@@ -29,6 +39,8 @@ public:
         DeleteDC(m_dc);
         DeleteObject(m_bitmap);
     }
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
     HDC dc() const { return m_dc; }
     void* bits() const { return m_bits; }
 
@@ -38,6 +50,54 @@ private:
     HGDIOBJ m_old = nullptr;
     void* m_bits = nullptr;
 };
+
+// Selects a solid brush and either a one-pixel solid pen or no pen.
+class Tools {
+public:
+    Tools(HDC dc, bool withPen) : m_dc(dc) {
+        m_brush = CreateSolidBrush(kFillColour);
+        m_pen = withPen ? CreatePen(PS_SOLID, 1, kPenColour) : nullptr;
+        m_oldBrush = SelectObject(dc, m_brush);
+        m_oldPen = SelectObject(dc, withPen ? HGDIOBJ(m_pen) : GetStockObject(NULL_PEN));
+    }
+    ~Tools() {
+        SelectObject(m_dc, m_oldBrush);
+        SelectObject(m_dc, m_oldPen);
+        DeleteObject(m_brush);
+        if (m_pen)
+            DeleteObject(m_pen);
+    }
+    Tools(const Tools&) = delete;
+    Tools& operator=(const Tools&) = delete;
+
+private:
+    HDC m_dc;
+    HBRUSH m_brush;
+    HPEN m_pen;
+    HGDIOBJ m_oldBrush;
+    HGDIOBJ m_oldPen;
+};
+
+struct CairoSurface {
+    explicit CairoSurface(int side = kSide, cairo_format_t format = CAIRO_FORMAT_ARGB32) {
+        surface = cairo_image_surface_create(format, side, side);
+        cairo = cairo_create(surface);
+        cairo_set_antialias(cairo, CAIRO_ANTIALIAS_NONE);
+    }
+    ~CairoSurface() {
+        cairo_destroy(cairo);
+        cairo_surface_destroy(surface);
+    }
+    CairoSurface(const CairoSurface&) = delete;
+    CairoSurface& operator=(const CairoSurface&) = delete;
+    cairo_surface_t* surface;
+    cairo_t* cairo;
+};
+
+void Noise(uint32_t* pixels, int count) {
+    for (int k = 0; k < count; ++k)
+        pixels[k] = uint32_t(k * 2654435761u) & 0xFFFFFF;
+}
 
 std::vector<POINT> Star() {
     std::vector<POINT> points;
@@ -50,120 +110,204 @@ std::vector<POINT> Star() {
     return points;
 }
 
-struct CairoSurface {
-    CairoSurface() {
-        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kSide, kSide);
-        cairo = cairo_create(surface);
-        cairo_set_antialias(cairo, CAIRO_ANTIALIAS_NONE);
-        cairo_set_source_rgb(cairo, 0.2, 0.4, 0.9);
+// Cairo's fill, and for a pen its one-pixel stroke through the pixel
+// centres, in the pen's colour over the fill.
+void CairoFillAndStroke(cairo_t* cairo, bool withPen) {
+    cairo_set_source_rgb(cairo, 50 / 255.0, 100 / 255.0, 230 / 255.0);
+    if (!withPen) {
+        cairo_fill(cairo);
+        return;
     }
-    ~CairoSurface() {
-        cairo_destroy(cairo);
-        cairo_surface_destroy(surface);
-    }
-    cairo_surface_t* surface;
-    cairo_t* cairo;
-};
-
-void GdiStarPolygon(benchmark::State& state) {
-    Surface surface(kSide);
-    std::vector<POINT> star = Star();
-    HBRUSH brush = CreateSolidBrush(RGB(50, 100, 230));
-    SelectObject(surface.dc(), brush);
-    SelectObject(surface.dc(), GetStockObject(NULL_PEN));
-    SetPolyFillMode(surface.dc(), WINDING);
-    for (auto _ : state)
-        Polygon(surface.dc(), star.data(), int(star.size()));
-    SelectObject(surface.dc(), GetStockObject(WHITE_BRUSH));
-    DeleteObject(brush);
+    cairo_fill_preserve(cairo);
+    cairo_set_source_rgb(cairo, 200 / 255.0, 30 / 255.0, 40 / 255.0);
+    cairo_set_line_width(cairo, 1.0);
+    cairo_stroke(cairo);
 }
-BENCHMARK(GdiStarPolygon);
 
-void CairoStarPolygon(benchmark::State& state) {
-    CairoSurface target;
-    std::vector<POINT> star = Star();
+// Runs the device context's drawing under the benchmark's clock and the
+// Cairo peer beside it, alternating, and reports the median of the
+// iterations' ratios: each pair runs under the same load of the machine,
+// and the median is not moved by the odd slow iteration.
+void Compare(benchmark::State& state, const std::function<void()>& gdi,
+             const std::function<void()>& cairo) {
+    using Clock = std::chrono::steady_clock;
+    double cairoSeconds = 0;
+    std::vector<double> ratios;
     for (auto _ : state) {
-        cairo_move_to(target.cairo, star[0].x, star[0].y);
-        for (size_t k = 1; k < star.size(); ++k)
-            cairo_line_to(target.cairo, star[k].x, star[k].y);
-        cairo_close_path(target.cairo);
-        cairo_fill(target.cairo);
-        cairo_surface_flush(target.surface);
+        Clock::time_point start = Clock::now();
+        gdi();
+        Clock::time_point middle = Clock::now();
+        cairo();
+        Clock::time_point end = Clock::now();
+        double gdiTime = std::chrono::duration<double>(middle - start).count();
+        double cairoTime = std::chrono::duration<double>(end - middle).count();
+        cairoSeconds += cairoTime;
+        if (cairoTime > 0)
+            ratios.push_back(gdiTime / cairoTime);
+        state.SetIterationTime(gdiTime);
     }
+    if (!ratios.empty()) {
+        auto middle = ratios.begin() + std::ptrdiff_t(ratios.size() / 2);
+        std::nth_element(ratios.begin(), middle, ratios.end());
+        state.counters["vsCairo"] = *middle;
+    }
+    state.counters["cairoTime"] =
+        benchmark::Counter(cairoSeconds, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(CairoStarPolygon);
 
-void GdiHalftoneStretch(benchmark::State& state) {
+void BitBltCopy(benchmark::State& state) {
+    Surface source(kSide);
+    Surface target(kSide);
+    Noise(static_cast<uint32_t*>(source.bits()), kSide * kSide);
+    CairoSurface cairoSource(kSide, CAIRO_FORMAT_RGB24);
+    CairoSurface cairoTarget(kSide, CAIRO_FORMAT_RGB24);
+    cairo_surface_flush(cairoSource.surface);
+    Noise(reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(cairoSource.surface)),
+          kSide * kSide);
+    cairo_surface_mark_dirty(cairoSource.surface);
+    cairo_set_operator(cairoTarget.cairo, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cairoTarget.cairo, cairoSource.surface, 0, 0);
+    Compare(
+        state, [&] { BitBlt(target.dc(), 0, 0, kSide, kSide, source.dc(), 0, 0, SRCCOPY); },
+        [&] {
+            cairo_paint(cairoTarget.cairo);
+            cairo_surface_flush(cairoTarget.surface);
+        });
+}
+BENCHMARK(BitBltCopy)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Nearest-neighbour stretch of the whole source to `side` square.
+void NearestStretch(benchmark::State& state) {
+    int side = int(state.range(0));
+    Surface source(kSide);
+    Surface target(side);
+    Noise(static_cast<uint32_t*>(source.bits()), kSide * kSide);
+    SetStretchBltMode(target.dc(), COLORONCOLOR);
+    CairoSurface cairoSource(kSide, CAIRO_FORMAT_RGB24);
+    CairoSurface cairoTarget(side, CAIRO_FORMAT_RGB24);
+    cairo_surface_flush(cairoSource.surface);
+    Noise(reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(cairoSource.surface)),
+          kSide * kSide);
+    cairo_surface_mark_dirty(cairoSource.surface);
+    cairo_set_operator(cairoTarget.cairo, CAIRO_OPERATOR_SOURCE);
+    cairo_scale(cairoTarget.cairo, double(side) / kSide, double(side) / kSide);
+    cairo_set_source_surface(cairoTarget.cairo, cairoSource.surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cairoTarget.cairo), CAIRO_FILTER_NEAREST);
+    Compare(
+        state,
+        [&] {
+            StretchBlt(target.dc(), 0, 0, side, side, source.dc(), 0, 0, kSide, kSide, SRCCOPY);
+        },
+        [&] {
+            cairo_paint(cairoTarget.cairo);
+            cairo_surface_flush(cairoTarget.surface);
+        });
+}
+BENCHMARK(NearestStretch)
+    ->Arg(kShrunkSide)
+    ->Arg(kGrownSide)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+// Averaging shrink against Cairo's good filter.
+void HalftoneStretch(benchmark::State& state) {
     Surface source(kSide);
     Surface target(kShrunkSide);
-    auto* pixels = static_cast<uint32_t*>(source.bits());
-    for (int k = 0; k < kSide * kSide; ++k)
-        pixels[k] = uint32_t(k * 2654435761u) & 0xFFFFFF;
+    Noise(static_cast<uint32_t*>(source.bits()), kSide * kSide);
     SetStretchBltMode(target.dc(), HALFTONE);
-    for (auto _ : state)
-        StretchBlt(target.dc(), 0, 0, kShrunkSide, kShrunkSide, source.dc(), 0, 0, kSide, kSide,
-                   SRCCOPY);
-}
-BENCHMARK(GdiHalftoneStretch);
-
-void CairoScaleDown(benchmark::State& state) {
-    cairo_surface_t* source = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSide, kSide);
-    cairo_surface_t* target =
+    cairo_surface_t* cairoSource = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSide, kSide);
+    cairo_surface_t* cairoTarget =
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, kShrunkSide, kShrunkSide);
-    for (auto _ : state) {
-        cairo_t* cairo = cairo_create(target);
-        cairo_scale(cairo, double(kShrunkSide) / kSide, double(kShrunkSide) / kSide);
-        cairo_set_source_surface(cairo, source, 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_GOOD);
-        cairo_paint(cairo);
-        cairo_destroy(cairo);
-        cairo_surface_flush(target);
-    }
-    cairo_surface_destroy(target);
-    cairo_surface_destroy(source);
+    Compare(
+        state,
+        [&] {
+            StretchBlt(target.dc(), 0, 0, kShrunkSide, kShrunkSide, source.dc(), 0, 0, kSide, kSide,
+                       SRCCOPY);
+        },
+        [&] {
+            cairo_t* cairo = cairo_create(cairoTarget);
+            cairo_scale(cairo, double(kShrunkSide) / kSide, double(kShrunkSide) / kSide);
+            cairo_set_source_surface(cairo, cairoSource, 0, 0);
+            cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_GOOD);
+            cairo_paint(cairo);
+            cairo_destroy(cairo);
+            cairo_surface_flush(cairoTarget);
+        });
+    cairo_surface_destroy(cairoTarget);
+    cairo_surface_destroy(cairoSource);
 }
-BENCHMARK(CairoScaleDown);
+BENCHMARK(HalftoneStretch)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void GdiRectangle(benchmark::State& state) {
+// The shape benchmarks take 0 for the brush alone, 1 for brush and pen.
+void RectangleFill(benchmark::State& state) {
+    bool withPen = state.range(0) != 0;
     Surface surface(kSide);
-    HBRUSH brush = CreateSolidBrush(RGB(50, 100, 230));
-    SelectObject(surface.dc(), brush);
-    for (auto _ : state)
-        Rectangle(surface.dc(), 50, 50, 950, 950);
-    SelectObject(surface.dc(), GetStockObject(WHITE_BRUSH));
-    DeleteObject(brush);
-}
-BENCHMARK(GdiRectangle);
-
-void CairoRectangle(benchmark::State& state) {
+    Tools tools(surface.dc(), withPen);
     CairoSurface target;
-    for (auto _ : state) {
-        cairo_rectangle(target.cairo, 50, 50, 900, 900);
-        cairo_fill(target.cairo);
-        cairo_surface_flush(target.surface);
-    }
+    Compare(
+        state, [&] { Rectangle(surface.dc(), 50, 50, 950, 950); },
+        [&] {
+            if (withPen)
+                cairo_rectangle(target.cairo, 50.5, 50.5, 899, 899);
+            else
+                cairo_rectangle(target.cairo, 50, 50, 899, 899);
+            CairoFillAndStroke(target.cairo, withPen);
+            cairo_surface_flush(target.surface);
+        });
 }
-BENCHMARK(CairoRectangle);
+BENCHMARK(RectangleFill)
+    ->ArgName("pen")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
-void GdiEllipse(benchmark::State& state) {
+void EllipseFill(benchmark::State& state) {
+    bool withPen = state.range(0) != 0;
     Surface surface(kSide);
-    HBRUSH brush = CreateSolidBrush(RGB(50, 100, 230));
-    SelectObject(surface.dc(), brush);
-    for (auto _ : state)
-        Ellipse(surface.dc(), 50, 50, 950, 950);
-    SelectObject(surface.dc(), GetStockObject(WHITE_BRUSH));
-    DeleteObject(brush);
-}
-BENCHMARK(GdiEllipse);
-
-void CairoEllipse(benchmark::State& state) {
+    Tools tools(surface.dc(), withPen);
     CairoSurface target;
-    for (auto _ : state) {
-        cairo_arc(target.cairo, 500, 500, 450, 0, 2 * M_PI);
-        cairo_fill(target.cairo);
-        cairo_surface_flush(target.surface);
-    }
+    Compare(
+        state, [&] { Ellipse(surface.dc(), 50, 50, 950, 950); },
+        [&] {
+            cairo_new_path(target.cairo);
+            cairo_arc(target.cairo, 500, 500, 449.5, 0, 2 * M_PI);
+            CairoFillAndStroke(target.cairo, withPen);
+            cairo_surface_flush(target.surface);
+        });
 }
-BENCHMARK(CairoEllipse);
+BENCHMARK(EllipseFill)
+    ->ArgName("pen")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+void StarPolygon(benchmark::State& state) {
+    bool withPen = state.range(0) != 0;
+    Surface surface(kSide);
+    Tools tools(surface.dc(), withPen);
+    SetPolyFillMode(surface.dc(), WINDING);
+    std::vector<POINT> star = Star();
+    CairoSurface target;
+    cairo_set_fill_rule(target.cairo, CAIRO_FILL_RULE_WINDING);
+    Compare(
+        state, [&] { Polygon(surface.dc(), star.data(), int(star.size())); },
+        [&] {
+            double shift = withPen ? 0.5 : 0.0;
+            cairo_move_to(target.cairo, star[0].x + shift, star[0].y + shift);
+            for (size_t k = 1; k < star.size(); ++k)
+                cairo_line_to(target.cairo, star[k].x + shift, star[k].y + shift);
+            cairo_close_path(target.cairo);
+            CairoFillAndStroke(target.cairo, withPen);
+            cairo_surface_flush(target.surface);
+        });
+}
+BENCHMARK(StarPolygon)
+    ->ArgName("pen")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

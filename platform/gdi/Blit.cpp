@@ -318,6 +318,153 @@ void BoxRow(const Job& job, Converter& convert, int row, int firstColumn, int la
     }
 }
 
+// Whether two bitmaps' pixel memory overlaps: a DIB view over the bits of
+// the bitmap it is drawn into.
+bool SharesMemory(const BitmapObject& a, const BitmapObject& b) {
+    auto start = [](const BitmapObject& bitmap) {
+        return reinterpret_cast<uintptr_t>(bitmap.bits);
+    };
+    auto end = [&](const BitmapObject& bitmap) {
+        return start(bitmap) + size_t(bitmap.stride) * size_t(bitmap.height);
+    };
+    return start(a) < end(b) && start(b) < end(a);
+}
+
+// Whether an unscaled transfer can copy its rows whole: the same pixel
+// format on both sides (whole bytes per pixel, one colour table), no
+// pattern, and a 32-bpp target for operations other than SRCCOPY.
+bool RowsCopyWhole(const Job& job, const BitmapObject& target) {
+    const BitmapObject* source = job.source;
+    const Side& to = job.destination;
+    const Side& from = job.from;
+    if (!source || UsesPattern(job.code) || from.width != to.width || from.height != to.height ||
+        from.mirrorX != to.mirrorX || from.mirrorY != to.mirrorY)
+        return false;
+    int depth = target.bitsPerPixel;
+    if (source->bitsPerPixel != depth)
+        return false;
+    if (depth == 32)
+        return true;
+    return job.code == kCopySource &&
+           (depth == 24 || (depth == 8 && source->colours == target.colours));
+}
+
+// An unscaled transfer of whole rows. A bitmap drawn into itself is walked
+// so that no row is written before it has been read, and each row is read
+// whole before it is written.
+BOOL CopyRows(const Job& job) {
+    DeviceContext& dc = *job.dc;
+    BitmapObject& target = *dc.state.bitmap;
+    const BitmapObject& source = *job.source;
+    const Side& to = job.destination;
+    const Side& from = job.from;
+    size_t pixelBytes = size_t(target.bitsPerPixel / 8);
+    Region drawable = DrawableRegion(dc);
+    RECT box = drawable.Box();
+    // Destination columns and rows that are visible and have a source pixel.
+    int64_t shiftX = int64_t(from.left) - to.left;
+    int64_t shiftY = int64_t(from.top) - to.top;
+    int left = int(std::max({int64_t(to.left), int64_t(box.left), -shiftX}));
+    int right = int(std::min(
+        {int64_t(to.left) + to.width, int64_t(box.right), int64_t(source.width) - shiftX}));
+    int top = int(std::max({int64_t(to.top), int64_t(box.top), -shiftY}));
+    int bottom = int(std::min(
+        {int64_t(to.top) + to.height, int64_t(box.bottom), int64_t(source.height) - shiftY}));
+    if (left >= right || top >= bottom)
+        return TRUE;
+    bool self = &source == &target;
+    bool buffered = self || SharesMemory(source, target);
+    std::vector<BYTE> copy(buffered ? size_t(right - left) * pixelBytes : 0);
+    bool upwards = self && shiftY < 0;
+    for (int step = 0; step < bottom - top; ++step) {
+        int y = upwards ? bottom - 1 - step : top + step;
+        const Region::Band* band = drawable.BandAt(y);
+        if (!band)
+            continue;
+        const BYTE* sourceBytes = source.Row(int(y + shiftY)) + size_t(left + shiftX) * pixelBytes;
+        if (buffered) {
+            std::memcpy(copy.data(), sourceBytes, copy.size());
+            sourceBytes = copy.data();
+        }
+        BYTE* row = target.Row(y);
+        for (size_t k = 0; k + 1 < band->edges.size(); k += 2) {
+            int start = std::max(band->edges[k], left);
+            int end = std::min(band->edges[k + 1], right);
+            if (start >= end)
+                continue;
+            const BYTE* read = sourceBytes + size_t(start - left) * pixelBytes;
+            if (job.code == kCopySource)
+                std::memcpy(row + size_t(start) * pixelBytes, read,
+                            size_t(end - start) * pixelBytes);
+            else
+                ApplyRow(target, y, start, end - start, reinterpret_cast<const uint32_t*>(read),
+                         nullptr, job.code, false);
+        }
+    }
+    return TRUE;
+}
+
+// out[k] = in[columns[k]]. The pointers never overlap; saying so keeps the
+// column index from being read again after each store.
+void GatherRow(uint32_t* __restrict out, const uint32_t* __restrict in,
+               const int* __restrict columns, int count) {
+#pragma GCC unroll 4
+    for (int k = 0; k < count; ++k)
+        out[k] = in[columns[k]];
+}
+
+// A nearest-pixel stretch between 32-bpp bitmaps under SRCCOPY: each
+// destination pixel takes its source pixel's word. `columns` holds the
+// source column of each destination offset in [first, last).
+void StretchRows(const Job& job, const BitmapObject& source, const Region& drawable,
+                 const std::vector<int>& columns, int first, int last, int top, int bottom) {
+    BitmapObject& target = *job.dc->state.bitmap;
+    const Side& to = job.destination;
+    const Side& from = job.from;
+    bool mirrorY = from.mirrorY != to.mirrorY;
+    // The offsets with a source column; the columns run one way, so these
+    // are one stretch of them.
+    int validFirst = first;
+    while (validFirst < last && (columns[size_t(validFirst - first)] < 0 ||
+                                 columns[size_t(validFirst - first)] >= source.width))
+        ++validFirst;
+    int validLast = validFirst;
+    while (validLast < last && columns[size_t(validLast - first)] >= 0 &&
+           columns[size_t(validLast - first)] < source.width)
+        ++validLast;
+    int origin = to.left + first;
+    // The last row written: a row with the same source row and clip band
+    // gets the same pixels, copied from it.
+    const Region::Band* lastBand = nullptr;
+    int lastSourceY = -1;
+    const uint32_t* lastRow = nullptr;
+    for (int y = top; y < bottom; ++y) {
+        const Region::Band* band = drawable.BandAt(y);
+        if (!band)
+            continue;
+        int sourceY = Nearest(y - to.top, to.height, from.top, from.height, mirrorY);
+        if (sourceY < 0 || sourceY >= source.height)
+            continue;
+        bool repeat = band == lastBand && sourceY == lastSourceY;
+        const uint32_t* read = reinterpret_cast<const uint32_t*>(source.Row(sourceY));
+        uint32_t* row = reinterpret_cast<uint32_t*>(target.Row(y));
+        for (size_t k = 0; k + 1 < band->edges.size(); k += 2) {
+            int start = std::max(band->edges[k], to.left + validFirst);
+            int end = std::min(band->edges[k + 1], to.left + validLast);
+            if (start >= end)
+                continue;
+            if (repeat) {
+                std::memcpy(row + start, lastRow + start, size_t(end - start) * 4);
+                continue;
+            }
+            GatherRow(row + start, read, columns.data() + (start - origin), end - start);
+        }
+        lastBand = band;
+        lastSourceY = sourceY;
+        lastRow = row;
+    }
+}
+
 BOOL Run(const Job& job) {
     DeviceContext& dc = *job.dc;
     BitmapObject* target = dc.state.bitmap;
@@ -333,6 +480,9 @@ BOOL Run(const Job& job) {
     Paint brush;
     if (withPattern && !BrushPaint(dc, dc.state.brush, brush))
         return TRUE;
+
+    if (FastPathsEnabled() && withSource && RowsCopyWhole(job, *target))
+        return CopyRows(job);
 
     // Drawing from a bitmap into itself reads from a copy.
     std::unique_ptr<BitmapObject> copy;
@@ -388,6 +538,11 @@ BOOL Run(const Job& job) {
         columns.resize(count);
         for (int x = first; x < last; ++x)
             columns[size_t(x - first)] = Nearest(x, to.width, from.left, from.width, mirrorX);
+    }
+    if (FastPathsEnabled() && source && keepAlpha && !combine && !withPattern &&
+        !SharesMemory(*source, *target)) {
+        StretchRows(work, *source, drawable, columns, first, last, top, bottom);
+        return TRUE;
     }
     std::vector<uint32_t> sourceRow(source ? count : 0);
     std::vector<bool> valid(source ? count : 0, true);

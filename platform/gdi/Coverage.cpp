@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -57,9 +58,81 @@ uint64_t Load(const unsigned char* bytes) {
     return word;
 }
 
+// Bit 7 of each byte of a mask word.
+constexpr uint64_t kHighBits = 0x8080808080808080u;
+// Mask bytes looked at together: one bit of a 64-bit word each.
+constexpr int kChunk = 64;
+
+// Bit 7 of byte k of `word` as bit k of the result: the multiplier moves
+// byte k's bit to bit 56 + k (right for all 256 patterns of the bits).
+uint64_t HighBitsOf(uint64_t word) {
+    return ((word & kHighBits) * 0x0002040810204081u) >> 56;
+}
+
+// Appends the runs of mask bytes of 128 and above in one row as spans, and
+// clears the row as it goes. The row is read a chunk at a time as one bit
+// per byte; where a bit differs from the one before it, a run starts or
+// ends. The places are gathered in `edges` (room for width + 1) and paired
+// at the end.
+void ScanRow(unsigned char* line, int width, int y, int left, BYTE code, int* edges,
+             std::vector<Span>& spans) {
+    int count = 0;
+    uint64_t inside = 0; // 1 when the byte before the chunk is in a run
+    int x = 0;
+    for (; x + kChunk <= width; x += kChunk) {
+        uint64_t words[kChunk / 8];
+        uint64_t any = 0;
+        uint64_t all = ~uint64_t(0);
+#pragma GCC unroll 8
+        for (int k = 0; k < kChunk / 8; ++k) {
+            words[k] = Load(line + x + 8 * k);
+            any |= words[k];
+            all &= words[k];
+        }
+        if (any == 0) {
+            if (inside)
+                edges[count++] = x;
+            inside = 0;
+            continue;
+        }
+        std::memset(line + x, 0, kChunk);
+        // Inside a run, a chunk of 255s changes nothing.
+        if (all == ~uint64_t(0) && inside)
+            continue;
+        uint64_t bits = 0;
+#pragma GCC unroll 8
+        for (int k = 0; k < kChunk / 8; ++k)
+            bits |= HighBitsOf(words[k]) << (8 * k);
+        uint64_t changes = bits ^ ((bits << 1) | inside);
+        inside = bits >> 63;
+        while (changes) {
+            edges[count++] = x + __builtin_ctzll(changes);
+            changes &= changes - 1;
+        }
+    }
+    for (; x < width; ++x) {
+        uint64_t bit = line[x] >= 128 ? 1 : 0;
+        line[x] = 0;
+        if (bit != inside) {
+            edges[count++] = x;
+            inside = bit;
+        }
+    }
+    if (inside)
+        edges[count++] = width;
+    for (int k = 0; k + 1 < count; k += 2)
+        spans.push_back(Span{y, left + edges[k], left + edges[k + 1], code});
+}
+
+// The mask memory, kept for the next primitive. It is all zero between
+// primitives: whatever a strip drew is cleared as its rows are read.
+std::vector<unsigned char>& MaskMemory() {
+    thread_local std::vector<unsigned char> memory;
+    return memory;
+}
+
 // Rasterises with `draw` strip by strip over `box` into an 8-bit mask and
-// collects the runs. Without antialiasing the mask holds only 0 and 255, so
-// whole words of either are skipped at once.
+// collects the runs.
 template <class Draw>
 void Rasterise(const RECT& box, BYTE code, std::vector<Span>& spans, Draw draw) {
     int width = box.right - box.left;
@@ -68,17 +141,20 @@ void Rasterise(const RECT& box, BYTE code, std::vector<Span>& spans, Draw draw) 
         return;
     int stripRows = int(std::max<size_t>(1, kStripBytes / size_t(stride)));
     stripRows = std::min(stripRows, box.bottom - box.top);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, width, stripRows);
+    size_t stripBytes = size_t(stride) * size_t(stripRows);
+    std::vector<unsigned char>& memory = MaskMemory();
+    if (memory.size() < stripBytes)
+        memory.resize(stripBytes, 0);
+    unsigned char* data = memory.data();
+    std::vector<int> edges(size_t(width) + 1);
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_A8, width, stripRows, stride);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         return;
     }
-    unsigned char* data = cairo_image_surface_get_data(surface);
     for (int stripTop = box.top; stripTop < box.bottom; stripTop += stripRows) {
         int rows = std::min(stripRows, box.bottom - stripTop);
-        cairo_surface_flush(surface);
-        std::memset(data, 0, size_t(stride) * size_t(stripRows));
-        cairo_surface_mark_dirty(surface);
         cairo_t* cairo = cairo_create(surface);
         cairo_set_antialias(cairo, CAIRO_ANTIALIAS_NONE);
         cairo_translate(cairo, -box.left, -stripTop);
@@ -86,23 +162,14 @@ void Rasterise(const RECT& box, BYTE code, std::vector<Span>& spans, Draw draw) 
         cairo_destroy(cairo);
         cairo_surface_flush(surface);
         for (int row = 0; row < rows; ++row) {
-            const unsigned char* line = data + size_t(row) * size_t(stride);
-            int x = 0;
-            while (x < width) {
-                while (x + 8 <= width && Load(line + x) == 0)
-                    x += 8;
-                while (x < width && line[x] < 128)
-                    ++x;
-                if (x >= width)
-                    break;
-                int start = x;
-                while (x + 8 <= width && Load(line + x) == ~uint64_t(0))
-                    x += 8;
-                while (x < width && line[x] >= 128)
-                    ++x;
-                spans.push_back(Span{stripTop + row, box.left + start, box.left + x, code});
-            }
+            unsigned char* line = data + size_t(row) * size_t(stride);
+            ScanRow(line, width, stripTop + row, box.left, code, edges.data(), spans);
         }
+        // The rows of a short last strip that lie past the box.
+        if (rows < stripRows)
+            std::memset(data + size_t(rows) * size_t(stride), 0,
+                        size_t(stripRows - rows) * size_t(stride));
+        cairo_surface_mark_dirty(surface);
     }
     cairo_surface_destroy(surface);
 }

@@ -6,6 +6,12 @@
 #include "platform/gdi/GdiObjects.h"
 #include "platform/gdi/Raster.h"
 
+// The fast paths (whole-row copies and fills, shapes painted without merging
+// their spans) give the same bytes as the general road. Tests switch them
+// off to compare the two roads.
+bool FastPathsEnabled();
+void SetFastPathsEnabled(bool enabled);
+
 // Mapping (Mapping.cpp). Device coordinates round half up, as GDI's do.
 FigurePoint ToDeviceExact(const DcState& state, double x, double y);
 POINT ToDevice(const DcState& state, POINT point);
@@ -35,6 +41,10 @@ void PaintSpans(DeviceContext& dc, const std::vector<Span>& spans,
                 const Paint* const (&paints)[kCodeCount]);
 void PaintSpans(DeviceContext& dc, const std::vector<Span>& spans,
                 const Paint* const (&paints)[kCodeCount], int rop2);
+// Paints spans in any order, overlapping or not, as NormalizeSpans followed
+// by PaintSpans would (the spans may be reordered).
+void PaintShapeSpans(DeviceContext& dc, std::vector<Span>& spans,
+                     const Paint* const (&paints)[kCodeCount], int rop2);
 
 // The selected pen's outline of figures whose points name pixel centres
 // (Lines.cpp). Cosmetic one-pixel pens leave each figure's last point out

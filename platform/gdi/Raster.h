@@ -7,7 +7,9 @@
 #include "platform/gdi/GdiObjects.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // The bits a pixel value has: 0xFFFFFF for 24 and 32 bpp, else 2^bpp - 1.
 uint32_t PixelMask(const BitmapObject& bitmap);
@@ -71,3 +73,32 @@ struct Paint {
 
 // Paints pixels [left, right) of device row y; the caller has clipped.
 void PaintSpan(BitmapObject& bitmap, int y, int left, int right, const Paint& paint, int rop2);
+
+// Stores one value into `count` 32-bit pixels, several pixels to a store.
+inline void FillPixels(uint32_t* pixels, size_t count, uint32_t value) {
+    using Quad = uint32_t __attribute__((vector_size(16)));
+    if (count < 4) {
+        for (size_t k = 0; k < count; ++k)
+            pixels[k] = value;
+        return;
+    }
+    // Whole 16-byte vectors; the last one may overlap the one before it.
+    const Quad quad = {value, value, value, value};
+    size_t k = 0;
+    for (; k + 16 <= count; k += 16) {
+        std::memcpy(pixels + k, &quad, sizeof quad);
+        std::memcpy(pixels + k + 4, &quad, sizeof quad);
+        std::memcpy(pixels + k + 8, &quad, sizeof quad);
+        std::memcpy(pixels + k + 12, &quad, sizeof quad);
+    }
+    for (; k + 4 <= count; k += 4)
+        std::memcpy(pixels + k, &quad, sizeof quad);
+    if (k < count)
+        std::memcpy(pixels + count - 4, &quad, sizeof quad);
+}
+
+// The raster operations whose result does not depend on the destination:
+// painting a pixel twice with them leaves what the second paint gives.
+inline bool IgnoresDestination(int rop2) {
+    return rop2 == R2_COPYPEN || rop2 == R2_NOTCOPYPEN || rop2 == R2_BLACK || rop2 == R2_WHITE;
+}

@@ -3,6 +3,7 @@
 #include "platform/gdi/DcInternal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 // 32-bpp pixels are read and written as little-endian words: B, G, R, X.
@@ -104,7 +105,13 @@ void WritePixel(BitmapObject& bitmap, int x, int y, uint32_t pixel) {
 
 namespace {
 
+std::atomic<bool> fastPaths{true};
+
 void Solid32(uint32_t* pixels, int count, uint32_t value, int rop2) {
+    if (FastPathsEnabled() && IgnoresDestination(rop2)) {
+        FillPixels(pixels, size_t(count), Rop2(rop2, value, 0) & 0xFFFFFFu);
+        return;
+    }
     switch (rop2) {
     case R2_COPYPEN:
         std::fill_n(pixels, count, value);
@@ -131,7 +138,82 @@ int Wrap(int value, int size) {
     return result < 0 ? result + size : result;
 }
 
+// The band of the clip holding row y, for spans in any order: rows close
+// to the last one asked for are found without a search.
+class BandCursor {
+public:
+    explicit BandCursor(const std::vector<Region::Band>& bands) : m_bands(bands) {}
+    const Region::Band* At(int y) {
+        if (m_index < m_bands.size() && m_bands[m_index].top <= y) {
+            while (m_index < m_bands.size() && m_bands[m_index].bottom <= y)
+                ++m_index;
+        } else {
+            m_index = size_t(std::upper_bound(m_bands.begin(), m_bands.end(), y,
+                                              [](int row, const Region::Band& band) {
+                                                  return row < band.bottom;
+                                              }) -
+                             m_bands.begin());
+        }
+        if (m_index == m_bands.size() || m_bands[m_index].top > y)
+            return nullptr;
+        return &m_bands[m_index];
+    }
+
+private:
+    const std::vector<Region::Band>& m_bands;
+    size_t m_index = 0;
+};
+
+// Paints the spans of one code through the clip, in the order given, under
+// a raster operation that ignores the destination.
+void PaintCode(DeviceContext& dc, const std::vector<Span>& spans, BYTE code, const Paint& paint,
+               int rop2, const Region* drawable) {
+    BitmapObject& bitmap = *dc.state.bitmap;
+    // A solid paint into 32 bpp is one value stored along the span.
+    bool solid = bitmap.bitsPerPixel == 32 && !paint.pattern;
+    uint32_t value = Rop2(rop2, paint.value, 0) & 0xFFFFFFu;
+    auto paintRun = [&](int y, int left, int right) {
+        if (!solid) {
+            PaintSpan(bitmap, y, left, right, paint, rop2);
+            return;
+        }
+        if (left < right)
+            FillPixels(reinterpret_cast<uint32_t*>(bitmap.Row(y)) + left, size_t(right - left),
+                       value);
+    };
+    if (!drawable) {
+        for (const Span& span : spans) {
+            if (span.code != code || span.y < 0 || span.y >= bitmap.height)
+                continue;
+            paintRun(span.y, std::max(span.left, 0), std::min(span.right, bitmap.width));
+        }
+        return;
+    }
+    BandCursor cursor(drawable->Bands());
+    for (const Span& span : spans) {
+        if (span.code != code)
+            continue;
+        const Region::Band* band = cursor.At(span.y);
+        if (!band)
+            continue;
+        for (size_t k = 0; k + 1 < band->edges.size(); k += 2) {
+            int left = std::max(span.left, band->edges[k]);
+            int right = std::min(span.right, band->edges[k + 1]);
+            if (left < right)
+                paintRun(span.y, left, right);
+        }
+    }
+}
+
 } // namespace
+
+bool FastPathsEnabled() {
+    return fastPaths.load(std::memory_order_relaxed);
+}
+
+void SetFastPathsEnabled(bool enabled) {
+    fastPaths.store(enabled, std::memory_order_relaxed);
+}
 
 void PaintSpan(BitmapObject& bitmap, int y, int left, int right, const Paint& paint, int rop2) {
     if (left >= right)
@@ -154,6 +236,11 @@ void PaintSpan(BitmapObject& bitmap, int y, int left, int right, const Paint& pa
         return;
     }
     uint32_t mask = PixelMask(bitmap);
+    if (bitmap.bitsPerPixel == 8 && !paint.pattern && IgnoresDestination(rop2) &&
+        FastPathsEnabled()) {
+        std::memset(bitmap.Row(y) + left, int(Rop2(rop2, paint.value, 0) & mask), size_t(count));
+        return;
+    }
     int row = paint.pattern ? Wrap(y - paint.originY, paint.height) * 8 : 0;
     int column = paint.pattern ? Wrap(left - paint.originX, paint.width) : 0;
     for (int x = left; x < right; ++x) {
@@ -210,5 +297,35 @@ void PaintSpans(DeviceContext& dc, const std::vector<Span>& spans,
             if (left < right)
                 PaintSpan(*bitmap, span.y, left, right, *paint, rop2);
         }
+    }
+}
+
+void PaintShapeSpans(DeviceContext& dc, std::vector<Span>& spans,
+                     const Paint* const (&paints)[kCodeCount], int rop2) {
+    // Where spans overlap the lowest code wins. A raster operation that
+    // ignores the destination gives the same pixels when every code is
+    // painted in turn from the highest to the lowest, without merging.
+    bool inTurn = FastPathsEnabled() && IgnoresDestination(rop2);
+    bool present[kCodeCount] = {};
+    for (const Span& span : spans)
+        present[span.code] = true;
+    for (int code = 0; code < kCodeCount && inTurn; ++code) {
+        if (present[code] && !paints[code])
+            inTurn = false;
+    }
+    if (!inTurn) {
+        NormalizeSpans(spans);
+        PaintSpans(dc, spans, paints, rop2);
+        return;
+    }
+    if (!dc.state.bitmap || spans.empty())
+        return;
+    Region drawable;
+    if (dc.state.clip)
+        drawable = DrawableRegion(dc);
+    for (int code = kCodeCount - 1; code > 0; --code) {
+        if (present[code])
+            PaintCode(dc, spans, BYTE(code), *paints[code], rop2,
+                      dc.state.clip ? &drawable : nullptr);
     }
 }

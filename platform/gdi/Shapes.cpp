@@ -176,17 +176,18 @@ void DrawFigures(DeviceContext& dc, const std::vector<Figure>& figures, bool fil
     RECT limit = DrawableBox(dc);
     if (limit.left >= limit.right || limit.top >= limit.bottom)
         return;
-    std::vector<Span> spans;
+    // A large shape has many spans; their memory is kept for the next one.
+    thread_local std::vector<Span> spans;
+    spans.clear();
     if (pen)
         PenCoverage(dc, figures, spans);
     if (brush)
         FillCoverage(figures, fillMode, kCodeBrush, limit, spans);
-    NormalizeSpans(spans);
     Paint penPaint = pen ? SolidPaint(dc, dc.state.pen->colour) : Paint();
     Paint gapPaint = SolidPaint(dc, dc.state.backgroundColour);
     const Paint* paints[kCodeCount] = {nullptr, &penPaint, &gapPaint,
                                        brush ? &brushPaint : nullptr};
-    PaintSpans(dc, spans, paints);
+    PaintShapeSpans(dc, spans, paints, dc.state.rop2);
 }
 
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
@@ -291,9 +292,8 @@ int FrameRect(HDC dc, const RECT* rect, HBRUSH brush) {
         spans.push_back(Span{y, std::max(device.left + frameX, device.right - frameX), device.right,
                              kCodeBrush});
     }
-    NormalizeSpans(spans);
     const Paint* paints[kCodeCount] = {nullptr, nullptr, nullptr, &paint};
-    PaintSpans(*dc, spans, paints, R2_COPYPEN);
+    PaintShapeSpans(*dc, spans, paints, R2_COPYPEN);
     return TRUE;
 }
 
@@ -389,11 +389,10 @@ BOOL ExtFloodFill(HDC dc, int x, int y, COLORREF colour, UINT type) {
             }
         }
     }
-    NormalizeSpans(spans);
     Paint paint;
     if (!BrushPaint(*dc, dc->state.brush, paint))
         return TRUE;
     const Paint* paints[kCodeCount] = {nullptr, nullptr, nullptr, &paint};
-    PaintSpans(*dc, spans, paints);
+    PaintShapeSpans(*dc, spans, paints, dc->state.rop2);
     return TRUE;
 }
