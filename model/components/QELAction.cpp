@@ -52,7 +52,10 @@ CQELAction::CQELAction(const CQELAction* source) {
 }
 
 CQELAction::~CQELAction() {
-    CQELEvent::DetachAction(this);
+    // In a reset of the whole project the behaviours go next without
+    // reading the actions they name.
+    if (!CQELMain::IsResetting())
+        CQELEvent::DetachAction(this);
     Registry().Remove(this);
     m_pathObject = nullptr;
     for (int i = 0; i < CQELObject::GetCount(); ++i) {

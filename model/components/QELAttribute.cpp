@@ -52,8 +52,12 @@ CQELAttribute::CQELAttribute(const CQELAttribute* source) : CQELAttribute() {
 }
 
 CQELAttribute::~CQELAttribute() {
-    CQELEvent::DetachAttribute(this);
-    CQELAction::DetachAttribute(this);
+    // In a reset of the whole project the actions are gone already and the
+    // behaviours go next without reading the shadings they name.
+    if (!CQELMain::IsResetting()) {
+        CQELEvent::DetachAttribute(this);
+        CQELAction::DetachAttribute(this);
+    }
     Registry().Remove(this);
     for (int i = 0; i < CQELObject::GetCount(); ++i) {
         CQELObject* object = CQELObject::GetAt(i);

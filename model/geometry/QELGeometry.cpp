@@ -126,8 +126,12 @@ CQELGeometry::CQELGeometry(const CQELGeometry* other) {
 
 CQELGeometry::~CQELGeometry() {
     Registry().Remove(this);
-    CQELAction::DetachGeometry(this);
-    CQELEvent::DetachGeometry(this);
+    // In a reset of the whole project the actions and behaviours go next
+    // without reading the shapes they name.
+    if (!CQELMain::IsResetting()) {
+        CQELAction::DetachGeometry(this);
+        CQELEvent::DetachGeometry(this);
+    }
     for (int i = 0; i < CQELObject::GetCount(); ++i) {
         CQELObject* object = CQELObject::GetAt(i);
         if (!object || object->GetGeometry() != this)

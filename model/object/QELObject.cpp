@@ -20,6 +20,7 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <vector>
 
 IMPLEMENT_SERIAL(CQELObject, CQELMain, 0)
 
@@ -36,6 +37,10 @@ struct ObjectTableState {
     ObjectHistoryHooks history;
     ObjectShapeServices services;
     std::map<int32_t, GeometryCopyFunction> geometryCopies;
+    // While the whole project is deleted: its group geometries, gathered
+    // once, so that each object leaves the groups without a walk over every
+    // geometry.
+    std::vector<CQELGeometry*> resetGroups;
 };
 
 ObjectTableState& State() {
@@ -215,22 +220,34 @@ CQELObject::CQELObject(const CQELObject& source) : CQELMain() {
 // ---- Destruction -------------------------------------------------------------
 
 CQELObject::~CQELObject() {
+    // When the whole project is reset, the pages are already gone, and the
+    // behaviours, actions and the other objects that could name this one go
+    // right after it without reading what they name; detaching from each
+    // and counting the users of each component for every object would take
+    // time in the square of the project's size. Groups still let go of
+    // their members, so that none outlives an object it lists.
+    const bool wholeProjectGoes = CQELMain::IsResetting();
     ClearHistoryRefs(this);
 
     // Out of every place that lists the object.
     if (auto removeFromTables = State().services.removeObjectFromTables)
         removeFromTables(this);
-    for (int i = 0; i < CQELScene::GetCount(); ++i)
-        if (CQELScene* page = CQELScene::GetAt(i))
-            page->RemoveObject(this);
-    const CQELRegistry<CQELGeometry>& geometries = CQELGeometry::Registry();
-    for (int i = 0; i < geometries.GetCount(); ++i) {
-        CQELGeometry* geometry = geometries.GetAt(i);
-        if (geometry && geometry->GetKind() == CQELGeometry::kKindGroup)
-            geometry->RemoveMember(this);
+    if (wholeProjectGoes) {
+        for (CQELGeometry* group : State().resetGroups)
+            group->RemoveMember(this);
+    } else {
+        for (int i = 0; i < CQELScene::GetCount(); ++i)
+            if (CQELScene* page = CQELScene::GetAt(i))
+                page->RemoveObject(this);
+        const CQELRegistry<CQELGeometry>& geometries = CQELGeometry::Registry();
+        for (int i = 0; i < geometries.GetCount(); ++i) {
+            CQELGeometry* geometry = geometries.GetAt(i);
+            if (geometry && geometry->GetKind() == CQELGeometry::kKindGroup)
+                geometry->RemoveMember(this);
+        }
+        CQELAction::DetachObject(this);
+        CQELEvent::DetachObject(this);
     }
-    CQELAction::DetachObject(this);
-    CQELEvent::DetachObject(this);
 
     // Leaving the table first means that every other object is counted
     // below, and this one is not.
@@ -239,11 +256,8 @@ CQELObject::~CQELObject() {
     m_typeWord = 0;
     m_deleted = 0;
 
-    // Components no one else uses go with the object. When the whole project
-    // is reset they all go right after the objects anyway, and counting the
-    // users of each for every object would take time in the square of the
-    // project's size.
-    const bool wholeProjectGoes = CQELMain::IsResetting();
+    // Components no one else uses go with the object; in a reset they all
+    // go after the objects anyway.
     bool deleteShading = !wholeProjectGoes && m_shading &&
                          CQELAction::CountAttributeUsers(m_shading) == 0 &&
                          CountAttributeUsers(m_shading) == 0;
@@ -260,12 +274,10 @@ CQELObject::~CQELObject() {
                         CountActionUsers(m_action) == 0;
     bool deleteSound = !wholeProjectGoes && m_sound && CountSoundUsers(m_sound) == 0;
 
-    if (m_trigger && m_trigger != this && IsListed(m_trigger))
+    if (!wholeProjectGoes && m_trigger && m_trigger != this && IsListed(m_trigger))
         UpdateTriggerMark(m_trigger, this, false);
 
-    // The other objects forget this one. In a reset they are deleted next,
-    // and no destructor follows these references (a trigger is looked up in
-    // the table before it is used), so they need not be walked.
+    // The other objects forget this one.
     for (int i = 0; !wholeProjectGoes && i < objects.GetCount(); ++i) {
         CQELObject* other = objects.GetAt(i);
         if (!other)
@@ -335,7 +347,18 @@ int GetObjectIndex(const CQELObject* object) {
 }
 
 void DeleteAllObjects() {
+    std::vector<CQELGeometry*>& groups = State().resetGroups;
+    groups.clear();
+    if (CQELMain::IsResetting()) {
+        const CQELRegistry<CQELGeometry>& geometries = CQELGeometry::Registry();
+        for (int i = 0; i < geometries.GetCount(); ++i) {
+            CQELGeometry* geometry = geometries.GetAt(i);
+            if (geometry && geometry->GetKind() == CQELGeometry::kKindGroup)
+                groups.push_back(geometry);
+        }
+    }
     CQELObject::Registry().DeleteAll();
+    groups.clear();
     State().constructionCounter = 0;
     State().nameCounter = -1;
 }
