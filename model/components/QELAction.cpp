@@ -108,6 +108,7 @@ char* CQELAction::MakeUniqueName(const char* candidate) {
 
 const char* CQELAction::SetName(const char* name) {
     CQELRegistry<CQELAction>::CopyName(m_name, sizeof m_name, name);
+    Registry().NameChanged(this);
     m_fieldMarks |= kMarkName;
     return m_name + std::strlen(m_name);
 }

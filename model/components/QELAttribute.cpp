@@ -137,6 +137,7 @@ const char* CQELAttribute::SetName(const char* name) {
     size_t copied = std::min(length, size_t(kMaxNameLength));
     std::memcpy(m_name, name, copied);
     std::fill(m_name + copied, m_name + kNameSize, '\0');
+    Registry().NameChanged(this);
     return name + length + 1;
 }
 

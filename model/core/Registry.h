@@ -3,6 +3,11 @@
 // ones down. Position 0 is the class's default element. Names of new
 // instances come from a per-class pattern and, on a clash, "%.3s%d" with a
 // clash counter that is never reset.
+//
+// Beside the positions the registry keeps an index by name, so that a name
+// is found without comparing it with every other. Names live in the
+// instances' own fields: whatever writes one tells the registry through
+// NameChanged before the next lookup.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -10,6 +15,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // T provides: int GetRegistryIndex() const; void SetRegistryIndex(int);
@@ -31,15 +39,50 @@ public:
     }
 
     // The first instance in position order with exactly this name.
-    T* FindByName(const char* name) const {
+    T* FindByName(const char* name) const { return FindOther(name, nullptr); }
+
+    // The first instance in position order other than `except` with exactly
+    // this name.
+    T* FindOther(const char* name, const T* except) const {
         if (!name)
             return nullptr;
+        auto found = m_byName.find(std::string_view(name));
+        if (found == m_byName.end())
+            return nullptr;
+        T* first = nullptr;
+        for (T* item : found->second) {
+            if (item == except || GetAt(item->GetRegistryIndex()) != item ||
+                std::strcmp(item->GetName(), name) != 0)
+                continue;
+            if (!first || item->GetRegistryIndex() < first->GetRegistryIndex())
+                first = item;
+        }
+        return first;
+    }
+
+    // Files the instance under the name its field holds now.
+    void NameChanged(T* instance) {
+        Unindex(instance);
+        Index(instance);
+    }
+
+    // True when every listed instance is filed under the name it holds and
+    // nothing else is filed; for tests of the code that writes names.
+    bool IsNameIndexCurrent() const {
+        size_t filed = 0;
+        for (const auto& [name, items] : m_byName)
+            filed += items.size();
+        if (filed != m_indexedNames.size())
+            return false;
         for (int i = 0; i < m_count; ++i) {
             T* item = m_items[size_t(i)];
-            if (item && std::strcmp(item->GetName(), name) == 0)
-                return item;
+            if (!item)
+                continue;
+            auto name = m_indexedNames.find(item);
+            if (name == m_indexedNames.end() || name->second != item->GetName())
+                return false;
         }
-        return nullptr;
+        return true;
     }
 
     // Appends the instance and stores its position in it.
@@ -54,6 +97,7 @@ public:
         if (size_t(index) >= m_items.size())
             m_items.resize(size_t(index) + size_t(std::max(m_growBy, 1)), nullptr);
         m_items[size_t(index)] = instance;
+        Index(instance);
         return index;
     }
 
@@ -62,6 +106,7 @@ public:
 
     // Takes the instance out and renumbers the later ones.
     void Remove(T* instance) {
+        Unindex(instance);
         --m_count;
         int index = instance->GetRegistryIndex();
         if (index < 0 || size_t(index) >= m_items.size() || m_items[size_t(index)] != instance)
@@ -97,6 +142,7 @@ public:
     // fixed-width name field (`width` bytes with the terminator).
     void MakeUniqueName(T* instance, char* nameField, size_t width, const char* candidate) {
         CopyName(nameField, width, candidate);
+        NameChanged(instance);
         while (FindByName(nameField) != instance) {
             if (m_clashCounter >= kMaxClashCounter) {
                 ++m_clashCounter;
@@ -106,6 +152,7 @@ public:
             CString name;
             name.Format("%.3s%d", candidate ? candidate : "", m_clashCounter);
             CopyName(nameField, width, name);
+            NameChanged(instance);
         }
     }
 
@@ -127,10 +174,42 @@ public:
     }
 
 private:
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>()(name);
+        }
+    };
+
+    void Index(T* instance) {
+        std::string name = instance->GetName();
+        m_byName[name].push_back(instance);
+        m_indexedNames[instance] = std::move(name);
+    }
+
+    void Unindex(T* instance) {
+        auto indexed = m_indexedNames.find(instance);
+        if (indexed == m_indexedNames.end())
+            return;
+        auto bucket = m_byName.find(std::string_view(indexed->second));
+        if (bucket != m_byName.end()) {
+            std::vector<T*>& items = bucket->second;
+            if (auto item = std::find(items.begin(), items.end(), instance); item != items.end())
+                items.erase(item);
+            if (items.empty())
+                m_byName.erase(bucket);
+        }
+        m_indexedNames.erase(indexed);
+    }
+
     std::vector<T*> m_items;
     int m_count = 0;
     int m_capacity = 0;
     int m_growBy;
     int m_creationCounter = 0;
     int m_clashCounter = 0;
+    // Name -> the instances that hold it, and instance -> the name it is
+    // filed under.
+    std::unordered_map<std::string, std::vector<T*>, NameHash, std::equal_to<>> m_byName;
+    std::unordered_map<const T*, std::string> m_indexedNames;
 };

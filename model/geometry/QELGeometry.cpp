@@ -96,6 +96,7 @@ CQELGeometry::CQELGeometry() {
     char name[kNameSize];
     std::snprintf(name, sizeof name, kDefaultNameFormat, BumpNameCounter());
     CopyName(m_name, name, kMaxStoredNameLength);
+    Registry().NameChanged(this);
     if (!s_loading)
         MakeNameUnique(name);
     ++s_constructionCount;
@@ -156,13 +157,8 @@ CQELRegistry<CQELGeometry>& CQELGeometry::Registry() {
 int CQELGeometry::FindOtherByName(const char* name, const CQELGeometry* geometry) {
     if (!name)
         return -1;
-    const CQELRegistry<CQELGeometry>& geometries = Registry();
-    for (int i = 0; i < geometries.GetCount(); ++i) {
-        const CQELGeometry* other = geometries.GetAt(i);
-        if (other && other != geometry && std::strcmp(other->GetName(), name) == 0)
-            return i;
-    }
-    return -1;
+    const CQELGeometry* other = Registry().FindOther(name, geometry);
+    return other ? other->GetRegistryIndex() : -1;
 }
 
 void CQELGeometry::DeleteAll() {
@@ -203,6 +199,7 @@ int CQELGeometry::SetName(const char* name) {
     if (other >= 0)
         return other;
     CopyName(m_name, cleaned, kMaxSetNameLength);
+    Registry().NameChanged(this);
     return 0;
 }
 
@@ -211,6 +208,7 @@ const char* CQELGeometry::MakeNameUnique(const char* text) {
     CopyName(base, text, kMaxNameLength);
     if (s_loading) {
         CopyName(m_name, base, kMaxStoredNameLength);
+        Registry().NameChanged(this);
         return m_name;
     }
     int length = int(std::strlen(base));
@@ -222,6 +220,7 @@ const char* CQELGeometry::MakeNameUnique(const char* text) {
     } else if (!hadNumber && FindOtherByName(base, this) < 0) {
         // Cut to what the record keeps, so that the name survives a save.
         CopyName(m_name, base, kMaxStoredNameLength);
+        Registry().NameChanged(this);
         return m_name;
     }
 
@@ -244,6 +243,7 @@ const char* CQELGeometry::MakeNameUnique(const char* text) {
     if (counterBase && s_nameCounter < candidateNumber)
         s_nameCounter = int(candidateNumber + 1);
     CopyName(m_name, candidate, kMaxStoredNameLength);
+    Registry().NameChanged(this);
     return m_name;
 }
 

@@ -146,6 +146,7 @@ CQELObject::CQELObject() : CQELMain() {
     ObjectTableState& state = State();
     ++state.nameCounter;
     std::snprintf(m_name, sizeof m_name, "%s%d", kGeneratedBase, state.nameCounter);
+    Registry().NameChanged(this);
     char base[kNameSize];
     CopyBounded(base, m_name, kNameSize - 1);
     MakeUniqueName(base);
@@ -164,6 +165,7 @@ CQELObject::CQELObject(CQELGeometry** group, const CQELGeometry* source) : CQELM
         *group = m_geometry;
     Registry().Insert(this);
     std::snprintf(m_name, sizeof m_name, "%s%d", kGeneratedBase, state.constructionCounter);
+    Registry().NameChanged(this);
     char base[kNameSize];
     CopyBounded(base, m_name, kNameSize - 1);
     MakeUniqueName(base);
@@ -496,6 +498,7 @@ char* CQELObject::MakeUniqueName(const char* base) {
         number = std::max(counter, 0);
     } else if (!hadNumber && FindObjectByName(work) == this) {
         CopyBounded(m_name, work, kNameSize - 1);
+        Registry().NameChanged(this);
         return m_name;
     }
 
@@ -514,6 +517,7 @@ char* CQELObject::MakeUniqueName(const char* base) {
             counter = 0;
     }
     CopyBounded(m_name, candidate, kMaxGeneratedNameLength);
+    Registry().NameChanged(this);
     if (counterRule && counter < number)
         counter = int(std::min<long long>(number + 1, kMaxNameNumber));
     return m_name;
@@ -533,6 +537,7 @@ int CQELObject::SetName(const char* text) {
         return i == 0 ? -1 : i;
     }
     CopyBounded(m_name, safe, kNameSize - 1);
+    Registry().NameChanged(this);
     return 0;
 }
 
@@ -558,6 +563,7 @@ bool CQELObject::MakeDeletedName() {
     std::strncat(work, kDeletedSuffix, sizeof work - std::strlen(work) - 2);
     bool unique = MakeUniqueWithLetter(work);
     CopyBounded(m_name, work, kNameSize - 1);
+    Registry().NameChanged(this);
     return unique;
 }
 
@@ -570,6 +576,7 @@ bool CQELObject::RestoreDeletedName() {
     MakeSafeIdentifier(safe, work, kNameBaseLength);
     bool unique = MakeUniqueWithLetter(safe);
     CopyBounded(m_name, safe, kNameSize - 1);
+    Registry().NameChanged(this);
     return unique;
 }
 
@@ -591,6 +598,7 @@ int NormalizeObjectNames() {
         if (std::strcmp(safe, object->GetName()) != 0)
             ++changed;
         std::strcpy(object->m_name, safe);
+        CQELObject::Registry().NameChanged(object);
     }
 
     // Objects 1 .. count - 1 in byte order of their names, renumbered.

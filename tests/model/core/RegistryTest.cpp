@@ -30,6 +30,7 @@ public:
     const char* GetName() const { return m_name; }
     void Rename(const char* name) {
         CQELRegistry<CTestComponent>::CopyName(m_name, sizeof m_name, name);
+        s_registry.NameChanged(this);
     }
 
     static void DeleteAll() { s_registry.DeleteAll(); }
@@ -121,6 +122,64 @@ TEST_F(RegistryTest, OnlyEarlierInstancesCountAsAClash) {
     auto* third = new CTestComponent;
     EXPECT_EQ(CTestComponent::s_registry.FindByName("shd1"), made[0]);
     (void)third;
+}
+
+TEST_F(RegistryTest, ClashRuleGivesTheFirstFreeThreeLetterNameFromTheCounter) {
+    struct Case {
+        std::vector<const char*> held; // names of the instances made before
+        const char* candidate;
+        const char* expected;
+        int clashes; // how far the clash counter moves
+    };
+    const Case cases[] = {
+        {{"shd0"}, "free", "free", 0},
+        {{"shd0"}, "shd0", "shd1", 1},
+        // Numbers are tried in order, each taken one moving the counter on.
+        {{"shd0", "shd1", "shd2"}, "shd0", "shd3", 3},
+        {{"pattern"}, "pattern", "pat1", 1},
+        {{"pattern", "pat1"}, "pattern", "pat2", 2},
+        {{"ab"}, "ab", "ab1", 1},
+        {{""}, "", "1", 1},
+        // The candidate is cut to the field before it is compared.
+        {{"abcdefghijklmno"}, "abcdefghijklmnopq", "abc1", 1},
+        // A taken name that the clash rule would give is skipped too.
+        {{"abc1", "abcd"}, "abcd", "abc2", 2},
+    };
+    auto& registry = CTestComponent::s_registry;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.candidate);
+        CTestComponent::DeleteAll();
+        registry.ResetCounters();
+        std::vector<CTestComponent*> held = Make(int(c.held.size()));
+        for (size_t i = 0; i < held.size(); ++i)
+            held[i]->Rename(c.held[i]);
+        auto* made = new CTestComponent;
+        const int clashesBefore = registry.GetClashCounter();
+        registry.MakeUniqueName(made, const_cast<char*>(made->GetName()), 16, c.candidate);
+        EXPECT_STREQ(made->GetName(), c.expected);
+        EXPECT_EQ(registry.GetClashCounter() - clashesBefore, c.clashes);
+        EXPECT_EQ(registry.FindByName(c.expected), made);
+        for (size_t i = 0; i < held.size(); ++i)
+            EXPECT_EQ(registry.FindByName(c.held[i]), held[i]);
+        EXPECT_TRUE(registry.IsNameIndexCurrent());
+    }
+}
+
+TEST_F(RegistryTest, NameLookupFollowsRenamesRemovalsAndTheFirstPosition) {
+    auto made = Make(4); // shd0 .. shd3
+    auto& registry = CTestComponent::s_registry;
+    made[3]->Rename("same");
+    made[1]->Rename("same");
+    EXPECT_EQ(registry.FindByName("same"), made[1]);
+    EXPECT_EQ(registry.FindOther("same", made[1]), made[3]);
+    EXPECT_EQ(registry.FindByName("shd1"), nullptr);
+    delete made[1];
+    EXPECT_EQ(registry.FindByName("same"), made[3]);
+    EXPECT_EQ(registry.FindOther("same", made[3]), nullptr);
+    made[0]->Rename("same");
+    EXPECT_EQ(registry.FindByName("same"), made[0]);
+    EXPECT_EQ(registry.FindByName(nullptr), nullptr);
+    EXPECT_TRUE(registry.IsNameIndexCurrent());
 }
 
 TEST_F(RegistryTest, ProjectResetDeletesThroughTheInstalledHook) {
