@@ -18,7 +18,9 @@ constexpr const char* kNewTargetAddress = "www.";
 constexpr int kLastVersionWithoutTargets = 220;
 
 CQELRegistry<CQELAnchor>& Registry() {
-    static CQELRegistry<CQELAnchor> registry(kRegistryGrowth);
+    // A target's name is its text, which is never looked up.
+    static CQELRegistry<CQELAnchor> registry(kRegistryGrowth,
+                                             CQELRegistry<CQELAnchor>::kScannedNames);
     return registry;
 }
 

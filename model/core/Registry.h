@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -26,7 +25,12 @@ template <typename T> class CQELRegistry {
 public:
     static constexpr int kMaxClashCounter = 9999999;
 
-    explicit CQELRegistry(int growBy) : m_growBy(growBy) {}
+    enum NameLookup { kIndexedNames, kScannedNames };
+
+    // A class whose names are not looked up, or change without NameChanged,
+    // asks for kScannedNames and pays nothing for an index.
+    explicit CQELRegistry(int growBy, NameLookup lookup = kIndexedNames)
+        : m_growBy(growBy), m_indexed(lookup == kIndexedNames) {}
 
     int GetCount() const { return m_count; }
     int GetCapacity() const { return m_capacity; }
@@ -46,11 +50,18 @@ public:
     T* FindOther(const char* name, const T* except) const {
         if (!name)
             return nullptr;
-        auto found = m_byName.find(std::string_view(name));
-        if (found == m_byName.end())
+        if (!m_indexed) {
+            for (int i = 0; i < m_count; ++i) {
+                T* item = m_items[size_t(i)];
+                if (item && item != except && std::strcmp(item->GetName(), name) == 0)
+                    return item;
+            }
             return nullptr;
+        }
         T* first = nullptr;
-        for (T* item : found->second) {
+        auto [begin, end] = m_byName.equal_range(HashName(name));
+        for (auto filed = begin; filed != end; ++filed) {
+            T* item = filed->second;
             if (item == except || GetAt(item->GetRegistryIndex()) != item ||
                 std::strcmp(item->GetName(), name) != 0)
                 continue;
@@ -62,27 +73,37 @@ public:
 
     // Files the instance under the name its field holds now.
     void NameChanged(T* instance) {
+        const int index = instance->GetRegistryIndex();
+        if (!m_indexed || GetAt(index) != instance)
+            return;
+        const size_t hash = HashName(instance->GetName());
+        if (hash == m_nameHashes[size_t(index)])
+            return;
         Unindex(instance);
-        Index(instance);
+        m_nameHashes[size_t(index)] = hash;
+        m_byName.emplace(hash, instance);
     }
 
     // True when every listed instance is filed under the name it holds and
     // nothing else is filed; for tests of the code that writes names.
     bool IsNameIndexCurrent() const {
-        size_t filed = 0;
-        for (const auto& [name, items] : m_byName)
-            filed += items.size();
-        if (filed != m_indexedNames.size())
-            return false;
+        if (!m_indexed)
+            return true;
+        size_t listed = 0;
         for (int i = 0; i < m_count; ++i) {
             T* item = m_items[size_t(i)];
             if (!item)
                 continue;
-            auto name = m_indexedNames.find(item);
-            if (name == m_indexedNames.end() || name->second != item->GetName())
+            ++listed;
+            const size_t hash = HashName(item->GetName());
+            if (m_nameHashes[size_t(i)] != hash)
+                return false;
+            auto [begin, end] = m_byName.equal_range(hash);
+            if (std::find_if(begin, end,
+                             [item](const auto& filed) { return filed.second == item; }) == end)
                 return false;
         }
-        return true;
+        return listed == m_byName.size();
     }
 
     // Appends the instance and stores its position in it.
@@ -94,10 +115,15 @@ public:
             m_capacity += m_growBy;
         // The capacity is the number the project file keeps; the slots are
         // only made as instances arrive.
-        if (size_t(index) >= m_items.size())
+        if (size_t(index) >= m_items.size()) {
             m_items.resize(size_t(index) + size_t(std::max(m_growBy, 1)), nullptr);
+            m_nameHashes.resize(m_items.size());
+        }
         m_items[size_t(index)] = instance;
-        Index(instance);
+        if (m_indexed) {
+            m_nameHashes[size_t(index)] = HashName(instance->GetName());
+            m_byName.emplace(m_nameHashes[size_t(index)], instance);
+        }
         return index;
     }
 
@@ -113,6 +139,7 @@ public:
             return;
         for (int j = index; j < m_count; ++j) {
             m_items[size_t(j)] = m_items[size_t(j) + 1];
+            m_nameHashes[size_t(j)] = m_nameHashes[size_t(j) + 1];
             if (m_items[size_t(j)])
                 m_items[size_t(j)]->SetRegistryIndex(j);
         }
@@ -174,42 +201,37 @@ public:
     }
 
 private:
-    struct NameHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view name) const {
-            return std::hash<std::string_view>()(name);
-        }
-    };
+    static size_t HashName(const char* name) { return std::hash<std::string_view>()(name); }
 
-    void Index(T* instance) {
-        std::string name = instance->GetName();
-        m_byName[name].push_back(instance);
-        m_indexedNames[instance] = std::move(name);
-    }
-
+    // Takes the instance out of the index, found through the hash filed
+    // beside its position.
     void Unindex(T* instance) {
-        auto indexed = m_indexedNames.find(instance);
-        if (indexed == m_indexedNames.end())
+        const int index = instance->GetRegistryIndex();
+        if (!m_indexed || GetAt(index) != instance)
             return;
-        auto bucket = m_byName.find(std::string_view(indexed->second));
-        if (bucket != m_byName.end()) {
-            std::vector<T*>& items = bucket->second;
-            if (auto item = std::find(items.begin(), items.end(), instance); item != items.end())
-                items.erase(item);
-            if (items.empty())
-                m_byName.erase(bucket);
+        auto [begin, end] = m_byName.equal_range(m_nameHashes[size_t(index)]);
+        for (auto filed = begin; filed != end; ++filed) {
+            if (filed->second == instance) {
+                m_byName.erase(filed);
+                return;
+            }
         }
-        m_indexedNames.erase(indexed);
     }
+
+    // The key is a hash already.
+    struct NameHashIdentity {
+        size_t operator()(size_t hash) const { return hash; }
+    };
 
     std::vector<T*> m_items;
     int m_count = 0;
     int m_capacity = 0;
     int m_growBy;
+    bool m_indexed;
     int m_creationCounter = 0;
     int m_clashCounter = 0;
-    // Name -> the instances that hold it, and instance -> the name it is
-    // filed under.
-    std::unordered_map<std::string, std::vector<T*>, NameHash, std::equal_to<>> m_byName;
-    std::unordered_map<const T*, std::string> m_indexedNames;
+    // The hash of each listed instance's name, beside its position, and the
+    // instances by that hash; a lookup compares the names it finds there.
+    std::vector<size_t> m_nameHashes;
+    std::unordered_multimap<size_t, T*, NameHashIdentity> m_byName;
 };
