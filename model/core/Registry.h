@@ -148,14 +148,27 @@ public:
     }
 
     // Deletes from the last instance down, so that nothing shifts, then
-    // restarts the creation counter.
+    // restarts the creation counter. The index is dropped as a whole rather
+    // than instance by instance; until it is filed again, names are looked
+    // up by a scan.
     void DeleteAll() {
+        const bool indexed = m_indexed;
+        m_indexed = false;
+        m_byName.clear();
         while (m_count > 0) {
             T* item = m_items[size_t(m_count) - 1];
             if (item)
                 delete item; // the destructor lowers the count
             else
                 --m_count;
+        }
+        m_indexed = indexed;
+        // Whatever a destructor made meanwhile is filed now.
+        for (int i = 0; indexed && i < m_count; ++i) {
+            if (T* item = m_items[size_t(i)]) {
+                m_nameHashes[size_t(i)] = HashName(item->GetName());
+                m_byName.emplace(m_nameHashes[size_t(i)], item);
+            }
         }
         m_creationCounter = 0;
     }
