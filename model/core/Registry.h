@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // T provides: int GetRegistryIndex() const; void SetRegistryIndex(int);
@@ -59,15 +58,13 @@ public:
             return nullptr;
         }
         T* first = nullptr;
-        auto [begin, end] = m_byName.equal_range(HashName(name));
-        for (auto filed = begin; filed != end; ++filed) {
-            T* item = filed->second;
+        m_byName.ForEach(HashName(name), [&](T* item) {
             if (item == except || GetAt(item->GetRegistryIndex()) != item ||
                 std::strcmp(item->GetName(), name) != 0)
-                continue;
+                return;
             if (!first || item->GetRegistryIndex() < first->GetRegistryIndex())
                 first = item;
-        }
+        });
         return first;
     }
 
@@ -81,7 +78,7 @@ public:
             return;
         Unindex(instance);
         m_nameHashes[size_t(index)] = hash;
-        m_byName.emplace(hash, instance);
+        m_byName.Add(hash, instance);
     }
 
     // True when every listed instance is filed under the name it holds and
@@ -98,12 +95,12 @@ public:
             const size_t hash = HashName(item->GetName());
             if (m_nameHashes[size_t(i)] != hash)
                 return false;
-            auto [begin, end] = m_byName.equal_range(hash);
-            if (std::find_if(begin, end,
-                             [item](const auto& filed) { return filed.second == item; }) == end)
+            bool filed = false;
+            m_byName.ForEach(hash, [&](T* other) { filed = filed || other == item; });
+            if (!filed)
                 return false;
         }
-        return listed == m_byName.size();
+        return listed == m_byName.Size();
     }
 
     // Appends the instance and stores its position in it.
@@ -122,7 +119,7 @@ public:
         m_items[size_t(index)] = instance;
         if (m_indexed) {
             m_nameHashes[size_t(index)] = HashName(instance->GetName());
-            m_byName.emplace(m_nameHashes[size_t(index)], instance);
+            m_byName.Add(m_nameHashes[size_t(index)], instance);
         }
         return index;
     }
@@ -154,7 +151,7 @@ public:
     void DeleteAll() {
         const bool indexed = m_indexed;
         m_indexed = false;
-        m_byName.clear();
+        m_byName.Clear();
         while (m_count > 0) {
             T* item = m_items[size_t(m_count) - 1];
             if (item)
@@ -167,7 +164,7 @@ public:
         for (int i = 0; indexed && i < m_count; ++i) {
             if (T* item = m_items[size_t(i)]) {
                 m_nameHashes[size_t(i)] = HashName(item->GetName());
-                m_byName.emplace(m_nameHashes[size_t(i)], item);
+                m_byName.Add(m_nameHashes[size_t(i)], item);
             }
         }
         m_creationCounter = 0;
@@ -222,18 +219,81 @@ private:
         const int index = instance->GetRegistryIndex();
         if (!m_indexed || GetAt(index) != instance)
             return;
-        auto [begin, end] = m_byName.equal_range(m_nameHashes[size_t(index)]);
-        for (auto filed = begin; filed != end; ++filed) {
-            if (filed->second == instance) {
-                m_byName.erase(filed);
-                return;
-            }
-        }
+        m_byName.Erase(m_nameHashes[size_t(index)], instance);
     }
 
-    // The key is a hash already.
-    struct NameHashIdentity {
-        size_t operator()(size_t hash) const { return hash; }
+    // Instances by the hash of their names, in one array with open
+    // addressing: filing and taking out allocate nothing, and dropping the
+    // whole index is one pass over the array.
+    class HashTable {
+    public:
+        size_t Size() const { return m_filed; }
+
+        void Add(size_t hash, T* item) {
+            if ((m_filed + 1) * 4 > m_slots.size() * 3)
+                Grow();
+            size_t at = hash & Mask();
+            while (m_slots[at].item)
+                at = (at + 1) & Mask();
+            m_slots[at] = {hash, item};
+            ++m_filed;
+        }
+
+        template <typename Visit> void ForEach(size_t hash, Visit visit) const {
+            if (m_slots.empty())
+                return;
+            for (size_t at = hash & Mask(); m_slots[at].item; at = (at + 1) & Mask())
+                if (m_slots[at].hash == hash)
+                    visit(m_slots[at].item);
+        }
+
+        void Erase(size_t hash, T* item) {
+            if (m_slots.empty())
+                return;
+            size_t at = hash & Mask();
+            while (m_slots[at].item && m_slots[at].item != item)
+                at = (at + 1) & Mask();
+            if (!m_slots[at].item)
+                return;
+            // Later entries of the run move back into the gap where their
+            // home slot allows, so that no search stops short at it.
+            size_t gap = at;
+            for (size_t next = (gap + 1) & Mask(); m_slots[next].item; next = (next + 1) & Mask()) {
+                const size_t home = m_slots[next].hash & Mask();
+                const bool homeAfterGap = ((next - home) & Mask()) < ((next - gap) & Mask());
+                if (homeAfterGap)
+                    continue;
+                m_slots[gap] = m_slots[next];
+                gap = next;
+            }
+            m_slots[gap] = {};
+            --m_filed;
+        }
+
+        void Clear() {
+            std::fill(m_slots.begin(), m_slots.end(), Slot{});
+            m_filed = 0;
+        }
+
+    private:
+        struct Slot {
+            size_t hash = 0;
+            T* item = nullptr;
+        };
+
+        size_t Mask() const { return m_slots.size() - 1; }
+
+        void Grow() {
+            std::vector<Slot> old = std::move(m_slots);
+            m_slots.assign(std::max<size_t>(old.size() * 2, 64), Slot{});
+            m_filed = 0;
+            for (const Slot& slot : old)
+                if (slot.item)
+                    Add(slot.hash, slot.item);
+        }
+
+        std::vector<Slot> m_slots;
+        size_t m_filed = 0;
     };
 
     std::vector<T*> m_items;
@@ -246,5 +306,5 @@ private:
     // The hash of each listed instance's name, beside its position, and the
     // instances by that hash; a lookup compares the names it finds there.
     std::vector<size_t> m_nameHashes;
-    std::unordered_multimap<size_t, T*, NameHashIdentity> m_byName;
+    HashTable m_byName;
 };

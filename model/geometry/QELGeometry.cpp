@@ -92,11 +92,11 @@ long long StrokedExtent(LONG first, LONG second, int32_t strokeWidth) {
 // ---- Construction --------------------------------------------------------
 
 CQELGeometry::CQELGeometry() {
-    Registry().Insert(this);
+    // Named before it joins the table, so that the table files it once.
     char name[kNameSize];
     std::snprintf(name, sizeof name, kDefaultNameFormat, BumpNameCounter());
     CopyName(m_name, name, kMaxStoredNameLength);
-    Registry().NameChanged(this);
+    Registry().Insert(this);
     if (!s_loading)
         MakeNameUnique(name);
     ++s_constructionCount;

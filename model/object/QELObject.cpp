@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -76,6 +77,19 @@ void CopyBounded(char* out, const char* text, size_t limit) {
     if (length)
         std::memcpy(out, text, length);
     out[length] = '\0';
+}
+
+// `base` followed by `number` in decimal, cut to the field as snprintf's
+// "%s%lld" would cut it; objects are named one by one as a project loads,
+// where the format parser would cost more than the rest of the name.
+void FormatNumberedName(char* out, size_t size, const char* base, long long number) {
+    char digits[24];
+    const char* digitsEnd = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    const size_t baseLength = std::min(std::strlen(base), size - 1);
+    std::memmove(out, base, baseLength);
+    const size_t digitCount = std::min(size_t(digitsEnd - digits), size - 1 - baseLength);
+    std::memcpy(out + baseLength, digits, digitCount);
+    out[baseLength + digitCount] = '\0';
 }
 
 // True when an object other than `except` has the name, without regard to case.
@@ -142,11 +156,11 @@ void InstallGeometryCopy(int32_t kind, GeometryCopyFunction function) {
 // ---- Construction ------------------------------------------------------------
 
 CQELObject::CQELObject() : CQELMain() {
-    Registry().Insert(this);
+    // Named before it joins the table, so that the table files it once.
     ObjectTableState& state = State();
     ++state.nameCounter;
-    std::snprintf(m_name, sizeof m_name, "%s%d", kGeneratedBase, state.nameCounter);
-    Registry().NameChanged(this);
+    FormatNumberedName(m_name, sizeof m_name, kGeneratedBase, state.nameCounter);
+    Registry().Insert(this);
     char base[kNameSize];
     CopyBounded(base, m_name, kNameSize - 1);
     MakeUniqueName(base);
@@ -505,10 +519,10 @@ char* CQELObject::MakeUniqueName(const char* base) {
     char candidate[kNameSize] = {};
     for (int attempt = 0; attempt < kMaxNameNumber; ++attempt) {
         char digits[24];
-        int digitCount = std::snprintf(digits, sizeof digits, "%lld", number);
+        int digitCount = int(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
         if (int(std::strlen(work)) + digitCount >= kNameBaseLength)
             work[std::max(kMaxGeneratedNameLength - digitCount, 0)] = '\0';
-        std::snprintf(candidate, sizeof candidate, "%s%s", work, digits);
+        FormatNumberedName(candidate, sizeof candidate, work, number);
         CQELObject* found = FindObjectByName(candidate);
         if (!found || found == this)
             break;

@@ -182,6 +182,49 @@ TEST_F(RegistryTest, NameLookupFollowsRenamesRemovalsAndTheFirstPosition) {
     EXPECT_TRUE(registry.IsNameIndexCurrent());
 }
 
+TEST_F(RegistryTest, NameLookupMatchesAScanThroughManyRenamesAndRemovals) {
+    auto& registry = CTestComponent::s_registry;
+    // The first instance in position order with the name, found the slow way.
+    auto scan = [&registry](const std::string& name) -> CTestComponent* {
+        for (int i = 0; i < registry.GetCount(); ++i)
+            if (name == registry.GetAt(i)->GetName())
+                return registry.GetAt(i);
+        return nullptr;
+    };
+    std::vector<CTestComponent*> live = Make(300);
+    unsigned state = 12345;
+    auto next = [&state](unsigned range) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % range;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const std::string name = "n" + std::to_string(next(40)); // many share a name
+        switch (next(4)) {
+        case 0:
+            live[next(unsigned(live.size()))]->Rename(name.c_str());
+            break;
+        case 1:
+            if (live.size() > 1) {
+                size_t at = next(unsigned(live.size()));
+                delete live[at];
+                live.erase(live.begin() + long(at));
+            }
+            break;
+        case 2:
+            live.push_back(new CTestComponent);
+            break;
+        default:
+            break;
+        }
+        ASSERT_EQ(registry.FindByName(name.c_str()), scan(name)) << step;
+    }
+    for (int n = 0; n < 40; ++n) {
+        const std::string name = "n" + std::to_string(n);
+        EXPECT_EQ(registry.FindByName(name.c_str()), scan(name)) << name;
+    }
+    EXPECT_TRUE(registry.IsNameIndexCurrent());
+}
+
 TEST_F(RegistryTest, ProjectResetDeletesThroughTheInstalledHook) {
     auto previous = CQELMain::InstallDeleteAll(kRegistryAttributes, &CTestComponent::DeleteAll);
     Make(3);
