@@ -160,6 +160,9 @@ void CArchive::Abort() {
 }
 
 ULONGLONG CArchive::GetBytesLeft() const {
+    // A store writes at the end of what it has written: nothing is left.
+    if (!m_loading)
+        return 0;
     return (m_limit - m_position) + m_fileBytesLeft;
 }
 
