@@ -1,5 +1,10 @@
 // Saving and loading whole projects: a site of many pages, each with its
-// own objects and shapes, through the project-file codec in memory.
+// own objects and shapes, through the project-file codec in memory and
+// through the file functions the program calls. The file benchmarks print,
+// beside their own rate, the rate at which the same file is copied (the
+// most any reader or writer of it can hope for) and, for 5 000 and 20 000
+// objects, their median time over the time at 1 250 objects, so that a
+// growth faster than the project's size shows in the same run.
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
 #include "model/components/QELSound.h"
@@ -8,11 +13,17 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectCodec.h"
+#include "model/project/ProjectFile.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -100,5 +111,162 @@ void BM_ProjectLoad(benchmark::State& state) {
 
 BENCHMARK(BM_ProjectSave)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ProjectLoad)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// ---- Through the file functions ----------------------------------------------
+
+constexpr int kObjectsPerPage = 50;
+constexpr int kSmallestObjectCount = 1250;
+// Medians of five runs, for the copy as for the project functions.
+constexpr int kTimedRuns = 5;
+
+class BenchFolder {
+public:
+    BenchFolder() {
+        std::string pattern =
+            std::filesystem::temp_directory_path().string() + "/qel-project-bench-XXXXXX";
+        if (!::mkdtemp(pattern.data()))
+            std::abort();
+        m_path = pattern + "/";
+    }
+    ~BenchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+
+    std::string File(const std::string& name) const { return m_path + name; }
+
+private:
+    std::string m_path;
+};
+
+const BenchFolder& Folder() {
+    static const BenchFolder folder;
+    return folder;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The project of `objects` objects saved through the file functions; the
+// model holds it afterwards.
+std::string SavedSite(int objects) {
+    BuildSite(objects / kObjectsPerPage, kObjectsPerPage);
+    std::string path = Folder().File("site" + std::to_string(objects) + ".qel");
+    if (SaveProjectFile(path.c_str()) != kResultOk)
+        std::abort();
+    return path;
+}
+
+// Median seconds of a plain file copy of `path`.
+double CopySeconds(const std::string& path) {
+    const std::string copy = path + ".copy";
+    std::vector<double> runs;
+    for (int i = 0; i < kTimedRuns; ++i) {
+        Clock::time_point start = Clock::now();
+        std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+        runs.push_back(SecondsSince(start));
+    }
+    std::filesystem::remove(copy);
+    return Median(runs);
+}
+
+// Rates beside the copy's and the growth over the smallest project, from
+// the median of the timed runs.
+void Report(benchmark::State& state, const char* operation, const std::vector<double>& runs,
+            double bytes, double copySeconds) {
+    static std::map<std::string, double> smallest;
+    const int objects = int(state.range(0));
+    const double seconds = Median(runs);
+    state.SetBytesProcessed(int64_t(bytes) * int64_t(state.iterations()));
+    state.counters["MB"] = bytes / 1e6;
+    state.counters["median_ms"] = seconds * 1e3;
+    state.counters["MB/s"] = bytes / 1e6 / seconds;
+    state.counters["copy_MB/s"] = bytes / 1e6 / copySeconds;
+    state.counters["copy_ratio"] = copySeconds / seconds;
+    if (objects == kSmallestObjectCount)
+        smallest[operation] = seconds;
+    else if (auto found = smallest.find(operation); found != smallest.end())
+        state.counters["time_vs_1250"] = seconds / found->second;
+}
+
+void BM_ProjectFileSave(benchmark::State& state) {
+    const std::string path = SavedSite(int(state.range(0)));
+    const double bytes = double(std::filesystem::file_size(path));
+    const double copySeconds = CopySeconds(path);
+    std::vector<double> runs;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        if (SaveProjectFile(path.c_str()) != kResultOk) {
+            state.SkipWithError("the project was not saved");
+            break;
+        }
+        runs.push_back(SecondsSince(start));
+        state.SetIterationTime(runs.back());
+    }
+    Report(state, "save", runs, bytes, copySeconds);
+    CQELMain::ResetProject(1);
+}
+
+// Every load first discards the project before it, as the program's does.
+void BM_ProjectFileLoad(benchmark::State& state) {
+    const std::string path = SavedSite(int(state.range(0)));
+    const double bytes = double(std::filesystem::file_size(path));
+    const double copySeconds = CopySeconds(path);
+    std::vector<double> runs;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        if (LoadProjectFile(path.c_str()) != kResultOk) {
+            state.SkipWithError("the project did not load");
+            break;
+        }
+        runs.push_back(SecondsSince(start));
+        state.SetIterationTime(runs.back());
+    }
+    state.counters["objects"] = CQELObject::GetCount();
+    Report(state, "load", runs, bytes, copySeconds);
+    CQELMain::ResetProject(1);
+}
+
+// Discarding a loaded project; each run loads it again untimed.
+void BM_ProjectDiscard(benchmark::State& state) {
+    const std::string path = SavedSite(int(state.range(0)));
+    const double bytes = double(std::filesystem::file_size(path));
+    const double copySeconds = CopySeconds(path);
+    std::vector<double> runs;
+    for (auto _ : state) {
+        if (LoadProjectFile(path.c_str()) != kResultOk) {
+            state.SkipWithError("the project did not load");
+            break;
+        }
+        Clock::time_point start = Clock::now();
+        CQELMain::ResetProject(1);
+        runs.push_back(SecondsSince(start));
+        state.SetIterationTime(runs.back());
+    }
+    Report(state, "discard", runs, bytes, copySeconds);
+}
+
+void ObjectCounts(benchmark::internal::Benchmark* benchmark) {
+    for (int objects : {kSmallestObjectCount, 5000, 20000})
+        benchmark->Arg(objects);
+    benchmark->Iterations(kTimedRuns)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(BM_ProjectFileSave)->Apply(ObjectCounts);
+BENCHMARK(BM_ProjectFileLoad)->Apply(ObjectCounts);
+BENCHMARK(BM_ProjectDiscard)->Apply(ObjectCounts);
 
 } // namespace

@@ -68,6 +68,7 @@ int CQELAction::Read(CArchive& archive, int version) {
     ReadExact(archive, name, sizeof name);
     std::memset(m_name, 0, sizeof m_name);
     std::memcpy(m_name, name, sizeof name);
+    Registry().NameChanged(this);
     // Appended actions must not take the names of those already there.
     if (GetAppendOffset(kRegistryActions) > 1)
         MakeUniqueName(m_name);

@@ -60,6 +60,7 @@ int CQELAttribute::Read(CArchive& archive, int version) {
         ThrowDamaged(archive);
     std::memcpy(m_name, storedName, kStoredNameLength);
     m_name[kStoredNameLength] = '\0';
+    Registry().NameChanged(this);
     if (GetAppendOffset(kRegistryAttributes) > 1)
         MakeUniqueName(m_name);
 

@@ -113,6 +113,7 @@ int CQELEvent::Read(CArchive& archive, int version) {
     ReadExact(archive, name, sizeof name);
     std::memset(m_name, 0, sizeof m_name);
     std::memcpy(m_name, name, sizeof name);
+    Registry().NameChanged(this);
     // Appended behaviours must not take the names of those already there.
     if (GetAppendOffset(kRegistryEvents) > 1)
         MakeUniqueName(m_name);

@@ -44,7 +44,10 @@ CQELAction::CQELAction(const CQELAction* source) {
 }
 
 CQELAction::~CQELAction() {
-    CQELEvent::DetachAction(this);
+    // In a reset of the whole project the behaviours go next without
+    // reading the actions they name.
+    if (!CQELMain::IsResetting())
+        CQELEvent::DetachAction(this);
     Registry().Remove(this);
     m_pathObject = nullptr;
     for (int i = 0; i < CQELObject::GetCount(); ++i) {
@@ -97,6 +100,7 @@ char* CQELAction::MakeUniqueName(const char* candidate) {
 
 const char* CQELAction::SetName(const char* name) {
     CQELRegistry<CQELAction>::CopyName(m_name, sizeof m_name, name);
+    Registry().NameChanged(this);
     m_fieldMarks |= kMarkName;
     return m_name + std::strlen(m_name);
 }

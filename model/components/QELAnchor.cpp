@@ -18,7 +18,9 @@ constexpr const char* kNewTargetAddress = "www.";
 // Files of this version and earlier have no link-target section data.
 
 CQELRegistry<CQELAnchor>& Registry() {
-    static CQELRegistry<CQELAnchor> registry(kRegistryGrowth);
+    // A target's name is its text, which is never looked up.
+    static CQELRegistry<CQELAnchor> registry(kRegistryGrowth,
+                                             CQELRegistry<CQELAnchor>::kScannedNames);
     return registry;
 }
 

@@ -43,8 +43,12 @@ CQELAttribute::CQELAttribute(const CQELAttribute* source) : CQELAttribute() {
 }
 
 CQELAttribute::~CQELAttribute() {
-    CQELEvent::DetachAttribute(this);
-    CQELAction::DetachAttribute(this);
+    // In a reset of the whole project the actions are gone already and the
+    // behaviours go next without reading the shadings they name.
+    if (!CQELMain::IsResetting()) {
+        CQELEvent::DetachAttribute(this);
+        CQELAction::DetachAttribute(this);
+    }
     Registry().Remove(this);
     for (int i = 0; i < CQELObject::GetCount(); ++i) {
         CQELObject* object = CQELObject::GetAt(i);
@@ -124,6 +128,7 @@ const char* CQELAttribute::SetName(const char* name) {
     size_t copied = std::min(length, size_t(kMaxNameLength));
     std::memcpy(m_name, name, copied);
     std::fill(m_name + copied, m_name + kNameSize, '\0');
+    Registry().NameChanged(this);
     return name + length + 1;
 }
 

@@ -43,7 +43,10 @@ CQELEvent::CQELEvent(const CQELEvent* source) {
 }
 
 CQELEvent::~CQELEvent() {
-    DetachChain(this);
+    // In a reset of the whole project every behaviour goes, and none reads
+    // its chain on the way.
+    if (!CQELMain::IsResetting())
+        DetachChain(this);
     Registry().Remove(this);
     for (int i = 0; i < CQELObject::GetCount(); ++i) {
         CQELObject* object = CQELObject::GetAt(i);

@@ -3,6 +3,11 @@
 // ones down. Position 0 is the class's default element. Names of new
 // instances come from a per-class pattern and, on a clash, "%.3s%d" with a
 // clash counter that is never reset.
+//
+// Beside the positions the registry keeps an index by name, so that a name
+// is found without comparing it with every other. Names live in the
+// instances' own fields: whatever writes one tells the registry through
+// NameChanged before the next lookup.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -10,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 // T provides: int GetRegistryIndex() const; void SetRegistryIndex(int);
@@ -18,7 +24,12 @@ template <typename T> class CQELRegistry {
 public:
     static constexpr int kMaxClashCounter = 9999999;
 
-    explicit CQELRegistry(int growBy) : m_growBy(growBy) {}
+    enum NameLookup { kIndexedNames, kScannedNames };
+
+    // A class whose names are not looked up, or change without NameChanged,
+    // asks for kScannedNames and pays nothing for an index.
+    explicit CQELRegistry(int growBy, NameLookup lookup = kIndexedNames)
+        : m_growBy(growBy), m_indexed(lookup == kIndexedNames) {}
 
     int GetCount() const { return m_count; }
     int GetCapacity() const { return m_capacity; }
@@ -31,15 +42,65 @@ public:
     }
 
     // The first instance in position order with exactly this name.
-    T* FindByName(const char* name) const {
+    T* FindByName(const char* name) const { return FindOther(name, nullptr); }
+
+    // The first instance in position order other than `except` with exactly
+    // this name.
+    T* FindOther(const char* name, const T* except) const {
         if (!name)
             return nullptr;
+        if (!m_indexed) {
+            for (int i = 0; i < m_count; ++i) {
+                T* item = m_items[size_t(i)];
+                if (item && item != except && std::strcmp(item->GetName(), name) == 0)
+                    return item;
+            }
+            return nullptr;
+        }
+        T* first = nullptr;
+        m_byName.ForEach(HashName(name), [&](T* item) {
+            if (item == except || GetAt(item->GetRegistryIndex()) != item ||
+                std::strcmp(item->GetName(), name) != 0)
+                return;
+            if (!first || item->GetRegistryIndex() < first->GetRegistryIndex())
+                first = item;
+        });
+        return first;
+    }
+
+    // Files the instance under the name its field holds now.
+    void NameChanged(T* instance) {
+        const int index = instance->GetRegistryIndex();
+        if (!m_indexed || GetAt(index) != instance)
+            return;
+        const size_t hash = HashName(instance->GetName());
+        if (hash == m_nameHashes[size_t(index)])
+            return;
+        Unindex(instance);
+        m_nameHashes[size_t(index)] = hash;
+        m_byName.Add(hash, instance);
+    }
+
+    // True when every listed instance is filed under the name it holds and
+    // nothing else is filed; for tests of the code that writes names.
+    bool IsNameIndexCurrent() const {
+        if (!m_indexed)
+            return true;
+        size_t listed = 0;
         for (int i = 0; i < m_count; ++i) {
             T* item = m_items[size_t(i)];
-            if (item && std::strcmp(item->GetName(), name) == 0)
-                return item;
+            if (!item)
+                continue;
+            ++listed;
+            const size_t hash = HashName(item->GetName());
+            if (m_nameHashes[size_t(i)] != hash)
+                return false;
+            bool filed = false;
+            m_byName.ForEach(hash, [&](T* other) { filed = filed || other == item; });
+            if (!filed)
+                return false;
         }
-        return nullptr;
+        return listed == m_byName.Size();
     }
 
     // Appends the instance and stores its position in it.
@@ -51,9 +112,15 @@ public:
             m_capacity += m_growBy;
         // The capacity is the number the project file keeps; the slots are
         // only made as instances arrive.
-        if (size_t(index) >= m_items.size())
+        if (size_t(index) >= m_items.size()) {
             m_items.resize(size_t(index) + size_t(std::max(m_growBy, 1)), nullptr);
+            m_nameHashes.resize(m_items.size());
+        }
         m_items[size_t(index)] = instance;
+        if (m_indexed) {
+            m_nameHashes[size_t(index)] = HashName(instance->GetName());
+            m_byName.Add(m_nameHashes[size_t(index)], instance);
+        }
         return index;
     }
 
@@ -62,12 +129,14 @@ public:
 
     // Takes the instance out and renumbers the later ones.
     void Remove(T* instance) {
+        Unindex(instance);
         --m_count;
         int index = instance->GetRegistryIndex();
         if (index < 0 || size_t(index) >= m_items.size() || m_items[size_t(index)] != instance)
             return;
         for (int j = index; j < m_count; ++j) {
             m_items[size_t(j)] = m_items[size_t(j) + 1];
+            m_nameHashes[size_t(j)] = m_nameHashes[size_t(j) + 1];
             if (m_items[size_t(j)])
                 m_items[size_t(j)]->SetRegistryIndex(j);
         }
@@ -76,14 +145,27 @@ public:
     }
 
     // Deletes from the last instance down, so that nothing shifts, then
-    // restarts the creation counter.
+    // restarts the creation counter. The index is dropped as a whole rather
+    // than instance by instance; until it is filed again, names are looked
+    // up by a scan.
     void DeleteAll() {
+        const bool indexed = m_indexed;
+        m_indexed = false;
+        m_byName.Clear();
         while (m_count > 0) {
             T* item = m_items[size_t(m_count) - 1];
             if (item)
                 delete item; // the destructor lowers the count
             else
                 --m_count;
+        }
+        m_indexed = indexed;
+        // Whatever a destructor made meanwhile is filed now.
+        for (int i = 0; indexed && i < m_count; ++i) {
+            if (T* item = m_items[size_t(i)]) {
+                m_nameHashes[size_t(i)] = HashName(item->GetName());
+                m_byName.Add(m_nameHashes[size_t(i)], item);
+            }
         }
         m_creationCounter = 0;
     }
@@ -97,6 +179,7 @@ public:
     // fixed-width name field (`width` bytes with the terminator).
     void MakeUniqueName(T* instance, char* nameField, size_t width, const char* candidate) {
         CopyName(nameField, width, candidate);
+        NameChanged(instance);
         while (FindByName(nameField) != instance) {
             if (m_clashCounter >= kMaxClashCounter) {
                 ++m_clashCounter;
@@ -106,6 +189,7 @@ public:
             CString name;
             name.Format("%.3s%d", candidate ? candidate : "", m_clashCounter);
             CopyName(nameField, width, name);
+            NameChanged(instance);
         }
     }
 
@@ -127,10 +211,100 @@ public:
     }
 
 private:
+    static size_t HashName(const char* name) { return std::hash<std::string_view>()(name); }
+
+    // Takes the instance out of the index, found through the hash filed
+    // beside its position.
+    void Unindex(T* instance) {
+        const int index = instance->GetRegistryIndex();
+        if (!m_indexed || GetAt(index) != instance)
+            return;
+        m_byName.Erase(m_nameHashes[size_t(index)], instance);
+    }
+
+    // Instances by the hash of their names, in one array with open
+    // addressing: filing and taking out allocate nothing, and dropping the
+    // whole index is one pass over the array.
+    class HashTable {
+    public:
+        size_t Size() const { return m_filed; }
+
+        void Add(size_t hash, T* item) {
+            if ((m_filed + 1) * 4 > m_slots.size() * 3)
+                Grow();
+            size_t at = hash & Mask();
+            while (m_slots[at].item)
+                at = (at + 1) & Mask();
+            m_slots[at] = {hash, item};
+            ++m_filed;
+        }
+
+        template <typename Visit> void ForEach(size_t hash, Visit visit) const {
+            if (m_slots.empty())
+                return;
+            for (size_t at = hash & Mask(); m_slots[at].item; at = (at + 1) & Mask())
+                if (m_slots[at].hash == hash)
+                    visit(m_slots[at].item);
+        }
+
+        void Erase(size_t hash, T* item) {
+            if (m_slots.empty())
+                return;
+            size_t at = hash & Mask();
+            while (m_slots[at].item && m_slots[at].item != item)
+                at = (at + 1) & Mask();
+            if (!m_slots[at].item)
+                return;
+            // Later entries of the run move back into the gap where their
+            // home slot allows, so that no search stops short at it.
+            size_t gap = at;
+            for (size_t next = (gap + 1) & Mask(); m_slots[next].item; next = (next + 1) & Mask()) {
+                const size_t home = m_slots[next].hash & Mask();
+                const bool homeAfterGap = ((next - home) & Mask()) < ((next - gap) & Mask());
+                if (homeAfterGap)
+                    continue;
+                m_slots[gap] = m_slots[next];
+                gap = next;
+            }
+            m_slots[gap] = {};
+            --m_filed;
+        }
+
+        void Clear() {
+            std::fill(m_slots.begin(), m_slots.end(), Slot{});
+            m_filed = 0;
+        }
+
+    private:
+        struct Slot {
+            size_t hash = 0;
+            T* item = nullptr;
+        };
+
+        size_t Mask() const { return m_slots.size() - 1; }
+
+        void Grow() {
+            std::vector<Slot> old = std::move(m_slots);
+            m_slots.assign(std::max<size_t>(old.size() * 2, 64), Slot{});
+            m_filed = 0;
+            for (const Slot& slot : old)
+                if (slot.item)
+                    Add(slot.hash, slot.item);
+        }
+
+        std::vector<Slot> m_slots;
+        size_t m_filed = 0;
+    };
+
     std::vector<T*> m_items;
     int m_count = 0;
     int m_capacity = 0;
     int m_growBy;
+    bool m_indexed;
     int m_creationCounter = 0;
     int m_clashCounter = 0;
+    // The hash of each listed instance's name, beside its position, and the
+    // instances by that hash; a lookup compares the names it finds there.
+    std::vector<size_t> m_nameHashes;
+    HashTable m_byName;
 };

@@ -173,6 +173,7 @@ int CQELGeometry::Read(CArchive& archive, int version) {
         MakeNameUnique(name);
     } else {
         std::memcpy(m_name, name, sizeof m_name);
+        Registry().NameChanged(this);
     }
 
     int32_t storedIndex = 0; // positions come from the table, not the file

@@ -79,10 +79,11 @@ long long StrokedExtent(LONG first, LONG second, int32_t strokeWidth) {
 // ---- Construction --------------------------------------------------------
 
 CQELGeometry::CQELGeometry() {
-    Registry().Insert(this);
+    // Named before it joins the table, so that the table files it once.
     char name[kNameSize];
     std::snprintf(name, sizeof name, kDefaultNameFormat, BumpNameCounter());
     CopyName(m_name, name, kMaxStoredNameLength);
+    Registry().Insert(this);
     if (!s_loading)
         MakeNameUnique(name);
     ++s_constructionCount;
@@ -113,8 +114,12 @@ CQELGeometry::CQELGeometry(const CQELGeometry* other) {
 
 CQELGeometry::~CQELGeometry() {
     Registry().Remove(this);
-    CQELAction::DetachGeometry(this);
-    CQELEvent::DetachGeometry(this);
+    // In a reset of the whole project the actions and behaviours go next
+    // without reading the shapes they name.
+    if (!CQELMain::IsResetting()) {
+        CQELAction::DetachGeometry(this);
+        CQELEvent::DetachGeometry(this);
+    }
     for (int i = 0; i < CQELObject::GetCount(); ++i) {
         CQELObject* object = CQELObject::GetAt(i);
         if (!object || object->GetGeometry() != this)
@@ -139,13 +144,8 @@ CQELRegistry<CQELGeometry>& CQELGeometry::Registry() {
 int CQELGeometry::FindOtherByName(const char* name, const CQELGeometry* geometry) {
     if (!name)
         return -1;
-    const CQELRegistry<CQELGeometry>& geometries = Registry();
-    for (int i = 0; i < geometries.GetCount(); ++i) {
-        const CQELGeometry* other = geometries.GetAt(i);
-        if (other && other != geometry && std::strcmp(other->GetName(), name) == 0)
-            return i;
-    }
-    return -1;
+    const CQELGeometry* other = Registry().FindOther(name, geometry);
+    return other ? other->GetRegistryIndex() : -1;
 }
 
 void CQELGeometry::DeleteAll() {
@@ -186,6 +186,7 @@ int CQELGeometry::SetName(const char* name) {
     if (other >= 0)
         return other;
     CopyName(m_name, cleaned, kMaxSetNameLength);
+    Registry().NameChanged(this);
     return 0;
 }
 
@@ -194,6 +195,7 @@ const char* CQELGeometry::MakeNameUnique(const char* text) {
     CopyName(base, text, kMaxNameLength);
     if (s_loading) {
         CopyName(m_name, base, kMaxStoredNameLength);
+        Registry().NameChanged(this);
         return m_name;
     }
     int length = int(std::strlen(base));
@@ -205,6 +207,7 @@ const char* CQELGeometry::MakeNameUnique(const char* text) {
     } else if (!hadNumber && FindOtherByName(base, this) < 0) {
         // Cut to what the record keeps, so that the name survives a save.
         CopyName(m_name, base, kMaxStoredNameLength);
+        Registry().NameChanged(this);
         return m_name;
     }
 
@@ -227,6 +230,7 @@ const char* CQELGeometry::MakeNameUnique(const char* text) {
     if (counterBase && s_nameCounter < candidateNumber)
         s_nameCounter = int(candidateNumber + 1);
     CopyName(m_name, candidate, kMaxStoredNameLength);
+    Registry().NameChanged(this);
     return m_name;
 }
 

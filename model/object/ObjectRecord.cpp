@@ -188,7 +188,10 @@ int32_t GeometryIndexOf(const CQELGeometry* geometry, bool objectListed) {
 
 int CQELObject::WriteRecord(CArchive& archive, int version, DWORD flags) {
     // Names are stored with at most 22 characters; the object is cut to match.
-    m_name[kObjectRecordNameBytes - 1] = '\0';
+    if (m_name[kObjectRecordNameBytes - 1] != '\0') {
+        m_name[kObjectRecordNameBytes - 1] = '\0';
+        Registry().NameChanged(this);
+    }
     archive.Write(m_name, UINT(std::strlen(m_name) + 1));
     archive << m_index << m_initialValue << m_placementFlags << m_behaviourFlags
             << PackFlags(*this);
@@ -244,6 +247,7 @@ int CQELObject::WriteRecord(CArchive& archive, int version, DWORD flags) {
 
 int CQELObject::ReadRecord(CArchive& archive, int version) {
     ReadName(archive, version, m_name, kNameSize);
+    Registry().NameChanged(this);
     if (CQELMain::GetAppendOffset(kRegistryObjects) > 1) {
         char base[kNameSize];
         std::snprintf(base, sizeof base, "%s", m_name);

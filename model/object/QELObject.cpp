@@ -17,10 +17,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <new>
+#include <vector>
 
 IMPLEMENT_SERIAL(CQELObject, CQELMain, 0)
 
@@ -36,6 +38,10 @@ struct ObjectTableState {
     int constructionCounter = 0;
     ObjectHistoryHooks history;
     ObjectShapeServices services;
+    // While the whole project is deleted: its group geometries, gathered
+    // once, so that each object leaves the groups without a walk over every
+    // geometry.
+    std::vector<CQELGeometry*> resetGroups;
 };
 
 ObjectTableState& State() {
@@ -62,6 +68,19 @@ void CopyBounded(char* out, const char* text, size_t limit) {
     if (length)
         std::memcpy(out, text, length);
     out[length] = '\0';
+}
+
+// `base` followed by `number` in decimal, cut to the field as snprintf's
+// "%s%lld" would cut it; objects are named one by one as a project loads,
+// where the format parser would cost more than the rest of the name.
+void FormatNumberedName(char* out, size_t size, const char* base, long long number) {
+    char digits[24];
+    const char* digitsEnd = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    const size_t baseLength = std::min(std::strlen(base), size - 1);
+    std::memmove(out, base, baseLength);
+    const size_t digitCount = std::min(size_t(digitsEnd - digits), size - 1 - baseLength);
+    std::memcpy(out + baseLength, digits, digitCount);
+    out[baseLength + digitCount] = '\0';
 }
 
 // True when an object other than `except` has the name, without regard to case.
@@ -121,10 +140,11 @@ const ObjectShapeServices& GetObjectShapeServices() {
 // ---- Construction ------------------------------------------------------------
 
 CQELObject::CQELObject() : CQELMain() {
-    Registry().Insert(this);
+    // Named before it joins the table, so that the table files it once.
     ObjectTableState& state = State();
     ++state.nameCounter;
-    std::snprintf(m_name, sizeof m_name, "%s%d", kGeneratedBase, state.nameCounter);
+    FormatNumberedName(m_name, sizeof m_name, kGeneratedBase, state.nameCounter);
+    Registry().Insert(this);
     char base[kNameSize];
     CopyBounded(base, m_name, kNameSize - 1);
     MakeUniqueName(base);
@@ -143,6 +163,7 @@ CQELObject::CQELObject(CQELGeometry** group, const CQELGeometry* source) : CQELM
         *group = m_geometry;
     Registry().Insert(this);
     std::snprintf(m_name, sizeof m_name, "%s%d", kGeneratedBase, state.constructionCounter);
+    Registry().NameChanged(this);
     char base[kNameSize];
     CopyBounded(base, m_name, kNameSize - 1);
     MakeUniqueName(base);
@@ -199,22 +220,34 @@ CQELObject::CQELObject(const CQELObject& source) : CQELMain() {
 // ---- Destruction -------------------------------------------------------------
 
 CQELObject::~CQELObject() {
+    // When the whole project is reset, the pages are already gone, and the
+    // behaviours, actions and the other objects that could name this one go
+    // right after it without reading what they name; detaching from each
+    // and counting the users of each component for every object would take
+    // time in the square of the project's size. Groups still let go of
+    // their members, so that none outlives an object it lists.
+    const bool wholeProjectGoes = CQELMain::IsResetting();
     ClearHistoryRefs(this);
 
     // Out of every place that lists the object.
     if (auto removeFromTables = State().services.removeObjectFromTables)
         removeFromTables(this);
-    for (int i = 0; i < CQELScene::GetCount(); ++i)
-        if (CQELScene* page = CQELScene::GetAt(i))
-            page->RemoveObject(this);
-    const CQELRegistry<CQELGeometry>& geometries = CQELGeometry::Registry();
-    for (int i = 0; i < geometries.GetCount(); ++i) {
-        CQELGeometry* geometry = geometries.GetAt(i);
-        if (IsGroup(geometry))
-            geometry->RemoveMember(this);
+    if (wholeProjectGoes) {
+        for (CQELGeometry* group : State().resetGroups)
+            group->RemoveMember(this);
+    } else {
+        for (int i = 0; i < CQELScene::GetCount(); ++i)
+            if (CQELScene* page = CQELScene::GetAt(i))
+                page->RemoveObject(this);
+        const CQELRegistry<CQELGeometry>& geometries = CQELGeometry::Registry();
+        for (int i = 0; i < geometries.GetCount(); ++i) {
+            CQELGeometry* geometry = geometries.GetAt(i);
+            if (IsGroup(geometry))
+                geometry->RemoveMember(this);
+        }
+        CQELAction::DetachObject(this);
+        CQELEvent::DetachObject(this);
     }
-    CQELAction::DetachObject(this);
-    CQELEvent::DetachObject(this);
 
     // Leaving the table first means that every other object is counted
     // below, and this one is not.
@@ -223,11 +256,8 @@ CQELObject::~CQELObject() {
     m_typeWord = 0;
     m_deleted = 0;
 
-    // Components no one else uses go with the object. When the whole project
-    // is reset they all go right after the objects anyway, and counting the
-    // users of each for every object would take time in the square of the
-    // project's size.
-    const bool wholeProjectGoes = CQELMain::IsResetting();
+    // Components no one else uses go with the object; in a reset they all
+    // go after the objects anyway.
     bool deleteShading = !wholeProjectGoes && m_shading &&
                          CQELAction::CountAttributeUsers(m_shading) == 0 &&
                          CountAttributeUsers(m_shading) == 0;
@@ -244,12 +274,10 @@ CQELObject::~CQELObject() {
                         CountActionUsers(m_action) == 0;
     bool deleteSound = !wholeProjectGoes && m_sound && CountSoundUsers(m_sound) == 0;
 
-    if (m_trigger && m_trigger != this && IsListed(m_trigger))
+    if (!wholeProjectGoes && m_trigger && m_trigger != this && IsListed(m_trigger))
         UpdateTriggerMark(m_trigger, this, false);
 
-    // The other objects forget this one. In a reset they are deleted next,
-    // and no destructor follows these references (a trigger is looked up in
-    // the table before it is used), so they need not be walked.
+    // The other objects forget this one.
     for (int i = 0; !wholeProjectGoes && i < objects.GetCount(); ++i) {
         CQELObject* other = objects.GetAt(i);
         if (!other)
@@ -319,7 +347,18 @@ int GetObjectIndex(const CQELObject* object) {
 }
 
 void DeleteAllObjects() {
+    std::vector<CQELGeometry*>& groups = State().resetGroups;
+    groups.clear();
+    if (CQELMain::IsResetting()) {
+        const CQELRegistry<CQELGeometry>& geometries = CQELGeometry::Registry();
+        for (int i = 0; i < geometries.GetCount(); ++i) {
+            CQELGeometry* geometry = geometries.GetAt(i);
+            if (IsGroup(geometry))
+                groups.push_back(geometry);
+        }
+    }
     CQELObject::Registry().DeleteAll();
+    groups.clear();
     State().constructionCounter = 0;
     State().nameCounter = -1;
 }
@@ -457,16 +496,17 @@ char* CQELObject::MakeUniqueName(const char* base) {
         number = std::max(counter, 0);
     } else if (!hadNumber && FindObjectByName(work) == this) {
         CopyBounded(m_name, work, kNameSize - 1);
+        Registry().NameChanged(this);
         return m_name;
     }
 
     char candidate[kNameSize] = {};
     for (int attempt = 0; attempt < kMaxNameNumber; ++attempt) {
         char digits[24];
-        int digitCount = std::snprintf(digits, sizeof digits, "%lld", number);
+        int digitCount = int(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
         if (int(std::strlen(work)) + digitCount >= kNameBaseLength)
             work[std::max(kMaxGeneratedNameLength - digitCount, 0)] = '\0';
-        std::snprintf(candidate, sizeof candidate, "%s%s", work, digits);
+        FormatNumberedName(candidate, sizeof candidate, work, number);
         CQELObject* found = FindObjectByName(candidate);
         if (!found || found == this)
             break;
@@ -475,6 +515,7 @@ char* CQELObject::MakeUniqueName(const char* base) {
             counter = 0;
     }
     CopyBounded(m_name, candidate, kMaxGeneratedNameLength);
+    Registry().NameChanged(this);
     if (counterRule && counter < number)
         counter = int(std::min<long long>(number + 1, kMaxNameNumber));
     return m_name;
@@ -495,6 +536,7 @@ int CQELObject::SetName(const char* text) {
         return i;
     }
     CopyBounded(m_name, safe, kNameSize - 1);
+    Registry().NameChanged(this);
     return 0;
 }
 
@@ -520,6 +562,7 @@ bool CQELObject::MakeDeletedName() {
     std::strncat(work, kDeletedSuffix, sizeof work - std::strlen(work) - 2);
     bool unique = MakeUniqueWithLetter(work);
     CopyBounded(m_name, work, kNameSize - 1);
+    Registry().NameChanged(this);
     return unique;
 }
 
@@ -532,6 +575,7 @@ bool CQELObject::RestoreDeletedName() {
     MakeSafeIdentifier(safe, work, kNameBaseLength);
     bool unique = MakeUniqueWithLetter(safe);
     CopyBounded(m_name, safe, kNameSize - 1);
+    Registry().NameChanged(this);
     return unique;
 }
 
@@ -553,6 +597,7 @@ int NormalizeObjectNames() {
         if (std::strcmp(safe, object->GetName()) != 0)
             ++changed;
         std::strcpy(object->m_name, safe);
+        CQELObject::Registry().NameChanged(object);
     }
 
     // Objects 1 .. count - 1 in byte order of their names, renumbered.

@@ -184,9 +184,15 @@ CQELScene::~CQELScene() {
     if (registered)
         --tables.count;
 
-    CQELEvent::DetachPage(this);
-    ClearPageLinks(this);
-    for (int i = 0; i < tables.count + (registered ? 1 : 0); ++i) {
+    // In a reset of the whole project the pages go first, and the other
+    // pages, the objects and the behaviours that name this one go after it
+    // without reading the pages they name.
+    const bool wholeProjectGoes = CQELMain::IsResetting();
+    if (!wholeProjectGoes) {
+        CQELEvent::DetachPage(this);
+        ClearPageLinks(this);
+    }
+    for (int i = 0; !wholeProjectGoes && i < tables.count + (registered ? 1 : 0); ++i) {
         CQELScene* page = tables.pages[i];
         if (!page || page == this)
             continue;

@@ -13,6 +13,10 @@
 
 namespace {
 
+// The archive hands the file, and takes from it, this much at a time: few
+// enough calls that a project moves at the speed of the disk.
+constexpr int kArchiveBufferSize = 1 << 16;
+
 void StartEmptyProject() {
     CQELMain::ResetProject(1);
 }
@@ -49,7 +53,7 @@ int LoadProjectFile(const char* path, DWORD documentFlags, int* fileVersion,
     char buildLabel[kBuildLabelReadSize] = {};
     int result = kResultReadFailure;
     try {
-        CArchive archive(&file, CArchive::load);
+        CArchive archive(&file, CArchive::load, kArchiveBufferSize);
         archive.m_strFileName = path;
         result = CQELMain::SerializeProject(path, archive, &version, productLabel, buildLabel,
                                             &documentFlags);
@@ -82,7 +86,7 @@ int SaveProjectFile(const char* path, int version, DWORD documentFlags, const ch
     ProjectPathScope projectPath(path);
     int result = kResultWriteFailure;
     try {
-        CArchive archive(&file, CArchive::store);
+        CArchive archive(&file, CArchive::store, kArchiveBufferSize);
         archive.m_strFileName = path;
         CString product(kProductLabel);
         CString build(buildLabel ? buildLabel : "");

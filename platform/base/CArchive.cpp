@@ -20,21 +20,30 @@ constexpr DWORD kMaxMapCount = 0x3FFFFFFEu;
 // Strings longer than this are damage in any file the program reads.
 constexpr ULONGLONG kMaxStringLength = 0x7FFFFFF0u;
 
+// Below this a buffer costs more calls to the file than it saves.
+constexpr int kMinBufferSize = 128;
+
 } // namespace
 
-CArchive::CArchive(CFile* file, UINT mode, int, void*)
-    : m_file(file), m_loading((mode & load) != 0) {
+CArchive::CArchive(CFile* file, UINT mode, int bufferSize, void*)
+    : m_file(file), m_loading((mode & load) != 0), m_flushOnDelete((mode & bNoFlushOnDelete) == 0),
+      m_buffer(size_t(std::max(bufferSize, kMinBufferSize))) {
     m_loadTable.push_back(nullptr);
     m_loadClasses.push_back(nullptr);
+    if (m_loading) {
+        ULONGLONG length = m_file->GetLength();
+        ULONGLONG position = m_file->GetPosition();
+        m_fileBytesLeft = position < length ? length - position : 0;
+    }
 }
 
 CArchive::~CArchive() {
-    if (!m_closed && !m_loading) {
-        try {
-            Flush();
-        } catch (const CException&) {
-            // A destructor cannot report; Close() is the checked path.
-        }
+    if (m_closed || !m_flushOnDelete)
+        return;
+    try {
+        Flush();
+    } catch (const CException&) {
+        // A destructor cannot report; Close() is the checked path.
     }
 }
 
@@ -48,9 +57,38 @@ void CArchive::CheckStoring() const {
         AfxThrowArchiveException(CArchiveException::readOnly, m_strFileName);
 }
 
+UINT CArchive::ReadFile(void* buffer, UINT count) {
+    UINT done = m_file->Read(buffer, count);
+    m_fileBytesLeft -= std::min<ULONGLONG>(done, m_fileBytesLeft);
+    return done;
+}
+
 UINT CArchive::Read(void* buffer, UINT count) {
     CheckLoading();
-    return m_file->Read(buffer, count);
+    BYTE* out = static_cast<BYTE*>(buffer);
+    UINT done = 0;
+    while (done < count) {
+        if (m_position == m_limit) {
+            UINT wanted = count - done;
+            // Large reads go straight to the caller's memory.
+            if (wanted >= m_buffer.size()) {
+                UINT got = ReadFile(out + done, wanted);
+                if (got == 0)
+                    break;
+                done += got;
+                continue;
+            }
+            m_position = 0;
+            m_limit = ReadFile(m_buffer.data(), UINT(m_buffer.size()));
+            if (m_limit == 0)
+                break;
+        }
+        size_t chunk = std::min<size_t>(count - done, m_limit - m_position);
+        std::memcpy(out + done, m_buffer.data() + m_position, chunk);
+        m_position += chunk;
+        done += UINT(chunk);
+    }
+    return done;
 }
 
 void CArchive::ReadExact(void* buffer, UINT count) {
@@ -58,16 +96,50 @@ void CArchive::ReadExact(void* buffer, UINT count) {
         AfxThrowArchiveException(CArchiveException::endOfFile, m_strFileName);
 }
 
-void CArchive::Write(const void* buffer, UINT count) {
-    CheckStoring();
+void CArchive::WriteFile(const void* buffer, size_t count) {
     try {
-        m_file->Write(buffer, count);
+        m_file->Write(buffer, UINT(count));
     } catch (const CFileException&) {
         AfxThrowArchiveException(CArchiveException::genericException, m_strFileName);
     }
 }
 
+void CArchive::Write(const void* buffer, UINT count) {
+    CheckStoring();
+    if (count <= m_buffer.size() - m_position) {
+        if (count)
+            std::memcpy(m_buffer.data() + m_position, buffer, count);
+        m_position += count;
+        return;
+    }
+    EmptyBuffer();
+    if (count >= m_buffer.size()) {
+        WriteFile(buffer, count);
+        return;
+    }
+    std::memcpy(m_buffer.data(), buffer, count);
+    m_position = count;
+}
+
+void CArchive::EmptyBuffer() {
+    if (m_loading) {
+        size_t unread = m_limit - m_position;
+        m_position = m_limit = 0;
+        if (unread) {
+            m_fileBytesLeft += unread;
+            m_file->Seek(-LONGLONG(unread), CFile::current);
+        }
+        return;
+    }
+    // Taken out first, so that a failed write is not written again.
+    size_t collected = m_position;
+    m_position = 0;
+    if (collected)
+        WriteFile(m_buffer.data(), collected);
+}
+
 void CArchive::Flush() {
+    EmptyBuffer();
     if (m_loading)
         return;
     try {
@@ -83,13 +155,15 @@ void CArchive::Close() {
 }
 
 void CArchive::Abort() {
+    m_position = m_limit = 0;
     m_closed = true;
 }
 
 ULONGLONG CArchive::GetBytesLeft() const {
-    ULONGLONG length = m_file->GetLength();
-    ULONGLONG position = m_file->GetPosition();
-    return position < length ? length - position : 0;
+    // A store writes at the end of what it has written: nothing is left.
+    if (!m_loading)
+        return 0;
+    return (m_limit - m_position) + m_fileBytesLeft;
 }
 
 CArchive& CArchive::operator>>(bool& value) {

@@ -2,11 +2,20 @@
 // fixed by existing files: little-endian numbers, strings with a 1-, 3- or
 // 7-byte length prefix, counts as a WORD or 0xFFFF + DWORD, and stored
 // objects tagged with class records and back-references.
+//
+// The archive keeps a buffer of its own, as the class library's does: a
+// store collects fields and hands the file whole buffers, and a load reads
+// whole buffers ahead. The file's length is taken once when loading starts,
+// so that the bytes left are known without asking the file. Flush (and
+// Close, and the destructor unless bNoFlushOnDelete) writes what is
+// collected, or, when loading, puts the file back at the first byte not yet
+// read, so that the file can be used on from there.
 #pragma once
 
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
+#include <cstring>
 #include <unordered_map>
 #include <vector>
 
@@ -33,6 +42,7 @@ public:
     void Write(const void* buffer, UINT count);
     void Flush();
     void Close();
+    // Ends the archive without writing what is still collected.
     void Abort();
 
     // Bytes between the read position and the end of the data: readers check
@@ -99,16 +109,32 @@ public:
     CString m_strFileName;
 
 private:
+    // Little-endian in memory already; the archive format is the same.
     template <typename T> CArchive& WriteValue(T value) {
-        // Little-endian in memory already; the archive format is the same.
-        Write(&value, sizeof value);
+        if (!m_loading && m_buffer.size() - m_position >= sizeof value) {
+            std::memcpy(m_buffer.data() + m_position, &value, sizeof value);
+            m_position += sizeof value;
+        } else {
+            Write(&value, sizeof value);
+        }
         return *this;
     }
     template <typename T> CArchive& ReadValue(T& value) {
-        ReadExact(&value, sizeof value);
+        if (m_loading && m_limit - m_position >= sizeof value) {
+            std::memcpy(&value, m_buffer.data() + m_position, sizeof value);
+            m_position += sizeof value;
+        } else {
+            ReadExact(&value, sizeof value);
+        }
         return *this;
     }
     void ReadExact(void* buffer, UINT count);
+    // Reads from the file past the buffer, keeping the count of bytes left.
+    UINT ReadFile(void* buffer, UINT count);
+    void WriteFile(const void* buffer, size_t count);
+    // Store: hands the collected bytes to the file. Load: puts the file
+    // back at the first unread byte and empties the buffer.
+    void EmptyBuffer();
     void CheckLoading() const;
     void CheckStoring() const;
     // Length prefix of a string; `wide` is set when the wide-string marker
@@ -118,7 +144,15 @@ private:
 
     CFile* m_file;
     bool m_loading;
+    bool m_flushOnDelete;
     bool m_closed = false;
+    // Store: bytes 0 .. m_position are collected. Load: bytes m_position ..
+    // m_limit are read ahead and not yet taken.
+    std::vector<BYTE> m_buffer;
+    size_t m_position = 0;
+    size_t m_limit = 0;
+    // Load: bytes of the file after those read into the buffer.
+    ULONGLONG m_fileBytesLeft = 0;
     UINT m_objectSchema = UINT(-1);
     // Back-reference tables: index 0 is the null tag, classes and objects
     // share the numbering.

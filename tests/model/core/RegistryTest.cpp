@@ -30,6 +30,7 @@ public:
     const char* GetName() const { return m_name; }
     void Rename(const char* name) {
         CQELRegistry<CTestComponent>::CopyName(m_name, sizeof m_name, name);
+        s_registry.NameChanged(this);
     }
 
     static void DeleteAll() { s_registry.DeleteAll(); }
@@ -121,6 +122,107 @@ TEST_F(RegistryTest, OnlyEarlierInstancesCountAsAClash) {
     auto* third = new CTestComponent;
     EXPECT_EQ(CTestComponent::s_registry.FindByName("shd1"), made[0]);
     (void)third;
+}
+
+TEST_F(RegistryTest, ClashRuleGivesTheFirstFreeThreeLetterNameFromTheCounter) {
+    struct Case {
+        std::vector<const char*> held; // names of the instances made before
+        const char* candidate;
+        const char* expected;
+        int clashes; // how far the clash counter moves
+    };
+    const Case cases[] = {
+        {{"shd0"}, "free", "free", 0},
+        {{"shd0"}, "shd0", "shd1", 1},
+        // Numbers are tried in order, each taken one moving the counter on.
+        {{"shd0", "shd1", "shd2"}, "shd0", "shd3", 3},
+        {{"pattern"}, "pattern", "pat1", 1},
+        {{"pattern", "pat1"}, "pattern", "pat2", 2},
+        {{"ab"}, "ab", "ab1", 1},
+        {{""}, "", "1", 1},
+        // The candidate is cut to the field before it is compared.
+        {{"abcdefghijklmno"}, "abcdefghijklmnopq", "abc1", 1},
+        // A taken name that the clash rule would give is skipped too.
+        {{"abc1", "abcd"}, "abcd", "abc2", 2},
+    };
+    auto& registry = CTestComponent::s_registry;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.candidate);
+        CTestComponent::DeleteAll();
+        registry.ResetCounters();
+        std::vector<CTestComponent*> held = Make(int(c.held.size()));
+        for (size_t i = 0; i < held.size(); ++i)
+            held[i]->Rename(c.held[i]);
+        auto* made = new CTestComponent;
+        const int clashesBefore = registry.GetClashCounter();
+        registry.MakeUniqueName(made, const_cast<char*>(made->GetName()), 16, c.candidate);
+        EXPECT_STREQ(made->GetName(), c.expected);
+        EXPECT_EQ(registry.GetClashCounter() - clashesBefore, c.clashes);
+        EXPECT_EQ(registry.FindByName(c.expected), made);
+        for (size_t i = 0; i < held.size(); ++i)
+            EXPECT_EQ(registry.FindByName(c.held[i]), held[i]);
+        EXPECT_TRUE(registry.IsNameIndexCurrent());
+    }
+}
+
+TEST_F(RegistryTest, NameLookupFollowsRenamesRemovalsAndTheFirstPosition) {
+    auto made = Make(4); // shd0 .. shd3
+    auto& registry = CTestComponent::s_registry;
+    made[3]->Rename("same");
+    made[1]->Rename("same");
+    EXPECT_EQ(registry.FindByName("same"), made[1]);
+    EXPECT_EQ(registry.FindOther("same", made[1]), made[3]);
+    EXPECT_EQ(registry.FindByName("shd1"), nullptr);
+    delete made[1];
+    EXPECT_EQ(registry.FindByName("same"), made[3]);
+    EXPECT_EQ(registry.FindOther("same", made[3]), nullptr);
+    made[0]->Rename("same");
+    EXPECT_EQ(registry.FindByName("same"), made[0]);
+    EXPECT_EQ(registry.FindByName(nullptr), nullptr);
+    EXPECT_TRUE(registry.IsNameIndexCurrent());
+}
+
+TEST_F(RegistryTest, NameLookupMatchesAScanThroughManyRenamesAndRemovals) {
+    auto& registry = CTestComponent::s_registry;
+    // The first instance in position order with the name, found the slow way.
+    auto scan = [&registry](const std::string& name) -> CTestComponent* {
+        for (int i = 0; i < registry.GetCount(); ++i)
+            if (name == registry.GetAt(i)->GetName())
+                return registry.GetAt(i);
+        return nullptr;
+    };
+    std::vector<CTestComponent*> live = Make(300);
+    unsigned state = 12345;
+    auto next = [&state](unsigned range) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % range;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const std::string name = "n" + std::to_string(next(40)); // many share a name
+        switch (next(4)) {
+        case 0:
+            live[next(unsigned(live.size()))]->Rename(name.c_str());
+            break;
+        case 1:
+            if (live.size() > 1) {
+                size_t at = next(unsigned(live.size()));
+                delete live[at];
+                live.erase(live.begin() + long(at));
+            }
+            break;
+        case 2:
+            live.push_back(new CTestComponent);
+            break;
+        default:
+            break;
+        }
+        ASSERT_EQ(registry.FindByName(name.c_str()), scan(name)) << step;
+    }
+    for (int n = 0; n < 40; ++n) {
+        const std::string name = "n" + std::to_string(n);
+        EXPECT_EQ(registry.FindByName(name.c_str()), scan(name)) << name;
+    }
+    EXPECT_TRUE(registry.IsNameIndexCurrent());
 }
 
 TEST_F(RegistryTest, ProjectResetDeletesThroughTheInstalledHook) {

@@ -38,6 +38,12 @@ protected:
         m_zero = new CQELObject();
         new CQELGeometry(); // the geometry table's default element
     }
+    // Whatever a test renamed, lookups by name still see every name.
+    void TearDown() override {
+        EXPECT_TRUE(CQELObject::Registry().IsNameIndexCurrent());
+        EXPECT_TRUE(CQELGeometry::Registry().IsNameIndexCurrent());
+        ModelTest::TearDown();
+    }
     // A page as the document makes one: the default object in slot 0.
     CQELScene* MakePage() {
         if (CQELScene::GetCount() == 0)
@@ -354,6 +360,20 @@ TEST_F(ObjectTableTest, DestroyingAnObjectTakesItOffEveryPage) {
     ASSERT_TRUE(page->ContainsObject(object, 0));
     delete object;
     EXPECT_EQ(page->FindObject(object), -1);
+}
+
+TEST_F(ObjectTableTest, DestroyingAnObjectTakesItOutOfBehavioursAndAnimationPaths) {
+    CQELObject* object = new CQELObject();
+    CQELObject* other = new CQELObject();
+    auto* behaviour = new CQELEvent;
+    behaviour->SetTarget(TRUE, object);
+    behaviour->SetTarget(TRUE, other);
+    auto* action = new CQELAction;
+    action->SetObject(object);
+    delete object;
+    ASSERT_EQ(behaviour->GetTargetCount(), 1);
+    EXPECT_EQ(behaviour->GetTarget(0), other);
+    EXPECT_EQ(action->GetObject(), nullptr);
 }
 
 // ---- Use counts ----------------------------------------------------------------

@@ -85,6 +85,34 @@ std::map<std::string, std::string> ReferencesByName() {
     return references;
 }
 
+// Every registry finds each item by the name it holds.
+bool NameIndexesAreCurrent() {
+    return CQELObject::Registry().IsNameIndexCurrent() &&
+           CQELGeometry::Registry().IsNameIndexCurrent() &&
+           CQELAttribute::Registry().IsNameIndexCurrent() &&
+           CQELEvent::Registry().IsNameIndexCurrent() &&
+           CQELAction::Registry().IsNameIndexCurrent();
+}
+
+// What an empty model shows beyond its dump: the tables and the counters
+// that name new items.
+std::vector<int> EmptyModelCounters() {
+    return {CQELObject::GetCount(),
+            CQELGeometry::GetCount(),
+            CQELAttribute::GetCount(),
+            CQELSound::GetCount(),
+            CQELEvent::GetCount(),
+            CQELAction::GetCount(),
+            CQELScene::GetCount(),
+            CImage::GetCount(),
+            CQELObject::GetNameCounter(),
+            CQELObject::GetConstructionCounter(),
+            CQELGeometry::GetNameCounter(),
+            CQELAttribute::Registry().GetCreationCounter(),
+            CQELEvent::Registry().GetCreationCounter(),
+            CQELAction::Registry().GetCreationCounter()};
+}
+
 class ProjectRoundTripTest : public ModelSettingsTest {
 protected:
     std::string Path(const char* name) { return m_folder->Path() + name; }
@@ -205,6 +233,7 @@ TEST_F(ProjectRoundTripTest, WholeProjectReadsBackAsItWasAndSavesToTheSameBytes)
         EXPECT_EQ(CQELMain::GetCompression(), 40);
         EXPECT_EQ(DumpProjectJson(0, version, contents), built);
         EXPECT_EQ(ReferencesByName(), builtReferences);
+        EXPECT_TRUE(NameIndexesAreCurrent());
         ASSERT_EQ(CQELScene::GetCount(), 5);
         EXPECT_TRUE(CQELScene::GetAt(1)->IsMaster());
         EXPECT_FALSE(CQELScene::GetAt(2)->IsMaster());
@@ -250,6 +279,39 @@ TEST_F(ProjectRoundTripTest, AppendedProjectKeepsItsReferencesAfterTheItemsAlrea
         expected.emplace(item, references);
     EXPECT_EQ(ReferencesByName(), expected);
     EXPECT_EQ(CQELObject::GetAt(objectsBefore)->GetLinkPage(), CQELScene::GetAt(pagesBefore + 1));
+    EXPECT_TRUE(NameIndexesAreCurrent());
+}
+
+TEST_F(ProjectRoundTripTest, ResetOfAFullProjectLeavesTheSameEmptyModelAsResetOfAnEmptyOne) {
+    // Settings are not the reset's business: the save rebuilds some.
+    const ProjectDumpParts contents{.settings = false};
+    CQELMain::ResetProject(1);
+    const std::string emptyDump = DumpProjectJson(0, kCurrentFileVersion, contents);
+    const std::vector<int> emptyCounters = EmptyModelCounters();
+
+    BuildProject("", 4);
+    // References across the tables, which the reset does not untie one by
+    // one: behaviours and an animation path naming objects, objects naming
+    // each other.
+    auto* second = new CQELEvent;
+    second->SetTarget(TRUE, CQELObject::GetAt(1));
+    CQELAction::GetAt(1)->SetObject(CQELObject::GetAt(2));
+    ASSERT_TRUE(CQELObject::GetAt(3)->SetFollower(CQELObject::GetAt(4)));
+    CQELObject::GetAt(4)->SetReferencedObject(CQELObject::GetAt(1));
+    const std::string saved = Path("full.qel");
+    ASSERT_EQ(Save(saved, kCurrentFileVersion), kResultOk);
+
+    CQELMain::ResetProject(1);
+    EXPECT_EQ(DumpProjectJson(0, kCurrentFileVersion, contents), emptyDump);
+    EXPECT_EQ(EmptyModelCounters(), emptyCounters);
+    EXPECT_TRUE(NameIndexesAreCurrent());
+
+    // The same after a load, whose items the reset before the next load
+    // takes.
+    ASSERT_EQ(LoadProjectFile(saved.c_str()), kResultOk);
+    CQELMain::ResetProject(1);
+    EXPECT_EQ(DumpProjectJson(0, kCurrentFileVersion, contents), emptyDump);
+    EXPECT_EQ(EmptyModelCounters(), emptyCounters);
 }
 
 TEST_F(ProjectRoundTripTest, RelativePathsFollowTheProjectFileToItsNewFolder) {

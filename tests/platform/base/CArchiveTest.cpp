@@ -288,6 +288,32 @@ TEST(ArchiveFiles, FileArchiveRoundTripsAndReportsWriteErrors) {
     rmdir(folder);
 }
 
+TEST(ArchiveFiles, FileIsLeftAtTheFirstByteTheArchiveDidNotTake) {
+    // The archive reads ahead in whole buffers; closing it, or deleting it,
+    // puts the file back where its reader stopped.
+    Bytes bytes(10000);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = BYTE(i * 7);
+    for (bool closeFirst : {true, false}) {
+        SCOPED_TRACE(closeFirst);
+        CMemFile file(bytes.data(), UINT(bytes.size()));
+        {
+            CArchive archive(&file, CArchive::load, 256);
+            int32_t value = 0;
+            archive >> value;
+            BYTE skipped[300];
+            EXPECT_EQ(archive.Read(skipped, sizeof skipped), sizeof skipped);
+            EXPECT_EQ(archive.GetBytesLeft(), bytes.size() - 304);
+            if (closeFirst)
+                archive.Close();
+        }
+        EXPECT_EQ(file.GetPosition(), 304u);
+        BYTE next = 0;
+        ASSERT_EQ(file.Read(&next, 1), 1u);
+        EXPECT_EQ(next, bytes[304]);
+    }
+}
+
 TEST(ArchiveFiles, WindowsDrivePathsDoNotOpen) {
     CFile file;
     CFileException error;
