@@ -218,8 +218,10 @@ BOOL CImageGIF::ReadFile(const char* path, int&) {
         }
 
         // A file too small to hold the frame it declares fails before the
-        // screen's raster is made.
-        if (!ImageDataCanHold(data, position, uint64_t(width) * uint64_t(height)))
+        // screen's raster is made; so does a screen that the image data could
+        // not cover, since its raster would cost far more than the file.
+        if (!ImageDataCanHold(data, position, uint64_t(width) * uint64_t(height)) ||
+            !ImageDataCanHold(data, position, uint64_t(screenWidth) * uint64_t(screenHeight)))
             return FALSE;
         Create(screenWidth, screenHeight, 8, -1);
         if (!m_pixels)

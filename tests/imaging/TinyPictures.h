@@ -59,10 +59,11 @@ inline std::vector<uint8_t> TinyGif(int screenWidth, int screenHeight, int frame
     return out;
 }
 
-// A GIF whose frame covers the screen and whose image data is one sub-block
-// of `dataBytes` bytes: far too little for a large frame.
-inline std::vector<uint8_t> TinyGifWithData(int screenWidth, int screenHeight, int dataBytes) {
-    std::vector<uint8_t> out = TinyGif(screenWidth, screenHeight);
+// A GIF whose frame (the whole screen unless given) has image data of one
+// sub-block of `dataBytes` bytes: far too little for a large frame or screen.
+inline std::vector<uint8_t> TinyGifWithData(int screenWidth, int screenHeight, int dataBytes,
+                                            int frameWidth = 0, int frameHeight = 0) {
+    std::vector<uint8_t> out = TinyGif(screenWidth, screenHeight, frameWidth, frameHeight);
     out.push_back(0x08); // code size
     out.push_back(uint8_t(dataBytes));
     for (int i = 0; i < dataBytes; ++i)

@@ -37,6 +37,8 @@ TEST(TinyPictures, FilesTooSmallForTheirDeclaredPictureFailWithoutARaster) {
         {"GIF screen 17160 x 28672", gif, TinyGif(17160, 28672)},
         {"GIF screen 24832 x 14091, 1 x 1 frame", gif, TinyGif(24832, 14091, 1, 1)},
         {"GIF frame 17160 x 28672 from 20 bytes", gif, TinyGifWithData(17160, 28672, 20)},
+        {"GIF 1 x 1 frame with its data on a 17160 x 28672 screen", gif,
+         TinyGifWithData(17160, 28672, 6, 1, 1)},
         {"PNG 16384 x 8192", png, TinyPng()},
     };
     TemporaryFolder folder;
@@ -52,18 +54,25 @@ TEST(TinyPictures, FilesTooSmallForTheirDeclaredPictureFailWithoutARaster) {
     }
 }
 
-// The same files at a size their data can hold load as before.
+// The same files at a size their data can hold load as before, also with a
+// frame smaller than the screen.
 TEST(TinyPictures, SmallPicturesWithTheSameLayoutStillLoad) {
+    struct Case {
+        int screenWidth, screenHeight, frameWidth, frameHeight;
+    } cases[] = {{4, 4, 0, 0}, {40, 30, 2, 2}};
     TemporaryFolder folder;
-    const std::string path = folder.Path("small.gif");
-    const std::vector<uint8_t> bytes = TinyGifWithData(4, 4, 6);
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    CImageGIF image;
-    int alphaMode = kAlphaModeAsStored;
-    ASSERT_TRUE(image.ReadFile(path.c_str(), alphaMode));
-    EXPECT_EQ(image.GetWidth(), 4);
-    EXPECT_EQ(image.GetHeight(), 4);
+    for (const Case& c : cases) {
+        const std::string path = folder.Path("small.gif");
+        const std::vector<uint8_t> bytes =
+            TinyGifWithData(c.screenWidth, c.screenHeight, 6, c.frameWidth, c.frameHeight);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        CImageGIF image;
+        int alphaMode = kAlphaModeAsStored;
+        ASSERT_TRUE(image.ReadFile(path.c_str(), alphaMode)) << c.screenWidth;
+        EXPECT_EQ(image.GetWidth(), c.screenWidth);
+        EXPECT_EQ(image.GetHeight(), c.screenHeight);
+    }
 }
 
 } // namespace
