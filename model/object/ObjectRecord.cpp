@@ -108,7 +108,7 @@ void WriteBlock(CArchive& archive, const CTransformBlock& block) {
 }
 
 void ReadBlock(CArchive& archive, CTransformBlock& block, int version) {
-    const CTransformBlock defaults;
+    static constexpr CTransformBlock defaults;
     int count = BlockValueCount(version);
     for (int i = 0; i < count; ++i) {
         const double fieldDefault = defaults.*kBlockFields[i];
@@ -148,7 +148,9 @@ void ReadName(CArchive& archive, int version, char* name, int nameSize) {
         kept[keptCount - 1] = '\0';
     else
         kept[0] = '\0';
-    std::snprintf(name, size_t(nameSize), "%s", kept);
+    const size_t length = std::min(std::strlen(kept), size_t(nameSize) - 1);
+    std::memcpy(name, kept, length);
+    name[length] = '\0';
 }
 
 DWORD PackFlags(const CQELObject& object) {
