@@ -293,13 +293,16 @@ int CQELObject::ReadRecord(CArchive& archive, int version) {
         m_reRender = 0;
     }
 
-    SetLink(nullptr);
     SetLinkTitle(nullptr);
     SetLinkAttributes(nullptr);
     m_storedLinkPage = 0;
-    m_linkAddress = (packed & kPackedHasAddress) ? ReadText(archive) : nullptr;
-    if (!m_linkAddress)
+    if (packed & kPackedHasAddress) {
+        SetLink(nullptr);
+        m_linkAddress = ReadText(archive);
+    } else if (!m_linkAddress || std::strcmp(m_linkAddress, kDefaultLinkAddress) != 0) {
+        // A new object holds the default already; most records keep it.
         SetLink(kDefaultLinkAddress);
+    }
     if (version >= kObjectLinkPageFrom)
         m_storedLinkPage = ShiftStoredIndex(ReadInt(archive), kRegistryPages);
     if (packed & kPackedHasTitle)
