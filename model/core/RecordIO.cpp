@@ -3,7 +3,6 @@
 #include "platform/base/Exceptions.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 void ThrowDamaged(const CArchive& archive) {
@@ -28,30 +27,6 @@ void SkipBytes(CArchive& archive, ULONGLONG count) {
         ReadExact(archive, scratch, chunk);
         count -= chunk;
     }
-}
-
-int32_t ReadInt(CArchive& archive) {
-    int32_t value = 0;
-    archive >> value;
-    return value;
-}
-
-DWORD ReadWord(CArchive& archive) {
-    DWORD value = 0;
-    archive >> value;
-    return value;
-}
-
-double ReadFiniteDouble(CArchive& archive, double fieldDefault) {
-    double value = 0;
-    archive >> value;
-    return std::isfinite(value) ? value : fieldDefault;
-}
-
-float ReadFiniteFloat(CArchive& archive, float fieldDefault) {
-    float value = 0;
-    archive >> value;
-    return std::isfinite(value) ? value : fieldDefault;
 }
 
 void WriteCountedText(CArchive& archive, const char* text) {

@@ -7,6 +7,7 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -17,8 +18,8 @@ namespace {
 // A project reset restarts the names at geo0: the first construction bumps
 // the counter to 0.
 constexpr int kResetNameCounter = -1;
-constexpr const char* kDefaultNameFormat = "geo%d";
-// The base that draws its number from the name counter.
+// The base that draws its number from the name counter; a new geometry is
+// named the base and the counter's number.
 constexpr const char* kCounterNameBase = "geo";
 // Names keep one byte of the record's 48 for the terminator.
 constexpr int kMaxStoredNameLength = CQELGeometry::kMaxNameLength - 1;
@@ -32,6 +33,15 @@ void ResetGeometryCounters() {
     s_constructionCount = 0;
     s_loading = false;
     CQELGeometry::Registry().ResetCounters();
+}
+
+// The default name for `number`, as "geo%d" would print it, without the
+// formatting machinery that each geometry of a loaded file would pay for.
+void FormatDefaultName(char (&name)[CQELGeometry::kNameSize], int number) {
+    const size_t baseLength = std::strlen(kCounterNameBase);
+    std::memcpy(name, kCounterNameBase, baseLength);
+    char* end = std::to_chars(name + baseLength, name + sizeof name - 1, number).ptr;
+    *end = '\0';
 }
 
 // Copies at most `limit` characters of the text into a name field.
@@ -81,7 +91,7 @@ long long StrokedExtent(LONG first, LONG second, int32_t strokeWidth) {
 CQELGeometry::CQELGeometry() {
     // Named before it joins the table, so that the table files it once.
     char name[kNameSize];
-    std::snprintf(name, sizeof name, kDefaultNameFormat, BumpNameCounter());
+    FormatDefaultName(name, BumpNameCounter());
     CopyName(m_name, name, kMaxStoredNameLength);
     Registry().Insert(this);
     if (!s_loading)
@@ -99,7 +109,7 @@ CQELGeometry::CQELGeometry(const CQELGeometry* other) {
     if (!other) {
         // Nothing to copy: a geometry with the defaults of a new one.
         char name[kNameSize];
-        std::snprintf(name, sizeof name, kDefaultNameFormat, BumpNameCounter());
+        FormatDefaultName(name, BumpNameCounter());
         MakeNameUnique(name);
         TakeProjectPictureSettings(m_formatWordMain, m_formatWordMobile, m_mainQuality,
                                    m_mediaOptionMain, m_mediaOptionMobile);

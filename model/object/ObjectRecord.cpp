@@ -19,8 +19,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 namespace {
 
@@ -102,20 +105,37 @@ int BlockValueCount(int version) {
     return kBlockValues;
 }
 
+// The block's doubles lie in memory in their stored order, so that a whole
+// block moves as one run of bytes; kBlockFields lists them in the same order.
+static_assert(std::is_standard_layout_v<CTransformBlock> &&
+              sizeof(CTransformBlock) == kBlockValues * sizeof(double) &&
+              offsetof(CTransformBlock, pox) == 0 &&
+              offsetof(CTransformBlock, spare) == (kBlockValues - 1) * sizeof(double));
+
 void WriteBlock(CArchive& archive, const CTransformBlock& block) {
-    for (auto field : kBlockFields)
-        archive << block.*field;
+    archive.Write(&block, UINT(sizeof block));
 }
 
 void ReadBlock(CArchive& archive, CTransformBlock& block, int version) {
-    const CTransformBlock defaults;
+    static constexpr CTransformBlock defaults;
     int count = BlockValueCount(version);
-    for (int i = 0; i < count; ++i) {
-        const double fieldDefault = defaults.*kBlockFields[i];
-        block.*kBlockFields[i] = version >= kFirstVersionWithDoubles
-                                     ? ReadFiniteDouble(archive, fieldDefault)
-                                     : ReadFiniteFloat(archive, float(fieldDefault));
+    if (version >= kFirstVersionWithDoubles) {
+        double stored[kBlockValues];
+        const UINT wanted = UINT(count) * UINT(sizeof(double));
+        const UINT got = archive.Read(stored, wanted);
+        // The values read whole are kept even when the record ends early,
+        // as field-by-field reading would have left them.
+        const int complete = int(got / sizeof(double));
+        for (int i = 0; i < complete; ++i) {
+            const double value = stored[i];
+            block.*kBlockFields[i] = std::isfinite(value) ? value : defaults.*kBlockFields[i];
+        }
+        if (got != wanted)
+            ThrowDamaged(archive);
+        return;
     }
+    for (int i = 0; i < count; ++i)
+        block.*kBlockFields[i] = ReadFiniteFloat(archive, float(defaults.*kBlockFields[i]));
 }
 
 int32_t ShiftStoredIndex(int32_t stored, ModelRegistry registry) {
@@ -148,7 +168,9 @@ void ReadName(CArchive& archive, int version, char* name, int nameSize) {
         kept[keptCount - 1] = '\0';
     else
         kept[0] = '\0';
-    std::snprintf(name, size_t(nameSize), "%s", kept);
+    const size_t length = std::min(std::strlen(kept), size_t(nameSize) - 1);
+    std::memcpy(name, kept, length);
+    name[length] = '\0';
 }
 
 DWORD PackFlags(const CQELObject& object) {
@@ -291,13 +313,16 @@ int CQELObject::ReadRecord(CArchive& archive, int version) {
         m_reRender = 0;
     }
 
-    SetLink(nullptr);
     SetLinkTitle(nullptr);
     SetLinkAttributes(nullptr);
     m_storedLinkPage = 0;
-    m_linkAddress = (packed & kPackedHasAddress) ? ReadText(archive) : nullptr;
-    if (!m_linkAddress)
+    if (packed & kPackedHasAddress) {
+        SetLink(nullptr);
+        m_linkAddress = ReadText(archive);
+    } else if (!m_linkAddress || std::strcmp(m_linkAddress, kDefaultLinkAddress) != 0) {
+        // A new object holds the default already; most records keep it.
         SetLink(kDefaultLinkAddress);
+    }
     if (version >= kObjectLinkPageFrom)
         m_storedLinkPage = ShiftStoredIndex(ReadInt(archive), kRegistryPages);
     if (packed & kPackedHasTitle)

@@ -145,9 +145,17 @@ CQELObject::CQELObject() : CQELMain() {
     ++state.nameCounter;
     FormatNumberedName(m_name, sizeof m_name, kGeneratedBase, state.nameCounter);
     Registry().Insert(this);
-    char base[kNameSize];
-    CopyBounded(base, m_name, kNameSize - 1);
-    MakeUniqueName(base);
+    if (state.nameCounter >= 0) {
+        // What MakeUniqueName would find in the name just made, without
+        // parsing it again: every object of a loaded file comes this way.
+        char work[kNameBaseLength + 1];
+        CopyBounded(work, kGeneratedBase, kNameBaseLength);
+        NumberName(work, state.nameCounter, true);
+    } else {
+        char base[kNameSize];
+        CopyBounded(base, m_name, kNameSize - 1);
+        MakeUniqueName(base);
+    }
     ++state.constructionCounter;
     m_linkAddress = CopyText(kDefaultLinkAddress);
     m_placementFlags = DWORD(s_positionMode);
@@ -499,7 +507,11 @@ char* CQELObject::MakeUniqueName(const char* base) {
         Registry().NameChanged(this);
         return m_name;
     }
+    return NumberName(work, number, counterRule);
+}
 
+char* CQELObject::NumberName(char* work, long long number, bool counterRule) {
+    int& counter = State().nameCounter;
     char candidate[kNameSize] = {};
     for (int attempt = 0; attempt < kMaxNameNumber; ++attempt) {
         char digits[24];

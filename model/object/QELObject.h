@@ -552,6 +552,10 @@ public:
     }
 
 private:
+    // The numbering half of MakeUniqueName: `work` followed by the first
+    // free number from `number` on; the counter rule then moves the name
+    // counter past it.
+    char* NumberName(char* work, long long number, bool counterRule);
     // Moves the object, or the root of its chain, to a document position.
     void PlaceAt(double x, double y);
     // They rename and renumber the table and turn stored indices into links.

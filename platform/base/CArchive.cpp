@@ -30,6 +30,8 @@ CArchive::CArchive(CFile* file, UINT mode, int bufferSize, void*)
       m_buffer(size_t(std::max(bufferSize, kMinBufferSize))) {
     m_loadTable.push_back(nullptr);
     m_loadClasses.push_back(nullptr);
+    if (!m_loading)
+        m_storeLimit = m_buffer.size();
     if (m_loading) {
         ULONGLONG length = m_file->GetLength();
         ULONGLONG position = m_file->GetPosition();

@@ -111,7 +111,7 @@ public:
 private:
     // Little-endian in memory already; the archive format is the same.
     template <typename T> CArchive& WriteValue(T value) {
-        if (!m_loading && m_buffer.size() - m_position >= sizeof value) {
+        if (m_position + sizeof value <= m_storeLimit) {
             std::memcpy(m_buffer.data() + m_position, &value, sizeof value);
             m_position += sizeof value;
         } else {
@@ -120,7 +120,7 @@ private:
         return *this;
     }
     template <typename T> CArchive& ReadValue(T& value) {
-        if (m_loading && m_limit - m_position >= sizeof value) {
+        if (m_position + sizeof value <= m_limit) {
             std::memcpy(&value, m_buffer.data() + m_position, sizeof value);
             m_position += sizeof value;
         } else {
@@ -151,6 +151,11 @@ private:
     std::vector<BYTE> m_buffer;
     size_t m_position = 0;
     size_t m_limit = 0;
+    // The fast paths of the typed operators test one bound each: a store
+    // has no read-ahead (m_limit stays 0) and a load no room to collect in
+    // (this stays 0), so either operator on the wrong kind of archive falls
+    // through to the checked path.
+    size_t m_storeLimit = 0;
     // Load: bytes of the file after those read into the buffer.
     ULONGLONG m_fileBytesLeft = 0;
     UINT m_objectSchema = UINT(-1);
