@@ -220,6 +220,28 @@ void BM_ProjectFileSave(benchmark::State& state) {
     CQELMain::ResetProject(1);
 }
 
+// Saving as a new file: the target is removed before each run, untimed. The
+// file system flushes a file's data when a rename replaces another file
+// (the safe save's last step), so this shows what the save itself costs.
+void BM_ProjectFileSaveNew(benchmark::State& state) {
+    const std::string path = SavedSite(int(state.range(0)));
+    const double bytes = double(std::filesystem::file_size(path));
+    const double copySeconds = CopySeconds(path);
+    std::vector<double> runs;
+    for (auto _ : state) {
+        std::filesystem::remove(path);
+        Clock::time_point start = Clock::now();
+        if (SaveProjectFile(path.c_str()) != kResultOk) {
+            state.SkipWithError("the project was not saved");
+            break;
+        }
+        runs.push_back(SecondsSince(start));
+        state.SetIterationTime(runs.back());
+    }
+    Report(state, "save-new", runs, bytes, copySeconds);
+    CQELMain::ResetProject(1);
+}
+
 // Every load first discards the project before it, as the program's does.
 void BM_ProjectFileLoad(benchmark::State& state) {
     const std::string path = SavedSite(int(state.range(0)));
@@ -266,6 +288,7 @@ void ObjectCounts(benchmark::internal::Benchmark* benchmark) {
 }
 
 BENCHMARK(BM_ProjectFileSave)->Apply(ObjectCounts);
+BENCHMARK(BM_ProjectFileSaveNew)->Apply(ObjectCounts);
 BENCHMARK(BM_ProjectFileLoad)->Apply(ObjectCounts);
 BENCHMARK(BM_ProjectDiscard)->Apply(ObjectCounts);
 
