@@ -5,6 +5,7 @@
 // their default settings; ours turn bottom-up blue-first rows around, and our
 // JPEG reader uses the floating-point inverse DCT, which the "FloatDct" bare
 // read repeats so that the layer's own share can be told apart.
+#include "bench/BenchFolder.h"
 #include "imaging/ImageJPG.h"
 #include "imaging/ImagePNG.h"
 
@@ -63,30 +64,8 @@ template <class Codec> void FillCodec(Codec& codec) {
     }
 }
 
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string pattern =
-            std::filesystem::temp_directory_path().string() + "/qel-codec-bench-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        m_path = pattern + "/";
-    }
-    ~BenchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    BenchFolder(const BenchFolder&) = delete;
-    BenchFolder& operator=(const BenchFolder&) = delete;
-
-    std::string File(const char* name) const { return m_path + name; }
-
-private:
-    std::string m_path;
-};
-
 const BenchFolder& Folder() {
-    static const BenchFolder folder;
+    static const BenchFolder folder("qel-codec-bench");
     return folder;
 }
 

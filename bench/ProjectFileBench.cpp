@@ -5,6 +5,7 @@
 // most any reader or writer of it can hope for) and, for 5 000 and 20 000
 // objects, their median time over the time at 1 250 objects, so that a
 // growth faster than the project's size shows in the same run.
+#include "bench/BenchFolder.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
 #include "model/components/QELSound.h"
@@ -119,30 +120,8 @@ constexpr int kSmallestObjectCount = 1250;
 // Medians of five runs, for the copy as for the project functions.
 constexpr int kTimedRuns = 5;
 
-class BenchFolder {
-public:
-    BenchFolder() {
-        std::string pattern =
-            std::filesystem::temp_directory_path().string() + "/qel-project-bench-XXXXXX";
-        if (!::mkdtemp(pattern.data()))
-            std::abort();
-        m_path = pattern + "/";
-    }
-    ~BenchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    BenchFolder(const BenchFolder&) = delete;
-    BenchFolder& operator=(const BenchFolder&) = delete;
-
-    std::string File(const std::string& name) const { return m_path + name; }
-
-private:
-    std::string m_path;
-};
-
 const BenchFolder& Folder() {
-    static const BenchFolder folder;
+    static const BenchFolder folder("qel-project-bench");
     return folder;
 }
 
@@ -202,12 +181,18 @@ void Report(benchmark::State& state, const char* operation, const std::vector<do
         state.counters["time_vs_1250"] = seconds / found->second;
 }
 
-void BM_ProjectFileSave(benchmark::State& state) {
+// Saving over the file of the last save (the program's re-save), or as a new
+// file with the target removed before each run, untimed: the file system
+// flushes a file's data when a rename replaces another file (the safe save's
+// last step), so the second shows what the save itself costs.
+void SaveProject(benchmark::State& state, bool asNewFile) {
     const std::string path = SavedSite(int(state.range(0)));
     const double bytes = double(std::filesystem::file_size(path));
     const double copySeconds = CopySeconds(path);
     std::vector<double> runs;
     for (auto _ : state) {
+        if (asNewFile)
+            std::filesystem::remove(path);
         Clock::time_point start = Clock::now();
         if (SaveProjectFile(path.c_str()) != kResultOk) {
             state.SkipWithError("the project was not saved");
@@ -216,30 +201,16 @@ void BM_ProjectFileSave(benchmark::State& state) {
         runs.push_back(SecondsSince(start));
         state.SetIterationTime(runs.back());
     }
-    Report(state, "save", runs, bytes, copySeconds);
+    Report(state, asNewFile ? "save-new" : "save", runs, bytes, copySeconds);
     CQELMain::ResetProject(1);
 }
 
-// Saving as a new file: the target is removed before each run, untimed. The
-// file system flushes a file's data when a rename replaces another file
-// (the safe save's last step), so this shows what the save itself costs.
+void BM_ProjectFileSave(benchmark::State& state) {
+    SaveProject(state, false);
+}
+
 void BM_ProjectFileSaveNew(benchmark::State& state) {
-    const std::string path = SavedSite(int(state.range(0)));
-    const double bytes = double(std::filesystem::file_size(path));
-    const double copySeconds = CopySeconds(path);
-    std::vector<double> runs;
-    for (auto _ : state) {
-        std::filesystem::remove(path);
-        Clock::time_point start = Clock::now();
-        if (SaveProjectFile(path.c_str()) != kResultOk) {
-            state.SkipWithError("the project was not saved");
-            break;
-        }
-        runs.push_back(SecondsSince(start));
-        state.SetIterationTime(runs.back());
-    }
-    Report(state, "save-new", runs, bytes, copySeconds);
-    CQELMain::ResetProject(1);
+    SaveProject(state, true);
 }
 
 // Every load first discards the project before it, as the program's does.

@@ -1,6 +1,7 @@
 #include "model/core/TextHelpers.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -380,4 +381,14 @@ char* StraightenQuotes(char* text) {
             *text = '\'';
     }
     return text;
+}
+
+void FormatNumberedName(char* out, size_t size, const char* base, long long number) {
+    char digits[24];
+    const char* digitsEnd = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    const size_t baseLength = std::min(std::strlen(base), size - 1);
+    std::memmove(out, base, baseLength);
+    const size_t digitCount = std::min(size_t(digitsEnd - digits), size - 1 - baseLength);
+    std::memcpy(out + baseLength, digits, digitCount);
+    out[baseLength + digitCount] = '\0';
 }

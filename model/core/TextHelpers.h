@@ -50,6 +50,10 @@ void MakeSafeIdentifier(char* out, const char* text, int count);
 // trailing digits, or made only of digits, stays; `number` becomes 1 and the
 // result is FALSE.
 BOOL SplitTrailingNumber(char* name, int& length, int& number);
+// `base` followed by `number` in decimal into a field of `size` bytes, cut
+// as snprintf's "%s%lld" would cut it; generated names are made one by one
+// as a project loads, where the format parser would cost more than the rest.
+void FormatNumberedName(char* out, size_t size, const char* base, long long number);
 // The text's number as `atof` reads it (0 for no number), in single precision.
 float CStringToFloat(const char* text);
 // value x 100, rounded half away from zero: 2.5 gives 250, -0.125 gives -13.

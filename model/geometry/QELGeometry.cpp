@@ -7,7 +7,6 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -33,15 +32,6 @@ void ResetGeometryCounters() {
     s_constructionCount = 0;
     s_loading = false;
     CQELGeometry::Registry().ResetCounters();
-}
-
-// The default name for `number`, as "geo%d" would print it, without the
-// formatting machinery that each geometry of a loaded file would pay for.
-void FormatDefaultName(char (&name)[CQELGeometry::kNameSize], int number) {
-    const size_t baseLength = std::strlen(kCounterNameBase);
-    std::memcpy(name, kCounterNameBase, baseLength);
-    char* end = std::to_chars(name + baseLength, name + sizeof name - 1, number).ptr;
-    *end = '\0';
 }
 
 // Copies at most `limit` characters of the text into a name field.
@@ -91,7 +81,7 @@ long long StrokedExtent(LONG first, LONG second, int32_t strokeWidth) {
 CQELGeometry::CQELGeometry() {
     // Named before it joins the table, so that the table files it once.
     char name[kNameSize];
-    FormatDefaultName(name, BumpNameCounter());
+    FormatNumberedName(name, sizeof name, kCounterNameBase, BumpNameCounter());
     CopyName(m_name, name, kMaxStoredNameLength);
     Registry().Insert(this);
     if (!s_loading)
@@ -109,7 +99,7 @@ CQELGeometry::CQELGeometry(const CQELGeometry* other) {
     if (!other) {
         // Nothing to copy: a geometry with the defaults of a new one.
         char name[kNameSize];
-        FormatDefaultName(name, BumpNameCounter());
+        FormatNumberedName(name, sizeof name, kCounterNameBase, BumpNameCounter());
         MakeNameUnique(name);
         TakeProjectPictureSettings(m_formatWordMain, m_formatWordMobile, m_mainQuality,
                                    m_mediaOptionMain, m_mediaOptionMobile);

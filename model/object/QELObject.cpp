@@ -70,19 +70,6 @@ void CopyBounded(char* out, const char* text, size_t limit) {
     out[length] = '\0';
 }
 
-// `base` followed by `number` in decimal, cut to the field as snprintf's
-// "%s%lld" would cut it; objects are named one by one as a project loads,
-// where the format parser would cost more than the rest of the name.
-void FormatNumberedName(char* out, size_t size, const char* base, long long number) {
-    char digits[24];
-    const char* digitsEnd = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    const size_t baseLength = std::min(std::strlen(base), size - 1);
-    std::memmove(out, base, baseLength);
-    const size_t digitCount = std::min(size_t(digitsEnd - digits), size - 1 - baseLength);
-    std::memcpy(out + baseLength, digits, digitCount);
-    out[baseLength + digitCount] = '\0';
-}
-
 // True when an object other than `except` has the name, without regard to case.
 bool NameClashes(const char* name, const CQELObject* except) {
     for (int i = 0; i < CQELObject::GetCount(); ++i) {
