@@ -1,0 +1,9 @@
+// The fields that only one kind of geometry has, added to its entry in the
+// dump: corner radii, angles, points and their flags, members. Each kind
+// has its own function in tools/dump/; kinds without one add nothing.
+#pragma once
+
+class CQELGeometry;
+class JsonWriter;
+
+void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry);

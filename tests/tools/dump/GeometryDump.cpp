@@ -1,0 +1,25 @@
+#include "tools/GeometryDump.h"
+
+#include "model/geometry/QELGeometry.h"
+#include "tools/JsonWriter.h"
+
+void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry) {
+    // The motion list belongs to every kind that has an outline.
+    if (geometry.IsMotionOn()) {
+        CQELGeometry& motion = const_cast<CQELGeometry&>(geometry);
+        json.Open("motion", '[');
+        for (int i = 0; i < motion.GetMotionCount(); ++i) {
+            const MotionCtrl* ctrl = motion.GetMotionCtrl(i);
+            json.Open(nullptr, '{');
+            json.Number("x", ctrl->x);
+            json.Number("y", ctrl->y);
+            json.Real("scaleX", ctrl->scaleX);
+            json.Real("scaleY", ctrl->scaleY);
+            json.Real("rotation", ctrl->rotation);
+            json.Number("frame", ctrl->frame);
+            json.Number("distance", ctrl->distance);
+            json.Close('}');
+        }
+        json.Close(']');
+    }
+}
