@@ -462,13 +462,19 @@ bool CQELObject::IsPointInBox(POINT viewPoint, int tolerance) const {
     const CQELGeometry* group = m_enclosingGroup;
     const CQELObject* owner = group ? group->GetOwnerObject() : nullptr;
     if (owner && owner != this) {
-        // A member is placed relative to its owner: its selection rectangle
-        // is taken under the owner's transform.
-        ScopedObjectTransform transform(owner->GetLayoutTransform(), owner->GetTransformFlags(),
-                                        false);
+        // A member is placed relative to its owner: the point goes into the
+        // owner's coordinates and back into view units there, where the
+        // member's selection rectangle lies.
+        POINT local;
+        {
+            ScopedObjectTransform transform(owner->GetLayoutTransform(), owner->GetTransformFlags(),
+                                            true);
+            local = ScreenToModelPoint(viewPoint);
+        }
+        double x = local.x * s_viewScaleX + s_viewOffsetX;
+        double y = local.y * s_viewScaleY + s_viewOffsetY;
         RECT rect = GetSelectionRect(false);
-        return InSpan(viewPoint.x, rect.left, rect.right) &&
-               InSpan(viewPoint.y, rect.top, rect.bottom);
+        return rect.left <= x && x <= rect.right && rect.top <= y && y <= rect.bottom;
     }
     POINT point;
     {

@@ -306,8 +306,10 @@ void CQELObject::absStretch(int handleBits, POINT viewPoint) {
         block.scx = double(right - left) / width;
     if (height != 0)
         block.scy = double(bottom - top) / height;
-    block.pox += dx * s_viewScaleX;
-    block.poy += dy * s_viewScaleY;
+    // The pointer was taken into document units, so the shift is in them
+    // already; scaling it by the zoom would move the edge off the pointer.
+    block.pox += dx;
+    block.poy += dy;
     UpdateChain(*this);
 }
 

@@ -2,12 +2,16 @@
 #include "model/components/QELAction.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/CFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
@@ -16,7 +20,7 @@ constexpr DWORD kMobileCurrent = 0x40;
 constexpr DWORD kLayoutFlag20 = 0x20;
 
 // A group's member list without the group class: enough for the walks of
-// the object through its members.
+// the object through its members, the owner chain and the box updates.
 class MemberList : public CQELGeometry {
 public:
     MemberList() { SetKind(kKindGroup); }
@@ -27,8 +31,86 @@ public:
         }
         return members[size_t(index++)];
     }
+    CQELObject* GetOwnerObject() const override { return owner; }
+    void RecalcBounds() override { ++recalculations; }
     std::vector<CQELObject*> members;
+    CQELObject* owner = nullptr;
+    int recalculations = 0;
 };
+
+// A shape that refuses rotation and stretching and asks for its own render
+// mode and no click control.
+class RefusingShape : public CQELGeometry {
+public:
+    int CanResize() const override { return 1; }
+    int CanRotate() const override { return 0; }
+    int CanSkew() const override { return 0; }
+    int GetRenderMode() const override { return 3; }
+    int IsClickControl() const override { return 0; }
+};
+
+// The editing view's zoom and scroll offset for the life of a case.
+struct ViewMapping {
+    double scaleX, scaleY, offsetX, offsetY;
+};
+
+class ScopedViewMapping {
+public:
+    explicit ScopedViewMapping(const ViewMapping& mapping)
+        : m_saved{CQELMain::s_viewScaleX, CQELMain::s_viewScaleY, CQELMain::s_viewOffsetX,
+                  CQELMain::s_viewOffsetY} {
+        Apply(mapping);
+    }
+    ~ScopedViewMapping() { Apply(m_saved); }
+    ScopedViewMapping(const ScopedViewMapping&) = delete;
+    ScopedViewMapping& operator=(const ScopedViewMapping&) = delete;
+
+private:
+    static void Apply(const ViewMapping& mapping) {
+        CQELMain::s_viewScaleX = mapping.scaleX;
+        CQELMain::s_viewScaleY = mapping.scaleY;
+        CQELMain::s_viewOffsetX = mapping.offsetX;
+        CQELMain::s_viewOffsetY = mapping.offsetY;
+    }
+    ViewMapping m_saved;
+};
+
+// No zoom; zoomed in with a scroll offset; zoomed unevenly with a negative
+// offset. Whole document values map to whole view values in all three.
+constexpr ViewMapping kMappings[] = {{1, 1, 0, 0}, {2, 2, 10, 20}, {4, 2, -30, 15}};
+
+POINT ToView(const ViewMapping& mapping, double x, double y) {
+    return POINT{LONG(x * mapping.scaleX + mapping.offsetX),
+                 LONG(y * mapping.scaleY + mapping.offsetY)};
+}
+
+void PutWord(std::vector<BYTE>& bytes, uint32_t word) {
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(BYTE(word >> shift));
+}
+
+// An animation path with a start delay and a repeat count, read from a
+// current-version record: the model sets them no other way.
+CQELAction* ActionWithTiming(uint32_t delay, int32_t repeatCount) {
+    std::vector<BYTE> bytes(10, 0);
+    // Motion flags, spare value, path object, path percentage, speed, delay,
+    // repeat count.
+    const uint32_t words[] = {1, 0x1000000, 0, 100, 1000, delay, uint32_t(repeatCount)};
+    for (uint32_t word : words)
+        PutWord(bytes, word);
+    // Offset, four slots, shading, rotation, scaling, shading amount, timing
+    // flags, spare value; path time; three reserved words.
+    for (int i = 0; i < 11; ++i)
+        PutWord(bytes, 0);
+    PutWord(bytes, 1000);
+    for (int i = 0; i < 3; ++i)
+        PutWord(bytes, 0);
+    CMemFile file(bytes.data(), UINT(bytes.size()));
+    CArchive archive(&file, CArchive::load);
+    CQELAction* action = new CQELAction();
+    action->Read(archive, 225);
+    return action;
+}
 
 // A path whose motion samples come from the test, recording the frames the
 // object asks for.
@@ -40,6 +122,7 @@ public:
     }
     int InterpolateMotion(int frame, int& position, MotionCtrl* sample) override {
         frames.push_back(frame);
+        positions.push_back(position);
         *sample = next;
         position = 7;
         return 0;
@@ -47,6 +130,7 @@ public:
     int framesPerPass = 10;
     MotionCtrl next;
     std::vector<int> frames;
+    std::vector<int> positions; // the path position each call started from
 };
 
 class ObjectTransformsTest : public ModelTest {
@@ -541,6 +625,599 @@ TEST_F(ObjectTransformsTest, PreviewAnimationNeedsAPath) {
     MotionCtrl sample;
     EXPECT_EQ(mover->InitAnimation(&sample), 0);
     EXPECT_EQ(mover->AdvanceAnimation(3, &sample), 1);
+}
+
+// ---- Units under a zoomed view -----------------------------------------------------
+
+TEST_F(ObjectTransformsTest, FollowersStayOnTheJointAtEveryZoom) {
+    for (const ViewMapping& mapping : kMappings) {
+        SCOPED_TRACE(mapping.scaleX);
+        ScopedViewMapping view(mapping);
+        CQELObject* a = NewShape();
+        CQELObject* b = NewShape();
+        CQELObject* c = NewShape();
+        ASSERT_TRUE(a->SetFollower(b));
+        ASSERT_TRUE(b->SetFollower(c));
+        b->SetOrigin(5, 10);
+        a->SetScale(2, 2);
+        a->SetPositionInt(POINT{100, 50});
+        // A's joint (0, 40) at scale 2 lies at (100, 130); B's pivot lands on
+        // it, and C's on B's joint (0, 40) turned about B's pivot.
+        const CTransformBlock& blockB = b->GetLayoutTransform();
+        const CTransformBlock& blockC = c->GetLayoutTransform();
+        EXPECT_DOUBLE_EQ(blockB.pox, 95);
+        EXPECT_DOUBLE_EQ(blockB.poy, 120);
+        EXPECT_DOUBLE_EQ(blockC.pox, 95);
+        EXPECT_DOUBLE_EQ(blockC.poy, 160);
+
+        // A view delta at the end of the chain moves the root by that delta
+        // in document units.
+        c->MoveBy(10 * mapping.scaleX, -4 * mapping.scaleY);
+        EXPECT_DOUBLE_EQ(a->GetLayoutTransform().pox, 110);
+        EXPECT_DOUBLE_EQ(a->GetLayoutTransform().poy, 46);
+        EXPECT_DOUBLE_EQ(blockC.pox, 105);
+        EXPECT_DOUBLE_EQ(blockC.poy, 156);
+    }
+}
+
+TEST_F(ObjectTransformsTest, StretchTakesThePointerInDocumentUnitsAtEveryZoom) {
+    // Box (-50, -50, 50, 50) at (7, 3); the pointer as a document point.
+    struct Case {
+        int handleBits;
+        double x, y;
+        double scx, scy;
+        double pox, poy;
+    } cases[] = {
+        {1, 150, 0, 2, 1, 7 - 50, 3},           // right edge from 50 to 150
+        {4, 20, -10, 0.7, 0.6, 7 + 15, 3 + 20}, // right and top edges
+        {2, -80, 90, 1.3, 1.4, 7 - 15, 3 - 20}, // left and bottom edges
+        {5, 45, -45, 0.95, 0.95, 7 + 2, 3 + 2}, // halves truncate toward zero
+        {8, 10, 10, 1, 1, 7, 3},                // no edge named
+    };
+    for (const ViewMapping& mapping : kMappings) {
+        ScopedViewMapping view(mapping);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message()
+                         << "zoom " << mapping.scaleX << " bits " << c.handleBits);
+            CQELObject* object = NewShape();
+            object->GetLayoutTransform().pox = 7;
+            object->GetLayoutTransform().poy = 3;
+            object->absStretch(c.handleBits, ToView(mapping, c.x, c.y));
+            const CTransformBlock& block = object->GetLayoutTransform();
+            EXPECT_DOUBLE_EQ(block.scx, c.scx);
+            EXPECT_DOUBLE_EQ(block.scy, c.scy);
+            EXPECT_DOUBLE_EQ(block.pox, c.pox);
+            EXPECT_DOUBLE_EQ(block.poy, c.poy);
+        }
+    }
+}
+
+TEST_F(ObjectTransformsTest, StretchWithoutGeometrySaysSoAndChangesNothing) {
+    CQELObject* object = new CQELObject();
+    object->GetLayoutTransform().pox = 7;
+    ::testing::internal::CaptureStdout();
+    object->absStretch(1, POINT{150, 0});
+    std::string printed = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, "CQELObject::absStretch, -Attempt to stretch nonexistent geometry\n");
+    EXPECT_EQ(object->GetLayoutTransform().pox, 7);
+    EXPECT_EQ(object->GetLayoutTransform().scx, 1);
+}
+
+TEST_F(ObjectTransformsTest, CornerAndCentreDragsMoveAnAttachedObjectsRootLikeAFreeObject) {
+    // A box (-50, -50, 50, 50) without a line: its selection rectangle is
+    // 6 view units wider than its box on every side. The corner drag goes to
+    // view (top 30, left 10), the centre drag to view (y 100, x 300).
+    struct Case {
+        ViewMapping mapping;
+        double cornerX, cornerY;
+        double centreX, centreY;
+    } cases[] = {
+        {kMappings[0], 66, 86, 250, 50},
+        {kMappings[1], 53, 58, 95, -10},
+        {kMappings[2], 61.5, 60.5, 32.5, -7.5},
+    };
+    using Drag = std::function<void(CQELObject*)>;
+    const Drag corner = [](CQELObject* object) { object->SetCornerViewPosition(30, 10); };
+    const Drag centre = [](CQELObject* object) { object->SetCenteredViewPosition(100, 300); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mapping.scaleX);
+        ScopedViewMapping view(c.mapping);
+        const struct {
+            const Drag& drag;
+            double x, y;
+        } drags[] = {{corner, c.cornerX, c.cornerY}, {centre, c.centreX, c.centreY}};
+        for (const auto& d : drags) {
+            CQELObject* free = NewShape();
+            d.drag(free);
+            EXPECT_DOUBLE_EQ(free->GetLayoutTransform().pox, d.x);
+            EXPECT_DOUBLE_EQ(free->GetLayoutTransform().poy, d.y);
+
+            CQELObject* root = NewShape();
+            CQELObject* attached = NewShape();
+            ASSERT_TRUE(root->SetFollower(attached));
+            d.drag(attached);
+            EXPECT_DOUBLE_EQ(root->GetLayoutTransform().pox, d.x);
+            EXPECT_DOUBLE_EQ(root->GetLayoutTransform().poy, d.y);
+            EXPECT_DOUBLE_EQ(attached->GetLayoutTransform().pox, d.x);
+            EXPECT_DOUBLE_EQ(attached->GetLayoutTransform().poy, d.y + 40);
+        }
+    }
+}
+
+TEST_F(ObjectTransformsTest, ViewBoundsCarryTheZoomAndModelBoundsDoNot) {
+    ScopedViewMapping view(kMappings[1]);
+    CQELObject* object = NewShape();
+    object->GetGeometry()->SetStrokeWidth(4);
+    object->SetPositionInt(POINT{100, 100});
+    struct Case {
+        const char* name;
+        RECT rect;
+        RECT expected;
+    } cases[] = {
+        {"bounds", object->GetBoundRect(), {110, 120, 310, 320}},
+        {"stroke", object->GetStrokeBoundRect(), {108, 118, 312, 322}},
+        // Half the line width from the geometry, then the whole width.
+        {"pen", object->GetPenBoundRect(), {44, 44, 156, 156}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.rect.left, c.expected.left) << c.name;
+        EXPECT_EQ(c.rect.top, c.expected.top) << c.name;
+        EXPECT_EQ(c.rect.right, c.expected.right) << c.name;
+        EXPECT_EQ(c.rect.bottom, c.expected.bottom) << c.name;
+    }
+}
+
+// ---- Chain updates -----------------------------------------------------------------
+
+TEST_F(ObjectTransformsTest, SettersThatMoveTheJointUpdateFollowerAndGroup) {
+    CQELMain::SetLayoutWord(DWORD(kLayoutBoth)); // skew is allowed
+    using Setter = std::function<void(CQELObject*)>;
+    struct Case {
+        const char* name;
+        Setter set;
+        bool followerUpdated;
+        bool groupUpdated;
+    } cases[] = {
+        {"SetScale", [](CQELObject* o) { o->SetScale(2, 3); }, true, true},
+        {"ScaleBy", [](CQELObject* o) { o->ScaleBy(2, 2); }, true, true},
+        {"SetRotation", [](CQELObject* o) { o->SetRotation(0.5); }, true, true},
+        {"Rotate", [](CQELObject* o) { o->Rotate(0.5); }, true, true},
+        {"SetSkew", [](CQELObject* o) { o->SetSkew(0.2, 0); }, true, true},
+        {"SkewBy",
+         [](CQELObject* o) {
+             o->SkewBy(DoublePoint{2, 2});
+         },
+         true, true},
+        {"absStretch",
+         [](CQELObject* o) {
+             o->absStretch(1, POINT{150, 0});
+         },
+         true, true},
+        {"SetPositionInt",
+         [](CQELObject* o) {
+             o->SetPositionInt(POINT{10, 20});
+         },
+         true, true},
+        {"SetViewPosition", [](CQELObject* o) { o->SetViewPosition(10, 20); }, true, true},
+        {"MoveBy", [](CQELObject* o) { o->MoveBy(3, 4); }, true, true},
+        {"SetCornerViewPosition", [](CQELObject* o) { o->SetCornerViewPosition(5, 5); }, true,
+         true},
+        {"SetCenteredViewPosition", [](CQELObject* o) { o->SetCenteredViewPosition(5, 5); }, true,
+         true},
+        {"SetPositionPoint",
+         [](CQELObject* o) {
+             o->SetPositionPoint(DoublePoint{10, 20});
+         },
+         true, false},
+        {"SetOrigin", [](CQELObject* o) { o->SetOrigin(5, 5); }, false, false},
+        {"SetOriginViewPoint", [](CQELObject* o) { o->SetOriginViewPoint(5, 5); }, false, false},
+        {"CenterOrigin", [](CQELObject* o) { o->CenterOrigin(); }, false, false},
+        {"RoundHorizontalPlacement", [](CQELObject* o) { o->RoundHorizontalPlacement(); }, false,
+         false},
+        {"CombineTransform",
+         [](CQELObject* o) {
+             CQELObject other;
+             other.GetLayoutTransform().pox = 9;
+             o->CombineTransform(other);
+         },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQELObject* groupObject = new CQELObject();
+        MemberList* group = new MemberList();
+        groupObject->SetGeometry(group);
+        group->owner = groupObject;
+        CQELObject* object = NewShape();
+        object->SetEnclosingGroup(group);
+        group->members.push_back(object);
+        CQELObject* follower = NewShape();
+        ASSERT_TRUE(object->SetFollower(follower));
+        follower->GetLayoutTransform().pox = -999;
+        follower->GetLayoutTransform().poy = -999;
+
+        c.set(object);
+        double jointX;
+        double jointY;
+        object->GetJointPoint(jointX, jointY);
+        const CTransformBlock& block = follower->GetLayoutTransform();
+        if (c.followerUpdated) {
+            EXPECT_DOUBLE_EQ(block.pox, jointX);
+            EXPECT_DOUBLE_EQ(block.poy, jointY);
+        } else {
+            EXPECT_EQ(block.pox, -999);
+            EXPECT_EQ(block.poy, -999);
+        }
+        EXPECT_EQ(group->recalculations > 0, c.groupUpdated);
+        group->members.clear();
+    }
+}
+
+// ---- Hit tests and handles -----------------------------------------------------------
+
+TEST_F(ObjectTransformsTest, PickingTellsHandlesOfSmallAndLargeObjectsApart) {
+    enum Shape { kLarge, kSmall, kWide, kTall };
+    const RECT boxes[] = {{-50, -50, 50, 50}, {-5, -5, 5, 5}, {-20, -4, 20, 4}, {-4, -20, 4, 20}};
+    const POINT positions[] = {{200, 200}, {100, 100}, {100, 100}, {100, 100}};
+    struct Case {
+        Shape shape;
+        POINT point;
+        DWORD mask;
+        int part;
+        int index;
+    } cases[] = {
+        // A large object: a handle wins over the body under it.
+        {kLarge, {153, 153}, 0x3E, 4, 0},
+        {kLarge, {201, 199}, 0x3E, 32, -1},
+        {kLarge, {142, 142}, 0x3E, 8, 0},  // outer corner, 6 outside the box
+        {kLarge, {200, 140}, 0x3E, 16, 4}, // outer edge midpoint
+        {kLarge, {200, 140}, 0x0E, 0, -1},
+        {kLarge, {400, 400}, 0x3E, 0, -1},
+        // A small object: its handles stand outside it and its body comes
+        // before the general handle test; no pivot handle.
+        {kSmall, {96, 96}, 0x3E, 2, -1},
+        {kSmall, {100, 100}, 0x3C, 4, 0},
+        {kSmall, {92, 92}, 0x3E, 4, 0},
+        {kSmall, {108, 108}, 0x3E, 4, 2},
+        {kSmall, {92, 108}, 0x3E, 4, 3},
+        // Wide enough for the pivot and the top and bottom edge handles.
+        {kWide, {100, 100}, 0x3E, 32, -1},
+        {kWide, {100, 100}, 0x1E, 2, -1},
+        {kWide, {100, 92}, 0x1E, 4, 4},
+        {kWide, {100, 108}, 0x1E, 4, 6},
+        // Tall enough for the side edge handles.
+        {kTall, {108, 100}, 0x1E, 4, 5},
+        {kTall, {92, 100}, 0x1E, 4, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "shape " << c.shape << " at " << c.point.x << ","
+                                          << c.point.y << " mask " << c.mask);
+        CQELObject* object = NewShape(boxes[c.shape]);
+        object->SetPositionInt(positions[c.shape]);
+        int index = 99;
+        EXPECT_EQ(object->PickTransformHandle(c.point, c.mask, &index), c.part);
+        EXPECT_EQ(index, c.index);
+    }
+    int index = 99;
+    EXPECT_EQ((new CQELObject())->PickTransformHandle(POINT{0, 0}, 0x3E, &index), 0);
+    EXPECT_EQ(index, -1);
+}
+
+TEST_F(ObjectTransformsTest, JointAndOriginMarkersTakeHalfOpenSquares) {
+    // Box (-50, -50, 50, 50) at (100, 100): the pivot (0, 0) and the joint
+    // (0, 40) in the box's coordinates; the squares reach 6 either way, open
+    // on the low side and, for y, on the high side too.
+    struct Case {
+        double x, y; // document point, relative to the position
+        bool onOrigin;
+        bool onJoint;
+    } cases[] = {
+        {-6, 0, false, false}, {-5, 0, true, false}, {6, 0, true, false},    {7, 0, false, false},
+        {0, -6, false, false}, {0, 5, true, false},  {0, 6, false, false},   {0, 34, false, false},
+        {0, 35, false, true},  {6, 40, false, true}, {-6, 40, false, false}, {0, 46, false, false},
+    };
+    for (const ViewMapping& mapping : kMappings) {
+        ScopedViewMapping view(mapping);
+        CQELObject* object = NewShape();
+        object->SetPositionInt(POINT{100, 100});
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message()
+                         << "zoom " << mapping.scaleX << " at " << c.x << "," << c.y);
+            POINT point = ToView(mapping, 100 + c.x, 100 + c.y);
+            EXPECT_EQ(object->IsOnOrigin(point), c.onOrigin);
+            EXPECT_EQ(object->IsOnJoint(point), c.onJoint);
+        }
+    }
+}
+
+TEST_F(ObjectTransformsTest, MembersAreHitWhereTheirOwnerPlacesThem) {
+    CQELObject* owner = new CQELObject();
+    MemberList* group = new MemberList();
+    owner->SetGeometry(group);
+    group->owner = owner;
+    owner->SetPositionInt(POINT{200, 0});
+    CQELObject* member = NewShape(RECT{-10, -10, 10, 10});
+    member->SetEnclosingGroup(group);
+    group->members.push_back(member);
+    CQELObject* free = NewShape(RECT{-10, -10, 10, 10});
+    struct Case {
+        const CQELObject* object;
+        POINT point;
+        int tolerance;
+        bool inside;
+    } cases[] = {
+        {member, {200, 0}, 0, true},
+        {member, {215, 0}, 0, true}, // the selection margin of 6
+                                     // counts for members
+        {member, {217, 0}, 0, false},
+        {member, {0, 0}, 0, false},
+        {free, {10, 0}, 0, true},
+        {free, {12, 0}, 0, false},
+        {free, {12, 0}, 2, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.object->IsPointInBox(c.point, c.tolerance), c.inside)
+            << c.point.x << " tolerance " << c.tolerance;
+    // Zoomed, the member is still found where its owner puts it.
+    for (const ViewMapping& mapping : kMappings) {
+        ScopedViewMapping view(mapping);
+        EXPECT_TRUE(member->IsPointInBox(ToView(mapping, 205, 5), 0)) << mapping.scaleX;
+        EXPECT_FALSE(member->IsPointInBox(ToView(mapping, 5, 5), 0)) << mapping.scaleX;
+    }
+    group->members.clear();
+}
+
+// ---- Permissions, render sizes, matrices ------------------------------------------
+
+TEST_F(ObjectTransformsTest, PermissionsAreTheGeometrysOnlyWhileBothLayoutsAreUsed) {
+    struct Case {
+        DWORD layoutWord;
+        bool refusing; // else the base geometry, which allows everything
+        int canRotate, canSkew, canStretch, renderMode, clickControl;
+        DWORD effectiveFlags;
+    } cases[] = {
+        {DWORD(kLayoutBoth), false, 1, 1, 1, 1, 1, 0x73E},
+        {DWORD(kLayoutBoth), true, 0, 1, 0, 3, 0, 0x73E},
+        {DWORD(kLayoutDesktopOnly), true, 0, 0, 0, 1, 1, 0x706},
+        {DWORD(kLayoutMobileOnly), false, 0, 0, 0, 1, 1, 0x706},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "layout " << c.layoutWord << " refusing " << c.refusing);
+        CQELMain::SetLayoutWord(c.layoutWord);
+        CQELObject* object = new CQELObject();
+        object->SetGeometry(c.refusing ? new RefusingShape() : new CQELGeometry());
+        EXPECT_EQ(object->CanRotate(), c.canRotate);
+        EXPECT_EQ(object->CanSkew(), c.canSkew);
+        EXPECT_EQ(object->CanStretch(), c.canStretch);
+        EXPECT_EQ(object->GetRenderMode(), c.renderMode);
+        EXPECT_EQ(object->IsClickControl(), c.clickControl);
+        EXPECT_EQ(object->GetTransformFlags(), 0x73Eu);
+        EXPECT_EQ(object->GetEffectiveTransformFlags(), c.effectiveFlags);
+    }
+    CQELMain::SetLayoutWord(DWORD(kLayoutBoth));
+    CQELObject* bare = new CQELObject();
+    EXPECT_EQ(bare->CanRotate(), 0);
+    EXPECT_EQ(bare->GetRenderMode(), 1);
+    EXPECT_EQ(bare->IsClickControl(), 0);
+    EXPECT_EQ(bare->GetEffectiveTransformFlags(), 0u);
+}
+
+TEST_F(ObjectTransformsTest, RenderSizesFollowTheTransformOnlyWhenReRendered) {
+    struct Case {
+        DWORD reRender;
+        double factorX, factorY;
+        int pixelWidth, pixelHeight;
+    } cases[] = {{1, 2, 0.5, 200, 50}, {0, 1, 1, 100, 100}};
+    for (const Case& c : cases) {
+        CQELObject* object = NewShape();
+        object->SetReRender(c.reRender);
+        object->SetPositionInt(POINT{300, 300});
+        object->SetScale(2, 0.5);
+        object->SetRotation(std::numbers::pi / 2);
+        RenderScaleFactors factors;
+        object->GetRenderScaleFactors(factors);
+        EXPECT_DOUBLE_EQ(factors.factorX, c.factorX) << c.reRender;
+        EXPECT_DOUBLE_EQ(factors.factorY, c.factorY) << c.reRender;
+        EXPECT_EQ(factors.pixelWidth, c.pixelWidth) << c.reRender;
+        EXPECT_EQ(factors.pixelHeight, c.pixelHeight) << c.reRender;
+        // The transformed box stands upright after the quarter turn (the
+        // corners may truncate a unit either way).
+        EXPECT_NEAR(factors.width, 50, 1);
+        EXPECT_NEAR(factors.height, 200, 1);
+    }
+}
+
+TEST_F(ObjectTransformsTest, MatrixDecompositionTakesScaleAndPositionOnlyWhenAsked) {
+    CQELObject* object = NewShape();
+    CTransformBlock& current = object->GetLayoutTransform();
+    current.pox = 10;
+    current.poy = 20;
+    current.scx = 2;
+    current.scy = 3;
+    object->SetRotation(0.3);
+    struct Case {
+        DWORD flags;
+        double scx, scy, pox, poy;
+    } cases[] = {{0x6, 2, 3, 10, 20}, {0x4, 2, 3, 0, 0}, {0x2, 1, 1, 10, 20}, {0, 1, 1, 0, 0}};
+    for (const Case& c : cases) {
+        CTransformBlock block;
+        object->SetTransformFromMatrix(block, c.flags);
+        // The angle is read as -atan2(b, a) of the pushed matrix.
+        EXPECT_NEAR(block.rot, -0.3, 1e-12) << c.flags;
+        EXPECT_NEAR(block.cos, std::cos(0.3), 1e-12);
+        EXPECT_NEAR(block.skx, 0, 1e-12);
+        EXPECT_NEAR(block.scx, c.scx, 1e-12) << c.flags;
+        EXPECT_NEAR(block.scy, c.scy, 1e-12) << c.flags;
+        EXPECT_NEAR(block.pox, c.pox, 1e-12) << c.flags;
+        EXPECT_NEAR(block.poy, c.poy, 1e-12) << c.flags;
+    }
+}
+
+// ---- Text scales through owners and state snapshots --------------------------------
+
+TEST_F(ObjectTransformsTest, TextScaleMultipliesThroughTheGroupOwners) {
+    CQELObject* outer = new CQELObject();
+    MemberList* outerGroup = new MemberList();
+    outer->SetGeometry(outerGroup);
+    outerGroup->owner = outer;
+    CQELObject* inner = new CQELObject();
+    MemberList* innerGroup = new MemberList();
+    inner->SetGeometry(innerGroup);
+    innerGroup->owner = inner;
+    inner->SetEnclosingGroup(outerGroup);
+    CQELObject* member = new CQELObject();
+    member->SetEnclosingGroup(innerGroup);
+
+    outer->SetTextScaleA(2);
+    inner->SetTextScaleA(1.5);
+    member->SetTextScaleA(0.5);
+    outer->SetTextScaleB(0.25);
+    member->SetTextScaleB(3);
+    // Selector 0 follows the layout mode: desktop only here.
+    struct Case {
+        int which;
+        double scale;
+    } cases[] = {{1, 1.5}, {2, 1.5}, {4, 0.75}, {0, 1.5}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(member->GetTextScale(c.which), c.scale) << c.which;
+    // An owner-less group ends the chain.
+    innerGroup->owner = nullptr;
+    EXPECT_DOUBLE_EQ(member->GetTextScale(1), 0.5);
+    EXPECT_EQ(member->GetEffectiveTextScales(), 0x00800300u);
+}
+
+TEST_F(ObjectTransformsTest, TransformStateSetsTheBoxOnlyWhenItHasHeight) {
+    struct Case {
+        RECT box;
+        RECT expected;
+    } cases[] = {
+        {{-20, -10, 20, 10}, {-20, -10, 20, 10}},
+        {{-20, 5, 20, 5}, {-50, -50, 50, 50}}, // flat: the box stays
+    };
+    for (const Case& c : cases) {
+        CQELObject* object = NewShape();
+        CTransformBlock block;
+        block.pox = 33;
+        object->SetTransformState(block, c.box);
+        CTransformBlock read;
+        RECT box;
+        object->GetTransformState(read, box);
+        EXPECT_EQ(read.pox, 33);
+        EXPECT_EQ(box.left, c.expected.left);
+        EXPECT_EQ(box.top, c.expected.top);
+        EXPECT_EQ(box.bottom, c.expected.bottom);
+    }
+}
+
+TEST_F(ObjectTransformsTest, ResetsClearTheLockAndTheirOwnTextScale) {
+    struct Case {
+        const char* name;
+        DWORD layoutWord;
+        std::function<void(CQELObject*)> reset;
+        bool desktopReset, mobileReset;
+        DWORD textScales;
+    } cases[] = {
+        {"current in desktop mode", DWORD(kLayoutDesktopOnly),
+         [](CQELObject* o) { o->ResetTransform(); }, true, false, 0x3000100},
+        {"current in mobile mode", DWORD(kLayoutMobileOnly),
+         [](CQELObject* o) { o->ResetTransform(); }, false, true, 0x1000300},
+        {"current, mobile shown in both", kLayoutBoth | kMobileCurrent,
+         [](CQELObject* o) { o->ResetTransform(); }, false, true, 0x3000100},
+        {"desktop block", DWORD(kLayoutBoth),
+         [](CQELObject* o) { o->ResetLayoutTransformB(false); }, true, false, 0x3000100},
+        {"mobile block", DWORD(kLayoutBoth), [](CQELObject* o) { o->ResetLayoutTransformA(false); },
+         false, true, 0x1000300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQELMain::SetLayoutWord(c.layoutWord);
+        CQELObject* object = new CQELObject();
+        object->GetDesktopBlock().scx = 4;
+        object->GetMobileBlock().scx = 4;
+        object->SetTextScaleA(3);
+        object->SetTextScaleB(3);
+        object->SetLock(1);
+        c.reset(object);
+        EXPECT_EQ(object->GetLock(), 0u);
+        EXPECT_EQ(object->GetDesktopBlock().scx, c.desktopReset ? 1 : 4);
+        EXPECT_EQ(object->GetMobileBlock().scx, c.mobileReset ? 1 : 4);
+        EXPECT_EQ(object->GetTextScaleWord(), c.textScales);
+    }
+    CQELObject* object = new CQELObject();
+    object->ResetLayoutTransformA(true);
+    object->ResetLayoutTransformB(true);
+    EXPECT_EQ(object->CompareLayoutBlocks(), 2);
+}
+
+// ---- Preview animation frames -------------------------------------------------------
+
+TEST_F(ObjectTransformsTest, PreviewFramesWrapWhileRunningAndStopAfterTheLastPass) {
+    // Ten frames a pass. The first step (one frame after the delay) leaves
+    // the path position at 7; a frame beyond the pass starts it from 0.
+    struct Case {
+        int32_t repeats; // -1 endless
+        uint32_t delay;
+        int time;
+        int frame;
+        int position;
+    } cases[] =
+        {
+            {-1, 0, 5, 5, 7}, {-1, 0, 25, 3, 0}, {-1, 0, 11, 0, 0}, {-1, 4, 2, 0, 7},
+            {2, 0, 15, 4, 0}, {2, 0, 25, 11, 0}, {1, 0, 10, 10, 7}, {1, 3, 30, 11, 0},
+            {0, 0, 5, 5, 7}, // no plays: nothing runs, the frame stays in the pass
+        };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "repeats " << c.repeats << " delay " << c.delay << " time " << c.time);
+        CQELObject* mover = NewShape();
+        CQELObject* pathObject = new CQELObject();
+        RecordingPath* path = new RecordingPath();
+        pathObject->SetGeometry(path);
+        CQELAction* action = ActionWithTiming(c.delay, c.repeats);
+        action->SetObject(pathObject);
+        mover->SetAction(action);
+        MotionCtrl sample;
+        ASSERT_EQ(mover->InitAnimation(&sample), 500);
+        ASSERT_EQ(mover->AdvanceAnimation(int(c.delay) + 1, &sample), 0);
+        ASSERT_EQ(mover->AdvanceAnimation(c.time, &sample), 0);
+        ASSERT_EQ(path->frames.size(), 2u);
+        EXPECT_EQ(path->frames[1], c.frame);
+        EXPECT_EQ(path->positions[1], c.position);
+        mover->SetAction(nullptr);
+    }
+}
+
+TEST_F(ObjectTransformsTest, AttachedMoverKeepsItsPlaceButTakesTurnAndScale) {
+    CQELObject* anchor = NewShape();
+    CQELObject* mover = NewShape();
+    ASSERT_TRUE(anchor->SetFollower(mover));
+    CQELObject* tail = NewShape();
+    ASSERT_TRUE(mover->SetFollower(tail));
+    anchor->SetPositionInt(POINT{100, 100});
+    CQELObject* pathObject = new CQELObject();
+    RecordingPath* path = new RecordingPath();
+    pathObject->SetGeometry(path);
+    CQELAction* action = new CQELAction();
+    action->SetObject(pathObject);
+    mover->SetAction(action);
+    MotionCtrl sample;
+    mover->InitAnimation(&sample);
+    path->next.x = 500;
+    path->next.y = 500;
+    path->next.scaleX = 1;
+    path->next.scaleY = 2;
+    path->next.strokeWidth = 3;
+    path->next.strokeColor = 0x00332211;
+    ASSERT_EQ(mover->AdvanceAnimation(1, &sample), 0);
+    const CTransformBlock& block = mover->GetLayoutTransform();
+    EXPECT_EQ(block.pox, 100);
+    EXPECT_EQ(block.poy, 140);
+    EXPECT_EQ(block.scy, 2);
+    EXPECT_EQ(mover->GetGeometry()->GetStrokeWidth(), 3);
+    // The follower hangs from the mover's joint, 40 below at scale 2.
+    EXPECT_EQ(tail->GetLayoutTransform().poy, 220);
+    mover->SetAction(nullptr);
 }
 
 } // namespace

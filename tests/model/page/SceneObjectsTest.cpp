@@ -327,6 +327,186 @@ TEST_F(SceneObjectsTest, HitTestCyclesDownFromAboveTheCurrentObject) {
     EXPECT_EQ(m_page->GetCurrentObjectIndex(), 0);
 }
 
+TEST_F(SceneObjectsTest, HitTestScanOrderByCycle) {
+    // Five objects; those named in `under` lie under the point. Positions
+    // are 1 (bottom) to 5 (top); 0 is none.
+    struct Case {
+        int cycle;
+        int current;
+        std::vector<int> under;
+        int hit;
+    } cases[] = {
+        {0, 3, {1, 2, 4}, 4},
+        {0, 3, {}, 0},
+        {1, 3, {1, 2, 3, 4, 5}, 4}, // from the one above the current object down
+        {1, 3, {5}, 5},             // 4, 3, 2, 1, then round to the top
+        {1, 3, {}, 0},
+        {1, 5, {2, 5}, 5}, // above the top: the scan starts at the top
+        {1, 0, {3, 4}, 4}, // no current object: from position 1, round to the top
+        {-1, 3, {2, 4}, 2},
+        {-1, 3, {4}, 4}, // 2, 1, 5, 4
+        {-1, 1, {1, 5}, 5},
+        {3, 1, {5}, 5},
+        {2, 3, {1, 2}, 0}, // cycle 2 stops at the current object
+        {2, 3, {3}, 3},
+        {2, 0, {1}, 1}, // without one it goes down to position 1
+    };
+    CQELMain::SetLayoutWord(kLayoutBoth);
+    m_page->MakeCurrent();
+    std::vector<CQELObject*> objects;
+    for (int i = 0; i < 5; ++i) {
+        objects.push_back(NewObject());
+        objects.back()->GetGeometry()->SetBoundRect(RECT{-50, -50, 50, 50});
+        m_page->AddObject(objects.back());
+    }
+    const POINT point = {100, 100};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "cycle " << c.cycle << " current " << c.current
+                                          << " hits " << c.under.size());
+        for (int i = 0; i < 5; ++i) {
+            bool under = std::find(c.under.begin(), c.under.end(), i + 1) != c.under.end();
+            objects[size_t(i)]->GetLayoutTransform().pox = under ? 100 : 1000;
+            objects[size_t(i)]->GetLayoutTransform().poy = under ? 100 : 1000;
+        }
+        CQELObject* expected = c.hit ? objects[size_t(c.hit - 1)] : nullptr;
+        // Without the update the current object stays.
+        m_page->SetCurrentObject(c.current ? objects[size_t(c.current - 1)] : nullptr);
+        EXPECT_EQ(m_page->HitTest(point, c.cycle, 0, nullptr, 0, 0), expected);
+        EXPECT_EQ(m_page->GetCurrentObjectIndex(), c.current);
+        EXPECT_EQ(m_page->HitTest(point, c.cycle, 0, nullptr, 1, 0), expected);
+        EXPECT_EQ(m_page->GetCurrentObjectIndex(), c.hit);
+    }
+}
+
+TEST_F(SceneObjectsTest, RepeatedClicksStepDownThroughTheObjectsUnderThePoint) {
+    CQELMain::SetLayoutWord(kLayoutBoth);
+    m_page->MakeCurrent();
+    std::vector<CQELObject*> objects;
+    for (int i = 0; i < 5; ++i) {
+        objects.push_back(NewObject());
+        objects.back()->GetGeometry()->SetBoundRect(RECT{-50, -50, 50, 50});
+        // Positions 2 and 5 lie elsewhere.
+        bool under = i != 1 && i != 4;
+        objects.back()->GetLayoutTransform().pox = under ? 100 : 1000;
+        objects.back()->GetLayoutTransform().poy = under ? 100 : 1000;
+        m_page->AddObject(objects.back());
+    }
+    const POINT point = {120, 80};
+    std::vector<CQELObject*> picked = {m_page->FindObjectAt(point, 0, 0, nullptr)};
+    for (int click = 0; click < 4; ++click)
+        picked.push_back(m_page->FindObjectAt(point, -1, 0, nullptr));
+    EXPECT_EQ(picked, (std::vector<CQELObject*>{objects[3], objects[2], objects[0], objects[3],
+                                                objects[2]}));
+}
+
+TEST_F(SceneObjectsTest, HitTestGroupModesSkippedObjectsAndKinds) {
+    CQELMain::SetLayoutWord(kLayoutDesktopOnly);
+    m_page->MakeCurrent();
+    const RECT box = {-50, -50, 50, 50};
+    CQELObject* plain = NewObject();
+    plain->GetGeometry()->SetBoundRect(box);
+    std::vector<CQELObject*> members;
+    CQELObject* group = NewContainer(CQELGeometry::kKindGroup, 2, &members);
+    group->GetGeometry()->SetBoundRect(box);
+    // Members are placed under their group's transform.
+    for (CQELObject* member : members)
+        member->GetGeometry()->SetBoundRect(box);
+    CQELObject* hidden = NewObject();
+    hidden->GetGeometry()->SetBoundRect(box);
+    hidden->SetOutputFlags(CQELObject::kHiddenDesktop);
+    for (CQELObject* object : {plain, group, hidden}) {
+        object->GetLayoutTransform().pox = 100;
+        object->GetLayoutTransform().poy = 100;
+        m_page->AddObject(object);
+    }
+    ASSERT_EQ(Listed(), (std::vector<CQELObject*>{plain, group, members[0], members[1], hidden}));
+    struct Case {
+        const char* name;
+        int groupMode;
+        CQELObject* skipped;
+        DWORD kindMask;
+        CQELObject* hit;
+    } cases[] = {
+        {"top level only", 0, nullptr, 0, group},
+        {"members too", 1, nullptr, 0, members[1]},
+        {"the skipped group's members stay out", 1, group, 0, plain},
+        {"unless group mode 2", 2, group, 0, members[1]},
+        {"a skipped member leaves the others", 1, members[1], 0, members[0]},
+        {"top level, group skipped", 0, group, 0, plain},
+        {"kind mask", 1, nullptr, DWORD(CQELGeometry::kKindGroup), group},
+        {"kind mask without a listed kind", 1, nullptr, DWORD(CQELGeometry::kKindRect), nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m_page->HitTest(POINT{100, 100}, 0, c.groupMode, c.skipped, 0, c.kindMask), c.hit)
+            << c.name;
+}
+
+TEST_F(SceneObjectsTest, ContainsObjectModesThroughNestedGroups) {
+    // outer holds inner and y; inner holds x.
+    std::vector<CQELObject*> outerMembers;
+    CQELObject* outer = NewContainer(CQELGeometry::kKindGroup, 1, &outerMembers);
+    CQELObject* y = outerMembers[0];
+    std::vector<CQELObject*> innerMembers;
+    CQELObject* inner = NewContainer(CQELGeometry::kKindGroup, 1, &innerMembers);
+    CQELObject* x = innerMembers[0];
+    auto* outerGroup = static_cast<TestContainer*>(outer->GetGeometry());
+    outerGroup->members.insert(outerGroup->members.begin(), inner);
+    inner->SetEnclosingGroup(outerGroup);
+
+    enum Listing { kWholeGroup, kInnerGroup, kMemberOnly, kOuterObjectOnly };
+    struct Case {
+        Listing listing;
+        int mode;
+        CQELObject* object;
+        BOOL found;
+    } cases[] = {
+        {kWholeGroup, 1, x, TRUE},
+        {kWholeGroup, 0, x, TRUE},
+        {kWholeGroup, 2, x, TRUE},
+        {kWholeGroup, 4, outer, TRUE},
+        {kWholeGroup, 4, inner, TRUE},
+        // The inner group is listed, the outer one is not: mode 2 asks for
+        // the outermost group.
+        {kInnerGroup, 1, x, TRUE},
+        {kInnerGroup, 0, x, TRUE},
+        {kInnerGroup, 2, x, FALSE},
+        {kInnerGroup, 2, inner, FALSE},
+        {kInnerGroup, 4, inner, TRUE},
+        {kInnerGroup, 4, outer, FALSE},
+        {kMemberOnly, 1, x, TRUE},
+        {kMemberOnly, 0, x, TRUE},
+        {kMemberOnly, 2, x, FALSE},
+        // Only the outer group object is listed.
+        {kOuterObjectOnly, 1, y, FALSE},
+        {kOuterObjectOnly, 0, y, TRUE},
+        {kOuterObjectOnly, 2, y, TRUE},
+        {kOuterObjectOnly, 3, y, TRUE}, // any other mode as mode 0
+        {kOuterObjectOnly, 4, outer, FALSE},
+        {kOuterObjectOnly, 4, y, FALSE}, // not a group
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "listing " << c.listing << " mode " << c.mode);
+        m_page->SetUsedCount(1);
+        switch (c.listing) {
+        case kWholeGroup:
+            m_page->AddObject(outer);
+            ASSERT_EQ(Listed(), (std::vector<CQELObject*>{outer, inner, x, y}));
+            break;
+        case kInnerGroup:
+            m_page->AddObject(inner);
+            break;
+        case kMemberOnly:
+            m_page->AddObject(x);
+            break;
+        case kOuterObjectOnly:
+            m_page->SetSlot(1, outer);
+            m_page->SetUsedCount(2);
+            break;
+        }
+        EXPECT_EQ(m_page->ContainsObject(c.object, c.mode), c.found);
+    }
+}
+
 TEST_F(SceneObjectsTest, HitTestSkipsTableCellsAndMembersUnlessAsked) {
     CQELMain::SetLayoutWord(kLayoutBoth);
     m_page->MakeCurrent();
