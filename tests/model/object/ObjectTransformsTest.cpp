@@ -49,6 +49,16 @@ public:
     int IsClickControl() const override { return 0; }
 };
 
+// Records the matrix under which the object asks for copies of its points.
+class ReplicatingShape : public CQELGeometry {
+public:
+    int ReplicatePoints(int count) override {
+        matrix = CQELMain::GetTopMatrix();
+        return count + 100;
+    }
+    CQELMatrix matrix;
+};
+
 // The editing view's zoom and scroll offset for the life of a case.
 struct ViewMapping {
     double scaleX, scaleY, offsetX, offsetY;
@@ -764,6 +774,106 @@ TEST_F(ObjectTransformsTest, ViewBoundsCarryTheZoomAndModelBoundsDoNot) {
         EXPECT_EQ(c.rect.top, c.expected.top) << c.name;
         EXPECT_EQ(c.rect.right, c.expected.right) << c.name;
         EXPECT_EQ(c.rect.bottom, c.expected.bottom) << c.name;
+    }
+}
+
+TEST_F(ObjectTransformsTest, JointSetFromTheViewComesBackToTheSameViewPoint) {
+    for (const ViewMapping& mapping : kMappings) {
+        ScopedViewMapping view(mapping);
+        CQELObject* object = NewShape();
+        object->SetPositionInt(POINT{100, 50});
+        object->SetScale(2, 4);
+        POINT point = ToView(mapping, 120, 90);
+        object->SetJointFromViewPoint(point.x, point.y);
+        const CTransformBlock& block = object->GetLayoutTransform();
+        EXPECT_DOUBLE_EQ(block.jtx, 10) << mapping.scaleX;
+        EXPECT_DOUBLE_EQ(block.jty, 10) << mapping.scaleX;
+        double x;
+        double y;
+        object->GetJointPoint(x, y);
+        EXPECT_DOUBLE_EQ(x, point.x) << mapping.scaleX;
+        EXPECT_DOUBLE_EQ(y, point.y) << mapping.scaleX;
+    }
+}
+
+TEST_F(ObjectTransformsTest, PreparingTheDesktopBlockFillsItOrFollowsTheMobileShape) {
+    struct Case {
+        DWORD layoutWord;
+        bool desktopUnset;
+        double pox, rot; // the desktop block's afterwards
+    } cases[] = {
+        {DWORD(kLayoutBoth), true, 40, 0.75},            // a copy of the mobile block
+        {kLayoutBoth | kMobileCurrent, false, 12, 0.75}, // the shape values only
+        {DWORD(kLayoutBoth), false, 12, 0.5},            // nothing
+    };
+    for (const Case& c : cases) {
+        CQELMain::SetLayoutWord(c.layoutWord);
+        CQELObject* object = new CQELObject();
+        CTransformBlock& desktop = object->GetDesktopBlock();
+        CTransformBlock& mobile = object->GetMobileBlock();
+        desktop.pox = c.desktopUnset ? CQELObject::kUnsetPosition : 12;
+        desktop.rot = 0.5;
+        mobile.pox = 40;
+        mobile.rot = 0.75;
+        object->PrepareDesktopBlock();
+        EXPECT_EQ(desktop.pox, c.pox) << c.layoutWord;
+        EXPECT_EQ(desktop.rot, c.rot) << c.layoutWord;
+        EXPECT_EQ(mobile.pox, 40);
+    }
+}
+
+TEST_F(ObjectTransformsTest, ReplicationRunsUnderItsOwnMatrix) {
+    CQELObject* object = new CQELObject();
+    ReplicatingShape* shape = new ReplicatingShape();
+    object->SetGeometry(shape);
+    object->SetOrigin(10, 4);
+    object->SetPositionInt(POINT{500, 500}); // the placement plays no part
+    const double quarter = std::numbers::pi / 2;
+    struct Case {
+        const char* name;
+        std::function<int()> replicate;
+        CQELMatrix matrix;
+    } cases[] = {
+        {"moved", [&] { return object->ReplicateGeometry(3, -2, 5); }, {1, 0, 0, 1, 3, -2}},
+        // Scaled, then moved by the scaled origin.
+        {"scaled", [&] { return object->ScaleReplicate(2, 3, 5); }, {2, 0, 0, 3, 20, 12}},
+        // Turned about the origin.
+        {"turned", [&] { return object->RotateReplicate(quarter, 5); }, {0, 1, -1, 0, 14, -6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int depth = CQELMain::GetPushCount();
+        EXPECT_EQ(c.replicate(), 105);
+        EXPECT_EQ(CQELMain::GetPushCount(), depth);
+        const CQELMatrix& m = shape->matrix;
+        EXPECT_NEAR(m.a, c.matrix.a, 1e-12);
+        EXPECT_NEAR(m.b, c.matrix.b, 1e-12);
+        EXPECT_NEAR(m.c, c.matrix.c, 1e-12);
+        EXPECT_NEAR(m.d, c.matrix.d, 1e-12);
+        EXPECT_NEAR(m.tx, c.matrix.tx, 1e-12);
+        EXPECT_NEAR(m.ty, c.matrix.ty, 1e-12);
+    }
+    EXPECT_EQ(NewShape()->ReplicateGeometry(1, 1, 5), 0); // the base geometry has none
+    EXPECT_EQ((new CQELObject())->ScaleReplicate(1, 1, 5), 0);
+}
+
+TEST_F(ObjectTransformsTest, InsideRectNeedsTheWholeBoxAndALiveObject) {
+    struct Case {
+        RECT rect;
+        bool geometry;
+        bool deleted;
+        int inside;
+    } cases[] = {
+        {{40, 40, 160, 160}, true, false, 1},  {{50, 50, 150, 150}, true, false, 1}, // edges count
+        {{60, 40, 160, 160}, true, false, 0},  {{40, 40, 160, 160}, true, true, 0},
+        {{40, 40, 160, 160}, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        CQELObject* object = c.geometry ? NewShape() : new CQELObject();
+        object->SetPositionInt(POINT{100, 100});
+        object->SetDeleted(c.deleted ? 1 : 0);
+        EXPECT_EQ(object->IsInsideRect(c.rect), c.inside)
+            << c.rect.left << " geometry " << c.geometry << " deleted " << c.deleted;
     }
 }
 
