@@ -877,6 +877,55 @@ TEST_F(ObjectTransformsTest, InsideRectNeedsTheWholeBoxAndALiveObject) {
     }
 }
 
+TEST_F(ObjectTransformsTest, GroupRecentringPlacesMembersInTheLayoutOfTheCurrentBlock) {
+    // The group class places the members; a stand-in records the call.
+    static int s_modeDuringFit;
+    static POINT s_position;
+    static int s_calls;
+    s_calls = 0;
+    const ObjectShapeServices saved = GetObjectShapeServices();
+    ObjectShapeServices services = saved;
+    services.fitOwnerToMembers = [](CQELGeometry*, int x, int y, RECT&) {
+        ++s_calls;
+        s_modeDuringFit = CQELMain::GetLayoutMode();
+        s_position = POINT{x, y};
+        return POINT{0, 0};
+    };
+    InstallObjectShapeServices(services);
+    struct Case {
+        DWORD layoutWord;
+        int modeDuringFit;
+    } cases[] = {
+        {kLayoutBoth | kMobileCurrent, kLayoutMobileOnly},
+        {DWORD(kLayoutBoth), kLayoutDesktopOnly},
+        {DWORD(kLayoutMobileOnly), kLayoutMobileOnly},
+    };
+    for (const Case& c : cases) {
+        CQELMain::SetLayoutWord(c.layoutWord);
+        CQELObject* groupObject = new CQELObject();
+        MemberList* group = new MemberList();
+        group->SetBoundRect(RECT{0, 0, 100, 60});
+        groupObject->SetGeometry(group);
+        group->owner = groupObject;
+        groupObject->GetLayoutTransform().pox = 7;
+        groupObject->GetLayoutTransform().poy = 3;
+        s_calls = 0;
+        groupObject->RecenterGroupOnPosition();
+        EXPECT_EQ(s_calls, 1) << c.layoutWord;
+        EXPECT_EQ(s_modeDuringFit, c.modeDuringFit) << c.layoutWord;
+        EXPECT_EQ(CQELMain::GetLayoutWord(), c.layoutWord);
+        EXPECT_EQ(s_position.x, 57) << c.layoutWord;
+        EXPECT_EQ(s_position.y, 33) << c.layoutWord;
+    }
+    // Only a group is recentred this way.
+    CQELObject* shape = NewShape(RECT{0, 0, 100, 60});
+    s_calls = 0;
+    shape->RecenterGroupOnPosition();
+    EXPECT_EQ(s_calls, 0);
+    EXPECT_EQ(shape->GetLayoutTransform().pox, 0);
+    InstallObjectShapeServices(saved);
+}
+
 // ---- Chain updates -----------------------------------------------------------------
 
 TEST_F(ObjectTransformsTest, SettersThatMoveTheJointUpdateFollowerAndGroup) {
