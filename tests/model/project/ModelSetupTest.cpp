@@ -6,6 +6,8 @@
 #include "model/core/QELMain.h"
 #include "model/geometry/GeometryKinds.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/image/Sprite.h"
+#include "model/geometry/media/Import.h"
 #include "platform/base/CObject.h"
 
 #include <gtest/gtest.h>
@@ -70,7 +72,7 @@ TEST_F(ModelSetupTest, EveryKindIsInTheTableAndEveryBuiltKindCanBeRead) {
     const Kind kKinds[] = {
         {CQELGeometry::kKindPath, kOwn, 0, nullptr},
         {CQELGeometry::kKindText, kOwn, 0, nullptr},
-        {CQELGeometry::kKindImage, kOwn, 0, nullptr},
+        {CQELGeometry::kKindImage, kOwn, 0, RUNTIME_CLASS(CQELSprite)},
         {CQELGeometry::kKindRect, kOwn, 0, nullptr},
         {CQELGeometry::kKindEllipse, kOwn, 0, nullptr},
         {CQELGeometry::kKindPolygon, kOwn, 0, nullptr},
@@ -81,7 +83,7 @@ TEST_F(ModelSetupTest, EveryKindIsInTheTableAndEveryBuiltKindCanBeRead) {
         {CQELGeometry::kKindOldText2, kOwn, CQELGeometry::kKindText, nullptr},
         {CQELGeometry::kKindForm, kOwn, 0, nullptr},
         {CQELGeometry::kKindNavigation, kOwn, 0, nullptr},
-        {CQELGeometry::kKindMedia, kOwn, 0, nullptr},
+        {CQELGeometry::kKindMedia, kOwn, 0, RUNTIME_CLASS(CQELImport)},
     };
     for (const Kind& expected : kKinds) {
         SCOPED_TRACE("kind " + std::to_string(expected.kind));
