@@ -1099,6 +1099,8 @@ TEST_F(ObjectTransformsTest, MembersAreHitWhereTheirOwnerPlacesThem) {
     member->SetEnclosingGroup(group);
     group->members.push_back(member);
     CQELObject* free = NewShape(RECT{-10, -10, 10, 10});
+    CQELObject* turned = NewShape(RECT{-10, -10, 10, 10});
+    turned->SetRotation(std::numbers::pi / 4);
     struct Case {
         const CQELObject* object;
         POINT point;
@@ -1113,6 +1115,10 @@ TEST_F(ObjectTransformsTest, MembersAreHitWhereTheirOwnerPlacesThem) {
         {free, {10, 0}, 0, true},
         {free, {12, 0}, 0, false},
         {free, {12, 0}, 2, true},
+        // A free object is tested in its own coordinates: a turned square
+        // reaches further along its diagonals and not into its bounds' corners.
+        {turned, {13, 0}, 0, true},
+        {turned, {9, 9}, 0, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.object->IsPointInBox(c.point, c.tolerance), c.inside)
