@@ -47,9 +47,10 @@ TEST_F(ModelSetupTest, EveryBuiltHookIsInstalled) {
         SCOPED_TRACE(kRegistryNames[registry]);
         EXPECT_TRUE(CQELMain::IsHookInstalled(CQELMain::kHookDeleteAll, ModelRegistry(registry)));
         // Images have no name counters to reset.
-        if (registry != kRegistryImages)
+        if (registry != kRegistryImages) {
             EXPECT_TRUE(
                 CQELMain::IsHookInstalled(CQELMain::kHookCounterReset, ModelRegistry(registry)));
+        }
     }
     EXPECT_TRUE(CQELMain::IsHookInstalled(CQELMain::kHookLayoutPasses));
     EXPECT_TRUE(CQELMain::IsHookInstalled(CQELMain::kHookApplyPositionMode));
