@@ -1,6 +1,8 @@
 #include "model/geometry/GeometryKinds.h"
 
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/ellipse/Ellipse.h"
+#include "model/geometry/rectangle/Rect.h"
 #include "platform/base/CObject.h"
 
 #include <map>
@@ -55,7 +57,11 @@ void RegisterGeometryKinds() {
          })
         table[entry.kind] = entry;
     // The built shape classes.
-    for (const GeometryKindEntry& entry : {PlainGeometryKind()})
+    for (const GeometryKindEntry& entry : {
+             PlainGeometryKind(),
+             RectGeometryKind(),
+             EllipseGeometryKind(),
+         })
         table[entry.kind] = entry;
 }
 

@@ -12,6 +12,8 @@
 #include "model/geometry/GeometryKinds.h"
 #include "model/geometry/GeometryList.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/ellipse/Ellipse.h"
+#include "model/geometry/rectangle/Rect.h"
 #include "model/object/ObjectRecord.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"

@@ -1,9 +1,15 @@
 #include "tools/GeometryDump.h"
 
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/ellipse/Ellipse.h"
+#include "model/geometry/rectangle/Rect.h"
 #include "tools/JsonWriter.h"
 
 void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry) {
+    if (const auto* rect = dynamic_cast<const CQELRect*>(&geometry))
+        DumpRectFields(json, *rect);
+    if (const auto* ellipse = dynamic_cast<const CQELEllipse*>(&geometry))
+        DumpEllipseFields(json, *ellipse);
     // The motion list belongs to every kind that has an outline.
     if (geometry.IsMotionOn()) {
         CQELGeometry& motion = const_cast<CQELGeometry&>(geometry);
