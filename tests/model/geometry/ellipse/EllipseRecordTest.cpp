@@ -3,6 +3,7 @@
 #include "model/ModelTestSupport.h"
 #include "model/core/RecordIO.h"
 #include "model/geometry/GeometryTestSupport.h"
+#include "model/geometry/PointExpectations.h"
 #include "model/geometry/ellipse/Ellipse.h"
 #include "platform/base/Exceptions.h"
 
@@ -11,16 +12,6 @@
 #include <cmath>
 #include <ostream>
 #include <vector>
-
-// Points compare and print in expectations; beside POINT, where the
-// comparisons look for them.
-static bool operator==(const POINT& a, const POINT& b) {
-    return a.x == b.x && a.y == b.y;
-}
-
-static std::ostream& operator<<(std::ostream& out, const POINT& point) {
-    return out << "(" << point.x << "," << point.y << ")";
-}
 
 namespace {
 
@@ -94,8 +85,8 @@ TEST_F(EllipseRecordTest, OlderFilesAreFullBefore211AndTakeTheCornersFromTheBoxB
         EXPECT_EQ(ellipse->GetAngleStep(), 4);
         EXPECT_EQ(ellipse->GetStartAngle(), c.start);
         EXPECT_EQ(ellipse->GetEndAngle(), c.end);
-        EXPECT_EQ(ellipse->GetFirstCorner(), c.first);
-        EXPECT_EQ(ellipse->GetSecondCorner(), c.second);
+        EXPECT_POINTS(ellipse->GetFirstCorner(), c.first);
+        EXPECT_POINTS(ellipse->GetSecondCorner(), c.second);
         // The box stays as the base record stored it.
         EXPECT_EQ(ellipse->GetBoundRect().left, -10);
         EXPECT_EQ(ellipse->GetBoundRect().bottom, 40);

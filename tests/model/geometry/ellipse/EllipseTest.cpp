@@ -1,5 +1,6 @@
 #include "model/geometry/ellipse/Ellipse.h"
 #include "model/ModelTestSupport.h"
+#include "model/geometry/PointExpectations.h"
 #include "model/object/QELObject.h"
 #include "model/publish/GeometryHTMLArgs.h"
 #include "model/publish/PublishContext.h"
@@ -14,16 +15,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-// Points compare and print in expectations; beside POINT, where the
-// comparisons look for them.
-static bool operator==(const POINT& a, const POINT& b) {
-    return a.x == b.x && a.y == b.y;
-}
-
-static std::ostream& operator<<(std::ostream& out, const POINT& point) {
-    return out << "(" << point.x << "," << point.y << ")";
-}
 
 namespace {
 
@@ -73,8 +64,8 @@ TEST_F(EllipseTest, ConstructionPlacesTheSecondCornerFromTheDefaultBox) {
         CQELEllipse ellipse(c.width, c.height);
         EXPECT_EQ(ellipse.GetKind(), CQELGeometry::kKindEllipse);
         EXPECT_STREQ(ellipse.GetTypeName(), "Ellipse");
-        EXPECT_EQ(ellipse.GetFirstCorner(), c.first);
-        EXPECT_EQ(ellipse.GetSecondCorner(), c.second);
+        EXPECT_POINTS(ellipse.GetFirstCorner(), c.first);
+        EXPECT_POINTS(ellipse.GetSecondCorner(), c.second);
         const RECT& box = ellipse.GetBoundRect();
         EXPECT_EQ(std::vector<LONG>({box.left, box.top, box.right, box.bottom}),
                   std::vector<LONG>({c.box.left, c.box.top, c.box.right, c.box.bottom}));
@@ -88,8 +79,8 @@ TEST_F(EllipseTest, ConstructionPlacesTheSecondCornerFromTheDefaultBox) {
 TEST_F(EllipseTest, SetSizeCentresTheCornersAndAZeroWidthGetsOneUnit) {
     CQELEllipse* ellipse = NewOval();
     ellipse->SetSize(7, 9);
-    EXPECT_EQ(ellipse->GetFirstCorner(), (POINT{-3, -4}));
-    EXPECT_EQ(ellipse->GetSecondCorner(), (POINT{4, 5}));
+    EXPECT_POINTS(ellipse->GetFirstCorner(), (POINT{-3, -4}));
+    EXPECT_POINTS(ellipse->GetSecondCorner(), (POINT{4, 5}));
     ellipse->SetSize(0, 10);
     EXPECT_EQ(ellipse->GetBoundRect().left, 0);
     EXPECT_EQ(ellipse->GetBoundRect().right, 1);
@@ -100,17 +91,17 @@ TEST_F(EllipseTest, RecenterMovesBoxAndCornersAndReturnsTheOldCentre) {
     CQELEllipse* ellipse = NewOval();
     ellipse->MoveHandle(0, POINT{-20, -10}, 0);
     ellipse->MoveHandle(1, POINT{40, 50}, 0);
-    EXPECT_EQ(ellipse->Recenter(), (POINT{10, 20}));
-    EXPECT_EQ(ellipse->GetFirstCorner(), (POINT{-30, -30}));
-    EXPECT_EQ(ellipse->GetSecondCorner(), (POINT{30, 30}));
+    EXPECT_POINTS(ellipse->Recenter(), (POINT{10, 20}));
+    EXPECT_POINTS(ellipse->GetFirstCorner(), (POINT{-30, -30}));
+    EXPECT_POINTS(ellipse->GetSecondCorner(), (POINT{30, 30}));
     EXPECT_EQ(ellipse->GetBoundRect().left, -30);
     EXPECT_EQ(ellipse->GetBoundRect().bottom, 30);
 }
 
 TEST_F(EllipseTest, PathMeasuresComeFromTheAngles) {
     CQELEllipse* quarter = NewOval(0, kQuarter);
-    EXPECT_EQ(quarter->GetStartPoint(), (POINT{50, 0}));
-    EXPECT_EQ(quarter->GetEndPoint(), (POINT{0, 30}));
+    EXPECT_POINTS(quarter->GetStartPoint(), (POINT{50, 0}));
+    EXPECT_POINTS(quarter->GetEndPoint(), (POINT{0, 30}));
     EXPECT_EQ(quarter->GetPathLength(), 1);
     EXPECT_EQ(NewOval()->GetPathLength(), 6);
     const std::pair<int, int> lengths[] = {{0, 0}, {360, 360}, {361, -1}, {-1, -1}};
@@ -163,8 +154,8 @@ TEST_F(EllipseTest, OutlinePointsAreTheBoxAndForAPartialEllipseItsEnds) {
     POINT points[4];
     ASSERT_EQ(ellipse->GetOutlinePoints(points, nullptr), 4);
     // cos(3.1415927) lies just above -1: the truncated x is -49.
-    EXPECT_EQ(std::vector<POINT>(points, points + 4),
-              (std::vector<POINT>{{-50, -30}, {50, 30}, {50, 0}, {-49, 0}}));
+    EXPECT_POINTS(std::vector<POINT>(points, points + 4),
+                  (std::vector<POINT>{{-50, -30}, {50, 30}, {50, 0}, {-49, 0}}));
 }
 
 TEST_F(EllipseTest, DrawPointsRoundAndTheHitOutlineTruncatesTheOffsets) {
@@ -172,23 +163,23 @@ TEST_F(EllipseTest, DrawPointsRoundAndTheHitOutlineTruncatesTheOffsets) {
     const std::vector<POINT> draw = DrawPoints(*full, nullptr);
     std::vector<POINT> hit(draw.size());
     ASSERT_EQ(full->GetHitOutline(hit.data(), nullptr), 93);
-    EXPECT_EQ(draw[0], (POINT{50, 0}));
-    EXPECT_EQ(draw[1], (POINT{50, 2})); // 4 degrees: (49.88, 2.09)
-    EXPECT_EQ(hit[1], (POINT{49, 2}));
-    EXPECT_EQ(draw[91], (POINT{50, 0})); // the end point
-    EXPECT_EQ(draw[92], draw[0]);        // the closing point
-    EXPECT_EQ(hit[92], hit[0]);
+    EXPECT_POINTS(draw[0], (POINT{50, 0}));
+    EXPECT_POINTS(draw[1], (POINT{50, 2})); // 4 degrees: (49.88, 2.09)
+    EXPECT_POINTS(hit[1], (POINT{49, 2}));
+    EXPECT_POINTS(draw[91], (POINT{50, 0})); // the end point
+    EXPECT_POINTS(draw[92], draw[0]);        // the closing point
+    EXPECT_POINTS(hit[92], hit[0]);
 
     CQELEllipse* pie = NewOval(0, 3.1415927);
     const std::vector<POINT> slice = DrawPoints(*pie, nullptr);
     ASSERT_EQ(slice.size(), 49u);
-    EXPECT_EQ(slice[46], (POINT{-49, 0})); // the end point
-    EXPECT_EQ(slice[47], (POINT{0, 0}));   // the centre
-    EXPECT_EQ(slice[48], (POINT{50, 0}));  // back to the start
+    EXPECT_POINTS(slice[46], (POINT{-49, 0})); // the end point
+    EXPECT_POINTS(slice[47], (POINT{0, 0}));   // the centre
+    EXPECT_POINTS(slice[48], (POINT{50, 0}));  // back to the start
 
     // Through the view mapping: device = model x 2 + (100, 200).
     CQELMain::SetViewState(RECT{0, 0, 800, 600}, 2, 2, 100, 200);
-    EXPECT_EQ(DrawPoints(*pie, nullptr)[47], (POINT{100, 200}));
+    EXPECT_POINTS(DrawPoints(*pie, nullptr)[47], (POINT{100, 200}));
 }
 
 // ---- Handles ------------------------------------------------------------------------------
@@ -228,11 +219,11 @@ TEST_F(EllipseTest, HandlesAreTheCornersAndTheAngleEndsTheEndOneBesideTheOutline
             shifted({{-50, -30}, {50, 30}, c.startHandle, c.endOnOutline});
         const std::vector<POINT> handles =
             shifted({{-50, -30}, {50, 30}, c.startHandle, c.endHandle});
-        EXPECT_EQ(std::vector<POINT>(listed, listed + 4), corners);
+        EXPECT_POINTS(std::vector<POINT>(listed, listed + 4), corners);
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(ellipse->GetCornerPoint(i), corners[size_t(i)]) << i;
+            EXPECT_POINTS(ellipse->GetCornerPoint(i), corners[size_t(i)]) << i;
             int kind = -1;
-            EXPECT_EQ(ellipse->GetHandlePoint(i, &kind), handles[size_t(i)]) << i;
+            EXPECT_POINTS(ellipse->GetHandlePoint(i, &kind), handles[size_t(i)]) << i;
             EXPECT_EQ(kind, i < 2 ? 0 : 1) << i;
         }
     }
@@ -307,9 +298,9 @@ TEST_F(EllipseTest, MovingAnAngleHandleKeepsTheSweepWithinOneTurn) {
 TEST_F(EllipseTest, MovingACornerHandleMovesThatCornerAndTheBox) {
     CQELEllipse* ellipse = NewOval();
     EXPECT_EQ(ellipse->MoveHandle(0, POINT{-60, -40}, 0), 1);
-    EXPECT_EQ(ellipse->GetFirstCorner(), (POINT{-60, -40}));
+    EXPECT_POINTS(ellipse->GetFirstCorner(), (POINT{-60, -40}));
     EXPECT_EQ(ellipse->MoveHandle(1, POINT{-70, 50}, 0), 1);
-    EXPECT_EQ(ellipse->GetSecondCorner(), (POINT{-70, 50}));
+    EXPECT_POINTS(ellipse->GetSecondCorner(), (POINT{-70, 50}));
     const RECT& box = ellipse->GetBoundRect();
     EXPECT_EQ(std::vector<LONG>({box.left, box.top, box.right, box.bottom}),
               std::vector<LONG>({-70, -40, -60, 50}));
@@ -369,8 +360,8 @@ TEST_F(EllipseTest, CopyTakesCornersAnglesAndBaseValuesUnderANewName) {
     auto* copy = new CQELEllipse(source);
     EXPECT_EQ(copy->GetKind(), CQELGeometry::kKindEllipse);
     EXPECT_STREQ(copy->GetName(), "Oval1");
-    EXPECT_EQ(copy->GetFirstCorner(), source->GetFirstCorner());
-    EXPECT_EQ(copy->GetSecondCorner(), (POINT{70, 40}));
+    EXPECT_POINTS(copy->GetFirstCorner(), source->GetFirstCorner());
+    EXPECT_POINTS(copy->GetSecondCorner(), (POINT{70, 40}));
     EXPECT_EQ(copy->GetStartAngle(), 0.25);
     EXPECT_EQ(copy->GetEndAngle(), 2.5);
     EXPECT_EQ(copy->GetBoundRect().right, 70);
@@ -378,7 +369,7 @@ TEST_F(EllipseTest, CopyTakesCornersAnglesAndBaseValuesUnderANewName) {
 
     CQELEllipse* other = NewOval();
     other->CopyFrom(*source);
-    EXPECT_EQ(other->GetSecondCorner(), (POINT{70, 40}));
+    EXPECT_POINTS(other->GetSecondCorner(), (POINT{70, 40}));
     EXPECT_EQ(other->GetEndAngle(), 2.5);
 
     new CQELObject;

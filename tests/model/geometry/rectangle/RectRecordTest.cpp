@@ -3,6 +3,7 @@
 #include "model/ModelTestSupport.h"
 #include "model/core/RecordIO.h"
 #include "model/geometry/GeometryTestSupport.h"
+#include "model/geometry/PointExpectations.h"
 #include "model/geometry/rectangle/Rect.h"
 #include "platform/base/Exceptions.h"
 
@@ -10,16 +11,6 @@
 
 #include <ostream>
 #include <vector>
-
-// Points compare and print in expectations; beside POINT, where the
-// comparisons look for them.
-static bool operator==(const POINT& a, const POINT& b) {
-    return a.x == b.x && a.y == b.y;
-}
-
-static std::ostream& operator<<(std::ostream& out, const POINT& point) {
-    return out << "(" << point.x << "," << point.y << ")";
-}
 
 namespace {
 
@@ -87,7 +78,7 @@ TEST_F(RectRecordTest, OlderFilesTakeTheCornersFromTheBoxAndKeepRadiiZeroBefore2
         EXPECT_EQ(rect->GetRadiusX(), c.radiusX);
         EXPECT_EQ(rect->GetRadiusY(), c.radiusY);
         // Stored corners are kept as written, not lined up again.
-        EXPECT_EQ(Corners(*rect), c.corners);
+        EXPECT_POINTS(Corners(*rect), c.corners);
         // The box comes from the top-left and bottom-right corners.
         EXPECT_EQ(rect->GetBoundRect().left, -10);
         EXPECT_EQ(rect->GetBoundRect().bottom, 40);
@@ -104,7 +95,7 @@ TEST_F(RectRecordTest, ReadRadiiAreClampedAndTheBottomLeftCornerPlacesHandleFour
     ASSERT_EQ(rect->ReadRecord(archive.Get(), 225, 0), 0);
     EXPECT_EQ(rect->GetRadiusX(), 20);
     EXPECT_EQ(rect->GetRadiusY(), 9);
-    EXPECT_EQ(rect->GetCornerPoint(4), (POINT{30, 44 - 9}));
+    EXPECT_POINTS(rect->GetCornerPoint(4), (POINT{30, 44 - 9}));
 }
 
 TEST_F(RectRecordTest, WritesTheRecordAsTheTableLaysItOutAt225And224) {

@@ -1,5 +1,6 @@
 #include "model/geometry/rectangle/Rect.h"
 #include "model/ModelTestSupport.h"
+#include "model/geometry/PointExpectations.h"
 #include "model/object/QELObject.h"
 #include "model/publish/GeometryHTMLArgs.h"
 #include "model/publish/PublishContext.h"
@@ -11,16 +12,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-// Points compare and print in expectations; beside POINT, where the
-// comparisons look for them.
-static bool operator==(const POINT& a, const POINT& b) {
-    return a.x == b.x && a.y == b.y;
-}
-
-static std::ostream& operator<<(std::ostream& out, const POINT& point) {
-    return out << "(" << point.x << "," << point.y << ")";
-}
 
 namespace {
 
@@ -74,7 +65,7 @@ TEST_F(RectTest, IsCentredOnTheOriginWithTruncatedHalvesAndAtLeastOneUnitEachWay
         CQELRect rect(c.width, c.height);
         EXPECT_EQ(rect.GetKind(), CQELGeometry::kKindRect);
         EXPECT_STREQ(rect.GetTypeName(), "Rectangle");
-        EXPECT_EQ(Corners(rect), c.corners);
+        EXPECT_POINTS(Corners(rect), c.corners);
         const RECT& box = rect.GetBoundRect();
         EXPECT_EQ(std::vector<LONG>({box.left, box.top, box.right, box.bottom}),
                   std::vector<LONG>({c.box.left, c.box.top, c.box.right, c.box.bottom}));
@@ -102,13 +93,13 @@ TEST_F(RectTest, RecenterShiftsBoxAndCornersAndSetSizeCentresTheNewSize) {
     auto* rect = new CQELRect(10, 20);
     rect->MoveHandle(1, POINT{25, 30}, 0); // box (-5, -10) to (25, 30)
     const POINT centre = rect->Recenter();
-    EXPECT_EQ(centre, (POINT{10, 10}));
-    EXPECT_EQ(Corners(*rect), (std::vector<POINT>{{-15, -20}, {15, -20}, {15, 20}, {-15, 20}}));
+    EXPECT_POINTS(centre, (POINT{10, 10}));
+    EXPECT_POINTS(Corners(*rect), (std::vector<POINT>{{-15, -20}, {15, -20}, {15, 20}, {-15, 20}}));
     EXPECT_EQ(rect->GetBoundRect().left, -15);
     EXPECT_EQ(rect->GetBoundRect().bottom, 20);
 
     rect->SetSize(7, 9);
-    EXPECT_EQ(Corners(*rect), (std::vector<POINT>{{-3, -4}, {4, -4}, {4, 5}, {-3, 5}}));
+    EXPECT_POINTS(Corners(*rect), (std::vector<POINT>{{-3, -4}, {4, -4}, {4, 5}, {-3, 5}}));
     EXPECT_EQ(rect->GetWidth(), 7);
     EXPECT_EQ(rect->GetHeight(), 9);
 }
@@ -152,13 +143,13 @@ TEST_F(RectTest, SquareCornersAreTheStoredCornersClosedByTheFirstOne) {
     POINT points[5];
     int flags[5];
     ASSERT_EQ(rect->GetOutlinePoints(points, flags), 4);
-    EXPECT_EQ(std::vector<POINT>(points, points + 4),
-              (std::vector<POINT>{{-50, -30}, {50, -30}, {50, 30}, {-50, 30}}));
+    EXPECT_POINTS(std::vector<POINT>(points, points + 4),
+                  (std::vector<POINT>{{-50, -30}, {50, -30}, {50, 30}, {-50, 30}}));
     ASSERT_EQ(rect->GetHitOutline(points, flags), 5);
-    EXPECT_EQ(points[4], (POINT{-50, -30}));
+    EXPECT_POINTS(points[4], (POINT{-50, -30}));
     ASSERT_EQ(rect->GetDrawPoints(points, flags), 5);
-    EXPECT_EQ(std::vector<POINT>(points, points + 5),
-              (std::vector<POINT>{{0, 140}, {200, 140}, {200, 260}, {0, 260}, {0, 140}}));
+    EXPECT_POINTS(std::vector<POINT>(points, points + 5),
+                  (std::vector<POINT>{{0, 140}, {200, 140}, {200, 260}, {0, 260}, {0, 140}}));
 }
 
 TEST_F(RectTest, RoundedOutlineWalksTheCornersInSixDegreeStepsStandingStillAtEachCorner) {
@@ -188,17 +179,17 @@ TEST_F(RectTest, RoundedOutlineWalksTheCornersInSixDegreeStepsStandingStillAtEac
              Case{49, {-49, 21}, {-49, 21}}, Case{63, {-40, 30}, {-40, 30}}, // 360 degrees
              Case{64, {40, 30}, {40, 30}},                                   // the closing point
          }) {
-        EXPECT_EQ(outline[c.index], c.outline) << c.index;
-        EXPECT_EQ(hit[c.index], c.hit) << c.index;
+        EXPECT_POINTS(outline[c.index], c.outline) << c.index;
+        EXPECT_POINTS(hit[c.index], c.hit) << c.index;
     }
-    EXPECT_EQ(draw[0], (POINT{40, 30}));
-    EXPECT_EQ(draw[16], (POINT{50, 19}));
-    EXPECT_EQ(draw[64], draw[0]);
+    EXPECT_POINTS(draw[0], (POINT{40, 30}));
+    EXPECT_POINTS(draw[16], (POINT{50, 19}));
+    EXPECT_POINTS(draw[64], draw[0]);
 
     POINT device[64];
     ASSERT_EQ(rect->GetDevicePoints(device), 64);
-    EXPECT_EQ(device[0], (POINT{40, 30}));
-    EXPECT_EQ(device[16], (POINT{50, 19}));
+    EXPECT_POINTS(device[0], (POINT{40, 30}));
+    EXPECT_POINTS(device[16], (POINT{50, 19}));
 }
 
 TEST_F(RectTest, FlatArcsStillGiveTheRoundedOutline) {
@@ -206,9 +197,9 @@ TEST_F(RectTest, FlatArcsStillGiveTheRoundedOutline) {
     POINT points[65];
     ASSERT_EQ(rect->GetOutlinePoints(points, nullptr), 65);
     // Radius y 0: the arcs lie on the edges.
-    EXPECT_EQ(points[0], (POINT{40, 30}));
-    EXPECT_EQ(points[15], (POINT{50, 30}));
-    EXPECT_EQ(points[17], (POINT{50, -30}));
+    EXPECT_POINTS(points[0], (POINT{40, 30}));
+    EXPECT_POINTS(points[15], (POINT{50, 30}));
+    EXPECT_POINTS(points[17], (POINT{50, -30}));
 }
 
 // ---- Handles ------------------------------------------------------------------------------
@@ -267,15 +258,15 @@ TEST_F(RectTest, HandlesSitOnTheCornersAndRadiiOrBesideThemByTheHandleDistance) 
         EXPECT_EQ(std::vector<int>(codes, codes + 6), (std::vector<int>{5, 5, 15, 15, 15, 15}));
         for (int i = 0; i < 6; ++i) {
             const Handle& expected = c.handles[size_t(i)];
-            EXPECT_EQ(listed[i], Shifted(expected.listed)) << i;
-            EXPECT_EQ(rect->GetCornerPoint(i), Shifted(expected.corner)) << i;
+            EXPECT_POINTS(listed[i], Shifted(expected.listed)) << i;
+            EXPECT_POINTS(rect->GetCornerPoint(i), Shifted(expected.corner)) << i;
             int kind = -1;
-            EXPECT_EQ(rect->GetHandlePoint(i, &kind), Shifted(expected.handle)) << i;
+            EXPECT_POINTS(rect->GetHandlePoint(i, &kind), Shifted(expected.handle)) << i;
             EXPECT_EQ(kind, expected.kind) << i;
         }
         for (int i : {6, 7}) {
             int kind = -1;
-            EXPECT_EQ(rect->GetHandlePoint(i, &kind), Shifted(c.middle)) << i;
+            EXPECT_POINTS(rect->GetHandlePoint(i, &kind), Shifted(c.middle)) << i;
             EXPECT_EQ(kind, 2);
         }
     }
@@ -287,9 +278,9 @@ TEST_F(RectTest, HandlesAreDevicePointsOfTheCurrentMapping) {
     POINT listed[6];
     int codes[6];
     ASSERT_EQ(rect->GetHandlePoints(reinterpret_cast<RECT*>(listed), codes), 6);
-    EXPECT_EQ(listed[2], (POINT{0, 150}));
-    EXPECT_EQ(rect->GetCornerPoint(3), (POINT{20, 140}));
-    EXPECT_EQ(rect->GetHandlePoint(4, nullptr), (POINT{212, 250}));
+    EXPECT_POINTS(listed[2], (POINT{0, 150}));
+    EXPECT_POINTS(rect->GetCornerPoint(3), (POINT{20, 140}));
+    EXPECT_POINTS(rect->GetHandlePoint(4, nullptr), (POINT{212, 250}));
     EXPECT_EQ(rect->GetHandlePoints(nullptr, codes), 0);
 }
 
@@ -342,7 +333,7 @@ TEST_F(RectTest, MovingHandlesMovesCornersKeepingThemAlignedOrSetsRadii) {
                      std::to_string(c.to.y));
         CQELRect* rect = NewBox();
         EXPECT_EQ(rect->MoveHandle(c.handle, c.to, 0), c.handle);
-        EXPECT_EQ(Corners(*rect), c.corners);
+        EXPECT_POINTS(Corners(*rect), c.corners);
         EXPECT_EQ(rect->GetRadiusX(), c.radiusX);
         EXPECT_EQ(rect->GetRadiusY(), c.radiusY);
         delete rect;
@@ -436,7 +427,7 @@ TEST_F(RectMotionTest, InterpolationFollowsTheCornersBetweenTheirFrames) {
         int segment = c.segmentBefore;
         EXPECT_EQ(m_rect->InterpolateMotion(c.frame, segment, &out), c.result);
         EXPECT_EQ(segment, c.segmentAfter);
-        EXPECT_EQ((POINT{out.x, out.y}), c.position);
+        EXPECT_POINTS((POINT{out.x, out.y}), c.position);
     }
 
     MotionCtrl out;
@@ -458,7 +449,7 @@ TEST_F(RectMotionTest, EqualFramesOfASegmentStandAtItsStart) {
     int segment = 1;
     EXPECT_EQ(m_rect->InterpolateMotion(10, segment, &out), 0);
     EXPECT_EQ(segment, 1);
-    EXPECT_EQ((POINT{out.x, out.y}), (POINT{200, 140})); // the top-right corner
+    EXPECT_POINTS((POINT{out.x, out.y}), (POINT{200, 140})); // the top-right corner
 }
 
 TEST_F(RectMotionTest, ShortListsAnswerWithoutReadingMissingEntries) {
@@ -492,7 +483,7 @@ TEST_F(RectTest, CopyTakesCornersRadiiAndBaseValuesUnderANewName) {
     auto* copy = new CQELRect(source);
     EXPECT_EQ(copy->GetKind(), CQELGeometry::kKindRect);
     EXPECT_STREQ(copy->GetName(), "Box1");
-    EXPECT_EQ(Corners(*copy), Corners(*source));
+    EXPECT_POINTS(Corners(*copy), Corners(*source));
     EXPECT_EQ(copy->GetRadiusX(), 10);
     EXPECT_EQ(copy->GetRadiusY(), 5);
     EXPECT_EQ(copy->GetBoundRect().right, 70);
@@ -500,7 +491,7 @@ TEST_F(RectTest, CopyTakesCornersRadiiAndBaseValuesUnderANewName) {
 
     CQELRect* other = NewBox();
     other->CopyFrom(*source);
-    EXPECT_EQ(Corners(*other), Corners(*source));
+    EXPECT_POINTS(Corners(*other), Corners(*source));
     EXPECT_EQ(other->GetRadiusX(), 10);
 
     // A copied object gets a rectangle of its own.
@@ -511,7 +502,7 @@ TEST_F(RectTest, CopyTakesCornersRadiiAndBaseValuesUnderANewName) {
     auto* copied = dynamic_cast<CQELRect*>(objectCopy->GetGeometry());
     ASSERT_NE(copied, nullptr);
     EXPECT_NE(copied, source);
-    EXPECT_EQ(Corners(*copied), Corners(*source));
+    EXPECT_POINTS(Corners(*copied), Corners(*source));
 }
 
 // ---- Published output ------------------------------------------------------------------------
