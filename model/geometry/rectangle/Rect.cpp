@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 IMPLEMENT_DYNAMIC(CQELRect, CQELGeometry)
