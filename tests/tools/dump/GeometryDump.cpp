@@ -1,8 +1,10 @@
 #include "tools/GeometryDump.h"
 
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/ellipse/Ellipse.h"
 #include "model/geometry/image/Sprite.h"
 #include "model/geometry/media/Import.h"
+#include "model/geometry/rectangle/Rect.h"
 #include "tools/JsonWriter.h"
 #include "tools/dump/ImageDump.h"
 #include "tools/dump/MediaDump.h"
@@ -12,6 +14,10 @@ void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry) {
         DumpSpriteFields(json, *sprite);
     if (const auto* media = dynamic_cast<const CQELImport*>(&geometry))
         DumpImportFields(json, *media);
+    if (const auto* rect = dynamic_cast<const CQELRect*>(&geometry))
+        DumpRectFields(json, *rect);
+    if (const auto* ellipse = dynamic_cast<const CQELEllipse*>(&geometry))
+        DumpEllipseFields(json, *ellipse);
     // The motion list belongs to every kind that has an outline.
     if (geometry.IsMotionOn()) {
         CQELGeometry& motion = const_cast<CQELGeometry&>(geometry);
