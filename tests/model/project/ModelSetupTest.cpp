@@ -6,6 +6,7 @@
 #include "model/core/QELMain.h"
 #include "model/geometry/GeometryKinds.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/path/Path.h"
 #include "platform/base/CObject.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ TEST_F(ModelSetupTest, EveryKindIsInTheTableAndEveryBuiltKindCanBeRead) {
         const CRuntimeClass* runtimeClass; // null while the class is not built
     };
     const Kind kKinds[] = {
-        {CQELGeometry::kKindPath, kOwn, 0, nullptr},
+        {CQELGeometry::kKindPath, kOwn, 0, RUNTIME_CLASS(CQELPath)},
         {CQELGeometry::kKindText, kOwn, 0, nullptr},
         {CQELGeometry::kKindImage, kOwn, 0, nullptr},
         {CQELGeometry::kKindRect, kOwn, 0, nullptr},

@@ -1,9 +1,13 @@
 #include "tools/GeometryDump.h"
 
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/path/Path.h"
 #include "tools/JsonWriter.h"
+#include "tools/dump/PathDump.h"
 
 void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry) {
+    if (const auto* path = dynamic_cast<const CQELPath*>(&geometry))
+        DumpPathFields(json, *path);
     // The motion list belongs to every kind that has an outline.
     if (geometry.IsMotionOn()) {
         CQELGeometry& motion = const_cast<CQELGeometry&>(geometry);
