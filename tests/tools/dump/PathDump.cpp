@@ -5,8 +5,6 @@
 
 void DumpPathFields(JsonWriter& json, const CQELPath& path) {
     json.Number("pathFormat", path.GetPathFormat());
-    json.Number("segmentMode", path.GetSegmentMode());
-    json.Number("pendingPoints", path.GetPendingPoints());
     // Each point as [x, y, flag].
     json.Open("points", '[');
     for (int i = 0; i < path.GetPointCount(); ++i) {
