@@ -42,11 +42,6 @@ public:
     static constexpr int32_t kPathFormat = 1;
     // Stored bytes of one point: x, y and flag.
     static constexpr int kStoredPointSize = 12;
-    // The vertex editor warns before replicating past this many points.
-    static constexpr int kReplicateWarningPoints = 10000;
-    static constexpr const char* kReplicateWarning =
-        "This Shape will have %d Points. That may take some time to redraw.\nClick "
-        "'Restore' to undo it";
 
     // Line mode and one point (0, 0) that starts a figure.
     CQELPath();
