@@ -1,6 +1,8 @@
 #include "model/geometry/GeometryKinds.h"
 
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/image/Sprite.h"
+#include "model/geometry/media/Import.h"
 #include "model/geometry/path/Path.h"
 #include "platform/base/CObject.h"
 
@@ -56,7 +58,8 @@ void RegisterGeometryKinds() {
          })
         table[entry.kind] = entry;
     // The built shape classes.
-    for (const GeometryKindEntry& entry : {PlainGeometryKind(), PathGeometryKind()})
+    for (const GeometryKindEntry& entry :
+         {PlainGeometryKind(), PathGeometryKind(), SpriteGeometryKind(), ImportGeometryKind()})
         table[entry.kind] = entry;
 }
 
