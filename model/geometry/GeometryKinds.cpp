@@ -4,6 +4,7 @@
 #include "model/geometry/ellipse/Ellipse.h"
 #include "model/geometry/image/Sprite.h"
 #include "model/geometry/media/Import.h"
+#include "model/geometry/path/Path.h"
 #include "model/geometry/rectangle/Rect.h"
 #include "platform/base/CObject.h"
 
@@ -61,6 +62,7 @@ void RegisterGeometryKinds() {
     // The built shape classes.
     for (const GeometryKindEntry& entry : {
              PlainGeometryKind(),
+             PathGeometryKind(),
              RectGeometryKind(),
              EllipseGeometryKind(),
              SpriteGeometryKind(),

@@ -9,6 +9,7 @@
 #include "model/geometry/ellipse/Ellipse.h"
 #include "model/geometry/image/Sprite.h"
 #include "model/geometry/media/Import.h"
+#include "model/geometry/path/Path.h"
 #include "model/geometry/rectangle/Rect.h"
 #include "platform/base/CObject.h"
 
@@ -73,7 +74,7 @@ TEST_F(ModelSetupTest, EveryKindIsInTheTableAndEveryBuiltKindCanBeRead) {
         const CRuntimeClass* runtimeClass; // null while the class is not built
     };
     const Kind kKinds[] = {
-        {CQELGeometry::kKindPath, kOwn, 0, nullptr},
+        {CQELGeometry::kKindPath, kOwn, 0, RUNTIME_CLASS(CQELPath)},
         {CQELGeometry::kKindText, kOwn, 0, nullptr},
         {CQELGeometry::kKindImage, kOwn, 0, RUNTIME_CLASS(CQELSprite)},
         {CQELGeometry::kKindRect, kOwn, 0, RUNTIME_CLASS(CQELRect)},

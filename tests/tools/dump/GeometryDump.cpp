@@ -4,12 +4,16 @@
 #include "model/geometry/ellipse/Ellipse.h"
 #include "model/geometry/image/Sprite.h"
 #include "model/geometry/media/Import.h"
+#include "model/geometry/path/Path.h"
 #include "model/geometry/rectangle/Rect.h"
 #include "tools/JsonWriter.h"
 #include "tools/dump/ImageDump.h"
 #include "tools/dump/MediaDump.h"
+#include "tools/dump/PathDump.h"
 
 void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry) {
+    if (const auto* path = dynamic_cast<const CQELPath*>(&geometry))
+        DumpPathFields(json, *path);
     if (const auto* sprite = dynamic_cast<const CQELSprite*>(&geometry))
         DumpSpriteFields(json, *sprite);
     if (const auto* media = dynamic_cast<const CQELImport*>(&geometry))
