@@ -85,11 +85,12 @@ TEST_F(SpriteRecordTest, EveryVersionReadsItsRecordAndWritesTheSameBytes) {
         // The project file is written at 224 or 225 only; the base record of
         // older versions (a ten-byte name, the spare ints of 207) is read, not
         // written.
-        if (version >= 214)
+        if (version >= 214) {
             EXPECT_EQ(StoredBytes([&](CArchive& out) {
                           EXPECT_EQ(sprite->WriteRecord(out, version, 0), 0);
                       }),
                       record.Bytes());
+        }
         delete sprite;
     }
 }
