@@ -1,6 +1,7 @@
 #include "model/ModelTestSupport.h"
 #include "model/components/QELAction.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
@@ -924,6 +925,33 @@ TEST_F(ObjectTransformsTest, GroupRecentringPlacesMembersInTheLayoutOfTheCurrent
     EXPECT_EQ(s_calls, 0);
     EXPECT_EQ(shape->GetLayoutTransform().pox, 0);
     InstallObjectShapeServices(saved);
+}
+
+TEST_F(ObjectTransformsTest, RectangleCornerDraggedUnderZoomEndsUnderThePointer) {
+    for (const ViewMapping& mapping : kMappings) {
+        SCOPED_TRACE(mapping.scaleX);
+        ScopedViewMapping view(mapping);
+        CQELObject* object = new CQELObject();
+        object->SetGeometry(new CQELRect(100, 60));
+        object->SetPositionInt(POINT{200, 100});
+        object->SetScale(2, 2);
+        // The bottom-right corner handle (50, 30) stands at (300, 160).
+        int kind = 0;
+        POINT corner = object->GetHandlePointKind(1, &kind);
+        POINT expected = ToView(mapping, 300, 160);
+        EXPECT_EQ(corner.x, expected.x);
+        EXPECT_EQ(corner.y, expected.y);
+        POINT probe = {corner.x + 2, corner.y - 2};
+        EXPECT_EQ(object->HitTestHandle(probe, &kind, 0), 1);
+
+        POINT target = ToView(mapping, 330, 180);
+        object->MoveHandle(1, target, 0);
+        corner = object->GetHandlePointKind(1, &kind);
+        EXPECT_EQ(corner.x, target.x);
+        EXPECT_EQ(corner.y, target.y);
+        EXPECT_EQ(object->GetGeometry()->GetBoundRect().right, 65);
+        EXPECT_EQ(object->GetGeometry()->GetBoundRect().bottom, 40);
+    }
 }
 
 // ---- Chain updates -----------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/ellipse/Ellipse.h"
+#include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 
@@ -397,6 +399,36 @@ TEST_F(SceneObjectsTest, RepeatedClicksStepDownThroughTheObjectsUnderThePoint) {
         picked.push_back(m_page->FindObjectAt(point, -1, 0, nullptr));
     EXPECT_EQ(picked, (std::vector<CQELObject*>{objects[3], objects[2], objects[0], objects[3],
                                                 objects[2]}));
+}
+
+TEST_F(SceneObjectsTest, HitTestKindMaskPicksAShapeKindUnderOthers) {
+    CQELMain::SetLayoutWord(kLayoutBoth);
+    m_page->MakeCurrent();
+    CQELObject* rectangle = new CQELObject;
+    rectangle->SetGeometry(new CQELRect(100, 60));
+    CQELObject* ellipse = new CQELObject;
+    ellipse->SetGeometry(new CQELEllipse(100, 60));
+    for (CQELObject* object : {rectangle, ellipse}) {
+        object->GetLayoutTransform().pox = 100;
+        object->GetLayoutTransform().poy = 100;
+        m_page->AddObject(object);
+    }
+    struct Case {
+        DWORD kindMask;
+        CQELObject* hit;
+    } cases[] = {
+        {0, ellipse},
+        {DWORD(CQELGeometry::kKindRect), rectangle},
+        {DWORD(CQELGeometry::kKindRect | CQELGeometry::kKindEllipse), ellipse},
+        {DWORD(CQELGeometry::kKindPolygon | CQELGeometry::kKindPath), nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(m_page->HitTest(POINT{110, 100}, 0, 0, nullptr, 1, c.kindMask), c.hit)
+            << c.kindMask;
+    // Clicking again steps from the ellipse down to the rectangle under it.
+    EXPECT_EQ(m_page->FindObjectAt(POINT{110, 100}, 0, 0, nullptr), ellipse);
+    EXPECT_EQ(m_page->FindObjectAt(POINT{110, 100}, -1, 0, nullptr), rectangle);
+    EXPECT_EQ(m_page->FindObjectAt(POINT{110, 100}, -1, 0, nullptr), ellipse);
 }
 
 TEST_F(SceneObjectsTest, HitTestGroupModesSkippedObjectsAndKinds) {
