@@ -4,6 +4,10 @@
 #pragma once
 
 class CQELGeometry;
+class CQELPolygon;
 class JsonWriter;
 
 void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry);
+
+// The kinds' own fields.
+void DumpPolygonFields(JsonWriter& json, const CQELPolygon& polygon);

@@ -6,6 +6,7 @@
 #include "model/core/QELMain.h"
 #include "model/geometry/GeometryKinds.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/polygon/Polygon.h"
 #include "platform/base/CObject.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +74,7 @@ TEST_F(ModelSetupTest, EveryKindIsInTheTableAndEveryBuiltKindCanBeRead) {
         {CQELGeometry::kKindImage, kOwn, 0, nullptr},
         {CQELGeometry::kKindRect, kOwn, 0, nullptr},
         {CQELGeometry::kKindEllipse, kOwn, 0, nullptr},
-        {CQELGeometry::kKindPolygon, kOwn, 0, nullptr},
+        {CQELGeometry::kKindPolygon, kOwn, 0, RUNTIME_CLASS(CQELPolygon)},
         {CQELGeometry::kKindGroup, kOwn | kContainer | kGroup, 0, nullptr},
         {CQELGeometry::kKindTable, kOwn | kContainer, 0, nullptr},
         {CQELGeometry::kKindOldText1, kOwn, CQELGeometry::kKindText, nullptr},

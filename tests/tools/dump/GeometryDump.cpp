@@ -1,9 +1,12 @@
 #include "tools/GeometryDump.h"
 
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/polygon/Polygon.h"
 #include "tools/JsonWriter.h"
 
 void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry) {
+    if (const auto* polygon = dynamic_cast<const CQELPolygon*>(&geometry))
+        DumpPolygonFields(json, *polygon);
     // The motion list belongs to every kind that has an outline.
     if (geometry.IsMotionOn()) {
         CQELGeometry& motion = const_cast<CQELGeometry&>(geometry);
