@@ -22,6 +22,14 @@ constexpr int kVertexHandle = 1;
 constexpr int kCornerHandleKind = 0;
 constexpr int kNoHandle = -1;
 
+// The value rounded to single precision, as the centre values are kept. The
+// float goes through a variable the compiler must keep: GCC 12's vectorizer
+// otherwise drops the narrowing of two such conversions side by side.
+double ToSinglePrecision(double value) {
+    volatile float single = float(value);
+    return single;
+}
+
 LONG Saturate(long long value) {
     return LONG(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
 }
@@ -257,8 +265,8 @@ void CQELPolygon::RecalcBounds() {
     if (box.top == box.bottom)
         box.bottom = Saturate((long long)box.top + 1);
     SetBoundRect(box);
-    m_centerX = float(m_box.left + m_width * 0.5);
-    m_centerY = float(m_box.top + m_height * 0.5);
+    m_centerX = ToSinglePrecision(m_box.left + m_width * 0.5);
+    m_centerY = ToSinglePrecision(m_box.top + m_height * 0.5);
 }
 
 POINT CQELPolygon::Recenter() {
