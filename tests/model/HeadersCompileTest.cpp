@@ -12,6 +12,7 @@
 #include "model/geometry/GeometryKinds.h"
 #include "model/geometry/GeometryList.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/polygon/Polygon.h"
 #include "model/object/ObjectRecord.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"

@@ -8,6 +8,7 @@
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
 #include "model/components/QELSound.h"
+#include "model/core/PathHelpers.h"
 #include "model/core/ProjectFormat.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
@@ -16,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -241,4 +244,27 @@ TEST_F(PolygonProjectTest, FixtureProjectHoldsEachKindOfPolygonAndResavesToItsOw
     const std::string resaved = Path("resaved.qel");
     ASSERT_EQ(SaveProjectFile(resaved.c_str(), kCurrentFileVersion), kResultOk);
     EXPECT_EQ(ReadBytes(resaved), fixture);
+}
+
+// A vertex count beyond the bytes of the file is a read failure; the project
+// path stays that of the file that loaded.
+TEST_F(PolygonProjectTest, DamagedVertexCountFailsTheLoadCleanly) {
+    BuildProject("");
+    const std::string saved = Path("saved.qel");
+    ASSERT_EQ(SaveProjectFile(saved.c_str(), kCurrentFileVersion), kResultOk);
+    Bytes bytes = ReadBytes(saved);
+    // The stub's counts and first vertex: 2, 2, (5, -40).
+    const int32_t stub[] = {2, 2, 5, -40};
+    const auto* pattern = reinterpret_cast<const BYTE*>(stub);
+    const auto found = std::search(bytes.begin(), bytes.end(), pattern, pattern + sizeof stub);
+    ASSERT_NE(found, bytes.end());
+    const int32_t damaged = 0x7FFFFFFF;
+    std::memcpy(&*found + sizeof(int32_t), &damaged, sizeof damaged);
+    const std::string broken = Path("broken.qel");
+    std::ofstream(broken, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+    ASSERT_EQ(LoadProjectFile(saved.c_str()), kResultOk);
+    EXPECT_EQ(LoadProjectFile(broken.c_str()), kResultReadFailure);
+    EXPECT_STREQ(GetProjectPath(), saved.c_str());
 }
