@@ -15,6 +15,7 @@
 #include "model/geometry/ellipse/Ellipse.h"
 #include "model/geometry/image/Sprite.h"
 #include "model/geometry/media/Import.h"
+#include "model/geometry/polygon/Polygon.h"
 #include "model/geometry/rectangle/Rect.h"
 #include "model/object/ObjectRecord.h"
 #include "model/object/QELObject.h"
