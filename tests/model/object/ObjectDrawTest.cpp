@@ -9,15 +9,6 @@ namespace {
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
-// Geometry whose image answers come from the test.
-class PictureGeometry : public CQELGeometry {
-public:
-    PictureGeometry() { SetKind(kKindImage); }
-    CImage* GetImage() const override { return picture; }
-    const char* GetImagePath() const override { return "pics/missing.png"; }
-    CImage* picture = nullptr;
-};
-
 class PlainDrawTest : public ObjectDrawTest {
 protected:
     void SetUp() override {
@@ -152,12 +143,8 @@ TEST_F(PlainDrawTest, InvisibleShapeGetsADashedGuideOnlyWithEditingAids) {
 }
 
 TEST_F(PlainDrawTest, ImageGeometryWithoutPictureShowsThePlaceholderAndSurvives) {
-    CQELObject* object = new CQELObject();
-    PictureGeometry* geometry = new PictureGeometry();
-    geometry->SetBoundRect(RECT{-20, -15, 20, 15});
-    object->SetGeometry(geometry);
-    object->GetLayoutTransform().pox = 32;
-    object->GetLayoutTransform().poy = 32;
+    CQELObject* object = NewPicture(RECT{-20, -15, 20, 15}, 32, 32, 0, false);
+    CQELGeometry* geometry = object->GetGeometry();
     for (int pass = 0; pass < 2; ++pass) {
         Canvas canvas(64, 64);
         EXPECT_EQ(object->Draw(CDC::FromHandle(canvas.dc()), nullptr, nullptr), 1);
@@ -171,6 +158,18 @@ TEST_F(PlainDrawTest, ImageGeometryWithoutPictureShowsThePlaceholderAndSurvives)
     Canvas canvas(64, 64);
     EXPECT_EQ(object->Draw(CDC::FromHandle(canvas.dc()), nullptr, nullptr), 1);
     EXPECT_TRUE(canvas.Marked().empty());
+}
+
+TEST_F(PlainDrawTest, PictureIsStretchedIntoTheBox) {
+    CQELObject* object = NewPicture(RECT{-10, -10, 10, 10}, 32, 32, RGB(0, 160, 0), true);
+    object->SetAntiAliasing(0);
+    object->SetReRender(0);
+    Canvas canvas(64, 64);
+    EXPECT_EQ(object->Draw(CDC::FromHandle(canvas.dc()), nullptr, nullptr), 1);
+    EXPECT_EQ(canvas.At(22, 22), RGB(0, 160, 0));
+    EXPECT_EQ(canvas.At(41, 41), RGB(0, 160, 0));
+    EXPECT_EQ(canvas.At(21, 32), kWhite);
+    EXPECT_EQ(canvas.At(42, 32), kWhite);
 }
 
 TEST_F(PlainDrawTest, DragOutlineErasesThePreviousOutline) {
