@@ -197,6 +197,80 @@ TEST_F(PlainDrawTest, DragOutlineErasesThePreviousOutline) {
     EXPECT_TRUE(CQELMain::s_outlinePoints[0].empty());
 }
 
+TEST_F(PlainDrawTest, DragHandlesShowWhilePointsAreMoved) {
+    struct Case {
+        int viewMode;
+        bool handles;
+    } cases[] = {{kEditModeMovePoints, true}, {1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.viewMode);
+        CQELMain::SetEditMode(3);
+        GetObjectDrawState().viewEditMode = c.viewMode;
+        CQELObject* object = NewShape(CQELGeometry::kKindRect, RECT{-10, -10, 10, 10}, 32, 32);
+        Canvas canvas(64, 64);
+        CDC* dc = CDC::FromHandle(canvas.dc());
+        dc->SetROP2(R2_NOTXORPEN);
+        object->Draw(dc, nullptr, nullptr);
+        // The two handles are 4 x 4 squares from 2 before the box corners,
+        // inverted; the outline's own pixels there are inverted twice.
+        EXPECT_EQ(canvas.At(20, 20) == RGB(0, 0, 0), c.handles);
+        EXPECT_EQ(canvas.At(43, 43) == RGB(0, 0, 0), c.handles);
+        EXPECT_EQ(canvas.At(32, 22), RGB(0, 0, 0));
+    }
+}
+
+TEST_F(PlainDrawTest, DragOutlineOfAPathShowsCurveControls) {
+    // A path geometry's draw points as the path class gives them.
+    class CurvePath : public CQELGeometry {
+    public:
+        CurvePath() { SetKind(kKindPath); }
+        int GetDrawPointCount() const override { return 4; }
+        int GetDrawPoints(POINT* points, int* flags) const override {
+            const POINT curve[] = {{10, 40}, {10, 10}, {50, 10}, {50, 40}};
+            const int kinds[] = {0, 16, 16, 16};
+            for (int i = 0; i < 4; ++i) {
+                points[i] = curve[i];
+                flags[i] = kinds[i];
+            }
+            return 4;
+        }
+        int GetHandleCount() const override { return 0; }
+    };
+    struct Case {
+        int viewMode;
+        bool controls;
+    } cases[] = {
+        {kEditModeMovePoints, true},
+        // Drawing curves shows the last four points' controls: all of them here.
+        {kEditModeDrawCurves, true},
+        {1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.viewMode);
+        CQELMain::SetEditMode(3);
+        GetObjectDrawState().viewEditMode = c.viewMode;
+        CQELObject* object = new CQELObject();
+        CurvePath* path = new CurvePath();
+        path->SetOpen(TRUE);
+        object->SetGeometry(path);
+        Canvas canvas(64, 64);
+        CDC* dc = CDC::FromHandle(canvas.dc());
+        dc->SetROP2(R2_NOTXORPEN);
+        object->Draw(dc, nullptr, nullptr);
+        // The control line from the start to the first control point runs
+        // down x = 10 and is dotted; the curve leaves it well below y = 24.
+        int marked = 0;
+        for (int y = 12; y < 24; ++y)
+            marked += canvas.At(10, y) != RGB(255, 255, 255);
+        if (c.controls) {
+            EXPECT_GT(marked, 2);
+            EXPECT_LT(marked, 12);
+        } else {
+            EXPECT_EQ(marked, 0);
+        }
+    }
+}
+
 TEST_F(ObjectDrawTest, JointPointTruncatesTowardZero) {
     struct Case {
         double x;
