@@ -364,6 +364,8 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
                         fill.DrawImageFit(&memory, image, 0, 0, width, height, key, 0);
                     } else {
                         const int tile = smooth && factor >= 1 ? factor : 1;
+                        // Repetition along one axis only has no drawing
+                        // here: such a fill keeps colour 0.
                         if (shading->IsTiledXY())
                             fill.DrawImageTiled(&memory, image, 0, 0, width, height, tile, key, 1);
                         else if (shading->IsNotTiled())

@@ -14,6 +14,7 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/image/Sprite.h"
 #include "model/geometry/media/Import.h"
+#include "model/object/ObjectDrawRecipes.h"
 #include "model/object/ObjectRecord.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
