@@ -10,6 +10,7 @@
 #include "model/core/QELMain.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/media/Import.h"
+#include "model/geometry/rectangle/Rect.h"
 #include "model/object/ObjectDrawRecipes.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/UserInterface.h"
@@ -30,7 +31,10 @@ constexpr int kLastTextKind = 6;
 constexpr int kRichTextKind = 2;
 
 bool SquareCornered(const CQELGeometry* geometry) {
-    return geometry->GetKind() == CQELGeometry::kKindRect && geometry->GetOutlinePointCount() <= 4;
+    if (geometry->GetKind() != CQELGeometry::kKindRect)
+        return false;
+    const auto* rect = dynamic_cast<const CQELRect*>(geometry);
+    return !rect || !rect->IsRounded();
 }
 
 RECT DeviceBounds(const CQELGeometry* geometry) {
