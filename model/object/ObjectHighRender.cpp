@@ -384,8 +384,6 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
         // ---- Reduction ----
         result = &shape;
         if (supersample && road != Road::Title) {
-            originX /= factor;
-            originY /= factor;
             reduced.CreateBlank(width / factor, height / factor);
             reduced.DownsampleByFactor(shape);
             shape.FreeBits();
