@@ -287,3 +287,34 @@ TEST_F(HighRenderTest, RealShapesFillTheirOutlineOnBothRoads) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HighRenderTest, OutlinePixelsTakeTheLineColourAndTheInteriorTheFill) {
+    for (DWORD antiAliasing : {0u, 1u}) {
+        SCOPED_TRACE(antiAliasing);
+        CQELEllipse* ellipse = new CQELEllipse(40, 40);
+        ellipse->SetSize(40, 40);
+        ellipse->SetStrokeWidth(3);
+        ellipse->SetStrokeColor(kBlue);
+        CQELObject* object = new CQELObject();
+        object->SetGeometry(ellipse);
+        object->GetLayoutTransform().pox = 32;
+        object->GetLayoutTransform().poy = 32;
+        object->SetAttribute(NewShading(CQELAttribute::kFillFlat, kRed));
+        object->SetAntiAliasing(antiAliasing);
+        object->SetReRender(0);
+        Canvas canvas(64, 64);
+        Render(object, canvas);
+        EXPECT_EQ(canvas.At(32, 32), kRed);
+        // Along the middle row: white, the blue line, then the red interior.
+        int blue = 0;
+        for (int x = 8; x < 20; ++x)
+            blue += Near(canvas.At(x, 32), kBlue, 8);
+        EXPECT_GE(blue, 2);
+        EXPECT_EQ(canvas.At(5, 32), kWhite);
+        EXPECT_EQ(canvas.At(20, 32), kRed);
+    }
+}
+
+} // namespace
