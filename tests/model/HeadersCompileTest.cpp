@@ -17,6 +17,7 @@
 #include "model/geometry/media/Import.h"
 #include "model/geometry/polygon/Polygon.h"
 #include "model/geometry/rectangle/Rect.h"
+#include "model/object/ObjectDrawRecipes.h"
 #include "model/object/ObjectRecord.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
