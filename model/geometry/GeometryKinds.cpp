@@ -1,6 +1,7 @@
 #include "model/geometry/GeometryKinds.h"
 
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/group/Group.h"
 #include "platform/base/CObject.h"
 
 #include <map>
@@ -55,7 +56,10 @@ void RegisterGeometryKinds() {
          })
         table[entry.kind] = entry;
     // The built shape classes.
-    for (const GeometryKindEntry& entry : {PlainGeometryKind()})
+    for (const GeometryKindEntry& entry : {
+             PlainGeometryKind(),
+             GroupGeometryKind(),
+         })
         table[entry.kind] = entry;
 }
 

@@ -4,6 +4,10 @@
 #pragma once
 
 class CQELGeometry;
+class CQELGroup;
 class JsonWriter;
 
 void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry);
+
+// The kinds' own fields.
+void DumpGroupFields(JsonWriter& json, const CQELGroup& group);

@@ -240,11 +240,12 @@ TEST_F(ObjectVisibilityTest, InFlowByPlacementBitOrWhileATableWritesItsCells) {
     object->SetPlacementFlags(CQELObject::kPlaceInFlow);
     EXPECT_TRUE(object->IsInFlow());
     object->SetPlacementFlags(0);
-    ObjectShapeServices services;
+    const ObjectShapeServices installed = GetObjectShapeServices();
+    ObjectShapeServices services = installed;
     services.isInTableWriting = [] { return true; };
     InstallObjectShapeServices(services);
     EXPECT_TRUE(object->IsInFlow());
-    InstallObjectShapeServices({});
+    InstallObjectShapeServices(installed);
 }
 
 TEST_F(ObjectVisibilityTest, CssBoxNeedsAPlainRectangleOfSomeSize) {

@@ -1,6 +1,7 @@
 #include "tools/GeometryDump.h"
 
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/group/Group.h"
 #include "tools/JsonWriter.h"
 
 void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry) {
@@ -22,4 +23,6 @@ void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry) {
         }
         json.Close(']');
     }
+    if (const auto* group = dynamic_cast<const CQELGroup*>(&geometry))
+        DumpGroupFields(json, *group);
 }
