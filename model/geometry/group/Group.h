@@ -32,6 +32,8 @@ public:
     // Motion kinds of an animation path that follows a path object.
     static constexpr DWORD kFollowsPathKindA = 0x1;
     static constexpr DWORD kFollowsPathKindB = 0x20;
+    // The subtype of a form holder, the form element of a form.
+    static constexpr int kFormHolderSubtype = 10;
 
     // An empty group; the project reader makes groups without an owner and
     // the page object sets it later.
@@ -84,6 +86,12 @@ public:
     // leaves the two at the pair where it was found.
     static CQELObject* FindTriggerObject(CQELObject*& source, CQELObject*& copy);
 
+    // ---- Publishing -----------------------------------------------------
+
+    // The form controls among the members from `start` on, each form's
+    // controls inside one form element. 0 when a member could not be written.
+    int WriteFormMembers(CPublishContext* context, const CGeometryHTMLArgs& args, int start);
+
     // ---- Record ---------------------------------------------------------
 
     // 0, or 1 when the base record fails.
@@ -116,6 +124,9 @@ public:
     int CanSkew() const override { return 0; }
     CQELObject* GetFirstLockedMember() const override;
     int VisitMembers(int) override;
+    // The members in order, or the group as one picture when the renderer
+    // draws the group object.
+    int WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args) override;
     int WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args) override;
     int WriteGeometryInitJS(FILE* file, int value, DWORD outputFlags) override;
     int WriteGroupJS(FILE* file, int objectIndex) override;
@@ -141,6 +152,17 @@ private:
 struct GroupMemberWriters {
     // The member's SVG; `counter` is the writer arguments' value.
     int (*writeSVG)(CQELObject* member, CPublishContext* context, int counter) = nullptr;
+    // The member's positioned div (form controls) and its CSS rule and
+    // element, inside the group's box.
+    int (*writeHTMLDiv)(CQELObject* member, CPublishContext* context, int counter,
+                        const RECT& box) = nullptr;
+    int (*writeObjectCSS)(CQELObject* member, CPublishContext* context, int counter,
+                          const RECT& box) = nullptr;
+    // The group published as one picture, when the renderer draws its object.
+    int (*writePicture)(CQELGroup& group, CPublishContext* context,
+                        const CGeometryHTMLArgs& args) = nullptr;
+    // The form holder (form element) of a form identifier; null for none.
+    CQELGeometry* (*findFormHolder)(int formId) = nullptr;
 };
 void InstallGroupMemberWriters(const GroupMemberWriters& writers);
 const GroupMemberWriters& GetGroupMemberWriters();

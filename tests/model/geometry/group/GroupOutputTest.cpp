@@ -1,6 +1,7 @@
 #include "model/geometry/group/Group.h"
 
 #include "model/ModelTestSupport.h"
+#include "model/core/OutputFlags.h"
 #include "model/object/QELObject.h"
 #include "model/publish/GeometryHTMLArgs.h"
 #include "model/publish/PublishContext.h"
@@ -125,6 +126,109 @@ TEST_F(GroupOutputTest, SvgElementHoldsTheMembersElements) {
         }
         InstallGroupMemberWriters({});
     }
+}
+
+// A form control: its form and subtype as the content classes would give
+// them; a form holder writes its form element.
+class FakeFormControl : public CQELGeometry {
+public:
+    FakeFormControl(int form, int subtype, const char* element = "")
+        : m_form(form), m_subtype(subtype), m_element(element) {
+        SetKind(kKindForm);
+    }
+    int WriteHTML(CPublishContext* context, const CGeometryHTMLArgs&) override {
+        return std::fprintf(context->GetPageFile(), "<form name=\"%s\">\n", m_element) > 0;
+    }
+    int m_form;
+    int m_subtype;
+    const char* m_element;
+};
+
+// Code text that the page writers place in the header.
+class FakeHeaderCode : public CQELGeometry {
+public:
+    FakeHeaderCode() { SetKind(kKindText); }
+    int GetKindCode() const override { return 3; }
+    int GetSubKind() const override { return 1; }
+};
+
+TEST_F(GroupOutputTest, HtmlWritesTheMembersWithEachFormInOneElement) {
+    FakeFormControl* holder = new FakeFormControl(1, CQELGroup::kFormHolderSubtype, "one");
+    auto member = [&](const char* name, CQELGeometry* geometry) {
+        auto* object = new CQELObject;
+        object->SetName(name);
+        object->SetGeometry(geometry);
+        m_group->AddMember(object);
+    };
+    member("A", new CQELGeometry);
+    member("F1", new FakeFormControl(1, 1));
+    member("F2", new FakeFormControl(2, 1));
+    member("Code", new FakeHeaderCode);
+    member("F1b", new FakeFormControl(1, 2));
+
+    const ObjectShapeServices installed = GetObjectShapeServices();
+    ObjectShapeServices services = installed;
+    services.getFormId = [](const CQELGeometry* form) {
+        return static_cast<const FakeFormControl*>(form)->m_form;
+    };
+    services.getFormSubtype = [](const CQELGeometry* form) {
+        return static_cast<const FakeFormControl*>(form)->m_subtype;
+    };
+    InstallObjectShapeServices(services);
+    static CQELGeometry* s_holder = nullptr;
+    s_holder = holder;
+    GroupMemberWriters writers;
+    writers.writeObjectCSS = [](CQELObject* object, CPublishContext* context, int counter,
+                                const RECT& box) {
+        return std::fprintf(context->GetPageFile(), "<css %s %d %ld>\n", object->GetName(), counter,
+                            long(box.left)) > 0
+                   ? 1
+                   : 0;
+    };
+    writers.writeHTMLDiv = [](CQELObject* object, CPublishContext* context, int, const RECT&) {
+        return std::fprintf(context->GetPageFile(), "<div %s>\n", object->GetName()) > 0 ? 1 : 0;
+    };
+    writers.writePicture = [](CQELGroup& group, CPublishContext* context,
+                              const CGeometryHTMLArgs&) {
+        return std::fprintf(context->GetPageFile(), "<picture of %s>\n", group.GetName()) > 0 ? 1
+                                                                                              : 0;
+    };
+    writers.findFormHolder = [](int form) { return form == 1 ? s_holder : nullptr; };
+    InstallGroupMemberWriters(writers);
+
+    struct Case {
+        const char* name;
+        DWORD optionWord;
+        bool onePicture;
+        const char* html;
+    };
+    const Case cases[] = {
+        {"body pass", 0, false,
+         "<css A 3 5>\n<form name=\"one\">\n<div F1>\n<div F1b>\n</form>\n\n"
+         "<form name=\"error in form\">\n<div F2>\n</form>\n\n"},
+        // The style pass leaves the form elements to the body; the writers
+        // write the rules.
+        {"style-sheet pass", kOptionStyleSheetPass, false,
+         "<css A 3 5>\n<div F1>\n<div F2>\n<div F1b>\n"},
+        {"one picture", 0, true, "<picture of Cluster>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_group->ForEachMember([](CQELObject* object) { object->SetCssWritten(0); });
+        CQELMain::s_antiAliasing = c.onePicture ? 1 : 0;
+        m_owner->SetReRender(c.onePicture ? 1 : 0);
+        OutputCapture output;
+        {
+            CPublishContext context(output.Release(), "", "", "", c.optionWord, 0, 0);
+            const CGeometryHTMLArgs args(m_owner, RECT{5, 6, 7, 8}, 0, 0, "", "", 3, "", nullptr);
+            EXPECT_EQ(m_group->WriteHTML(&context, args), 1);
+            std::fflush(context.GetPageFile());
+            EXPECT_TEXT_EQ(output.Text(), c.html);
+        }
+    }
+    InstallGroupMemberWriters({});
+    InstallObjectShapeServices(installed);
+    CQELMain::s_antiAliasing = 0;
 }
 
 } // namespace
