@@ -356,6 +356,68 @@ TEST_F(GroupMembersTest, RecenterMovesTheMembersAroundTheOrigin) {
     EXPECT_EQ(made.group->GetBoundRect().left, -5);
 }
 
+TEST_F(GroupMembersTest, FittingTheOwnerPlacesItOnTheMembersBox) {
+    struct Case {
+        const char* name;
+        RECT groupBox; // the group's own box when the owner is fitted
+        double scaleX; // the owner's new scale, the members' divisor
+        double scaleY;
+    };
+    // The members' box is {-12, -7, 52, 27}: 64 by 34, centred on (20, 10).
+    const Case cases[] = {
+        {"a box of the members' size", {-12, -7, 52, 27}, 1, 1},
+        {"a box half as wide and high", {0, 0, 32, 17}, 2, 2},
+        {"a flat box divides by a hundredth", {0, 0, 0, 0}, 6400, 3400},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQELMain::ResetModelForTests();
+        SetUp();
+        GroupObject made = MakeGroup("Box");
+        CQELObject* first = MakeShape("First", 0, 0);
+        CQELObject* second = MakeShape("Second", 40, 20);
+        made.group->AddMember(first);
+        made.group->AddMember(second);
+        made.group->SetBoundRect(c.groupBox);
+        RECT members{};
+        const POINT centre = made.group->FitOwnerToMembers(0, 0, members);
+        EXPECT_EQ(centre.x, 20);
+        EXPECT_EQ(centre.y, 10);
+        EXPECT_EQ(members.left, -12);
+        EXPECT_EQ(members.bottom, 27);
+        const CTransformBlock& owner = made.owner->GetLayoutTransform();
+        EXPECT_DOUBLE_EQ(owner.pox, 20);
+        EXPECT_DOUBLE_EQ(owner.poy, 10);
+        EXPECT_DOUBLE_EQ(owner.scx, c.scaleX);
+        EXPECT_DOUBLE_EQ(owner.scy, c.scaleY);
+        EXPECT_DOUBLE_EQ(PositionOf(first).x, -20 / c.scaleX);
+        EXPECT_DOUBLE_EQ(PositionOf(first).y, -10 / c.scaleY);
+        EXPECT_DOUBLE_EQ(PositionOf(second).x, 20 / c.scaleX);
+        EXPECT_DOUBLE_EQ(second->GetLayoutTransform().scy, 1 / c.scaleY);
+    }
+}
+
+TEST_F(GroupMembersTest, AnObjectLeavesEveryGroupAndAGroupCopiesAnothersMembers) {
+    GroupObject first = MakeGroup("First");
+    GroupObject second = MakeGroup("Second");
+    CQELObject* shared = MakeShape("Shared", 0, 0);
+    first.group->AddMember(shared);
+    first.group->AddMember(MakeShape("Other", 0, 0));
+    int end = 0;
+    second.group->InsertMember(end, shared);
+    CQELGroup::RemoveFromAllGroups(shared);
+    EXPECT_EQ(MemberNames(first.group), "Other");
+    EXPECT_EQ(second.group->GetMemberCount(), 0);
+
+    // The editor's copy of a geometry: deep copies of the members.
+    first.group->SetStrokeWidth(3);
+    second.group->CopyFrom(*first.group);
+    EXPECT_EQ(MemberNames(second.group), "Other1");
+    EXPECT_EQ(second.group->GetStrokeWidth(), 3);
+    EXPECT_EQ(second.group->GetMemberObject(0)->GetEnclosingGroup(), second.group);
+    EXPECT_EQ(second.group->GetOwnerObject(), second.owner);
+}
+
 TEST_F(GroupMembersTest, MemberWalkCountsAndLocks) {
     GroupObject made = MakeGroup("Box");
     GroupObject inner = MakeGroup("Inner");
