@@ -1,7 +1,12 @@
 #include "model/geometry/GeometryKinds.h"
 
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/ellipse/Ellipse.h"
 #include "model/geometry/group/Group.h"
+#include "model/geometry/image/Sprite.h"
+#include "model/geometry/media/Import.h"
+#include "model/geometry/path/Path.h"
+#include "model/geometry/rectangle/Rect.h"
 #include "platform/base/CObject.h"
 
 #include <map>
@@ -59,6 +64,11 @@ void RegisterGeometryKinds() {
     for (const GeometryKindEntry& entry : {
              PlainGeometryKind(),
              GroupGeometryKind(),
+             PathGeometryKind(),
+             RectGeometryKind(),
+             EllipseGeometryKind(),
+             SpriteGeometryKind(),
+             ImportGeometryKind(),
          })
         table[entry.kind] = entry;
 }

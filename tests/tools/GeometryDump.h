@@ -3,11 +3,15 @@
 // has its own function in tools/dump/; kinds without one add nothing.
 #pragma once
 
+class CQELEllipse;
 class CQELGeometry;
 class CQELGroup;
+class CQELRect;
 class JsonWriter;
 
 void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry);
 
 // The kinds' own fields.
 void DumpGroupFields(JsonWriter& json, const CQELGroup& group);
+void DumpRectFields(JsonWriter& json, const CQELRect& rect);
+void DumpEllipseFields(JsonWriter& json, const CQELEllipse& ellipse);

@@ -6,7 +6,12 @@
 #include "model/core/QELMain.h"
 #include "model/geometry/GeometryKinds.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/ellipse/Ellipse.h"
 #include "model/geometry/group/Group.h"
+#include "model/geometry/image/Sprite.h"
+#include "model/geometry/media/Import.h"
+#include "model/geometry/path/Path.h"
+#include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
 #include "platform/base/CObject.h"
 
@@ -48,9 +53,10 @@ TEST_F(ModelSetupTest, EveryBuiltHookIsInstalled) {
         SCOPED_TRACE(kRegistryNames[registry]);
         EXPECT_TRUE(CQELMain::IsHookInstalled(CQELMain::kHookDeleteAll, ModelRegistry(registry)));
         // Images have no name counters to reset.
-        if (registry != kRegistryImages)
+        if (registry != kRegistryImages) {
             EXPECT_TRUE(
                 CQELMain::IsHookInstalled(CQELMain::kHookCounterReset, ModelRegistry(registry)));
+        }
     }
     EXPECT_TRUE(CQELMain::IsHookInstalled(CQELMain::kHookLayoutPasses));
     EXPECT_TRUE(CQELMain::IsHookInstalled(CQELMain::kHookApplyPositionMode));
@@ -76,11 +82,11 @@ TEST_F(ModelSetupTest, EveryKindIsInTheTableAndEveryBuiltKindCanBeRead) {
         const CRuntimeClass* runtimeClass; // null while the class is not built
     };
     const Kind kKinds[] = {
-        {CQELGeometry::kKindPath, kOwn, 0, nullptr},
+        {CQELGeometry::kKindPath, kOwn, 0, RUNTIME_CLASS(CQELPath)},
         {CQELGeometry::kKindText, kOwn, 0, nullptr},
-        {CQELGeometry::kKindImage, kOwn, 0, nullptr},
-        {CQELGeometry::kKindRect, kOwn, 0, nullptr},
-        {CQELGeometry::kKindEllipse, kOwn, 0, nullptr},
+        {CQELGeometry::kKindImage, kOwn, 0, RUNTIME_CLASS(CQELSprite)},
+        {CQELGeometry::kKindRect, kOwn, 0, RUNTIME_CLASS(CQELRect)},
+        {CQELGeometry::kKindEllipse, kOwn, 0, RUNTIME_CLASS(CQELEllipse)},
         {CQELGeometry::kKindPolygon, kOwn, 0, nullptr},
         {CQELGeometry::kKindGroup, kOwn | kContainer | kGroup, 0, RUNTIME_CLASS(CQELGroup)},
         {CQELGeometry::kKindTable, kOwn | kContainer, 0, nullptr},
@@ -89,7 +95,7 @@ TEST_F(ModelSetupTest, EveryKindIsInTheTableAndEveryBuiltKindCanBeRead) {
         {CQELGeometry::kKindOldText2, kOwn, CQELGeometry::kKindText, nullptr},
         {CQELGeometry::kKindForm, kOwn, 0, nullptr},
         {CQELGeometry::kKindNavigation, kOwn, 0, nullptr},
-        {CQELGeometry::kKindMedia, kOwn, 0, nullptr},
+        {CQELGeometry::kKindMedia, kOwn, 0, RUNTIME_CLASS(CQELImport)},
     };
     for (const Kind& expected : kKinds) {
         SCOPED_TRACE("kind " + std::to_string(expected.kind));
