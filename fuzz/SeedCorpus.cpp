@@ -8,6 +8,7 @@
 //     seed_corpus FOLDER   ->   FOLDER/{bmp,gif,jpeg,png,project,settings}/*
 #include "imaging/ImageGIFLzw.h"
 #include "imaging/TinyPictures.h"
+#include "model/geometry/group/GroupFileBytes.h"
 #include "model/project/ProjectFileBytes.h"
 
 #include <png.h>
@@ -463,7 +464,8 @@ std::vector<std::pair<std::string, JpegSpec>> JpegSeeds() {
 
 } // namespace
 
-// Files of the versions whose layouts differ, with and without pages.
+// Files of the versions whose layouts differ, with and without pages, and
+// files of groups.
 std::vector<std::pair<std::string, Bytes>> ProjectSeeds() {
     using namespace project_fixture;
     std::vector<std::pair<std::string, Bytes>> seeds;
@@ -476,6 +478,9 @@ std::vector<std::pair<std::string, Bytes>> ProjectSeeds() {
         seeds.emplace_back("pages-" + std::to_string(version) + ".qel",
                            ProjectFile(version, SettingsValues{}, pages));
     seeds.emplace_back("sounds-105.qel", Version105File());
+    // Groups nested deep, and groups that hold each other in a ring.
+    seeds.emplace_back("groups-nested-40.qel", group_fixture::NestedGroupsFile(40));
+    seeds.emplace_back("groups-ring.qel", group_fixture::GroupRingFile());
     return seeds;
 }
 

@@ -40,6 +40,11 @@ inline constexpr DWORD kOutputSplit = 0x2000000;
 inline constexpr DWORD kOutputSectionMask = 0x78000000;
 inline constexpr DWORD kOutputNoPreviewMarks = 0x80000000;
 
+// ---- Option word of the publish context ------------------------------------
+
+// The writers' pass that writes style rules only (into the CSS part file).
+inline constexpr DWORD kOptionStyleSheetPass = 0x40000;
+
 // A new project publishes HTML pages whose kinds follow their scripts.
 inline constexpr DWORD kDefaultOutputFlags =
     kOutputHtml | kPageKindAutomaticSvg | kPageKindAutomaticHtml;

@@ -2,6 +2,7 @@
 
 #include "imaging/Image.h"
 #include "model/components/QELAttribute.h"
+#include "model/core/OutputFlags.h"
 #include "model/core/PathHelpers.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr int kExtensionSize = 8;
 // "x.png" needs five characters with the terminator.
 constexpr int kSmallestExtensionBuffer = 5;
-constexpr DWORD kStyleSheetPass = 0x40000;
 constexpr DWORD kNoExportPass = 0x80000000;
 
 // The output media in force: the mobile fields when the current target
@@ -275,7 +275,7 @@ int CQELGeometry::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& a
         return 1;
     CQELObject* object = args.m_object;
 
-    if (outputWord & kStyleSheetPass) {
+    if (outputWord & kOptionStyleSheetPass) {
         const bool inFlow = object && object->IsInFlow();
         if (!inFlow && TestGlobalFlags(kGlobalGeoImg100) &&
             (args.m_height >= 10 || CGeometryHTMLArgs::IsPercentUnit(args.m_heightUnit)))

@@ -2,6 +2,7 @@
 
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/ellipse/Ellipse.h"
+#include "model/geometry/group/Group.h"
 #include "model/geometry/image/Sprite.h"
 #include "model/geometry/media/Import.h"
 #include "model/geometry/path/Path.h"
@@ -63,6 +64,7 @@ void RegisterGeometryKinds() {
     // The built shape classes.
     for (const GeometryKindEntry& entry : {
              PlainGeometryKind(),
+             GroupGeometryKind(),
              PathGeometryKind(),
              RectGeometryKind(),
              EllipseGeometryKind(),

@@ -2,10 +2,12 @@
 
 #include "model/core/ProjectFormat.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/object/QELObject.h"
 #include "platform/base/CArchive.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -111,4 +113,56 @@ void FixUpGeometries() {
         if (CQELGeometry* geometry = CQELGeometry::GetAt(i))
             geometry->ResolveMemberRefs();
     }
+    BreakMemberCycles();
+}
+
+int BreakMemberCycles() {
+    enum : BYTE { kUnseen, kOnWalk, kDone };
+    struct Step {
+        CQELGeometry* container;
+        int next; // the member walk's index
+    };
+    const int count = CQELGeometry::GetCount();
+    std::vector<BYTE> state(size_t(count), kUnseen);
+    std::vector<Step> walk;
+    // The cut is part of the load: it leaves the boxes as they were stored.
+    LoadingScope loading;
+    int cut = 0;
+    for (int root = 0; root < count; ++root) {
+        CQELGeometry* rootGeometry = CQELGeometry::GetAt(root);
+        if (!IsContainer(rootGeometry) || state[size_t(root)] != kUnseen)
+            continue;
+        state[size_t(root)] = kOnWalk;
+        walk.push_back({rootGeometry, 0});
+        while (!walk.empty()) {
+            CQELGeometry* container = walk.back().container;
+            const int position = walk.back().next;
+            CQELObject* member = container->GetNextMember(walk.back().next);
+            if (walk.back().next < 0) {
+                state[size_t(container->GetRegistryIndex())] = kDone;
+                walk.pop_back();
+                continue;
+            }
+            CQELGeometry* inner = member ? member->GetGeometry() : nullptr;
+            if (!IsContainer(inner) || GetGeometryIndex(inner) != inner->GetRegistryIndex())
+                continue;
+            const size_t innerIndex = size_t(inner->GetRegistryIndex());
+            if (state[innerIndex] == kDone)
+                continue;
+            if (state[innerIndex] == kUnseen) {
+                state[innerIndex] = kOnWalk;
+                walk.push_back({inner, 0});
+                continue;
+            }
+            // The member leads back to a container on the walk: it closes a
+            // ring. A container that cannot let it go keeps it.
+            const int before = container->GetMemberCount();
+            container->RemoveMember(member);
+            if (container->GetMemberCount() != before) {
+                walk.back().next = position;
+                ++cut;
+            }
+        }
+    }
+    return cut;
 }

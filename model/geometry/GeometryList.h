@@ -19,5 +19,9 @@ class CQELGeometry;
 // cannot be read, or the first non-zero result of a record reader or writer.
 int SerializeGeometryList(CArchive& archive, BOOL storing, int version, DWORD saveFlags);
 // After a load or append: every geometry the load created resolves its
-// stored member references.
+// stored member references, then rings of containers are broken.
 void FixUpGeometries();
+// Containers that hold each other in a ring, however long (a damaged file),
+// would make every walk through members endless: each member that closes a
+// ring is taken out of the container that lists it. Returns how many were.
+int BreakMemberCycles();

@@ -11,6 +11,7 @@
 #include "model/core/PathHelpers.h"
 #include "model/core/ProjectFormat.h"
 #include "model/core/RecordIO.h"
+#include "model/geometry/GeometryList.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
@@ -456,9 +457,8 @@ int SerializeObjectSection(CArchive& archive, BOOL storing, int version, DWORD d
         if (object->ReadRecord(archive, version) != 0)
             return kReadFailure;
     }
-    for (int i = 0; i < CQELGeometry::GetCount(); ++i)
-        if (CQELGeometry* geometry = CQELGeometry::GetAt(i))
-            geometry->ResolveMemberRefs();
+    // The pages that follow list group members through their groups.
+    FixUpGeometries();
     return 0;
 }
 

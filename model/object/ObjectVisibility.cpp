@@ -42,7 +42,8 @@ void ChangeFlagsDeep(CQELObject* object, DWORD bits, bool set, int depth) {
 void HideDeep(CQELObject* object, DWORD bit, int depth) {
     if (!object || depth > kMaxMemberDepth)
         return;
-    if (CQELGeometry* geometry = object->GetGeometry()) {
+    // As with the flags above, a table's cells keep their own.
+    if (CQELGeometry* geometry = object->GetGeometry(); IsGroup(geometry)) {
         geometry->ForEachMember([&](CQELObject* member) {
             if (member != object)
                 HideDeep(member, bit, depth + 1);

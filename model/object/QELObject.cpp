@@ -245,6 +245,10 @@ CQELObject::~CQELObject() {
         CQELEvent::DetachObject(this);
     }
 
+    // A group or table that outlives its owner must not point at it.
+    if (m_geometry && m_geometry->GetOwnerObject() == this)
+        m_geometry->SetOwnerObject(nullptr);
+
     // Leaving the table first means that every other object is counted
     // below, and this one is not.
     CQELRegistry<CQELObject>& objects = Registry();

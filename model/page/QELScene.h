@@ -307,6 +307,9 @@ public:
     BOOL IsObjectScripted(CQELObject* object, DWORD flags);
     BOOL IsGeometryScripted(const CQELGeometry* geometry, DWORD flags);
     BOOL ContainsScriptText(const CQELObject* object) const;
+    // Code text that the page writers place themselves (in the header, the
+    // CSS, above or below everything ...), outside the body flow.
+    static bool IsPlacedCode(const CQELGeometry* geometry);
     int CountPublishImages(DWORD exportFlags);
     int GetContentExtent(RECT& rect);
     void GetContentExtentA(RECT& rect);

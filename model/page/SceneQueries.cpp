@@ -43,7 +43,7 @@ bool IsFormControl(const CQELGeometry* geometry) {
 // Generic code placed in the header, the CSS, above or below everything or
 // the body, one of the layout CSS parts or the doctype: the page writers
 // write it at its place, outside the body flow.
-bool IsPlacedCode(const CQELGeometry* geometry) {
+bool IsPlacedCodeText(const CQELGeometry* geometry) {
     if (!IsKind(geometry, CQELGeometry::kKindText) ||
         geometry->GetKindCode() != kTextKindGenericCode)
         return false;
@@ -98,6 +98,10 @@ GroupClimb ClimbGroups(CQELObject* object, DWORD flags, int maxSteps) {
 }
 
 } // namespace
+
+bool CQELScene::IsPlacedCode(const CQELGeometry* geometry) {
+    return IsPlacedCodeText(geometry);
+}
 
 // ---- Component and geometry uses ----------------------------------------------
 
@@ -209,7 +213,7 @@ void CQELScene::ClearObjectMarks() {
 }
 
 BOOL CQELScene::ContainsScriptText(const CQELObject* object) const {
-    return object && IsPlacedCode(object->GetGeometry()) && FindObject(object) >= 1;
+    return object && IsPlacedCodeText(object->GetGeometry()) && FindObject(object) >= 1;
 }
 
 // ---- Script data ----------------------------------------------------------------
@@ -416,7 +420,7 @@ int CQELScene::GetContentExtent(RECT& rect) {
     for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
         auto* object = static_cast<CQELObject*>(m_objects[i]);
         if (!object || !object->IsDisplayed() || object->GetEnclosingGroup() ||
-            object->IsInFlow() || IsPlacedCode(object->GetGeometry()))
+            object->IsInFlow() || IsPlacedCodeText(object->GetGeometry()))
             continue;
         RECT bounds = object->GetBoundRect();
         rect.left = bounds.left < rect.left ? bounds.left : rect.left;

@@ -9,6 +9,7 @@
 #include "model/core/ScreenBitmap.h"
 #include "model/geometry/GeometryKinds.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/group/Group.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 
@@ -24,4 +25,5 @@ void InitializeModel() {
     CQELAnchor::InstallModelHooks();
     InstallScreenBitmapMaker();
     RegisterGeometryKinds();
+    InstallGroupObjectServices();
 }

@@ -5,12 +5,15 @@
 
 class CQELEllipse;
 class CQELGeometry;
+class CQELGroup;
 class CQELRect;
 class CQELPolygon;
 class JsonWriter;
 
 void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry);
 
+// The kinds' own fields.
+void DumpGroupFields(JsonWriter& json, const CQELGroup& group);
 void DumpRectFields(JsonWriter& json, const CQELRect& rect);
 void DumpEllipseFields(JsonWriter& json, const CQELEllipse& ellipse);
 // The kinds' own fields.

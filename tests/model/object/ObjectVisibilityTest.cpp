@@ -155,10 +155,11 @@ TEST_F(ObjectVisibilityTest, DeepFlagsReachTheMembersOfGroupsOnly) {
         int32_t kind;
         DWORD memberAfterSet;   // from 0x4
         DWORD memberAfterClear; // from 0x6
+        DWORD memberAfterHide;  // from 0, hidden in the mobile layout
     } cases[] = {
-        {"group", CQELGeometry::kKindGroup, 0x6, 0x4},
-        {"table", CQELGeometry::kKindTable, 0x4, 0x6},
-        {"form", CQELGeometry::kKindForm, 0x4, 0x6},
+        {"group", CQELGeometry::kKindGroup, 0x6, 0x4, kMobile},
+        {"table", CQELGeometry::kKindTable, 0x4, 0x6, 0},
+        {"form", CQELGeometry::kKindForm, 0x4, 0x6, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,6 +177,10 @@ TEST_F(ObjectVisibilityTest, DeepFlagsReachTheMembersOfGroupsOnly) {
         owner->ClearFlagsDeep(0x2);
         EXPECT_EQ(owner->GetOutputFlags(), 0u);
         EXPECT_EQ(member->GetOutputFlags(), c.memberAfterClear);
+        member->SetOutputFlags(0);
+        CQELMain::SetLayoutWord(DWORD(kLayoutMobileOnly));
+        owner->HideInCurrentLayoutDeep();
+        EXPECT_EQ(member->GetOutputFlags(), c.memberAfterHide);
         members->members.clear();
     }
 }
@@ -240,11 +245,12 @@ TEST_F(ObjectVisibilityTest, InFlowByPlacementBitOrWhileATableWritesItsCells) {
     object->SetPlacementFlags(CQELObject::kPlaceInFlow);
     EXPECT_TRUE(object->IsInFlow());
     object->SetPlacementFlags(0);
-    ObjectShapeServices services;
+    const ObjectShapeServices installed = GetObjectShapeServices();
+    ObjectShapeServices services = installed;
     services.isInTableWriting = [] { return true; };
     InstallObjectShapeServices(services);
     EXPECT_TRUE(object->IsInFlow());
-    InstallObjectShapeServices({});
+    InstallObjectShapeServices(installed);
 }
 
 TEST_F(ObjectVisibilityTest, CssBoxNeedsAPlainRectangleOfSomeSize) {

@@ -7,11 +7,13 @@
 #include "model/geometry/GeometryKinds.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/ellipse/Ellipse.h"
+#include "model/geometry/group/Group.h"
 #include "model/geometry/image/Sprite.h"
 #include "model/geometry/media/Import.h"
 #include "model/geometry/path/Path.h"
 #include "model/geometry/polygon/Polygon.h"
 #include "model/geometry/rectangle/Rect.h"
+#include "model/object/QELObject.h"
 #include "platform/base/CObject.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +33,7 @@ void ClearModelHooks() {
     CQELMain::InstallApplyPositionMode(nullptr);
     CQELMain::InstallCreateScreenBitmap(nullptr);
     CQELAnchor::InstallPageNameOf(nullptr);
+    InstallObjectShapeServices({});
 }
 
 class ModelSetupTest : public ::testing::Test {
@@ -60,6 +63,11 @@ TEST_F(ModelSetupTest, EveryBuiltHookIsInstalled) {
     EXPECT_TRUE(CQELMain::IsHookInstalled(CQELMain::kHookApplyPositionMode));
     EXPECT_TRUE(CQELMain::IsHookInstalled(CQELMain::kHookCreateScreenBitmap));
     EXPECT_TRUE(CQELAnchor::IsPageNameOfInstalled());
+    // The group's part of the page objects' shape services.
+    const ObjectShapeServices& services = GetObjectShapeServices();
+    EXPECT_NE(services.createGroup, nullptr);
+    EXPECT_NE(services.copyMemberRelations, nullptr);
+    EXPECT_NE(services.fitOwnerToMembers, nullptr);
 }
 
 // Every kind code a project file holds is known, with its traits; the built
@@ -81,7 +89,7 @@ TEST_F(ModelSetupTest, EveryKindIsInTheTableAndEveryBuiltKindCanBeRead) {
         {CQELGeometry::kKindRect, kOwn, 0, RUNTIME_CLASS(CQELRect)},
         {CQELGeometry::kKindEllipse, kOwn, 0, RUNTIME_CLASS(CQELEllipse)},
         {CQELGeometry::kKindPolygon, kOwn, 0, RUNTIME_CLASS(CQELPolygon)},
-        {CQELGeometry::kKindGroup, kOwn | kContainer | kGroup, 0, nullptr},
+        {CQELGeometry::kKindGroup, kOwn | kContainer | kGroup, 0, RUNTIME_CLASS(CQELGroup)},
         {CQELGeometry::kKindTable, kOwn | kContainer, 0, nullptr},
         {CQELGeometry::kKindOldText1, kOwn, CQELGeometry::kKindText, nullptr},
         {CQELGeometry::kKindPlain, 0, 0, RUNTIME_CLASS(CQELGeometry)},

@@ -72,11 +72,13 @@ inline void WriteEnd(ProjectBytes& out, int version) {
     out.Raw("EndHeader\0 ", 11);
 }
 
-// What the sections hold besides element 0 of each table: pages, and a
-// sound section laid out by the test.
+// What the sections hold besides element 0 of each table: pages, and the
+// sound, geometry and page-object sections laid out by the test.
 struct SectionContents {
     std::vector<scene_fixture::StoredPage> pages;
     Bytes soundSection;
+    Bytes geometrySection;
+    Bytes objectSection;
 };
 
 // The sections in file order: images, shadings, behaviours, animation paths,
@@ -91,9 +93,12 @@ inline void WriteSections(ProjectBytes& out, int version, const SectionContents&
     out.Int32(0x8000).Int32(elementZero).Int32(50);   // shadings: marker, count, capacity
     out.Int32(0x100000).Int32(elementZero).Int32(10); // behaviours
     out.Int32(0x40000).Int32(elementZero).Int32(10);  // animation paths
-    out.Int32(kSectionGeometries)
-        .Int32(50)
-        .Int32(elementZero); // geometries: marker, capacity, count
+    if (!contents.geometrySection.empty())
+        out.Append(contents.geometrySection);
+    else
+        out.Int32(kSectionGeometries)
+            .Int32(50)
+            .Int32(elementZero); // geometries: marker, capacity, count
     const auto sounds = [&] {
         if (!contents.soundSection.empty())
             out.Append(contents.soundSection);
@@ -102,7 +107,10 @@ inline void WriteSections(ProjectBytes& out, int version, const SectionContents&
     };
     if (version >= 106)
         sounds();
-    out.Int32(0x2000000).Int32(elementZero); // page objects: marker, count
+    if (!contents.objectSection.empty())
+        out.Append(contents.objectSection);
+    else
+        out.Int32(0x2000000).Int32(elementZero); // page objects: marker, count
     out.Append(
         scene_fixture::BuildSection(contents.pages, version, contents.pages.empty() ? 0 : 1));
     if (version > 220)

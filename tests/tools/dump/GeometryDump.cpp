@@ -2,6 +2,7 @@
 
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/ellipse/Ellipse.h"
+#include "model/geometry/group/Group.h"
 #include "model/geometry/image/Sprite.h"
 #include "model/geometry/media/Import.h"
 #include "model/geometry/path/Path.h"
@@ -25,6 +26,8 @@ void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry) {
         DumpEllipseFields(json, *ellipse);
     if (const auto* polygon = dynamic_cast<const CQELPolygon*>(&geometry))
         DumpPolygonFields(json, *polygon);
+    if (const auto* group = dynamic_cast<const CQELGroup*>(&geometry))
+        DumpGroupFields(json, *group);
     // The motion list belongs to every kind that has an outline.
     if (geometry.IsMotionOn()) {
         CQELGeometry& motion = const_cast<CQELGeometry&>(geometry);

@@ -1,0 +1,103 @@
+// The group in HTML pages: its members one after the other, each form's
+// controls inside one form element, or the whole group as one picture when
+// the renderer draws the group object.
+#include "model/geometry/group/Group.h"
+
+#include "model/core/OutputFlags.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
+#include "model/publish/GeometryHTMLArgs.h"
+#include "model/publish/OutputText.h"
+#include "model/publish/PublishContext.h"
+
+namespace {
+
+bool IsFormControl(const CQELObject* member) {
+    const CQELGeometry* geometry = member ? member->GetGeometry() : nullptr;
+    return geometry && geometry->GetKind() == CQELGeometry::kKindForm;
+}
+
+int FormIdOf(const CQELObject* member) {
+    auto getFormId = GetObjectShapeServices().getFormId;
+    return getFormId ? getFormId(member->GetGeometry()) : 0;
+}
+
+bool IsFormHolder(const CQELObject* member) {
+    auto getSubtype = GetObjectShapeServices().getFormSubtype;
+    return getSubtype && getSubtype(member->GetGeometry()) == CQELGroup::kFormHolderSubtype;
+}
+
+} // namespace
+
+int CQELGroup::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args) {
+    if (!context)
+        return 1;
+    const GroupMemberWriters& writers = GetGroupMemberWriters();
+    if (args.m_object && args.m_object->NeedsHighRender())
+        return writers.writePicture ? writers.writePicture(*this, context, args) : 1;
+
+    m_publishedSizeGiven = 0;
+    const int count = GetMemberCount();
+    for (int i = 0; i < count && i < GetMemberCount(); ++i) {
+        int position = i;
+        CQELObject* member = GetNextMember(position);
+        if (!member || !member->GetGeometry() || CQELScene::IsPlacedCode(member->GetGeometry()))
+            continue;
+        if (IsFormControl(member) && !member->IsCssWritten()) {
+            if (!WriteFormMembers(context, args, i))
+                return 0;
+            if (!member->IsCssWritten() && writers.writeHTMLDiv &&
+                !writers.writeHTMLDiv(member, context, args.m_value, args.m_rect))
+                return 0;
+        } else if (!member->IsCssWritten() && writers.writeObjectCSS &&
+                   !writers.writeObjectCSS(member, context, args.m_value, args.m_rect)) {
+            return 0;
+        }
+    }
+    return 1;
+}
+
+int CQELGroup::WriteFormMembers(CPublishContext* context, const CGeometryHTMLArgs& args,
+                                int start) {
+    if (!context)
+        return 1;
+    FILE* file = nullptr;
+    const char* outputFolder = nullptr;
+    DWORD optionWord = 0;
+    DWORD outputFlags = 0;
+    context->GetOutput(file, outputFolder, optionWord, outputFlags);
+    if (optionWord & kOptionStyleSheetPass)
+        return 1;
+    const GroupMemberWriters& writers = GetGroupMemberWriters();
+    const int count = GetMemberCount();
+    for (int i = start < 0 ? 0 : start; i < count; ++i) {
+        CQELObject* member = GetMemberObject(i);
+        if (!IsFormControl(member) || member->IsCssWritten())
+            continue;
+        // The first unwritten control opens its form; the others of that
+        // form follow it inside the element.
+        const int form = FormIdOf(member);
+        member->SetCssWritten(1);
+        CQELGeometry* holder = writers.findFormHolder ? writers.findFormHolder(form) : nullptr;
+        if (holder) {
+            const CGeometryHTMLArgs element(nullptr, args.m_rect, 0, 0, "", "", 0, "", nullptr);
+            holder->WriteHTML(context, element);
+        } else if (!WriteOutput(file, "<form name=\"error in form\">\n")) {
+            return 0;
+        }
+        for (int j = i; j < count; ++j) {
+            CQELObject* control = GetMemberObject(j);
+            if (!IsFormControl(control) || FormIdOf(control) != form || IsFormHolder(control))
+                continue;
+            if (j != i && control->IsCssWritten())
+                continue;
+            control->SetCssWritten(1);
+            if (writers.writeHTMLDiv &&
+                !writers.writeHTMLDiv(control, context, args.m_value, args.m_rect))
+                return 0;
+        }
+        if (!WriteOutput(file, "</form>\n\n"))
+            return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,46 @@
+// The group in SVG pages: its element around the members' own elements.
+#include "model/geometry/group/Group.h"
+
+#include "model/object/QELObject.h"
+#include "model/publish/GeometryHTMLArgs.h"
+#include "model/publish/OutputText.h"
+#include "model/publish/PublishContext.h"
+
+namespace {
+
+GroupMemberWriters& InstalledMemberWriters() {
+    static GroupMemberWriters writers;
+    return writers;
+}
+
+} // namespace
+
+void InstallGroupMemberWriters(const GroupMemberWriters& writers) {
+    InstalledMemberWriters() = writers;
+}
+
+const GroupMemberWriters& GetGroupMemberWriters() {
+    return InstalledMemberWriters();
+}
+
+int CQELGroup::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args) {
+    if (!context)
+        return 1;
+    FILE* file = nullptr;
+    const char* outputFolder = nullptr;
+    DWORD optionWord = 0;
+    DWORD outputFlags = 0;
+    context->GetOutput(file, outputFolder, optionWord, outputFlags);
+    if (!WriteOutputFormat(file, "<g id=\"G%s\">\n", m_name))
+        return 0;
+    auto writeMember = GetGroupMemberWriters().writeSVG;
+    bool written = true;
+    ForEachMember([&](CQELObject* member) {
+        if (member && writeMember)
+            written = writeMember(member, context, args.m_value) != 0;
+        return written;
+    });
+    if (!written)
+        return 0;
+    return WriteOutput(file, "</g>\n") ? 1 : 0;
+}
