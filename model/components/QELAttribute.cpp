@@ -209,6 +209,12 @@ int CQELAttribute::GetTransparencyAt(int index) const {
     return int(m_colors.GetAt(index) >> kTransparencyShift);
 }
 
+BOOL CQELAttribute::NeedsEffects() const {
+    if (m_kind != kFillFlat)
+        return TRUE;
+    return ((GetColor(0) >> 24) != 0 || IsTransparencyMapped()) ? TRUE : FALSE;
+}
+
 BOOL CQELAttribute::IsOpaque() const {
     if (m_kind == kFillNone || m_kind == kFillNoneAlt)
         return FALSE;

@@ -147,6 +147,10 @@ public:
     BOOL IsBasicFill() const { return m_kind >= kFillNone && m_kind <= kFillImageTiled; }
     BOOL HasUnknownFillKind() const { return m_kind < 0 || m_kind > kFillCylinder; }
     BOOL IsOpaque() const;
+    // TRUE unless the shading is an opaque flat fill without transparency
+    // mapping: only those can be drawn without the high-quality renderer.
+    // Colour 0 must exist (the array's bad-index exception otherwise).
+    BOOL NeedsEffects() const;
     // Transparency byte of colour n, or of colour 0 past the stop count.
     int GetTransparencyAt(int index) const;
     BOOL IsTiledXOnly() const { return !IsNoRepeatX() && IsNoRepeatY(); }

@@ -97,7 +97,7 @@ int CQELMain::s_editMode = 0;
 int CQELMain::s_savedEditMode = 0;
 int CQELMain::s_leftButton = 0;
 std::vector<POINT> CQELMain::s_outlinePoints[2];
-std::vector<BYTE> CQELMain::s_outlineTypes[2];
+std::vector<int32_t> CQELMain::s_outlineTypes[2];
 
 // ---- Construction and reset ----------------------------------------------
 

@@ -389,10 +389,11 @@ public:
     static void SetLeftButtonDown() { s_leftButton = 1; }
     static void SetLeftButtonUp() { s_leftButton = 0; }
     static int IsLeftButtonDown() { return s_leftButton; }
-    // Cached XOR outline of the object being dragged; freed on every mode
+    // Cached XOR outline of the object being dragged ([0] draw points and
+    // their flags, [1] handle points and their codes); freed on every mode
     // change and on reset.
     static std::vector<POINT> s_outlinePoints[2];
-    static std::vector<BYTE> s_outlineTypes[2];
+    static std::vector<int32_t> s_outlineTypes[2];
     static void FreeOutlineBuffers();
     // A bitmap compatible with the screen, owned by the caller; null when
     // none can be made. Installed by the drawing layer.

@@ -9,13 +9,10 @@
 namespace {
 
 constexpr int kTitleTextCode = 1;
-constexpr int kFillSolid = 2;
+constexpr int kFillSolid = CQELAttribute::kFillFlat;
 
-// A shading needs the renderer's effects unless it is a plain opaque fill.
 bool NeedsEffects(const CQELAttribute* shading) {
-    if (shading->GetKind() != kFillSolid)
-        return true;
-    return (shading->GetColor(0) >> 24) != 0 || (shading->GetFlags() & 0x1);
+    return shading->NeedsEffects() != FALSE;
 }
 
 bool IsMirrored() {

@@ -54,6 +54,7 @@ void ResetObjectCounters() {
     State().constructionCounter = 0;
     CQELObject::SetLayoutFilter(0);
     SetPageTypeWord(0);
+    ResetObjectDrawState();
 }
 
 void ApplyPositionModeToObjects(int positionMode) {

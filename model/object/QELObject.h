@@ -318,6 +318,8 @@ public:
     void SetExportRendering(BYTE on) { m_exportRendering = on; }
     BYTE IsAlwaysDrawn() const { return m_alwaysDraw; }
     DWORD IsOutlineOnly() const { return m_outlineOnly; }
+    void SetOutlineOnly(DWORD on) { m_outlineOnly = on; }
+    void SetAlwaysDrawn(BYTE on) { m_alwaysDraw = on; }
     int32_t GetPageOrderLabel() const { return m_pageOrderLabel; }
     void SetPageOrderLabel(int32_t label) { m_pageOrderLabel = label; }
     int32_t GetMemberOrderLabel() const { return m_memberOrderLabel; }
@@ -531,9 +533,42 @@ public:
     int InitAnimation(MotionCtrl* sample);
     int AdvanceAnimation(int time, MotionCtrl* sample);
 
-    // Draws the object with its transform (object drawing); the render
-    // context is the high-quality renderer's and opaque here.
+    // ---- Drawing ----------------------------------------------------------
+    // Boxes are device rectangles. The render context is opaque and null on
+    // every path; the second device context only reaches title texts.
+
+    // Pushes the object's transform, clips to the page clip rectangle and
+    // draws the drag outline, the high-quality rendering or the plain one,
+    // then the order badge. 1 when processed (drawn, or skipped because its
+    // clipped box is empty); 0 when not drawn (no geometry, hidden, stop).
     int Draw(CDC* dc, void* renderContext, CDC* secondDc);
+    // Draws by the geometry's kind; always 1.
+    int DrawByKind(CDC* dc, void* renderContext, const RECT& deviceBox, const RECT& clippedBox,
+                   CDC* secondDc);
+    // The plain drawing with the device context's pens and brushes: fill,
+    // content, guide outline or line, markers. 0 when there is nothing to
+    // draw or no memory device context, else 1.
+    int DrawGeo(CDC* dc, void* renderContext, const RECT& deviceBox, const RECT& clippedBox);
+    // Erases the outline drawn by the previous call and draws the current
+    // one (the caller sets an inverting mix mode). 1 after drawing.
+    int XORDraw(CDC* dc, const RECT& deviceBox, const RECT& clippedBox);
+    // The supersampled road through off-screen rasters, blended onto the
+    // device pixels under the object. 1 when drawn, 0 on failure.
+    int HighRender(CDC* dc, void* renderContext, const RECT& deviceBox, const RECT& clippedBox,
+                   CDC* secondDc);
+    // Moves, lines and curves of a point list with per-point flags.
+    void DrawPathOutline(CDC* dc, int count, const POINT* points, const int* flags);
+    // The stand-in for content that cannot be shown; either text may be null.
+    void DrawPlaceholder(CDC* dc, const RECT& box, const char* caption, const char* detail);
+    // A 30 x 30 square with the number, centred on the box.
+    void DrawOrderBadge(CDC* dc, const RECT& box, int number);
+    // True when a badge was drawn.
+    bool DrawMemberOrderBadge(CDC* dc, const RECT& box);
+    bool DrawPageOrderBadge(CDC* dc, const RECT& box);
+    // The box hit test with no tolerance.
+    BOOL ContainsPoint(POINT viewPoint) const { return IsPointInBox(viewPoint, 0) ? TRUE : FALSE; }
+    // The joint point truncated toward zero, written to `point` and returned.
+    POINT GetJointPointInt(POINT& point) const;
     // Renders the object into an image file (image export).
     BOOL ExportImage(const char* path, ImageExportOptions& options);
 
@@ -671,6 +706,41 @@ int ApplyToAllObjects(CDC* dc);
 int CompareByCenterX(const void* first, const void* second);
 int CompareByCenterY(const void* first, const void* second);
 
+// ---- Process-wide drawing state ------------------------------------------
+// Touched by the user-interface thread only. The drag-outline mode is the
+// model's edit mode (CQELMain::SetEditMode), the page clip rectangle its draw
+// frame (CQELMain::SetDrawFrame), the anti-aliasing switch
+// CQELMain::s_antiAliasing, and the drag-outline caches are the model's
+// outline buffers: [0] draw points and flags, [1] handle points and codes.
+struct ObjectDrawState {
+    // A page draw stops at this object: it and every later one are skipped.
+    const CQELObject* stopObject = nullptr;
+    // Set once the stop object is met or the transform stack is too deep;
+    // object loops end when it is set.
+    bool stopped = false;
+    // The editing view's mode; 11 moves points, 28 draws curves.
+    int viewEditMode = 0;
+    // Bit 0: group members show their member number; bit 1: objects show
+    // their page order number.
+    DWORD orderNumberFlags = 0;
+    // Guide outlines and markers; off while printing and exporting.
+    int editingAids = 1;
+};
+inline constexpr DWORD kShowMemberOrder = 0x1;
+inline constexpr DWORD kShowPageOrder = 0x2;
+// A level of the transform stack with this many pushes stops the page draw.
+inline constexpr int kMaxDrawPushCount = 14;
+// View edit modes that show a path's curve controls while dragging.
+inline constexpr int kEditModeMovePoints = 11;
+inline constexpr int kEditModeDrawCurves = 28;
+ObjectDrawState& GetObjectDrawState();
+// Each page draw and export calls this before its first object.
+void BeginObjectDraws(const CQELObject* stopObject);
+// Back to program start (the model's test reset).
+void ResetObjectDrawState();
+// The name of an embedded-media type 0..11, null above.
+const char* MediaTypeName(unsigned type);
+
 // The output kind bits of the page being written (the bits of 0xC000BF
 // that IsDisplayed tests); 0 outside a publish run. The page-set writer sets
 // it for each page and restores it at the end of the run.
@@ -700,6 +770,26 @@ struct ObjectShapeServices {
     DWORD (*getTableFlags)(const CQELGeometry* table) = nullptr;
     // Lets a text geometry fit its box to its text.
     void (*fitTextToBox)(CQELGeometry* text, CDC* dc, const RECT& box) = nullptr;
+    // Drawing of the kinds whose classes draw their own content; a kind
+    // whose hook is missing draws only what the object itself draws.
+    // The group's members, each through CQELObject::Draw.
+    void (*drawGroupMembers)(CQELGeometry* group, CDC* dc) = nullptr;
+    // A table's grid and cells.
+    void (*drawTable)(CQELGeometry* table, CQELObject* owner, CDC* dc) = nullptr;
+    // A text into the box, with an argument record whose texts are empty.
+    void (*drawText)(CQELGeometry* text, CQELObject* object, CDC* dc, const RECT& box) = nullptr;
+    void (*drawNavigation)(CQELGeometry* bar, CDC* dc) = nullptr;
+    // A form control's own preview into the two boxes.
+    void (*drawFormPreview)(CQELGeometry* form, CQELObject* object, CDC* dc, const RECT& box,
+                            const RECT& clippedBox) = nullptr;
+    // A form button's control kind (8: an image).
+    int (*getFormControlKind)(const CQELGeometry* form) = nullptr;
+    // Embedded media: its type (0..11), its file name, and the project page
+    // that types 2 and 3 show, drawn into the box: 0 when no page was drawn,
+    // 1 when drawn, 2 when drawn with a sunken edge (no guide outline then).
+    int (*getMediaType)(const CQELGeometry* media) = nullptr;
+    const char* (*getMediaFileName)(const CQELGeometry* media) = nullptr;
+    int (*drawMediaPage)(CQELGeometry* media, CDC* dc, const RECT& box) = nullptr;
 };
 void InstallObjectShapeServices(const ObjectShapeServices& services);
 const ObjectShapeServices& GetObjectShapeServices();

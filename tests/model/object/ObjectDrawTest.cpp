@@ -1,0 +1,304 @@
+#include "model/object/ObjectDrawTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+// Geometry whose image answers come from the test.
+class PictureGeometry : public CQELGeometry {
+public:
+    PictureGeometry() { SetKind(kKindImage); }
+    CImage* GetImage() const override { return picture; }
+    const char* GetImagePath() const override { return "pics/missing.png"; }
+    CImage* picture = nullptr;
+};
+
+class PlainDrawTest : public ObjectDrawTest {
+protected:
+    void SetUp() override {
+        ObjectDrawTest::SetUp();
+        // The plain road: no smoothing anywhere.
+        CQELMain::s_antiAliasing = 0;
+    }
+    // A red square of 20 x 20 centred at (32, 32) with a flat opaque fill.
+    CQELObject* RedSquare() {
+        CQELObject* object = NewShape(CQELGeometry::kKindRect, RECT{-10, -10, 10, 10}, 32, 32);
+        object->SetAttribute(NewShading(CQELAttribute::kFillFlat, kRed));
+        return object;
+    }
+};
+
+TEST_F(PlainDrawTest, StopObjectEndsThePageDrawUntilTheNextOne) {
+    std::vector<CQELObject*> objects;
+    for (int i = 0; i < 4; ++i) {
+        objects.push_back(NewShape(CQELGeometry::kKindRect, RECT{-2, -2, 2, 2}, 5 + 10 * i, 5));
+        objects.back()->SetAttribute(NewShading(CQELAttribute::kFillFlat, kRed));
+    }
+    Canvas canvas(64, 16);
+    CDC* dc = CDC::FromHandle(canvas.dc());
+    BeginObjectDraws(objects[2]);
+    std::vector<int> results;
+    for (CQELObject* object : objects)
+        results.push_back(object->Draw(dc, nullptr, nullptr));
+    EXPECT_EQ(results, (std::vector<int>{1, 1, 0, 0}));
+    EXPECT_TRUE(GetObjectDrawState().stopped);
+    EXPECT_EQ(canvas.At(5, 5), kRed);
+    EXPECT_EQ(canvas.At(15, 5), kRed);
+    EXPECT_EQ(canvas.At(25, 5), kWhite);
+    EXPECT_EQ(objects[0]->Draw(dc, nullptr, nullptr), 0);
+
+    BeginObjectDraws(nullptr);
+    EXPECT_EQ(objects[3]->Draw(dc, nullptr, nullptr), 1);
+    EXPECT_EQ(canvas.At(35, 5), kRed);
+}
+
+TEST_F(PlainDrawTest, FourteenPushesInTheCurrentLevelStopTheDraw) {
+    struct Case {
+        int pushes;
+        int result;
+        bool stopped;
+    } cases[] = {{0, 1, false}, {13, 1, false}, {14, 0, true}, {15, 0, true}};
+    CQELObject* object = RedSquare();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pushes);
+        Canvas canvas(64, 64);
+        BeginObjectDraws(nullptr);
+        CQELMain::ResetTransform();
+        for (int i = 0; i < c.pushes; ++i)
+            CQELMain::PushTransform();
+        const int depth = CQELMain::GetPushCount();
+        EXPECT_EQ(object->Draw(CDC::FromHandle(canvas.dc()), nullptr, nullptr), c.result);
+        EXPECT_EQ(GetObjectDrawState().stopped, c.stopped);
+        // The transform stack leaves as it came.
+        EXPECT_EQ(CQELMain::GetPushCount(), depth);
+        CQELMain::ResetTransform();
+    }
+}
+
+TEST_F(PlainDrawTest, ObjectOutsideThePageIsSkippedButCounted) {
+    CQELObject* object = RedSquare();
+    CQELMain::SetDrawFrame(0, 0, 20, 64);
+    object->GetLayoutTransform().pox = 40;
+    Canvas canvas(64, 64);
+    CDC* dc = CDC::FromHandle(canvas.dc());
+    EXPECT_EQ(object->Draw(dc, nullptr, nullptr), 1);
+    EXPECT_TRUE(canvas.Marked().empty());
+
+    // Partly inside: drawn, the clip only decides whether to draw.
+    object->GetLayoutTransform().pox = 15;
+    EXPECT_EQ(object->Draw(dc, nullptr, nullptr), 1);
+    EXPECT_EQ(canvas.At(10, 32), kRed);
+}
+
+TEST_F(PlainDrawTest, HiddenOrGeometryLessObjectsAreNotDrawn) {
+    CQELObject* object = RedSquare();
+    Canvas canvas(64, 64);
+    CDC* dc = CDC::FromHandle(canvas.dc());
+    object->SetOutputFlags(CQELObject::kHiddenDesktop);
+    EXPECT_EQ(object->Draw(dc, nullptr, nullptr), 0);
+    object->SetAlwaysDrawn(1);
+    EXPECT_EQ(object->Draw(dc, nullptr, nullptr), 1);
+    EXPECT_EQ(canvas.At(32, 32), kRed);
+
+    CQELObject* empty = new CQELObject();
+    EXPECT_EQ(empty->Draw(dc, nullptr, nullptr), 0);
+}
+
+TEST_F(PlainDrawTest, FlatFillCoversTheSquareAndALineGrowsItByOne) {
+    struct Case {
+        int strokeWidth;
+        int lastFilled; // right and bottom pixel of the fill
+    } cases[] = {{0, 41}, {1, 42}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.strokeWidth);
+        CQELObject* object = RedSquare();
+        object->GetGeometry()->SetStrokeWidth(c.strokeWidth);
+        object->GetGeometry()->SetStrokeColor(kRed);
+        Canvas canvas(64, 64);
+        ASSERT_EQ(object->Draw(CDC::FromHandle(canvas.dc()), nullptr, nullptr), 1);
+        EXPECT_EQ(canvas.At(22, 22), kRed);
+        EXPECT_EQ(canvas.At(32, 32), kRed);
+        EXPECT_EQ(canvas.At(c.lastFilled, c.lastFilled), kRed);
+        EXPECT_EQ(canvas.At(c.lastFilled + 1, c.lastFilled + 1), kWhite);
+        EXPECT_EQ(canvas.At(21, 32), kWhite);
+    }
+}
+
+TEST_F(PlainDrawTest, InvisibleShapeGetsADashedGuideOnlyWithEditingAids) {
+    CQELObject* object = NewShape(CQELGeometry::kKindRect, RECT{-10, -10, 10, 10}, 32, 32);
+    object->GetGeometry()->SetStrokeColor(RGB(0, 0, 255));
+    for (int aids : {1, 0}) {
+        SCOPED_TRACE(aids);
+        GetObjectDrawState().editingAids = aids;
+        Canvas canvas(64, 64);
+        object->Draw(CDC::FromHandle(canvas.dc()), nullptr, nullptr);
+        // Dashes run along the top edge: some pixels blue, some left white.
+        int blue = 0;
+        for (int x = 22; x < 42; ++x)
+            blue += canvas.At(x, 22) == RGB(0, 0, 255);
+        if (aids) {
+            EXPECT_GT(blue, 0);
+            EXPECT_LT(blue, 20);
+        } else {
+            EXPECT_EQ(blue, 0);
+        }
+        EXPECT_EQ(canvas.At(32, 32), kWhite);
+    }
+}
+
+TEST_F(PlainDrawTest, ImageGeometryWithoutPictureShowsThePlaceholderAndSurvives) {
+    CQELObject* object = new CQELObject();
+    PictureGeometry* geometry = new PictureGeometry();
+    geometry->SetBoundRect(RECT{-20, -15, 20, 15});
+    object->SetGeometry(geometry);
+    object->GetLayoutTransform().pox = 32;
+    object->GetLayoutTransform().poy = 32;
+    for (int pass = 0; pass < 2; ++pass) {
+        Canvas canvas(64, 64);
+        EXPECT_EQ(object->Draw(CDC::FromHandle(canvas.dc()), nullptr, nullptr), 1);
+        EXPECT_EQ(object->GetGeometry(), geometry);
+        // The frame is one pixel inside the box, in the dark-shadow colour.
+        EXPECT_EQ(canvas.At(13, 32), GetSysColor(COLOR_3DDKSHADOW));
+        EXPECT_EQ(canvas.At(12, 32), kWhite);
+    }
+    // While publishing nothing stands in for it.
+    SetPageTypeWord(0x2);
+    Canvas canvas(64, 64);
+    EXPECT_EQ(object->Draw(CDC::FromHandle(canvas.dc()), nullptr, nullptr), 1);
+    EXPECT_TRUE(canvas.Marked().empty());
+}
+
+TEST_F(PlainDrawTest, DragOutlineErasesThePreviousOutline) {
+    CQELObject* object = NewShape(CQELGeometry::kKindRect, RECT{-10, -10, 10, 10}, 32, 32);
+    Canvas canvas(64, 64);
+    CDC* dc = CDC::FromHandle(canvas.dc());
+    dc->SetROP2(R2_NOTXORPEN);
+    CQELMain::SetEditMode(3);
+    const auto blank = canvas.Snapshot();
+    EXPECT_EQ(object->Draw(dc, nullptr, nullptr), 1);
+    const auto first = canvas.Snapshot();
+    EXPECT_NE(first, blank);
+    EXPECT_EQ(canvas.At(22, 32), RGB(0, 0, 0));
+    EXPECT_EQ(canvas.At(32, 32), kWhite);
+
+    // Moved by 5: the old outline goes, the new one comes.
+    object->GetLayoutTransform().pox = 37;
+    object->Draw(dc, nullptr, nullptr);
+    EXPECT_EQ(canvas.At(22, 32), kWhite);
+    EXPECT_EQ(canvas.At(27, 32), RGB(0, 0, 0));
+    EXPECT_EQ(CQELMain::s_outlinePoints[0].size(), 5u);
+
+    // A change of mode forgets the outline.
+    CQELMain::SetEditMode(0);
+    EXPECT_TRUE(CQELMain::s_outlinePoints[0].empty());
+}
+
+TEST_F(ObjectDrawTest, JointPointTruncatesTowardZero) {
+    struct Case {
+        double x;
+        double y;
+        POINT expected;
+    } cases[] = {{10.7, 20.2, {10, 60}}, {-10.7, -60.5, {-10, -20}}};
+    for (const Case& c : cases) {
+        CQELObject* object = NewShape(CQELGeometry::kKindRect, RECT{-10, -10, 10, 10}, c.x, c.y);
+        POINT point = {};
+        const POINT returned = object->GetJointPointInt(point);
+        // The joint lies 40 units below the position by default.
+        EXPECT_EQ(point, c.expected);
+        EXPECT_EQ(returned, c.expected);
+    }
+}
+
+TEST_F(ObjectDrawTest, ContainsPointIsTheBoxTestWithoutTolerance) {
+    CQELObject* object = NewShape(CQELGeometry::kKindRect, RECT{-10, -10, 10, 10}, 32, 32);
+    for (POINT point : {POINT{32, 32}, POINT{22, 22}, POINT{10, 10}, POINT{43, 32}})
+        EXPECT_EQ(object->ContainsPoint(point) != 0, object->IsPointInBox(point, 0));
+    EXPECT_TRUE(object->ContainsPoint(POINT{32, 32}));
+    EXPECT_FALSE(object->ContainsPoint(POINT{10, 10}));
+}
+
+TEST_F(ObjectDrawTest, NeedsEffectsUnlessAnOpaqueFlatFill) {
+    struct Case {
+        int32_t kind;
+        DWORD colour0;
+        DWORD flags;
+        bool needs;
+    } cases[] = {
+        {CQELAttribute::kFillFlat, 0x00123456, 0, false},
+        {CQELAttribute::kFillFlat, 0x01123456, 0, true},
+        {CQELAttribute::kFillFlat, 0x00123456, CQELAttribute::kFlagTransparencyMapped, true},
+        {CQELAttribute::kFillFlat, 0x00123456, CQELAttribute::kFlagNonZeroFill, false},
+        {CQELAttribute::kFillLinear, 0x00123456, 0, true},
+        {CQELAttribute::kFillNone, 0x00123456, 0, true},
+    };
+    for (const Case& c : cases) {
+        CQELAttribute* shading = NewShading(c.kind, c.colour0);
+        shading->SetFlags(c.flags);
+        EXPECT_EQ(shading->NeedsEffects() != FALSE, c.needs) << c.kind << " " << c.flags;
+    }
+}
+
+TEST_F(ObjectDrawTest, NeedsHighRenderDecisionForShapesAndGroups) {
+    enum Shading { kNoShading, kOpaque, kTranslucent };
+    struct Case {
+        int32_t kind;
+        int switchOn;
+        DWORD antiAliasing;
+        DWORD reRender;
+        int strokeWidth;
+        Shading shading;
+        bool rotated;
+        bool expected;
+    } cases[] = {
+        // Smoothing asks for the renderer when something shows.
+        {CQELGeometry::kKindEllipse, 1, 1, 0, 1, kNoShading, false, true},
+        {CQELGeometry::kKindEllipse, 1, 1, 0, 0, kNoShading, false, false},
+        {CQELGeometry::kKindPath, 1, 0, 1, 0, kOpaque, false, true},
+        {CQELGeometry::kKindPolygon, 1, 0, 0, 3, kOpaque, false, false},
+        {CQELGeometry::kKindPolygon, 0, 1, 1, 3, kOpaque, false, false},
+        // Effects always do.
+        {CQELGeometry::kKindPolygon, 0, 0, 0, 0, kTranslucent, false, true},
+        {CQELGeometry::kKindNavigation, 0, 0, 0, 0, kTranslucent, false, true},
+        // A rectangle also under rotation.
+        {CQELGeometry::kKindRect, 0, 0, 0, 0, kNoShading, true, true},
+        {CQELGeometry::kKindRect, 0, 0, 0, 0, kNoShading, false, false},
+        // Groups: the switch and re-rendering.
+        {CQELGeometry::kKindGroup, 1, 0, 1, 0, kNoShading, false, true},
+        {CQELGeometry::kKindGroup, 1, 1, 0, 0, kOpaque, false, false},
+        {CQELGeometry::kKindGroup, 0, 1, 1, 0, kOpaque, false, false},
+        // Never.
+        {CQELGeometry::kKindTable, 1, 1, 1, 2, kTranslucent, true, false},
+        {CQELGeometry::kKindMedia, 1, 1, 1, 2, kTranslucent, true, false},
+        {CQELGeometry::kKindPlain, 1, 1, 1, 2, kTranslucent, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " switch " << c.switchOn << " aa "
+                                        << c.antiAliasing << " re " << c.reRender);
+        CQELObject* object = NewShape(c.kind, RECT{-10, -10, 10, 10}, 0, 0);
+        object->GetGeometry()->SetStrokeWidth(c.strokeWidth);
+        if (c.shading != kNoShading)
+            object->SetAttribute(NewShading(CQELAttribute::kFillFlat,
+                                            c.shading == kOpaque ? 0x00FF0000 : 0x40FF0000));
+        object->SetAntiAliasing(c.antiAliasing);
+        object->SetReRender(c.reRender);
+        CQELMain::s_antiAliasing = c.switchOn;
+        CQELMain::ResetTransform();
+        if (c.rotated)
+            CQELMain::Rotate(0.3);
+        EXPECT_EQ(object->NeedsHighRender(), c.expected);
+        CQELMain::ResetTransform();
+    }
+}
+
+TEST_F(ObjectDrawTest, NeedsHighRenderIsNeverTrueWithoutAGeometry) {
+    CQELObject* object = new CQELObject();
+    object->SetAttribute(NewShading(CQELAttribute::kFillLinear, 0));
+    EXPECT_FALSE(object->NeedsHighRender());
+}
+
+} // namespace

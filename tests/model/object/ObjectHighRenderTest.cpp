@@ -1,0 +1,169 @@
+#include "model/object/ObjectDrawTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlue = RGB(0, 0, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+class HighRenderTest : public ObjectDrawTest {
+protected:
+    void SetUp() override {
+        ObjectDrawTest::SetUp();
+        CQELMain::s_antiAliasing = 1;
+        CQELMain::s_renderingFactor = 2;
+    }
+    // Draws the object through the renderer onto a canvas of the colour.
+    void Render(CQELObject* object, Canvas& canvas) {
+        CQELMain::ResetTransform();
+        CQELGeometry* geometry = object->GetGeometry();
+        CQELMain::PushObjectTransform(object->GetLayoutTransform(),
+                                      geometry->GetTransformFlags() & ~kTransformFromIdentity);
+        const RECT box = geometry->GetDeviceBoundRect();
+        EXPECT_EQ(object->HighRender(CDC::FromHandle(canvas.dc()), nullptr, box, box, nullptr), 1);
+        CQELMain::PopTransform();
+        EXPECT_EQ(CQELMain::GetPushCount(), 0);
+    }
+};
+
+TEST_F(HighRenderTest, FlatSquareMatchesThePlainRoad) {
+    // Square corners, no rotation: the renderer does not smooth them and
+    // lands on the same pixels as the plain drawing.
+    CQELObject* object = NewShape(CQELGeometry::kKindRect, RECT{-10, -10, 10, 10}, 32, 32);
+    object->SetAttribute(NewShading(CQELAttribute::kFillFlat, kRed));
+    Canvas high(64, 64);
+    Render(object, high);
+    EXPECT_EQ(object->GetAntiAliasing(), 1u);
+
+    Canvas plain(64, 64);
+    const RECT box = {22, 22, 42, 42};
+    CQELMain::PushObjectTransform(object->GetLayoutTransform(),
+                                  object->GetGeometry()->GetTransformFlags());
+    object->DrawGeo(CDC::FromHandle(plain.dc()), nullptr, box, box);
+    CQELMain::PopTransform();
+
+    struct Probe {
+        int x;
+        int y;
+        COLORREF colour;
+    } probes[] = {{32, 32, kRed},   {22, 22, kRed},   {41, 41, kRed},   {22, 41, kRed},
+                  {21, 32, kWhite}, {32, 21, kWhite}, {43, 32, kWhite}, {32, 43, kWhite}};
+    for (const Probe& probe : probes) {
+        SCOPED_TRACE(testing::Message() << probe.x << "," << probe.y);
+        EXPECT_EQ(high.At(probe.x, probe.y), probe.colour);
+        EXPECT_EQ(plain.At(probe.x, probe.y), probe.colour);
+    }
+    int differing = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            differing += high.At(x, y) != plain.At(x, y);
+    // At most the one-pixel seam at the right and bottom edges.
+    EXPECT_LE(differing, 42);
+}
+
+TEST_F(HighRenderTest, TranslucentFillBlendsOverTheBackdrop) {
+    struct Case {
+        BYTE transparency;
+        COLORREF expected;
+    } cases[] = {
+        {0, kRed},
+        {255, kBlue},
+        // Half transparent red over blue.
+        {128, RGB(127, 0, 128)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.transparency));
+        CQELObject* object = NewShape(CQELGeometry::kKindRect, RECT{-10, -10, 10, 10}, 32, 32);
+        object->SetAttribute(
+            NewShading(CQELAttribute::kFillFlat, (DWORD(c.transparency) << 24) | kRed));
+        Canvas canvas(64, 64, kBlue);
+        Render(object, canvas);
+        EXPECT_TRUE(Near(canvas.At(32, 32), c.expected, 2)) << std::hex << canvas.At(32, 32);
+        EXPECT_TRUE(Near(canvas.At(24, 39), c.expected, 2));
+        EXPECT_EQ(canvas.At(10, 10), kBlue);
+        EXPECT_EQ(canvas.At(50, 32), kBlue);
+    }
+}
+
+TEST_F(HighRenderTest, HorizontalGradientRunsAcrossTheBox) {
+    CQELObject* object = NewShape(CQELGeometry::kKindRect, RECT{-20, -10, 20, 10}, 32, 32);
+    CQELAttribute* shading = NewShading(CQELAttribute::kFillLinear, kRed, kBlue);
+    shading->SetGradientPoint(0, POINT{0, 0});
+    shading->SetGradientPoint(1, POINT{0, 0});
+    object->SetAttribute(shading);
+    Canvas canvas(64, 64);
+    Render(object, canvas);
+    const COLORREF left = canvas.At(13, 32);
+    const COLORREF middle = canvas.At(32, 32);
+    const COLORREF right = canvas.At(50, 32);
+    // The fill changes colour from one side to the other, the same along a column.
+    EXPECT_NE(left, right);
+    EXPECT_NE(middle, left);
+    EXPECT_NE(middle, right);
+    EXPECT_EQ(canvas.At(13, 25), left);
+    EXPECT_EQ(canvas.At(50, 38), right);
+    const int redLeft = GetRValue(left);
+    const int redMiddle = GetRValue(middle);
+    const int redRight = GetRValue(right);
+    EXPECT_TRUE((redLeft > redMiddle && redMiddle > redRight) ||
+                (redLeft < redMiddle && redMiddle < redRight))
+        << redLeft << " " << redMiddle << " " << redRight;
+    EXPECT_EQ(canvas.At(32, 20), kWhite);
+}
+
+TEST_F(HighRenderTest, SmoothedShapeLandsAtItsPlaceWithSoftEdges) {
+    // A polygon whose box is not centred on its position: the raster origin
+    // places it by its own corner.
+    CQELObject* object = NewShape(CQELGeometry::kKindPolygon, RECT{0, 0, 20, 10}, 10, 30);
+    object->SetAttribute(NewShading(CQELAttribute::kFillFlat, kRed));
+    CQELMain::s_antiAliasing = 1;
+    Canvas canvas(64, 64);
+    Render(object, canvas);
+    EXPECT_EQ(canvas.At(20, 35), kRed);
+    EXPECT_EQ(canvas.At(11, 31), kRed);
+    EXPECT_EQ(canvas.At(28, 38), kRed);
+    EXPECT_EQ(canvas.At(20, 27), kWhite);
+    EXPECT_EQ(canvas.At(20, 43), kWhite);
+    EXPECT_EQ(canvas.At(7, 35), kWhite);
+    EXPECT_EQ(canvas.At(33, 35), kWhite);
+}
+
+TEST_F(HighRenderTest, UnshadedShapeShowsOnlyItsLine) {
+    CQELObject* object = NewShape(CQELGeometry::kKindRect, RECT{-10, -10, 10, 10}, 32, 32);
+    object->GetGeometry()->SetStrokeWidth(2);
+    object->GetGeometry()->SetStrokeColor(kBlue);
+    Canvas canvas(64, 64);
+    Render(object, canvas);
+    EXPECT_EQ(canvas.At(32, 32), kWhite);
+    int blue = 0;
+    for (int x = 18; x < 27; ++x)
+        blue += canvas.At(x, 32) == kBlue;
+    EXPECT_GE(blue, 2);
+}
+
+TEST_F(HighRenderTest, ExportRenderingCopiesTransparencyInsteadOfBlending) {
+    CQELObject* object = NewShape(CQELGeometry::kKindRect, RECT{-10, -10, 10, 10}, 32, 32);
+    object->SetAttribute(NewShading(CQELAttribute::kFillFlat, (DWORD(128) << 24) | kRed));
+    object->SetExportRendering(1);
+    Canvas canvas(64, 64, kBlue);
+    Render(object, canvas);
+    // The pixel takes the fill's colour and transparency byte as they are.
+    EXPECT_TRUE(Near(canvas.At(32, 32), kRed, 1));
+    EXPECT_EQ(canvas.Raw(32, 32) >> 24, 128u);
+}
+
+TEST_F(HighRenderTest, NothingToDrawWithoutOutlinePoints) {
+    class Empty : public CQELGeometry {
+    public:
+        int GetOutlinePointCount() const override { return 0; }
+    };
+    CQELObject* object = new CQELObject();
+    object->SetGeometry(new Empty());
+    Canvas canvas(8, 8);
+    EXPECT_EQ(object->HighRender(CDC::FromHandle(canvas.dc()), nullptr, RECT{}, RECT{}, nullptr),
+              0);
+}
+
+} // namespace
