@@ -254,8 +254,12 @@ TEST_F(ObjectExportTest, FailuresReturnFalseAndWriteNothing) {
     EXPECT_FALSE(flat->ExportImage(PathOf("flat.png").c_str(), options)) << "zero width";
     EXPECT_FALSE(std::filesystem::exists(PathOf("flat.png")));
     EXPECT_FALSE(bare->ExportImage(PathOf("bare.png").c_str(), options)) << "no geometry";
-    EXPECT_FALSE(box->ExportImage(PathOf("missing/folder/box.png").c_str(), options))
+    ::testing::internal::CaptureStderr();
+    const std::string unwritable = PathOf("missing/folder/box.png");
+    EXPECT_FALSE(box->ExportImage(unwritable.c_str(), options))
         << "a picture that cannot be saved is a failure";
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(unwritable), std::string::npos)
+        << "and the failure is logged";
 }
 
 TEST_F(ObjectExportTest, ClipboardPictureHoldsHeaderAndRowsOnly) {
