@@ -7,6 +7,7 @@
 #include "model/core/PathHelpers.h"
 #include "model/core/TextHelpers.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/media/Import.h"
 #include "model/page/QELScene.h"
 #include "model/publish/OutputText.h"
 #include "model/publish/PublishPath.h"
@@ -31,42 +32,6 @@ constexpr const char* kEmbedFormat =
 constexpr const char* kAudioFormat =
     "<a:audio id=\"S%s\" xlink:href=\"%s\" volume=\"10\" begin=\"indefinite\" "
     "end=\"indefinite\"  repeatDur=\"%s\"></a:audio>\n";
-
-struct MimeType {
-    const char* extension;
-    const char* type;
-};
-
-// The audio table that embedded media use as well.
-constexpr MimeType kAudioTypes[] = {
-    {"wav", "audio/wav"},
-    {"au", "audio/basic"},
-    {"snd", "audio/basic"},
-    {"mp3", "audio/mp3"},
-    {"mpu", "audio/mp3"},
-    {"mid", "audio/midi"},
-    {"wma", "audio/mid"},
-    {"aif", "audio/aiff"},
-    {"aiff", "audio/aiff"},
-    {"mpa", "audio/mpeg"},
-    {"abs", "audio/mpeg"},
-    {"mpega", "audio/mpeg"},
-    {"ra", "application/vnd.rn-realaudio"},
-    {"ram", "application/vnd.rn-realaudio"},
-    {"rpm", "audio/x-pn-realaudio-plugin"},
-    {"rm", "audio/x-pn-realaudio-plugin"},
-};
-
-const char* FindAudioMimeType(const char* path) {
-    char extension[MAX_PATH];
-    GetFileExt(path, extension);
-    CString text(extension);
-    for (const MimeType& entry : kAudioTypes) {
-        if (text.CompareNoCase(entry.extension) == 0)
-            return entry.type;
-    }
-    return nullptr;
-}
 
 // Names and paths come from the project file: inside a quoted script string
 // a quote or backslash of theirs must not end or bend the string.
@@ -159,8 +124,11 @@ int CQELSound::WriteHTML(FILE* file, const char* publishFolder, DWORD mode, DWOR
     if (!file || !IsPublishable(*this))
         return 0;
     CString reference = MakeAudioReference(*this, publishFolder, outputFlags);
-    const char* mimeType = FindAudioMimeType(m_path);
-    CString typeAttribute = FormatC(kTypeAttributeFormat, mimeType ? mimeType : kFallbackMimeType);
+    // The audio table of embedded media serves sounds as well.
+    CString mimeType;
+    if (!CQELImport::GetMIMETypeFromExtension(m_path, mimeType))
+        mimeType = kFallbackMimeType;
+    CString typeAttribute = FormatC(kTypeAttributeFormat, mimeType);
     WriteOutputFormat(file, kEmbedFormat, EscapeMarkupText(m_name), EscapeMarkupText(reference),
                       typeAttribute);
     return 1;

@@ -1,6 +1,8 @@
 #include "model/geometry/GeometryKinds.h"
 
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/image/Sprite.h"
+#include "model/geometry/media/Import.h"
 #include "platform/base/CObject.h"
 
 #include <map>
@@ -55,7 +57,8 @@ void RegisterGeometryKinds() {
          })
         table[entry.kind] = entry;
     // The built shape classes.
-    for (const GeometryKindEntry& entry : {PlainGeometryKind()})
+    for (const GeometryKindEntry& entry :
+         {PlainGeometryKind(), SpriteGeometryKind(), ImportGeometryKind()})
         table[entry.kind] = entry;
 }
 

@@ -178,7 +178,11 @@ int CQELObject::DrawGeo(CDC* dc, void*, const RECT& deviceBox, const RECT&) {
             geometry->GetStrokeStyle() == kStrokeDashed ||
             ((!m_shading || open) && strokeWidth == 0 && kind != CQELGeometry::kKindImage);
         if (guide) {
-            const COLORREF colour = geometry->GetStrokeColor();
+            COLORREF colour = geometry->GetStrokeColor();
+            const ObjectShapeServices& services = GetObjectShapeServices();
+            if (kind == CQELGeometry::kKindTable && geometry->GetBorderWidth() == 0 &&
+                services.getTableGridColor)
+                colour = services.getTableGridColor(geometry);
             CPen pen(PS_DASH, 1,
                      PALETTERGB(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
             CPen* oldPen = dc->SelectObject(&pen);

@@ -776,6 +776,9 @@ struct ObjectShapeServices {
     void (*drawGroupMembers)(CQELGeometry* group, CDC* dc) = nullptr;
     // A table's grid and cells.
     void (*drawTable)(CQELGeometry* table, CQELObject* owner, CDC* dc) = nullptr;
+    // A table's grid colour (0x00BBGGRR), which its guide outline takes when
+    // it has no border.
+    COLORREF (*getTableGridColor)(const CQELGeometry* table) = nullptr;
     // A text into the box, with an argument record whose texts are empty.
     void (*drawText)(CQELGeometry* text, CQELObject* object, CDC* dc, const RECT& box) = nullptr;
     void (*drawNavigation)(CQELGeometry* bar, CDC* dc) = nullptr;

@@ -9,15 +9,6 @@ namespace {
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
-// Geometry whose image answers come from the test.
-class PictureGeometry : public CQELGeometry {
-public:
-    PictureGeometry() { SetKind(kKindImage); }
-    CImage* GetImage() const override { return picture; }
-    const char* GetImagePath() const override { return "pics/missing.png"; }
-    CImage* picture = nullptr;
-};
-
 class PlainDrawTest : public ObjectDrawTest {
 protected:
     void SetUp() override {
@@ -152,12 +143,8 @@ TEST_F(PlainDrawTest, InvisibleShapeGetsADashedGuideOnlyWithEditingAids) {
 }
 
 TEST_F(PlainDrawTest, ImageGeometryWithoutPictureShowsThePlaceholderAndSurvives) {
-    CQELObject* object = new CQELObject();
-    PictureGeometry* geometry = new PictureGeometry();
-    geometry->SetBoundRect(RECT{-20, -15, 20, 15});
-    object->SetGeometry(geometry);
-    object->GetLayoutTransform().pox = 32;
-    object->GetLayoutTransform().poy = 32;
+    CQELObject* object = NewPicture(RECT{-20, -15, 20, 15}, 32, 32, 0, false);
+    CQELGeometry* geometry = object->GetGeometry();
     for (int pass = 0; pass < 2; ++pass) {
         Canvas canvas(64, 64);
         EXPECT_EQ(object->Draw(CDC::FromHandle(canvas.dc()), nullptr, nullptr), 1);
@@ -171,6 +158,18 @@ TEST_F(PlainDrawTest, ImageGeometryWithoutPictureShowsThePlaceholderAndSurvives)
     Canvas canvas(64, 64);
     EXPECT_EQ(object->Draw(CDC::FromHandle(canvas.dc()), nullptr, nullptr), 1);
     EXPECT_TRUE(canvas.Marked().empty());
+}
+
+TEST_F(PlainDrawTest, PictureIsStretchedIntoTheBox) {
+    CQELObject* object = NewPicture(RECT{-10, -10, 10, 10}, 32, 32, RGB(0, 160, 0), true);
+    object->SetAntiAliasing(0);
+    object->SetReRender(0);
+    Canvas canvas(64, 64);
+    EXPECT_EQ(object->Draw(CDC::FromHandle(canvas.dc()), nullptr, nullptr), 1);
+    EXPECT_EQ(canvas.At(22, 22), RGB(0, 160, 0));
+    EXPECT_EQ(canvas.At(41, 41), RGB(0, 160, 0));
+    EXPECT_EQ(canvas.At(21, 32), kWhite);
+    EXPECT_EQ(canvas.At(42, 32), kWhite);
 }
 
 TEST_F(PlainDrawTest, DragOutlineErasesThePreviousOutline) {
@@ -196,6 +195,80 @@ TEST_F(PlainDrawTest, DragOutlineErasesThePreviousOutline) {
     // A change of mode forgets the outline.
     CQELMain::SetEditMode(0);
     EXPECT_TRUE(CQELMain::s_outlinePoints[0].empty());
+}
+
+TEST_F(PlainDrawTest, DragHandlesShowWhilePointsAreMoved) {
+    struct Case {
+        int viewMode;
+        bool handles;
+    } cases[] = {{kEditModeMovePoints, true}, {1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.viewMode);
+        CQELMain::SetEditMode(3);
+        GetObjectDrawState().viewEditMode = c.viewMode;
+        CQELObject* object = NewShape(CQELGeometry::kKindRect, RECT{-10, -10, 10, 10}, 32, 32);
+        Canvas canvas(64, 64);
+        CDC* dc = CDC::FromHandle(canvas.dc());
+        dc->SetROP2(R2_NOTXORPEN);
+        object->Draw(dc, nullptr, nullptr);
+        // The two handles are 4 x 4 squares from 2 before the box corners,
+        // inverted; the outline's own pixels there are inverted twice.
+        EXPECT_EQ(canvas.At(20, 20) == RGB(0, 0, 0), c.handles);
+        EXPECT_EQ(canvas.At(43, 43) == RGB(0, 0, 0), c.handles);
+        EXPECT_EQ(canvas.At(32, 22), RGB(0, 0, 0));
+    }
+}
+
+TEST_F(PlainDrawTest, DragOutlineOfAPathShowsCurveControls) {
+    // A path geometry's draw points as the path class gives them.
+    class CurvePath : public CQELGeometry {
+    public:
+        CurvePath() { SetKind(kKindPath); }
+        int GetDrawPointCount() const override { return 4; }
+        int GetDrawPoints(POINT* points, int* flags) const override {
+            const POINT curve[] = {{10, 40}, {10, 10}, {50, 10}, {50, 40}};
+            const int kinds[] = {0, 16, 16, 16};
+            for (int i = 0; i < 4; ++i) {
+                points[i] = curve[i];
+                flags[i] = kinds[i];
+            }
+            return 4;
+        }
+        int GetHandleCount() const override { return 0; }
+    };
+    struct Case {
+        int viewMode;
+        bool controls;
+    } cases[] = {
+        {kEditModeMovePoints, true},
+        // Drawing curves shows the last four points' controls: all of them here.
+        {kEditModeDrawCurves, true},
+        {1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.viewMode);
+        CQELMain::SetEditMode(3);
+        GetObjectDrawState().viewEditMode = c.viewMode;
+        CQELObject* object = new CQELObject();
+        CurvePath* path = new CurvePath();
+        path->SetOpen(TRUE);
+        object->SetGeometry(path);
+        Canvas canvas(64, 64);
+        CDC* dc = CDC::FromHandle(canvas.dc());
+        dc->SetROP2(R2_NOTXORPEN);
+        object->Draw(dc, nullptr, nullptr);
+        // The control line from the start to the first control point runs
+        // down x = 10 and is dotted; the curve leaves it well below y = 24.
+        int marked = 0;
+        for (int y = 12; y < 24; ++y)
+            marked += canvas.At(10, y) != RGB(255, 255, 255);
+        if (c.controls) {
+            EXPECT_GT(marked, 2);
+            EXPECT_LT(marked, 12);
+        } else {
+            EXPECT_EQ(marked, 0);
+        }
+    }
 }
 
 TEST_F(ObjectDrawTest, JointPointTruncatesTowardZero) {

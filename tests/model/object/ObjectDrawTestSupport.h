@@ -2,6 +2,7 @@
 // from the plain geometry under a kind code, and a canvas to draw into.
 #pragma once
 
+#include "imaging/Image.h"
 #include "model/ModelTestSupport.h"
 #include "model/components/QELAttribute.h"
 #include "model/geometry/QELGeometry.h"
@@ -9,6 +10,16 @@
 #include "platform/gdi/GdiTestSupport.h"
 
 #include <cstdlib>
+
+// An image geometry whose picture comes from the test.
+class PictureGeometry : public CQELGeometry {
+public:
+    PictureGeometry() { SetKind(kKindImage); }
+    CImage* GetImage() const override { return picture; }
+    const char* GetImagePath() const override { return "pics/missing.png"; }
+    BOOL IsImageControl() const override { return TRUE; }
+    CImage* picture = nullptr;
+};
 
 class ObjectDrawTest : public ModelTest {
 protected:
@@ -33,6 +44,30 @@ protected:
         CTransformBlock& block = object->GetLayoutTransform();
         block.pox = x;
         block.poy = y;
+        return object;
+    }
+
+    // An image object at (x, y) showing a picture of one colour (or none) as
+    // large as its box, as image geometries are.
+    CQELObject* NewPicture(const RECT& box, double x, double y, COLORREF colour, bool withPicture) {
+        CQELObject* object = new CQELObject();
+        PictureGeometry* geometry = new PictureGeometry();
+        geometry->SetBoundRect(box);
+        geometry->SetStrokeWidth(0);
+        if (withPicture) {
+            CImage* image = new CImage();
+            const int width = box.right - box.left;
+            const int height = box.bottom - box.top;
+            image->Create(width, height, 24, 0);
+            for (int py = 0; py < height; ++py)
+                for (int px = 0; px < width; ++px)
+                    image->SetPixelRGB(px, py, GetRValue(colour), GetGValue(colour),
+                                       GetBValue(colour));
+            geometry->picture = image;
+        }
+        object->SetGeometry(geometry);
+        object->GetLayoutTransform().pox = x;
+        object->GetLayoutTransform().poy = y;
         return object;
     }
 

@@ -154,6 +154,53 @@ TEST_F(HighRenderTest, ExportRenderingCopiesTransparencyInsteadOfBlending) {
     EXPECT_EQ(canvas.Raw(32, 32) >> 24, 128u);
 }
 
+TEST_F(HighRenderTest, RotatedSquareIsSupersampledAndUprightOneIsNot) {
+    struct Case {
+        double angle;
+        bool softEdges;
+    } cases[] = {{0.0, false}, {0.5, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.angle);
+        CQELObject* object = NewShape(CQELGeometry::kKindRect, RECT{-10, -10, 10, 10}, 32, 32);
+        object->SetAttribute(NewShading(CQELAttribute::kFillFlat, kRed));
+        object->SetRotation(c.angle);
+        Canvas canvas(64, 64);
+        Render(object, canvas);
+        // The renderer puts the object's own flag back.
+        EXPECT_EQ(object->GetAntiAliasing(), 1u);
+        int red = 0;
+        int between = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const COLORREF pixel = canvas.At(x, y);
+                red += pixel == kRed;
+                between += pixel != kRed && pixel != kWhite;
+            }
+        }
+        // About the square's 400 pixels, whatever the angle.
+        EXPECT_NEAR(red + between / 2, 400, 40);
+        EXPECT_EQ(between > 0, c.softEdges) << between;
+    }
+}
+
+TEST_F(HighRenderTest, PictureObjectLandsInItsBox) {
+    struct Case {
+        bool withPicture;
+        COLORREF centre;
+    } cases[] = {{true, RGB(0, 160, 0)}, {false, kWhite}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.withPicture);
+        CQELObject* object =
+            NewPicture(RECT{-10, -10, 10, 10}, 32, 32, RGB(0, 160, 0), c.withPicture);
+        Canvas canvas(64, 64);
+        Render(object, canvas);
+        EXPECT_TRUE(Near(canvas.At(32, 32), c.centre, 2)) << std::hex << canvas.At(32, 32);
+        EXPECT_TRUE(Near(canvas.At(24, 24), c.centre, 2));
+        EXPECT_EQ(canvas.At(10, 32), kWhite);
+        EXPECT_EQ(canvas.At(54, 32), kWhite);
+    }
+}
+
 TEST_F(HighRenderTest, NothingToDrawWithoutOutlinePoints) {
     class Empty : public CQELGeometry {
     public:

@@ -6,6 +6,8 @@
 #include "model/core/QELMain.h"
 #include "model/geometry/GeometryKinds.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/image/Sprite.h"
+#include "model/geometry/media/Import.h"
 #include "platform/base/CObject.h"
 
 #include <gtest/gtest.h>
@@ -45,9 +47,10 @@ TEST_F(ModelSetupTest, EveryBuiltHookIsInstalled) {
         SCOPED_TRACE(kRegistryNames[registry]);
         EXPECT_TRUE(CQELMain::IsHookInstalled(CQELMain::kHookDeleteAll, ModelRegistry(registry)));
         // Images have no name counters to reset.
-        if (registry != kRegistryImages)
+        if (registry != kRegistryImages) {
             EXPECT_TRUE(
                 CQELMain::IsHookInstalled(CQELMain::kHookCounterReset, ModelRegistry(registry)));
+        }
     }
     EXPECT_TRUE(CQELMain::IsHookInstalled(CQELMain::kHookLayoutPasses));
     EXPECT_TRUE(CQELMain::IsHookInstalled(CQELMain::kHookApplyPositionMode));
@@ -70,7 +73,7 @@ TEST_F(ModelSetupTest, EveryKindIsInTheTableAndEveryBuiltKindCanBeRead) {
     const Kind kKinds[] = {
         {CQELGeometry::kKindPath, kOwn, 0, nullptr},
         {CQELGeometry::kKindText, kOwn, 0, nullptr},
-        {CQELGeometry::kKindImage, kOwn, 0, nullptr},
+        {CQELGeometry::kKindImage, kOwn, 0, RUNTIME_CLASS(CQELSprite)},
         {CQELGeometry::kKindRect, kOwn, 0, nullptr},
         {CQELGeometry::kKindEllipse, kOwn, 0, nullptr},
         {CQELGeometry::kKindPolygon, kOwn, 0, nullptr},
@@ -81,7 +84,7 @@ TEST_F(ModelSetupTest, EveryKindIsInTheTableAndEveryBuiltKindCanBeRead) {
         {CQELGeometry::kKindOldText2, kOwn, CQELGeometry::kKindText, nullptr},
         {CQELGeometry::kKindForm, kOwn, 0, nullptr},
         {CQELGeometry::kKindNavigation, kOwn, 0, nullptr},
-        {CQELGeometry::kKindMedia, kOwn, 0, nullptr},
+        {CQELGeometry::kKindMedia, kOwn, 0, RUNTIME_CLASS(CQELImport)},
     };
     for (const Kind& expected : kKinds) {
         SCOPED_TRACE("kind " + std::to_string(expected.kind));

@@ -1,9 +1,17 @@
 #include "tools/GeometryDump.h"
 
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/image/Sprite.h"
+#include "model/geometry/media/Import.h"
 #include "tools/JsonWriter.h"
+#include "tools/dump/ImageDump.h"
+#include "tools/dump/MediaDump.h"
 
 void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry) {
+    if (const auto* sprite = dynamic_cast<const CQELSprite*>(&geometry))
+        DumpSpriteFields(json, *sprite);
+    if (const auto* media = dynamic_cast<const CQELImport*>(&geometry))
+        DumpImportFields(json, *media);
     // The motion list belongs to every kind that has an outline.
     if (geometry.IsMotionOn()) {
         CQELGeometry& motion = const_cast<CQELGeometry&>(geometry);
