@@ -88,6 +88,13 @@ inline constexpr int kGeometrySpareIntsVersion = 207;
 inline constexpr int kGeometryEnhancementFrom = 214;
 inline constexpr int kGeometryDataBlockFrom = 225;
 
+// ---- Version gates: the shape records ----------------------------------------------
+
+inline constexpr int kRectRadiiFrom = 205;
+inline constexpr int kRectCornersFrom = 209;
+inline constexpr int kEllipseAnglesFrom = 211;
+inline constexpr int kEllipseCornersFrom = 218;
+
 // ---- Version gates: the object record ----------------------------------------------
 
 inline constexpr int kObjectBehaviourWordFrom = 14;

@@ -1,8 +1,11 @@
 #include "model/geometry/GeometryKinds.h"
 
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/ellipse/Ellipse.h"
 #include "model/geometry/image/Sprite.h"
 #include "model/geometry/media/Import.h"
+#include "model/geometry/path/Path.h"
+#include "model/geometry/rectangle/Rect.h"
 #include "platform/base/CObject.h"
 
 #include <map>
@@ -57,8 +60,14 @@ void RegisterGeometryKinds() {
          })
         table[entry.kind] = entry;
     // The built shape classes.
-    for (const GeometryKindEntry& entry :
-         {PlainGeometryKind(), SpriteGeometryKind(), ImportGeometryKind()})
+    for (const GeometryKindEntry& entry : {
+             PlainGeometryKind(),
+             PathGeometryKind(),
+             RectGeometryKind(),
+             EllipseGeometryKind(),
+             SpriteGeometryKind(),
+             ImportGeometryKind(),
+         })
         table[entry.kind] = entry;
 }
 

@@ -3,7 +3,12 @@
 // has its own function in tools/dump/; kinds without one add nothing.
 #pragma once
 
+class CQELEllipse;
 class CQELGeometry;
+class CQELRect;
 class JsonWriter;
 
 void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry);
+
+void DumpRectFields(JsonWriter& json, const CQELRect& rect);
+void DumpEllipseFields(JsonWriter& json, const CQELEllipse& ellipse);

@@ -6,8 +6,11 @@
 #include "model/core/QELMain.h"
 #include "model/geometry/GeometryKinds.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/ellipse/Ellipse.h"
 #include "model/geometry/image/Sprite.h"
 #include "model/geometry/media/Import.h"
+#include "model/geometry/path/Path.h"
+#include "model/geometry/rectangle/Rect.h"
 #include "platform/base/CObject.h"
 
 #include <gtest/gtest.h>
@@ -71,11 +74,11 @@ TEST_F(ModelSetupTest, EveryKindIsInTheTableAndEveryBuiltKindCanBeRead) {
         const CRuntimeClass* runtimeClass; // null while the class is not built
     };
     const Kind kKinds[] = {
-        {CQELGeometry::kKindPath, kOwn, 0, nullptr},
+        {CQELGeometry::kKindPath, kOwn, 0, RUNTIME_CLASS(CQELPath)},
         {CQELGeometry::kKindText, kOwn, 0, nullptr},
         {CQELGeometry::kKindImage, kOwn, 0, RUNTIME_CLASS(CQELSprite)},
-        {CQELGeometry::kKindRect, kOwn, 0, nullptr},
-        {CQELGeometry::kKindEllipse, kOwn, 0, nullptr},
+        {CQELGeometry::kKindRect, kOwn, 0, RUNTIME_CLASS(CQELRect)},
+        {CQELGeometry::kKindEllipse, kOwn, 0, RUNTIME_CLASS(CQELEllipse)},
         {CQELGeometry::kKindPolygon, kOwn, 0, nullptr},
         {CQELGeometry::kKindGroup, kOwn | kContainer | kGroup, 0, nullptr},
         {CQELGeometry::kKindTable, kOwn | kContainer, 0, nullptr},

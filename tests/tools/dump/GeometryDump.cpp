@@ -1,17 +1,27 @@
 #include "tools/GeometryDump.h"
 
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/ellipse/Ellipse.h"
 #include "model/geometry/image/Sprite.h"
 #include "model/geometry/media/Import.h"
+#include "model/geometry/path/Path.h"
+#include "model/geometry/rectangle/Rect.h"
 #include "tools/JsonWriter.h"
 #include "tools/dump/ImageDump.h"
 #include "tools/dump/MediaDump.h"
+#include "tools/dump/PathDump.h"
 
 void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry) {
+    if (const auto* path = dynamic_cast<const CQELPath*>(&geometry))
+        DumpPathFields(json, *path);
     if (const auto* sprite = dynamic_cast<const CQELSprite*>(&geometry))
         DumpSpriteFields(json, *sprite);
     if (const auto* media = dynamic_cast<const CQELImport*>(&geometry))
         DumpImportFields(json, *media);
+    if (const auto* rect = dynamic_cast<const CQELRect*>(&geometry))
+        DumpRectFields(json, *rect);
+    if (const auto* ellipse = dynamic_cast<const CQELEllipse*>(&geometry))
+        DumpEllipseFields(json, *ellipse);
     // The motion list belongs to every kind that has an outline.
     if (geometry.IsMotionOn()) {
         CQELGeometry& motion = const_cast<CQELGeometry&>(geometry);

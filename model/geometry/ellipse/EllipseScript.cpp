@@ -1,0 +1,34 @@
+#include "model/geometry/ellipse/Ellipse.h"
+
+#include "model/publish/OutputText.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+
+namespace {
+
+constexpr const char* kInitGeo = "initGeo(%-u,%-u,%d,%d,%d,%d,%d,%d);\n";
+// The shape code of the script library: 2 for an ellipse, plus 8 when open.
+constexpr unsigned kShapeCode = 2;
+constexpr unsigned kOpenShapeCode = 8;
+
+int SaturatedSum(long long value) {
+    return int(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+int CQELEllipse::WriteGeometryInitJS(FILE* file, int, DWORD) {
+    if (!file)
+        return 1;
+    // Unlike the base line there is no extra pixel for the stroke, and the
+    // box is written as stored.
+    const long long margin = m_strokeWidth > 0 ? 2LL * m_strokeWidth : 2;
+    const unsigned shapeCode = (m_open ? kOpenShapeCode : 0) + kShapeCode;
+    const bool written =
+        WriteOutputFormat(file, kInitGeo, unsigned(m_index), shapeCode,
+                          SaturatedSum(m_width + margin), SaturatedSum(m_height + margin),
+                          int(m_box.left), int(m_box.top), int(m_box.right), int(m_box.bottom));
+    return written ? 1 : 0;
+}
