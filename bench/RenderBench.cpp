@@ -1,4 +1,4 @@
-// A page of 50 shapes drawn by the page model, on the plain road (the
+// A page of 50 boxes and ellipses drawn by the page model, on the plain road (the
 // platform's aliased pens and brushes) and on the high-quality road (each
 // object supersampled off-screen and blended back), beside Cairo drawing the
 // same shapes antialiased into an image surface of the page's size. As in
@@ -8,6 +8,8 @@
 #include "model/components/QELAttribute.h"
 #include "model/core/QELMain.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/ellipse/Ellipse.h"
+#include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "platform/gdi/Gdi.h"
@@ -17,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -34,9 +37,11 @@ struct Shape {
     RECT box;
     COLORREF fill;
     COLORREF line;
+    bool ellipse;
 };
 
-// The shapes laid out on a grid, overlapping their neighbours a little.
+// Boxes and ellipses by turns, laid out on a grid, overlapping their
+// neighbours a little.
 std::vector<Shape> Shapes() {
     std::vector<Shape> shapes;
     for (int row = 0; row < kRows; ++row)
@@ -45,7 +50,8 @@ std::vector<Shape> Shapes() {
             const int y = 15 + row * 150 + (column % 3) * 20;
             const int k = row * kColumns + column;
             shapes.push_back(Shape{RECT{x, y, x + kShapeWidth + 15, y + kShapeHeight},
-                                   RGB(40 + 4 * k, 200 - 3 * k, 90 + k), RGB(20, 20, 60)});
+                                   RGB(40 + 4 * k, 200 - 3 * k, 90 + k), RGB(20, 20, 60),
+                                   k % 2 == 1});
         }
     return shapes;
 }
@@ -64,17 +70,25 @@ CQELScene* BuildPage(const std::vector<Shape>& shapes) {
     page->SetSlot(0, defaultObject);
     page->SetUsedCount(1);
     for (const Shape& shape : shapes) {
-        auto* geometry = new CQELGeometry;
-        geometry->SetKind(CQELGeometry::kKindRect);
-        geometry->SetBoundRect(
-            RECT{0, 0, shape.box.right - shape.box.left, shape.box.bottom - shape.box.top});
+        const int width = shape.box.right - shape.box.left;
+        const int height = shape.box.bottom - shape.box.top;
+        CQELGeometry* geometry = nullptr;
+        if (shape.ellipse) {
+            auto* ellipse = new CQELEllipse(0, 0);
+            ellipse->SetSize(width, height);
+            geometry = ellipse;
+        } else {
+            geometry = new CQELRect(width, height);
+        }
         geometry->SetStrokeWidth(kLineWidth);
+        geometry->RecalcBounds();
         auto* shading = new CQELAttribute;
         shading->SetColor(0, shape.fill);
         auto* object = new CQELObject;
         object->SetGeometry(geometry);
         object->SetAttribute(shading);
-        object->SetPositionInt(POINT{shape.box.left, shape.box.top});
+        object->GetLayoutTransform().pox = shape.box.left + width / 2;
+        object->GetLayoutTransform().poy = shape.box.top + height / 2;
         page->AddObject(object);
     }
     return page;
@@ -117,12 +131,22 @@ void CairoShapes(cairo_t* cairo, const std::vector<Shape>& shapes) {
         const double y = shape.box.top;
         const double width = shape.box.right - shape.box.left;
         const double height = shape.box.bottom - shape.box.top;
-        cairo_rectangle(cairo, x, y, width, height);
+        auto outline = [&](double inset) {
+            if (!shape.ellipse) {
+                cairo_rectangle(cairo, x + inset, y + inset, width - 2 * inset, height - 2 * inset);
+                return;
+            }
+            cairo_save(cairo);
+            cairo_translate(cairo, x + width / 2, y + height / 2);
+            cairo_scale(cairo, width / 2 - inset, height / 2 - inset);
+            cairo_arc(cairo, 0, 0, 1, 0, 2 * M_PI);
+            cairo_restore(cairo);
+        };
+        outline(0);
         cairo_set_source_rgb(cairo, GetRValue(shape.fill) / 255.0, GetGValue(shape.fill) / 255.0,
                              GetBValue(shape.fill) / 255.0);
         cairo_fill(cairo);
-        cairo_rectangle(cairo, x + kLineWidth / 2.0, y + kLineWidth / 2.0, width - kLineWidth,
-                        height - kLineWidth);
+        outline(kLineWidth / 2.0);
         cairo_set_source_rgb(cairo, GetRValue(shape.line) / 255.0, GetGValue(shape.line) / 255.0,
                              GetBValue(shape.line) / 255.0);
         cairo_stroke(cairo);

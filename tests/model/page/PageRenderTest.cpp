@@ -6,6 +6,9 @@
 #include "model/ModelTestSupport.h"
 #include "model/components/QELAttribute.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/ellipse/Ellipse.h"
+#include "model/geometry/path/Path.h"
+#include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/page/RenderGolden.h"
@@ -58,14 +61,10 @@ protected:
         ModelSettingsTest::TearDown();
     }
 
-    // A shape of the kind whose box of width x height is centred on (x, y).
-    CQELObject* AddShape(int32_t kind, int x, int y, int width, int height, CQELAttribute* shading,
-                         int lineWidth) {
-        auto* geometry = new CQELGeometry();
-        geometry->SetKind(kind);
-        geometry->SetBoundRect(
-            RECT{-width / 2, -height / 2, width - width / 2, height - height / 2});
+    // The geometry placed with its box centred on (x, y).
+    CQELObject* Place(CQELGeometry* geometry, int x, int y, CQELAttribute* shading, int lineWidth) {
         geometry->SetStrokeWidth(lineWidth);
+        geometry->RecalcBounds();
         auto* object = new CQELObject();
         object->SetGeometry(geometry);
         object->SetAttribute(shading);
@@ -73,6 +72,19 @@ protected:
         object->GetLayoutTransform().poy = y;
         m_page->AddObject(object);
         return object;
+    }
+
+    static CQELEllipse* Oval(int width, int height) {
+        auto* ellipse = new CQELEllipse(0, 0);
+        ellipse->SetSize(width, height);
+        return ellipse;
+    }
+
+    static void Turn(CQELObject* object, double angle) {
+        CTransformBlock& block = object->GetLayoutTransform();
+        block.rot = angle;
+        block.cos = std::cos(angle);
+        block.sin = std::sin(angle);
     }
 
     static CQELAttribute* Shading(int32_t kind, DWORD first, DWORD second = 0) {
@@ -96,30 +108,48 @@ protected:
         return image;
     }
 
-    // Boxes with each kind of fill, overlapping so that the order shows.
+    // Boxes with each kind of fill, overlapping so that the order shows, a
+    // rounded box and a turned box.
     void BuildBoxes() {
-        AddShape(CQELGeometry::kKindRect, 40, 35, 60, 40,
-                 Shading(CQELAttribute::kFillFlat, RGB(30, 90, 200)), 2);
+        Place(new CQELRect(60, 40), 35, 30, Shading(CQELAttribute::kFillFlat, RGB(30, 90, 200)), 2);
         CQELAttribute* gradient =
             Shading(CQELAttribute::kFillLinear, RGB(220, 40, 40), RGB(250, 220, 60));
         gradient->SetGradientPoint(0, POINT{0, 0});
         gradient->SetGradientPoint(1, POINT{0, 0});
-        AddShape(CQELGeometry::kKindRect, 110, 35, 70, 44, gradient, 0);
+        Place(new CQELRect(66, 40), 100, 30, gradient, 0);
         // Half transparent over the first two.
-        AddShape(CQELGeometry::kKindRect, 75, 50, 60, 30,
-                 Shading(CQELAttribute::kFillFlat, (DWORD(128) << 24) | RGB(20, 160, 80)), 0);
+        Place(new CQELRect(60, 26), 68, 44,
+              Shading(CQELAttribute::kFillFlat, (DWORD(128) << 24) | RGB(20, 160, 80)), 0);
         CQELAttribute* picture = Shading(CQELAttribute::kFillFlat, RGB(90, 90, 90));
         m_checker = Checker();
         picture->SetImageFill(m_checker);
         picture->SetKind(CQELAttribute::kFillImageTiled);
-        AddShape(CQELGeometry::kKindRect, 50, 92, 70, 36, picture, 1);
+        Place(new CQELRect(50, 30), 30, 80, picture, 1);
+        auto* rounded = new CQELRect(44, 26);
+        rounded->SetRadii(10, 10);
+        Place(rounded, 137, 70, Shading(CQELAttribute::kFillFlat, RGB(240, 150, 30)), 1);
         // Turned by 30 degrees: its edges are no longer on the pixel grid.
-        CQELObject* turned = AddShape(CQELGeometry::kKindRect, 125, 92, 40, 24,
-                                      Shading(CQELAttribute::kFillFlat, RGB(120, 40, 150)), 0);
-        CTransformBlock& block = turned->GetLayoutTransform();
-        block.rot = kThirtyDegrees;
-        block.cos = std::cos(kThirtyDegrees);
-        block.sin = std::sin(kThirtyDegrees);
+        Turn(Place(new CQELRect(36, 20), 137, 102,
+                   Shading(CQELAttribute::kFillFlat, RGB(120, 40, 150)), 0),
+             kThirtyDegrees);
+    }
+
+    // Ellipses with a flat and a radial fill and a path with a curve.
+    void BuildCurves() {
+        Place(Oval(40, 28), 40, 40, Shading(CQELAttribute::kFillFlat, RGB(60, 180, 220)), 2);
+        CQELAttribute* radial =
+            Shading(CQELAttribute::kFillRadial, RGB(255, 255, 255), RGB(40, 40, 160));
+        radial->SetGradientPoint(0, POINT{0, 0});
+        radial->SetGradientPoint(1, POINT{0, 0});
+        Place(Oval(30, 30), 45, 85, radial, 0);
+        auto* path = new CQELPath();
+        path->RemoveAllPoints();
+        path->AddPoint(POINT{-20, 12}, 0);
+        path->AddPoint(POINT{0, -14}, 1);
+        path->AddPoint(POINT{10, -14}, 16);
+        path->AddPoint(POINT{20, 0}, 16);
+        path->AddPoint(POINT{20, 12}, 6);
+        Place(path, 115, 60, Shading(CQELAttribute::kFillFlat, RGB(200, 60, 120)), 1);
     }
 
     void Render(bool high, RenderTarget& target) {
@@ -138,6 +168,15 @@ int RunTool(const std::string& arguments) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A render that the tool wrote, read back into a target for comparison.
+bool LoadRender(const std::string& path, RenderTarget& target) {
+    CTempImage picture(path.c_str(), -1, FALSE);
+    if (!picture.IsLoaded() || picture.GetWidth() != target.width() ||
+        picture.GetHeight() != target.height())
+        return false;
+    return picture.Draw(target.dc(), 0, 0, -1, -1, 0, 0) != 0;
+}
+
 } // namespace
 
 TEST_F(PageRenderTest, BoxesWithEachFillMatchTheirGoldenPictures) {
@@ -149,8 +188,63 @@ TEST_F(PageRenderTest, BoxesWithEachFillMatchTheirGoldenPictures) {
     for (const auto& c : cases) {
         RenderTarget target(kPageWidth, kPageHeight);
         Render(c.high, target);
-        EXPECT_TRUE(MatchesGolden(target, c.golden, kTolerance));
+        EXPECT_TRUE(MatchesGolden(target, c.golden, kTolerance)) << c.golden;
     }
+}
+
+TEST_F(PageRenderTest, CurvesMatchTheirGoldenPicture) {
+    BuildCurves();
+    RenderTarget target(kPageWidth, kPageHeight);
+    Render(false, target);
+    EXPECT_TRUE(MatchesGolden(target, "curves-plain.png", kTolerance));
+}
+
+// The high-quality renderer cuts the real ellipse and path shapes short
+// (part of each outline lies outside its off-screen raster); enabled with a
+// reviewed golden picture once they land whole.
+TEST_F(PageRenderTest, DISABLED_CurvesAtHighQualityMatchTheirGoldenPicture) {
+    BuildCurves();
+    RenderTarget target(kPageWidth, kPageHeight);
+    Render(true, target);
+    EXPECT_TRUE(MatchesGolden(target, "curves-high.png", kTolerance));
+}
+
+TEST_F(PageRenderTest, ToolRendersASavedProjectAsThePageModelDoes) {
+    BuildBoxes();
+    // The picture of the image fill goes beside the project.
+    ImageSaveOptions png;
+    ASSERT_TRUE(m_checker->SaveAs((m_folder->Path() + "checker.png").c_str(), png));
+    const std::string project = m_folder->Path() + "boxes.qel";
+    ASSERT_EQ(SaveProjectFile(project.c_str(), kCurrentFileVersion, 0), 0);
+    const std::string quoted = "'" + project + "'";
+
+    const struct {
+        const char* arguments;
+        const char* golden;
+    } cases[] = {
+        {"1 '%s' --quality plain", "boxes-plain.png"},
+        {"1 '%s' --quality high", "boxes-high.png"},
+        {"'%s' '%s' --quality high --scale 1", "boxes-high.png"}, // by name
+    };
+    for (const auto& c : cases) {
+        const std::string out = m_folder->Path() + "render.png";
+        char arguments[1024];
+        if (std::string(c.arguments).rfind("'%s' '%s'", 0) == 0)
+            std::snprintf(arguments, sizeof arguments, c.arguments, m_page->GetName(), out.c_str());
+        else
+            std::snprintf(arguments, sizeof arguments, c.arguments, out.c_str());
+        ASSERT_EQ(RunTool("render " + quoted + " " + arguments), 0) << arguments;
+        RenderTarget target(kPageWidth, kPageHeight);
+        ASSERT_TRUE(LoadRender(out, target)) << arguments;
+        EXPECT_TRUE(MatchesGolden(target, c.golden, kTolerance)) << arguments;
+    }
+
+    const std::string half = m_folder->Path() + "half.png";
+    ASSERT_EQ(RunTool("render " + quoted + " 1 '" + half + "' --scale 0.5"), 0);
+    CTempImage halfPicture(half.c_str(), -1, FALSE);
+    ASSERT_TRUE(halfPicture.IsLoaded());
+    EXPECT_EQ(halfPicture.GetWidth(), kPageWidth / 2);
+    EXPECT_EQ(halfPicture.GetHeight(), kPageHeight / 2);
 }
 
 TEST_F(PageRenderTest, ToolRefusesBadArgumentsAndMissingPages) {

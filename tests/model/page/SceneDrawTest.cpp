@@ -257,6 +257,32 @@ TEST_F(SceneDrawTest, FramesDrawTheirPagesIntoColumnsAndRows) {
     EXPECT_EQ(frameset->GetDrawDepth(), 0);
 }
 
+TEST_F(SceneDrawTest, FrameEdgesCutEachProductToAnInteger) {
+    // 801 x 601: half of either is cut down, so the second column ends one
+    // pixel short of the target's right edge and the frame one short of its
+    // bottom.
+    CQELMain::SetTargetWidth(801);
+    CQELMain::SetTargetHeight(601);
+    CQELScene* shown = MakePage(801, 601, RGB(10, 120, 10));
+    CQELScene* frameset = MakePage(801, 601, kPageColour);
+    FillFrameset(frameset, {0.5, 0.5}, {1, 1}, {0.5, 0.5}, {nullptr, shown});
+    RenderTarget target(801, 601);
+    Prefill(target);
+    frameset->DrawPage(target.dc());
+    const struct {
+        int x, y;
+        COLORREF colour;
+    } samples[] = {
+        {399, 10, kPrefill},
+        {400, 0, RGB(10, 120, 10)},
+        {799, 299, RGB(10, 120, 10)},
+        {800, 10, kPrefill},
+        {500, 300, kPrefill},
+    };
+    for (const auto& s : samples)
+        EXPECT_EQ(target.Pixel(s.x, s.y), Rgb(s.colour)) << s.x << "," << s.y;
+}
+
 TEST_F(SceneDrawTest, FrameShowingItsOwnPageOrACycleIsLeftEmpty) {
     CQELMain::SetTargetWidth(200);
     CQELMain::SetTargetHeight(100);
