@@ -40,7 +40,6 @@ protected:
         m_scratch = new CQELScene();
     }
     void TearDown() override {
-        SetDrawScratchPage(FALSE);
         for (HBITMAP bitmap : m_bitmaps)
             ::DeleteObject(bitmap);
         ModelTest::TearDown();
@@ -127,6 +126,8 @@ TEST_F(SceneDrawTest, ScratchPageIsDrawnOnlyWithItsSwitch) {
     EXPECT_EQ(m_scratch->DrawPage(target.dc()), 1);
     EXPECT_EQ(GetCurrentScene(), m_scratch);
     EXPECT_NE(target.Pixel(5, 5), Rgb(kPrefill));
+    CQELMain::ResetModelForTests();
+    EXPECT_FALSE(GetDrawScratchPage()) << "the model's reset turns the switch off";
 }
 
 TEST_F(SceneDrawTest, BackgroundImageByKindAndTiling) {
@@ -273,11 +274,8 @@ TEST_F(SceneDrawTest, FrameEdgesCutEachProductToAnInteger) {
         int x, y;
         COLORREF colour;
     } samples[] = {
-        {399, 10, kPrefill},
-        {400, 0, RGB(10, 120, 10)},
-        {799, 299, RGB(10, 120, 10)},
-        {800, 10, kPrefill},
-        {500, 300, kPrefill},
+        {399, 10, kPrefill}, {400, 0, RGB(10, 120, 10)}, {799, 299, RGB(10, 120, 10)},
+        {800, 10, kPrefill}, {500, 300, kPrefill},
     };
     for (const auto& s : samples)
         EXPECT_EQ(target.Pixel(s.x, s.y), Rgb(s.colour)) << s.x << "," << s.y;
