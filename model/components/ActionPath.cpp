@@ -3,14 +3,10 @@
 // object-bound motion kinds.
 #include "model/components/QELAction.h"
 
-#include "model/core/ProjectFormat.h"
-#include "model/geometry/GeometryList.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/polygon/Polygon.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
-#include "platform/base/CArchive.h"
-#include "platform/base/CFile.h"
-#include "platform/base/Exceptions.h"
 
 namespace {
 
@@ -20,30 +16,9 @@ constexpr DWORD kPathDetachKinds = kFollowPath | 0x100;
 constexpr DWORD kMotionGroupX = CQELAction::kMotionByteX;
 constexpr DWORD kMotionGroupY = CQELAction::kMotionByteY;
 
-bool IsPolygon(const CQELGeometry* geometry) {
-    return geometry && geometry->GetKind() == CQELGeometry::kKindPolygon;
-}
-
-// A new polygon built by the polygon class's entry of the geometry kind
-// table, so that this component needs no knowledge of the shape classes. A
-// polygon's builder takes nothing from the archive it is handed.
-CQELGeometry* CreatePolygon() {
-    const GeometryKindEntry* entry = FindGeometryKind(CQELGeometry::kKindPolygon);
-    if (!entry || !entry->create)
-        return nullptr;
-    CMemFile nothing;
-    CArchive archive(&nothing, CArchive::load);
-    CQELGeometry* geometry = nullptr;
-    try {
-        geometry = entry->create(archive, kCurrentFileVersion);
-    } catch (const CException&) {
-        return nullptr;
-    }
-    if (geometry && !IsPolygon(geometry)) {
-        delete geometry;
-        return nullptr;
-    }
-    return geometry;
+// A path-following motion travels along a polygon only.
+CQELPolygon* AsPolygon(CQELGeometry* geometry) {
+    return dynamic_cast<CQELPolygon*>(geometry);
 }
 
 // The published picture of a motion path is a plain 8-bit PNG without the
@@ -69,9 +44,10 @@ void CQELAction::SetObject(CQELObject* object) {
         if (!geometry)
             return;
         if (m_motionFlags & kFollowPath) {
-            if (!IsPolygon(geometry))
+            CQELPolygon* polygon = AsPolygon(geometry);
+            if (!polygon)
                 return;
-            geometry->InitMotionCtrls(1);
+            polygon->InitMotionCtrls(1);
         }
         m_pathObject = object;
         m_fieldMarks |= kMarkPathObject;
@@ -104,21 +80,15 @@ int CQELAction::EnsurePathObject() {
         return 1;
     }
     if (m_pathObject) {
-        CQELGeometry* geometry = m_pathObject->GetGeometry();
-        if (IsPolygon(geometry)) {
-            geometry->InitMotionCtrls(1);
+        if (CQELPolygon* polygon = AsPolygon(m_pathObject->GetGeometry())) {
+            polygon->InitMotionCtrls(1);
             return 1;
         }
         m_pathObject = nullptr;
         m_motionFlags = 0;
         return 0;
     }
-    CQELGeometry* polygon = CreatePolygon();
-    if (!polygon) {
-        // Without a polygon the motion cannot follow a path at all.
-        m_motionFlags = 0;
-        return 0;
-    }
+    auto* polygon = new CQELPolygon;
     PreparePathPolygon(*polygon);
     CQELObject* object = new CQELObject();
     object->SetGeometry(polygon);

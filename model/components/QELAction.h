@@ -89,8 +89,6 @@ public:
     static constexpr int32_t kDefaultRepeatCount = 1;
     static constexpr DWORD kDefaultPathTime = 1000; // milliseconds
     static constexpr int32_t kRepeatForever = -1;
-    // The polygon kind that a path-following action needs as path.
-    static constexpr int32_t kPolygonKind = 64;
 
     // Registers (growth 10), named "act%d" through the unique-name rule,
     // marks cleared, then Reset.

@@ -5,6 +5,7 @@
 #include "model/geometry/image/Sprite.h"
 #include "model/geometry/media/Import.h"
 #include "model/geometry/path/Path.h"
+#include "model/geometry/polygon/Polygon.h"
 #include "model/geometry/rectangle/Rect.h"
 #include "platform/base/CObject.h"
 
@@ -67,6 +68,7 @@ void RegisterGeometryKinds() {
              EllipseGeometryKind(),
              SpriteGeometryKind(),
              ImportGeometryKind(),
+             PolygonGeometryKind(),
          })
         table[entry.kind] = entry;
 }

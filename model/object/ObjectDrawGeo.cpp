@@ -9,6 +9,8 @@
 #include "model/components/QELAttribute.h"
 #include "model/core/QELMain.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/media/Import.h"
+#include "model/geometry/rectangle/Rect.h"
 #include "model/object/ObjectDrawRecipes.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/UserInterface.h"
@@ -23,17 +25,16 @@ constexpr COLORREF kAttachedMarkerColor = PALETTERGB(200, 100, 100);
 constexpr COLORREF kFollowerMarkerColor = PALETTERGB(100, 200, 100);
 constexpr int kAttachedMarkerHalf = 4;
 constexpr int kFollowerMarkerHalf = 2;
-// Media types that show a page of the project.
-constexpr int kMediaPageFrame = 2;
-constexpr int kMediaPageSvg = 3;
 // Text kinds drawn while publishing; the others only on screen.
 constexpr int kLastPublishedTextKind = 2;
 constexpr int kLastTextKind = 6;
 constexpr int kRichTextKind = 2;
-constexpr int kMediaPageFramed = 2;
 
 bool SquareCornered(const CQELGeometry* geometry) {
-    return geometry->GetKind() == CQELGeometry::kKindRect && geometry->GetOutlinePointCount() <= 4;
+    if (geometry->GetKind() != CQELGeometry::kKindRect)
+        return false;
+    const auto* rect = dynamic_cast<const CQELRect*>(geometry);
+    return !rect || !rect->IsRounded();
 }
 
 RECT DeviceBounds(const CQELGeometry* geometry) {
@@ -146,18 +147,22 @@ int CQELObject::DrawGeo(CDC* dc, void*, const RECT& deviceBox, const RECT&) {
             dc->SelectObject(oldPen);
         }
         const ObjectShapeServices& services = GetObjectShapeServices();
-        if (kind == CQELGeometry::kKindMedia) {
-            const int type = services.getMediaType ? services.getMediaType(geometry) : -1;
-            int page = 0;
-            if ((type == kMediaPageFrame || type == kMediaPageSvg) && services.drawMediaPage)
-                page = services.drawMediaPage(geometry, dc, deviceBox);
-            if (page == kMediaPageFramed)
-                skipGuide = true;
-            if (page == 0) {
-                const char* file =
-                    services.getMediaFileName ? services.getMediaFileName(geometry) : nullptr;
-                DrawPlaceholder(dc, deviceBox, MediaTypeName(unsigned(type)), file);
+        if (const auto* media = dynamic_cast<const CQELImport*>(geometry)) {
+            bool pageDrawn = false;
+            if (CQELScene* page = media->GetTargetPage(); page && services.drawPageOffscreen) {
+                const RECT atOrigin = {0, 0, deviceBox.right - deviceBox.left,
+                                       deviceBox.bottom - deviceBox.top};
+                services.drawPageOffscreen(page, dc, atOrigin, deviceBox, TRUE);
+                pageDrawn = true;
+                if (media->GetPlayFlags() & CQELImport::kPlayControl) {
+                    RECT edge = deviceBox;
+                    dc->DrawEdge(&edge, EDGE_SUNKEN, BF_RECT);
+                    skipGuide = true;
+                }
             }
+            if (!pageDrawn)
+                DrawPlaceholder(dc, deviceBox, MediaTypeName(unsigned(media->GetMediaType())),
+                                media->GetPath());
         } else if (kind == CQELGeometry::kKindText) {
             const int textKind = geometry->GetKindCode();
             const bool drawn = (textKind >= 0 && textKind <= kLastPublishedTextKind) ||

@@ -12,6 +12,7 @@
 #include "model/components/QELAttribute.h"
 #include "model/core/QELMain.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/rectangle/Rect.h"
 #include "model/object/ObjectDrawRecipes.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/UserInterface.h"
@@ -32,7 +33,6 @@ constexpr int kTitleTextCode = 1;
 // The rounded outline's points at the bottom edge, the right edge, the top
 // edge and the left edge.
 constexpr int kRoundBottom = 0;
-constexpr int kRoundRightArcEnd = 15;
 constexpr int kRoundRight = 16;
 constexpr int kRoundTop = 32;
 constexpr int kRoundLeft = 48;
@@ -137,7 +137,8 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
 
     // ---- Kind ----
     const int32_t kind = geometry->GetKind();
-    const bool rounded = kind == CQELGeometry::kKindRect && count > 4;
+    const auto* rect = dynamic_cast<const CQELRect*>(geometry);
+    const bool rounded = rect && rect->IsRounded();
     Road road = Road::Shape;
     if (kind == CQELGeometry::kKindRect) {
         // Square corners on pixel boundaries need no smoothing.
@@ -234,12 +235,8 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
         // ---- Scaling of shapes ----
         const bool supersample = smooth && factor > 1;
         const int scale = supersample ? factor : 1;
-        int radiusX = 0;
-        int radiusY = 0;
-        if (rounded && count > kRoundRight) {
-            radiusX = box.right - points[kRoundBottom].x;
-            radiusY = box.bottom - points[kRoundRightArcEnd].y;
-        }
+        const int radiusX = rounded ? rect->GetRadiusX() : 0;
+        const int radiusY = rounded ? rect->GetRadiusY() : 0;
         int width = rasterWidth * scale;
         int height = rasterHeight * scale;
         int left = originX * scale;
@@ -364,6 +361,8 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
                         fill.DrawImageFit(&memory, image, 0, 0, width, height, key, 0);
                     } else {
                         const int tile = smooth && factor >= 1 ? factor : 1;
+                        // Repetition along one axis only has no drawing
+                        // here: such a fill keeps colour 0.
                         if (shading->IsTiledXY())
                             fill.DrawImageTiled(&memory, image, 0, 0, width, height, tile, key, 1);
                         else if (shading->IsNotTiled())
@@ -385,8 +384,6 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
         // ---- Reduction ----
         result = &shape;
         if (supersample && road != Road::Title) {
-            originX /= factor;
-            originY /= factor;
             reduced.CreateBlank(width / factor, height / factor);
             reduced.DownsampleByFactor(shape);
             shape.FreeBits();

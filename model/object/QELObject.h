@@ -787,12 +787,12 @@ struct ObjectShapeServices {
                             const RECT& clippedBox) = nullptr;
     // A form button's control kind (8: an image).
     int (*getFormControlKind)(const CQELGeometry* form) = nullptr;
-    // Embedded media: its type (0..11), its file name, and the project page
-    // that types 2 and 3 show, drawn into the box: 0 when no page was drawn,
-    // 1 when drawn, 2 when drawn with a sunken edge (no guide outline then).
-    int (*getMediaType)(const CQELGeometry* media) = nullptr;
-    const char* (*getMediaFileName)(const CQELGeometry* media) = nullptr;
-    int (*drawMediaPage)(CQELGeometry* media, CDC* dc, const RECT& box) = nullptr;
+    // A page of the project drawn off screen into the destination (the
+    // page model's CQELScene::DrawOffscreen); embedded media of the IFrame
+    // and SVG types show their target page so.
+    BOOL (*drawPageOffscreen)
+    (CQELScene* page, CDC* dc, const RECT& pageRect, const RECT& destination,
+     BOOL drawScratch) = nullptr;
 };
 void InstallObjectShapeServices(const ObjectShapeServices& services);
 const ObjectShapeServices& GetObjectShapeServices();

@@ -6,9 +6,12 @@
 class CQELEllipse;
 class CQELGeometry;
 class CQELRect;
+class CQELPolygon;
 class JsonWriter;
 
 void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry);
 
 void DumpRectFields(JsonWriter& json, const CQELRect& rect);
 void DumpEllipseFields(JsonWriter& json, const CQELEllipse& ellipse);
+// The kinds' own fields.
+void DumpPolygonFields(JsonWriter& json, const CQELPolygon& polygon);

@@ -3,14 +3,14 @@
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
 #include "model/geometry/GeometryList.h"
-#include "model/geometry/GeometryTestSupport.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/polygon/Polygon.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <vector>
 
 namespace {
 
@@ -53,26 +53,16 @@ protected:
     }
 };
 
-// Path objects are made through the polygon's entry of the geometry kind
-// table; while the polygon class has none, a plain geometry of the polygon
-// kind stands in for this test.
+// Path objects: the polygon objects that path-following actions move along.
 class ActionPathTest : public ActionTest {
 protected:
-    void SetUp() override {
-        ActionTest::SetUp();
-        GeometryKindEntry entry = *FindGeometryKind(CQELGeometry::kKindPolygon);
-        if (entry.create)
-            return;
-        entry.create = [](CArchive&, int) { return NewGeometry(CQELGeometry::kKindPolygon); };
-        m_polygon = std::make_unique<ScopedGeometryKind>(entry);
+    static CQELObject* NewPolygonObject(const std::vector<POINT>& points = {{0, 0}}) {
+        auto* polygon = new CQELPolygon;
+        polygon->SetPoints(points.data(), int(points.size()));
+        CQELObject* object = new CQELObject();
+        object->SetGeometry(polygon);
+        return object;
     }
-    void TearDown() override {
-        m_polygon.reset();
-        ActionTest::TearDown();
-    }
-
-private:
-    std::unique_ptr<ScopedGeometryKind> m_polygon;
 };
 
 TEST_F(ActionTest, NewActionHasTheDefaultsAndTwoControlEntries) {
@@ -237,10 +227,13 @@ TEST_F(ActionPathTest, FollowingAPathWithoutPathObjectCreatesAPolygonObject) {
     ASSERT_NE(path, nullptr);
     EXPECT_EQ(CQELObject::GetCount(), objectsBefore + 1);
     EXPECT_EQ(CQELObject::GetAt(path->GetRegistryIndex()), path);
-    CQELGeometry* polygon = path->GetGeometry();
+    auto* polygon = dynamic_cast<CQELPolygon*>(path->GetGeometry());
     ASSERT_NE(polygon, nullptr);
     EXPECT_EQ(polygon->GetKind(), CQELGeometry::kKindPolygon);
+    // A new polygon of one vertex, with that vertex's motion entry.
+    EXPECT_EQ(polygon->GetPointCount(), 1);
     EXPECT_TRUE(polygon->IsMotionOn());
+    EXPECT_EQ(polygon->GetMotionCount(), 1);
     for (bool mobile : {false, true}) {
         DWORD format = polygon->GetFormatWord(mobile);
         EXPECT_EQ(polygon->GetMediaOption(mobile), 0);
@@ -283,7 +276,7 @@ TEST_F(ActionPathTest, PathFollowingActionsOnlyTakePolygonObjects) {
     CQELAction* action = new CQELAction();
     action->SetMotionFlags(0x1000020);
     CQELObject* rectangle = NewObjectWith(CQELGeometry::kKindRect);
-    CQELObject* polygon = NewObjectWith(CQELGeometry::kKindPolygon);
+    CQELObject* polygon = NewPolygonObject();
     CQELObject* bare = new CQELObject();
 
     action->SetObject(rectangle);
@@ -310,7 +303,7 @@ TEST_F(ActionPathTest, DetachingThePathObjectClearsThePathBoundKinds) {
     for (const Case& test : cases) {
         CQELAction* action = new CQELAction();
         action->SetMotionFlags(test.flags & ~DWORD(0x2020));
-        action->SetObject(NewObjectWith(CQELGeometry::kKindPolygon));
+        action->SetObject(NewPolygonObject());
         action->SetMotionFlags(test.flags);
         action->SetObject(nullptr);
         EXPECT_EQ(action->GetObject(), nullptr);
@@ -320,7 +313,7 @@ TEST_F(ActionPathTest, DetachingThePathObjectClearsThePathBoundKinds) {
 }
 
 TEST_F(ActionPathTest, DetachingAnObjectResetsTheActionsThatMoveAlongIt) {
-    CQELObject* polygon = NewObjectWith(CQELGeometry::kKindPolygon);
+    CQELObject* polygon = NewPolygonObject();
     CQELAction* mover = new CQELAction();
     mover->SetMotionFlags(0x1002020);
     mover->SetObject(polygon);
@@ -335,7 +328,7 @@ TEST_F(ActionPathTest, DetachingAnObjectResetsTheActionsThatMoveAlongIt) {
 }
 
 TEST_F(ActionPathTest, ObjectUseCountsHonourThePage) {
-    CQELObject* polygon = NewObjectWith(CQELGeometry::kKindPolygon);
+    CQELObject* polygon = NewPolygonObject();
     CQELAction* action = new CQELAction();
     action->SetMotionFlags(0x1002020);
     action->SetObject(polygon);
@@ -349,6 +342,50 @@ TEST_F(ActionPathTest, ObjectUseCountsHonourThePage) {
     EXPECT_EQ(CQELAction::CountGeometryObjectUsers(polygon->GetGeometry(), nullptr), 1);
     EXPECT_EQ(CQELAction::CountGeometryObjectUsers(polygon->GetGeometry(), page), 1);
     EXPECT_EQ(CQELAction::CountGeometryObjectUsers(polygon->GetGeometry(), otherPage), 0);
+}
+
+TEST_F(ActionPathTest, PreviewMovesTheObjectAlongThePathPolygonFrameByFrame) {
+    CQELMain::SetViewState(RECT{0, 0, 800, 600}, 1, 1, 0, 0); // device = page
+    CQELAction* action = new CQELAction();
+    ASSERT_EQ(action->SetMotionX(CQELAction::kFollowPathX), 1);
+    CQELObject* pathObject = action->GetObject();
+    auto* path = dynamic_cast<CQELPolygon*>(pathObject->GetGeometry());
+    ASSERT_NE(path, nullptr);
+    // Drawn as the vertex editor draws it: each new vertex gets its entry.
+    for (POINT vertex : {POINT{100, 0}, POINT{100, 40}})
+        path->AppendVertex(CQELMain::TransformPointToScreen(vertex));
+    ASSERT_EQ(path->GetMotionCount(), 3);
+    path->GetMotionCtrl(1)->frame = 10;
+    path->GetMotionCtrl(1)->rotation = 1.0;
+    path->GetMotionCtrl(2)->frame = 30;
+    path->GetMotionCtrl(2)->rotation = 1.0;
+    pathObject->SetPositionInt(POINT{200, 100});
+
+    CQELObject* mover = NewPolygonObject({{0, -5}, {12, 0}, {0, 5}});
+    mover->SetAction(action);
+    MotionCtrl sample;
+    EXPECT_EQ(mover->InitAnimation(&sample), 140); // the open track's length
+    EXPECT_EQ(sample.frame, 30);
+
+    const struct {
+        int time;
+        LONG x;
+        LONG y;
+        double rotation;
+    } kFrames[] = {
+        {5, 250, 100, 0.5}, // half-way along the first side
+        {10, 300, 100, 1.0},
+        {20, 300, 120, 1.0}, // half-way along the second side
+        {30, 300, 140, 1.0},
+    };
+    for (const auto& frame : kFrames) {
+        EXPECT_EQ(mover->AdvanceAnimation(frame.time, &sample), 0) << frame.time;
+        const CTransformBlock& block = mover->GetLayoutTransform();
+        EXPECT_EQ(block.pox, frame.x) << frame.time;
+        EXPECT_EQ(block.poy, frame.y) << frame.time;
+        EXPECT_EQ(block.rot, frame.rotation) << frame.time;
+    }
+    mover->SetAction(nullptr);
 }
 
 } // namespace

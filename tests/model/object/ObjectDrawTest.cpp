@@ -1,3 +1,5 @@
+#include "model/geometry/image/Sprite.h"
+#include "model/geometry/media/Import.h"
 #include "model/object/ObjectDrawTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +160,48 @@ TEST_F(PlainDrawTest, ImageGeometryWithoutPictureShowsThePlaceholderAndSurvives)
     Canvas canvas(64, 64);
     EXPECT_EQ(object->Draw(CDC::FromHandle(canvas.dc()), nullptr, nullptr), 1);
     EXPECT_TRUE(canvas.Marked().empty());
+}
+
+TEST_F(PlainDrawTest, PlaceholdersOfImageAndMediaGeometries) {
+    struct Case {
+        const char* name;
+        CQELGeometry* (*make)();
+        bool framed; // image geometries get the dark frame
+    } cases[] = {
+        {"image without picture", [] { return static_cast<CQELGeometry*>(new CQELSprite()); },
+         true},
+        {"embedded medium",
+         [] {
+             CQELImport* media = new CQELImport();
+             media->SetMediaType(CQELImport::kMediaFlash);
+             media->SetPath("clips/intro.swf");
+             return static_cast<CQELGeometry*>(media);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQELObject* object = new CQELObject();
+        CQELGeometry* geometry = c.make();
+        geometry->SetBoundRect(RECT{-30, -30, 30, 30});
+        geometry->SetStrokeWidth(0);
+        object->SetGeometry(geometry);
+        object->GetLayoutTransform().pox = 32;
+        object->GetLayoutTransform().poy = 32;
+        object->SetAntiAliasing(0);
+        object->SetReRender(0);
+        GetObjectDrawState().editingAids = 0;
+        Canvas canvas(64, 64);
+        EXPECT_EQ(object->Draw(CDC::FromHandle(canvas.dc()), nullptr, nullptr), 1);
+        EXPECT_EQ(object->GetGeometry(), geometry);
+        EXPECT_EQ(canvas.At(3, 32) == GetSysColor(COLOR_3DDKSHADOW), c.framed);
+        // Caption and "Not Found" or "Placeholder" in light grey inside.
+        int grey = 0;
+        for (int y = 4; y < 60; ++y)
+            for (int x = 4; x < 60; ++x)
+                grey += canvas.At(x, y) != kWhite;
+        EXPECT_GT(grey, 20);
+    }
 }
 
 TEST_F(PlainDrawTest, PictureIsStretchedIntoTheBox) {

@@ -1,3 +1,6 @@
+#include "model/geometry/ellipse/Ellipse.h"
+#include "model/geometry/polygon/Polygon.h"
+#include "model/geometry/rectangle/Rect.h"
 #include "model/object/ObjectDrawTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -211,6 +214,76 @@ TEST_F(HighRenderTest, NothingToDrawWithoutOutlinePoints) {
     Canvas canvas(8, 8);
     EXPECT_EQ(object->HighRender(CDC::FromHandle(canvas.dc()), nullptr, RECT{}, RECT{}, nullptr),
               0);
+}
+
+} // namespace
+
+namespace {
+
+// The shape classes themselves through both roads.
+TEST_F(HighRenderTest, RealShapesFillTheirOutlineOnBothRoads) {
+    struct Case {
+        const char* name;
+        CQELGeometry* (*make)();
+        POINT inside[2];
+        POINT outside[2];
+    } cases[] = {
+        {"rounded rectangle",
+         [] {
+             CQELRect* rect = new CQELRect(40, 40);
+             rect->SetRadii(12, 12);
+             return static_cast<CQELGeometry*>(rect);
+         },
+         {{32, 32}, {13, 32}},
+         {{13, 13}, {51, 51}}},
+        {"ellipse",
+         [] {
+             CQELEllipse* ellipse = new CQELEllipse(40, 40);
+             ellipse->SetSize(40, 40);
+             return static_cast<CQELGeometry*>(ellipse);
+         },
+         {{32, 32}, {32, 14}},
+         {{14, 14}, {50, 50}}},
+        {"triangle",
+         [] {
+             CQELPolygon* polygon = new CQELPolygon();
+             const POINT points[] = {{-20, 20}, {20, 20}, {0, -20}};
+             polygon->SetPoints(points, 3);
+             return static_cast<CQELGeometry*>(polygon);
+         },
+         {{32, 45}, {20, 50}},
+         {{14, 14}, {50, 14}}},
+    };
+    for (const Case& c : cases) {
+        for (bool high : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (high ? " high" : " plain"));
+            CQELObject* object = new CQELObject();
+            CQELGeometry* geometry = c.make();
+            geometry->SetStrokeWidth(0);
+            object->SetGeometry(geometry);
+            object->GetLayoutTransform().pox = 32;
+            object->GetLayoutTransform().poy = 32;
+            object->SetAttribute(NewShading(CQELAttribute::kFillFlat, kRed));
+            object->SetAntiAliasing(high ? 1 : 0);
+            object->SetReRender(0);
+            CQELMain::s_antiAliasing = high ? 1 : 0;
+            EXPECT_EQ(object->NeedsHighRender(), high);
+            GetObjectDrawState().editingAids = 0;
+            BeginObjectDraws(nullptr);
+            Canvas canvas(64, 64);
+            EXPECT_EQ(object->Draw(CDC::FromHandle(canvas.dc()), nullptr, nullptr), 1);
+            for (POINT point : c.inside)
+                EXPECT_EQ(canvas.At(point.x, point.y), kRed) << point.x << "," << point.y;
+            for (POINT point : c.outside)
+                EXPECT_EQ(canvas.At(point.x, point.y), kWhite) << point.x << "," << point.y;
+            int between = 0;
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x)
+                    between += canvas.At(x, y) != kRed && canvas.At(x, y) != kWhite;
+            // Smoothing leaves partly covered pixels along curved and slanted edges.
+            EXPECT_EQ(between > 0, high) << between;
+        }
+    }
 }
 
 } // namespace

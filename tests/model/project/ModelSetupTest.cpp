@@ -10,6 +10,7 @@
 #include "model/geometry/image/Sprite.h"
 #include "model/geometry/media/Import.h"
 #include "model/geometry/path/Path.h"
+#include "model/geometry/polygon/Polygon.h"
 #include "model/geometry/rectangle/Rect.h"
 #include "platform/base/CObject.h"
 
@@ -79,7 +80,7 @@ TEST_F(ModelSetupTest, EveryKindIsInTheTableAndEveryBuiltKindCanBeRead) {
         {CQELGeometry::kKindImage, kOwn, 0, RUNTIME_CLASS(CQELSprite)},
         {CQELGeometry::kKindRect, kOwn, 0, RUNTIME_CLASS(CQELRect)},
         {CQELGeometry::kKindEllipse, kOwn, 0, RUNTIME_CLASS(CQELEllipse)},
-        {CQELGeometry::kKindPolygon, kOwn, 0, nullptr},
+        {CQELGeometry::kKindPolygon, kOwn, 0, RUNTIME_CLASS(CQELPolygon)},
         {CQELGeometry::kKindGroup, kOwn | kContainer | kGroup, 0, nullptr},
         {CQELGeometry::kKindTable, kOwn | kContainer, 0, nullptr},
         {CQELGeometry::kKindOldText1, kOwn, CQELGeometry::kKindText, nullptr},

@@ -5,6 +5,7 @@
 #include "model/geometry/image/Sprite.h"
 #include "model/geometry/media/Import.h"
 #include "model/geometry/path/Path.h"
+#include "model/geometry/polygon/Polygon.h"
 #include "model/geometry/rectangle/Rect.h"
 #include "tools/JsonWriter.h"
 #include "tools/dump/ImageDump.h"
@@ -22,6 +23,8 @@ void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry) {
         DumpRectFields(json, *rect);
     if (const auto* ellipse = dynamic_cast<const CQELEllipse*>(&geometry))
         DumpEllipseFields(json, *ellipse);
+    if (const auto* polygon = dynamic_cast<const CQELPolygon*>(&geometry))
+        DumpPolygonFields(json, *polygon);
     // The motion list belongs to every kind that has an outline.
     if (geometry.IsMotionOn()) {
         CQELGeometry& motion = const_cast<CQELGeometry&>(geometry);
