@@ -222,7 +222,7 @@ TEST_F(RectEllipseProjectTest, ACutFileFailsWithTheReadFailureAndLeavesAnEmptyPr
 }
 
 // The fixture files under tests/fixtures/shapes are made by this test: with
-// QEL_UPDATE_FIXTURES=1 it writes them, otherwise it checks that they hold
+// QEL_WRITE_FIXTURES=1 it writes them, otherwise it checks that they hold
 // what the model builds. A fixture is the file of a loaded project, which
 // loads and resaves to the same bytes. (The table capacities a built
 // project stores depend on what ran before it, so the contents are
@@ -230,7 +230,7 @@ TEST_F(RectEllipseProjectTest, ACutFileFailsWithTheReadFailureAndLeavesAnEmptyPr
 TEST_F(RectEllipseProjectTest, FixtureFilesHoldEveryVariantOfEachKind) {
     const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
     ASSERT_NE(fixtures, nullptr);
-    const bool update = std::getenv("QEL_UPDATE_FIXTURES") != nullptr;
+    const bool update = std::getenv("QEL_WRITE_FIXTURES") != nullptr;
     const ProjectDumpParts contents{.settings = false};
     struct Fixture {
         const char* file;
@@ -254,7 +254,7 @@ TEST_F(RectEllipseProjectTest, FixtureFilesHoldEveryVariantOfEachKind) {
 
         CQELMain::ResetModelForTests();
         ASSERT_EQ(LoadProjectFile(path.c_str()), kResultOk);
-        EXPECT_EQ(GeometriesByName(), built) << "rerun with QEL_UPDATE_FIXTURES=1";
+        EXPECT_EQ(GeometriesByName(), built) << "rerun with QEL_WRITE_FIXTURES=1";
         EXPECT_EQ(DumpProjectJson(0, kCurrentFileVersion, contents), builtDump);
         const std::string resaved = Path("resaved.qel");
         ASSERT_EQ(SaveProjectFile(resaved.c_str()), kResultOk);

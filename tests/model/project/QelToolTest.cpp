@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -42,6 +43,11 @@ ToolRun RunTool(const std::string& arguments) {
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+Bytes ReadFileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // The dump without its result and version, to compare what two files hold.
@@ -254,4 +260,48 @@ TEST_F(QelToolTest, MisuseAndUnreadableFilesGiveTheirStatus) {
     const std::string cut = Write("cut.qel", Bytes(whole.begin(), whole.begin() + 60));
     EXPECT_EQ(RunTool("resave " + Quoted(cut) + " " + Quoted(m_folder->Path() + "out.qel")).status,
               kResultReadFailure);
+}
+
+// The shape fixtures appended into one project: a file holding every kind
+// that is built. QEL_WRITE_FIXTURES=1 writes it anew from the kinds'
+// fixtures; the test tool must give it back byte for byte.
+TEST_F(QelToolTest, AProjectHoldingEveryKindResavesToItsOwnBytes) {
+    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
+    ASSERT_NE(fixtures, nullptr);
+    const std::string shapes = std::string(fixtures) + "/shapes/";
+    const std::string everyKind = shapes + "every-kind.qel";
+    const char* kKindFiles[] = {"rectangle.qel", "ellipse.qel", "polygon.qel",
+                                "path.qel",      "image.qel",   "media.qel"};
+    if (std::getenv("QEL_WRITE_FIXTURES")) {
+        ASSERT_EQ(LoadProjectFile((shapes + kKindFiles[0]).c_str()), kResultOk);
+        for (const char* name : kKindFiles)
+            if (name != kKindFiles[0])
+                ASSERT_EQ(LoadProjectFile((shapes + name).c_str(), kDocumentAppend), kResultOk)
+                    << name;
+        ASSERT_EQ(SaveProjectFile(everyKind.c_str()), kResultOk);
+    }
+
+    const ToolRun dump = RunTool("dump " + Quoted(everyKind));
+    ASSERT_EQ(dump.status, 0);
+    for (const char* kind : {"\"kind\":2,", "\"kind\":8,", "\"kind\":16,", "\"kind\":32,",
+                             "\"kind\":64,", "\"kind\":131072,"})
+        EXPECT_NE(dump.output.find(kind), std::string::npos) << kind;
+
+    const std::string resaved = m_folder->Path() + "resaved.qel";
+    ASSERT_EQ(RunTool("resave " + Quoted(everyKind) + " " + Quoted(resaved)).status, 0);
+    EXPECT_EQ(ReadFileBytes(resaved), ReadFileBytes(everyKind));
+
+    // At 224 the file is another one, which holds the same objects (the
+    // settings of 225 aside) and stays as it is from then on.
+    const std::string older = m_folder->Path() + "older.qel";
+    const std::string again = m_folder->Path() + "again.qel";
+    ASSERT_EQ(
+        RunTool("resave " + Quoted(everyKind) + " " + Quoted(older) + " --version 224").status, 0);
+    ASSERT_EQ(RunTool("resave " + Quoted(older) + " " + Quoted(again) + " --version 224").status,
+              0);
+    EXPECT_EQ(ReadFileBytes(again), ReadFileBytes(older));
+    const auto objects = [](const std::string& text) {
+        return text.substr(text.find(",\"counts\""));
+    };
+    EXPECT_EQ(objects(RunTool("dump " + Quoted(older)).output), objects(dump.output));
 }

@@ -231,11 +231,11 @@ TEST_F(PathProjectTest, DamagedPointCountIsAReadFailure) {
 }
 
 // The committed fixture is this project as a load leaves it; setting
-// QEL_WRITE_SHAPE_FIXTURES writes it anew.
+// QEL_WRITE_FIXTURES writes it anew.
 TEST_F(PathProjectTest, ShapeFixtureIsTheBuiltProjectAndResavesToItsOwnBytes) {
     const Bytes expected = LoadedProjectBytes(kCurrentFileVersion);
     const std::string fixture = FixturePath("path.qel");
-    if (std::getenv("QEL_WRITE_SHAPE_FIXTURES"))
+    if (std::getenv("QEL_WRITE_FIXTURES"))
         WriteBytes(fixture, expected);
     EXPECT_EQ(ReadBytes(fixture), expected);
 
