@@ -8,6 +8,7 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/ellipse/Ellipse.h"
 #include "model/geometry/path/Path.h"
+#include "model/geometry/polygon/Polygon.h"
 #include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
@@ -134,7 +135,8 @@ protected:
              kThirtyDegrees);
     }
 
-    // Ellipses with a flat and a radial fill and a path with a curve.
+    // Ellipses with a flat and a radial fill, a path with a curve and a
+    // closed star.
     void BuildCurves() {
         Place(Oval(40, 28), 40, 40, Shading(CQELAttribute::kFillFlat, RGB(60, 180, 220)), 2);
         CQELAttribute* radial =
@@ -150,6 +152,12 @@ protected:
         path->AddPoint(POINT{20, 0}, 16);
         path->AddPoint(POINT{20, 12}, 6);
         Place(path, 115, 60, Shading(CQELAttribute::kFillFlat, RGB(200, 60, 120)), 1);
+        const POINT star[] = {{0, -18}, {5, -5},   {18, -5}, {8, 3},    {12, 16},
+                              {0, 8},   {-12, 16}, {-8, 3},  {-18, -5}, {-5, -5}};
+        auto* polygon = new CQELPolygon();
+        polygon->SetOpen(FALSE);
+        polygon->SetPoints(star, 10);
+        Place(polygon, 115, 98, Shading(CQELAttribute::kFillFlat, RGB(250, 200, 0)), 1);
     }
 
     void Render(bool high, RenderTarget& target) {
@@ -192,21 +200,17 @@ TEST_F(PageRenderTest, BoxesWithEachFillMatchTheirGoldenPictures) {
     }
 }
 
-TEST_F(PageRenderTest, CurvesMatchTheirGoldenPicture) {
+TEST_F(PageRenderTest, CurvesMatchTheirGoldenPictures) {
     BuildCurves();
-    RenderTarget target(kPageWidth, kPageHeight);
-    Render(false, target);
-    EXPECT_TRUE(MatchesGolden(target, "curves-plain.png", kTolerance));
-}
-
-// The high-quality renderer cuts the real ellipse and path shapes short
-// (part of each outline lies outside its off-screen raster); enabled with a
-// reviewed golden picture once they land whole.
-TEST_F(PageRenderTest, DISABLED_CurvesAtHighQualityMatchTheirGoldenPicture) {
-    BuildCurves();
-    RenderTarget target(kPageWidth, kPageHeight);
-    Render(true, target);
-    EXPECT_TRUE(MatchesGolden(target, "curves-high.png", kTolerance));
+    const struct {
+        bool high;
+        const char* golden;
+    } cases[] = {{false, "curves-plain.png"}, {true, "curves-high.png"}};
+    for (const auto& c : cases) {
+        RenderTarget target(kPageWidth, kPageHeight);
+        Render(c.high, target);
+        EXPECT_TRUE(MatchesGolden(target, c.golden, kTolerance)) << c.golden;
+    }
 }
 
 TEST_F(PageRenderTest, ToolRendersASavedProjectAsThePageModelDoes) {
