@@ -94,10 +94,3 @@ bool CQELObject::NeedsHighRender() const {
         return false;
     }
 }
-
-// Exporting an object as a picture draws it with the object renderer, which
-// this build does not have yet: the export fails and the writer leaves the
-// picture out.
-BOOL CQELObject::ExportImage(const char*, ImageExportOptions&) {
-    return FALSE;
-}

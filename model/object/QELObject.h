@@ -29,6 +29,7 @@ class CQELEvent;
 class CQELGeometry;
 class CQELScene;
 class CQELSound;
+class CQELText;
 struct ImageExportOptions;
 struct MotionCtrl;
 
@@ -570,6 +571,21 @@ public:
     POINT GetJointPointInt(POINT& point) const;
     // Renders the object into an image file (image export).
     BOOL ExportImage(const char* path, ImageExportOptions& options);
+
+    // The object drawn over the page's background colour as a packed
+    // device-independent bitmap (a 40-byte header, then the rows bottom-up),
+    // for the clipboard; empty when the object has no area.
+    std::vector<BYTE> MakeClipboardDIB();
+
+    // ---- Description ----------------------------------------------------
+
+    // The "Object Statistics" report: one line each for the name, the
+    // enclosing group, the components, the behaviour settings, the link and
+    // the rectangles, every line ending in "\r\n".
+    CString GetDescriptionText();
+    // Replaces the text's buffer with the report, line by line, and returns
+    // the buffer; null when the text classes are not installed.
+    const char* WriteDescription(CQELText* text);
 
     // ---- Project file ---------------------------------------------------
 

@@ -80,6 +80,7 @@ void ResetCountersForTests() {
     tables.nextPageNumber = 0;
     tables.currentIndex = 0;
     tables.useAnchorNames = false;
+    SetDrawScratchPage(FALSE);
     InstallPageHooks();
 }
 

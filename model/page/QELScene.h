@@ -321,6 +321,10 @@ public:
     int SetBackgroundFromShading(const CQELAttribute* shading);
     int CopyBackgroundToShading(CQELAttribute* shading) const;
     void GetBackgroundColor(BYTE colour[3]) const;
+    // Colour 0 as 0x00BBGGRR; 0 when the page holds no colour.
+    COLORREF GetBackgroundColorValue() const {
+        return m_gradientColors.GetSize() > 0 ? m_gradientColors[0] : 0;
+    }
     BOOL IsRepeatX() const { return (m_tilingFlags & 0x4) && !(m_tilingFlags & 0x2); }
     BOOL IsRepeatY() const { return (m_tilingFlags & 0x2) && !(m_tilingFlags & 0x4); }
     BOOL IsNoRepeat() const { return (m_tilingFlags & 0x6) == 0x6; }
@@ -338,6 +342,14 @@ public:
 
     // ---- Drawing and layout ---------------------------------------------
 
+    // How deep a page may be nested inside its own drawing: a frame or an
+    // embedded object that shows a page already being drawn is left empty,
+    // as browsers refuse a frame that would show one of its own ancestors.
+    static constexpr int kMaxDrawDepth = 1;
+
+    // The page's background and objects, or its frames; 0 for the scratch
+    // page (unless its switch is on) and for a page already being drawn.
+    // Leaves this page current.
     int DrawPage(CDC* dc);
     int DrawBackground(CDC* dc, void* renderContext, float zoom);
     int DrawObjects(CDC* dc, void* renderContext, CQELObject* stopObject, CDC* secondDc);
@@ -350,6 +362,7 @@ public:
     void PrepareLayoutA();
     void PrepareLayoutB();
     void PrepareLayoutForMode();
+    int GetDrawDepth() const { return m_drawDepth; }
 
     // ---- Output ---------------------------------------------------------
 
@@ -380,6 +393,11 @@ public:
     void SetStoredRefreshTarget(int32_t index) { m_storedRefreshTarget = index; }
 
 private:
+    // Makes the page current when another page is.
+    void MapIfNotCurrent();
+    // Each frame's page drawn off-screen into its cell of the target size.
+    void DrawFrames(CDC* dc);
+
     CQELText* m_headerCode = nullptr; // in the geometry table, not owned
     CPtrArray m_objects;              // CQELObject*, slot 0 the default object
     int32_t m_slotCount = kInitialSlots;
@@ -484,6 +502,10 @@ struct PageNameEntry {
 };
 int ValidatePageName(const char* oldName, const char* newName, const CArray<PageNameEntry>& entries,
                      int skipIndex);
+
+// The switch that lets the scratch page be drawn; off by default.
+BOOL GetDrawScratchPage();
+void SetDrawScratchPage(BOOL on);
 
 // The anchor-names option: pages are named after their anchors.
 bool GetUseAnchorNames();

@@ -465,6 +465,32 @@ void StretchRows(const Job& job, const BitmapObject& source, const Region& drawa
     }
 }
 
+// A solid brush copied over the destination: every visible pixel of each
+// row becomes the brush's word, without building a pattern row.
+BOOL FillRows(const Job& job, uint32_t value) {
+    BitmapObject& target = *job.dc->state.bitmap;
+    const Side& to = job.destination;
+    Region drawable = DrawableRegion(*job.dc);
+    RECT box = drawable.Box();
+    int left = int(std::max<int64_t>(to.left, box.left));
+    int right = int(std::min<int64_t>(int64_t(to.left) + to.width, box.right));
+    int top = int(std::max<int64_t>(to.top, box.top));
+    int bottom = int(std::min<int64_t>(int64_t(to.top) + to.height, box.bottom));
+    for (int y = top; y < bottom; ++y) {
+        const Region::Band* band = drawable.BandAt(y);
+        if (!band)
+            continue;
+        uint32_t* row = reinterpret_cast<uint32_t*>(target.Row(y));
+        for (size_t k = 0; k + 1 < band->edges.size(); k += 2) {
+            int start = std::max(band->edges[k], left);
+            int end = std::min(band->edges[k + 1], right);
+            if (start < end)
+                std::fill_n(row + start, end - start, value);
+        }
+    }
+    return TRUE;
+}
+
 BOOL Run(const Job& job) {
     DeviceContext& dc = *job.dc;
     BitmapObject* target = dc.state.bitmap;
@@ -483,6 +509,9 @@ BOOL Run(const Job& job) {
 
     if (FastPathsEnabled() && withSource && RowsCopyWhole(job, *target))
         return CopyRows(job);
+    if (FastPathsEnabled() && job.code == kCopyPattern && !brush.pattern &&
+        target->bitsPerPixel == 32)
+        return FillRows(job, brush.value & kColourMask);
 
     // Drawing from a bitmap into itself reads from a copy.
     std::unique_ptr<BitmapObject> copy;

@@ -1,14 +1,22 @@
 // Looks inside project files: `qeltool dump FILE` prints what a load gives as
 // JSON, `qeltool dump FILE --append OTHER` what appending OTHER to it gives,
-// `qeltool resave IN OUT [--version 224|225]` loads and saves again. The exit
-// status is the codec's result, 0 on success.
+// `qeltool resave IN OUT [--version 224|225]` loads and saves again,
+// `qeltool render FILE PAGE OUT.png [--scale S] [--quality plain|high]` draws
+// one page (its number in page order from 1, or its name) into a PNG file,
+// plain without smoothing, high with it. The exit status is the codec's
+// result, 0 on success; 64 for bad arguments, 65 for a page the project does
+// not have, 6 when the picture cannot be written.
 
 #include "model/core/QELMain.h"
+#include "model/page/QELScene.h"
 #include "model/project/ModelSetup.h"
 #include "model/project/ProjectCodec.h"
 #include "model/project/ProjectFile.h"
 #include "tools/ProjectDump.h"
 
+#include "platform/gdi/Gdi.h"
+
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -50,10 +58,103 @@ int Resave(const char* in, const char* out, int version) {
     return result;
 }
 
+constexpr int kUsageStatus = 64;
+constexpr int kNoSuchPageStatus = 65;
+constexpr int kWriteFailure = 6;
+constexpr double kMaxRenderScale = 16.0;
+
+struct RenderOptions {
+    double scale = 1.0;
+    bool highQuality = false;
+};
+
+// A number is a position in page order from 1; anything else a page name.
+CQELScene* FindPage(const char* page) {
+    char* end = nullptr;
+    const long number = std::strtol(page, &end, 10);
+    if (end != page && *end == '\0')
+        return number >= 1 && number < CQELScene::GetCount() ? GetScene(int(number)) : nullptr;
+    return FindSceneByName(page);
+}
+
+int Render(const char* path, const char* pageText, const char* out, const RenderOptions& options) {
+    int result = LoadProjectFile(path, 0, nullptr);
+    if (result != 0) {
+        std::fprintf(stderr, "qeltool: loading %s gives %d\n", path, result);
+        return result;
+    }
+    CQELScene* page = FindPage(pageText);
+    if (!page) {
+        std::fprintf(stderr, "qeltool: %s has no page %s\n", path, pageText);
+        return kNoSuchPageStatus;
+    }
+    RECT pageRect = page->GetPageRect();
+    if (pageRect.right <= pageRect.left || pageRect.bottom <= pageRect.top)
+        pageRect = RECT{0, 0, CQELMain::GetTargetWidth(kTargetCurrent),
+                        CQELMain::GetTargetHeight(kTargetCurrent)};
+    const int width = int(std::lround((pageRect.right - pageRect.left) * options.scale));
+    const int height = int(std::lround((pageRect.bottom - pageRect.top) * options.scale));
+    if (width <= 0 || height <= 0) {
+        std::fprintf(stderr, "qeltool: page %s has no area at scale %g\n", pageText, options.scale);
+        return kUsageStatus;
+    }
+
+    BITMAPINFO info{};
+    info.bmiHeader =
+        BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap) {
+        std::fprintf(stderr, "qeltool: no raster of %d x %d\n", width, height);
+        return kWriteFailure;
+    }
+    CDC dc;
+    dc.Attach(::CreateCompatibleDC(nullptr));
+    HGDIOBJ previous = ::SelectObject(dc.GetSafeHdc(), bitmap);
+    CQELMain::s_antiAliasing = options.highQuality ? 1 : 0;
+    page->DrawOffscreen(&dc, pageRect, RECT{0, 0, width, height}, FALSE);
+    ::SelectObject(dc.GetSafeHdc(), previous);
+    ::DeleteDC(dc.Detach());
+    const BOOL saved = ::SaveBitmapPng(bitmap, out);
+    ::DeleteObject(bitmap);
+    if (!saved) {
+        std::fprintf(stderr, "qeltool: cannot write %s\n", out);
+        return kWriteFailure;
+    }
+    return 0;
+}
+
+// The options after the three operands of `render`; false on anything else.
+bool ParseRenderOptions(int argc, char** argv, int first, RenderOptions& options) {
+    for (int i = first; i < argc; i += 2) {
+        if (i + 1 >= argc)
+            return false;
+        if (std::strcmp(argv[i], "--scale") == 0) {
+            char* end = nullptr;
+            options.scale = std::strtod(argv[i + 1], &end);
+            if (end == argv[i + 1] || *end != '\0' || !(options.scale > 0) ||
+                options.scale > kMaxRenderScale)
+                return false;
+        } else if (std::strcmp(argv[i], "--quality") == 0) {
+            if (std::strcmp(argv[i + 1], "plain") == 0)
+                options.highQuality = false;
+            else if (std::strcmp(argv[i + 1], "high") == 0)
+                options.highQuality = true;
+            else
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 int Usage() {
-    std::fprintf(stderr, "usage: qeltool dump FILE [--append OTHER]\n"
-                         "       qeltool resave IN OUT [--version 224|225]\n");
-    return 64;
+    std::fprintf(stderr,
+                 "usage: qeltool dump FILE [--append OTHER]\n"
+                 "       qeltool resave IN OUT [--version 224|225]\n"
+                 "       qeltool render FILE PAGE OUT.png [--scale S] [--quality plain|high]\n");
+    return kUsageStatus;
 }
 
 } // namespace
@@ -87,6 +188,12 @@ int main(int argc, char** argv) {
                 return Usage();
         }
         return ExitStatus(Resave(argv[2], argv[3], version));
+    }
+    if (argc >= 5 && std::strcmp(argv[1], "render") == 0) {
+        RenderOptions options;
+        if (!ParseRenderOptions(argc, argv, 5, options))
+            return Usage();
+        return ExitStatus(Render(argv[2], argv[3], argv[4], options));
     }
     return Usage();
 }

@@ -121,6 +121,8 @@ std::vector<Step> Transfers() {
     blit(5, 7, 40, 30, false, 3, 2, SRCCOPY);
     blit(-10, -5, 60, 50, false, 60, 40, SRCCOPY);
     blit(70, 50, 40, 30, false, -6, -4, SRCCOPY);
+    // The brush copied over an area reaching past the raster's edges.
+    steps.push_back([](HDC dc, const Raster&, HDC) { PatBlt(dc, -7, 9, 90, 33, PATCOPY); });
     for (DWORD rop : {SRCAND, SRCPAINT, SRCINVERT, NOTSRCCOPY, SRCERASE, MERGECOPY, PATINVERT,
                       DSTINVERT, DWORD(0x00B8074A)})
         blit(20, 12, 33, 21, false, 7, 9, rop);

@@ -1,0 +1,208 @@
+// A page of 50 boxes and ellipses drawn by the page model, on the plain road (the
+// platform's aliased pens and brushes) and on the high-quality road (each
+// object supersampled off-screen and blended back), beside Cairo drawing the
+// same shapes antialiased into an image surface of the page's size. As in
+// the device-context benchmarks, `vsCairo` is the median over the
+// iterations of the page draw's time over Cairo's, `cairoTime` Cairo's mean
+// time per iteration in seconds.
+#include "model/components/QELAttribute.h"
+#include "model/core/QELMain.h"
+#include "model/geometry/QELGeometry.h"
+#include "model/geometry/ellipse/Ellipse.h"
+#include "model/geometry/rectangle/Rect.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
+#include "platform/gdi/Gdi.h"
+
+#include <benchmark/benchmark.h>
+#include <cairo/cairo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int kPageWidth = 1000;
+constexpr int kPageHeight = 800;
+constexpr int kColumns = 10;
+constexpr int kRows = 5; // 50 objects
+constexpr int kShapeWidth = 80;
+constexpr int kShapeHeight = 60;
+constexpr int kLineWidth = 2;
+
+struct Shape {
+    RECT box;
+    COLORREF fill;
+    COLORREF line;
+    bool ellipse;
+};
+
+// Boxes and ellipses by turns, laid out on a grid, overlapping their
+// neighbours a little.
+std::vector<Shape> Shapes() {
+    std::vector<Shape> shapes;
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column) {
+            const int x = 10 + column * 97;
+            const int y = 15 + row * 150 + (column % 3) * 20;
+            const int k = row * kColumns + column;
+            shapes.push_back(Shape{RECT{x, y, x + kShapeWidth + 15, y + kShapeHeight},
+                                   RGB(40 + 4 * k, 200 - 3 * k, 90 + k), RGB(20, 20, 60),
+                                   k % 2 == 1});
+        }
+    return shapes;
+}
+
+CQELScene* BuildPage(const std::vector<Shape>& shapes) {
+    static CQELMain first;
+    CQELMain::ResetProject(1);
+    auto* defaultObject = new CQELObject;
+    new CQELGeometry;
+    new CQELAttribute;
+    new CQELScene; // the scratch page
+    CQELMain::SetViewRect(RECT{0, 0, kPageWidth, kPageHeight});
+    auto* page = new CQELScene;
+    page->SetPageRect(RECT{0, 0, kPageWidth, kPageHeight});
+    page->ResetClipRect();
+    page->SetSlot(0, defaultObject);
+    page->SetUsedCount(1);
+    for (const Shape& shape : shapes) {
+        const int width = shape.box.right - shape.box.left;
+        const int height = shape.box.bottom - shape.box.top;
+        CQELGeometry* geometry = nullptr;
+        if (shape.ellipse) {
+            auto* ellipse = new CQELEllipse(0, 0);
+            ellipse->SetSize(width, height);
+            geometry = ellipse;
+        } else {
+            geometry = new CQELRect(width, height);
+        }
+        geometry->SetStrokeWidth(kLineWidth);
+        geometry->RecalcBounds();
+        auto* shading = new CQELAttribute;
+        shading->SetColor(0, shape.fill);
+        auto* object = new CQELObject;
+        object->SetGeometry(geometry);
+        object->SetAttribute(shading);
+        object->GetLayoutTransform().pox = shape.box.left + width / 2;
+        object->GetLayoutTransform().poy = shape.box.top + height / 2;
+        page->AddObject(object);
+    }
+    return page;
+}
+
+class PageSurface {
+public:
+    PageSurface() {
+        BITMAPINFO info{};
+        info.bmiHeader = BITMAPINFOHEADER{
+            sizeof(BITMAPINFOHEADER), kPageWidth, kPageHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        m_bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0);
+        m_dc.Attach(::CreateCompatibleDC(nullptr));
+        m_previous = ::SelectObject(m_dc.GetSafeHdc(), m_bitmap);
+    }
+    ~PageSurface() {
+        ::SelectObject(m_dc.GetSafeHdc(), m_previous);
+        ::DeleteDC(m_dc.Detach());
+        ::DeleteObject(m_bitmap);
+    }
+    PageSurface(const PageSurface&) = delete;
+    PageSurface& operator=(const PageSurface&) = delete;
+    CDC* dc() { return &m_dc; }
+
+private:
+    HBITMAP m_bitmap = nullptr;
+    void* m_bits = nullptr;
+    CDC m_dc;
+    HGDIOBJ m_previous = nullptr;
+};
+
+// The same shapes through Cairo, antialiased: fill, then the line inside
+// the box's edge as the page draws it.
+void CairoShapes(cairo_t* cairo, const std::vector<Shape>& shapes) {
+    cairo_set_source_rgb(cairo, 1, 1, 1);
+    cairo_paint(cairo);
+    cairo_set_line_width(cairo, kLineWidth);
+    for (const Shape& shape : shapes) {
+        const double x = shape.box.left;
+        const double y = shape.box.top;
+        const double width = shape.box.right - shape.box.left;
+        const double height = shape.box.bottom - shape.box.top;
+        auto outline = [&](double inset) {
+            if (!shape.ellipse) {
+                cairo_rectangle(cairo, x + inset, y + inset, width - 2 * inset, height - 2 * inset);
+                return;
+            }
+            cairo_save(cairo);
+            cairo_translate(cairo, x + width / 2, y + height / 2);
+            cairo_scale(cairo, width / 2 - inset, height / 2 - inset);
+            cairo_arc(cairo, 0, 0, 1, 0, 2 * M_PI);
+            cairo_restore(cairo);
+        };
+        outline(0);
+        cairo_set_source_rgb(cairo, GetRValue(shape.fill) / 255.0, GetGValue(shape.fill) / 255.0,
+                             GetBValue(shape.fill) / 255.0);
+        cairo_fill(cairo);
+        outline(kLineWidth / 2.0);
+        cairo_set_source_rgb(cairo, GetRValue(shape.line) / 255.0, GetGValue(shape.line) / 255.0,
+                             GetBValue(shape.line) / 255.0);
+        cairo_stroke(cairo);
+    }
+}
+
+void Compare(benchmark::State& state, const std::function<void()>& page,
+             const std::function<void()>& cairo) {
+    using Clock = std::chrono::steady_clock;
+    double cairoSeconds = 0;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        page();
+        const Clock::time_point middle = Clock::now();
+        cairo();
+        const Clock::time_point end = Clock::now();
+        const double pageTime = std::chrono::duration<double>(middle - start).count();
+        const double cairoTime = std::chrono::duration<double>(end - middle).count();
+        cairoSeconds += cairoTime;
+        if (cairoTime > 0)
+            ratios.push_back(pageTime / cairoTime);
+        state.SetIterationTime(pageTime);
+    }
+    if (!ratios.empty()) {
+        auto middle = ratios.begin() + std::ptrdiff_t(ratios.size() / 2);
+        std::nth_element(ratios.begin(), middle, ratios.end());
+        state.counters["vsCairo"] = *middle;
+    }
+    state.counters["cairoTime"] =
+        benchmark::Counter(cairoSeconds, benchmark::Counter::kAvgIterations);
+}
+
+// Argument 0: the plain road; 1: the high-quality road.
+void RenderPage(benchmark::State& state) {
+    const bool high = state.range(0) != 0;
+    const std::vector<Shape> shapes = Shapes();
+    CQELScene* page = BuildPage(shapes);
+    const int savedAntiAliasing = CQELMain::s_antiAliasing;
+    CQELMain::s_antiAliasing = high ? 1 : 0;
+    PageSurface surface;
+    cairo_surface_t* target =
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPageWidth, kPageHeight);
+    cairo_t* cairo = cairo_create(target);
+    cairo_set_antialias(cairo, CAIRO_ANTIALIAS_DEFAULT);
+    Compare(
+        state, [&] { page->DrawPage(surface.dc()); },
+        [&] {
+            CairoShapes(cairo, shapes);
+            cairo_surface_flush(target);
+        });
+    cairo_destroy(cairo);
+    cairo_surface_destroy(target);
+    CQELMain::s_antiAliasing = savedAntiAliasing;
+    CQELMain::ResetProject(1);
+}
+BENCHMARK(RenderPage)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace

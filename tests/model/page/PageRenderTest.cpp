@@ -1,0 +1,274 @@
+// Whole pages rendered at both qualities and compared with golden pictures
+// under tests/fixtures/render/, once through the page model and once through
+// the test tool's `render` command on the saved project. Text is left out:
+// its pixels depend on the installed fonts.
+#include "imaging/ImageImpl.h"
+#include "model/ModelTestSupport.h"
+#include "model/components/QELAttribute.h"
+#include "model/geometry/QELGeometry.h"
+#include "model/geometry/ellipse/Ellipse.h"
+#include "model/geometry/path/Path.h"
+#include "model/geometry/polygon/Polygon.h"
+#include "model/geometry/rectangle/Rect.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
+#include "model/page/RenderGolden.h"
+#include "model/project/ProjectFile.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using render_golden::MatchesGolden;
+using render_golden::RenderTarget;
+
+namespace {
+
+constexpr int kPageWidth = 160;
+constexpr int kPageHeight = 120;
+// Levels per channel by which a render may differ from its golden picture:
+// the drawing libraries round a few edge pixels differently between builds.
+constexpr int kTolerance = 3;
+
+constexpr COLORREF kPageColour = RGB(245, 240, 225);
+constexpr double kThirtyDegrees = 0.5235987755982988;
+
+class PageRenderTest : public ModelSettingsTest {
+protected:
+    void SetUp() override {
+        ModelSettingsTest::SetUp();
+        CQELObject* defaultObject = new CQELObject();
+        new CQELGeometry();
+        new CQELAttribute();
+        CQELMain::SetLayoutWord(DWORD(kLayoutDesktopOnly));
+        new CQELScene(); // the scratch page
+        CQELMain::SetViewRect(RECT{0, 0, kPageWidth, kPageHeight});
+        m_page = new CQELScene();
+        m_page->SetPageRect(RECT{0, 0, kPageWidth, kPageHeight});
+        m_page->ResetClipRect();
+        m_page->SetSlot(0, defaultObject);
+        m_page->SetUsedCount(1);
+        CQELAttribute background;
+        background.SetColor(0, kPageColour);
+        m_page->SetBackgroundFromShading(&background);
+    }
+    void TearDown() override {
+        CQELMain::s_antiAliasing = 1;
+        ModelSettingsTest::TearDown();
+    }
+
+    // The geometry placed with its box centred on (x, y).
+    CQELObject* Place(CQELGeometry* geometry, int x, int y, CQELAttribute* shading, int lineWidth) {
+        geometry->SetStrokeWidth(lineWidth);
+        geometry->RecalcBounds();
+        auto* object = new CQELObject();
+        object->SetGeometry(geometry);
+        object->SetAttribute(shading);
+        object->GetLayoutTransform().pox = x;
+        object->GetLayoutTransform().poy = y;
+        m_page->AddObject(object);
+        return object;
+    }
+
+    static CQELEllipse* Oval(int width, int height) {
+        auto* ellipse = new CQELEllipse(0, 0);
+        ellipse->SetSize(width, height);
+        return ellipse;
+    }
+
+    static void Turn(CQELObject* object, double angle) {
+        CTransformBlock& block = object->GetLayoutTransform();
+        block.rot = angle;
+        block.cos = std::cos(angle);
+        block.sin = std::sin(angle);
+    }
+
+    static CQELAttribute* Shading(int32_t kind, DWORD first, DWORD second = 0) {
+        auto* shading = new CQELAttribute();
+        shading->SetKind(kind);
+        shading->SetColor(0, first);
+        shading->SetColor(1, second);
+        return shading;
+    }
+
+    // A 16 x 16 picture of four coloured squares, saved beside the project so
+    // that a saved project finds it again.
+    CImage* Checker() {
+        auto* image = new CImage();
+        image->Create(16, 16, 24, -1);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const bool even = ((x / 8) + (y / 8)) % 2 == 0;
+                image->SetPixelRGB(x, y, even ? 40 : 250, even ? 160 : 200, even ? 60 : 20);
+            }
+        return image;
+    }
+
+    // Boxes with each kind of fill, overlapping so that the order shows, a
+    // rounded box and a turned box.
+    void BuildBoxes() {
+        Place(new CQELRect(60, 40), 35, 30, Shading(CQELAttribute::kFillFlat, RGB(30, 90, 200)), 2);
+        CQELAttribute* gradient =
+            Shading(CQELAttribute::kFillLinear, RGB(220, 40, 40), RGB(250, 220, 60));
+        gradient->SetGradientPoint(0, POINT{0, 0});
+        gradient->SetGradientPoint(1, POINT{0, 0});
+        Place(new CQELRect(66, 40), 100, 30, gradient, 0);
+        // Half transparent over the first two.
+        Place(new CQELRect(60, 26), 68, 44,
+              Shading(CQELAttribute::kFillFlat, (DWORD(128) << 24) | RGB(20, 160, 80)), 0);
+        CQELAttribute* picture = Shading(CQELAttribute::kFillFlat, RGB(90, 90, 90));
+        m_checker = Checker();
+        picture->SetImageFill(m_checker);
+        picture->SetKind(CQELAttribute::kFillImageTiled);
+        Place(new CQELRect(50, 30), 30, 80, picture, 1);
+        auto* rounded = new CQELRect(44, 26);
+        rounded->SetRadii(10, 10);
+        Place(rounded, 137, 70, Shading(CQELAttribute::kFillFlat, RGB(240, 150, 30)), 1);
+        // Turned by 30 degrees: its edges are no longer on the pixel grid.
+        Turn(Place(new CQELRect(36, 20), 137, 102,
+                   Shading(CQELAttribute::kFillFlat, RGB(120, 40, 150)), 0),
+             kThirtyDegrees);
+    }
+
+    // Ellipses with a flat and a radial fill, a path with a curve and a
+    // closed star.
+    void BuildCurves() {
+        Place(Oval(40, 28), 40, 40, Shading(CQELAttribute::kFillFlat, RGB(60, 180, 220)), 2);
+        CQELAttribute* radial =
+            Shading(CQELAttribute::kFillRadial, RGB(255, 255, 255), RGB(40, 40, 160));
+        radial->SetGradientPoint(0, POINT{0, 0});
+        radial->SetGradientPoint(1, POINT{0, 0});
+        Place(Oval(30, 30), 45, 85, radial, 0);
+        auto* path = new CQELPath();
+        path->RemoveAllPoints();
+        path->AddPoint(POINT{-20, 12}, 0);
+        path->AddPoint(POINT{0, -14}, 1);
+        path->AddPoint(POINT{10, -14}, 16);
+        path->AddPoint(POINT{20, 0}, 16);
+        path->AddPoint(POINT{20, 12}, 6);
+        Place(path, 115, 60, Shading(CQELAttribute::kFillFlat, RGB(200, 60, 120)), 1);
+        const POINT star[] = {{0, -18}, {5, -5},   {18, -5}, {8, 3},    {12, 16},
+                              {0, 8},   {-12, 16}, {-8, 3},  {-18, -5}, {-5, -5}};
+        auto* polygon = new CQELPolygon();
+        polygon->SetOpen(FALSE);
+        polygon->SetPoints(star, 10);
+        Place(polygon, 115, 98, Shading(CQELAttribute::kFillFlat, RGB(250, 200, 0)), 1);
+    }
+
+    void Render(bool high, RenderTarget& target) {
+        CQELMain::s_antiAliasing = high ? 1 : 0;
+        m_page->DrawOffscreen(target.dc(), RECT{0, 0, kPageWidth, kPageHeight},
+                              RECT{0, 0, kPageWidth, kPageHeight}, FALSE);
+    }
+
+    CQELScene* m_page = nullptr;
+    CImage* m_checker = nullptr;
+};
+
+int RunTool(const std::string& arguments) {
+    const std::string command = std::string("'") + QELTOOL_PATH + "' " + arguments + " 2>/dev/null";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A render that the tool wrote, read back into a target for comparison.
+bool LoadRender(const std::string& path, RenderTarget& target) {
+    CTempImage picture(path.c_str(), -1, FALSE);
+    if (!picture.IsLoaded() || picture.GetWidth() != target.width() ||
+        picture.GetHeight() != target.height())
+        return false;
+    return picture.Draw(target.dc(), 0, 0, -1, -1, 0, 0) != 0;
+}
+
+} // namespace
+
+TEST_F(PageRenderTest, BoxesWithEachFillMatchTheirGoldenPictures) {
+    BuildBoxes();
+    const struct {
+        bool high;
+        const char* golden;
+    } cases[] = {{false, "boxes-plain.png"}, {true, "boxes-high.png"}};
+    for (const auto& c : cases) {
+        RenderTarget target(kPageWidth, kPageHeight);
+        Render(c.high, target);
+        EXPECT_TRUE(MatchesGolden(target, c.golden, kTolerance)) << c.golden;
+    }
+}
+
+TEST_F(PageRenderTest, CurvesMatchTheirGoldenPictures) {
+    BuildCurves();
+    const struct {
+        bool high;
+        const char* golden;
+    } cases[] = {{false, "curves-plain.png"}, {true, "curves-high.png"}};
+    for (const auto& c : cases) {
+        RenderTarget target(kPageWidth, kPageHeight);
+        Render(c.high, target);
+        EXPECT_TRUE(MatchesGolden(target, c.golden, kTolerance)) << c.golden;
+    }
+}
+
+TEST_F(PageRenderTest, ToolRendersASavedProjectAsThePageModelDoes) {
+    BuildBoxes();
+    // The picture of the image fill goes beside the project.
+    ImageSaveOptions png;
+    ASSERT_TRUE(m_checker->SaveAs((m_folder->Path() + "checker.png").c_str(), png));
+    const std::string project = m_folder->Path() + "boxes.qel";
+    ASSERT_EQ(SaveProjectFile(project.c_str(), kCurrentFileVersion, 0), 0);
+    const std::string quoted = "'" + project + "'";
+
+    const struct {
+        const char* arguments;
+        const char* golden;
+    } cases[] = {
+        {"1 '%s' --quality plain", "boxes-plain.png"},
+        {"1 '%s' --quality high", "boxes-high.png"},
+        {"'%s' '%s' --quality high --scale 1", "boxes-high.png"}, // by name
+    };
+    for (const auto& c : cases) {
+        const std::string out = m_folder->Path() + "render.png";
+        char arguments[1024];
+        if (std::string(c.arguments).rfind("'%s' '%s'", 0) == 0)
+            std::snprintf(arguments, sizeof arguments, c.arguments, m_page->GetName(), out.c_str());
+        else
+            std::snprintf(arguments, sizeof arguments, c.arguments, out.c_str());
+        ASSERT_EQ(RunTool("render " + quoted + " " + arguments), 0) << arguments;
+        RenderTarget target(kPageWidth, kPageHeight);
+        ASSERT_TRUE(LoadRender(out, target)) << arguments;
+        EXPECT_TRUE(MatchesGolden(target, c.golden, kTolerance)) << arguments;
+    }
+
+    const std::string half = m_folder->Path() + "half.png";
+    ASSERT_EQ(RunTool("render " + quoted + " 1 '" + half + "' --scale 0.5"), 0);
+    CTempImage halfPicture(half.c_str(), -1, FALSE);
+    ASSERT_TRUE(halfPicture.IsLoaded());
+    EXPECT_EQ(halfPicture.GetWidth(), kPageWidth / 2);
+    EXPECT_EQ(halfPicture.GetHeight(), kPageHeight / 2);
+}
+
+TEST_F(PageRenderTest, ToolRefusesBadArgumentsAndMissingPages) {
+    const std::string project = m_folder->Path() + "empty.qel";
+    ASSERT_EQ(SaveProjectFile(project.c_str(), kCurrentFileVersion, 0), 0);
+    const std::string out = " '" + m_folder->Path() + "out.png'";
+    const std::string quoted = "'" + project + "'";
+    const struct {
+        std::string arguments;
+        int status;
+    } cases[] = {
+        {"render " + quoted + " 1" + out + " --quality best", 64},
+        {"render " + quoted + " 1" + out + " --scale 0", 64},
+        {"render " + quoted + " 1" + out + " --scale", 64},
+        {"render " + quoted + " 1", 64},
+        {"render " + quoted + " 7" + out, 65},
+        {"render " + quoted + " nosuchpage" + out, 65},
+        {"render '" + m_folder->Path() + "missing.qel' 1" + out, 5},
+        {"render " + quoted + " 1 '" + m_folder->Path() + "no/folder/out.png'", 6},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RunTool(c.arguments), c.status) << c.arguments;
+}
