@@ -270,21 +270,23 @@ TEST_F(QelToolTest, AProjectHoldingEveryKindResavesToItsOwnBytes) {
     ASSERT_NE(fixtures, nullptr);
     const std::string shapes = std::string(fixtures) + "/shapes/";
     const std::string everyKind = shapes + "every-kind.qel";
-    const char* kKindFiles[] = {"rectangle.qel", "ellipse.qel", "polygon.qel",
-                                "path.qel",      "image.qel",   "media.qel"};
+    const char* kKindFiles[] = {"rectangle.qel", "ellipse.qel", "polygon.qel", "path.qel",
+                                "group.qel",     "image.qel",   "media.qel"};
     if (std::getenv("QEL_WRITE_FIXTURES")) {
         ASSERT_EQ(LoadProjectFile((shapes + kKindFiles[0]).c_str()), kResultOk);
-        for (const char* name : kKindFiles)
-            if (name != kKindFiles[0])
+        for (const char* name : kKindFiles) {
+            if (name != kKindFiles[0]) {
                 ASSERT_EQ(LoadProjectFile((shapes + name).c_str(), kDocumentAppend), kResultOk)
                     << name;
+            }
+        }
         ASSERT_EQ(SaveProjectFile(everyKind.c_str()), kResultOk);
     }
 
     const ToolRun dump = RunTool("dump " + Quoted(everyKind));
     ASSERT_EQ(dump.status, 0);
     for (const char* kind : {"\"kind\":2,", "\"kind\":8,", "\"kind\":16,", "\"kind\":32,",
-                             "\"kind\":64,", "\"kind\":131072,"})
+                             "\"kind\":64,", "\"kind\":128,", "\"kind\":131072,"})
         EXPECT_NE(dump.output.find(kind), std::string::npos) << kind;
 
     const std::string resaved = m_folder->Path() + "resaved.qel";

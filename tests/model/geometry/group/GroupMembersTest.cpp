@@ -4,6 +4,7 @@
 #include "model/components/QELAction.h"
 #include "model/geometry/GeometryList.h"
 #include "model/geometry/GeometryTestSupport.h"
+#include "model/geometry/polygon/Polygon.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 
@@ -501,19 +502,9 @@ TEST_F(GroupMembersTest, DeletingTheGroupDeletesItsMembers) {
 }
 
 TEST_F(GroupMembersTest, CopyingTheGroupObjectCopiesItsMembers) {
-    // A polygon kind that copies like a plain geometry, for the path member.
-    GeometryKindEntry polygon = *FindGeometryKind(CQELGeometry::kKindPolygon);
-    polygon.create = [](CArchive&, int) { return new CQELGeometry; };
-    polygon.copy = [](const CQELGeometry& source, CQELObject*) -> CQELGeometry* {
-        auto* copy = new CQELGeometry(&source);
-        copy->SetKind(CQELGeometry::kKindPolygon);
-        return copy;
-    };
-    ScopedGeometryKind scoped(polygon);
-
     GroupObject made = MakeGroup("Box", 10, 20);
     CQELObject* track = MakeShape("Track", 0, 0);
-    track->GetGeometry()->SetKind(CQELGeometry::kKindPolygon);
+    track->SetGeometry(new CQELPolygon);
     CQELObject* rider = MakeShape("Rider", 5, 5);
     auto* action = new CQELAction;
     action->SetMotionFlags(CQELAction::kFollowPathX);
