@@ -7,6 +7,7 @@
 #include "imaging/Image.h"
 #include "model/core/QELMain.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/group/Group.h"
 #include "model/object/ObjectDrawRecipes.h"
 #include "platform/gdi/Gdi.h"
 
@@ -123,8 +124,9 @@ int CQELObject::DrawByKind(CDC* dc, void* renderContext, const RECT& deviceBox,
         break;
     case CQELGeometry::kKindGroup:
         DrawGeo(dc, nullptr, deviceBox, clippedBox);
-        if (services.drawGroupMembers)
-            services.drawGroupMembers(geometry, dc);
+        // This object's transform is still pushed: the members draw inside it.
+        if (auto* group = dynamic_cast<CQELGroup*>(geometry))
+            group->DrawMemberObjects(dc);
         break;
     case CQELGeometry::kKindTable:
         DrawGeo(dc, nullptr, deviceBox, clippedBox);

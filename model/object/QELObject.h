@@ -772,8 +772,6 @@ struct ObjectShapeServices {
     void (*fitTextToBox)(CQELGeometry* text, CDC* dc, const RECT& box) = nullptr;
     // Drawing of the kinds whose classes draw their own content; a kind
     // whose hook is missing draws only what the object itself draws.
-    // The group's members, each through CQELObject::Draw.
-    void (*drawGroupMembers)(CQELGeometry* group, CDC* dc) = nullptr;
     // A table's grid and cells.
     void (*drawTable)(CQELGeometry* table, CQELObject* owner, CDC* dc) = nullptr;
     // A table's grid colour (0x00BBGGRR), which its guide outline takes when
@@ -790,7 +788,7 @@ struct ObjectShapeServices {
     // A page of the project drawn off screen into the destination (the
     // page model's CQELScene::DrawOffscreen); embedded media of the IFrame
     // and SVG types show their target page so.
-    BOOL (*drawPageOffscreen)
+    BOOL(*drawPageOffscreen)
     (CQELScene* page, CDC* dc, const RECT& pageRect, const RECT& destination,
      BOOL drawScratch) = nullptr;
 };

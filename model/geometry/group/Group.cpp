@@ -482,4 +482,11 @@ void InstallGroupObjectServices() {
         return group ? group->FitOwnerToMembers(x, y, members) : POINT{0, 0};
     };
     InstallObjectShapeServices(services);
+
+    GroupMemberWriters writers = GetGroupMemberWriters();
+    writers.writePicture = [](CQELGroup& group, CPublishContext* context,
+                              const CGeometryHTMLArgs& args) {
+        return group.WritePicture(context, args);
+    };
+    InstallGroupMemberWriters(writers);
 }

@@ -60,6 +60,14 @@ public:
     // Takes the object out of every group geometry in the table.
     static void RemoveFromAllGroups(CQELObject* object);
 
+    // ---- Drawing --------------------------------------------------------
+
+    // Draws the members in order under the transform in force; while the
+    // group is open each member carries its number from 1 as its member
+    // order label during its drawing. A member whose geometry is this group
+    // is taken out instead of drawn. Returns 1.
+    int DrawMemberObjects(CDC* dc);
+
     // ---- Bounds ---------------------------------------------------------
 
     // The members' union with the margin, into `rect`; unchanged when no
@@ -91,6 +99,9 @@ public:
     // The form controls among the members from `start` on, each form's
     // controls inside one form element. 0 when a member could not be written.
     int WriteFormMembers(CPublishContext* context, const CGeometryHTMLArgs& args, int start);
+    // The group as one rendered picture and its image element, for a group
+    // object that the renderer draws; nothing in the style-sheet pass.
+    int WritePicture(CPublishContext* context, const CGeometryHTMLArgs& args);
 
     // ---- Record ---------------------------------------------------------
 
@@ -158,7 +169,8 @@ struct GroupMemberWriters {
                         const RECT& box) = nullptr;
     int (*writeObjectCSS)(CQELObject* member, CPublishContext* context, int counter,
                           const RECT& box) = nullptr;
-    // The group published as one picture, when the renderer draws its object.
+    // The group published as one picture, when the renderer draws its object
+    // (CQELGroup::WritePicture, which the group's initialisation installs).
     int (*writePicture)(CQELGroup& group, CPublishContext* context,
                         const CGeometryHTMLArgs& args) = nullptr;
     // The form holder (form element) of a form identifier; null for none.
@@ -169,6 +181,7 @@ const GroupMemberWriters& GetGroupMemberWriters();
 
 // The entry of kind 128 in the kind table.
 GeometryKindEntry GroupGeometryKind();
-// Gives page objects the group's part of their shape services: new groups,
-// copied member relations and fitting the owner to the members.
+// Gives page objects the group's part of their shape services (new groups,
+// copied member relations, fitting the owner to the members) and installs the
+// group's own picture writer among the member writers.
 void InstallGroupObjectServices();

@@ -4,13 +4,24 @@
 #include "model/geometry/group/Group.h"
 
 #include "model/core/OutputFlags.h"
+#include "model/core/QELMain.h"
+#include "model/core/TextHelpers.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/publish/GeometryHTMLArgs.h"
 #include "model/publish/OutputText.h"
 #include "model/publish/PublishContext.h"
+#include "model/publish/PublishPath.h"
+#include "model/publish/PublishServices.h"
 
 namespace {
+
+// The kind of file of a group's picture, which selects its sub-folder.
+constexpr DWORD kOutputKindGroupPicture = CQELGeometry::kKindGroup;
+
+const char* GetTagEnd() {
+    return CQELMain::s_xhtmlSwitch ? " />" : ">";
+}
 
 bool IsFormControl(const CQELObject* member) {
     const CQELGeometry* geometry = member ? member->GetGeometry() : nullptr;
@@ -98,6 +109,48 @@ int CQELGroup::WriteFormMembers(CPublishContext* context, const CGeometryHTMLArg
         }
         if (!WriteOutput(file, "</form>\n\n"))
             return 0;
+    }
+    return 1;
+}
+
+int CQELGroup::WritePicture(CPublishContext* context, const CGeometryHTMLArgs& args) {
+    if (!context)
+        return 1;
+    FILE* file = nullptr;
+    const char* outputFolder = nullptr;
+    DWORD optionWord = 0;
+    DWORD runFlags = 0;
+    context->GetOutput(file, outputFolder, optionWord, runFlags);
+    if (!file || (optionWord & kOptionStyleSheetPass))
+        return 1;
+
+    // The picture always has the size of the element, so the page script
+    // takes the published size.
+    SetPublishedSize(args.m_width, args.m_height, 1);
+    int height = args.m_height;
+    if (m_strokeWidth == 0 || HasStroke())
+        ++height;
+    CQELObject* object = args.m_object;
+    CPublishPath record(object, kOutputKindGroupPicture, 0, outputFolder, nullptr, nullptr);
+    const bool pathsMade = MakeImagePaths(record) != FALSE && record.m_fileName[0];
+    ImageExportOptions options;
+    GetImageSaveOptions(&options);
+    // A run with the top bit set writes pages only; the pictures are there.
+    const bool exporting = !(runFlags & kOutputNoPreviewMarks);
+    if (exporting && pathsMade && object)
+        object->ExportImage(record.m_localPath, options);
+
+    WriteOutputFormat(file, "<img id=\"G%s\" src=\"%s\"", EscapeMarkupText(m_name),
+                      EscapeMarkupText(record.m_relativeAddress));
+    WriteOutputFormat(file, " alt=\"%s\"", EscapeMarkupText(args.m_altText));
+    if (CQELMain::s_mobileMarkupSwitch)
+        WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", args.m_width, height);
+    if (!m_extraImageAttributes.IsEmpty())
+        WriteOutputFormat(file, " %s", m_extraImageAttributes);
+    WriteOutput(file, GetTagEnd());
+    if (pathsMade) {
+        if (CQELExportProfiles* profile = GetPublishingProfile())
+            AddPublishPath(profile, record);
     }
     return 1;
 }

@@ -95,6 +95,7 @@ TEST_F(GroupOutputTest, LongMemberArraysBreakTheLineAfterEverySixtiethIndex) {
 
 TEST_F(GroupOutputTest, SvgElementHoldsTheMembersElements) {
     AddMembers(2);
+    const GroupMemberWriters installed = GetGroupMemberWriters();
     struct Case {
         const char* name;
         bool writers;
@@ -124,7 +125,7 @@ TEST_F(GroupOutputTest, SvgElementHoldsTheMembersElements) {
             std::fflush(context.GetPageFile());
             EXPECT_TEXT_EQ(output.Text(), c.svg);
         }
-        InstallGroupMemberWriters({});
+        InstallGroupMemberWriters(installed);
     }
 }
 
@@ -177,6 +178,7 @@ TEST_F(GroupOutputTest, HtmlWritesTheMembersWithEachFormInOneElement) {
     InstallObjectShapeServices(services);
     static CQELGeometry* s_holder = nullptr;
     s_holder = holder;
+    const GroupMemberWriters installedWriters = GetGroupMemberWriters();
     GroupMemberWriters writers;
     writers.writeObjectCSS = [](CQELObject* object, CPublishContext* context, int counter,
                                 const RECT& box) {
@@ -226,7 +228,7 @@ TEST_F(GroupOutputTest, HtmlWritesTheMembersWithEachFormInOneElement) {
             EXPECT_TEXT_EQ(output.Text(), c.html);
         }
     }
-    InstallGroupMemberWriters({});
+    InstallGroupMemberWriters(installedWriters);
     InstallObjectShapeServices(installed);
     CQELMain::s_antiAliasing = 0;
 }
