@@ -62,6 +62,14 @@ RECT TransformedScreenBox(const RECT& box) {
     return BoundingRect(corners, 4);
 }
 
+// The top-left corner and size of the box's bounds on the device.
+void MeasureScreenBox(const RECT& box, POINT& origin, int& width, int& height) {
+    const RECT rect = TransformedScreenBox(box);
+    origin = POINT{rect.left, rect.top};
+    width = rect.right - rect.left;
+    height = rect.bottom - rect.top;
+}
+
 double FrameScale(double scale) {
     return std::max(std::fabs(scale), kSmallestFrameScale);
 }
@@ -284,10 +292,7 @@ void CQELObject::GetRenderScale(POINT& origin, int& width, int& height) const {
     if (!m_geometry)
         return;
     ScopedObjectTransform transform(GetLayoutTransform(), GetTransformFlags(), false);
-    RECT rect = TransformedScreenBox(m_geometry->GetNormalBoundRect());
-    origin = POINT{rect.left, rect.top};
-    width = rect.right - rect.left;
-    height = rect.bottom - rect.top;
+    MeasureScreenBox(m_geometry->GetNormalBoundRect(), origin, width, height);
 }
 
 void CQELObject::GetRenderStrokeBox(POINT& origin, int& width, int& height) const {
@@ -296,30 +301,35 @@ void CQELObject::GetRenderStrokeBox(POINT& origin, int& width, int& height) cons
     if (!m_geometry)
         return;
     ScopedObjectTransform transform(GetLayoutTransform(), GetTransformFlags(), false);
-    RECT rect = TransformedScreenBox(m_geometry->GetStrokeBoundRect());
-    origin = POINT{rect.left, rect.top};
-    width = rect.right - rect.left;
-    height = rect.bottom - rect.top;
+    MeasureScreenBox(m_geometry->GetStrokeBoundRect(), origin, width, height);
 }
 
-void CQELObject::GetRenderScaleFactors(RenderScaleFactors& factors) const {
+void CQELObject::GetRenderScaleFactors(RenderScaleFactors& factors, bool drawing) const {
     factors = RenderScaleFactors();
     if (!m_geometry)
         return;
-    GetRenderScale(factors.origin, factors.width, factors.height);
-    GetRenderStrokeBox(factors.strokeOrigin, factors.strokeWidth, factors.strokeHeight);
     RECT box = m_geometry->GetNormalBoundRect();
-    int width = box.right - box.left;
-    int height = box.bottom - box.top;
     double topLeft[2];
     double topRight[2];
     double bottomLeft[2];
     {
-        ScopedObjectTransform transform(GetLayoutTransform(), GetTransformFlags(), false);
+        // While the object draws, the top matrix already holds its transform
+        // composed onto those of its groups; its own transform alone would
+        // place a group's member as if it stood on the page by itself.
+        if (drawing)
+            CQELMain::PushTransform();
+        else
+            CQELMain::PushObjectTransform(GetLayoutTransform(), GetTransformFlags());
+        MeasureScreenBox(box, factors.origin, factors.width, factors.height);
+        MeasureScreenBox(m_geometry->GetStrokeBoundRect(), factors.strokeOrigin,
+                         factors.strokeWidth, factors.strokeHeight);
         TransformXYToScreenD(box.left, box.top, topLeft[0], topLeft[1]);
         TransformXYToScreenD(box.right, box.top, topRight[0], topRight[1]);
         TransformXYToScreenD(box.left, box.bottom, bottomLeft[0], bottomLeft[1]);
+        CQELMain::PopTransform();
     }
+    int width = box.right - box.left;
+    int height = box.bottom - box.top;
     const CQELObject* top = const_cast<CQELObject*>(this)->GetTopGroupObject();
     if (!top || !top->m_reRender) {
         factors.pixelWidth = width;

@@ -158,7 +158,7 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
     const int switchOn = CQELMain::s_antiAliasing;
     const int lineWidth = geometry->GetStrokeWidth();
     RenderScaleFactors factors;
-    GetRenderScaleFactors(factors);
+    GetRenderScaleFactors(factors, true);
     const double sx = factors.factorX;
     const double sy = factors.factorY;
     const RECT box = geometry->GetNormalBoundRect();

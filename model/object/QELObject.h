@@ -497,7 +497,9 @@ public:
     RECT GetHandleFrame(POINT corners[4], POINT outerCorners[4]) const;
     void GetRenderScale(POINT& origin, int& width, int& height) const;
     void GetRenderStrokeBox(POINT& origin, int& width, int& height) const;
-    void GetRenderScaleFactors(RenderScaleFactors& factors) const;
+    // `drawing`: the object's transform is already the top matrix (the
+    // object drawing pushed it over its groups' transforms).
+    void GetRenderScaleFactors(RenderScaleFactors& factors, bool drawing = false) const;
 
     // Point mapping, hit tests and handles.
     int HitTest(POINT viewPoint) const;

@@ -7,6 +7,8 @@
 #include "model/components/QELAttribute.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/ellipse/Ellipse.h"
+#include "model/geometry/group/Group.h"
+#include "model/geometry/image/Sprite.h"
 #include "model/geometry/path/Path.h"
 #include "model/geometry/polygon/Polygon.h"
 #include "model/geometry/rectangle/Rect.h"
@@ -62,8 +64,10 @@ protected:
         ModelSettingsTest::TearDown();
     }
 
-    // The geometry placed with its box centred on (x, y).
-    CQELObject* Place(CQELGeometry* geometry, int x, int y, CQELAttribute* shading, int lineWidth) {
+    // An object of the geometry with its box centred on (x, y), not yet on
+    // a page.
+    static CQELObject* Make(CQELGeometry* geometry, int x, int y, CQELAttribute* shading,
+                            int lineWidth) {
         geometry->SetStrokeWidth(lineWidth);
         geometry->RecalcBounds();
         auto* object = new CQELObject();
@@ -71,6 +75,36 @@ protected:
         object->SetAttribute(shading);
         object->GetLayoutTransform().pox = x;
         object->GetLayoutTransform().poy = y;
+        return object;
+    }
+
+    // The geometry placed on the page with its box centred on (x, y).
+    CQELObject* Place(CQELGeometry* geometry, int x, int y, CQELAttribute* shading, int lineWidth) {
+        CQELObject* object = Make(geometry, x, y, shading, lineWidth);
+        m_page->AddObject(object);
+        return object;
+    }
+
+    // A group object at (x, y) of the members, which stand where they were
+    // made; not yet on a page.
+    static CQELObject* Group(int x, int y, std::initializer_list<CQELObject*> members) {
+        CQELGeometry* geometry = nullptr;
+        auto* owner = new CQELObject(&geometry, nullptr);
+        owner->GetLayoutTransform().pox = x;
+        owner->GetLayoutTransform().poy = y;
+        for (CQELObject* member : members)
+            static_cast<CQELGroup*>(geometry)->AddMember(member);
+        return owner;
+    }
+
+    // An image object of the picture at (x, y), enlarged by `scale`.
+    CQELObject* PlacePicture(CImage* picture, int x, int y, double scale, int lineWidth) {
+        auto* sprite = new CQELSprite();
+        sprite->SetImage(picture);
+        sprite->SetStrokeColor(RGB(200, 30, 30));
+        CQELObject* object = Make(sprite, x, y, nullptr, lineWidth);
+        object->GetLayoutTransform().scx = scale;
+        object->GetLayoutTransform().scy = scale;
         m_page->AddObject(object);
         return object;
     }
@@ -152,12 +186,48 @@ protected:
         path->AddPoint(POINT{20, 0}, 16);
         path->AddPoint(POINT{20, 12}, 6);
         Place(path, 115, 60, Shading(CQELAttribute::kFillFlat, RGB(200, 60, 120)), 1);
+        Place(StarPolygon(), 115, 98, Shading(CQELAttribute::kFillFlat, RGB(250, 200, 0)), 1);
+    }
+
+    // A group of a box, a turned ellipse and an inner group of a star and a
+    // half-transparent box that overlaps the outer box.
+    void BuildGroups() {
+        CQELObject* inner = Group(
+            80, 88,
+            {Make(StarPolygon(), 56, 90, Shading(CQELAttribute::kFillFlat, RGB(250, 200, 0)), 1),
+             Make(new CQELRect(40, 22), 92, 84,
+                  Shading(CQELAttribute::kFillFlat, (DWORD(128) << 24) | RGB(20, 160, 80)), 0)});
+        CQELObject* turned =
+            Make(Oval(44, 20), 112, 36, Shading(CQELAttribute::kFillFlat, RGB(230, 110, 30)), 2);
+        Turn(turned, kThirtyDegrees);
+        CQELObject* outer = Group(80, 60,
+                                  {Make(new CQELRect(56, 36), 46, 40,
+                                        Shading(CQELAttribute::kFillFlat, RGB(30, 90, 200)), 2),
+                                   turned, inner});
+        m_page->AddObject(outer);
+    }
+
+    // The same picture drawn as it is, enlarged with the re-render flag (the
+    // renderer smooths it only at high quality), turned (always rendered)
+    // and framed.
+    void BuildImages() {
+        m_checker = Checker();
+        PlacePicture(m_checker, 24, 24, 1.0, 0);
+        CQELObject* enlarged = PlacePicture(m_checker, 70, 34, 2.5, 0);
+        enlarged->SetReRender(1);
+        Turn(PlacePicture(m_checker, 124, 40, 2.0, 0), kThirtyDegrees);
+        PlacePicture(m_checker, 40, 90, 2.0, 1);
+        CQELObject* framedRendered = PlacePicture(m_checker, 110, 94, 1.5, 2);
+        framedRendered->SetReRender(1);
+    }
+
+    static CQELPolygon* StarPolygon() {
         const POINT star[] = {{0, -18}, {5, -5},   {18, -5}, {8, 3},    {12, 16},
                               {0, 8},   {-12, 16}, {-8, 3},  {-18, -5}, {-5, -5}};
         auto* polygon = new CQELPolygon();
         polygon->SetOpen(FALSE);
         polygon->SetPoints(star, 10);
-        Place(polygon, 115, 98, Shading(CQELAttribute::kFillFlat, RGB(250, 200, 0)), 1);
+        return polygon;
     }
 
     void Render(bool high, RenderTarget& target) {
@@ -213,6 +283,31 @@ TEST_F(PageRenderTest, CurvesMatchTheirGoldenPictures) {
     }
 }
 
+TEST_F(PageRenderTest, GroupsAndImagesMatchTheirGoldenPictures) {
+    const struct {
+        bool groups;
+        bool high;
+        const char* golden;
+    } cases[] = {
+        {true, false, "groups-plain.png"},
+        {true, true, "groups-high.png"},
+        {false, false, "images-plain.png"},
+        {false, true, "images-high.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        TearDown();
+        SetUp();
+        if (c.groups)
+            BuildGroups();
+        else
+            BuildImages();
+        RenderTarget target(kPageWidth, kPageHeight);
+        Render(c.high, target);
+        EXPECT_TRUE(MatchesGolden(target, c.golden, kTolerance));
+    }
+}
+
 TEST_F(PageRenderTest, ToolRendersASavedProjectAsThePageModelDoes) {
     BuildBoxes();
     // The picture of the image fill goes beside the project.
@@ -249,6 +344,39 @@ TEST_F(PageRenderTest, ToolRendersASavedProjectAsThePageModelDoes) {
     ASSERT_TRUE(halfPicture.IsLoaded());
     EXPECT_EQ(halfPicture.GetWidth(), kPageWidth / 2);
     EXPECT_EQ(halfPicture.GetHeight(), kPageHeight / 2);
+}
+
+TEST_F(PageRenderTest, ToolRendersSavedGroupsAndImageObjectsAsThePageModelDoes) {
+    const struct {
+        bool groups;
+        const char* quality;
+        const char* golden;
+    } cases[] = {
+        {true, "plain", "groups-plain.png"},
+        {true, "high", "groups-high.png"},
+        {false, "plain", "images-plain.png"},
+        {false, "high", "images-high.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        TearDown();
+        SetUp();
+        if (c.groups) {
+            BuildGroups();
+        } else {
+            BuildImages();
+            // The project holds the picture by its file.
+            ImageSaveOptions png;
+            ASSERT_TRUE(m_checker->SaveAs((m_folder->Path() + "checker.png").c_str(), png));
+        }
+        const std::string project = m_folder->Path() + "page.qel";
+        ASSERT_EQ(SaveProjectFile(project.c_str(), kCurrentFileVersion, 0), 0);
+        const std::string out = m_folder->Path() + "render.png";
+        ASSERT_EQ(RunTool("render '" + project + "' 1 '" + out + "' --quality " + c.quality), 0);
+        RenderTarget target(kPageWidth, kPageHeight);
+        ASSERT_TRUE(LoadRender(out, target));
+        EXPECT_TRUE(MatchesGolden(target, c.golden, kTolerance));
+    }
 }
 
 TEST_F(PageRenderTest, ToolRefusesBadArgumentsAndMissingPages) {
