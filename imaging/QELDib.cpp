@@ -1,5 +1,7 @@
 #include "imaging/QELDib.h"
 
+#include "imaging/QELDibFastPaths.h"
+
 #include "platform/gdi/Gdi.h"
 
 #include <algorithm>
@@ -16,6 +18,7 @@ namespace {
 
 CQELDib* s_table[CQELDib::kMaxRasters] = {};
 int s_tableCount = 0;
+bool s_fastPaths = true;
 
 void FillWords(BYTE* bits, size_t count, uint32_t word) {
     auto* pixels = reinterpret_cast<uint32_t*>(bits);
@@ -27,6 +30,14 @@ BYTE ClampByte(int value) {
 }
 
 } // namespace
+
+bool DibFastPathsEnabled() {
+    return s_fastPaths;
+}
+
+void SetDibFastPathsEnabled(bool enabled) {
+    s_fastPaths = enabled;
+}
 
 CQELDib::CQELDib() {
     Register();

@@ -5,7 +5,10 @@
 // under it this way.
 #include "imaging/QELDib.h"
 
+#include "imaging/QELDibFastPaths.h"
+
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -48,6 +51,84 @@ public:
 // and the source pixel that truncation of the mapped position selects.
 // Positions are tested as doubles before they become integers, so that
 // positions far outside (or not numbers at all) are simply skipped.
+// With no rotation or skew (both off-diagonal terms exactly 0), u no longer
+// depends on the row nor v on the column: the products with the zero terms
+// are zeros, which change no sum's value. The source column of every
+// destination column is then found once per transfer, and where the source
+// columns of a row follow one another the row is combined as one run.
+struct AxisColumns {
+    // Source pixel index per destination column, -1 where none lands.
+    std::vector<int> index;
+    int first = 0;
+    int count = 0;
+    bool contiguous = true;
+};
+
+// The tables live between transfers: a page of objects reuses them.
+AxisColumns& ScratchColumns() {
+    static AxisColumns columns;
+    return columns;
+}
+
+void FindRun(AxisColumns& columns) {
+    const int width = int(columns.index.size());
+    int first = 0;
+    while (first < width && columns.index[size_t(first)] < 0)
+        ++first;
+    int last = width - 1;
+    while (last >= first && columns.index[size_t(last)] < 0)
+        --last;
+    columns.first = first;
+    columns.count = last - first + 1;
+    columns.contiguous = true;
+    for (int i = first; i <= last; ++i)
+        if (columns.index[size_t(i)] != columns.index[size_t(first)] + (i - first))
+            columns.contiguous = false;
+}
+
+template <class Combine>
+void WalkNearestAxisAligned(CQELDib& destination, const CQELDib& source, const CQELMatrix& m,
+                            Combine combine) {
+    const BYTE* from = source.GetBits();
+    const int sourceWidth = source.GetWidth();
+    const int sourceHeight = source.GetHeight();
+    const int width = destination.GetWidth();
+    const int height = destination.GetHeight();
+    const double firstX = double(destination.GetOriginX());
+    const double firstY = double(destination.GetOriginY());
+    AxisColumns& columns = ScratchColumns();
+    columns.index.resize(size_t(width));
+    for (int i = 0; i < width; ++i) {
+        const double x = firstX + i;
+        const double u = m.a * x + m.c * firstY + m.tx;
+        columns.index[size_t(i)] = u > -1 && u < sourceWidth ? int(u) : -1;
+    }
+    FindRun(columns);
+    if (columns.count <= 0)
+        return;
+    const size_t rowBytes = size_t(sourceWidth) * kChannels;
+    for (int j = 0; j < height; ++j) {
+        const double y = firstY + j;
+        const double v = m.b * firstX + m.d * y + m.ty;
+        if (!(v > -1 && v < sourceHeight))
+            continue;
+        const BYTE* sourceRow = from + size_t(int(v)) * rowBytes;
+        BYTE* row = destination.GetBits() + size_t(j) * size_t(width) * kChannels;
+        if (columns.contiguous) {
+            BYTE* pixel = row + size_t(columns.first) * kChannels;
+            const BYTE* run = sourceRow + size_t(columns.index[size_t(columns.first)]) * kChannels;
+            for (int k = 0; k < columns.count; ++k)
+                combine(pixel + size_t(k) * kChannels, run + size_t(k) * kChannels);
+            continue;
+        }
+        for (int i = 0; i < width; ++i) {
+            const int column = columns.index[size_t(i)];
+            if (column >= 0)
+                combine(row + size_t(i) * kChannels, sourceRow + size_t(column) * kChannels);
+        }
+    }
+}
+
 template <class Combine>
 void WalkNearest(CQELDib& destination, const CQELDib& source, bool fullMapping, Combine combine) {
     if (!destination.HasPixels())
@@ -59,6 +140,10 @@ void WalkNearest(CQELDib& destination, const CQELDib& source, bool fullMapping, 
     if (!from)
         return;
     const CQELMatrix m = CQELMain::GetTopMatrix();
+    if (DibFastPathsEnabled() && m.b == 0 && m.c == 0) {
+        WalkNearestAxisAligned(destination, source, m, combine);
+        return;
+    }
     const int sourceWidth = source.GetWidth();
     const int sourceHeight = source.GetHeight();
     const int width = destination.GetWidth();
@@ -84,6 +169,127 @@ void WalkNearest(CQELDib& destination, const CQELDib& source, bool fullMapping, 
 // each touched pixel gets the weighted mean of its four source neighbours,
 // neighbours outside the source counting as this pixel's colour, fully
 // transparent.
+// One axis of the bilinear sampler without rotation or skew: the lower
+// neighbour's index, its weight 1 - f and the upper one's f, and which of
+// the two lie inside the source.
+struct AxisSample {
+    bool valid = false;
+    bool lowInside = false;
+    bool highInside = false;
+    int index = 0;
+    double fraction = 0;
+    double rest = 0;
+};
+
+AxisSample SampleAxis(double position, int size) {
+    AxisSample sample;
+    if (!(position > -1 && position < size))
+        return sample;
+    sample.valid = true;
+    // Above -1, truncating position + 1 rounds down.
+    sample.index = int(position + 1) - 1;
+    sample.fraction = position - sample.index;
+    sample.rest = 1 - sample.fraction;
+    sample.lowInside = sample.index >= 0;
+    sample.highInside = sample.index + 1 < size;
+    return sample;
+}
+
+std::vector<AxisSample>& ScratchSamples() {
+    static std::vector<AxisSample> samples;
+    return samples;
+}
+
+// The four neighbours' weighted sums in the general walk's order; a
+// neighbour outside the source is the destination pixel's colour, fully
+// transparent.
+[[gnu::always_inline]] inline Sample Interpolate(const BYTE* pixel, const AxisSample& column,
+                                                 const AxisSample& row, const BYTE* lowRow,
+                                                 const BYTE* highRow) {
+    const BYTE outside[kChannels] = {pixel[0], pixel[1], pixel[2], BYTE(kTransparent)};
+    const size_t low = size_t(column.index) * kChannels;
+    const bool lowColumn = column.lowInside;
+    const bool highColumn = column.highInside;
+    const BYTE* n0 = lowColumn && row.lowInside ? lowRow + low : outside;
+    const BYTE* n1 = highColumn && row.lowInside ? lowRow + low + kChannels : outside;
+    const BYTE* n2 = lowColumn && row.highInside ? highRow + low : outside;
+    const BYTE* n3 = highColumn && row.highInside ? highRow + low + kChannels : outside;
+    const double w0 = column.rest * row.rest;
+    const double w1 = column.fraction * row.rest;
+    const double w2 = column.rest * row.fraction;
+    const double w3 = column.fraction * row.fraction;
+    double sums[kChannels];
+    for (int c = 0; c < kChannels; ++c) {
+        double sum = 0;
+        sum += w0 * n0[c];
+        sum += w1 * n1[c];
+        sum += w2 * n2[c];
+        sum += w3 * n3[c];
+        sums[c] = sum;
+    }
+    return Sample{int(sums[0]), int(sums[1]), int(sums[2]), int(sums[3])};
+}
+
+// The bilinear walk without rotation or skew. Where a row's and its
+// columns' fractions are all 0 the weights are 1, 0, 0, 0 and every sum is
+// exactly the lower neighbour's byte, so the row is combined straight from
+// it.
+template <class Combine>
+void WalkBilinearAxisAligned(CQELDib& destination, const CQELDib& source, const CQELMatrix& m,
+                             Combine combine) {
+    const BYTE* from = source.GetBits();
+    const int sourceWidth = source.GetWidth();
+    const int sourceHeight = source.GetHeight();
+    const int width = destination.GetWidth();
+    const int height = destination.GetHeight();
+    const double firstX = double(destination.GetOriginX());
+    const double firstY = double(destination.GetOriginY()) + 1;
+    std::vector<AxisSample>& samples = ScratchSamples();
+    samples.resize(size_t(width));
+    AxisColumns& whole = ScratchColumns();
+    whole.index.resize(size_t(width));
+    bool wholeColumns = true;
+    for (int i = 0; i < width; ++i) {
+        const double x = firstX + i;
+        const AxisSample column = SampleAxis(m.a * x + m.c * firstY + m.tx, sourceWidth);
+        samples[size_t(i)] = column;
+        whole.index[size_t(i)] = column.valid ? column.index : -1;
+        if (column.valid && column.fraction != 0)
+            wholeColumns = false;
+    }
+    FindRun(whole);
+    if (whole.count <= 0)
+        return;
+    const size_t rowBytes = size_t(sourceWidth) * kChannels;
+    for (int j = 0; j < height; ++j) {
+        const double y = firstY + j;
+        const AxisSample row = SampleAxis(m.b * firstX + m.d * y + m.ty, sourceHeight);
+        if (!row.valid)
+            continue;
+        BYTE* pixels = destination.GetBits() + size_t(j) * size_t(width) * kChannels;
+        const BYTE* lowRow = row.lowInside ? from + size_t(row.index) * rowBytes : nullptr;
+        const BYTE* highRow = row.highInside ? from + size_t(row.index + 1) * rowBytes : nullptr;
+        if (wholeColumns && row.fraction == 0 && whole.contiguous) {
+            // A whole position lies inside, so its lower neighbours do.
+            BYTE* pixel = pixels + size_t(whole.first) * kChannels;
+            const BYTE* run = lowRow + size_t(whole.index[size_t(whole.first)]) * kChannels;
+            for (int k = 0; k < whole.count; ++k) {
+                const BYTE* value = run + size_t(k) * kChannels;
+                combine(pixel + size_t(k) * kChannels,
+                        Sample{value[0], value[1], value[2], value[3]});
+            }
+            continue;
+        }
+        for (int i = 0; i < width; ++i) {
+            const AxisSample& column = samples[size_t(i)];
+            if (!column.valid)
+                continue;
+            BYTE* pixel = pixels + size_t(i) * kChannels;
+            combine(pixel, Interpolate(pixel, column, row, lowRow, highRow));
+        }
+    }
+}
+
 template <class Combine>
 void WalkBilinear(CQELDib& destination, const CQELDib& source, bool fullMapping, Combine combine) {
     if (!destination.HasPixels())
@@ -95,6 +301,10 @@ void WalkBilinear(CQELDib& destination, const CQELDib& source, bool fullMapping,
     if (!from)
         return;
     const CQELMatrix m = CQELMain::GetTopMatrix();
+    if (DibFastPathsEnabled() && m.b == 0 && m.c == 0) {
+        WalkBilinearAxisAligned(destination, source, m, combine);
+        return;
+    }
     const int sourceWidth = source.GetWidth();
     const int sourceHeight = source.GetHeight();
     const int width = destination.GetWidth();
