@@ -20,9 +20,22 @@ CQELDib* s_table[CQELDib::kMaxRasters] = {};
 int s_tableCount = 0;
 bool s_fastPaths = true;
 
+// A word repeated over the pixels: the first few words are written one by
+// one, then the filled part is copied onto the rest in growing blocks
+// (at most a few kilobytes, so that the copies read from the cache).
 void FillWords(BYTE* bits, size_t count, uint32_t word) {
     auto* pixels = reinterpret_cast<uint32_t*>(bits);
-    std::fill(pixels, pixels + count, word);
+    constexpr size_t kFirstWords = 16;
+    constexpr size_t kLargestBlock = 1024;
+    const size_t first = std::min(count, kFirstWords);
+    for (size_t i = 0; i < first; ++i)
+        pixels[i] = word;
+    size_t filled = first;
+    while (filled < count) {
+        const size_t block = std::min({filled, kLargestBlock, count - filled});
+        std::memcpy(pixels + filled, pixels, block * sizeof(uint32_t));
+        filled += block;
+    }
 }
 
 BYTE ClampByte(int value) {

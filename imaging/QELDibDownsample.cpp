@@ -25,6 +25,19 @@ constexpr size_t kSparePixels = 51;
 // trunc(256 / samples) and a shift; every sum then fits 16 bits.
 constexpr int64_t kMaxScaledSamples = 256;
 
+// columns[i] (+)= lower[i] + upper[i] along one row. The bulk runs in whole
+// blocks of 16 values, which the compiler vectorises without a remainder
+// loop of its own; the last few values follow one by one.
+template <bool kAdd>
+void SumRowPair(uint16_t* __restrict columns, const BYTE* __restrict lower,
+                const BYTE* __restrict upper, size_t count) {
+    const size_t whole = count & ~size_t(15);
+    for (size_t i = 0; i < whole; ++i)
+        columns[i] = uint16_t((kAdd ? columns[i] : 0) + lower[i] + upper[i]);
+    for (size_t i = whole; i < count; ++i)
+        columns[i] = uint16_t((kAdd ? columns[i] : 0) + lower[i] + upper[i]);
+}
+
 // The box filter for blocks of at most 256 samples. Each block row and the
 // row above it are first summed per source column, then the columns of a
 // block are added; both loops run straight along memory.
@@ -35,17 +48,21 @@ void BoxFilterScaled(BYTE* target, int width, int height, const BYTE* source, in
     // Truncated: factors whose sample count does not divide 256 come out
     // slightly darker (factor 3: 14 / 256 instead of 1 / 18).
     const int scale = int(256.0 / double(samples));
-    std::vector<uint16_t> columns(sourceValues);
+    // Kept between calls: every row of every reduction overwrites it first.
+    static std::vector<uint16_t> columns;
+    if (columns.size() < sourceValues)
+        columns.resize(sourceValues);
     for (int outRow = 0; outRow < height; ++outRow) {
-        std::fill(columns.begin(), columns.end(), uint16_t(0));
         for (int sub = 0; sub < factorY; ++sub) {
             int row = outRow * factorY + sub;
             // The sample one row further; the last row pairs with itself.
             int next = std::min(row + 1, sourceHeight - 1);
             const BYTE* lower = source + size_t(row) * sourceValues;
             const BYTE* upper = source + size_t(next) * sourceValues;
-            for (size_t i = 0; i < sourceValues; ++i)
-                columns[i] = uint16_t(columns[i] + lower[i] + upper[i]);
+            if (sub == 0)
+                SumRowPair<false>(columns.data(), lower, upper, sourceValues);
+            else
+                SumRowPair<true>(columns.data(), lower, upper, sourceValues);
         }
         // The four 16-bit channel sums of a pixel travel together in one
         // 64-bit word: a block's sum is at most 256 * 255 and its product

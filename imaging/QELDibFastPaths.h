@@ -1,6 +1,7 @@
-// The raster operations' fast paths (axis-aligned mapped transfers, the
-// box filter by two, branch-free mask and merge loops) give the same bytes
-// as the general road. Tests switch them off to compare the two roads.
+// The mapped transfers' fast road (rasters placed without rotation or skew,
+// whose source columns are found once per transfer and whose whole-pixel
+// rows are combined as runs) gives the same bytes as the general walk.
+// Tests switch it off to compare the two roads.
 #pragma once
 
 bool DibFastPathsEnabled();
