@@ -8,6 +8,7 @@
 #include "imaging/QELDibFastPaths.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -86,9 +87,9 @@ void FindRun(AxisColumns& columns) {
             columns.contiguous = false;
 }
 
-template <class Combine>
+template <class Combine, class Run>
 void WalkNearestAxisAligned(CQELDib& destination, const CQELDib& source, const CQELMatrix& m,
-                            Combine combine) {
+                            Combine combine, Run run) {
     const BYTE* from = source.GetBits();
     const int sourceWidth = source.GetWidth();
     const int sourceHeight = source.GetHeight();
@@ -116,9 +117,8 @@ void WalkNearestAxisAligned(CQELDib& destination, const CQELDib& source, const C
         BYTE* row = destination.GetBits() + size_t(j) * size_t(width) * kChannels;
         if (columns.contiguous) {
             BYTE* pixel = row + size_t(columns.first) * kChannels;
-            const BYTE* run = sourceRow + size_t(columns.index[size_t(columns.first)]) * kChannels;
-            for (int k = 0; k < columns.count; ++k)
-                combine(pixel + size_t(k) * kChannels, run + size_t(k) * kChannels);
+            run(pixel, sourceRow + size_t(columns.index[size_t(columns.first)]) * kChannels,
+                columns.count);
             continue;
         }
         for (int i = 0; i < width; ++i) {
@@ -129,8 +129,18 @@ void WalkNearestAxisAligned(CQELDib& destination, const CQELDib& source, const C
     }
 }
 
-template <class Combine>
-void WalkNearest(CQELDib& destination, const CQELDib& source, bool fullMapping, Combine combine) {
+// Combines a run of pixels with as many consecutive source pixels, one by
+// one.
+template <class Combine> auto PixelByPixel(Combine combine) {
+    return [combine](BYTE* pixels, const BYTE* from, int count) {
+        for (int k = 0; k < count; ++k)
+            combine(pixels + size_t(k) * kChannels, from + size_t(k) * kChannels);
+    };
+}
+
+template <class Combine, class Run>
+void WalkNearest(CQELDib& destination, const CQELDib& source, bool fullMapping, Combine combine,
+                 Run run) {
     if (!destination.HasPixels())
         return;
     if (fullMapping && !ViewMappingInvertible())
@@ -141,7 +151,7 @@ void WalkNearest(CQELDib& destination, const CQELDib& source, bool fullMapping, 
         return;
     const CQELMatrix m = CQELMain::GetTopMatrix();
     if (DibFastPathsEnabled() && m.b == 0 && m.c == 0) {
-        WalkNearestAxisAligned(destination, source, m, combine);
+        WalkNearestAxisAligned(destination, source, m, combine, run);
         return;
     }
     const int sourceWidth = source.GetWidth();
@@ -234,9 +244,9 @@ std::vector<AxisSample>& ScratchSamples() {
 // columns' fractions are all 0 the weights are 1, 0, 0, 0 and every sum is
 // exactly the lower neighbour's byte, so the row is combined straight from
 // it.
-template <class Combine>
+template <class Combine, class Run>
 void WalkBilinearAxisAligned(CQELDib& destination, const CQELDib& source, const CQELMatrix& m,
-                             Combine combine) {
+                             Combine combine, Run run) {
     const BYTE* from = source.GetBits();
     const int sourceWidth = source.GetWidth();
     const int sourceHeight = source.GetHeight();
@@ -271,13 +281,8 @@ void WalkBilinearAxisAligned(CQELDib& destination, const CQELDib& source, const 
         const BYTE* highRow = row.highInside ? from + size_t(row.index + 1) * rowBytes : nullptr;
         if (wholeColumns && row.fraction == 0 && whole.contiguous) {
             // A whole position lies inside, so its lower neighbours do.
-            BYTE* pixel = pixels + size_t(whole.first) * kChannels;
-            const BYTE* run = lowRow + size_t(whole.index[size_t(whole.first)]) * kChannels;
-            for (int k = 0; k < whole.count; ++k) {
-                const BYTE* value = run + size_t(k) * kChannels;
-                combine(pixel + size_t(k) * kChannels,
-                        Sample{value[0], value[1], value[2], value[3]});
-            }
+            run(pixels + size_t(whole.first) * kChannels,
+                lowRow + size_t(whole.index[size_t(whole.first)]) * kChannels, whole.count);
             continue;
         }
         for (int i = 0; i < width; ++i) {
@@ -290,8 +295,20 @@ void WalkBilinearAxisAligned(CQELDib& destination, const CQELDib& source, const 
     }
 }
 
-template <class Combine>
-void WalkBilinear(CQELDib& destination, const CQELDib& source, bool fullMapping, Combine combine) {
+// Combines a run of pixels with as many consecutive source pixels taken as
+// samples, one by one.
+template <class Combine> auto SampleBySample(Combine combine) {
+    return [combine](BYTE* pixels, const BYTE* from, int count) {
+        for (int k = 0; k < count; ++k) {
+            const BYTE* value = from + size_t(k) * kChannels;
+            combine(pixels + size_t(k) * kChannels, Sample{value[0], value[1], value[2], value[3]});
+        }
+    };
+}
+
+template <class Combine, class Run>
+void WalkBilinear(CQELDib& destination, const CQELDib& source, bool fullMapping, Combine combine,
+                  Run run) {
     if (!destination.HasPixels())
         return;
     if (fullMapping && !ViewMappingInvertible())
@@ -302,7 +319,7 @@ void WalkBilinear(CQELDib& destination, const CQELDib& source, bool fullMapping,
         return;
     const CQELMatrix m = CQELMain::GetTopMatrix();
     if (DibFastPathsEnabled() && m.b == 0 && m.c == 0) {
-        WalkBilinearAxisAligned(destination, source, m, combine);
+        WalkBilinearAxisAligned(destination, source, m, combine, run);
         return;
     }
     const int sourceWidth = source.GetWidth();
@@ -347,6 +364,82 @@ void WalkBilinear(CQELDib& destination, const CQELDib& source, bool fullMapping,
     }
 }
 
+template <class Combine>
+void WalkNearest(CQELDib& destination, const CQELDib& source, bool fullMapping, Combine combine) {
+    WalkNearest(destination, source, fullMapping, combine, PixelByPixel(combine));
+}
+
+template <class Combine>
+void WalkBilinear(CQELDib& destination, const CQELDib& source, bool fullMapping, Combine combine) {
+    WalkBilinear(destination, source, fullMapping, combine, SampleBySample(combine));
+}
+
+// Runs of whole source pixels, two pixels (eight bytes widened to 16 bits)
+// at a time; every intermediate value stays within 16 bits. Returns how
+// many pixels it combined: an odd last one is left to the caller.
+using Bytes8 = uint8_t __attribute__((vector_size(8)));
+using Lanes8 = uint16_t __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline Lanes8 Widen(const BYTE* bytes) {
+    Bytes8 narrow;
+    std::memcpy(&narrow, bytes, sizeof narrow);
+    return __builtin_convertvector(narrow, Lanes8);
+}
+
+[[gnu::always_inline]] inline void Narrow(BYTE* bytes, Lanes8 lanes) {
+    const Bytes8 narrow = __builtin_convertvector(lanes, Bytes8);
+    std::memcpy(bytes, &narrow, sizeof narrow);
+}
+
+constexpr Lanes8 kTransparencyLanes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
+
+// Blending by q = source transparency + 1: s·256 + (d − s)·q equals
+// s·(256 − q) + d·q, at most 255·256. With `smoothTransparency` the
+// transparency byte becomes (q·(t + 256 − q)) >> 8 (at most 65280 before
+// the shift) instead of blending like the colours.
+int BlendRun(BYTE* pixels, const BYTE* from, int count, bool smoothTransparency) {
+    const Lanes8 whole = {256, 256, 256, 256, 256, 256, 256, 256};
+    const Lanes8 one = {1, 1, 1, 1, 1, 1, 1, 1};
+    int k = 0;
+    for (; k + 2 <= count; k += 2) {
+        BYTE* pixel = pixels + size_t(k) * kChannels;
+        const Lanes8 source = Widen(from + size_t(k) * kChannels);
+        const Lanes8 destination = Widen(pixel);
+        const Lanes8 q = __builtin_shuffle(source, Lanes8{3, 3, 3, 3, 7, 7, 7, 7}) + one;
+        Lanes8 result = (source * (whole - q) + destination * q) >> 8;
+        if (smoothTransparency) {
+            const Lanes8 transparency = (q * (destination + whole - q)) >> 8;
+            result = (result & ~kTransparencyLanes) | (transparency & kTransparencyLanes);
+        }
+        Narrow(pixel, result);
+    }
+    return k;
+}
+
+// Copying: each colour (s·255 + d) >> 8 (at most 65280 + 255 before the
+// shift), the transparency byte the source's.
+int CopyRun(BYTE* pixels, const BYTE* from, int count) {
+    const Lanes8 full = {255, 255, 255, 255, 255, 255, 255, 255};
+    int k = 0;
+    for (; k + 2 <= count; k += 2) {
+        BYTE* pixel = pixels + size_t(k) * kChannels;
+        const Lanes8 source = Widen(from + size_t(k) * kChannels);
+        const Lanes8 colour = (source * full + Widen(pixel)) >> 8;
+        Narrow(pixel, (colour & ~kTransparencyLanes) | (source & kTransparencyLanes));
+    }
+    return k;
+}
+
+// A run through the two-pixel combiner, its odd last pixel through the
+// per-pixel one.
+template <class Vector, class Single> auto Runs(Vector vector, Single single) {
+    return [vector, single](BYTE* pixels, const BYTE* from, int count) {
+        const int done = vector(pixels, from, count);
+        const size_t at = size_t(done) * kChannels;
+        single(pixels + at, from + at, count - done);
+    };
+}
+
 int FadeWeight(int fade) {
     // A negative fade would push the bytes out of range.
     return std::clamp(fade, -1, 255) + 1;
@@ -360,39 +453,50 @@ void CrossFadePixel(BYTE* pixel, const int source[kChannels], int weight) {
 } // namespace
 
 void CQELDib::BlendMapped(const CQELDib& source) {
-    WalkNearest(*this, source, true, [](BYTE* pixel, const BYTE* from) {
+    auto blend = [](BYTE* pixel, const BYTE* from) {
         const int q = from[3] + 1;
         for (int c = 0; c < 3; ++c)
             pixel[c] = BYTE((from[c] * 256 + (pixel[c] - from[c]) * q) >> 8);
         pixel[3] = BYTE((from[3] * 256 + (pixel[3] - from[3]) * q) >> 8);
-    });
+    };
+    WalkNearest(*this, source, true, blend,
+                Runs([](BYTE* pixels, const BYTE* from,
+                        int count) { return BlendRun(pixels, from, count, false); },
+                     PixelByPixel(blend)));
 }
 
 void CQELDib::CopyMapped(const CQELDib& source) {
-    WalkNearest(*this, source, true, [](BYTE* pixel, const BYTE* from) {
+    auto copy = [](BYTE* pixel, const BYTE* from) {
         for (int c = 0; c < 3; ++c)
             pixel[c] = BYTE((from[c] * 255 + pixel[c]) >> 8);
         pixel[3] = from[3];
-    });
+    };
+    WalkNearest(*this, source, true, copy, Runs(CopyRun, PixelByPixel(copy)));
 }
 
 void CQELDib::BlendMappedSmooth(const CQELDib& source) {
-    WalkBilinear(*this, source, true, [](BYTE* pixel, Sample sample) {
+    auto blend = [](BYTE* pixel, Sample sample) {
         const int q = std::min(sample.transparency + 1, 256);
         const int colour[3] = {sample.blue, sample.green, sample.red};
         for (int c = 0; c < 3; ++c)
             pixel[c] = BYTE((colour[c] * 256 + (pixel[c] - colour[c]) * q) >> 8);
         pixel[3] = BYTE((q * (pixel[3] + 256 - q)) >> 8);
-    });
+    };
+    // Whole source pixels have transparency at most 255: q is t + 1.
+    WalkBilinear(*this, source, true, blend,
+                 Runs([](BYTE* pixels, const BYTE* from,
+                         int count) { return BlendRun(pixels, from, count, true); },
+                      SampleBySample(blend)));
 }
 
 void CQELDib::CopyMappedSmooth(const CQELDib& source) {
-    WalkBilinear(*this, source, true, [](BYTE* pixel, Sample sample) {
+    auto copy = [](BYTE* pixel, Sample sample) {
         const int colour[3] = {sample.blue, sample.green, sample.red};
         for (int c = 0; c < 3; ++c)
             pixel[c] = BYTE((colour[c] * 255 + pixel[c]) >> 8);
         pixel[3] = BYTE(std::min(sample.transparency, 255));
-    });
+    };
+    WalkBilinear(*this, source, true, copy, Runs(CopyRun, SampleBySample(copy)));
 }
 
 void CQELDib::CopyMappedClamped(const CQELDib& source) {
