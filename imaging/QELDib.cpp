@@ -145,7 +145,9 @@ int CQELDib::CreateSection(int width, int height) {
 int CQELDib::Create(int width, int height, COLORREF colour) {
     if (!CreateSection(width, height))
         return 0;
-    Fill(colour);
+    // A new section's memory is zeroed already.
+    if (ColorToPixel(colour) != 0)
+        Fill(colour);
     return 1;
 }
 

@@ -258,7 +258,8 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
             } else {
                 oldPen = static_cast<CPen*>(memory.SelectStockObject(WHITE_PEN));
             }
-            memory.PatBlt(0, 0, width, height, BLACKNESS);
+            // The raster was created black: clearing it with BLACKNESS would
+            // write the same zeros again.
             const CPoint oldViewport = memory.SetViewportOrg(-left, -top);
             memory.SetBrushOrg((-left) % 8, (-top) % 8);
             const bool open = geometry->IsOpen() != FALSE;
