@@ -124,6 +124,19 @@ void CQELDib::MergeOutline(int, const CQELDib& source, int key, int, COLORREF co
     MergeOutlineWords(Words(m_bits), from, PixelCount(), keyValue, outline, outside);
 }
 
+void CQELDib::MergeOutlineFlat(uint32_t white, uint32_t black, COLORREF fill, COLORREF colour) {
+    if (!m_bits)
+        return;
+    const uint32_t inside = ColorToPixel(fill);
+    const uint32_t outline = ColorToPixel(colour);
+    const uint32_t outside = (outline & kColourMask) | kTransparent;
+    uint32_t* __restrict pixels = Words(m_bits);
+    ForEachPixel(PixelCount(), [=](size_t i) {
+        const uint32_t drawn = pixels[i] & kColourMask;
+        pixels[i] = drawn == white ? inside : drawn == black ? outside : outline;
+    });
+}
+
 void CQELDib::MergeOutlineKeyed(int, const CQELDib& other, int key, COLORREF colour,
                                 uint32_t outside) {
     if (!CanMerge(other))
