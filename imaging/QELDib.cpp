@@ -1,5 +1,7 @@
 #include "imaging/QELDib.h"
 
+#include "imaging/QELDibFastPaths.h"
+
 #include "platform/gdi/Gdi.h"
 
 #include <algorithm>
@@ -16,10 +18,24 @@ namespace {
 
 CQELDib* s_table[CQELDib::kMaxRasters] = {};
 int s_tableCount = 0;
+bool s_fastPaths = true;
 
+// A word repeated over the pixels: the first few words are written one by
+// one, then the filled part is copied onto the rest in growing blocks
+// (at most a few kilobytes, so that the copies read from the cache).
 void FillWords(BYTE* bits, size_t count, uint32_t word) {
     auto* pixels = reinterpret_cast<uint32_t*>(bits);
-    std::fill(pixels, pixels + count, word);
+    constexpr size_t kFirstWords = 16;
+    constexpr size_t kLargestBlock = 1024;
+    const size_t first = std::min(count, kFirstWords);
+    for (size_t i = 0; i < first; ++i)
+        pixels[i] = word;
+    size_t filled = first;
+    while (filled < count) {
+        const size_t block = std::min({filled, kLargestBlock, count - filled});
+        std::memcpy(pixels + filled, pixels, block * sizeof(uint32_t));
+        filled += block;
+    }
 }
 
 BYTE ClampByte(int value) {
@@ -27,6 +43,14 @@ BYTE ClampByte(int value) {
 }
 
 } // namespace
+
+bool DibFastPathsEnabled() {
+    return s_fastPaths;
+}
+
+void SetDibFastPathsEnabled(bool enabled) {
+    s_fastPaths = enabled;
+}
 
 CQELDib::CQELDib() {
     Register();
@@ -121,7 +145,9 @@ int CQELDib::CreateSection(int width, int height) {
 int CQELDib::Create(int width, int height, COLORREF colour) {
     if (!CreateSection(width, height))
         return 0;
-    Fill(colour);
+    // A new section's memory is zeroed already.
+    if (ColorToPixel(colour) != 0)
+        Fill(colour);
     return 1;
 }
 

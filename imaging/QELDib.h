@@ -143,6 +143,11 @@ public:
     // Key: the colour; 0: the source pixel; 255: the colour, fully
     // transparent. Other transparency values leave the pixel alone.
     void MergeOutline(int, const CQELDib& source, int key, int, COLORREF colour);
+    // MaskFromKeyColors (white 0, black 255, other colours `key`) and then
+    // MergeOutline (key, a raster of `fill` everywhere, key, colour) in one
+    // pass: white pixels take the fill's word, black ones the colour fully
+    // transparent, every other one the colour.
+    void MergeOutlineFlat(uint32_t white, uint32_t black, COLORREF fill, COLORREF colour);
     // As MergeOutline, but transparency 255 takes `outside` as it stands.
     void MergeOutlineKeyed(int, const CQELDib& other, int key, COLORREF colour, uint32_t outside);
     void CrossFade(const CQELDib& other, int fade);

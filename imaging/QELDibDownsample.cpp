@@ -25,6 +25,74 @@ constexpr size_t kSparePixels = 51;
 // trunc(256 / samples) and a shift; every sum then fits 16 bits.
 constexpr int64_t kMaxScaledSamples = 256;
 
+// Eight bytes and eight 16-bit sums, one SSE register's worth.
+using Bytes8 = uint8_t __attribute__((vector_size(8)));
+using Sums8 = uint16_t __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline Sums8 Widen(const BYTE* bytes) {
+    Bytes8 narrow;
+    std::memcpy(&narrow, bytes, sizeof narrow);
+    return __builtin_convertvector(narrow, Sums8);
+}
+
+// columns[i] (+)= lower[i] + upper[i] along one row, eight values at a time.
+template <bool kAdd>
+void SumRowPair(uint16_t* columns, const BYTE* lower, const BYTE* upper, size_t count) {
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        Sums8 sum = Widen(lower + i) + Widen(upper + i);
+        if constexpr (kAdd) {
+            Sums8 before;
+            std::memcpy(&before, columns + i, sizeof before);
+            sum += before;
+        }
+        std::memcpy(columns + i, &sum, sizeof sum);
+    }
+    for (; i < count; ++i)
+        columns[i] = uint16_t((kAdd ? columns[i] : 0) + lower[i] + upper[i]);
+}
+
+// columns[i] = the sum of four rows' values (two block rows with the rows
+// one further), eight values at a time.
+void SumFourRows(uint16_t* columns, const BYTE* first, const BYTE* second, const BYTE* third,
+                 const BYTE* fourth, size_t count) {
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const Sums8 sum =
+            Widen(first + i) + Widen(second + i) + Widen(third + i) + Widen(fourth + i);
+        std::memcpy(columns + i, &sum, sizeof sum);
+    }
+    for (; i < count; ++i)
+        columns[i] = uint16_t(first[i] + second[i] + third[i] + fourth[i]);
+}
+
+// Blocks two source pixels wide: each pair of pixels' sums (lanes 0-3 and
+// 4-7 of a vector) is added, scaled, shifted and narrowed, two output
+// pixels at a time.
+void ScaleColumnPairs(BYTE* out, const uint16_t* columns, int width, int scale) {
+    int x = 0;
+    const Sums8 factor = {uint16_t(scale), uint16_t(scale), uint16_t(scale), uint16_t(scale),
+                          uint16_t(scale), uint16_t(scale), uint16_t(scale), uint16_t(scale)};
+    for (; x + 2 <= width; x += 2) {
+        Sums8 left;
+        Sums8 right;
+        std::memcpy(&left, columns + size_t(x) * 8, sizeof left);
+        std::memcpy(&right, columns + size_t(x) * 8 + 8, sizeof right);
+        left += __builtin_shuffle(left, Sums8{4, 5, 6, 7, 0, 1, 2, 3});
+        right += __builtin_shuffle(right, Sums8{4, 5, 6, 7, 0, 1, 2, 3});
+        const Sums8 both =
+            (__builtin_shuffle(left, right, Sums8{0, 1, 2, 3, 8, 9, 10, 11}) * factor) >> 8;
+        const Bytes8 pixels = __builtin_convertvector(both, Bytes8);
+        std::memcpy(out + size_t(x) * kChannels, &pixels, sizeof pixels);
+    }
+    for (; x < width; ++x)
+        for (int k = 0; k < kChannels; ++k) {
+            const size_t at = size_t(x) * 8 + size_t(k);
+            out[size_t(x) * kChannels + size_t(k)] =
+                BYTE(((columns[at] + columns[at + 4]) * scale) >> 8);
+        }
+}
+
 // The box filter for blocks of at most 256 samples. Each block row and the
 // row above it are first summed per source column, then the columns of a
 // block are added; both loops run straight along memory.
@@ -35,23 +103,40 @@ void BoxFilterScaled(BYTE* target, int width, int height, const BYTE* source, in
     // Truncated: factors whose sample count does not divide 256 come out
     // slightly darker (factor 3: 14 / 256 instead of 1 / 18).
     const int scale = int(256.0 / double(samples));
-    std::vector<uint16_t> columns(sourceValues);
+    // Kept between calls: every row of every reduction overwrites it first.
+    static std::vector<uint16_t> columns;
+    if (columns.size() < sourceValues)
+        columns.resize(sourceValues);
     for (int outRow = 0; outRow < height; ++outRow) {
-        std::fill(columns.begin(), columns.end(), uint16_t(0));
-        for (int sub = 0; sub < factorY; ++sub) {
-            int row = outRow * factorY + sub;
-            // The sample one row further; the last row pairs with itself.
-            int next = std::min(row + 1, sourceHeight - 1);
-            const BYTE* lower = source + size_t(row) * sourceValues;
-            const BYTE* upper = source + size_t(next) * sourceValues;
-            for (size_t i = 0; i < sourceValues; ++i)
-                columns[i] = uint16_t(columns[i] + lower[i] + upper[i]);
+        // Block row `sub` and the row one further; the last row pairs with
+        // itself.
+        auto lower = [&](int sub) {
+            return source + size_t(outRow * factorY + sub) * sourceValues;
+        };
+        auto upper = [&](int sub) {
+            return source +
+                   size_t(std::min(outRow * factorY + sub + 1, sourceHeight - 1)) * sourceValues;
+        };
+        int sub = 0;
+        if (factorY >= 2) {
+            SumFourRows(columns.data(), lower(0), upper(0), lower(1), upper(1), sourceValues);
+            sub = 2;
+        } else {
+            SumRowPair<false>(columns.data(), lower(0), upper(0), sourceValues);
+            sub = 1;
+        }
+        for (; sub < factorY; ++sub)
+            SumRowPair<true>(columns.data(), lower(sub), upper(sub), sourceValues);
+        // A block's sum is at most 256 * 255 and its product with the scale
+        // at most 65280: it fits 16 bits, and the shifted result is at most
+        // 255 without a cap.
+        BYTE* out = target + size_t(outRow) * size_t(width) * kChannels;
+        if (factorX == 2) {
+            ScaleColumnPairs(out, columns.data(), width, scale);
+            continue;
         }
         // The four 16-bit channel sums of a pixel travel together in one
-        // 64-bit word: a block's sum is at most 256 * 255 and its product
-        // with the scale at most 65280, so no lane carries into the next,
-        // and the shifted result is at most 255 without a cap.
-        BYTE* out = target + size_t(outRow) * size_t(width) * kChannels;
+        // 64-bit word, and no lane carries into the next.
         const uint16_t* column = columns.data();
         for (int x = 0; x < width; ++x, out += kChannels) {
             uint64_t sum = 0;

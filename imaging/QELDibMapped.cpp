@@ -5,7 +5,11 @@
 // under it this way.
 #include "imaging/QELDib.h"
 
+#include "imaging/QELDibFastPaths.h"
+
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -48,8 +52,95 @@ public:
 // and the source pixel that truncation of the mapped position selects.
 // Positions are tested as doubles before they become integers, so that
 // positions far outside (or not numbers at all) are simply skipped.
-template <class Combine>
-void WalkNearest(CQELDib& destination, const CQELDib& source, bool fullMapping, Combine combine) {
+// With no rotation or skew (both off-diagonal terms exactly 0), u no longer
+// depends on the row nor v on the column: the products with the zero terms
+// are zeros, which change no sum's value. The source column of every
+// destination column is then found once per transfer, and where the source
+// columns of a row follow one another the row is combined as one run.
+struct AxisColumns {
+    // Source pixel index per destination column, -1 where none lands.
+    std::vector<int> index;
+    int first = 0;
+    int count = 0;
+    bool contiguous = true;
+};
+
+// The tables live between transfers: a page of objects reuses them.
+AxisColumns& ScratchColumns() {
+    static AxisColumns columns;
+    return columns;
+}
+
+void FindRun(AxisColumns& columns) {
+    const int width = int(columns.index.size());
+    int first = 0;
+    while (first < width && columns.index[size_t(first)] < 0)
+        ++first;
+    int last = width - 1;
+    while (last >= first && columns.index[size_t(last)] < 0)
+        --last;
+    columns.first = first;
+    columns.count = last - first + 1;
+    columns.contiguous = true;
+    for (int i = first; i <= last; ++i)
+        if (columns.index[size_t(i)] != columns.index[size_t(first)] + (i - first))
+            columns.contiguous = false;
+}
+
+template <class Combine, class Run>
+void WalkNearestAxisAligned(CQELDib& destination, const CQELDib& source, const CQELMatrix& m,
+                            Combine combine, Run run) {
+    const BYTE* from = source.GetBits();
+    const int sourceWidth = source.GetWidth();
+    const int sourceHeight = source.GetHeight();
+    const int width = destination.GetWidth();
+    const int height = destination.GetHeight();
+    const double firstX = double(destination.GetOriginX());
+    const double firstY = double(destination.GetOriginY());
+    AxisColumns& columns = ScratchColumns();
+    columns.index.resize(size_t(width));
+    for (int i = 0; i < width; ++i) {
+        const double x = firstX + i;
+        const double u = m.a * x + m.c * firstY + m.tx;
+        columns.index[size_t(i)] = u > -1 && u < sourceWidth ? int(u) : -1;
+    }
+    FindRun(columns);
+    if (columns.count <= 0)
+        return;
+    const size_t rowBytes = size_t(sourceWidth) * kChannels;
+    for (int j = 0; j < height; ++j) {
+        const double y = firstY + j;
+        const double v = m.b * firstX + m.d * y + m.ty;
+        if (!(v > -1 && v < sourceHeight))
+            continue;
+        const BYTE* sourceRow = from + size_t(int(v)) * rowBytes;
+        BYTE* row = destination.GetBits() + size_t(j) * size_t(width) * kChannels;
+        if (columns.contiguous) {
+            BYTE* pixel = row + size_t(columns.first) * kChannels;
+            run(pixel, sourceRow + size_t(columns.index[size_t(columns.first)]) * kChannels,
+                columns.count);
+            continue;
+        }
+        for (int i = 0; i < width; ++i) {
+            const int column = columns.index[size_t(i)];
+            if (column >= 0)
+                combine(row + size_t(i) * kChannels, sourceRow + size_t(column) * kChannels);
+        }
+    }
+}
+
+// Combines a run of pixels with as many consecutive source pixels, one by
+// one.
+template <class Combine> auto PixelByPixel(Combine combine) {
+    return [combine](BYTE* pixels, const BYTE* from, int count) {
+        for (int k = 0; k < count; ++k)
+            combine(pixels + size_t(k) * kChannels, from + size_t(k) * kChannels);
+    };
+}
+
+template <class Combine, class Run>
+void WalkNearest(CQELDib& destination, const CQELDib& source, bool fullMapping, Combine combine,
+                 Run run) {
     if (!destination.HasPixels())
         return;
     if (fullMapping && !ViewMappingInvertible())
@@ -59,6 +150,10 @@ void WalkNearest(CQELDib& destination, const CQELDib& source, bool fullMapping, 
     if (!from)
         return;
     const CQELMatrix m = CQELMain::GetTopMatrix();
+    if (DibFastPathsEnabled() && m.b == 0 && m.c == 0) {
+        WalkNearestAxisAligned(destination, source, m, combine, run);
+        return;
+    }
     const int sourceWidth = source.GetWidth();
     const int sourceHeight = source.GetHeight();
     const int width = destination.GetWidth();
@@ -84,8 +179,136 @@ void WalkNearest(CQELDib& destination, const CQELDib& source, bool fullMapping, 
 // each touched pixel gets the weighted mean of its four source neighbours,
 // neighbours outside the source counting as this pixel's colour, fully
 // transparent.
-template <class Combine>
-void WalkBilinear(CQELDib& destination, const CQELDib& source, bool fullMapping, Combine combine) {
+// One axis of the bilinear sampler without rotation or skew: the lower
+// neighbour's index, its weight 1 - f and the upper one's f, and which of
+// the two lie inside the source.
+struct AxisSample {
+    bool valid = false;
+    bool lowInside = false;
+    bool highInside = false;
+    int index = 0;
+    double fraction = 0;
+    double rest = 0;
+};
+
+AxisSample SampleAxis(double position, int size) {
+    AxisSample sample;
+    if (!(position > -1 && position < size))
+        return sample;
+    sample.valid = true;
+    // Above -1, truncating position + 1 rounds down.
+    sample.index = int(position + 1) - 1;
+    sample.fraction = position - sample.index;
+    sample.rest = 1 - sample.fraction;
+    sample.lowInside = sample.index >= 0;
+    sample.highInside = sample.index + 1 < size;
+    return sample;
+}
+
+std::vector<AxisSample>& ScratchSamples() {
+    static std::vector<AxisSample> samples;
+    return samples;
+}
+
+// The four neighbours' weighted sums in the general walk's order; a
+// neighbour outside the source is the destination pixel's colour, fully
+// transparent.
+[[gnu::always_inline]] inline Sample Interpolate(const BYTE* pixel, const AxisSample& column,
+                                                 const AxisSample& row, const BYTE* lowRow,
+                                                 const BYTE* highRow) {
+    const BYTE outside[kChannels] = {pixel[0], pixel[1], pixel[2], BYTE(kTransparent)};
+    const size_t low = size_t(column.index) * kChannels;
+    const bool lowColumn = column.lowInside;
+    const bool highColumn = column.highInside;
+    const BYTE* n0 = lowColumn && row.lowInside ? lowRow + low : outside;
+    const BYTE* n1 = highColumn && row.lowInside ? lowRow + low + kChannels : outside;
+    const BYTE* n2 = lowColumn && row.highInside ? highRow + low : outside;
+    const BYTE* n3 = highColumn && row.highInside ? highRow + low + kChannels : outside;
+    const double w0 = column.rest * row.rest;
+    const double w1 = column.fraction * row.rest;
+    const double w2 = column.rest * row.fraction;
+    const double w3 = column.fraction * row.fraction;
+    double sums[kChannels];
+    for (int c = 0; c < kChannels; ++c) {
+        double sum = 0;
+        sum += w0 * n0[c];
+        sum += w1 * n1[c];
+        sum += w2 * n2[c];
+        sum += w3 * n3[c];
+        sums[c] = sum;
+    }
+    return Sample{int(sums[0]), int(sums[1]), int(sums[2]), int(sums[3])};
+}
+
+// The bilinear walk without rotation or skew. Where a row's and its
+// columns' fractions are all 0 the weights are 1, 0, 0, 0 and every sum is
+// exactly the lower neighbour's byte, so the row is combined straight from
+// it.
+template <class Combine, class Run>
+void WalkBilinearAxisAligned(CQELDib& destination, const CQELDib& source, const CQELMatrix& m,
+                             Combine combine, Run run) {
+    const BYTE* from = source.GetBits();
+    const int sourceWidth = source.GetWidth();
+    const int sourceHeight = source.GetHeight();
+    const int width = destination.GetWidth();
+    const int height = destination.GetHeight();
+    const double firstX = double(destination.GetOriginX());
+    const double firstY = double(destination.GetOriginY()) + 1;
+    std::vector<AxisSample>& samples = ScratchSamples();
+    samples.resize(size_t(width));
+    AxisColumns& whole = ScratchColumns();
+    whole.index.resize(size_t(width));
+    bool wholeColumns = true;
+    for (int i = 0; i < width; ++i) {
+        const double x = firstX + i;
+        const AxisSample column = SampleAxis(m.a * x + m.c * firstY + m.tx, sourceWidth);
+        samples[size_t(i)] = column;
+        whole.index[size_t(i)] = column.valid ? column.index : -1;
+        if (column.valid && column.fraction != 0)
+            wholeColumns = false;
+    }
+    FindRun(whole);
+    if (whole.count <= 0)
+        return;
+    const size_t rowBytes = size_t(sourceWidth) * kChannels;
+    for (int j = 0; j < height; ++j) {
+        const double y = firstY + j;
+        const AxisSample row = SampleAxis(m.b * firstX + m.d * y + m.ty, sourceHeight);
+        if (!row.valid)
+            continue;
+        BYTE* pixels = destination.GetBits() + size_t(j) * size_t(width) * kChannels;
+        const BYTE* lowRow = row.lowInside ? from + size_t(row.index) * rowBytes : nullptr;
+        const BYTE* highRow = row.highInside ? from + size_t(row.index + 1) * rowBytes : nullptr;
+        if (wholeColumns && row.fraction == 0 && whole.contiguous) {
+            // A whole position lies inside, so its lower neighbours do.
+            run(pixels + size_t(whole.first) * kChannels,
+                lowRow + size_t(whole.index[size_t(whole.first)]) * kChannels, whole.count);
+            continue;
+        }
+        for (int i = 0; i < width; ++i) {
+            const AxisSample& column = samples[size_t(i)];
+            if (!column.valid)
+                continue;
+            BYTE* pixel = pixels + size_t(i) * kChannels;
+            combine(pixel, Interpolate(pixel, column, row, lowRow, highRow));
+        }
+    }
+}
+
+// Combines a run of pixels with as many consecutive source pixels taken as
+// samples, one by one.
+template <class Combine> auto SampleBySample(Combine combine) {
+    return [combine](BYTE* pixels, const BYTE* from, int count) {
+        for (int k = 0; k < count; ++k) {
+            const BYTE* value = from + size_t(k) * kChannels;
+            combine(pixels + size_t(k) * kChannels, Sample{value[0], value[1], value[2], value[3]});
+        }
+    };
+}
+
+template <class Combine, class Run>
+void WalkBilinear(CQELDib& destination, const CQELDib& source, bool fullMapping, Combine combine,
+                  Run run) {
     if (!destination.HasPixels())
         return;
     if (fullMapping && !ViewMappingInvertible())
@@ -95,6 +318,10 @@ void WalkBilinear(CQELDib& destination, const CQELDib& source, bool fullMapping,
     if (!from)
         return;
     const CQELMatrix m = CQELMain::GetTopMatrix();
+    if (DibFastPathsEnabled() && m.b == 0 && m.c == 0) {
+        WalkBilinearAxisAligned(destination, source, m, combine, run);
+        return;
+    }
     const int sourceWidth = source.GetWidth();
     const int sourceHeight = source.GetHeight();
     const int width = destination.GetWidth();
@@ -137,6 +364,82 @@ void WalkBilinear(CQELDib& destination, const CQELDib& source, bool fullMapping,
     }
 }
 
+template <class Combine>
+void WalkNearest(CQELDib& destination, const CQELDib& source, bool fullMapping, Combine combine) {
+    WalkNearest(destination, source, fullMapping, combine, PixelByPixel(combine));
+}
+
+template <class Combine>
+void WalkBilinear(CQELDib& destination, const CQELDib& source, bool fullMapping, Combine combine) {
+    WalkBilinear(destination, source, fullMapping, combine, SampleBySample(combine));
+}
+
+// Runs of whole source pixels, two pixels (eight bytes widened to 16 bits)
+// at a time; every intermediate value stays within 16 bits. Returns how
+// many pixels it combined: an odd last one is left to the caller.
+using Bytes8 = uint8_t __attribute__((vector_size(8)));
+using Lanes8 = uint16_t __attribute__((vector_size(16)));
+
+[[gnu::always_inline]] inline Lanes8 Widen(const BYTE* bytes) {
+    Bytes8 narrow;
+    std::memcpy(&narrow, bytes, sizeof narrow);
+    return __builtin_convertvector(narrow, Lanes8);
+}
+
+[[gnu::always_inline]] inline void Narrow(BYTE* bytes, Lanes8 lanes) {
+    const Bytes8 narrow = __builtin_convertvector(lanes, Bytes8);
+    std::memcpy(bytes, &narrow, sizeof narrow);
+}
+
+constexpr Lanes8 kTransparencyLanes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
+
+// Blending by q = source transparency + 1: s·256 + (d − s)·q equals
+// s·(256 − q) + d·q, at most 255·256. With `smoothTransparency` the
+// transparency byte becomes (q·(t + 256 − q)) >> 8 (at most 65280 before
+// the shift) instead of blending like the colours.
+int BlendRun(BYTE* pixels, const BYTE* from, int count, bool smoothTransparency) {
+    const Lanes8 whole = {256, 256, 256, 256, 256, 256, 256, 256};
+    const Lanes8 one = {1, 1, 1, 1, 1, 1, 1, 1};
+    int k = 0;
+    for (; k + 2 <= count; k += 2) {
+        BYTE* pixel = pixels + size_t(k) * kChannels;
+        const Lanes8 source = Widen(from + size_t(k) * kChannels);
+        const Lanes8 destination = Widen(pixel);
+        const Lanes8 q = __builtin_shuffle(source, Lanes8{3, 3, 3, 3, 7, 7, 7, 7}) + one;
+        Lanes8 result = (source * (whole - q) + destination * q) >> 8;
+        if (smoothTransparency) {
+            const Lanes8 transparency = (q * (destination + whole - q)) >> 8;
+            result = (result & ~kTransparencyLanes) | (transparency & kTransparencyLanes);
+        }
+        Narrow(pixel, result);
+    }
+    return k;
+}
+
+// Copying: each colour (s·255 + d) >> 8 (at most 65280 + 255 before the
+// shift), the transparency byte the source's.
+int CopyRun(BYTE* pixels, const BYTE* from, int count) {
+    const Lanes8 full = {255, 255, 255, 255, 255, 255, 255, 255};
+    int k = 0;
+    for (; k + 2 <= count; k += 2) {
+        BYTE* pixel = pixels + size_t(k) * kChannels;
+        const Lanes8 source = Widen(from + size_t(k) * kChannels);
+        const Lanes8 colour = (source * full + Widen(pixel)) >> 8;
+        Narrow(pixel, (colour & ~kTransparencyLanes) | (source & kTransparencyLanes));
+    }
+    return k;
+}
+
+// A run through the two-pixel combiner, its odd last pixel through the
+// per-pixel one.
+template <class Vector, class Single> auto Runs(Vector vector, Single single) {
+    return [vector, single](BYTE* pixels, const BYTE* from, int count) {
+        const int done = vector(pixels, from, count);
+        const size_t at = size_t(done) * kChannels;
+        single(pixels + at, from + at, count - done);
+    };
+}
+
 int FadeWeight(int fade) {
     // A negative fade would push the bytes out of range.
     return std::clamp(fade, -1, 255) + 1;
@@ -150,39 +453,50 @@ void CrossFadePixel(BYTE* pixel, const int source[kChannels], int weight) {
 } // namespace
 
 void CQELDib::BlendMapped(const CQELDib& source) {
-    WalkNearest(*this, source, true, [](BYTE* pixel, const BYTE* from) {
+    auto blend = [](BYTE* pixel, const BYTE* from) {
         const int q = from[3] + 1;
         for (int c = 0; c < 3; ++c)
             pixel[c] = BYTE((from[c] * 256 + (pixel[c] - from[c]) * q) >> 8);
         pixel[3] = BYTE((from[3] * 256 + (pixel[3] - from[3]) * q) >> 8);
-    });
+    };
+    WalkNearest(*this, source, true, blend,
+                Runs([](BYTE* pixels, const BYTE* from,
+                        int count) { return BlendRun(pixels, from, count, false); },
+                     PixelByPixel(blend)));
 }
 
 void CQELDib::CopyMapped(const CQELDib& source) {
-    WalkNearest(*this, source, true, [](BYTE* pixel, const BYTE* from) {
+    auto copy = [](BYTE* pixel, const BYTE* from) {
         for (int c = 0; c < 3; ++c)
             pixel[c] = BYTE((from[c] * 255 + pixel[c]) >> 8);
         pixel[3] = from[3];
-    });
+    };
+    WalkNearest(*this, source, true, copy, Runs(CopyRun, PixelByPixel(copy)));
 }
 
 void CQELDib::BlendMappedSmooth(const CQELDib& source) {
-    WalkBilinear(*this, source, true, [](BYTE* pixel, Sample sample) {
+    auto blend = [](BYTE* pixel, Sample sample) {
         const int q = std::min(sample.transparency + 1, 256);
         const int colour[3] = {sample.blue, sample.green, sample.red};
         for (int c = 0; c < 3; ++c)
             pixel[c] = BYTE((colour[c] * 256 + (pixel[c] - colour[c]) * q) >> 8);
         pixel[3] = BYTE((q * (pixel[3] + 256 - q)) >> 8);
-    });
+    };
+    // Whole source pixels have transparency at most 255: q is t + 1.
+    WalkBilinear(*this, source, true, blend,
+                 Runs([](BYTE* pixels, const BYTE* from,
+                         int count) { return BlendRun(pixels, from, count, true); },
+                      SampleBySample(blend)));
 }
 
 void CQELDib::CopyMappedSmooth(const CQELDib& source) {
-    WalkBilinear(*this, source, true, [](BYTE* pixel, Sample sample) {
+    auto copy = [](BYTE* pixel, Sample sample) {
         const int colour[3] = {sample.blue, sample.green, sample.red};
         for (int c = 0; c < 3; ++c)
             pixel[c] = BYTE((colour[c] * 255 + pixel[c]) >> 8);
         pixel[3] = BYTE(std::min(sample.transparency, 255));
-    });
+    };
+    WalkBilinear(*this, source, true, copy, Runs(CopyRun, SampleBySample(copy)));
 }
 
 void CQELDib::CopyMappedClamped(const CQELDib& source) {

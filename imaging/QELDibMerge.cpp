@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -21,28 +22,38 @@ uint32_t WithTransparency(uint32_t word, int transparency) {
 
 } // namespace
 
+// The pixel loops below choose values with selects and read every input
+// unconditionally, and run their bulk in whole blocks of four pixels, so
+// that the compiler vectorises them; the last few pixels follow one by one.
+template <class Step> [[gnu::always_inline]] inline void ForEachPixel(size_t count, Step step) {
+    const size_t whole = count & ~size_t(3);
+    for (size_t i = 0; i < whole; ++i)
+        step(i);
+    for (size_t i = whole; i < count; ++i)
+        step(i);
+}
+
 void CQELDib::MaskFromDrawing(int, int, int) {
     if (!m_bits)
         return;
-    uint32_t* pixels = Words(m_bits);
-    size_t count = PixelCount();
-    for (size_t i = 0; i < count; ++i)
+    uint32_t* __restrict pixels = Words(m_bits);
+    ForEachPixel(PixelCount(), [pixels](size_t i) {
         pixels[i] = WithTransparency(kWhite, 255 - int(pixels[i] & 0xFF));
+    });
 }
 
 void CQELDib::MaskFromKeyColors(uint32_t key1, int transparency1, uint32_t key2, int transparency2,
                                 int otherTransparency) {
     if (!m_bits)
         return;
-    uint32_t* pixels = Words(m_bits);
-    size_t count = PixelCount();
-    for (size_t i = 0; i < count; ++i) {
-        uint32_t colour = pixels[i] & kColourMask;
-        int transparency = colour == key1   ? transparency1
-                           : colour == key2 ? transparency2
-                                            : otherTransparency;
-        pixels[i] = WithTransparency(kWhite, transparency);
-    }
+    const uint32_t first = WithTransparency(kWhite, transparency1);
+    const uint32_t second = WithTransparency(kWhite, transparency2);
+    const uint32_t other = WithTransparency(kWhite, otherTransparency);
+    uint32_t* __restrict pixels = Words(m_bits);
+    ForEachPixel(PixelCount(), [=](size_t i) {
+        const uint32_t colour = pixels[i] & kColourMask;
+        pixels[i] = colour == key1 ? first : colour == key2 ? second : other;
+    });
 }
 
 void CQELDib::CopyWhereOpaque(const CQELDib& source, int opacity) {
@@ -68,16 +79,22 @@ void CQELDib::CopyWhereOpaque(const CQELDib& source, int opacity) {
     }
 }
 
-void CQELDib::MergeOutline(int, const CQELDib& source, int key, int, COLORREF colour) {
-    if (!CanMerge(source))
-        return;
-    uint32_t outline = ColorToPixel(colour);
-    uint32_t outside = (outline & kColourMask) | kTransparent;
-    uint32_t* pixels = Words(m_bits);
-    const uint32_t* from = Words(source.m_bits);
-    size_t count = PixelCount();
-    for (size_t i = 0; i < count; ++i) {
-        int t = int(pixels[i] >> 24);
+namespace {
+
+// The key wins over 0 and 255; other values leave the pixel alone.
+void MergeOutlineWords(uint32_t* __restrict pixels, const uint32_t* __restrict from, size_t count,
+                       uint32_t key, uint32_t outline, uint32_t outside) {
+    const size_t whole = count & ~size_t(3);
+    for (size_t i = 0; i < whole; ++i) {
+        const uint32_t word = pixels[i];
+        const uint32_t fill = from[i];
+        const uint32_t t = word >> 24;
+        uint32_t value = t == 0 ? fill : word;
+        value = t == 255 ? outside : value;
+        pixels[i] = t == key ? outline : value;
+    }
+    for (size_t i = whole; i < count; ++i) {
+        const uint32_t t = pixels[i] >> 24;
         if (t == key)
             pixels[i] = outline;
         else if (t == 0)
@@ -85,6 +102,39 @@ void CQELDib::MergeOutline(int, const CQELDib& source, int key, int, COLORREF co
         else if (t == 255)
             pixels[i] = outside;
     }
+}
+
+} // namespace
+
+void CQELDib::MergeOutline(int, const CQELDib& source, int key, int, COLORREF colour) {
+    if (!CanMerge(source))
+        return;
+    const uint32_t outline = ColorToPixel(colour);
+    const uint32_t outside = (outline & kColourMask) | kTransparent;
+    // Key values outside a byte match no pixel.
+    const uint32_t keyValue = key >= 0 && key <= 255 ? uint32_t(key) : 256u;
+    // A raster merged with itself reads from a copy: the merge's rows must
+    // not overlap the pixels it writes.
+    std::vector<uint32_t> copy;
+    const uint32_t* from = Words(source.m_bits);
+    if (&source == this) {
+        copy.assign(from, from + PixelCount());
+        from = copy.data();
+    }
+    MergeOutlineWords(Words(m_bits), from, PixelCount(), keyValue, outline, outside);
+}
+
+void CQELDib::MergeOutlineFlat(uint32_t white, uint32_t black, COLORREF fill, COLORREF colour) {
+    if (!m_bits)
+        return;
+    const uint32_t inside = ColorToPixel(fill);
+    const uint32_t outline = ColorToPixel(colour);
+    const uint32_t outside = (outline & kColourMask) | kTransparent;
+    uint32_t* __restrict pixels = Words(m_bits);
+    ForEachPixel(PixelCount(), [=](size_t i) {
+        const uint32_t drawn = pixels[i] & kColourMask;
+        pixels[i] = drawn == white ? inside : drawn == black ? outside : outline;
+    });
 }
 
 void CQELDib::MergeOutlineKeyed(int, const CQELDib& other, int key, COLORREF colour,

@@ -9,6 +9,7 @@
 #include "imaging/Image.h"
 #include "imaging/ImagePalette.h"
 #include "imaging/QELDib.h"
+#include "imaging/QELDibFastPaths.h"
 #include "model/components/QELAttribute.h"
 #include "model/core/QELMain.h"
 #include "model/geometry/QELGeometry.h"
@@ -43,6 +44,19 @@ enum class Road { Shape, Title, ImageObject, ImageForm };
 
 bool IsImageFillKind(int32_t kind) {
     return kind >= CQELAttribute::kFillImageTiled && kind <= CQELAttribute::kFillImageStretched;
+}
+
+// Whether the fill raster gets more than its one colour: a gradient, or a
+// picture that is there to draw.
+bool DrawsIntoFill(const CQELAttribute* shading) {
+    if (!shading)
+        return false;
+    const int32_t kind = shading->GetKind();
+    if (kind == CQELAttribute::kFillRadial || kind == CQELAttribute::kFillCylinder ||
+        kind == CQELAttribute::kFillLinear)
+        return true;
+    CImage* image = shading->GetImage();
+    return IsImageFillKind(kind) && image && image->IsLoaded();
 }
 
 bool KeepsColourKeyOnMapping(int32_t kind) {
@@ -258,7 +272,8 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
             } else {
                 oldPen = static_cast<CPen*>(memory.SelectStockObject(WHITE_PEN));
             }
-            memory.PatBlt(0, 0, width, height, BLACKNESS);
+            // The raster was created black: clearing it with BLACKNESS would
+            // write the same zeros again.
             const CPoint oldViewport = memory.SetViewportOrg(-left, -top);
             memory.SetBrushOrg((-left) % 8, (-top) % 8);
             const bool open = geometry->IsOpen() != FALSE;
@@ -322,15 +337,24 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
 
         // ---- Coverage ----
         const bool outlined = line >= 1 && road != Road::Title;
-        if (outlined)
+        const COLORREF lineColour =
+            (geometry->GetStrokeColor() & 0xFFFFFF) | (DWORD(fillTransparency) << 24);
+        const COLORREF fillColour = shading ? colour0 : geometry->GetTextColor();
+        const bool mergedFlat = outlined && !DrawsIntoFill(shading) && DibFastPathsEnabled();
+        if (mergedFlat) {
+            // A fill of one colour: the mask is made and merged with that
+            // colour in one pass, without a fill raster.
+            shape.MergeOutlineFlat(kMaskWhite, kMaskBlack, fillColour, lineColour);
+        } else if (outlined) {
             shape.MaskFromKeyColors(kMaskWhite, 0, kMaskBlack, kTransparent, kOutlineMark);
-        else
+        } else {
             shape.MaskFromDrawing(0, 0, 0);
+        }
 
         // ---- Fill ----
-        {
+        if (!mergedFlat) {
             CQELDib fill;
-            fill.Create(width, height, shading ? colour0 : geometry->GetTextColor());
+            fill.Create(width, height, fillColour);
             if (shading) {
                 const int32_t fillKind = shading->GetKind();
                 const POINT a = shading->GetPoint(0);
@@ -373,8 +397,6 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
 
             // ---- Merging ----
             if (outlined) {
-                const COLORREF lineColour =
-                    (geometry->GetStrokeColor() & 0xFFFFFF) | (DWORD(fillTransparency) << 24);
                 shape.MergeOutline(0, fill, kOutlineMark, kTransparent, lineColour);
             } else {
                 shape.CopyWhereOpaque(fill, fillTransparency);

@@ -14,6 +14,9 @@ namespace {
 constexpr uint32_t kColourMask = 0xFFFFFFu;
 constexpr BYTE kCopySource = 0xCC;
 constexpr BYTE kCopyPattern = 0xF0;
+// The operations whose result is a constant: black and white.
+constexpr BYTE kBlackness = 0x00;
+constexpr BYTE kWhiteness = 0xFF;
 
 uint32_t Rop3(BYTE code, uint32_t p, uint32_t s, uint32_t d) {
     uint32_t result = 0;
@@ -224,11 +227,11 @@ void ApplyRow(BitmapObject& bitmap, int y, int left, int count, const uint32_t* 
         for (int i = 0; i < count; ++i)
             d[i] = pattern[i] & kColourMask;
         return;
-    case 0x00:
-        std::fill_n(d, count, 0u);
+    case kBlackness:
+        FillPixels(d, size_t(count), 0u);
         return;
-    case 0xFF:
-        std::fill_n(d, count, kColourMask);
+    case kWhiteness:
+        FillPixels(d, size_t(count), kColourMask);
         return;
     case 0x55:
         for (int i = 0; i < count; ++i)
@@ -485,7 +488,7 @@ BOOL FillRows(const Job& job, uint32_t value) {
             int start = std::max(band->edges[k], left);
             int end = std::min(band->edges[k + 1], right);
             if (start < end)
-                std::fill_n(row + start, end - start, value);
+                FillPixels(row + start, size_t(end - start), value);
         }
     }
     return TRUE;
@@ -512,6 +515,9 @@ BOOL Run(const Job& job) {
     if (FastPathsEnabled() && job.code == kCopyPattern && !brush.pattern &&
         target->bitsPerPixel == 32)
         return FillRows(job, brush.value & kColourMask);
+    if (FastPathsEnabled() && (job.code == kBlackness || job.code == kWhiteness) &&
+        target->bitsPerPixel == 32)
+        return FillRows(job, job.code == kWhiteness ? kColourMask : 0);
 
     // Drawing from a bitmap into itself reads from a copy.
     std::unique_ptr<BitmapObject> copy;

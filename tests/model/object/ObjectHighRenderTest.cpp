@@ -1,3 +1,4 @@
+#include "imaging/QELDibFastPaths.h"
 #include "model/geometry/ellipse/Ellipse.h"
 #include "model/geometry/polygon/Polygon.h"
 #include "model/geometry/rectangle/Rect.h"
@@ -314,6 +315,74 @@ TEST_F(HighRenderTest, OutlinePixelsTakeTheLineColourAndTheInteriorTheFill) {
         EXPECT_GE(blue, 2);
         EXPECT_EQ(canvas.At(5, 32), kWhite);
         EXPECT_EQ(canvas.At(20, 32), kRed);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Outlined shapes with flat, half transparent, gradient and no fills, a
+// rounded box, turned, skewed and scaled objects: each drawn onto a canvas
+// of noise with the raster fast paths on and off must leave the same bytes.
+TEST_F(HighRenderTest, FastPathsLeaveTheSameBytesAsTheGeneralRoad) {
+    struct Case {
+        const char* name;
+        int32_t kind;
+        int32_t fill; // 0: no shading
+        DWORD colour;
+        int lineWidth;
+        double angle;
+        double skew;
+        double scale;
+    } cases[] = {
+        {"outlined ellipse", CQELGeometry::kKindEllipse, CQELAttribute::kFillFlat, kRed, 2, 0, 0,
+         1},
+        {"half transparent polygon", CQELGeometry::kKindPolygon, CQELAttribute::kFillFlat,
+         (DWORD(128) << 24) | kBlue, 3, 0, 0, 1},
+        {"unshaded ellipse", CQELGeometry::kKindEllipse, 0, 0, 1, 0, 0, 1},
+        {"gradient ellipse", CQELGeometry::kKindEllipse, CQELAttribute::kFillRadial, kRed, 2, 0, 0,
+         1},
+        {"turned box", CQELGeometry::kKindRect, CQELAttribute::kFillFlat, kBlue, 2, 0.5, 0, 1},
+        {"skewed polygon", CQELGeometry::kKindPolygon, CQELAttribute::kFillFlat, kRed, 1, 0, 0.3,
+         1},
+        {"scaled ellipse", CQELGeometry::kKindEllipse, CQELAttribute::kFillFlat, kBlue, 2, 0, 0,
+         1.37},
+        {"ellipse without line", CQELGeometry::kKindEllipse, CQELAttribute::kFillFlat, kRed, 0, 0,
+         0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint32_t> results[2];
+        for (bool fast : {false, true}) {
+            SetDibFastPathsEnabled(fast);
+            CQELObject* object = NewShape(c.kind, RECT{-17, -11, 18, 12}, 31.5, 30);
+            if (c.fill != 0) {
+                CQELAttribute* shading = NewShading(c.fill, c.colour, kBlue);
+                shading->SetGradientPoint(0, POINT{10, -20});
+                shading->SetGradientPoint(1, POINT{0, 0});
+                object->SetAttribute(shading);
+            }
+            object->GetGeometry()->SetStrokeWidth(c.lineWidth);
+            object->GetGeometry()->SetStrokeColor(RGB(20, 200, 90));
+            object->SetRotation(c.angle);
+            object->SetSkew(c.skew, 0);
+            object->SetScale(c.scale, c.scale);
+            Canvas canvas(64, 64);
+            DIBSECTION section{};
+            ASSERT_NE(GetObject(canvas.bitmap(), sizeof section, &section), 0);
+            auto* pixels = static_cast<uint32_t*>(section.dsBm.bmBits);
+            ASSERT_NE(pixels, nullptr);
+            uint32_t seed = 5;
+            for (int k = 0; k < 64 * 64; ++k) {
+                seed = seed * 1103515245u + 12345u;
+                pixels[k] = (seed >> 8) & 0x00FFFFFF;
+            }
+            Render(object, canvas);
+            results[fast] = canvas.Snapshot();
+        }
+        SetDibFastPathsEnabled(true);
+        EXPECT_TRUE(results[1] == results[0]);
     }
 }
 

@@ -121,8 +121,10 @@ std::vector<Step> Transfers() {
     blit(5, 7, 40, 30, false, 3, 2, SRCCOPY);
     blit(-10, -5, 60, 50, false, 60, 40, SRCCOPY);
     blit(70, 50, 40, 30, false, -6, -4, SRCCOPY);
-    // The brush copied over an area reaching past the raster's edges.
+    // The brush, black and white over areas reaching past the raster's edges.
     steps.push_back([](HDC dc, const Raster&, HDC) { PatBlt(dc, -7, 9, 90, 33, PATCOPY); });
+    steps.push_back([](HDC dc, const Raster&, HDC) { PatBlt(dc, 60, -4, 50, 20, BLACKNESS); });
+    steps.push_back([](HDC dc, const Raster&, HDC) { PatBlt(dc, -3, 50, 40, 30, WHITENESS); });
     for (DWORD rop : {SRCAND, SRCPAINT, SRCINVERT, NOTSRCCOPY, SRCERASE, MERGECOPY, PATINVERT,
                       DSTINVERT, DWORD(0x00B8074A)})
         blit(20, 12, 33, 21, false, 7, 9, rop);

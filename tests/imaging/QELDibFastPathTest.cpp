@@ -1,0 +1,218 @@
+// The raster operations' fast roads against the general road or the
+// per-pixel rule: the same mixed rasters, transferred, masked, merged and
+// shrunk, must give the same bytes.
+#include "imaging/QELDibFastPaths.h"
+#include "imaging/QELDibTestSupport.h"
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Sets whether the fast paths run, and puts them back on when done.
+class DibFastPaths {
+public:
+    explicit DibFastPaths(bool enabled) { SetDibFastPathsEnabled(enabled); }
+    ~DibFastPaths() { SetDibFastPathsEnabled(true); }
+    DibFastPaths(const DibFastPaths&) = delete;
+    DibFastPaths& operator=(const DibFastPaths&) = delete;
+};
+
+// Every byte of the raster from a fixed noise; with `levels`, the
+// transparency bytes come from that short list so that the special values
+// (0, 255, a key) occur often.
+void FillNoise(CQELDib& dib, uint32_t seed, const std::vector<BYTE>& levels = {}) {
+    BYTE* bytes = dib.GetBits();
+    const size_t count = size_t(dib.GetWidth()) * size_t(dib.GetHeight()) * 4;
+    for (size_t k = 0; k < count; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        const BYTE value = BYTE(seed >> 16);
+        bytes[k] = k % 4 == 3 && !levels.empty() ? levels[value % levels.size()] : value;
+    }
+}
+
+std::vector<BYTE> BytesOf(const CQELDib& dib) {
+    const BYTE* bytes = dib.GetBits();
+    return std::vector<BYTE>(bytes, bytes + size_t(dib.GetWidth()) * size_t(dib.GetHeight()) * 4);
+}
+
+// The first pixel where the two roads differ, -1 when none does; the
+// message names its bytes on both roads.
+::testing::AssertionResult SameBytes(const std::vector<BYTE>& fast,
+                                     const std::vector<BYTE>& general) {
+    if (fast.size() != general.size())
+        return ::testing::AssertionFailure() << "sizes differ";
+    for (size_t k = 0; k < fast.size(); ++k) {
+        if (fast[k] == general[k])
+            continue;
+        const size_t pixel = k / 4;
+        auto bytes = [&](const std::vector<BYTE>& all) {
+            return testing::PrintToString(
+                std::vector<int>(all.begin() + long(pixel * 4), all.begin() + long(pixel * 4 + 4)));
+        };
+        return ::testing::AssertionFailure()
+               << "pixel " << pixel << ": fast " << bytes(fast) << ", general " << bytes(general);
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class DibFastPath : public DibTest {
+protected:
+    void SetUp() override {
+        DibTest::SetUp();
+        CQELMain::SetViewState(RECT{0, 0, 1000, 800}, 1, 1, 0, 0);
+        CQELMain::ResetTransform();
+    }
+};
+
+using Transfer = std::function<void(CQELDib&, const CQELDib&)>;
+
+struct Placement {
+    std::string name;
+    CQELMatrix matrix;
+    double viewScale;
+    POINT sourceOrigin;
+    POINT destinationOrigin;
+};
+
+// Whole and fractional offsets, scales both ways, a mirror, a zoomed view
+// and a destination that reaches past the source on every side, through
+// every transfer.
+TEST_F(DibFastPath, MappedTransfersWithoutRotationMatchTheGeneralWalk) {
+    const std::vector<Placement> placements = {
+        {"whole offset", CQELMatrix{1, 0, 0, 1, 3, -2}, 1, {4, 5}, {0, 0}},
+        {"whole offset past every edge", CQELMatrix{1, 0, 0, 1, 0, 0}, 1, {0, 0}, {-6, -4}},
+        {"fractional offset", CQELMatrix{1, 0, 0, 1, 2.25, -1.5}, 1, {3, 2}, {0, 1}},
+        {"enlarged", CQELMatrix{1.7, 0, 0, 2.3, 1, 1}, 1, {0, 0}, {-3, -2}},
+        {"reduced", CQELMatrix{0.6, 0, 0, 0.45, -2, 0.5}, 1, {1, 1}, {2, -1}},
+        {"mirrored", CQELMatrix{-1, 0, 0, 1, 30, 0}, 1, {0, 0}, {0, 0}},
+        {"zoomed view", CQELMatrix{1, 0, 0, 1, 5, 7}, 1.5, {2, 3}, {4, 6}},
+    };
+    const std::vector<std::pair<std::string, Transfer>> transfers = {
+        {"BlendMapped", &CQELDib::BlendMapped},
+        {"CopyMapped", &CQELDib::CopyMapped},
+        {"BlendMappedSmooth", &CQELDib::BlendMappedSmooth},
+        {"CopyMappedSmooth", &CQELDib::CopyMappedSmooth},
+        {"BlendMappedUnder", &CQELDib::BlendMappedUnder},
+        {"BlendMappedUnderSmooth", &CQELDib::BlendMappedUnderSmooth},
+        {"CrossFadeMapped", [](CQELDib& d, const CQELDib& s) { d.CrossFadeMapped(s, 100); }},
+        {"CrossFadeMappedSmooth",
+         [](CQELDib& d, const CQELDib& s) { d.CrossFadeMappedSmooth(s, 100); }},
+    };
+    CQELDib source;
+    ASSERT_TRUE(source.CreateBlank(29, 17));
+    FillNoise(source, 7, {0, 0, 255, 255, 1, 127, 254});
+    for (const Placement& placement : placements) {
+        for (const auto& [name, transfer] : transfers) {
+            SCOPED_TRACE(placement.name + ", " + name);
+            CQELMain::SetViewState(RECT{0, 0, 1000, 800}, placement.viewScale, placement.viewScale,
+                                   0, 0);
+            CQELMain::ResetTransform();
+            CQELMain::TopMatrix() = placement.matrix;
+            source.SetOrigin(placement.sourceOrigin.x, placement.sourceOrigin.y);
+            std::vector<BYTE> results[2];
+            for (bool fast : {false, true}) {
+                DibFastPaths paths(fast);
+                CQELDib destination;
+                ASSERT_TRUE(destination.CreateBlank(37, 23));
+                FillNoise(destination, 11);
+                destination.SetOrigin(placement.destinationOrigin.x, placement.destinationOrigin.y);
+                transfer(destination, source);
+                results[fast] = BytesOf(destination);
+            }
+            EXPECT_TRUE(SameBytes(results[1], results[0]));
+        }
+    }
+}
+
+// The merge and mask loops run their bulk in blocks of four pixels and the
+// rest one by one: on a raster of 7 x 3 pixels every case lands in both
+// parts, and each pixel must follow the per-pixel rule.
+TEST_F(DibFastPath, MaskAndMergeFollowTheirRuleInTheBulkAndTheRest) {
+    constexpr int kWidth = 7;
+    constexpr int kHeight = 3;
+    CQELDib mask;
+    ASSERT_TRUE(mask.CreateBlank(kWidth, kHeight));
+    const std::vector<uint32_t> colours = {0x00FFFFFF, 0x00000000, 0x00888888,
+                                           0x7F888888, 0x12FFFFFF, 0x00FFFFFE};
+    auto* words = reinterpret_cast<uint32_t*>(mask.GetBits());
+    for (int i = 0; i < kWidth * kHeight; ++i)
+        words[i] = colours[size_t(i * 5 % 6)];
+    const std::vector<uint32_t> drawn(words, words + kWidth * kHeight);
+    mask.MaskFromKeyColors(0x00FFFFFF, 0, 0x00000000, 255, 238);
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+        const uint32_t colour = drawn[size_t(i)] & 0x00FFFFFF;
+        const uint32_t transparency = colour == 0x00FFFFFF ? 0 : colour == 0 ? 255 : 238;
+        EXPECT_EQ(words[i], 0x00FFFFFF | transparency << 24) << "mask pixel " << i;
+    }
+
+    // Transparency bytes 0, 238 (the key), 255 and one to leave alone.
+    CQELDib merged;
+    CQELDib fill;
+    ASSERT_TRUE(merged.CreateBlank(kWidth, kHeight));
+    ASSERT_TRUE(fill.CreateBlank(kWidth, kHeight));
+    FillNoise(merged, 3, {0, 238, 255, 100});
+    FillNoise(fill, 5);
+    const std::vector<BYTE> before = BytesOf(merged);
+    merged.MergeOutline(0, fill, 238, 255, 0x40112233);
+    const auto* mergedWords = reinterpret_cast<const uint32_t*>(merged.GetBits());
+    const auto* fillWords = reinterpret_cast<const uint32_t*>(fill.GetBits());
+    const auto* beforeWords = reinterpret_cast<const uint32_t*>(before.data());
+    for (int i = 0; i < kWidth * kHeight; ++i) {
+        const uint32_t t = beforeWords[i] >> 24;
+        const uint32_t expected = t == 238   ? 0x40332211u
+                                  : t == 0   ? fillWords[i]
+                                  : t == 255 ? 0xFF332211u
+                                             : beforeWords[i];
+        EXPECT_EQ(mergedWords[i], expected) << "merged pixel " << i;
+    }
+}
+
+struct BoxCase {
+    int width;
+    int height;
+    int factorX;
+    int factorY;
+};
+
+// The box filter sums source rows in blocks of 16 bytes and the rest one by
+// one; widths whose rows end in both parts, and unequal factors, must give
+// (sum of the block and the block one row further) x trunc(256 / samples)
+// >> 8 on every byte.
+TEST_F(DibFastPath, BoxFilterFollowsItsRuleInTheBulkAndTheRest) {
+    const std::vector<BoxCase> cases = {{7, 5, 2, 2}, {5, 3, 3, 3}, {9, 4, 2, 1}, {3, 6, 1, 4}};
+    for (const BoxCase& box : cases) {
+        SCOPED_TRACE(testing::Message() << box.width << " x " << box.height << " by " << box.factorX
+                                        << ", " << box.factorY);
+        const int sourceWidth = box.width * box.factorX;
+        const int sourceHeight = box.height * box.factorY;
+        CQELDib source;
+        ASSERT_TRUE(source.CreateBlank(sourceWidth, sourceHeight));
+        FillNoise(source, 9);
+        CQELDib target;
+        ASSERT_TRUE(target.CreateBlank(box.width, box.height));
+        target.DownsampleByFactor(source);
+        const int scale = 256 / (2 * box.factorX * box.factorY);
+        const BYTE* from = source.GetBits();
+        for (int y = 0; y < box.height; ++y)
+            for (int x = 0; x < box.width; ++x)
+                for (int k = 0; k < 4; ++k) {
+                    int sum = 0;
+                    for (int sub = 0; sub < box.factorY; ++sub) {
+                        const int row = y * box.factorY + sub;
+                        const int next = std::min(row + 1, sourceHeight - 1);
+                        for (int dx = 0; dx < box.factorX; ++dx) {
+                            const int column = x * box.factorX + dx;
+                            sum += from[(row * sourceWidth + column) * 4 + k] +
+                                   from[(next * sourceWidth + column) * 4 + k];
+                        }
+                    }
+                    ASSERT_EQ(target.GetBits()[(y * box.width + x) * 4 + k], (sum * scale) >> 8)
+                        << "pixel " << x << ", " << y << " byte " << k;
+                }
+    }
+}
+
+} // namespace
