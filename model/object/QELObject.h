@@ -591,6 +591,9 @@ public:
     // `zIndex` points at the page's z-index counter (only printed; null
     // prints 0); `enclosingBox` is the page, group or table box in page pixels.
 
+    // A rectangle with this mark writes its fill and border as CSS.
+    void SetRectCssBackground(BYTE on) { m_rectCssBackground = on; }
+
     // The positioned container, its rule, the link anchor, the geometry's
     // element and the sound element; returns 1.
     int WriteObjectCSS(CPublishContext* context, const int* zIndex, const RECT& enclosingBox,
