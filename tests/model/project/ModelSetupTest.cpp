@@ -69,8 +69,11 @@ TEST_F(ModelSetupTest, EveryBuiltHookIsInstalled) {
     EXPECT_NE(services.createGroup, nullptr);
     EXPECT_NE(services.copyMemberRelations, nullptr);
     EXPECT_NE(services.fitOwnerToMembers, nullptr);
-    // The group publishes itself as one picture.
-    EXPECT_NE(GetGroupMemberWriters().writePicture, nullptr);
+    // The object writers a group calls for its members, and its own picture.
+    const GroupMemberWriters& writers = GetGroupMemberWriters();
+    EXPECT_NE(writers.writeObjectCSS, nullptr);
+    EXPECT_NE(writers.writeHTMLDiv, nullptr);
+    EXPECT_NE(writers.writePicture, nullptr);
 }
 
 // Every kind code a project file holds is known, with its traits; the built
