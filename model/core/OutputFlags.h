@@ -40,6 +40,29 @@ inline constexpr DWORD kOutputSplit = 0x2000000;
 inline constexpr DWORD kOutputSectionMask = 0x78000000;
 inline constexpr DWORD kOutputNoPreviewMarks = 0x80000000;
 
+// ---- Document type of a run --------------------------------------------------
+// One group of bits of the run's word and of the project's output flags names
+// the document type the pages are written as. Other readers of the run word
+// name 0x1000000 and 0x78000000 by their own use (kOutputSingleLayout,
+// kOutputSectionMask); these names say what the bits mean inside the group.
+
+inline constexpr DWORD kDocTypeSet = 0x1000000;
+inline constexpr DWORD kDocTypeHtmlBit = 0x8000000;
+inline constexpr DWORD kDocTypeXhtmlBit = 0x10000000;
+// The type bits the type setter clears (0x8000000 to 0x40000000).
+inline constexpr DWORD kDocTypeBits = 0x78000000;
+// The whole group: the single-layout bit 0x20000 and 0x1000000 to 0x40000000.
+inline constexpr DWORD kDocTypeGroup = 0x7F020000;
+// Bits of the group that a replaced group keeps.
+inline constexpr DWORD kDocTypeKeptBits = 0x6020000;
+inline constexpr DWORD kDocTypeHtmlGroup = kDocTypeSet | kDocTypeHtmlBit;
+inline constexpr DWORD kDocTypeXhtmlGroup = kDocTypeSet | kDocTypeXhtmlBit;
+inline constexpr DWORD kDocTypeNoneGroup = kDocTypeHtmlBit | kDocTypeXhtmlBit;
+// Document types.
+inline constexpr int kDocTypeHtml = 0;
+inline constexpr int kDocTypeXhtml = 1;
+inline constexpr int kDocTypeNone = 4;
+
 // ---- Option word of the publish context ------------------------------------
 
 // The writers' pass that writes style rules only (into the CSS part file).

@@ -312,6 +312,46 @@ public:
     // The two further texts the project file stores beside the media strings.
     static CString s_reservedTexts[2];
 
+    // ---- Output modes and the page-set publish driver ------------------
+
+    // Tag texts that follow the XHTML switch of the run.
+    static const char* GetTagEnd() { return s_xhtmlSwitch ? " />" : ">"; }
+    static const char* GetLineBreakTag() { return s_xhtmlSwitch ? "<br />" : "<br>"; }
+    static const char* GetNameAttr() { return s_xhtmlSwitch ? "id" : "name"; }
+    // MulDiv(value, screen resolution, 72); a resolution of 0 becomes 96.
+    static int PointsToPixels(int value);
+    // kDocTypeHtml, kDocTypeXhtml or kDocTypeNone of an output-mode word.
+    static int GetDocType(DWORD word);
+    // Sets the word's document-type group for a type; any other type leaves
+    // the group with its type bits cleared. True when the group changed.
+    static bool SetDocTypeFlags(DWORD& word, int type);
+    // kOutputHtml, also when neither format bit is set; else kOutputSvg.
+    static DWORD GetOutputFormat(DWORD word);
+    // The word with a format bit (SVG when it asks for an SVG kind, else
+    // HTML); the project's output flags take its bits outside the
+    // document-type group.
+    static DWORD NormalizeOutputFlags(DWORD word);
+    // The project's output flags take the word's document-type group.
+    static void SetOutputFlags(DWORD word);
+    // Hue in degrees (360 counts as 0), saturation and value 0 .. 1; each
+    // channel 0 .. 255, truncated.
+    static void HSVToRGB(double hue, double saturation, double value, int& red, int& green,
+                         int& blue);
+
+    // Writes pages `*lastPage` down to `*firstPage` (1-based positions in the
+    // page order, clamped and written back) into `outputFolder` (ending in a
+    // separator). `pathOut` receives the file of the range's last page, then
+    // that of the current page when it is in the range. 0, or the system
+    // error code of the first page file that could not be made, which also
+    // goes to `error` when given.
+    struct PublishError {
+        DWORD code = 0;
+        CString path;
+    };
+    static int PublishPages(int* firstPage, int* lastPage, const char* outputFolder,
+                            const char* programFolder, const char* scriptFileStem, CString* pathOut,
+                            DWORD contextValue, DWORD runFlags, PublishError* error);
+
     // ---- Transform stack ------------------------------------------------
 
     static constexpr int kTransformLevels = 6;

@@ -70,10 +70,6 @@ int BitsForWord(int code, DWORD word) {
     return 24;
 }
 
-const char* GetTagEnd() {
-    return CQELMain::s_xhtmlSwitch ? " />" : ">";
-}
-
 // Copies a path into one of the record's fixed fields; false when it does
 // not fit.
 bool CopyPathField(char* field, const CString& text) {
@@ -326,5 +322,40 @@ int CQELGeometry::WriteGeometryInitJS(FILE* file, int, DWORD) {
     WriteOutputFormat(file, "initGeo(%-u,%-u,%d,%d,%d,%d,%d,%d);\n", unsigned(m_index), shapeCode,
                       SaturatedSum(m_width + margin), SaturatedSum(m_height + margin + extraHeight),
                       box.left, box.top, box.right, box.bottom);
+    return 1;
+}
+
+namespace {
+
+// Code texts the page writers place outside the page script's reach.
+constexpr int kTextKindGenericCode = 3;
+constexpr int kPlacedAboveAll = 3;
+constexpr int kPlacedBelowAll = 4;
+constexpr int kPlacedBelowBody = 6;
+
+bool IsCodeOutsideScript(const CQELGeometry* geometry) {
+    if (geometry->GetKind() != CQELGeometry::kKindText ||
+        geometry->GetKindCode() != kTextKindGenericCode)
+        return false;
+    const int placement = geometry->GetSubKind();
+    return placement == kPlacedAboveAll || placement == kPlacedBelowAll ||
+           placement == kPlacedBelowBody;
+}
+
+} // namespace
+
+int WriteGeometryInitList(FILE* file, const char* data, int value, DWORD outputFlags,
+                          CQELScene* page) {
+    for (int index = 1; index < CQELGeometry::GetCount(); ++index) {
+        CQELGeometry* geometry = CQELGeometry::GetAt(index);
+        if (!geometry || IsCodeOutsideScript(geometry))
+            continue;
+        if (page && !page->IsGeometryScripted(geometry, outputFlags))
+            continue;
+        if (!geometry->WriteImageInitJS(file, data, value, outputFlags))
+            return 0;
+        if (!geometry->WriteGeometryInitJS(file, value, outputFlags))
+            return 0;
+    }
     return 1;
 }

@@ -545,3 +545,12 @@ int CountUnusedGeometries();
 // Gives a stroke of `limit` to every geometry from index 1 thinner than it;
 // returns how many changed.
 int FixThinGeometries(int limit);
+
+// ---- Page script data of the geometries ----------------------------------------
+
+// The image and initGeo lines of every geometry from index 1 up, leaving out
+// code texts placed Above All, Below All or Below Body and, with a page,
+// geometries the page's script does not use; 0 as soon as a writer answers
+// 0, else 1.
+int WriteGeometryInitList(FILE* file, const char* data, int value, DWORD outputFlags,
+                          CQELScene* page);

@@ -10,3 +10,9 @@ CString FormatCSSLength(int value, const char* unit) {
         return FormatC("%0.2f%s", double(value) / CQELMain::kEmBaseSize, "em");
     return FormatC("%d%s", value, unit ? unit : "");
 }
+
+CString FormatFontSize(int value, const char* unit) {
+    if (unit && std::strcmp(unit, "pt") == 0)
+        return FormatC("font-size:%dpt;", CQELMain::PointsToPixels(value));
+    return FormatC("%d%s", value, unit ? unit : "");
+}

@@ -7,3 +7,7 @@
 // "2.50em" for 25 and a unit beginning with "px"; "%d%s" of the value and
 // the unit for any other unit ("25%").
 CString FormatCSSLength(int value, const char* unit);
+
+// "font-size:%dpt;" of the size in screen pixels for the unit "pt"; "%d%s"
+// of the value and the unit for any other unit ("px" included).
+CString FormatFontSize(int value, const char* unit);

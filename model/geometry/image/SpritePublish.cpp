@@ -36,10 +36,6 @@ constexpr const char* kSvgFrame = "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\
 constexpr const char* kSvgFrameStyle =
     "style=\"fill:none;stroke:rgb(%3d,%3d,%3d);stroke-width:%d\" />\n";
 
-const char* GetTagEnd() {
-    return CQELMain::s_xhtmlSwitch ? " />" : ">";
-}
-
 // A quoted script string holds the address whole: its quotes and
 // backslashes are escaped and control characters written as codes.
 CString ScriptString(const char* text) {

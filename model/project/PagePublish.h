@@ -1,0 +1,40 @@
+// What the page-set publish driver (CQELMain::PublishPages) calls that lives
+// elsewhere: the page writers, which fill one open page file as a whole
+// HTML/XHTML or SVG page or as a fragment, and the paths of the script
+// libraries the pages load. The page model installs its writers and the
+// application its script paths; with nothing installed a page file is
+// opened, registered and left empty, no page is excluded or protected, and
+// no script library is registered.
+#pragma once
+
+class CPublishContext;
+class CQELScene;
+
+struct PageWriterHooks {
+    using PageCall = int (*)(CQELScene* page, CPublishContext* context);
+
+    // Non-zero when the page is left out of this run.
+    PageCall isExcludedFromPublish = nullptr;
+    // The stub page written in place of an excluded page.
+    PageCall writeExclusionPage = nullptr;
+    PageCall writeHTMLPage = nullptr;
+    // The object part and the script part of an HTML fragment.
+    PageCall writeObjects = nullptr;
+    PageCall writeScripts = nullptr;
+    PageCall writeSVGPage = nullptr;
+    // The content and the animation script of an SVG fragment.
+    PageCall writeSVGContent = nullptr;
+    PageCall writeSVGAnimationScript = nullptr;
+    // Non-zero when the page asks for a password.
+    int (*isPasswordProtected)(CQELScene* page) = nullptr;
+    // Rewrites the closed page file at `writtenPath` as a password page.
+    int (*writePasswordPage)(CQELScene* page, CPublishContext* context,
+                             const char* writtenPath) = nullptr;
+    // Full paths of the HTML and SVG script libraries.
+    const char* (*getHTMLScriptPath)() = nullptr;
+    const char* (*getSVGScriptPath)() = nullptr;
+};
+
+// The installed set, replaced as a whole.
+void InstallPageWriterHooks(const PageWriterHooks& hooks);
+const PageWriterHooks& InstalledPageWriterHooks();

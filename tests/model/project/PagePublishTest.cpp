@@ -1,0 +1,414 @@
+#include "model/project/PagePublish.h"
+#include "model/ModelTestSupport.h"
+#include "model/core/OutputFlags.h"
+#include "model/core/QELMain.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
+#include "model/page/SceneRecordBytes.h"
+#include "model/publish/CssLength.h"
+#include "model/publish/OutputFileSink.h"
+#include "model/publish/PublishContext.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/CFile.h"
+#include "platform/system/Profile.h"
+#include "platform/system/SystemTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <locale.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the run looked like when a page writer was called.
+struct WriterCall {
+    std::string writer;
+    std::string page;
+    int xhtml;
+    int mobileMarkup;
+    int antiAliasing;
+    DWORD pageType;
+    int layoutMode;
+};
+
+// The page writers of the test: each notes the call and writes a line with
+// a number formatted through the thread's locale and one through the CSS
+// helper.
+struct FakePageWriter {
+    static inline std::vector<WriterCall> calls;
+    static inline std::vector<std::string> excluded;
+    static inline COutputFileSink* stopAfterFirst = nullptr;
+
+    static int Note(const char* writer, CQELScene* page, CPublishContext* context) {
+        calls.push_back({writer, page->GetName(), CQELMain::s_xhtmlSwitch,
+                         CQELMain::s_mobileMarkupSwitch, CQELMain::s_antiAliasing,
+                         GetPageTypeWord(), CQELMain::GetLayoutMode()});
+        std::fprintf(context->GetPageFile(), "%s %s %.2f %s\n", writer, page->GetName(), 1.5,
+                     FormatCSSLength(25, "px").GetString());
+        if (stopAfterFirst)
+            stopAfterFirst->Stop();
+        return 1;
+    }
+
+    static void Install() {
+        calls.clear();
+        excluded.clear();
+        stopAfterFirst = nullptr;
+        PageWriterHooks hooks;
+        hooks.isExcludedFromPublish = [](CQELScene* page, CPublishContext*) {
+            for (const std::string& name : excluded)
+                if (name == page->GetName())
+                    return 1;
+            return 0;
+        };
+        hooks.writeExclusionPage = [](CQELScene* p, CPublishContext* c) {
+            return Note("excluded", p, c);
+        };
+        hooks.writeHTMLPage = [](CQELScene* p, CPublishContext* c) { return Note("html", p, c); };
+        hooks.writeObjects = [](CQELScene* p, CPublishContext* c) { return Note("objects", p, c); };
+        hooks.writeScripts = [](CQELScene* p, CPublishContext* c) { return Note("scripts", p, c); };
+        hooks.writeSVGPage = [](CQELScene* p, CPublishContext* c) { return Note("svg", p, c); };
+        hooks.writeSVGContent = [](CQELScene* p, CPublishContext* c) {
+            return Note("svg content", p, c);
+        };
+        hooks.writeSVGAnimationScript = [](CQELScene* p, CPublishContext* c) {
+            return Note("svg script", p, c);
+        };
+        hooks.getHTMLScriptPath = [] { return "/opt/qel/Bin/xuhtm25.js"; };
+        hooks.getSVGScriptPath = [] { return "/opt/qel/Bin/xusvg25.js"; };
+        InstallPageWriterHooks(hooks);
+    }
+};
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A comma-decimal numeric locale on this thread for the test's duration.
+class CommaLocale {
+public:
+    CommaLocale() : m_locale(newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", locale_t(nullptr))) {
+        if (m_locale)
+            m_previous = uselocale(m_locale);
+    }
+    ~CommaLocale() {
+        if (m_locale) {
+            uselocale(m_previous);
+            freelocale(m_locale);
+        }
+    }
+    bool Available() const { return m_locale != locale_t(nullptr); }
+
+private:
+    locale_t m_locale;
+    locale_t m_previous = locale_t(nullptr);
+};
+
+std::string ThreadDecimalPoint() {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", 0.5);
+    return std::string(1, text[1]);
+}
+
+constexpr DWORD kPlainHtmlRun = kOutputHtml | kPageKindHtmlPlain | kDocTypeHtmlGroup;
+
+class PagePublishTest : public ModelSettingsTest {
+protected:
+    void SetUp() override {
+        ModelSettingsTest::SetUp();
+        FakePageWriter::Install();
+        m_sink.Install();
+        m_output = fs::path(m_out.Path()) / "site";
+        fs::create_directory(m_output);
+        m_folder = m_output.string() + "/";
+        new CQELScene; // the scratch page
+    }
+    void TearDown() override {
+        InstallPageWriterHooks(PageWriterHooks());
+        ModelSettingsTest::TearDown();
+    }
+
+    // A page as a project file may hold it, names unchecked.
+    CQELScene* StoredPage(const std::string& name, const char* htmlExtension = ".html") {
+        scene_fixture::StoredPage stored = scene_fixture::PlainPage(name);
+        stored.htmlExtension = htmlExtension;
+        stored.svgExtension = ".svg";
+        const std::vector<BYTE> bytes = scene_fixture::BuildRecord(stored, 225);
+        auto* page = new CQELScene;
+        CMemFile file(bytes.data(), UINT(bytes.size()));
+        CArchive archive(&file, CArchive::load);
+        EXPECT_EQ(page->Read(archive, 225), 0);
+        page->SetOrderPosition(page->GetStorageIndex());
+        SetSceneOrderEntry(page->GetStorageIndex(), page);
+        return page;
+    }
+
+    int Publish(int first, int last, DWORD runFlags, CString* pathOut = nullptr,
+                CQELMain::PublishError* error = nullptr, int* firstOut = nullptr,
+                int* lastOut = nullptr) {
+        m_sink.BeginRun();
+        int result = CQELMain::PublishPages(&first, &last, m_folder.c_str(), "", "", pathOut, 0,
+                                            runFlags, error);
+        m_sink.EndRun();
+        if (firstOut)
+            *firstOut = first;
+        if (lastOut)
+            *lastOut = last;
+        return result;
+    }
+
+    std::vector<std::string> WrittenPages() const {
+        std::vector<std::string> pages;
+        for (const WriterCall& call : FakePageWriter::calls)
+            pages.push_back(call.page);
+        return pages;
+    }
+
+    TemporaryFolder m_out;
+    fs::path m_output;
+    std::string m_folder;
+    COutputFileSink m_sink;
+};
+
+} // namespace
+
+TEST_F(PagePublishTest, WritesPagesLastToFirstAndRestoresTheRunSettings) {
+    CommaLocale comma;
+    if (!comma.Available())
+        GTEST_SKIP() << "no comma-decimal locale installed";
+    StoredPage("home");
+    CQELScene* news = StoredPage("news");
+    StoredPage("contact");
+    news->MakeCurrent();
+    CQELMain::s_antiAliasing = 0;
+    CQELMain::s_xhtmlSwitch = 0;
+    CQELMain::s_mobileMarkupSwitch = 0;
+    SetPageTypeWord(0x40000000);
+    CQELMain::SetLayoutWord(kLayoutBoth);
+    CQELMain::s_outputFlags = kOutputHtml | kDocTypeXhtmlGroup;
+
+    CString path;
+    EXPECT_EQ(Publish(1, 3, kOutputHtml | kPageKindHtmlPlain | kDocTypeXhtmlGroup, &path), 0);
+
+    EXPECT_EQ(WrittenPages(), (std::vector<std::string>{"contact", "news", "home"}));
+    for (const WriterCall& call : FakePageWriter::calls) {
+        EXPECT_EQ(call.writer, "html");
+        EXPECT_EQ(call.xhtml, 1);
+        EXPECT_EQ(call.mobileMarkup, 1);
+        EXPECT_EQ(call.antiAliasing, 1);
+        EXPECT_EQ(call.pageType, 0x40000000u | kPageKindHtmlPlain);
+        EXPECT_EQ(call.layoutMode, kLayoutDesktopOnly);
+    }
+    // The page's own numbers and the helper's both use a period.
+    EXPECT_EQ(ReadText(m_output / "news.html"), "html news 1.50 2.50em\n");
+    EXPECT_EQ(std::string(path), m_folder + "news.html");
+
+    EXPECT_EQ(CQELMain::s_antiAliasing, 0);
+    EXPECT_EQ(CQELMain::s_xhtmlSwitch, 0);
+    EXPECT_EQ(CQELMain::s_mobileMarkupSwitch, 0);
+    EXPECT_EQ(GetPageTypeWord(), 0x40000000u);
+    EXPECT_EQ(CQELMain::GetLayoutWord(), DWORD(kLayoutBoth));
+    EXPECT_EQ(CQELMain::s_outputFlags & kDocTypeGroup, kDocTypeXhtmlGroup);
+    EXPECT_EQ(GetCurrentScene(), news);
+    EXPECT_EQ(ThreadDecimalPoint(), ",");
+
+    ASSERT_EQ(m_sink.Files().size(), 3u);
+    EXPECT_EQ(std::string(m_sink.Files()[0].path), m_folder + "contact.html");
+    EXPECT_EQ(std::string(m_sink.Files()[2].path), m_folder + "home.html");
+    EXPECT_EQ(m_sink.Files()[0].kind, 0u);
+}
+
+TEST_F(PagePublishTest, WithoutForcedDecimalPointTheThreadsLocaleStays) {
+    CommaLocale comma;
+    if (!comma.Available())
+        GTEST_SKIP() << "no comma-decimal locale installed";
+    ASSERT_TRUE(WriteProfileInt("Settings", "ForceDecimalPoint", 0));
+    StoredPage("home");
+
+    EXPECT_EQ(Publish(1, 1, kPlainHtmlRun), 0);
+    // Only what formats through the thread's locale follows it.
+    EXPECT_EQ(ReadText(m_output / "home.html"), "html home 1,50 2.50em\n");
+}
+
+TEST_F(PagePublishTest, DocumentTypeDecidesSwitchesAndLayout) {
+    StoredPage("home");
+    struct Case {
+        DWORD runFlags;
+        int xhtml;
+        int layoutMode;
+    };
+    for (const Case& c : {Case{kOutputHtml | kDocTypeHtmlGroup, 0, kLayoutDesktopOnly},
+                          Case{kOutputHtml | kDocTypeXhtmlGroup, 1, kLayoutDesktopOnly},
+                          Case{kOutputHtml | kDocTypeNoneGroup, 0, kLayoutDesktopOnly},
+                          // A document type without its HTML bit: the mobile layout.
+                          Case{kOutputHtml | kDocTypeSet, 0, kLayoutMobileOnly}}) {
+        FakePageWriter::calls.clear();
+        CQELMain::SetLayoutWord(kLayoutBoth);
+        CQELMain::s_outputFlags = kOutputHtml;
+        EXPECT_EQ(Publish(1, 1, c.runFlags), 0);
+        ASSERT_EQ(FakePageWriter::calls.size(), 1u) << std::hex << c.runFlags;
+        EXPECT_EQ(FakePageWriter::calls[0].xhtml, c.xhtml) << std::hex << c.runFlags;
+        EXPECT_EQ(FakePageWriter::calls[0].layoutMode, c.layoutMode) << std::hex << c.runFlags;
+        EXPECT_EQ(CQELMain::GetLayoutWord(), DWORD(kLayoutBoth));
+    }
+}
+
+TEST_F(PagePublishTest, RangeIsClampedAndWrittenBack) {
+    for (const char* name : {"p1", "p2", "p3", "p4"})
+        StoredPage(name);
+    struct Case {
+        int first, last;
+        int clampedFirst, clampedLast;
+        std::vector<std::string> pages;
+    };
+    for (const Case& c : {Case{5, 3, 3, 3, {"p3"}}, Case{2, 9, 2, 4, {"p4", "p3", "p2"}},
+                          Case{0, 1, 0, 1, {"p1"}}, Case{3, 1, 1, 1, {"p1"}}}) {
+        FakePageWriter::calls.clear();
+        int first = 0;
+        int last = 0;
+        EXPECT_EQ(Publish(c.first, c.last, kPlainHtmlRun, nullptr, nullptr, &first, &last), 0);
+        EXPECT_EQ(first, c.clampedFirst);
+        EXPECT_EQ(last, c.clampedLast);
+        EXPECT_EQ(WrittenPages(), c.pages);
+    }
+}
+
+TEST_F(PagePublishTest, PageNamesCannotWriteOutsideThePublishFolder) {
+    // The page reader already renames pages whose names hold separators or a
+    // drive colon; extensions and whatever a name still holds go through
+    // the safe-component rule.
+    struct Case {
+        const char* name;
+        const char* extension;
+    };
+    const Case cases[] = {{"../x", ".html"},   {"a/b", ".html"},   {"C:\\x", ".html"},
+                          {"/etc/x", ".html"}, {"up", "/../../y"}, {"..", ".."},
+                          {"plain", ".html"}};
+    for (const Case& c : cases)
+        StoredPage(c.name, c.extension);
+
+    EXPECT_EQ(Publish(1, int(std::size(cases)), kPlainHtmlRun), 0);
+
+    std::vector<std::string> written;
+    for (const auto& entry : fs::recursive_directory_iterator(m_out.Path()))
+        written.push_back(fs::relative(entry.path(), m_out.Path()).string());
+    ASSERT_EQ(written.size(), std::size(cases) + 1);
+    for (const std::string& path : written)
+        EXPECT_TRUE(path == "site" || path.rfind("site/", 0) == 0) << path;
+    EXPECT_TRUE(fs::exists(m_output / "up_.._.._y"));
+    EXPECT_TRUE(fs::exists(m_output / "plain.html"));
+    EXPECT_EQ(m_sink.Files().size(), std::size(cases));
+    for (const COutputFileSink::OutputFile& file : m_sink.Files())
+        EXPECT_EQ(std::string(file.path).rfind(m_folder, 0), 0u) << file.path.GetString();
+}
+
+TEST_F(PagePublishTest, AFileThatCannotBeMadeIsRecordedAndTheRunGoesOn) {
+    StoredPage("home");
+    StoredPage("news");
+    m_folder = m_output.string() + "/missing/";
+    CQELMain::PublishError error;
+    EXPECT_EQ(Publish(1, 2, kPlainHtmlRun, nullptr, &error), ENOENT);
+    EXPECT_EQ(error.code, DWORD(ENOENT));
+    // The first failure is the last page's, written first.
+    EXPECT_EQ(std::string(error.path), m_folder + "news.html");
+    EXPECT_TRUE(FakePageWriter::calls.empty());
+    EXPECT_TRUE(m_sink.Files().empty());
+}
+
+TEST_F(PagePublishTest, ExcludedPagesGetTheStubAndAreNotHandedOn) {
+    StoredPage("home");
+    StoredPage("secret");
+    FakePageWriter::excluded = {"secret"};
+
+    EXPECT_EQ(Publish(1, 2, kPlainHtmlRun), 0);
+    EXPECT_EQ(ReadText(m_output / "secret.html"), "excluded secret 1.50 2.50em\n");
+    ASSERT_EQ(m_sink.Files().size(), 1u);
+    EXPECT_EQ(std::string(m_sink.Files()[0].path), m_folder + "home.html");
+
+    // Written like other pages when the run says so.
+    FakePageWriter::calls.clear();
+    EXPECT_EQ(Publish(1, 2, kPlainHtmlRun | kOutputNoPreviewMarks), 0);
+    EXPECT_EQ(WrittenPages(), (std::vector<std::string>{"secret", "home"}));
+}
+
+TEST_F(PagePublishTest, OutputKindChoosesTheWritersAndTheFileName) {
+    StoredPage("home");
+    StoredPage("drawing", ".SVG");
+    struct Case {
+        DWORD runFlags;
+        std::vector<std::string> writers;
+        const char* homeText;
+    };
+    const Case cases[] = {
+        {kPlainHtmlRun, {"svg", "html"}, "html home 1.50 2.50em\n"},
+        {kPlainHtmlRun | kPageKindFragment,
+         {"svg content", "svg script", "objects", "scripts"},
+         "<!-- Start HTML generated by QEL from Corvatek Inc.-->\n"
+         "objects home 1.50 2.50em\nscripts home 1.50 2.50em\n"
+         "<!-- End QEL generated HTML.-->\n"},
+        {kOutputSvg | kPageKindSvgStatic | kDocTypeHtmlGroup, {"svg", "svg"}, nullptr}};
+    for (const Case& c : cases) {
+        FakePageWriter::calls.clear();
+        int first = 1, last = 2;
+        m_sink.BeginRun();
+        // The fragment bit travels in the context value.
+        CQELMain::PublishPages(&first, &last, m_folder.c_str(), "", "", nullptr,
+                               c.runFlags & kPageKindFragment, c.runFlags & ~kPageKindFragment,
+                               nullptr);
+        m_sink.EndRun();
+        std::vector<std::string> writers;
+        for (const WriterCall& call : FakePageWriter::calls)
+            writers.push_back(call.writer);
+        EXPECT_EQ(writers, c.writers) << std::hex << c.runFlags;
+        EXPECT_TRUE(fs::exists(m_output / "drawing.svg"));
+        if (c.homeText) {
+            EXPECT_EQ(ReadText(m_output / "home.html"), c.homeText);
+        }
+    }
+}
+
+TEST_F(PagePublishTest, ScriptLibraryAndProjectFileFollowThePages) {
+    StoredPage("home");
+    CQELMain::SetProjectPath("/projects/site.qel");
+    const DWORD scriptedRun = kOutputHtml | kPageKindHtmlScripted | kDocTypeHtmlGroup;
+
+    EXPECT_EQ(Publish(1, 1, scriptedRun | kOutputPublishProjectFile), 0);
+    ASSERT_EQ(m_sink.Files().size(), 3u);
+    EXPECT_EQ(std::string(m_sink.Files()[1].path), "/opt/qel/Bin/xuhtm25.js");
+    EXPECT_EQ(m_sink.Files()[1].kind, 0x20000u);
+    EXPECT_EQ(m_sink.Files()[1].option, 1);
+    EXPECT_EQ(std::string(m_sink.Files()[2].path), "/projects/site.qel");
+    EXPECT_EQ(m_sink.Files()[2].option, 1);
+    const std::vector<CString>& log = m_sink.LogLines();
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        CString("\r\n----------------- Script File -----------------")),
+              log.end());
+}
+
+TEST_F(PagePublishTest, CancelStopsBeforeTheNextPageAndRestores) {
+    StoredPage("home");
+    StoredPage("news");
+    FakePageWriter::stopAfterFirst = &m_sink;
+    CQELMain::s_antiAliasing = 0;
+    CQELMain::SetProjectPath("/projects/site.qel");
+
+    EXPECT_EQ(Publish(1, 2,
+                      kOutputHtml | kPageKindHtmlScripted | kDocTypeHtmlGroup |
+                          kOutputPublishProjectFile),
+              0);
+    EXPECT_EQ(WrittenPages(), std::vector<std::string>{"news"});
+    EXPECT_TRUE(m_sink.Files().empty());
+    EXPECT_EQ(CQELMain::s_antiAliasing, 0);
+}
