@@ -26,4 +26,5 @@ void InitializeModel() {
     InstallScreenBitmapMaker();
     RegisterGeometryKinds();
     InstallGroupObjectServices();
+    InstallObjectSvgWriters();
 }

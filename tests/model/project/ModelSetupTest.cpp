@@ -34,6 +34,7 @@ void ClearModelHooks() {
     CQELMain::InstallCreateScreenBitmap(nullptr);
     CQELAnchor::InstallPageNameOf(nullptr);
     InstallObjectShapeServices({});
+    InstallGroupMemberWriters({});
 }
 
 class ModelSetupTest : public ::testing::Test {
@@ -68,6 +69,8 @@ TEST_F(ModelSetupTest, EveryBuiltHookIsInstalled) {
     EXPECT_NE(services.createGroup, nullptr);
     EXPECT_NE(services.copyMemberRelations, nullptr);
     EXPECT_NE(services.fitOwnerToMembers, nullptr);
+    // The page objects write a group's members in SVG pages.
+    EXPECT_NE(GetGroupMemberWriters().writeSVG, nullptr);
 }
 
 // Every kind code a project file holds is known, with its traits; the built
