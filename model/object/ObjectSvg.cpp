@@ -253,12 +253,6 @@ int CQELObject::WriteSVG(CPublishContext* context, int value) {
     return output.Failed() ? 0 : 1;
 }
 
-// Until the link writers are merged in, no object opens an SVG anchor; their
-// definition replaces this one.
-__attribute__((weak)) BOOL CQELObject::WriteLinkSVG(CPublishContext*) {
-    return FALSE;
-}
-
 void InstallObjectSvgWriters() {
     GroupMemberWriters writers = GetGroupMemberWriters();
     writers.writeSVG = [](CQELObject* member, CPublishContext* context, int counter) {

@@ -588,9 +588,6 @@ public:
     // (inside a clip path for an image fill) and its sound's audio element.
     // `value` goes to the geometry writer's arguments.
     int WriteSVG(CPublishContext* context, int value);
-    // The opening SVG anchor of the object's link; TRUE when one was opened
-    // (the caller closes it).
-    BOOL WriteLinkSVG(CPublishContext* context);
     // One "InitO" call of the SVG page script (with the matrix), preceded by
     // a "Molst" entry for a listed object with behaviour flags; `listCounter`
     // counts the Molst entries. Objects in the flow, excluded or hidden write
@@ -623,6 +620,41 @@ public:
     // Replaces the text's buffer with the report, line by line, and returns
     // the buffer; null when the text classes are not installed.
     const char* WriteDescription(CQELText* text);
+
+    // ---- CSS and HTML writer, links and pop-ups -------------------------
+    // `zIndex` points at the page's z-index counter (only printed; null
+    // prints 0); `enclosingBox` is the page, group or table box in page pixels.
+
+    // The positioned container, its rule, the link anchor, the geometry's
+    // element and the sound element; returns 1.
+    int WriteObjectCSS(CPublishContext* context, const int* zIndex, const RECT& enclosingBox,
+                       CQELScene* page);
+    // The same for form controls; 0 without an output file, else 1.
+    int WriteHTMLDiv(CPublishContext* context, const int* zIndex, const RECT& enclosingBox,
+                     CQELScene* page);
+    // Fragment builders: each appends its CSS lines to `css`.
+    BOOL WritePositionCSS(CString& css) const;
+    BOOL WriteOverflowCSS(CString& css, int kind) const;
+    BOOL WriteZIndexCSS(CString& css, int zIndex) const;
+    BOOL WriteVisibilityCSS(CString& css) const;
+    BOOL WriteBackgroundCSS(CString& css, CPublishContext* context);
+    // Fills the box values (floats, not rounded) and stores the four unit
+    // codes in the object; FALSE without geometry.
+    BOOL ComputeCSSBox(float& top, float& left, float& width, float& height,
+                       const RECT& enclosingBox, int& leftMargin, int& topMargin);
+    BOOL WriteBoxCSS(CString& css, const RECT& enclosingBox);
+    BOOL WriteTextAlignCSS(CString& css, int kind) const;
+    BOOL WriteFontCSS(CString& css) const;
+    BOOL WriteBorderCSS(CString& css) const;
+    // The opening anchor into the output file; TRUE when one was opened
+    // (the caller closes it with "</a>\n").
+    BOOL WriteLinkHTML(CPublishContext* context);
+    // With link flag 0x4 the whole opening anchor into `out`; TRUE.
+    BOOL MakeLinkText(CString& out, CPublishContext* context);
+    // A form control's link as event attributes into `out`; TRUE.
+    BOOL MakeLinkEventAttributes(CString& out, CPublishContext* context);
+    // The opening SVG anchor; TRUE when one was opened.
+    BOOL WriteLinkSVG(CPublishContext* context);
 
     // ---- Project file ---------------------------------------------------
 
@@ -859,3 +891,24 @@ struct ObjectHistoryHooks {
 void InstallObjectHistoryHooks(const ObjectHistoryHooks& hooks);
 int CountHistoryRefs(const CQELObject* object);
 void ClearHistoryRefs(const CQELObject* object);
+
+// ---- CSS and HTML writer: content styles and installation ----------------
+// What the CSS writers ask of text and form geometries beyond their virtual
+// operations. The content classes install these; until then a text has no
+// flags, no face and no alignment name, and a form no border mode.
+struct ObjectCssServices {
+    // 0x1 bold, 0x2 italic, 0x4 underline, 0x8 line-through.
+    DWORD (*getTextFlags)(const CQELGeometry* text) = nullptr;
+    // The font face, or null.
+    const char* (*getFontFace)(const CQELGeometry* text) = nullptr;
+    // The CSS name of the text's alignment ("left", "center" ...), or null.
+    const char* (*getAlignName)(const CQELGeometry* text) = nullptr;
+    // A form control's border mode: 1 its border width, 2 half its stroke
+    // width around the box; else none.
+    int (*getFormBorderMode)(const CQELGeometry* form) = nullptr;
+};
+void InstallObjectCssServices(const ObjectCssServices& services);
+const ObjectCssServices& GetObjectCssServices();
+// Gives groups the object writers for their members (the other member
+// writers stay as they are); the model's initialisation calls it.
+void InstallObjectHtmlWriters();

@@ -27,4 +27,5 @@ void InitializeModel() {
     RegisterGeometryKinds();
     InstallGroupObjectServices();
     InstallObjectSvgWriters();
+    InstallObjectHtmlWriters();
 }

@@ -254,6 +254,44 @@ TEST_F(ObjectSvgTest, ImageFillClipsThePictureToTheShape) {
     }
 }
 
+TEST_F(ObjectSvgTest, LinkAnchorSurroundsTheGeometryAndTheImageFill) {
+    struct Case {
+        const char* name;
+        bool imageFill;
+        std::string svg;
+    };
+    const std::string anchor = "<a xlink:href=\"http://example.com/a?x=1&amp;y=2\">";
+    const std::string rect = "<rect id=\"Gshape\" x=\"-20\" y=\"-10\" width=\"40\" "
+                             "height=\"20\" style=\"stroke:rgb( 17, 34, 51);stroke-width:0\" />\n";
+    const Case cases[] = {
+        {"plain shape", false, kPlainGroup + anchor + rect + "</a>\n</g>\n"},
+        {"image fill: the anchor closes after the image element", true,
+         "<g id=\"Oitem\" class=\"Sphoto\" style=\"fill:url(#Sphoto);fill-rule:evenodd;\" "
+         "transform=\"matrix(2.00,0.00,0.00,0.50,100.00,50.00)\">\n" +
+             anchor + "<clipPath id=\"Cshape\" x=\"-20\" y=\"-10\" width=\"40\" height=\"20\">\n" +
+             rect +
+             "</clipPath>\n<image style=\"clip-path:url(#Cshape)\" "
+             "xlink:href=\"C:/pics/photo.png\" x=\"-20\" y=\"-10\" width=\"40\" "
+             "height=\"20\"></image></a>\n</g>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQELMain::ResetModelForTests();
+        SetUp();
+        CQELObject* object = MakeObject("item", MakePublishShape(CQELGeometry::kKindRect));
+        object->SetLink("example.com/a?x=1&y=2");
+        object->SetLinkKind(2);
+        object->SetLinkFlags(CQELObject::kLinkOn);
+        if (c.imageFill) {
+            auto* shading = new CQELAttribute;
+            shading->SetName("photo");
+            shading->SetImageFill6(new CImage("C:\\pics\\photo.png", -1, TRUE, FALSE));
+            object->SetAttribute(shading);
+        }
+        EXPECT_TEXT_EQ(Svg(object), c.svg);
+    }
+}
+
 TEST_F(ObjectSvgTest, SoundIsWrittenEvenWithoutTheObjectsOwnElement) {
     struct Case {
         const char* name;
