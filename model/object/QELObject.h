@@ -598,7 +598,8 @@ public:
     int WriteInitOHTML(FILE* file, const char* dataFolder, DWORD flags, int& listCounter,
                        int runningNumber, BOOL listed);
     // The transform values as one row (line mode 0) or as property lines of
-    // ob[index] (line mode 1), with and without the matrix.
+    // ob[index] (line mode 1), with and without the matrix. Both answer 0
+    // whatever they wrote; their callers do not test it.
     int WriteJSTransform(FILE* file, const char* dataFolder, DWORD flags, int counter,
                          int runningNumber, int lineMode);
     int WriteJSTransformHTML(FILE* file, const char* dataFolder, DWORD flags, int counter,

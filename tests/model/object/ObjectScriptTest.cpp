@@ -449,6 +449,19 @@ TEST_F(ObjectScriptTest, ObDimListBreaksItsLineAfterEveryTwentiethEntry) {
                                   "20,\n\t                      21,0];\n");
 }
 
+TEST_F(ObjectListTest, AFullDiskEndsTheListWithZero) {
+    // Room for the first lines only: the object writer's refused text ends
+    // the list.
+    for (DWORD flags : {kSvgScript, kEffectsHtml}) {
+        SCOPED_TRACE(flags);
+        m_page->SetWriteState(CQELScene::kWriteMouseEffects);
+        SetPageTypeWord(flags);
+        OutputCapture output(60);
+        EXPECT_EQ(WriteObjectArrayHeader(output.File(), "", flags, m_page), 0);
+        SetPageTypeWord(0);
+    }
+}
+
 TEST_F(ObjectScriptTest, NumbersUseAPeriodUnderACommaLocale) {
     CQELObject* object = MakeObject("item", MakePublishShape(CQELGeometry::kKindRect));
     locale_t german = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", locale_t(nullptr));

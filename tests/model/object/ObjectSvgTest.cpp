@@ -353,6 +353,14 @@ TEST_F(ObjectSvgTest, GroupMembersAreWrittenAsObjects) {
                                "</g>\n");
 }
 
+TEST_F(ObjectSvgTest, AFullDiskIsReported) {
+    CQELObject* object = MakeObject("item", MakePublishShape(CQELGeometry::kKindRect));
+    OutputCapture output(20);
+    CPublishContext context(output.Release(), m_folder.Path().c_str(), "", "", kPageKindSvgScripted,
+                            kNoExport, 0);
+    EXPECT_EQ(object->WriteSVG(&context, 0), 0);
+}
+
 TEST_F(ObjectSvgTest, NumbersUseAPeriodUnderACommaLocale) {
     CQELObject* object = MakeObject("item", MakePublishShape(CQELGeometry::kKindEllipse));
     object->SetScale(2.5, 0.25);
