@@ -79,10 +79,6 @@ int Truncate(double value) {
     return int(value);
 }
 
-int RoundHalfUp(double value) {
-    return int(value + 0.5);
-}
-
 CString ColorHex(const char* format, COLORREF colour) {
     return FormatC(format, unsigned(GetRValue(colour)), unsigned(GetGValue(colour)),
                    unsigned(GetBValue(colour)));

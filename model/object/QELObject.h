@@ -17,6 +17,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 class CArchive;
@@ -579,6 +580,40 @@ public:
     // for the clipboard; empty when the object has no area.
     std::vector<BYTE> MakeClipboardDIB();
 
+    // ---- Page script and SVG writers ------------------------------------
+    // The output flags word selects the page kind: 0x80 SVG with script,
+    // 0x4 dynamic HTML, 0x1 HTML with effects. Each writer answers 0 only
+    // when its text could not be written (a full disk, a closed file).
+
+    // The SVG of the object: its group element with the full transform as a
+    // matrix and the overflow clip path, its anchor, the geometry's own SVG
+    // (inside a clip path for an image fill) and its sound's audio element.
+    // `value` goes to the geometry writer's arguments.
+    int WriteSVG(CPublishContext* context, int value);
+    // One "InitO" call of the SVG page script (with the matrix), preceded by
+    // a "Molst" entry for a listed object with behaviour flags; `listCounter`
+    // counts the Molst entries. Objects in the flow, excluded or hidden write
+    // nothing.
+    int WriteInitO(FILE* file, const char* dataFolder, DWORD flags, int& listCounter,
+                   int runningNumber, BOOL listed);
+    // The same for dynamic HTML, without the matrix.
+    int WriteInitOHTML(FILE* file, const char* dataFolder, DWORD flags, int& listCounter,
+                       int runningNumber, BOOL listed);
+    // The transform values as one row (line mode 0) or as property lines of
+    // ob[index] (line mode 1), with and without the matrix. Both answer 0
+    // whatever they wrote; their callers do not test it.
+    int WriteJSTransform(FILE* file, const char* dataFolder, DWORD flags, int counter,
+                         int runningNumber, int lineMode);
+    int WriteJSTransformHTML(FILE* file, const char* dataFolder, DWORD flags, int counter,
+                             int runningNumber, int lineMode);
+    // One "initOb" call of the HTML-with-effects page script; `obCounter`
+    // counts the calls written.
+    int WriteInitOb(FILE* file, const char* dataFolder, DWORD flags, int& obCounter,
+                    int runningNumber, BOOL listed);
+    // The object's index in the obDim list: 2 when written, 1 when skipped.
+    int WriteObDimEntry(FILE* file, const char* dataFolder, DWORD flags, int counter,
+                        int runningNumber, BOOL listed);
+
     // ---- Description ----------------------------------------------------
 
     // The "Object Statistics" report: one line each for the name, the
@@ -745,6 +780,20 @@ int ApplyToAllObjects(CDC* dc);
 // Sort comparisons over object slots (pointers to CQELObject*).
 int CompareByCenterX(const void* first, const void* second);
 int CompareByCenterY(const void* first, const void* second);
+
+// ---- Page script and SVG writers -------------------------------------------
+
+// The page's object list of the page script ("InitO" or "initOb" calls with
+// their counts); without a page every object is written. 0 when an object
+// writer failed.
+int WriteObjectArrayHeader(FILE* file, const char* dataFolder, DWORD flags, CQELScene* page);
+// "var obDim = [" with the indices of the objects the effects script sizes.
+int WriteObjectDimensions(FILE* file, const char* dataFolder, DWORD flags, CQELScene* page);
+// The script function SetDimensions around the obDim list; nothing for a
+// page without its effects script.
+int WriteSetDimensions(FILE* file, const char* dataFolder, DWORD flags, CQELScene* page);
+// Lets a group write its members' SVG through CQELObject::WriteSVG.
+void InstallObjectSvgWriters();
 
 // ---- Process-wide drawing state ------------------------------------------
 // Touched by the user-interface thread only. The drag-outline mode is the

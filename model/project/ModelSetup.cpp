@@ -26,5 +26,6 @@ void InitializeModel() {
     InstallScreenBitmapMaker();
     RegisterGeometryKinds();
     InstallGroupObjectServices();
+    InstallObjectSvgWriters();
     InstallObjectHtmlWriters();
 }

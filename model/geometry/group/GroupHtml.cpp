@@ -19,10 +19,6 @@ namespace {
 // The kind of file of a group's picture, which selects its sub-folder.
 constexpr DWORD kOutputKindGroupPicture = CQELGeometry::kKindGroup;
 
-const char* GetTagEnd() {
-    return CQELMain::s_xhtmlSwitch ? " />" : ">";
-}
-
 bool IsFormControl(const CQELObject* member) {
     const CQELGeometry* geometry = member ? member->GetGeometry() : nullptr;
     return geometry && geometry->GetKind() == CQELGeometry::kKindForm;

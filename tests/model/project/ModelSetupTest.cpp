@@ -73,6 +73,7 @@ TEST_F(ModelSetupTest, EveryBuiltHookIsInstalled) {
     const GroupMemberWriters& writers = GetGroupMemberWriters();
     EXPECT_NE(writers.writeObjectCSS, nullptr);
     EXPECT_NE(writers.writeHTMLDiv, nullptr);
+    EXPECT_NE(writers.writeSVG, nullptr);
     EXPECT_NE(writers.writePicture, nullptr);
 }
 

@@ -1,0 +1,262 @@
+// The page object in SVG pages: a group element that carries the object's
+// identifier, its shading and its whole transform as a matrix, around the
+// object's anchor and the geometry's own SVG; an image fill turns the
+// geometry into the clip path of an image element.
+#include "model/object/QELObject.h"
+
+#include "imaging/Image.h"
+#include "model/components/QELAttribute.h"
+#include "model/components/QELSound.h"
+#include "model/core/OutputFlags.h"
+#include "model/core/PathHelpers.h"
+#include "model/core/TextHelpers.h"
+#include "model/geometry/QELGeometry.h"
+#include "model/geometry/group/Group.h"
+#include "model/publish/GeometryHTMLArgs.h"
+#include "model/publish/OutputText.h"
+#include "model/publish/PublishContext.h"
+#include "model/publish/PublishPath.h"
+#include "model/publish/PublishServices.h"
+#include "platform/gdi/Gdi.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr const char* kOverflowClip = "<clipPath id=\"CT%s\"><rect x=\"%d\" y=\"%d\" width=\"%d\" "
+                                      "height=\"%d\"/></clipPath>\n";
+constexpr const char* kOverflowStyle = "clip-path:url(#CT%s);";
+constexpr const char* kGroupPlain = "<g id=\"O%s\" style=\"fill:none;fill-rule:evenodd;%s\" "
+                                    "transform=\"matrix(%.2f,%.2f,%.2f,%.2f,%.2f,%.2f)\"";
+constexpr const char* kGroupFlat = "<g id=\"O%s\" class=\"S%s\" style=\"%s\" "
+                                   "transform=\"matrix(%.2f,%.2f,%.2f,%.2f,%.2f,%.2f)\"";
+constexpr const char* kGroupFilter =
+    "<g id=\"O%s\" class=\"S%s\" style=\"%s\" filter=\"url(#F%s)\" "
+    "transform=\"matrix(%.2f,%.2f,%.2f,%.2f,%.2f,%.2f)\"";
+constexpr const char* kGroupPattern =
+    "<g id=\"O%s\" class=\"S%s\" style=\"fill:url(#S%s);fill-rule:%s;%s\" "
+    "transform=\"matrix(%.2f,%.2f,%.2f,%.2f,%.2f,%.2f)\"";
+constexpr const char* kImageClipStart =
+    "<clipPath id=\"C%s\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\">\n";
+constexpr const char* kImageClipEnd = "</clipPath>\n";
+constexpr const char* kClippedImage = "<image style=\"clip-path:url(#C%s)\" xlink:href=\"%s\" "
+                                      "x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\"></image>";
+
+// Text kinds that keep their scale in the transform; the others fold it
+// into their box before they lay out.
+constexpr int kTextKeepsScale1 = 0;
+constexpr int kTextKeepsScale2 = 1;
+
+// Writes text pieces and remembers whether any of them failed.
+class SvgOutput {
+public:
+    explicit SvgOutput(FILE* file) : m_file(file) {}
+
+    template <typename... Args> void Put(const char* format, const Args&... args) {
+        if (!WriteOutputFormat(m_file, format, args...))
+            m_failed = true;
+    }
+    bool Failed() const { return m_failed; }
+
+private:
+    FILE* m_file;
+    bool m_failed = false;
+};
+
+bool IsImageFill(const CQELAttribute* shading) {
+    if (!shading)
+        return false;
+    const int32_t kind = shading->GetKind();
+    return kind == CQELAttribute::kFillImageScaled || kind == CQELAttribute::kFillImageStretched;
+}
+
+// The text folds its scale into its box for the time of writing.
+bool BakesScale(const CQELGeometry& geometry) {
+    if (geometry.GetKind() != CQELGeometry::kKindText)
+        return false;
+    const int kind = geometry.GetKindCode();
+    return kind != kTextKeepsScale1 && kind != kTextKeepsScale2;
+}
+
+// Where the page finds the picture of an image fill; empty when its paths
+// cannot be made. In copy mode each picture goes to the sink once.
+CString MakeFillImageAddress(CImage& image, const CQELGeometry& geometry, CQELObject* object,
+                             const char* outputFolder, DWORD runFlags) {
+    const char* path = image.GetPath() ? image.GetPath() : "";
+    const char* folder = outputFolder ? outputFolder : "";
+    if (runFlags & kOutputGatherFiles) {
+        CPublishPath record(object, kOutputKindImage, 0, folder, nullptr, nullptr);
+        const char* fileName = image.GetFileName();
+        std::snprintf(record.m_fileName, sizeof record.m_fileName, "%s", fileName ? fileName : "");
+        // The file name is made safe and the sub-folder kept under the
+        // publish folder here; a refused path publishes nothing.
+        if (!geometry.MakeImagePaths(record) || !record.m_fileName[0])
+            return CString();
+        if (image.GetPublishedMark() == 0) {
+            AddOutputFile(GetPublishingProfile(), path, kOutputKindImage, 0, nullptr, 0);
+            image.SetPublishedMark(1);
+        }
+        return record.m_relativeAddress;
+    }
+    if (runFlags & kOutputRelativeAddresses) {
+        char relative[MAX_PATH] = {};
+        MakeRelativePath(folder, path, relative, TRUE, FALSE);
+        return relative;
+    }
+    return BackslashesToSlashes(path);
+}
+
+// The geometry's box laid out for a text (see step order in WriteSVG).
+RECT LayOutText(CQELObject& object, CQELGeometry& geometry) {
+    HDC screen = ::GetDC(nullptr);
+    CDC dc;
+    const bool made = dc.Attach(::CreateCompatibleDC(screen)) && dc.GetSafeHdc();
+    if (BakesScale(geometry))
+        object.BakeScale();
+    RECT box = geometry.GetBoundRect();
+    if (made)
+        geometry.LayoutText(&dc, box, 0);
+    dc.DeleteDC();
+    ::ReleaseDC(nullptr, screen);
+    return box;
+}
+
+} // namespace
+
+int CQELObject::WriteSVG(CPublishContext* context, int value) {
+    if (!context)
+        return 1;
+    FILE* file = nullptr;
+    const char* outputFolder = nullptr;
+    DWORD outputWord = 0;
+    DWORD runFlags = 0;
+    context->GetOutput(file, outputFolder, outputWord, runFlags);
+    SvgOutput output(file);
+
+    const bool excluded = (m_outputFlags & kExcludedFromPageType & GetPageTypeWord()) != 0;
+    if (m_geometry && !excluded && IsShownInLayout()) {
+        CQELGeometry& geometry = *m_geometry;
+        const DWORD transformFlags = geometry.GetTransformFlags();
+
+        // Size: an image drawn by the renderer is published at its rendered size.
+        bool rendered = false;
+        int width = 0;
+        int height = 0;
+        if (geometry.GetKind() == CQELGeometry::kKindImage) {
+            PushObjectTransform(GetLayoutTransform(), transformFlags);
+            rendered = NeedsHighRender();
+            if (rendered) {
+                POINT origin;
+                GetRenderStrokeBox(origin, width, height);
+            }
+            PopTransform();
+        }
+        if (!rendered) {
+            const RECT selection = GetSelectionRect(false);
+            width = std::abs(int(selection.right - selection.left));
+            height = std::abs(int(selection.bottom - selection.top));
+        }
+        const char* widthUnit = "px";
+        const char* heightUnit = "px";
+        int widthValue = width;
+        int heightValue = height;
+        if (IsRelativeWidth()) {
+            const int target = GetTargetWidth(0);
+            widthValue = target > 0 ? int(std::trunc(double(width) / target * 100)) : 0;
+            widthUnit = "%";
+        }
+        if (IsRelativeHeight()) {
+            const int target = GetTargetHeight(0);
+            heightValue = target > 0 ? int(std::trunc(double(height) / target * 100)) : 0;
+            heightUnit = "%";
+        }
+
+        const bool text = geometry.GetKind() == CQELGeometry::kKindText;
+        const RECT rect = text ? LayOutText(*this, geometry) : GetPenBoundRect();
+        const RECT& box = geometry.GetBoundRect();
+        const bool inFlow = IsInFlow();
+
+        if (!inFlow) {
+            CString style;
+            if (IsOverflowHidden() || IsOverflowScroll()) {
+                output.Put(kOverflowClip, geometry.GetName(), int(box.left), int(box.top),
+                           geometry.GetWidth(), geometry.GetHeight());
+                style = FormatC(kOverflowStyle, geometry.GetName());
+            }
+            RefreshOutputBlock();
+            PushObjectTransform(GetLayoutTransform(), transformFlags);
+            CQELMatrix matrix = GetTopMatrix();
+            if (rendered) {
+                // The rendered picture already holds scale, rotation and skew.
+                matrix.a = matrix.d = 1;
+                matrix.b = matrix.c = 0;
+            }
+            const CQELAttribute* shading = m_shading;
+            const char* name = m_name;
+            if (!shading) {
+                output.Put(kGroupPlain, name, style.GetString(), matrix.a, matrix.b, matrix.c,
+                           matrix.d, matrix.tx, matrix.ty);
+            } else if (!rendered && shading->GetKind() == CQELAttribute::kFillFlat) {
+                output.Put(kGroupFlat, name, shading->GetName(), style.GetString(), matrix.a,
+                           matrix.b, matrix.c, matrix.d, matrix.tx, matrix.ty);
+            } else if (!rendered && shading->GetKind() == CQELAttribute::kFillTransparency) {
+                output.Put(kGroupFilter, name, shading->GetName(), style.GetString(),
+                           shading->GetName(), matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx,
+                           matrix.ty);
+            } else {
+                output.Put(kGroupPattern, name, shading->GetName(), shading->GetName(),
+                           shading->GetFillRule(), style.GetString(), matrix.a, matrix.b, matrix.c,
+                           matrix.d, matrix.tx, matrix.ty);
+            }
+            // The code text lands inside the opening tag as it stands.
+            output.Put("%s>\n", m_code.GetString());
+            PopTransform();
+        }
+
+        const bool anchor = WriteLinkSVG(context) != FALSE;
+        const bool imageFill = IsImageFill(m_shading);
+        if (imageFill)
+            output.Put(kImageClipStart, geometry.GetName(), int(box.left), int(box.top),
+                       geometry.GetWidth(), geometry.GetHeight());
+
+        PushObjectTransform(GetLayoutTransform(), transformFlags);
+        char altText[MAX_PATH] = {};
+        EscapeDoubleQuotes(m_linkTitle, altText);
+        const CGeometryHTMLArgs args(this, rect, widthValue, heightValue, widthUnit, heightUnit,
+                                     value, altText, nullptr);
+        // The geometry's own failure is not reported upwards.
+        geometry.WriteSVG(context, args);
+        PopTransform();
+
+        if (imageFill) {
+            output.Put(kImageClipEnd);
+            // A fill without a picture has nothing to show through the clip.
+            if (CImage* image = m_shading->GetImage()) {
+                const CString address =
+                    MakeFillImageAddress(*image, geometry, this, outputFolder, runFlags);
+                output.Put(kClippedImage, geometry.GetName(), EscapeMarkupText(address).GetString(),
+                           int(box.left), int(box.top), geometry.GetWidth(), geometry.GetHeight());
+            }
+        }
+        if (anchor)
+            output.Put("</a>\n");
+        if (!inFlow)
+            output.Put("</g>\n");
+        if (text && BakesScale(geometry))
+            RestoreTransform();
+    }
+
+    if (m_sound)
+        m_sound->WriteSVG(file, outputFolder, outputWord, runFlags);
+    return output.Failed() ? 0 : 1;
+}
+
+void InstallObjectSvgWriters() {
+    GroupMemberWriters writers = GetGroupMemberWriters();
+    writers.writeSVG = [](CQELObject* member, CPublishContext* context, int counter) {
+        return member->WriteSVG(context, counter);
+    };
+    InstallGroupMemberWriters(writers);
+}
