@@ -78,10 +78,10 @@ void ScaleColumnPairs(BYTE* out, const uint16_t* columns, int width, int scale) 
         Sums8 right;
         std::memcpy(&left, columns + size_t(x) * 8, sizeof left);
         std::memcpy(&right, columns + size_t(x) * 8 + 8, sizeof right);
-        left += __builtin_shuffle(left, Sums8{4, 5, 6, 7, 0, 1, 2, 3});
-        right += __builtin_shuffle(right, Sums8{4, 5, 6, 7, 0, 1, 2, 3});
+        left += __builtin_shufflevector(left, left, 4, 5, 6, 7, 0, 1, 2, 3);
+        right += __builtin_shufflevector(right, right, 4, 5, 6, 7, 0, 1, 2, 3);
         const Sums8 both =
-            (__builtin_shuffle(left, right, Sums8{0, 1, 2, 3, 8, 9, 10, 11}) * factor) >> 8;
+            (__builtin_shufflevector(left, right, 0, 1, 2, 3, 8, 9, 10, 11) * factor) >> 8;
         const Bytes8 pixels = __builtin_convertvector(both, Bytes8);
         std::memcpy(out + size_t(x) * kChannels, &pixels, sizeof pixels);
     }

@@ -405,7 +405,7 @@ int BlendRun(BYTE* pixels, const BYTE* from, int count, bool smoothTransparency)
         BYTE* pixel = pixels + size_t(k) * kChannels;
         const Lanes8 source = Widen(from + size_t(k) * kChannels);
         const Lanes8 destination = Widen(pixel);
-        const Lanes8 q = __builtin_shuffle(source, Lanes8{3, 3, 3, 3, 7, 7, 7, 7}) + one;
+        const Lanes8 q = __builtin_shufflevector(source, source, 3, 3, 3, 3, 7, 7, 7, 7) + one;
         Lanes8 result = (source * (whole - q) + destination * q) >> 8;
         if (smoothTransparency) {
             const Lanes8 transparency = (q * (destination + whole - q)) >> 8;
