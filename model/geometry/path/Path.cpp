@@ -1,6 +1,7 @@
 #include "model/geometry/path/Path.h"
 
 #include "model/core/Coordinates.h"
+#include "model/geometry/PointShapes.h"
 #include "model/object/QELObject.h"
 #include "platform/base/CArchive.h"
 
@@ -13,22 +14,11 @@ IMPLEMENT_SERIAL(CQELPath, CQELGeometry, 0)
 
 namespace {
 
-LONG Saturate(long long value) {
-    return LONG(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
-}
-
 // The distance between two points, truncated to whole units.
 long long TruncatedDistance(POINT from, POINT to) {
     const double dx = double(to.x) - from.x;
     const double dy = double(to.y) - from.y;
     return (long long)std::sqrt(dx * dx + dy * dy);
-}
-
-// A value kept in single precision. Not inlined: GCC 12's vectorizer drops
-// the float round trip when it combines two of them (x and y) into one
-// vector operation.
-[[gnu::noinline]] double RoundToSingle(double value) {
-    return double(float(value));
 }
 
 } // namespace
@@ -205,39 +195,25 @@ void CQELPath::RecalcBounds() {
     }
     // A box is never empty: a flat path is one unit thick.
     if (box.left == box.right)
-        box.right = Saturate((long long)box.left + 1);
+        box.right = SaturateCoordinate((long long)box.left + 1);
     if (box.top == box.bottom)
-        box.bottom = Saturate((long long)box.top + 1);
+        box.bottom = SaturateCoordinate((long long)box.top + 1);
     m_box = box;
-    m_width = Saturate((long long)box.right - box.left);
-    m_height = Saturate((long long)box.bottom - box.top);
+    m_width = SaturateCoordinate((long long)box.right - box.left);
+    m_height = SaturateCoordinate((long long)box.bottom - box.top);
     m_centerX = RoundToSingle(box.left + m_width * 0.5);
     m_centerY = RoundToSingle(box.top + m_height * 0.5);
 }
 
 POINT CQELPath::Recenter() {
-    const POINT centre{TruncateCoordinate(m_box.left + ((long long)m_box.right - m_box.left) * 0.5),
-                       TruncateCoordinate(m_box.top + ((long long)m_box.bottom - m_box.top) * 0.5)};
-    for (POINT& point : m_points) {
-        point.x = Saturate((long long)point.x - centre.x);
-        point.y = Saturate((long long)point.y - centre.y);
-    }
-    m_box.left = Saturate((long long)m_box.left - centre.x);
-    m_box.right = Saturate((long long)m_box.right - centre.x);
-    m_box.top = Saturate((long long)m_box.top - centre.y);
-    m_box.bottom = Saturate((long long)m_box.bottom - centre.y);
+    const POINT centre = RecenterPoints(m_points, m_box);
     m_centerX = 0;
     m_centerY = 0;
     return centre;
 }
 
 void CQELPath::SetSize(int width, int height) {
-    const double scaleX = double(uint32_t(width)) / m_width;
-    const double scaleY = double(uint32_t(height)) / m_height;
-    for (POINT& point : m_points) {
-        point.x = TruncateCoordinate(scaleX * point.x);
-        point.y = TruncateCoordinate(scaleY * point.y);
-    }
+    ScalePoints(m_points, width, height, m_width, m_height);
     RecalcBounds();
 }
 
@@ -250,7 +226,7 @@ int CQELPath::GetPathLength() const {
         length += TruncatedDistance(m_points[i - 1], m_points[i]);
     if (!m_open && count > 0)
         length += TruncatedDistance(m_points[count - 1], m_points[0]);
-    return Saturate(length);
+    return SaturateCoordinate(length);
 }
 
 // ---- Kind table ------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "model/geometry/polygon/Polygon.h"
 
 #include "model/core/Coordinates.h"
+#include "model/geometry/PointShapes.h"
 #include "platform/base/CArchive.h"
 
 #include <algorithm>
@@ -21,18 +22,6 @@ constexpr int kFirstVertexHandle = 0;
 constexpr int kVertexHandle = 1;
 constexpr int kCornerHandleKind = 0;
 constexpr int kNoHandle = -1;
-
-// The value rounded to single precision, as the centre values are kept. The
-// float goes through a variable the compiler must keep: GCC 12's vectorizer
-// otherwise drops the narrowing of two such conversions side by side.
-double ToSinglePrecision(double value) {
-    volatile float single = float(value);
-    return single;
-}
-
-LONG Saturate(long long value) {
-    return LONG(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
-}
 
 // Within the tolerance on both axes, edges excluded.
 bool IsWithin(POINT vertex, POINT point, int tolerance) {
@@ -261,37 +250,23 @@ void CQELPolygon::RecalcBounds() {
     }
     // A line or a single point still covers one unit.
     if (box.left == box.right)
-        box.right = Saturate((long long)box.left + 1);
+        box.right = SaturateCoordinate((long long)box.left + 1);
     if (box.top == box.bottom)
-        box.bottom = Saturate((long long)box.top + 1);
+        box.bottom = SaturateCoordinate((long long)box.top + 1);
     SetBoundRect(box);
-    m_centerX = ToSinglePrecision(m_box.left + m_width * 0.5);
-    m_centerY = ToSinglePrecision(m_box.top + m_height * 0.5);
+    m_centerX = RoundToSingle(m_box.left + m_width * 0.5);
+    m_centerY = RoundToSingle(m_box.top + m_height * 0.5);
 }
 
 POINT CQELPolygon::Recenter() {
-    const POINT centre{TruncateCoordinate(m_box.left + ((long long)m_box.right - m_box.left) * 0.5),
-                       TruncateCoordinate(m_box.top + ((long long)m_box.bottom - m_box.top) * 0.5)};
-    for (POINT& point : m_points) {
-        point.x = Saturate((long long)point.x - centre.x);
-        point.y = Saturate((long long)point.y - centre.y);
-    }
-    m_box.left = Saturate((long long)m_box.left - centre.x);
-    m_box.right = Saturate((long long)m_box.right - centre.x);
-    m_box.top = Saturate((long long)m_box.top - centre.y);
-    m_box.bottom = Saturate((long long)m_box.bottom - centre.y);
+    const POINT centre = RecenterPoints(m_points, m_box);
     m_centerX = 0;
     m_centerY = 0;
     return centre;
 }
 
 void CQELPolygon::SetSize(int width, int height) {
-    const double scaleX = double(unsigned(width)) / m_width;
-    const double scaleY = double(unsigned(height)) / m_height;
-    for (POINT& point : m_points) {
-        point.x = TruncateCoordinate(scaleX * point.x);
-        point.y = TruncateCoordinate(scaleY * point.y);
-    }
+    ScalePoints(m_points, width, height, m_width, m_height);
     RecalcBounds();
 }
 
@@ -310,7 +285,7 @@ int CQELPolygon::GetPathLength() const {
         length += SideLength(i - 1, i);
     if (!m_open && count > 0)
         length += SideLength(count - 1, 0);
-    return Saturate(length);
+    return SaturateCoordinate(length);
 }
 
 // ---- Motion --------------------------------------------------------------------------------
@@ -333,10 +308,10 @@ int CQELPolygon::GetPerimeterLength(MotionCtrl* out) {
         if (i < entries) {
             m_motion[i].x = m_points[i].x;
             m_motion[i].y = m_points[i].y;
-            m_motion[i].distance = Saturate(distance);
+            m_motion[i].distance = SaturateCoordinate(distance);
         }
     }
-    const int total = Saturate(distance);
+    const int total = SaturateCoordinate(distance);
     if (out) {
         *out = MotionEntry(0);
         out->distance = total;
@@ -392,8 +367,10 @@ int CQELPolygon::InterpolateMotion(int frame, int& segment, MotionCtrl* out) {
     const POINT from = m_points[segment];
     const POINT to = m_points[segment + 1];
     const POINT position{
-        Saturate((long long)from.x + TruncateCoordinate(t * float((long long)to.x - from.x))),
-        Saturate((long long)from.y + TruncateCoordinate(t * float((long long)to.y - from.y)))};
+        SaturateCoordinate((long long)from.x +
+                           TruncateCoordinate(t * float((long long)to.x - from.x))),
+        SaturateCoordinate((long long)from.y +
+                           TruncateCoordinate(t * float((long long)to.y - from.y)))};
     const POINT device = TransformPointToScreen(position);
     out->x = device.x;
     out->y = device.y;
