@@ -12,10 +12,12 @@
 #include "platform/base/Color.h"
 #include "platform/base/Geometry.h"
 
+#include <cstdio>
 #include <vector>
 
 class CBitmap;
 class CFontStyle;
+class CQELScene;
 
 // The model's registries, in the order of the append offsets.
 enum ModelRegistry : int {
@@ -351,6 +353,17 @@ public:
     static int PublishPages(int* firstPage, int* lastPage, const char* outputFolder,
                             const char* programFolder, const char* scriptFileStem, CString* pathOut,
                             DWORD contextValue, DWORD runFlags, PublishError* error);
+
+    // The page's script data block: "Version = 225;", the object array and
+    // the initialisers of the geometries, shadings, behaviours, sounds and
+    // animation paths the page uses. FALSE at the first part that fails.
+    static BOOL WriteJSData(FILE* file, const char* outputFolder, DWORD optionWord,
+                            DWORD outputFlags, CQELScene* page);
+    // The HTML page script's variant: the version line for the scripted and
+    // SVG kinds (and effects pages that use mouse effects), the object
+    // array, and the initialisers only for the scripted kind.
+    static BOOL WriteJSDataIfNeeded(FILE* file, const char* outputFolder, DWORD optionWord,
+                                    DWORD outputFlags, CQELScene* page);
 
     // ---- Transform stack ------------------------------------------------
 

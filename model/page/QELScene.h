@@ -311,6 +311,31 @@ public:
     // CSS, above or below everything ...), outside the body flow.
     static bool IsPlacedCode(const CQELGeometry* geometry);
     int CountPublishImages(DWORD exportFlags);
+
+    // ---- Page writers (HTML, style, SVG) -----------------------------------
+
+    // Code-object placements the page writers put at fixed places.
+    enum CodePlacement : int {
+        kPlaceInBody = 0,
+        kPlaceInHeader = 1,
+        kPlaceInCSS = 2,
+        kPlaceAboveAll = 3,
+        kPlaceBelowAll = 4,
+        kPlaceAboveBody = 5,
+        kPlaceBelowBody = 6,
+        kPlaceDesktopCSS = 7,
+        kPlaceMobileCSS = 8,
+        kPlacePageCSS = 9,
+        kPlaceDoctype = 12,
+    };
+    // The raw text of every code object of the page placed at `placement`,
+    // in list order, into the page file (In CSS with split output wrapped in
+    // its own style element); one line break after them. Whether any was
+    // written.
+    bool WriteCodeObjects(CPublishContext* context, int placement);
+    // The style part of the page: the style block or the part-file links,
+    // the link colours, the layout sections and the CSS code objects.
+    void WriteStyles(CPublishContext* context);
     int GetContentExtent(RECT& rect);
     void GetContentExtentA(RECT& rect);
     void GetContentExtentB(RECT& rect);
@@ -526,6 +551,8 @@ struct SceneContentHooks {
     void (*appendText)(CQELText* text, const char* more) = nullptr;
     void (*setText)(CQELText* text, const char* replacement) = nullptr;
     void (*setPlacement)(CQELText* text, int placement) = nullptr;
+    // Writes the text as it stands into the context's current file.
+    int (*writeRawText)(CQELText* text, CPublishContext* context) = nullptr;
     // The form-element id of a form geometry (kind 0x2000).
     int (*getFormElementId)(const CQELGeometry* form) = nullptr;
     // The page an embedded object (kind 0x20000) shows, or null.
