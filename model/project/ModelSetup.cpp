@@ -12,6 +12,48 @@
 #include "model/geometry/group/Group.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
+#include "model/project/PagePublish.h"
+
+namespace {
+
+// The page writers the publish driver runs, one per page kind and step.
+void InstallScenePageWriters() {
+    PageWriterHooks hooks;
+    hooks.isExcludedFromPublish = [](CQELScene* page, CPublishContext* context) {
+        return page->IsExcludedFromPublish(context);
+    };
+    hooks.writeExclusionPage = [](CQELScene* page, CPublishContext* context) {
+        return page->WriteExclusionPage(context);
+    };
+    hooks.writeHTMLPage = [](CQELScene* page, CPublishContext* context) {
+        return page->WriteHTMLPage(context);
+    };
+    hooks.writeObjects = [](CQELScene* page, CPublishContext* context) {
+        return page->WriteObjects(context);
+    };
+    hooks.writeScripts = [](CQELScene* page, CPublishContext* context) {
+        return page->WriteScripts(context);
+    };
+    hooks.writeSVGPage = [](CQELScene* page, CPublishContext* context) {
+        return page->WriteSVGPage(context);
+    };
+    hooks.writeSVGContent = [](CQELScene* page, CPublishContext* context) {
+        return page->WriteSVGContent(context);
+    };
+    hooks.writeSVGAnimationScript = [](CQELScene* page, CPublishContext* context) {
+        return page->WriteSVGAnimationScript(context);
+    };
+    hooks.isPasswordProtected = [](CQELScene* page) {
+        return (page->GetPageFlags() & CQELScene::kPagePassword) ? 1 : 0;
+    };
+    hooks.writePasswordPage = [](CQELScene* page, CPublishContext* context,
+                                 const char* writtenPath) {
+        return page->WritePasswordPage(context, writtenPath);
+    };
+    InstallPageWriterHooks(hooks);
+}
+
+} // namespace
 
 void InitializeModel() {
     CQELScene::InstallModelHooks();
@@ -28,4 +70,5 @@ void InitializeModel() {
     InstallGroupObjectServices();
     InstallObjectSvgWriters();
     InstallObjectHtmlWriters();
+    InstallScenePageWriters();
 }

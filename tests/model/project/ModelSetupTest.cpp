@@ -2,6 +2,7 @@
 // and fills the geometry kind table. A class that provides a hook, or a shape
 // kind that gets its class, adds itself to the tables below.
 #include "model/project/ModelSetup.h"
+#include "model/project/PagePublish.h"
 #include "model/components/QELAnchor.h"
 #include "model/core/QELMain.h"
 #include "model/geometry/GeometryKinds.h"
@@ -35,6 +36,7 @@ void ClearModelHooks() {
     CQELAnchor::InstallPageNameOf(nullptr);
     InstallObjectShapeServices({});
     InstallGroupMemberWriters({});
+    InstallPageWriterHooks(PageWriterHooks());
 }
 
 class ModelSetupTest : public ::testing::Test {
@@ -75,6 +77,18 @@ TEST_F(ModelSetupTest, EveryBuiltHookIsInstalled) {
     EXPECT_NE(writers.writeHTMLDiv, nullptr);
     EXPECT_NE(writers.writeSVG, nullptr);
     EXPECT_NE(writers.writePicture, nullptr);
+    // The page writers the publish driver runs.
+    const PageWriterHooks& pages = InstalledPageWriterHooks();
+    EXPECT_NE(pages.isExcludedFromPublish, nullptr);
+    EXPECT_NE(pages.writeExclusionPage, nullptr);
+    EXPECT_NE(pages.writeHTMLPage, nullptr);
+    EXPECT_NE(pages.writeObjects, nullptr);
+    EXPECT_NE(pages.writeScripts, nullptr);
+    EXPECT_NE(pages.writeSVGPage, nullptr);
+    EXPECT_NE(pages.writeSVGContent, nullptr);
+    EXPECT_NE(pages.writeSVGAnimationScript, nullptr);
+    EXPECT_NE(pages.isPasswordProtected, nullptr);
+    EXPECT_NE(pages.writePasswordPage, nullptr);
 }
 
 // Every kind code a project file holds is known, with its traits; the built
