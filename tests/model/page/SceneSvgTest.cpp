@@ -438,17 +438,51 @@ TEST_F(SceneSvgTest, HeadMusicBackgroundAndLibraryFollowThePageAndTheRun) {
         for (const std::string& part : c.absent)
             EXPECT_FALSE(Contains(text, part)) << part << "\n---\n" << text;
     }
+    // Music of every page that plays it reaches the output-file sink; the
+    // background picture only when files are gathered.
+    int music = 0;
+    int pictures = 0;
+    for (const SinkCall& call : m_publisher.calls) {
+        music += call.kind == 0x10000 ? 1 : 0;
+        pictures += call.path == "/pics/back.gif" && call.kind == 8 ? 1 : 0;
+    }
+    EXPECT_EQ(music, 3);
+    EXPECT_EQ(pictures, 1);
 }
 
-TEST_F(SceneSvgTest, TitleAndPageNameAreEscapedForXml) {
-    scene_fixture::StoredPage stored = PlainStoredPage();
-    stored.name = "R&D";
-    stored.title = "Q&A <now> \"live\"";
-    CQELScene* page = MakePage(stored);
-    const std::string text = WritePage(page, kStatic);
-    EXPECT_EQ(SvgPageError(text), "") << text;
-    EXPECT_TRUE(Contains(text, "<title>Q&amp;A &lt;now&gt; &quot;live&quot;</title>")) << text;
-    EXPECT_TRUE(Contains(text, "<rect id=\"BR&amp;D\"")) << text;
+TEST_F(SceneSvgTest, PageNamesAndTitlesReachIdsAndReferencesIntact) {
+    const struct {
+        const char* name;
+        const char* title;
+        int32_t backgroundKind;
+        std::vector<std::string> present;
+    } cases[] = {
+        // Markup characters of a title or name are escaped.
+        {"R&D",
+         "Q&A <now> \"live\"",
+         2,
+         {"<title>Q&amp;A &lt;now&gt; &quot;live&quot;</title>", "<rect id=\"BR&amp;D\""}},
+        // A shading keeps 13 characters of a name: the background refers to
+        // the definition by the name the shading holds.
+        {"introduction-page",
+         "Intro",
+         10,
+         {"<linearGradient id=\"Sintroduction-\"",
+          "<g id=\"Bintroduction-page\" style=\"fill:url(#Sintroduction-);\""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQELMain::ResetModelForTests();
+        InitializeWithLibrary();
+        scene_fixture::StoredPage stored = PlainStoredPage();
+        stored.name = c.name;
+        stored.title = c.title;
+        stored.backgroundKind = c.backgroundKind;
+        const std::string text = WritePage(MakePage(stored), kStatic);
+        EXPECT_EQ(SvgPageError(text), "") << text;
+        for (const std::string& part : c.present)
+            EXPECT_TRUE(Contains(text, part)) << part << "\n---\n" << text;
+    }
 }
 
 TEST_F(SceneSvgTest, CodeObjectsGoToTheirPlacesAndADoctypeReplacesTheSvgOne) {
@@ -496,7 +530,7 @@ TEST_F(SceneSvgTest, CodeObjectsGoToTheirPlacesAndADoctypeReplacesTheSvgOne) {
     EXPECT_EQ(SvgPageError(alone), "") << alone;
 }
 
-TEST_F(SceneSvgTest, WritersAnswerForAMissingFileAStaticPageAndACancel) {
+TEST_F(SceneSvgTest, AnimationScriptAndTheWritersAnswers) {
     CQELScene* page = LoadFixturePage("home1");
     ASSERT_NE(page, nullptr);
     CPublishContext noFile(nullptr, m_output.c_str(), "", "", kAnimated, kSvgRun | kAnimated, 0);
@@ -508,6 +542,16 @@ TEST_F(SceneSvgTest, WritersAnswerForAMissingFileAStaticPageAndACancel) {
     EXPECT_EQ(Capture(kStatic, kSvgRun | kStatic,
                       [page](CPublishContext& c) { return page->WriteSVGAnimationScript(&c); }),
               "");
+
+    // The page's scroll object is named by its registry index.
+    CQELObject* scroll = CQELObject::GetAt(5);
+    ASSERT_NE(scroll, nullptr);
+    page->SetScrollObject(scroll);
+    const std::string script = Capture(kAnimated, kSvgRun | kAnimated, [page](CPublishContext& c) {
+        return page->WriteSVGAnimationScript(&c);
+    });
+    EXPECT_TRUE(Contains(script, "fps = 30;\n\npgScObj = 5;\nVersion = 225;\n")) << script;
+    page->SetScrollObject(nullptr);
 
     // A cancelled run ends the content before the first object.
     COutputFileSink sink;
