@@ -176,7 +176,7 @@ CString LinkedFileAddress(const char* path, DWORD kind, DWORD flags, const char*
 // publishing leaves the project as it was.
 class BackgroundShadingScope {
 public:
-    BackgroundShadingScope(const CQELScene& page, CQELAttribute* shading) : m_shading(shading) {
+    explicit BackgroundShadingScope(CQELAttribute* shading) : m_shading(shading) {
         if (!m_shading)
             return;
         m_name = m_shading->GetName();
@@ -189,6 +189,13 @@ public:
             m_colors[stop] = m_shading->GetColor(stop);
             m_points[stop] = m_shading->GetPoint(stop);
         }
+    }
+    // Separate from the constructor so that the shading gets its own back
+    // also when the page's background cannot be copied (a page without
+    // background entries raises the array's bad-index exception).
+    void TakeOver(const CQELScene& page) {
+        if (!m_shading)
+            return;
         page.CopyBackgroundToShading(m_shading);
         m_shading->SetName(page.GetName());
     }
@@ -316,7 +323,8 @@ int CQELScene::WriteSVGContent(CPublishContext* context) {
         output.Put(kMusic, EscapeMarkupText(address), startDelay, repeat);
     }
 
-    BackgroundShadingScope background(*this, CQELAttribute::GetAt(0));
+    BackgroundShadingScope background(CQELAttribute::GetAt(0));
+    background.TakeOver(*this);
     const CString pageName = EscapeMarkupText(m_name);
     const CString fillName = EscapeMarkupText(background.FillName(*this));
 

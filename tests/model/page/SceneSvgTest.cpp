@@ -18,6 +18,7 @@
 #include "model/publish/PublishContext.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
+#include "platform/base/Exceptions.h"
 #include "support/FakePublisher.h"
 #include "support/GoldenText.h"
 #include "support/OutputCapture.h"
@@ -670,4 +671,20 @@ TEST_F(SceneSvgTest, PublishingLeavesTheProjectAsItWas) {
     EXPECT_EQ(shading->GetFlags(), flags);
     ASSERT_EQ(SaveProjectFile(after.c_str()), 0);
     EXPECT_TRUE(ReadText(before) == ReadText(after)) << "the project saves differently";
+}
+
+TEST_F(SceneSvgTest, ABackgroundThatCannotBeCopiedLeavesTheDefaultShadingAlone) {
+    scene_fixture::StoredPage stored = PlainStoredPage();
+    stored.gradients = {};
+    CQELScene* page = MakePage(stored);
+    CQELAttribute* shading = CQELAttribute::GetAt(0);
+    ASSERT_NE(shading, nullptr);
+    shading->SetKind(CQELAttribute::kFillLinear);
+    const std::string name = shading->GetName();
+    OutputCapture output;
+    CPublishContext context(output.Release(), m_output.c_str(), "", "", kStatic, kSvgRun | kStatic,
+                            0);
+    EXPECT_THROW(page->WriteSVGContent(&context), CInvalidArgException);
+    EXPECT_EQ(shading->GetName(), name);
+    EXPECT_EQ(shading->GetKind(), CQELAttribute::kFillLinear);
 }
