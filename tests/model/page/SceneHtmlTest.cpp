@@ -11,9 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <locale.h>
 #include <regex>
 #include <string>
 #include <vector>
@@ -197,6 +199,17 @@ TEST_F(SceneHtmlTest, StaticDynamicAndEffectsPagesMatchTheirGoldenText) {
         const std::string page = Page(c.kind, kHtmlRun | kOutputNoPreviewMarks, &result);
         EXPECT_EQ(result, 1);
         EXPECT_TEXT_MATCHES_GOLDEN(WithoutYear(page), GoldenPath(c.golden));
+
+        // A comma-decimal locale on the thread changes nothing.
+        locale_t comma = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", locale_t(nullptr));
+        if (!comma)
+            continue;
+        const locale_t previous = uselocale(comma);
+        m_page->SetWriteState(CQELScene::kWriteMouseEffects);
+        const std::string again = Page(c.kind, kHtmlRun | kOutputNoPreviewMarks);
+        uselocale(previous);
+        freelocale(comma);
+        EXPECT_TEXT_EQ(again, page);
     }
     InstallPageWriterHooks(installed);
 }
@@ -325,6 +338,39 @@ TEST_F(SceneHtmlTest, HeadElementCases) {
          {"<table  cellspacing=\"0\" cellpadding=\"0\" align =\"center\" ><tr><td "
           "width=\"60\">&nbsp;</td><td  width=\"740px\">\n<div id=\"centered\">\n",
           "</div></td></tr></table>\n"},
+         {}},
+        {"a frameset of two columns",
+         [&] {
+             SceneFrameset& frames = m_page->GetFrameset();
+             frames.framesetWord = SceneFrameset::kIsFrameset;
+             frames.columnCount = 2;
+             frames.borderWidth = 3;
+             frames.borderColor = RGB(0x11, 0x22, 0x33);
+             frames.columnWidths.Add(0.25);
+             frames.columnWidths.Add(0.75);
+             frames.rowsPerColumn.Add(1);
+             frames.rowsPerColumn.Add(2);
+             for (double height : {1.0, 0.4, 0.6})
+                 frames.frameHeights.Add(height);
+             for (int frame = 0; frame < 3; ++frame) {
+                 frames.marginWidths.Add(frame);
+                 frames.marginHeights.Add(10 + frame);
+             }
+             frames.frameFlags.Add(SceneFrameset::kFrameScrolling);
+             frames.frameFlags.Add(SceneFrameset::kFrameNoResize);
+             frames.frameFlags.Add(0);
+             frames.framePages.Add(m_page);
+             frames.framePages.Add(nullptr);
+             frames.framePages.Add(m_page);
+         },
+         kHtmlRun,
+         {"<FRAMESET Border=\"3\" BorderColor=\"#112233\" COLS=\"25%,75%\">\n"
+          "  <FRAMESET Rows=\"100%\">\n"
+          "    <FRAME src=\"home.html\" MarginWidth=\"0\" MarginHeight=\"10\" Scrolling = YES>\n"
+          "  </FRAMESET>  <FRAMESET Rows=\"40%,60%\">\n"
+          "    <FRAME MarginWidth=\"1\" MarginHeight=\"11\" NORESIZE>\n"
+          "    <FRAME src=\"home.html\" MarginWidth=\"2\" MarginHeight=\"12\">\n"
+          "  </FRAMESET></FRAMESET></head>"},
          {}},
         {"a preview run marks the page and expires it",
          [] {},
@@ -466,4 +512,73 @@ TEST_F(SceneHtmlTest, ObjectsOfAFormlessPageKeepListOrderAndSkipPlacedCode) {
     EXPECT_EQ(m_page->WriteObjects(&empty), 1);
     EXPECT_EQ(m_page->WriteScripts(&empty), 1);
     EXPECT_EQ(m_page->WriteHTMLPage(&empty), 1);
+}
+
+namespace {
+
+// A form control of a form; a holder (subtype 10) writes its form element.
+class FakeFormControl : public CQELGeometry {
+public:
+    FakeFormControl(int form, int subtype) : m_form(form), m_subtype(subtype) {
+        SetKind(kKindForm);
+    }
+    int GetKindCode() const override { return 1; }
+    int WriteHTML(CPublishContext* context, const CGeometryHTMLArgs&) override {
+        if (m_subtype == CQELGroup::kFormHolderSubtype)
+            return std::fprintf(context->GetPageFile(), "<form name=\"form%d\">\n", m_form) > 0;
+        return std::fprintf(context->GetPageFile(), "<control %s>\n", GetName()) > 0;
+    }
+    int m_form;
+    int m_subtype;
+};
+
+} // namespace
+
+TEST_F(SceneHtmlTest, ControlsOfOneFormAreWrittenTogetherInsideItsFormElement) {
+    const SceneContentHooks savedHooks = GetSceneContentHooks();
+    const ObjectShapeServices savedServices = GetObjectShapeServices();
+    const GroupMemberWriters savedWriters = GetGroupMemberWriters();
+    SceneContentHooks hooks = savedHooks;
+    hooks.getFormElementId = [](const CQELGeometry* form) {
+        return static_cast<const FakeFormControl*>(form)->m_form;
+    };
+    InstallSceneContentHooks(hooks);
+    ObjectShapeServices services = savedServices;
+    services.getFormSubtype = [](const CQELGeometry* form) {
+        return static_cast<const FakeFormControl*>(form)->m_subtype;
+    };
+    InstallObjectShapeServices(services);
+    static FakeFormControl* s_holder = nullptr;
+    s_holder = new FakeFormControl(1, CQELGroup::kFormHolderSubtype);
+    GroupMemberWriters writers = savedWriters;
+    writers.findFormHolder = [](int form) -> CQELGeometry* {
+        return form == 1 ? s_holder : nullptr;
+    };
+    InstallGroupMemberWriters(writers);
+
+    // Form 1's controls stand apart in the list; form 2 has no holder.
+    Place(new FakeFormControl(1, 1), "F1", 100, 100);
+    Place(new CQELRect(40, 20), "R1", 200, 100);
+    Place(new FakeFormControl(2, 1), "F2", 100, 200);
+    Place(new FakeFormControl(1, 2), "F1b", 100, 300);
+    Place(new CQELRect(40, 20), "R2", 200, 300);
+    SetPageTypeWord(kPageKindHtmlStatic | kOutputHtml);
+    int result = 0;
+    const std::string body =
+        Run(kPageKindHtmlStatic, kHtmlRun | kNoExport,
+            [&](CPublishContext& context) { result = m_page->WriteObjects(&context); });
+    EXPECT_EQ(result, 1);
+    std::vector<size_t> at;
+    for (const char* text :
+         {"<form name=\"form1\">\n<control GF1>\n<control GF1b>\n</form>\n\n", "id=\"OR1\"",
+          "<form name=\"error in form\">\n<control GF2>\n</form>\n\n", "id=\"OR2\""}) {
+        at.push_back(body.find(text));
+        EXPECT_NE(at.back(), std::string::npos) << text << "\n" << body;
+    }
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << body;
+    EXPECT_EQ(body.find("GF1b", body.find("</form>")), std::string::npos) << body;
+
+    InstallGroupMemberWriters(savedWriters);
+    InstallObjectShapeServices(savedServices);
+    InstallSceneContentHooks(savedHooks);
 }
