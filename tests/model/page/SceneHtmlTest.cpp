@@ -372,6 +372,26 @@ TEST_F(SceneHtmlTest, HeadElementCases) {
           "    <FRAME src=\"home.html\" MarginWidth=\"2\" MarginHeight=\"12\">\n"
           "  </FRAMESET></FRAMESET></head>"},
          {}},
+        {"background music by its full path",
+         [&] {
+             m_page->SetMusicFile("/music/song.mid");
+             m_page->SetMusic(1, 2);
+         },
+         kHtmlRun,
+         {"<body>\n\n<embed id = backmusic src=\"file:///music/song.mid\" "
+          "autostart=\"true\" width=\"1\" height=\"1\" loop=\"true\"></embed>\n<noembed> "
+          "<bgsound src=\"file:///music/song.mid\" loop=true> </noembed>\n"},
+         {}},
+        {"background music relative to the output folder",
+         [&] {
+             m_page->SetMusicFile((m_outputFolder + "sound/song.mid").c_str());
+             m_page->SetMusic(1, 0);
+         },
+         kHtmlRun | kOutputRelativeAddresses,
+         {"<embed id = backmusic  src=\"sound/song.mid\" autostart=\"true\" width=\"1\" "
+          "height=\"1\" loop=\"false\"></embed>\n<noembed> <bgsound src=\"sound/song.mid\" "
+          "loop=false> </noembed>\n"},
+         {}},
         {"a preview run marks the page and expires it",
          [] {},
          kHtmlRun,
@@ -390,6 +410,32 @@ TEST_F(SceneHtmlTest, HeadElementCases) {
         for (const std::string& text : c.absent)
             EXPECT_EQ(page.find(text), std::string::npos) << text << "\n" << page;
         CQELScene::InstallPageHeadServices(CQELScene::PageHeadServices());
+    }
+}
+
+TEST_F(SceneHtmlTest, PopupFunctionOnlyWhenAnObjectOpensAPopupOnAScriptedPage) {
+    struct Case {
+        DWORD writeState;
+        DWORD kind;
+        bool popup;
+    };
+    const Case cases[] = {{CQELScene::kWritePopupScript, kPageKindHtmlPlain, true},
+                          {0, kPageKindHtmlPlain, false},
+                          {CQELScene::kWritePopupScript, kPageKindHtmlStatic, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.writeState << " " << c.kind);
+        m_page->SetWriteState(c.writeState);
+        const std::string text = Run(c.kind, kHtmlRun | c.kind, [&](CPublishContext& context) {
+            EXPECT_EQ(m_page->WriteScripts(&context), 1);
+        });
+        EXPECT_EQ(text.find("function xupopup(image, nWidth, nHeight, sTilte, nColor, nMargin)") !=
+                      std::string::npos,
+                  c.popup)
+            << text;
+        if (c.popup) {
+            EXPECT_NE(text.find("imagetoolbar"), std::string::npos);
+            EXPECT_NE(text.find("+ sTilte + '\"' + '>' + '</td>"), std::string::npos) << text;
+        }
     }
 }
 
