@@ -374,7 +374,6 @@ public:
         m_refreshTargetKind = targetKind;
         m_refreshDelay = delay;
     }
-    void SetFramesPerSecond(int32_t fps) { m_framesPerSecond = fps; }
     void SetMusic(int32_t on, int32_t loopCount) {
         m_musicOn = on;
         m_musicSettings[2] = loopCount;
