@@ -146,15 +146,16 @@ bool CPublishContext::MakeCSSFilePath(const char* pageName, const char* suffix, 
     GetProfileSubDirectory(GetPublishingProfile(), kOutputKindMedia, kOutputSubKindCSS, subFolder);
     if (!subFolder.IsEmpty())
         folder += subFolder + "\\";
-    DWORD error = 0;
-    if (!EnsureFolderExists(folder, nullptr, TRUE, &error))
-        return false;
     // The page name and the media stem come from the project: they make one
-    // safe file name, and the file stays inside the output folder.
+    // safe file name, and the file stays inside the output folder (checked
+    // before any folder is made).
     CString name(pageName);
     name += suffix ? suffix : "";
     CString path = folder + MakeSafeFileComponent(name);
     if (!IsUnderPublishFolder(path, m_outputFolder))
+        return false;
+    DWORD error = 0;
+    if (!EnsureFolderExists(folder, nullptr, TRUE, &error))
         return false;
     target = path;
     return true;

@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -438,4 +439,78 @@ TEST_F(SceneStylesTest, SplitOutputOfAPublishRun) {
     EXPECT_EQ(std::string(sink.Files()[1].path), m_output + "index-print.css");
     EXPECT_EQ(sink.Files()[1].kind, kOutputKindMedia);
     EXPECT_EQ(sink.Files()[1].subKind, kOutputSubKindCSS);
+}
+
+// A part file outside the output folder gets no name: no link, no file, and
+// the writer still completes and restores the run's state.
+TEST_F(SceneStylesTest, NoLinkForAPartThatCannotBeMade) {
+    m_publisher.profileSubFolder = "../outside";
+    CQELScene* page = Page(PlainRecord());
+    AddContent(page);
+    const std::string text = Styles(page, kBothSections | kOutputSplit);
+    EXPECT_EQ(text.find("<link"), std::string::npos) << text;
+    EXPECT_NE(text.find("/* in CSS */"), std::string::npos);
+    EXPECT_FALSE(fs::exists(fs::path(m_output).parent_path().parent_path() / "outside"));
+    EXPECT_TRUE(m_context->GetPartName(1).IsEmpty());
+}
+
+TEST_F(SceneStylesTest, StylesheetLinkElement) {
+    struct Case {
+        const char* media;
+        int xhtml;
+        bool lineBreak;
+        const char* expected;
+    } cases[] = {
+        {"all", 0, true,
+         "<link rel=\"stylesheet\" type=\"text/css\" href=\"a b.css\"  "
+         "media=\"all\">\n"},
+        {"", 1, false, "<link rel=\"stylesheet\" type=\"text/css\" href=\"a b.css\"  />"},
+        {nullptr, 0, false, "<link rel=\"stylesheet\" type=\"text/css\" href=\"a b.css\" >"},
+    };
+    for (const Case& c : cases) {
+        CQELMain::s_xhtmlSwitch = c.xhtml;
+        OutputCapture capture;
+        WriteStylesheetLink(capture.File(), "a b.css", c.media, c.lineBreak);
+        EXPECT_TEXT_EQ(capture.Text(), c.expected);
+    }
+    CQELMain::s_xhtmlSwitch = 0;
+}
+
+// The form CSS follows the default text classes on a page with form
+// controls, and its answer is the link-colour writer's.
+TEST_F(SceneStylesTest, FormCSSAnswersForTheLinkColours) {
+    SceneContentHooks hooks = GetSceneContentHooks();
+    hooks.writeFormCSS = [](CPublishContext* context) {
+        WriteOutput(context->GetOutputFile(), "/* form CSS */\n");
+        return 7;
+    };
+    InstallSceneContentHooks(hooks);
+    struct Case {
+        bool form;
+        bool file;
+        int expected;
+        const char* tail;
+    } cases[] = {
+        {true, true, 7, "/* default text classes 4 */\n/* form CSS */\n"},
+        {false, true, 1, "}\n/* default text classes 0 */\n"},
+        {true, false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        CQELScene* page = Page(PlainRecord());
+        if (c.form) {
+            auto* control = new CQELGeometry();
+            control->SetKind(CQELGeometry::kKindForm);
+            auto* object = new CQELObject();
+            object->SetGeometry(control);
+            page->AddObject(object);
+        }
+        OutputCapture capture;
+        CPublishContext context(c.file ? capture.File() : nullptr, m_output.c_str(), "", "site", 0,
+                                kDesktopOnly, 0);
+        context.SetLayoutSection(CPublishContext::kSectionDesktop);
+        EXPECT_EQ(page->WriteLinkColorStyles(&context), c.expected);
+        context.SetPageFile(nullptr);
+        const std::string text = capture.Text();
+        EXPECT_EQ(text.substr(text.size() - std::strlen(c.tail)), c.tail) << text;
+    }
 }
