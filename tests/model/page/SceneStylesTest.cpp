@@ -30,6 +30,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <locale.h>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -237,6 +238,20 @@ TEST_F(SceneStylesTest, PlainPageInOneLayout) {
     CQELScene* page = Page(PlainRecord());
     AddContent(page);
     EXPECT_TEXT_MATCHES_GOLDEN(Styles(page, kDesktopOnly), Golden("plain.txt"));
+}
+
+// The rules' numbers keep their period under a comma-decimal locale.
+TEST_F(SceneStylesTest, PlainPageUnderACommaLocale) {
+    locale_t comma = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", locale_t(nullptr));
+    if (!comma)
+        GTEST_SKIP() << "no comma-decimal locale installed";
+    const locale_t previous = uselocale(comma);
+    CQELScene* page = Page(PlainRecord());
+    AddContent(page);
+    const std::string text = Styles(page, kDesktopOnly);
+    uselocale(previous);
+    freelocale(comma);
+    EXPECT_TEXT_MATCHES_GOLDEN(text, Golden("plain.txt"));
 }
 
 TEST_F(SceneStylesTest, NothingWithoutAPageFile) {
