@@ -389,6 +389,25 @@ public:
     };
     static void InstallPageHeadServices(const PageHeadServices& services);
     static const PageHeadServices& GetPageHeadServices();
+    // ---- Page style writer ----------------------------------------------------
+
+    // The inline style block, or with split output the links to the part
+    // files; marks the style block open.
+    void WriteStyleOpen(CPublishContext* context);
+    // The @media wrapper of the section being written.
+    void WriteMediaOpen(CPublishContext* context);
+    void WriteMediaClose(CPublishContext* context);
+    // Link colours, the body rule and the page's text and form CSS; 0
+    // without an output file, else what the form CSS answered (1 without
+    // form controls).
+    int WriteLinkColorStyles(CPublishContext* context);
+    // The "#centered" rule of a centred page; sets the horizontal object
+    // offset that the object rules of the section use.
+    void WriteCenteredStyle(CPublishContext* context);
+    // The style writer's object pass; WriteObjects unless a test stands in
+    // for it (null restores WriteObjects).
+    using StyleObjectPass = int (*)(CQELScene* page, CPublishContext* context);
+    static void InstallStyleObjectPass(StyleObjectPass pass);
 
     // ---- Background -----------------------------------------------------
 
@@ -606,6 +625,11 @@ struct SceneContentHooks {
     int (*getFormElementId)(const CQELGeometry* form) = nullptr;
     // The page an embedded object (kind 0x20000) shows, or null.
     CQELScene* (*getImportedPage)(const CQELGeometry* embedded) = nullptr;
+    // The page's default text classes (bit 1 text, bit 2 code) into the
+    // context's output file.
+    void (*writeDefaultTextCSS)(CPublishContext* context, unsigned which) = nullptr;
+    // The form CSS of the page; what it answers is the style writer's result.
+    int (*writeFormCSS)(CPublishContext* context) = nullptr;
 };
 void InstallSceneContentHooks(const SceneContentHooks& hooks);
 const SceneContentHooks& GetSceneContentHooks();
