@@ -4,6 +4,7 @@
 #include "model/components/QELAttribute.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/PathHelpers.h"
+#include "model/core/TextHelpers.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/publish/GeometryHTMLArgs.h"
@@ -306,8 +307,9 @@ int CQELGeometry::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& a
     int height = args.m_height;
     if ((m_strokeWidth != 0 || CGeometryHTMLArgs::IsPercentUnit(args.m_widthUnit)) && HasStroke())
         ++height;
-    WriteOutputFormat(file, "<img id=\"G%s\" src=\"%s\" alt=\"%s\"", m_name,
-                      record.m_relativeAddress, args.m_altText.GetString());
+    WriteOutputFormat(
+        file, "<img id=\"G%s\" src=\"%s\" alt=\"%s\"", EscapeMarkupText(m_name).GetString(),
+        EscapeMarkupText(record.m_relativeAddress).GetString(), args.m_altText.GetString());
     if (s_mobileMarkupSwitch)
         WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", args.m_width, height);
     if (!m_extraImageAttributes.IsEmpty())

@@ -375,7 +375,7 @@ int CQELObject::WriteObjectCSS(CPublishContext* context, const int* zIndex,
             WriteOutputFormat(file, "#O%s {\n%s%s%s%s  z-index: %d;\n%s%s", m_name, display,
                               position, fontLine, overflow, zValue, visibility, alignment);
         else if (!cssPass)
-            WriteOutputFormat(file, "<div id=\"O%s\"", m_name);
+            WriteOutputFormat(file, "<div id=\"O%s\"", EscapeMarkupText(m_name).GetString());
 
         if (declarations) {
             int left = horizontal.position;
@@ -499,7 +499,7 @@ int CQELObject::WriteHTMLDiv(CPublishContext* context, const int* zIndex, const 
         if (cssPass && ruleForm) {
             WriteOutputFormat(file, "#O%s {%s}", m_name, css);
         } else if (!cssPass) {
-            WriteOutputFormat(file, "<div id=\"O%s\"", m_name);
+            WriteOutputFormat(file, "<div id=\"O%s\"", EscapeMarkupText(m_name).GetString());
             WriteOutput(file, m_code);
             WriteOutput(file, ">\n");
             // The anchor belongs to the page body, never to the style sheet.
