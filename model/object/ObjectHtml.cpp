@@ -31,8 +31,6 @@ namespace {
 // Bits of the context's output flags word that only these writers read.
 constexpr DWORD kOptionPageHotspot = 0x2000;
 constexpr DWORD kOptionRuleForm = 0x20000;
-// Run flags: which layout an object of one layout only is written for.
-constexpr DWORD kRunDesktopForSingleLayoutObjects = 0x20000;
 // The page option that keeps horizontal positions in pixels.
 constexpr DWORD kPagePixelPositions = CQELScene::kPageCentred;
 // Every container rule sets this font size, so that em lengths inside it
@@ -266,10 +264,10 @@ int CQELObject::WriteObjectCSS(CPublishContext* context, const int* zIndex,
     }
 
     OutputScope scope;
-    if (!cssPass && !(runFlags & kOutputSingleLayout)) {
+    if (!cssPass && !(runFlags & kDocTypeSet)) {
         const bool hiddenDesktop = (m_outputFlags & kHiddenDesktop) != 0;
         const bool hiddenMobile = (m_outputFlags & kHiddenMobile) != 0;
-        if (!(runFlags & kRunDesktopForSingleLayoutObjects)) {
+        if (!(runFlags & kOutputOneLayoutObjectsDesktop)) {
             if (hiddenDesktop && !hiddenMobile)
                 SetTargetMobileOnly();
         } else if (hiddenMobile && !hiddenDesktop) {
