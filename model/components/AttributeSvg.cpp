@@ -4,6 +4,7 @@
 #include "model/components/QELEvent.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/PathHelpers.h"
+#include "model/core/TextHelpers.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/page/QELScene.h"
 #include "model/publish/OutputText.h"
@@ -111,7 +112,8 @@ CString MakeImageReference(CImage* image, const char* publishFolder, DWORD outpu
     if (outputFlags & kOutputRelativeAddresses) {
         char relative[MAX_PATH] = {};
         MakeRelativePath(folder, path, relative, FALSE, FALSE);
-        return relative;
+        // The system's relative path has backslashes; an address has slashes.
+        return BackslashesToSlashes(relative);
     }
     return BackslashesToSlashes(path);
 }
@@ -144,7 +146,7 @@ int CQELAttribute::WriteSVGDef(FILE* file, const char* publishFolder, DWORD outp
         int width = loaded ? m_image->GetWidth() : 0;
         int height = loaded ? m_image->GetHeight() : 0;
         output.Put(kPatternStart, m_name, width, height);
-        output.Put(kPatternImage, reference, width, height);
+        output.Put(kPatternImage, EscapeMarkupText(reference).GetString(), width, height);
         output.Put(kPatternEnd);
         break;
     }

@@ -5,6 +5,7 @@
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/core/OutputFlags.h"
+#include "model/core/TextHelpers.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
@@ -41,33 +42,7 @@ int32_t PublishedIndexOf(CQELObject* object) {
 
 // The text of a script string literal, without its quotes.
 std::string EscapeForScript(const char* text) {
-    std::string escaped;
-    for (const char* p = text; *p; ++p) {
-        switch (*p) {
-        case '\\':
-            escaped += "\\\\";
-            break;
-        case '"':
-            escaped += "\\\"";
-            break;
-        case '\'':
-            escaped += "\\'";
-            break;
-        case '\n':
-            escaped += "\\n";
-            break;
-        case '\r':
-            escaped += "\\r";
-            break;
-        case '/':
-            // "</" inside a page's script element would end the element.
-            escaped += (p > text && p[-1] == '<') ? "\\/" : "/";
-            break;
-        default:
-            escaped += *p;
-        }
-    }
-    return escaped;
+    return EscapeScriptString(text).GetString();
 }
 
 // The key as the quoted character: a space for none or for a control key,

@@ -32,9 +32,11 @@ inline constexpr DWORD kOutputRelativeAddresses = 0x800;
 inline constexpr DWORD kOutputGatherFiles = 0x1000;
 inline constexpr DWORD kOutputNoScriptDataFile = 0x2000;
 inline constexpr DWORD kOutputPublishProjectFile = 0x10000;
+// Which layout an object shown in one layout only is written for: set, the
+// desktop layout; clear, the mobile layout.
+inline constexpr DWORD kOutputOneLayoutObjectsDesktop = 0x20000;
 inline constexpr DWORD kOutputHtml = 0x400000;
 inline constexpr DWORD kOutputSvg = 0x800000;
-inline constexpr DWORD kOutputSingleLayout = 0x1000000;
 inline constexpr DWORD kOutputSplit = 0x2000000;
 // The layout section being written (four bits).
 inline constexpr DWORD kOutputSectionMask = 0x78000000;
@@ -42,16 +44,22 @@ inline constexpr DWORD kOutputNoPreviewMarks = 0x80000000;
 
 // ---- Document type of a run --------------------------------------------------
 // One group of bits of the run's word and of the project's output flags names
-// the document type the pages are written as. Other readers of the run word
-// name 0x1000000 and 0x78000000 by their own use (kOutputSingleLayout,
-// kOutputSectionMask); these names say what the bits mean inside the group.
+// the document type the pages are written as. The section writers read the
+// four type bits 0x78000000 as the layout section code (kOutputSectionMask).
+//
+// kDocTypeSet has one meaning: the pages get an HTML document type. The run
+// driver sets it for every run (a run that asks for XHTML or for none is
+// written with the HTML group), so inside a run it is always set; the writers
+// that choose between one stylesheet per layout and an all-media one, and the
+// tests of which layout an object is written for, read this same bit and take
+// its set branch in every run. There is no separate single-layout bit.
 
 inline constexpr DWORD kDocTypeSet = 0x1000000;
 inline constexpr DWORD kDocTypeHtmlBit = 0x8000000;
 inline constexpr DWORD kDocTypeXhtmlBit = 0x10000000;
 // The type bits the type setter clears (0x8000000 to 0x40000000).
 inline constexpr DWORD kDocTypeBits = 0x78000000;
-// The whole group: the single-layout bit 0x20000 and 0x1000000 to 0x40000000.
+// The whole group: kOutputOneLayoutObjectsDesktop and 0x1000000 to 0x40000000.
 inline constexpr DWORD kDocTypeGroup = 0x7F020000;
 // Bits of the group that a replaced group keeps.
 inline constexpr DWORD kDocTypeKeptBits = 0x6020000;

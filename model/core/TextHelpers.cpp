@@ -205,6 +205,35 @@ CString EscapeMarkupText(const char* text) {
     return escaped;
 }
 
+CString EscapeScriptString(const char* text) {
+    CString escaped;
+    for (const char* p = text ? text : ""; *p; ++p) {
+        switch (*p) {
+        case '\\':
+            escaped += "\\\\";
+            break;
+        case '"':
+            escaped += "\\\"";
+            break;
+        case '\'':
+            escaped += "\\'";
+            break;
+        case '\n':
+            escaped += "\\n";
+            break;
+        case '\r':
+            escaped += "\\r";
+            break;
+        case '/':
+            escaped += (p > text && p[-1] == '<') ? "\\/" : "/";
+            break;
+        default:
+            escaped += *p;
+        }
+    }
+    return escaped;
+}
+
 void EscapeDoubleQuotes(const char* text, char* out) {
     if (!out)
         return;

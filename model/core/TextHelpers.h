@@ -26,6 +26,10 @@ void ReplaceText(char*& field, const char* text);
 // '&', '"', '<' and '>' as entities (a bare '&' breaks an XML page). A null
 // text gives "".
 CString EscapeMarkupText(const char* text);
+// The text inside a quoted script string literal of either quote: '\\', '"',
+// '\'', line breaks escaped, and "</" written "<\/" so that an inline script
+// element is not ended early. A null text gives "".
+CString EscapeScriptString(const char* text);
 // Copies the text into `out` (MAX_PATH bytes) with '"' written as "&quot;";
 // copying stops before the first character or entity that would not fit in
 // 259 characters. A null text gives "".

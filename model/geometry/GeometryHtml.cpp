@@ -4,13 +4,16 @@
 #include "model/components/QELAttribute.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/PathHelpers.h"
+#include "model/core/TextHelpers.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/publish/GeometryHTMLArgs.h"
+#include "model/publish/OutputPaths.h"
 #include "model/publish/OutputText.h"
 #include "model/publish/PublishContext.h"
 #include "model/publish/PublishPath.h"
 #include "model/publish/PublishServices.h"
+#include "platform/base/NativePath.h"
 #include "platform/system/Path.h"
 
 #include <cstdint>
@@ -234,7 +237,14 @@ BOOL CQELGeometry::MakeImagePaths(CPublishPath& record) const {
         EnsureFolderExists(folder, nullptr, TRUE, nullptr);
     }
     CString localPath = folder + fileName;
-    if (!CopyPathField(record.m_localPath, localPath)) {
+    // The resolved file must stay inside the run's publish folder, whatever
+    // the name and the sub-folder held. A folder that names nothing on this
+    // system (a drive letter from an old project) can take no file at all;
+    // its addresses are still made.
+    const bool writable = !publishFolder.IsEmpty() && !ToNativePath(publishFolder).empty();
+    const bool outside =
+        writable && !fileName.IsEmpty() && !IsUnderPublishFolder(localPath, publishFolder);
+    if (outside || !CopyPathField(record.m_localPath, localPath)) {
         ClearPaths(record);
         return FALSE;
     }
@@ -297,8 +307,9 @@ int CQELGeometry::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& a
     int height = args.m_height;
     if ((m_strokeWidth != 0 || CGeometryHTMLArgs::IsPercentUnit(args.m_widthUnit)) && HasStroke())
         ++height;
-    WriteOutputFormat(file, "<img id=\"G%s\" src=\"%s\" alt=\"%s\"", m_name,
-                      record.m_relativeAddress, args.m_altText.GetString());
+    WriteOutputFormat(
+        file, "<img id=\"G%s\" src=\"%s\" alt=\"%s\"", EscapeMarkupText(m_name).GetString(),
+        EscapeMarkupText(record.m_relativeAddress).GetString(), args.m_altText.GetString());
     if (s_mobileMarkupSwitch)
         WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", args.m_width, height);
     if (!m_extraImageAttributes.IsEmpty())

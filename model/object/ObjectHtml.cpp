@@ -30,8 +30,6 @@ namespace {
 
 // A bit of the context's option word that only these writers read.
 constexpr DWORD kOptionPageHotspot = 0x2000;
-// Run flags: which layout an object of one layout only is written for.
-constexpr DWORD kRunDesktopForSingleLayoutObjects = 0x20000;
 // The page option that keeps horizontal positions in pixels.
 constexpr DWORD kPagePixelPositions = CQELScene::kPageCentred;
 // Every container rule sets this font size, so that em lengths inside it
@@ -265,10 +263,10 @@ int CQELObject::WriteObjectCSS(CPublishContext* context, const int* zIndex,
     }
 
     OutputScope scope;
-    if (!cssPass && !(runFlags & kOutputSingleLayout)) {
+    if (!cssPass && !(runFlags & kDocTypeSet)) {
         const bool hiddenDesktop = (m_outputFlags & kHiddenDesktop) != 0;
         const bool hiddenMobile = (m_outputFlags & kHiddenMobile) != 0;
-        if (!(runFlags & kRunDesktopForSingleLayoutObjects)) {
+        if (!(runFlags & kOutputOneLayoutObjectsDesktop)) {
             if (hiddenDesktop && !hiddenMobile)
                 SetTargetMobileOnly();
         } else if (hiddenMobile && !hiddenDesktop) {
@@ -374,7 +372,7 @@ int CQELObject::WriteObjectCSS(CPublishContext* context, const int* zIndex,
             WriteOutputFormat(file, "#O%s {\n%s%s%s%s  z-index: %d;\n%s%s", m_name, display,
                               position, fontLine, overflow, zValue, visibility, alignment);
         else if (!cssPass)
-            WriteOutputFormat(file, "<div id=\"O%s\"", m_name);
+            WriteOutputFormat(file, "<div id=\"O%s\"", EscapeMarkupText(m_name).GetString());
 
         if (declarations) {
             int left = horizontal.position;
@@ -498,7 +496,7 @@ int CQELObject::WriteHTMLDiv(CPublishContext* context, const int* zIndex, const 
         if (cssPass && ruleForm) {
             WriteOutputFormat(file, "#O%s {%s}", m_name, css);
         } else if (!cssPass) {
-            WriteOutputFormat(file, "<div id=\"O%s\"", m_name);
+            WriteOutputFormat(file, "<div id=\"O%s\"", EscapeMarkupText(m_name).GetString());
             WriteOutput(file, m_code);
             WriteOutput(file, ">\n");
             // The anchor belongs to the page body, never to the style sheet.

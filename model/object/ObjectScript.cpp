@@ -10,6 +10,7 @@
 #include "model/components/QELSound.h"
 #include "model/core/ComponentIndex.h"
 #include "model/core/OutputFlags.h"
+#include "model/core/TextHelpers.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/page/QELScene.h"
 #include "model/publish/OutputText.h"
@@ -224,7 +225,8 @@ int WriteInitOCall(CQELObject& object, FILE* file, const char* dataFolder, DWORD
     else
         object.WriteJSTransformHTML(file, dataFolder, flags, listCounter, runningNumber, 0);
     output.Put("%-u,%-u,", TriggerIndex(object, behaviour), unsigned(initFlags));
-    output.Put("\"O%s\",\"G%s\");\n", object.GetName(), geometry ? geometry->GetName() : "");
+    output.Put("\"O%s\",\"G%s\");\n", EscapeScriptString(object.GetName()).GetString(),
+               EscapeScriptString(geometry ? geometry->GetName() : "").GetString());
     return output.Failed() ? 0 : 1;
 }
 
@@ -346,7 +348,8 @@ int CQELObject::WriteInitOb(FILE* file, const char*, DWORD, int& obCounter, int,
     output.Put("%d,", int(group | behaviour));
     // The stroke is split in two, the larger half first.
     const int lineWidth = m_rectCssBackground ? 0 : int(m_geometry->GetStrokeWidth());
-    output.Put("%d,%d,'O%s');\n", lineWidth - lineWidth / 2, lineWidth / 2, m_name);
+    output.Put("%d,%d,'O%s');\n", lineWidth - lineWidth / 2, lineWidth / 2,
+               EscapeScriptString(m_name).GetString());
     if (output.Failed())
         return 0;
     ++obCounter;

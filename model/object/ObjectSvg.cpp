@@ -194,7 +194,8 @@ int CQELObject::WriteSVG(CPublishContext* context, int value) {
                 matrix.b = matrix.c = 0;
             }
             const CQELAttribute* shading = m_shading;
-            const char* name = m_name;
+            const CString escapedName = EscapeMarkupText(m_name);
+            const char* name = escapedName.GetString();
             if (!shading) {
                 output.Put(kGroupPlain, name, style.GetString(), matrix.a, matrix.b, matrix.c,
                            matrix.d, matrix.tx, matrix.ty);

@@ -52,8 +52,8 @@ void HideDeep(CQELObject* object, DWORD bit, int depth) {
     object->SetOutputFlags(object->GetOutputFlags() | bit);
 }
 
-bool IsSingleLayoutContext(const CPublishContext* context) {
-    return context && (context->GetOutputFlags() & kOutputSingleLayout);
+bool HasDocTypeSet(const CPublishContext* context) {
+    return context && (context->GetOutputFlags() & kDocTypeSet);
 }
 
 } // namespace
@@ -152,14 +152,15 @@ int CQELObject::IsShownForOutput(const CPublishContext* context) const {
     if (mode != kLayoutDesktopOnly && mode != kLayoutMobileOnly)
         return 0;
     bool desktop = mode == kLayoutDesktopOnly;
-    // Without the single-layout bit the two bits change places.
-    if (!IsSingleLayoutContext(context))
+    // Without the document-type bit (never the case in a run) the two bits
+    // change places.
+    if (!HasDocTypeSet(context))
         desktop = !desktop;
     return (m_outputFlags & (desktop ? kHiddenDesktop : kHiddenMobile)) ? 0 : 1;
 }
 
 int CQELObject::IsHiddenForOutput(const CPublishContext* context) const {
-    if (IsSingleLayoutContext(context))
+    if (HasDocTypeSet(context))
         return 0;
     int mode = GetLayoutMode();
     if (mode == kLayoutMobileOnly)

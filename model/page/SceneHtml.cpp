@@ -58,7 +58,7 @@ bool CQELScene::CheckPublishExclusion(CPublishContext* context, bool testOnly) {
     } else if ((m_pageFlags & kPageNotInSvg) && (output & kOutputSvg)) {
         exclusionCase = 2;
         kind = "Publishing to SVG";
-    } else if ((output & kOutputSingleLayout) && (output & kOutputHtml)) {
+    } else if ((output & kDocTypeSet) && (output & kOutputHtml)) {
         if ((output & kDocTypeHtmlBit) && (m_pageFlags & kPageNotInDesktop))
             exclusionCase = 5;
         if ((output & kDocTypeXhtmlBit) && (m_pageFlags & kPageNotInMobile))

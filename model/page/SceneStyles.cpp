@@ -26,7 +26,7 @@ DWORD WithSectionCode(DWORD flags, DWORD code) {
 }
 
 bool IsSingleLayout(const CPublishContext& context) {
-    return (context.GetOutputFlags() & kOutputSingleLayout) != 0;
+    return (context.GetOutputFlags() & kDocTypeSet) != 0;
 }
 
 bool IsSplit(const CPublishContext& context) {
@@ -91,7 +91,7 @@ void CQELScene::WriteStyleOpen(CPublishContext* context) {
     const DWORD flags = context->GetOutputFlags();
     if (!(flags & kOutputSplit)) {
         WriteOutput(page, "\n<style type=\"text/css\">\n<!--\n");
-    } else if (flags & kOutputSingleLayout) {
+    } else if (flags & kDocTypeSet) {
         if (flags & kOutputDesktopSection)
             WritePartLink(*context, m_name, &CPublishContext::MakeMainAltCSSPath, 4,
                           GetMainAltMediaQuery());
@@ -186,7 +186,7 @@ int RunObjectPass(CQELScene& page, CPublishContext& context) {
 
 void WriteLayoutSection(CQELScene& page, CPublishContext& context, const LayoutSection& section,
                         DWORD incomingFlags) {
-    const bool singleLayout = (incomingFlags & kOutputSingleLayout) != 0;
+    const bool singleLayout = (incomingFlags & kDocTypeSet) != 0;
     if (section.mobile)
         CQELMain::SwitchToMobileTarget();
     else
@@ -233,7 +233,7 @@ void CQELScene::WriteStyles(CPublishContext* context) {
     const DWORD savedLayoutWord = GetLayoutWord();
     const DWORD incomingFlags = context->GetOutputFlags();
     const DWORD incomingCode = SectionCode(incomingFlags);
-    const bool singleLayout = (incomingFlags & kOutputSingleLayout) != 0;
+    const bool singleLayout = (incomingFlags & kDocTypeSet) != 0;
 
     if (!singleLayout) {
         context->SetLayoutSection(CPublishContext::kSectionAllMedia);

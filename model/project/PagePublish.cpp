@@ -162,8 +162,13 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
             const DWORD pageType = (GetPageTypeWord() & ~kPageTypeBits) |
                                    (DWORD(page->GetOutputType(int(typeFlags))) & kPageTypeBits);
             SetPageTypeWord(pageType);
+            // Both words the writers receive carry the page's own kind: the
+            // object and component writers read it from either, and the run's
+            // automatic choices mean nothing once a page has its kind.
             context.SetOptionWord((context.GetOptionWord() & ~kPageKindMask) |
                                   (pageType & kPageKindMask));
+            context.SetOutputFlags((context.GetOutputFlags() & ~kPageKindMask) |
+                                   (pageType & kPageKindMask));
 
             const int excluded = CallPage(hooks.isExcludedFromPublish, page, context);
 

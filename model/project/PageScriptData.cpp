@@ -11,6 +11,7 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
+#include "model/publish/OutputText.h"
 
 #include <cstdio>
 
@@ -19,7 +20,7 @@ namespace {
 constexpr int kScriptDataVersion = 225;
 
 bool PutLineBreak(FILE* file) {
-    return !file || std::fputs("\n", file) >= 0;
+    return WriteOutput(file, "\n");
 }
 
 // The component initialisers after the object array, each part followed by
@@ -42,7 +43,7 @@ bool WriteComponentParts(FILE* file, const char* outputFolder, DWORD optionWord,
 }
 
 bool WriteVersionLine(FILE* file) {
-    return !file || std::fprintf(file, "Version = %d;\n", kScriptDataVersion) >= 0;
+    return WriteOutputFormat(file, "Version = %d;\n", kScriptDataVersion);
 }
 
 } // namespace

@@ -102,7 +102,7 @@ CPublishContext::~CPublishContext() {
 FILE* CPublishContext::GetOutputFile() {
     if (!(m_outputFlags & kOutputSplit))
         return m_pageFile;
-    int part = PartForSection(m_layoutSection, (m_outputFlags & kOutputSingleLayout) != 0);
+    int part = PartForSection(m_layoutSection, (m_outputFlags & kDocTypeSet) != 0);
     if (part == 0)
         return nullptr;
     FILE*& file = m_partFiles[part - 1];
@@ -234,7 +234,7 @@ void CPublishContext::ClosePartFiles3And5() {
 char* CPublishContext::GetPartFolder(char* buffer) {
     const char* outputFolder = m_outputFolder ? m_outputFolder : "";
     if (m_outputFlags & kOutputSplit) {
-        int part = PartForSection(m_layoutSection, (m_outputFlags & kOutputSingleLayout) != 0);
+        int part = PartForSection(m_layoutSection, (m_outputFlags & kDocTypeSet) != 0);
         if (part != 0 && !m_partNames[part - 1].IsEmpty())
             return GetFileDir(m_partNames[part - 1], buffer);
     }

@@ -1,6 +1,7 @@
 // The group in SVG pages: its element around the members' own elements.
 #include "model/geometry/group/Group.h"
 
+#include "model/core/TextHelpers.h"
 #include "model/object/QELObject.h"
 #include "model/publish/GeometryHTMLArgs.h"
 #include "model/publish/OutputText.h"
@@ -31,7 +32,7 @@ int CQELGroup::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args)
     DWORD optionWord = 0;
     DWORD outputFlags = 0;
     context->GetOutput(file, outputFolder, optionWord, outputFlags);
-    if (!WriteOutputFormat(file, "<g id=\"G%s\">\n", m_name))
+    if (!WriteOutputFormat(file, "<g id=\"G%s\">\n", EscapeMarkupText(m_name).GetString()))
         return 0;
     auto writeMember = GetGroupMemberWriters().writeSVG;
     bool written = true;

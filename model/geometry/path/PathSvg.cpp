@@ -1,6 +1,7 @@
 #include "model/geometry/path/Path.h"
 
 #include "model/core/Coordinates.h"
+#include "model/core/TextHelpers.h"
 #include "model/publish/OutputText.h"
 #include "model/publish/PublishContext.h"
 
@@ -26,9 +27,10 @@ int CQELPath::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs&) {
     if (!file)
         return 1;
     const COLORREF stroke = GetStrokeColor();
-    WriteOutputFormat(
-        file, "<path id=\"G%s\" style=\"stroke:rgb(%3d,%3d,%3d);stroke-width:%d;\" d=\"\n", m_name,
-        int(GetRValue(stroke)), int(GetGValue(stroke)), int(GetBValue(stroke)), int(m_strokeWidth));
+    WriteOutputFormat(file,
+                      "<path id=\"G%s\" style=\"stroke:rgb(%3d,%3d,%3d);stroke-width:%d;\" d=\"\n",
+                      EscapeMarkupText(m_name).GetString(), int(GetRValue(stroke)),
+                      int(GetGValue(stroke)), int(GetBValue(stroke)), int(m_strokeWidth));
 
     const int count = GetPointCount();
     auto point = [this](int index) { return m_points[index]; };

@@ -1,5 +1,6 @@
 #include "model/geometry/polygon/Polygon.h"
 
+#include "model/core/TextHelpers.h"
 #include "model/object/QELObject.h"
 #include "model/publish/GeometryHTMLArgs.h"
 #include "model/publish/OutputText.h"
@@ -21,12 +22,12 @@ int CQELPolygon::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& arg
     // is written as a polygon, which SVG fills.
     const bool shaded = args.m_object && args.m_object->GetAttribute();
     if (m_open && !shaded) {
-        WriteOutputFormat(file, "<polyline id=\"G%s\"", m_name);
+        WriteOutputFormat(file, "<polyline id=\"G%s\"", EscapeMarkupText(m_name).GetString());
         WriteOutputFormat(
             file, " style=\"fill:none;stroke:rgb(%3d,%3d,%3d);stroke-width:%d;\" points=\"\n",
             GetRValue(colour), GetGValue(colour), GetBValue(colour), m_strokeWidth);
     } else {
-        WriteOutputFormat(file, "<polygon id=\"G%s\"", m_name);
+        WriteOutputFormat(file, "<polygon id=\"G%s\"", EscapeMarkupText(m_name).GetString());
         WriteOutputFormat(file, " style=\"stroke:rgb(%3d,%3d,%3d);stroke-width:%d;\" points=\"\n",
                           GetRValue(colour), GetGValue(colour), GetBValue(colour), m_strokeWidth);
     }

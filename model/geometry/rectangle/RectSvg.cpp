@@ -1,5 +1,6 @@
 #include "model/geometry/rectangle/Rect.h"
 
+#include "model/core/TextHelpers.h"
 #include "model/publish/OutputText.h"
 #include "model/publish/PublishContext.h"
 
@@ -30,11 +31,12 @@ int CQELRect::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs&) {
     if (!file)
         return 1;
     const bool written =
-        (IsRounded() ? WriteOutputFormat(file, kRoundedStart, m_name, int(m_box.left),
-                                         int(m_box.top), AbsoluteRadius(m_radiusX),
-                                         AbsoluteRadius(m_radiusY), int(m_width), int(m_height))
-                     : WriteOutputFormat(file, kSquareStart, m_name, int(m_box.left),
-                                         int(m_box.top), int(m_width), int(m_height))) &&
+        (IsRounded()
+             ? WriteOutputFormat(file, kRoundedStart, EscapeMarkupText(m_name).GetString(),
+                                 int(m_box.left), int(m_box.top), AbsoluteRadius(m_radiusX),
+                                 AbsoluteRadius(m_radiusY), int(m_width), int(m_height))
+             : WriteOutputFormat(file, kSquareStart, EscapeMarkupText(m_name).GetString(),
+                                 int(m_box.left), int(m_box.top), int(m_width), int(m_height))) &&
         WriteOutputFormat(file, m_open ? kOpenStyle : kClosedStyle, int(m_strokeColor[2]),
                           int(m_strokeColor[1]), int(m_strokeColor[0]), int(m_strokeWidth));
     return written ? 1 : 0;

@@ -227,7 +227,7 @@ TEST_F(AttributeSvgTest, ImagePatternAddressesTheFileAsTheOutputFlagsAsk) {
                reference + "\" width=\"3\" height=\"2\"></image>\n</pattern>\n";
     };
     EXPECT_TEXT_EQ(DefinitionOf(*shading, site.c_str(), 0), pattern(imagePath));
-    EXPECT_TEXT_EQ(DefinitionOf(*shading, site.c_str(), 0x800), pattern("..\\art\\tex.bmp"));
+    EXPECT_TEXT_EQ(DefinitionOf(*shading, site.c_str(), 0x800), pattern("../art/tex.bmp"));
     EXPECT_TRUE(m_publisher.calls.empty());
 
     // Gathered for publishing: the file goes to the sink once per run and
@@ -247,6 +247,31 @@ TEST_F(AttributeSvgTest, ImagePatternAddressesTheFileAsTheOutputFlagsAsk) {
     EXPECT_FALSE(m_publisher.calls[0].hasSubFolder);
     EXPECT_EQ(m_publisher.calls[0].option, 0);
     EXPECT_EQ(image->GetPublishedMark(), 1u);
+}
+
+TEST_F(AttributeSvgTest, ImagePatternAddressIsAnEscapedAttributeWithSlashes) {
+    TemporaryFolder folder;
+    const std::string site = folder.Path("site/");
+    const std::string art = folder.Path("R&D \"x\" <1>/");
+    std::filesystem::create_directories(site);
+    std::filesystem::create_directories(art);
+    WriteSmallBitmap(art + "tex.bmp");
+    new CQELAttribute;
+    auto* shading = new CQELAttribute;
+    shading->SetImageFill(new CImage((art + "tex.bmp").c_str(), -1, FALSE, FALSE));
+
+    const std::string escapedFolder = "R&amp;D &quot;x&quot; &lt;1&gt;/";
+    struct Case {
+        DWORD outputFlags;
+        std::string address;
+    };
+    for (const Case& c : {Case{0, folder.Path(escapedFolder) + "tex.bmp"},
+                          Case{0x800, "../" + escapedFolder + "tex.bmp"}}) {
+        const std::string definition = DefinitionOf(*shading, site.c_str(), c.outputFlags);
+        EXPECT_NE(definition.find("<image xlink:href=\"" + c.address + "\" "), std::string::npos)
+            << definition;
+        EXPECT_EQ(definition.find('\\'), std::string::npos) << definition;
+    }
 }
 
 TEST_F(AttributeSvgTest, AnImageIsHandedToTheSinkWhateverTheKind) {

@@ -289,6 +289,43 @@ TEST_F(GeometryHtmlTest, PathsNeverLeaveThePublishFolder) {
     EXPECT_EQ(std::string(named.m_localPath), publish + ".._x_y.png");
 }
 
+TEST_F(GeometryHtmlTest, APictureWhoseNameOrSubFolderClimbsOutIsRefused) {
+    TemporaryFolder folder;
+    const std::string publish = folder.Path() + "site/";
+    std::filesystem::create_directories(publish + "images");
+    std::filesystem::create_directories(folder.Path() + "outside");
+    // Links left in the publish folder by an earlier run that lead outside it.
+    std::filesystem::create_directory_symlink(folder.Path() + "outside", publish + "linked");
+    std::filesystem::create_symlink(folder.Path() + "outside/pic.png", publish + "pic.png");
+    auto* geometry = new CQELGeometry;
+    struct Case {
+        const char* subFolder;
+        const char* fileName;
+        bool made;
+        const char* localName; // under the publish folder, when made
+    };
+    const Case cases[] = {
+        {"../outside", "a.png", false, ""},
+        {"images/../../outside", "a.png", false, ""},
+        {"linked", "a.png", false, ""},
+        {"", "pic.png", false, ""},
+        {"", "..", true, "__"},
+        {"images", "../../a.png", true, "images/.._.._a.png"},
+        {"images", "a.png", true, "images/a.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.subFolder) + " " + c.fileName);
+        m_publisher.defaultSubFolder = c.subFolder;
+        CPublishPath record(nullptr, 1024, 0, publish.c_str(), nullptr, nullptr);
+        std::snprintf(record.m_fileName, sizeof record.m_fileName, "%s", c.fileName);
+        EXPECT_EQ(geometry->MakeImagePaths(record) != FALSE, c.made);
+        EXPECT_EQ(std::string(record.m_localPath), c.made ? publish + c.localName : "");
+        if (!c.made)
+            EXPECT_STREQ(record.m_relativeAddress, "");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path() + "outside"));
+}
+
 // ---- Script initialiser ------------------------------------------------------------------
 
 TEST_F(GeometryHtmlTest, InitGeoLineGivesIndexShapeSizesWithMarginAndTheNormalBox) {

@@ -185,10 +185,10 @@ TEST_F(ObjectVisibilityTest, DeepFlagsReachTheMembersOfGroupsOnly) {
     }
 }
 
-TEST_F(ObjectVisibilityTest, OutputTestsDependOnTheSingleLayoutBit) {
+TEST_F(ObjectVisibilityTest, OutputTestsDependOnTheDocumentTypeBit) {
     struct Case {
         int mode;
-        bool single;
+        bool docTypeSet;
         DWORD flags;
         int shown;
         int hidden;
@@ -202,10 +202,11 @@ TEST_F(ObjectVisibilityTest, OutputTestsDependOnTheSingleLayoutBit) {
     CQELObject* object = new CQELObject();
     for (const Case& c : cases) {
         CQELMain::SetLayoutWord(DWORD(c.mode));
-        context.SetOutputFlags(c.single ? kOutputSingleLayout : 0);
+        context.SetOutputFlags(c.docTypeSet ? kDocTypeSet : 0);
         object->SetOutputFlags(c.flags);
-        EXPECT_EQ(object->IsShownForOutput(&context), c.shown) << c.mode << c.single << c.flags;
-        EXPECT_EQ(object->IsHiddenForOutput(&context), c.hidden) << c.mode << c.single << c.flags;
+        EXPECT_EQ(object->IsShownForOutput(&context), c.shown) << c.mode << c.docTypeSet << c.flags;
+        EXPECT_EQ(object->IsHiddenForOutput(&context), c.hidden)
+            << c.mode << c.docTypeSet << c.flags;
     }
 }
 

@@ -462,7 +462,7 @@ TEST_F(SceneHtmlTest, XhtmlPagesAreWellFormed) {
 }
 
 TEST_F(SceneHtmlTest, ExclusionCasesAndStubs) {
-    constexpr DWORD kSingle = kOutputSingleLayout;
+    constexpr DWORD kSingle = kDocTypeSet;
     struct Case {
         DWORD pageFlags;
         DWORD runFlags;

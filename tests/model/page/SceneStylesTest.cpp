@@ -41,8 +41,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr RECT kPageBox = {0, 0, 800, 600};
-constexpr DWORD kDesktopOnly = kOutputSingleLayout | kOutputDesktopSection;
-constexpr DWORD kMobileOnly = kOutputSingleLayout | kOutputMobileSection;
+constexpr DWORD kDesktopOnly = kDocTypeSet | kOutputDesktopSection;
+constexpr DWORD kMobileOnly = kDocTypeSet | kOutputMobileSection;
 constexpr DWORD kBothSections = kOutputDesktopSection | kOutputMobileSection;
 
 // A code object's text; its placement is the sub-kind the page writers read.

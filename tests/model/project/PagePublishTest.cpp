@@ -38,6 +38,8 @@ struct WriterCall {
     int antiAliasing;
     DWORD pageType;
     int layoutMode;
+    DWORD contextFlags;
+    DWORD optionWord;
 };
 
 // The page writers of the test: each notes the call and writes a line with
@@ -51,7 +53,8 @@ struct FakePageWriter {
     static int Note(const char* writer, CQELScene* page, CPublishContext* context) {
         calls.push_back({writer, page->GetName(), CQELMain::s_xhtmlSwitch,
                          CQELMain::s_mobileMarkupSwitch, CQELMain::s_antiAliasing,
-                         GetPageTypeWord(), CQELMain::GetLayoutMode()});
+                         GetPageTypeWord(), CQELMain::GetLayoutMode(), context->GetOutputFlags(),
+                         context->GetOptionWord()});
         std::fprintf(context->GetPageFile(), "%s %s %.2f %s\n", writer, page->GetName(), 1.5,
                      FormatCSSLength(25, "px").GetString());
         if (stopAfterFirst)
@@ -261,7 +264,27 @@ TEST_F(PagePublishTest, DocumentTypeDecidesSwitchesAndLayout) {
         ASSERT_EQ(FakePageWriter::calls.size(), 1u) << std::hex << c.runFlags;
         EXPECT_EQ(FakePageWriter::calls[0].xhtml, c.xhtml) << std::hex << c.runFlags;
         EXPECT_EQ(FakePageWriter::calls[0].layoutMode, c.layoutMode) << std::hex << c.runFlags;
+        // Whatever type the run asks for, its writers see the document-type
+        // bit, which the object and stylesheet writers read as the run's mark.
+        EXPECT_TRUE(FakePageWriter::calls[0].contextFlags & kDocTypeSet) << std::hex << c.runFlags;
         EXPECT_EQ(CQELMain::GetLayoutWord(), DWORD(kLayoutBoth));
+    }
+}
+
+// The run may leave each page's kind to the page; the words the writers get
+// carry the kind the page was given, never the run's automatic choice.
+TEST_F(PagePublishTest, WritersSeeThePagesOwnKind) {
+    StoredPage("home");
+    StoredPage("drawing", ".svg");
+    const DWORD automatic = kPageKindAutomaticHtml | kPageKindAutomaticSvg;
+    EXPECT_EQ(Publish(1, 2, kOutputHtml | automatic | kDocTypeHtmlGroup), 0);
+    ASSERT_EQ(FakePageWriter::calls.size(), 2u);
+    for (const WriterCall& call : FakePageWriter::calls) {
+        SCOPED_TRACE(call.page);
+        const DWORD kind = call.pageType & kPageKindMask;
+        EXPECT_TRUE(kind == kPageKindHtmlStatic || kind == kPageKindSvgStatic) << std::hex << kind;
+        EXPECT_EQ(call.contextFlags & kPageKindMask, kind);
+        EXPECT_EQ(call.optionWord & kPageKindMask, kind);
     }
 }
 

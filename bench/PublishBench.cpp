@@ -1,0 +1,271 @@
+// Publishing a whole project: 100 pages holding 5 000 objects of every built
+// kind (rectangles, ellipses, polygons, paths, groups with their members,
+// images with small pictures), written by the page-set driver into a
+// temporary folder as dynamic HTML pages and as SVG pages, beside `cp -r` of
+// the published folder. `vsCopy` is the median over the iterations of the
+// publish time over the copy's, `copyTime` the copy's mean time per
+// iteration in seconds. Before timing, one run checks that every page was
+// handed to the output-file sink exactly once.
+#include "BenchFolder.h"
+
+#include "imaging/Image.h"
+#include "imaging/ImageImpl.h"
+#include "model/components/QELAttribute.h"
+#include "model/core/OutputFlags.h"
+#include "model/core/QELMain.h"
+#include "model/geometry/QELGeometry.h"
+#include "model/geometry/ellipse/Ellipse.h"
+#include "model/geometry/group/Group.h"
+#include "model/geometry/image/Sprite.h"
+#include "model/geometry/path/Path.h"
+#include "model/geometry/polygon/Polygon.h"
+#include "model/geometry/rectangle/Rect.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
+#include "model/publish/OutputFileSink.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kPageCount = 100;
+constexpr int kObjectsPerPage = 50; // 5 000 objects in all, group members included
+constexpr int kPageWidth = 1000;
+constexpr int kPageHeight = 800;
+constexpr int kPictureCount = 8;
+constexpr int kPictureSize = 24;
+
+CQELAttribute* Flat(COLORREF colour) {
+    auto* shading = new CQELAttribute;
+    shading->SetKind(CQELAttribute::kFillFlat);
+    shading->SetColor(0, colour);
+    return shading;
+}
+
+// A page object around the geometry, centred on (x, y).
+CQELObject* Place(CQELGeometry* geometry, int x, int y, CQELAttribute* shading, int lineWidth) {
+    geometry->SetStrokeWidth(lineWidth);
+    geometry->RecalcBounds();
+    auto* object = new CQELObject;
+    object->SetGeometry(geometry);
+    object->SetAttribute(shading);
+    object->GetLayoutTransform().pox = x;
+    object->GetLayoutTransform().poy = y;
+    return object;
+}
+
+// What one kind adds to a page at (x, y), and how many objects that is.
+struct ShapeKind {
+    int objects;
+    std::function<CQELObject*(int x, int y, int k)> make;
+};
+
+std::vector<ShapeKind> ShapeKinds(const std::vector<std::string>& pictures) {
+    std::vector<ShapeKind> kinds;
+    kinds.push_back({1, [](int x, int y, int k) {
+                         return Place(new CQELRect(60 + k % 20, 40), x, y,
+                                      Flat(RGB(40 + k % 200, 90, 160)), 1);
+                     }});
+    kinds.push_back({1, [](int x, int y, int k) {
+                         auto* ellipse = new CQELEllipse(0, 0);
+                         ellipse->SetSize(50, 30 + k % 10);
+                         return Place(ellipse, x, y, Flat(RGB(200, 60 + k % 150, 90)), 2);
+                     }});
+    kinds.push_back({1, [](int x, int y, int k) {
+                         const POINT points[] = {{0, -18}, {18 + k % 5, 16}, {-18, 16}, {-4, 0}};
+                         auto* polygon = new CQELPolygon;
+                         polygon->SetOpen(FALSE);
+                         polygon->SetPoints(points, 4);
+                         return Place(polygon, x, y, Flat(RGB(250, 200, k % 250)), 1);
+                     }});
+    kinds.push_back({1, [](int x, int y, int k) {
+                         auto* path = new CQELPath;
+                         path->RemoveAllPoints();
+                         path->AddPoint(POINT{-20, 12}, 0);
+                         path->AddPoint(POINT{0, -14 - k % 7}, 1);
+                         path->AddPoint(POINT{20, 12}, 1);
+                         path->AddPoint(POINT{30, -5}, 1);
+                         return Place(path, x, y, nullptr, 2);
+                     }});
+    kinds.push_back({3, [](int x, int y, int k) {
+                         CQELGeometry* geometry = nullptr;
+                         auto* owner = new CQELObject(&geometry, nullptr);
+                         auto* group = static_cast<CQELGroup*>(geometry);
+                         group->AddMember(
+                             Place(new CQELRect(20, 10), -12, 0, Flat(RGB(k % 256, 20, 30)), 1));
+                         auto* ellipse = new CQELEllipse(0, 0);
+                         ellipse->SetSize(16, 16);
+                         group->AddMember(Place(ellipse, 12, 0, Flat(RGB(20, k % 256, 30)), 1));
+                         group->RecalcBounds();
+                         owner->GetLayoutTransform().pox = x;
+                         owner->GetLayoutTransform().poy = y;
+                         return owner;
+                     }});
+    kinds.push_back({1, [pictures](int x, int y, int k) {
+                         auto* sprite = new CQELSprite;
+                         const std::string& path = pictures[size_t(k) % pictures.size()];
+                         sprite->SetImage(new CImage(path.c_str(), -1, FALSE, FALSE));
+                         return Place(sprite, x, y, nullptr, 0);
+                     }});
+    return kinds;
+}
+
+// Small pictures of distinct colours in the source folder.
+std::vector<std::string> MakePictures(const BenchFolder& folder) {
+    std::vector<std::string> paths;
+    for (int n = 0; n < kPictureCount; ++n) {
+        CImage picture;
+        picture.Create(kPictureSize, kPictureSize, 24, 0);
+        const std::string path = folder.File("picture" + std::to_string(n) + ".png");
+        if (!picture.SaveAs(path.c_str(), ImageSaveOptions{}))
+            return {};
+        paths.push_back(path);
+    }
+    return paths;
+}
+
+// The project: the scratch page and kPageCount pages of kObjectsPerPage
+// objects laid out on a grid, the kinds taken in turn.
+bool BuildProject(const std::vector<std::string>& pictures) {
+    static CQELMain first;
+    CQELMain::ResetProject(1);
+    auto* defaultObject = new CQELObject;
+    new CQELGeometry;
+    new CQELAttribute;
+    new CQELScene; // the scratch page
+    CQELMain::SetViewRect(RECT{0, 0, kPageWidth, kPageHeight});
+    const std::vector<ShapeKind> kinds = ShapeKinds(pictures);
+    int k = 0;
+    for (int p = 0; p < kPageCount; ++p) {
+        auto* page = new CQELScene;
+        page->SetPageRect(RECT{0, 0, kPageWidth, kPageHeight});
+        page->ResetClipRect();
+        page->SetSlot(0, defaultObject);
+        page->SetUsedCount(1);
+        int objects = 0;
+        for (int slot = 0; objects < kObjectsPerPage; ++slot, ++k) {
+            const ShapeKind& kind = kinds[size_t(k) % kinds.size()];
+            if (objects + kind.objects > kObjectsPerPage)
+                continue;
+            const int x = 50 + (slot % 10) * 95;
+            const int y = 40 + (slot / 10) * 110;
+            page->AddObject(kind.make(x, y, k));
+            objects += kind.objects;
+        }
+    }
+    return CQELScene::GetCount() == kPageCount + 1;
+}
+
+int CopyFolder(const std::string& from, const std::string& to) {
+    std::string source = from;
+    std::string target = to;
+    std::string command = "cp";
+    std::string option = "-r";
+    char* arguments[] = {command.data(), option.data(), source.data(), target.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, "/bin/cp", nullptr, nullptr, arguments, environ) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int Publish(COutputFileSink& sink, const std::string& folder, DWORD runFlags) {
+    int firstPage = 1;
+    int lastPage = kPageCount;
+    sink.BeginRun();
+    const int result = CQELMain::PublishPages(&firstPage, &lastPage, folder.c_str(), "", "",
+                                              nullptr, 0, runFlags, nullptr);
+    sink.EndRun();
+    return result;
+}
+
+// Every page's file handed over once, and nothing handed over twice.
+bool EveryPageWrittenOnce(const COutputFileSink& sink, const std::string& folder,
+                          const char* extension) {
+    std::map<std::string, int> handedOver;
+    for (const COutputFileSink::OutputFile& file : sink.Files())
+        ++handedOver[file.path.GetString()];
+    for (int position = 1; position <= kPageCount; ++position) {
+        const CQELScene* page = GetScene(position);
+        if (!page)
+            return false;
+        auto found = handedOver.find(folder + page->GetName() + extension);
+        if (found == handedOver.end() || found->second != 1)
+            return false;
+    }
+    return std::all_of(handedOver.begin(), handedOver.end(),
+                       [](const auto& entry) { return entry.second == 1; });
+}
+
+// Argument 0: dynamic HTML pages; 1: SVG pages with script.
+void PublishProject(benchmark::State& state) {
+    const bool svg = state.range(0) != 0;
+    const DWORD runFlags = svg ? (kOutputSvg | kPageKindSvgScripted | kDocTypeHtmlGroup)
+                               : (kOutputHtml | kPageKindHtmlScripted | kDocTypeHtmlGroup);
+    BenchFolder work("qel-publish-bench");
+    std::filesystem::create_directories(work.File("pictures"));
+    const std::vector<std::string> pictures = MakePictures(work);
+    if (pictures.empty() || !BuildProject(pictures)) {
+        state.SkipWithError("the project could not be built");
+        return;
+    }
+    const std::string site = work.File("site/");
+    const std::string copy = work.File("copy");
+    std::filesystem::create_directories(site);
+    COutputFileSink sink;
+    sink.Install();
+
+    if (Publish(sink, site, runFlags) != 0 ||
+        !EveryPageWrittenOnce(sink, site, svg ? ".svg" : ".html")) {
+        state.SkipWithError("a page was not written exactly once");
+        CQELMain::ResetProject(1);
+        return;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    double copySeconds = 0;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        std::filesystem::remove_all(copy);
+        const Clock::time_point start = Clock::now();
+        const int published = Publish(sink, site, runFlags);
+        const Clock::time_point middle = Clock::now();
+        const int copied = CopyFolder(site, copy);
+        const Clock::time_point end = Clock::now();
+        if (published != 0 || copied != 0) {
+            state.SkipWithError("publishing or copying failed");
+            break;
+        }
+        const double publishTime = std::chrono::duration<double>(middle - start).count();
+        const double copyTime = std::chrono::duration<double>(end - middle).count();
+        copySeconds += copyTime;
+        if (copyTime > 0)
+            ratios.push_back(publishTime / copyTime);
+        state.SetIterationTime(publishTime);
+    }
+    if (!ratios.empty()) {
+        auto middle = ratios.begin() + std::ptrdiff_t(ratios.size() / 2);
+        std::nth_element(ratios.begin(), middle, ratios.end());
+        state.counters["vsCopy"] = *middle;
+    }
+    state.counters["copyTime"] =
+        benchmark::Counter(copySeconds, benchmark::Counter::kAvgIterations);
+    CQELMain::ResetProject(1);
+}
+BENCHMARK(PublishProject)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
