@@ -45,7 +45,7 @@ void WriteText(const fs::path& path, const std::string& text) {
 
 std::string GoldenPath(const char* name) {
     const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/model/page/" + name;
+    return std::string(fixtures ? fixtures : "tests/fixtures") + "/page/" + name;
 }
 
 // The normal page a password page protects: tabs, line breaks and 8-bit
