@@ -222,6 +222,8 @@ TEST_F(ScenePasswordTest, WriteFailureLeavesNoPageInTheClear) {
         {"the temporary file is a folder",
          [&] { return fs::create_directories(temporary / "inside"); },
          "its login page could not be created"},
+        {"the written page is gone", [&] { return fs::remove(path); },
+         "the written page could not be read back"},
         {"the disk is full",
          [&] {
              if (!fs::exists("/dev/full"))
