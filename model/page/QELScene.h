@@ -342,6 +342,55 @@ public:
     void GetContentExtentB(RECT& rect);
     int GetLayoutContentLeft();
 
+    // ---- HTML page writer: head elements, exclusion stub ------------------
+
+    // Whether this run leaves the page out; unless `testOnly`, the stub page
+    // that says so is written to the page file (SVG or HTML by the run).
+    bool CheckPublishExclusion(CPublishContext* context, bool testOnly);
+    // Head elements; each writes nothing without a page file.
+    void WriteDocType(CPublishContext* context);
+    void WriteHtmlTag(CPublishContext* context);
+    void WritePreviewMark(CPublishContext* context);
+    void WritePreviewExpires(CPublishContext* context);
+    void WriteContentType(CPublishContext* context);
+    void WriteCacheControl(CPublishContext* context);
+    void WriteGenerator(CPublishContext* context);
+    void WriteBase(CPublishContext* context);
+    void WriteRefresh(CPublishContext* context);
+    void WriteMetaTexts(CPublishContext* context);
+    void WriteCopyright(CPublishContext* context);
+    void WriteViewport(CPublishContext* context);
+    void WritePageEnter(CPublishContext* context);
+    void WritePageExit(CPublishContext* context);
+    void WriteFrameset(CPublishContext* context);
+    void WriteBodyTag(CPublishContext* context);
+    void WriteCenteringOpen(CPublishContext* context);
+    void WritePopupScript(CPublishContext* context);
+    void SetTransitions(int32_t enter, int32_t exit) {
+        m_enterTransition = enter;
+        m_exitTransition = exit;
+    }
+    void SetRefresh(DWORD word, int32_t targetKind, int32_t delay) {
+        m_refreshWord = word;
+        m_refreshTargetKind = targetKind;
+        m_refreshDelay = delay;
+    }
+    void SetMusic(int32_t on, int32_t loopCount) {
+        m_musicOn = on;
+        m_musicSettings[2] = loopCount;
+    }
+    // What the head asks of the document and the publisher: the base address
+    // of the current publishing profile (null when there is no document or
+    // its profile adds none) and the expansion of the size placeholders in
+    // the viewport text. Unset, no base element is written and the viewport
+    // text is written as it stands.
+    struct PageHeadServices {
+        const char* (*getBaseAddress)() = nullptr;
+        void (*expandMediaPlaceholders)(const char* text, CString& out) = nullptr;
+    };
+    static void InstallPageHeadServices(const PageHeadServices& services);
+    static const PageHeadServices& GetPageHeadServices();
+
     // ---- Password pages -------------------------------------------------
 
     // The login page's script: the normal page, read from `normalPage` to

@@ -3,7 +3,6 @@
 // derives the key from the typed password and decrypts the page with
 // WebCrypto; a wrong password fails the decryption. A page that cannot be
 // protected is removed, never left or handed on in the clear.
-#include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
 #include "model/core/TextHelpers.h"
 #include "model/page/QELScene.h"
@@ -12,11 +11,9 @@
 #include "model/publish/PublishServices.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/NativePath.h"
-#include "platform/system/Profile.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <ctime>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -30,8 +27,6 @@ constexpr const char* kIncorrectPasswordText = "Incorrect Password";
 // is the case for pages served over plain http from another host.
 constexpr const char* kNeedsHttpsText =
     "A secure (https) connection is required in order to view this password protected page.";
-constexpr const char* kGeneratorContent = "Corvatek Plenwick 2.25";
-constexpr const char* kXhtmlNamespace = "http://www.w3.org/1999/xhtml";
 
 // The parts of the login script around its data. The script holds no '<'
 // or '&', so that an XHTML page stays well-formed without a CDATA section.
@@ -72,11 +67,6 @@ void LogPageFailure(const CQELScene* page, const char* why) {
     AddPublishLogLine(line);
 }
 
-void WriteMeta(FILE* file, const char* kind, const char* name, const char* content) {
-    std::fprintf(file, "<meta %s=\"%s\" content=\"%s\"%s%s", kind, name,
-                 EscapeMarkupText(content).GetString(), CQELMain::GetTagEnd(), "\n");
-}
-
 // The character set the page's content type declares; empty when it
 // declares none.
 std::string DeclaredCharset() {
@@ -88,68 +78,6 @@ std::string DeclaredCharset() {
     default:
         return "utf-8";
     }
-}
-
-// The head of the login page, as the page itself has it.
-void WriteLoginHead(const CQELScene& page, CPublishContext& context) {
-    FILE* file = context.GetPageFile();
-    const bool xhtml = CQELMain::s_xhtmlSwitch != 0;
-    const bool mobile = xhtml && CQELMain::s_mobileMarkupSwitch != 0;
-    if (mobile)
-        std::fputs("<!DOCTYPE html PUBLIC \"-//WAPFORUM//DTD XHTML Mobile 1.2//EN\" "
-                   "\"http://www.openmobilealliance.org/tech/DTD/xhtml-mobile12.dtd\">\n",
-                   file);
-    else if (xhtml)
-        std::fputs("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
-                   "\"http://www.w3.org/TR/xhtml1/DTD/xhtml1-transitional.dtd\">\n",
-                   file);
-    else
-        std::fputs("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n", file);
-
-    if (GetProfileInt("Settings", "PrevForceInetZone", 1) != 0 &&
-        !(context.GetOutputFlags() & kOutputNoPreviewMarks) && !GetPublishingProfile())
-        std::fputs("<!-- saved from url=(0014)about:internet -used for Xu preview mode only -->\n",
-                   file);
-    if (xhtml)
-        std::fprintf(file, "<html xmlns=\"%s\"> \n\n", kXhtmlNamespace);
-    else
-        std::fputs("<html> \n\n", file);
-    std::fputs("<head> \n", file);
-
-    CString contentType = mobile ? "application/vnd.wap.xhtml+xml" : "text/html";
-    if (CQELMain::GetCharsetFlag() == 1)
-        contentType += "; charset=iso-8859-1";
-    else if (CQELMain::GetCharsetFlag() == 2)
-        contentType += CQELMain::GetCharsetText().IsEmpty()
-                           ? CString(" ")
-                           : "; charset=" + CQELMain::GetCharsetText();
-    else
-        contentType += "; charset=utf-8";
-    WriteMeta(file, "http-equiv", "Content-Type", contentType);
-
-    std::fprintf(file, "<title>%s</title>\n", EscapeMarkupText(page.GetTitle()).GetString());
-    if (!(page.GetPageFlags() & CQELScene::kPageNoGenerator))
-        WriteMeta(file, "name", "generator", kGeneratorContent);
-    if (page.GetDescription() && *page.GetDescription())
-        WriteMeta(file, "name", "description", page.GetDescription());
-    if (page.GetKeywords() && *page.GetKeywords())
-        WriteMeta(file, "name", "keywords", page.GetKeywords());
-    if (page.GetMetaName() && *page.GetMetaName())
-        std::fprintf(file, "<meta name=\"%s\" content=\"%s\"%s\n",
-                     EscapeMarkupText(page.GetMetaName()).GetString(),
-                     EscapeMarkupText(page.GetMetaContent()).GetString(), CQELMain::GetTagEnd());
-    if (page.GetCopyright() && *page.GetCopyright()) {
-        char year[16] = {};
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        std::strftime(year, sizeof year, "%Y.", &local);
-        CString copyright;
-        copyright.Format("%s %s", year, page.GetCopyright());
-        WriteMeta(file, "name", "copyright", copyright);
-    }
-    std::fputs("</head> \n\n", file);
-    std::fputs("<body>\n\n", file);
 }
 
 // Reads the file from where it stands to its end; false on a read error.
@@ -265,7 +193,18 @@ int CQELScene::WritePasswordPage(CPublishContext* context, const char* writtenPa
         return fail("its login page could not be created");
     }
     context->SetPageFile(login);
-    WriteLoginHead(*this, *context);
+    // The head the page itself has, less what only the shown page needs.
+    WriteDocType(context);
+    WritePreviewMark(context);
+    WriteHtmlTag(context);
+    std::fputs("<head> \n", login);
+    WriteContentType(context);
+    std::fprintf(login, "<title>%s</title>\n", EscapeMarkupText(GetTitle()).GetString());
+    WriteGenerator(context);
+    WriteMetaTexts(context);
+    WriteCopyright(context);
+    std::fputs("</head> \n\n", login);
+    WriteBodyTag(context);
     const bool scripted = WriteLoginScript(context, normalPage);
     WriteLoginForm(context);
     std::fputs("</body> \n", login);
