@@ -306,3 +306,26 @@ TEST_F(ScenePasswordTest, PublishRunWritesTheLoginPageAndDropsAFailedOne) {
               (std::vector<std::string>{m_folder + "secret.html", m_folder + "open.html"}));
     EXPECT_TRUE(LogHas("Page \"broken\" was not published"));
 }
+
+TEST_F(ScenePasswordTest, PublishedPageOfTheHtmlWriterOpensWithThePassword) {
+    const PageWriterHooks saved = InstalledPageWriterHooks();
+    InitializeModel();
+    StoredPage("secret", "pw", "denied.html");
+    int first = 1;
+    int last = 1;
+    const int result =
+        CQELMain::PublishPages(&first, &last, m_folder.c_str(), "", "", nullptr, 0,
+                               kOutputHtml | kPageKindHtmlPlain | kDocTypeHtmlGroup, nullptr);
+    InstallPageWriterHooks(saved);
+    ASSERT_EQ(result, 0);
+
+    const std::string login = ReadText(m_output / "secret.html");
+    const char* notice = "JavaScript is required in order to view this password protected page.";
+    EXPECT_EQ(login.find(notice), std::string::npos);
+    const auto shown = DecryptLoginPage(login, "pw");
+    ASSERT_TRUE(shown);
+    EXPECT_NE(shown->find(notice), std::string::npos);
+    EXPECT_NE(shown->find("<title>News &amp; &lt;Views&gt;</title>"), std::string::npos);
+    EXPECT_NE(shown->find("</html>"), std::string::npos);
+    EXPECT_EQ(DecryptLoginPage(login, "wrong"), std::nullopt);
+}
