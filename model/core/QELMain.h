@@ -344,8 +344,9 @@ public:
     // page order, clamped and written back) into `outputFolder` (ending in a
     // separator). `pathOut` receives the file of the range's last page, then
     // that of the current page when it is in the range. 0, or the system
-    // error code of the first page file that could not be made, which also
-    // goes to `error` when given.
+    // error code of the first page file that could not be made (EIO for a
+    // password page that could not be written), which also goes to `error`
+    // when given.
     struct PublishError {
         DWORD code = 0;
         CString path;

@@ -17,6 +17,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 class CArchive;
@@ -408,6 +409,16 @@ public:
     // for it (null restores WriteObjects).
     using StyleObjectPass = int (*)(CQELScene* page, CPublishContext* context);
     static void InstallStyleObjectPass(StyleObjectPass pass);
+
+    // ---- Password pages -------------------------------------------------
+
+    // The login page's script: the normal page, read from `normalPage` to
+    // its end, encrypted under the page password, and the code that asks
+    // for the password and shows the page. False without a page file, with
+    // an empty password, or when the page cannot be read or encrypted.
+    bool WriteLoginScript(CPublishContext* context, FILE* normalPage);
+    // The form the visitor types the password into.
+    void WriteLoginForm(CPublishContext* context);
 
     // ---- Background -----------------------------------------------------
 

@@ -1,8 +1,223 @@
 // Password-protected pages: the written page is replaced by a login page
-// that carries it encrypted under the page password.
+// that carries it encrypted under the page password. The visitor's browser
+// derives the key from the typed password and decrypts the page with
+// WebCrypto; a wrong password fails the decryption. A page that cannot be
+// protected is removed, never left or handed on in the clear.
+#include "model/core/QELMain.h"
+#include "model/core/TextHelpers.h"
 #include "model/page/QELScene.h"
+#include "model/publish/PageProtection.h"
 #include "model/publish/PublishContext.h"
+#include "model/publish/PublishServices.h"
+#include "platform/base/CodePage.h"
+#include "platform/base/NativePath.h"
 
-int CQELScene::WritePasswordPage(CPublishContext*, const char*) {
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <unistd.h>
+
+namespace {
+
+constexpr size_t kReadBlockSize = 1024;
+constexpr const char* kTemporarySuffix = ".tmp";
+constexpr const char* kIncorrectPasswordText = "Incorrect Password";
+// Said in place of the form where the browser offers no WebCrypto, which
+// is the case for pages served over plain http from another host.
+constexpr const char* kNeedsHttpsText =
+    "A secure (https) connection is required in order to view this password protected page.";
+
+// The parts of the login script around its data. The script holds no '<'
+// or '&', so that an XHTML page stays well-formed without a CDATA section.
+constexpr const char* kScriptStart = "\n<script type=\"text/javascript\">\n";
+constexpr const char* kScriptCode =
+    "function qelBytes(s){var b=atob(s),a=new Uint8Array(b.length),i;"
+    "for(i=0;i!=b.length;i++){a[i]=b.charCodeAt(i);}return a;}\n"
+    "function qelCanDecrypt(){return !!(window.crypto?(window.crypto.subtle?"
+    "(window.TextEncoder?window.TextDecoder:0):0):0);}\n"
+    "function qelShowNeedsHttps(){var f=document.getElementById(\"login\");"
+    "if(f){f.textContent=qelNeedsHttps;}}\n"
+    "function qelFailed(){if(qelFailLink.length>0){window.open(qelFailLink,\"_self\");}"
+    "else{alert(qelFailText);}}\n"
+    "function qelShow(bytes){var d;try{d=new TextDecoder(qelPage.charset);}"
+    "catch(e){d=new TextDecoder();}var t=d.decode(bytes);"
+    "document.open();document.write(t);document.close();}\n"
+    "function go(){\n"
+    "if(!qelCanDecrypt()){qelShowNeedsHttps();return 0;}\n"
+    "var s=window.crypto.subtle,p=document.getElementById(\"login\").password.value;\n"
+    "s.importKey(\"raw\",new TextEncoder().encode(p),\"PBKDF2\",false,[\"deriveKey\"])"
+    ".then(function(k){\n"
+    "return s.deriveKey({name:\"PBKDF2\",salt:qelBytes(qelPage.salt),"
+    "iterations:qelPage.iterations,hash:\"SHA-256\"},k,{name:\"AES-GCM\",length:256},"
+    "false,[\"decrypt\"]);})"
+    ".then(function(k){\n"
+    "return s.decrypt({name:\"AES-GCM\",iv:qelBytes(qelPage.iv)},k,qelBytes(qelPage.data));})"
+    ".then(qelShow,qelFailed);\n"
+    "return 0;\n"
+    "}\n"
+    "if(!qelCanDecrypt()){if(document.readyState==\"loading\"){"
+    "document.addEventListener(\"DOMContentLoaded\",qelShowNeedsHttps);}"
+    "else{qelShowNeedsHttps();}}\n";
+constexpr const char* kScriptEnd = "</script>\n";
+
+void LogPageFailure(const CQELScene* page, const char* why) {
+    CString line;
+    line.Format("Page \"%s\" was not published: %s.", page->GetName() ? page->GetName() : "", why);
+    AddPublishLogLine(line);
+}
+
+// The character set the page's content type declares; empty when it
+// declares none.
+std::string DeclaredCharset() {
+    switch (CQELMain::GetCharsetFlag()) {
+    case 1:
+        return "iso-8859-1";
+    case 2:
+        return CQELMain::GetCharsetText().GetString();
+    default:
+        return "utf-8";
+    }
+}
+
+// Reads the file from where it stands to its end; false on a read error.
+bool ReadToEnd(FILE* file, std::string& bytes) {
+    char block[kReadBlockSize];
+    size_t count = 0;
+    while ((count = std::fread(block, 1, sizeof block, file)) > 0)
+        bytes.append(block, count);
+    return !std::ferror(file);
+}
+
+// Writes the temporary file to the disk before it replaces the page.
+bool FinishFile(FILE* file) {
+    bool finished = !std::ferror(file) && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+    finished = std::fclose(file) == 0 && finished;
+    return finished;
+}
+
+} // namespace
+
+bool CQELScene::WriteLoginScript(CPublishContext* context, FILE* normalPage) {
+    FILE* file = context ? context->GetPageFile() : nullptr;
+    if (!file)
+        return false;
+    std::string page;
+    if (!normalPage || !ReadToEnd(normalPage, page)) {
+        LogPageFailure(this, "the written page could not be read back");
+        return false;
+    }
+    const std::string password = AnsiToUtf8(GetPassword() ? GetPassword() : "");
+    ProtectedPage protectedPage;
+    std::string why;
+    if (!ProtectPageText(page, password, DeclaredCharset(), protectedPage, why)) {
+        LogPageFailure(this, why.c_str());
+        return false;
+    }
+
+    const char* failLink = GetPasswordFailLink() ? GetPasswordFailLink() : "";
+    if (!IsOpenableFailLink(failLink)) {
+        CString line;
+        line.Format("The failed-password link of page \"%s\" is not an http, https or relative "
+                    "address; a wrong password shows the alert instead.",
+                    GetName() ? GetName() : "");
+        AddPublishLogLine(line);
+        failLink = "";
+    }
+    std::fputs(kScriptStart, file);
+    std::fprintf(file,
+                 "var qelPage={\"salt\":\"%s\",\"iv\":\"%s\",\"data\":\"%s\",\"iterations\":%d,"
+                 "\"charset\":%s};\n",
+                 EncodeBase64(protectedPage.salt).c_str(), EncodeBase64(protectedPage.iv).c_str(),
+                 EncodeBase64(protectedPage.cipherText).c_str(), protectedPage.iterations,
+                 JavaScriptString(protectedPage.charset).c_str());
+    std::fprintf(file, "var qelFailLink=%s;\n", JavaScriptString(failLink).c_str());
+    std::fprintf(file, "var qelFailText=%s;\n", JavaScriptString(kIncorrectPasswordText).c_str());
+    std::fprintf(file, "var qelNeedsHttps=%s;\n", JavaScriptString(kNeedsHttpsText).c_str());
+    std::fputs(kScriptCode, file);
+    std::fputs(kScriptEnd, file);
+    return true;
+}
+
+void CQELScene::WriteLoginForm(CPublishContext* context) {
+    FILE* file = context ? context->GetPageFile() : nullptr;
+    if (!file)
+        return;
+    std::fputs(CQELMain::GetLineBreakTag(), file);
+    std::fputs(
+        "\n<form  name=\"login\" id=\"login\" method=\"post\" action=\"javascript:void(0);\" "
+        "onsubmit=\"go()\" style = \"border:1px solid #666699;padding: 10px;width:400px\">\n"
+        "<label> Password: \n<input type=\"password\" name=\"password\" tabindex=\"1\"",
+        file);
+    std::fputs(CQELMain::GetTagEnd(), file);
+    std::fputs(" \n</label><input type=\"submit\" name=\"Submit\"  value=\"Submit\" tabindex=\"2\"",
+               file);
+    std::fputs(CQELMain::GetTagEnd(), file);
+    std::fputs("\n</form>\n", file);
+}
+
+int CQELScene::WritePasswordPage(CPublishContext* context, const char* writtenPath) {
+    if (!context)
+        return 0;
+    if (FILE* open = context->GetPageFile()) {
+        std::fclose(open);
+        context->SetPageFile(nullptr);
+    }
+    const std::string native = ToNativePath(writtenPath);
+    if (native.empty()) {
+        LogPageFailure(this, "its file has no usable path");
+        return 0;
+    }
+    const std::string temporary = native + kTemporarySuffix;
+    // Whatever goes wrong, neither the page in the clear nor a half-written
+    // login page stays behind.
+    auto fail = [&](const char* why) {
+        if (why)
+            LogPageFailure(this, why);
+        std::remove(temporary.c_str());
+        // A folder that forbids removing the page may still let it be emptied.
+        if (std::remove(native.c_str()) != 0 && errno != ENOENT)
+            if (FILE* emptied = std::fopen(native.c_str(), "wb"))
+                std::fclose(emptied);
+        return 0;
+    };
+    if (!GetPassword() || !*GetPassword())
+        return fail("it is password protected but its password is empty");
+
+    FILE* normalPage = std::fopen(native.c_str(), "rb");
+    if (!normalPage)
+        return fail("the written page could not be read back");
+    FILE* login = std::fopen(temporary.c_str(), "wb");
+    if (!login) {
+        std::fclose(normalPage);
+        return fail("its login page could not be created");
+    }
+    context->SetPageFile(login);
+    // The head the page itself has, less what only the shown page needs.
+    WriteDocType(context);
+    WritePreviewMark(context);
+    WriteHtmlTag(context);
+    std::fputs("<head> \n", login);
+    WriteContentType(context);
+    std::fprintf(login, "<title>%s</title>\n", EscapeMarkupText(GetTitle()).GetString());
+    WriteGenerator(context);
+    WriteMetaTexts(context);
+    WriteCopyright(context);
+    std::fputs("</head> \n\n", login);
+    WriteBodyTag(context);
+    const bool scripted = WriteLoginScript(context, normalPage);
+    WriteLoginForm(context);
+    std::fputs("</body> \n", login);
+    std::fputs("</html> \n", login);
+    context->SetPageFile(nullptr);
+    std::fclose(normalPage);
+
+    const bool finished = FinishFile(login);
+    if (!scripted)
+        return fail(nullptr); // the script said why
+    if (!finished)
+        return fail("its login page could not be written");
+    if (std::rename(temporary.c_str(), native.c_str()) != 0)
+        return fail("its login page could not replace it");
     return 1;
 }

@@ -41,6 +41,9 @@ constexpr DWORD kPageTypeBits = kPageKindMask | kOutputHtml | kOutputSvg;
 constexpr DWORD kNeedsHtmlScript = 0x1;
 constexpr DWORD kNeedsSvgScript = 0x2;
 constexpr int kSvgExtensionPrefixLength = 4;
+// The run's error code for a password page that could not be written (the
+// writer has logged why).
+constexpr int kPasswordPageError = EIO;
 
 int CallPage(PageWriterHooks::PageCall call, CQELScene* page, CPublishContext& context) {
     return call ? call(page, &context) : 0;
@@ -212,6 +215,7 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
                 LogProgress(page->GetName());
 
             context.SetPageFile(file);
+            bool handOn = true;
             const bool fragment = (context.GetOptionWord() & kPageKindFragment) != 0;
             if (pageType & kSvgPageKinds) {
                 context.SetOutputFlags(context.GetOutputFlags() & ~kOutputSplit);
@@ -237,13 +241,24 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
                     CallPage(hooks.writeHTMLPage, page, context);
                     context.SetPageFile(nullptr);
                     std::fclose(file);
-                    // The password page reads the finished page back.
+                    // The password page reads the finished page back. When it
+                    // fails the page is gone: nothing goes out in the clear.
                     if (hooks.isPasswordProtected && hooks.isPasswordProtected(page) &&
-                        hooks.writePasswordPage)
-                        hooks.writePasswordPage(page, &context, path);
+                        hooks.writePasswordPage && !hooks.writePasswordPage(page, &context, path)) {
+                        handOn = false;
+                        if (!errorRecorded) {
+                            errorRecorded = true;
+                            result = kPasswordPageError;
+                            if (error) {
+                                error->code = DWORD(kPasswordPageError);
+                                error->path = path;
+                            }
+                        }
+                    }
                 }
             }
-            AddOutputFile(profile, path, kOutputKindPage, 0, nullptr, 0);
+            if (handOn)
+                AddOutputFile(profile, path, kOutputKindPage, 0, nullptr, 0);
 
             if ((context.GetOutputFlags() & kOutputSplit) &&
                 !(context.GetOutputFlags() & kOutputNoPreviewMarks)) {

@@ -27,7 +27,8 @@ struct PageWriterHooks {
     PageCall writeSVGAnimationScript = nullptr;
     // Non-zero when the page asks for a password.
     int (*isPasswordProtected)(CQELScene* page) = nullptr;
-    // Rewrites the closed page file at `writtenPath` as a password page.
+    // Rewrites the closed page file at `writtenPath` as a password page; 0
+    // when it could not, the file then removed and not handed on.
     int (*writePasswordPage)(CQELScene* page, CPublishContext* context,
                              const char* writtenPath) = nullptr;
     // Full paths of the HTML and SVG script libraries.

@@ -1,0 +1,331 @@
+#include "model/ModelTestSupport.h"
+#include "model/core/OutputFlags.h"
+#include "model/core/QELMain.h"
+#include "model/page/QELScene.h"
+#include "model/page/SceneRecordBytes.h"
+#include "model/project/PagePublish.h"
+#include "model/publish/OutputFileSink.h"
+#include "model/publish/PageDecrypt.h"
+#include "model/publish/PageProtection.h"
+#include "model/publish/PublishContext.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/CFile.h"
+#include "support/GoldenText.h"
+
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+void InitializeModel();
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string GoldenPath(const char* name) {
+    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
+    return std::string(fixtures ? fixtures : "tests/fixtures") + "/page/" + name;
+}
+
+// The normal page a password page protects: tabs, line breaks and 8-bit
+// text that must come back byte for byte.
+const std::string kNormalPage =
+    "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n<html> \n\n<head> \n"
+    "\t<title>News</title>\r\n</head> \n\n<body>\n\n<script>var a = 1;\n\tif (a < 2) a++;\n"
+    "</script><p>Caf\xc3\xa9</p></body> \n</html> \n";
+
+std::optional<std::string> DecryptLoginPage(const std::string& loginPage,
+                                            std::string_view password) {
+    const auto payload = page_decrypt::ReadPayload(loginPage);
+    if (!payload)
+        return std::nullopt;
+    return page_decrypt::Decrypt(payload->salt, payload->iv, payload->data, payload->iterations,
+                                 password);
+}
+
+// Empty when the page is well-formed XML, else libxml2's first message.
+std::string XmlError(const std::string& page) {
+    xmlResetLastError();
+    xmlDocPtr document = xmlReadMemory(page.data(), int(page.size()), "login.html", nullptr,
+                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    std::string error;
+    if (!document) {
+        const xmlError* last = xmlGetLastError();
+        error = last && last->message ? last->message : "not well-formed";
+    }
+    xmlFreeDoc(document);
+    return error;
+}
+
+class ScenePasswordTest : public ModelSettingsTest {
+protected:
+    void SetUp() override {
+        ModelSettingsTest::SetUp();
+        m_sink.Install();
+        m_sink.BeginRun();
+        m_output = fs::path(m_out.Path()) / "site";
+        fs::create_directory(m_output);
+        m_folder = m_output.string() + "/";
+        new CQELScene; // the scratch page
+    }
+    void TearDown() override {
+        m_sink.EndRun();
+        ModelSettingsTest::TearDown();
+    }
+
+    CQELScene* StoredPage(const std::string& name, const char* password, const char* failLink,
+                          uint32_t pageFlags = CQELScene::kPagePassword) {
+        scene_fixture::StoredPage stored = scene_fixture::PlainPage(name);
+        stored.title = "News & <Views>";
+        stored.copyright = "";
+        stored.password = password;
+        stored.failLink = failLink;
+        stored.pageFlags = pageFlags;
+        stored.htmlExtension = ".html";
+        const std::vector<BYTE> bytes = scene_fixture::BuildRecord(stored, 225);
+        auto* page = new CQELScene;
+        CMemFile file(bytes.data(), UINT(bytes.size()));
+        CArchive archive(&file, CArchive::load);
+        EXPECT_EQ(page->Read(archive, 225), 0);
+        page->SetOrderPosition(page->GetStorageIndex());
+        SetSceneOrderEntry(page->GetStorageIndex(), page);
+        return page;
+    }
+
+    // Writes the normal page and turns it into the login page; the result
+    // of the password writer.
+    int Protect(CQELScene* page, const fs::path& path) {
+        WriteText(path, kNormalPage);
+        CPublishContext context;
+        return page->WritePasswordPage(&context, path.string().c_str());
+    }
+
+    bool LogHas(const std::string& text) const {
+        for (const CString& line : m_sink.LogLines())
+            if (std::string(line.GetString()).find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    TemporaryFolder m_out;
+    fs::path m_output;
+    std::string m_folder;
+    COutputFileSink m_sink;
+};
+
+} // namespace
+
+TEST_F(ScenePasswordTest, LoginPageCarriesThePageEncrypted) {
+    CQELScene* page = StoredPage("news", "pw", "denied.html");
+    const fs::path path = m_output / "news.html";
+    ASSERT_EQ(Protect(page, path), 1);
+
+    const std::string login = ReadText(path);
+    EXPECT_TEXT_MATCHES_GOLDEN(page_decrypt::MaskPayload(login), GoldenPath("password-login.html"));
+    EXPECT_FALSE(fs::exists(m_folder + "news.html.tmp"));
+    // Nothing of the page is in the clear.
+    EXPECT_EQ(login.find("Caf"), std::string::npos);
+    EXPECT_EQ(DecryptLoginPage(login, "pw"), kNormalPage);
+    EXPECT_EQ(DecryptLoginPage(login, "pW"), std::nullopt);
+
+    const auto payload = page_decrypt::ReadPayload(login);
+    ASSERT_TRUE(payload);
+    EXPECT_EQ(payload->iterations, kPageKeyIterations);
+    EXPECT_EQ(payload->charset, "utf-8");
+}
+
+TEST_F(ScenePasswordTest, XhtmlLoginPageIsWellFormedAndDeclaresItsCharset) {
+    CQELMain::s_xhtmlSwitch = 1;
+    CQELMain::SetCharsetFlag(1);
+    CQELScene* page = StoredPage("news", "pw", "");
+    const fs::path path = m_output / "news.html";
+    const int written = Protect(page, path);
+    CQELMain::s_xhtmlSwitch = 0;
+    ASSERT_EQ(written, 1);
+
+    const std::string login = ReadText(path);
+    EXPECT_EQ(XmlError(login), "");
+    EXPECT_NE(login.find("content=\"text/html; charset=iso-8859-1\" />"), std::string::npos);
+    EXPECT_NE(login.find("\"charset\":\"iso-8859-1\""), std::string::npos);
+    EXPECT_NE(login.find("tabindex=\"1\" />"), std::string::npos);
+    EXPECT_NE(login.find("var qelFailLink=\"\";"), std::string::npos);
+    EXPECT_EQ(DecryptLoginPage(login, "pw"), kNormalPage);
+}
+
+TEST_F(ScenePasswordTest, FailedPasswordLinkIsEscapedAndOnlyWebLinksAreKept) {
+    struct Case {
+        const char* link;
+        const char* written;
+        bool refused;
+    };
+    for (const Case& c :
+         {Case{"https://example.com/denied.html", "\"https://example.com/denied.html\"", false},
+          Case{"denied.html?from=\"x\"</script>",
+               "\"denied.html?from=\\\"x\\\"\\u003c/script\\u003e\"", false},
+          Case{"javascript:alert(1)", "\"\"", true}, Case{"data:text/html,hello", "\"\"", true}}) {
+        SCOPED_TRACE(c.link);
+        CQELMain::ResetModelForTests();
+        new CQELScene;
+        m_sink.BeginRun();
+        CQELScene* page = StoredPage("news", "pw", c.link);
+        const fs::path path = m_output / "news.html";
+        ASSERT_EQ(Protect(page, path), 1);
+        const std::string login = ReadText(path);
+        EXPECT_NE(login.find(std::string("var qelFailLink=") + c.written + ";\n"),
+                  std::string::npos);
+        EXPECT_EQ(LogHas("is not an http, https or relative address"), c.refused);
+        EXPECT_EQ(login.find("</script>", login.find("var qelFailLink")),
+                  login.find("</script>\n<br>"));
+    }
+}
+
+TEST_F(ScenePasswordTest, EmptyPasswordIsRefusedAndThePageRemoved) {
+    CQELScene* page = StoredPage("news", "", "");
+    const fs::path path = m_output / "news.html";
+    EXPECT_EQ(Protect(page, path), 0);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(fs::exists(m_folder + "news.html.tmp"));
+    EXPECT_TRUE(LogHas("Page \"news\" was not published: it is password protected but its "
+                       "password is empty."));
+}
+
+TEST_F(ScenePasswordTest, WriteFailureLeavesNoPageInTheClear) {
+    const fs::path path = m_output / "news.html";
+    const fs::path temporary = m_output / "news.html.tmp";
+    struct Case {
+        const char* what;
+        std::function<bool()> prepare; // false: the case cannot be set up here
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {"the temporary file is a folder",
+         [&] { return fs::create_directories(temporary / "inside"); },
+         "its login page could not be created"},
+        {"the written page is gone", [&] { return fs::remove(path); },
+         "the written page could not be read back"},
+        {"the disk is full",
+         [&] {
+             if (!fs::exists("/dev/full"))
+                 return false;
+             fs::create_symlink("/dev/full", temporary);
+             return true;
+         },
+         "its login page could not be written"},
+        {"the folder is read-only",
+         [&] {
+             // The superuser writes anyway.
+             if (geteuid() == 0)
+                 return false;
+             fs::permissions(m_output, fs::perms::owner_read | fs::perms::owner_exec);
+             return true;
+         },
+         "its login page could not be created"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQELMain::ResetModelForTests();
+        new CQELScene;
+        m_sink.BeginRun();
+        CQELScene* page = StoredPage("news", "pw", "");
+        WriteText(path, kNormalPage);
+        if (!c.prepare())
+            continue;
+        CPublishContext context;
+        EXPECT_EQ(page->WritePasswordPage(&context, path.string().c_str()), 0);
+        fs::permissions(m_output, fs::perms::owner_all);
+        // Removed, or emptied where the folder keeps it.
+        EXPECT_TRUE(!fs::exists(path) || fs::file_size(path) == 0);
+        EXPECT_TRUE(LogHas(c.logged));
+        std::error_code ignored;
+        fs::remove_all(temporary, ignored);
+        fs::remove(path, ignored);
+    }
+}
+
+TEST_F(ScenePasswordTest, PublishRunWritesTheLoginPageAndDropsAFailedOne) {
+    const PageWriterHooks saved = InstalledPageWriterHooks();
+    InitializeModel();
+    PageWriterHooks hooks = InstalledPageWriterHooks();
+    ASSERT_TRUE(hooks.isPasswordProtected);
+    ASSERT_TRUE(hooks.writePasswordPage);
+    hooks.writeHTMLPage = [](CQELScene* page, CPublishContext* context) {
+        std::fprintf(context->GetPageFile(), "<html><body>\n\tpage %s\n</body></html>\n",
+                     page->GetName());
+        return 1;
+    };
+    InstallPageWriterHooks(hooks);
+
+    StoredPage("open", "", "", 0);
+    StoredPage("secret", "pw", "");
+    StoredPage("broken", "", "");
+    int first = 1;
+    int last = 3;
+    CQELMain::PublishError error;
+    const int result =
+        CQELMain::PublishPages(&first, &last, m_folder.c_str(), "", "", nullptr, 0,
+                               kOutputHtml | kPageKindHtmlPlain | kDocTypeHtmlGroup, &error);
+    InstallPageWriterHooks(saved);
+
+    EXPECT_EQ(result, EIO);
+    EXPECT_EQ(error.code, DWORD(EIO));
+    EXPECT_EQ(std::string(error.path), m_folder + "broken.html");
+    EXPECT_FALSE(fs::exists(m_output / "broken.html"));
+    EXPECT_EQ(ReadText(m_output / "open.html"), "<html><body>\n\tpage open\n</body></html>\n");
+    const std::string login = ReadText(m_output / "secret.html");
+    EXPECT_NE(login.find("<form  name=\"login\""), std::string::npos);
+    EXPECT_EQ(DecryptLoginPage(login, "pw"), "<html><body>\n\tpage secret\n</body></html>\n");
+    EXPECT_EQ(fs::directory_iterator(m_output) == fs::directory_iterator(), false);
+    for (const auto& entry : fs::directory_iterator(m_output))
+        EXPECT_NE(entry.path().extension(), ".tmp");
+
+    std::vector<std::string> handedOn;
+    for (const auto& file : m_sink.Files())
+        handedOn.push_back(std::string(file.path));
+    EXPECT_EQ(handedOn,
+              (std::vector<std::string>{m_folder + "secret.html", m_folder + "open.html"}));
+    EXPECT_TRUE(LogHas("Page \"broken\" was not published"));
+}
+
+TEST_F(ScenePasswordTest, PublishedPageOfTheHtmlWriterOpensWithThePassword) {
+    const PageWriterHooks saved = InstalledPageWriterHooks();
+    InitializeModel();
+    StoredPage("secret", "pw", "denied.html");
+    int first = 1;
+    int last = 1;
+    const int result =
+        CQELMain::PublishPages(&first, &last, m_folder.c_str(), "", "", nullptr, 0,
+                               kOutputHtml | kPageKindHtmlPlain | kDocTypeHtmlGroup, nullptr);
+    InstallPageWriterHooks(saved);
+    ASSERT_EQ(result, 0);
+
+    const std::string login = ReadText(m_output / "secret.html");
+    const char* notice = "JavaScript is required in order to view this password protected page.";
+    EXPECT_EQ(login.find(notice), std::string::npos);
+    const auto shown = DecryptLoginPage(login, "pw");
+    ASSERT_TRUE(shown);
+    EXPECT_NE(shown->find(notice), std::string::npos);
+    EXPECT_NE(shown->find("<title>News &amp; &lt;Views&gt;</title>"), std::string::npos);
+    EXPECT_NE(shown->find("</html>"), std::string::npos);
+    EXPECT_EQ(DecryptLoginPage(login, "wrong"), std::nullopt);
+}
