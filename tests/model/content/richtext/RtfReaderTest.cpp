@@ -262,3 +262,21 @@ TEST_F(RtfReaderTest, HiddenLinkMarkupSetsTheLinkColourWhileDrawing) {
     EXPECT_EQ(engine.LinkOpen, 0);
     delete text;
 }
+
+TEST_F(RtfReaderTest, TheOutputLineGrowsPastItsFirstSize) {
+    CQELText* text = NewRichText("");
+    FILE* file = std::tmpfile();
+    CPublishContext context;
+    context.SetPageFile(file);
+    ASSERT_EQ(text->BeginHTMLConversion(&context), 0);
+    const std::string longRun(3 * RichTextEngine::kLineBufferSize, 'x');
+    text->PutString(longRun.c_str());
+    text->PutString("y");
+    EXPECT_EQ(text->GetOutPos(), int(longRun.size()) + 1);
+    EXPECT_EQ(text->FinishConversion(&context), 0);
+    EXPECT_EQ(std::ftell(file), long(longRun.size()) + 1);
+    EXPECT_TRUE(RichText().LineBuffer.empty());
+    context.SetPageFile(nullptr);
+    std::fclose(file);
+    delete text;
+}
