@@ -88,7 +88,9 @@ int CQELText::PutTextChar(const char* p) {
                 end = m_textEnd;
             if (const char* span = FindIn(p, end, "<span")) {
                 if (const char* style = FindIn(span, end, "style=\"")) {
-                    if (const char* colour = FindIn(style, end, "color:"))
+                    // The number stands one character after the colon.
+                    const char* colour = FindIn(style, end, "color:");
+                    if (colour && colour + 6 < end)
                         engine.LinkColor = ReadHexColour(colour + 7);
                     if (const char* decoration = FindIn(style, end, "text-decoration:")) {
                         const char* value = decoration + std::strlen("text-decoration:");
