@@ -5,7 +5,7 @@
 //
 // Project files are the hand-laid files of the project-file tests.
 //
-//     seed_corpus FOLDER   ->   FOLDER/{bmp,gif,jpeg,png,project,settings}/*
+//     seed_corpus FOLDER   ->   FOLDER/{bmp,gif,jpeg,png,project,rtf,settings}/*
 #include "imaging/ImageGIFLzw.h"
 #include "imaging/TinyPictures.h"
 #include "model/geometry/group/GroupFileBytes.h"
@@ -498,13 +498,29 @@ std::vector<std::pair<std::string, std::string>> SettingsSeeds() {
     };
 }
 
+// Rich text as the editor writes it, and texts at the reader's edges.
+std::vector<std::pair<std::string, std::string>> RtfSeeds() {
+    return {
+        {"editor.rtf",
+         "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}"
+         "{\\f1\\fnil\\fcharset2 Symbol;}}\r\n{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
+         "\\viewkind4\\uc1\\pard\\qc\\cf1\\b\\f0\\fs24 Caf\\'e9 \\u8364?\\b0\\par\r\n"
+         "\\pard{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}"
+         "\\fi-720\\li720 item\\par\r\n}\r\n"},
+        {"link.rtf", "{\\rtf1 \\v <a href=\"page://0001:index\"><span style=\"color:#ff0000;"
+                     "text-decoration:none;\">\\v0 link\\v </span></a>\\v0  after\\par}"},
+        {"numbers.rtf", "{\\*\\pn\\pnlvlbody}one\\par two\\par\\pard\\u-3937?\\bin2 {}x"},
+        {"double-byte.rtf", "{\\fonttbl{\\f0\\fcharset128 MS Gothic;}}\\f0 \\'82\\'a0"},
+    };
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
     }
     const fs::path root = argv[1];
-    for (const char* format : {"bmp", "gif", "jpeg", "png", "project", "settings"})
+    for (const char* format : {"bmp", "gif", "jpeg", "png", "project", "rtf", "settings"})
         fs::create_directories(root / format);
     bool written = true;
     for (const auto& [name, bytes] : BmpSeeds())
@@ -517,6 +533,8 @@ int main(int argc, char** argv) {
         written = Save(root / "project" / name, bytes) && written;
     for (const auto& [name, text] : SettingsSeeds())
         written = Save(root / "settings" / name, Bytes(text.begin(), text.end())) && written;
+    for (const auto& [name, text] : RtfSeeds())
+        written = Save(root / "rtf" / name, Bytes(text.begin(), text.end())) && written;
     for (const auto& [name, spec] : JpegSeeds())
         written = WriteJpeg(root / "jpeg" / name, spec) && written;
     // Tiny files that declare huge pictures, which must fail fast.

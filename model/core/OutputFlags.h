@@ -75,6 +75,8 @@ inline constexpr int kDocTypeNone = 4;
 
 // The writers' pass that writes style rules only (into the CSS part file).
 inline constexpr DWORD kOptionStyleSheetPass = 0x40000;
+// Rich text is cut at the bottom of its box, as the editing view shows it.
+inline constexpr DWORD kOptionCutTextAtBox = 0x10000;
 
 // ---- Layout sections of the page style writer --------------------------------
 // While a section is written the four bits of kOutputSectionMask hold its

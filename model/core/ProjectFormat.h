@@ -95,6 +95,17 @@ inline constexpr int kRectCornersFrom = 209;
 inline constexpr int kEllipseAnglesFrom = 211;
 inline constexpr int kEllipseCornersFrom = 218;
 
+// ---- Version gates: the text record ---------------------------------------------------
+
+inline constexpr int kTextFaceFrom = 48;
+// Before this version the text's NUL is stored even for an empty text.
+inline constexpr int kTextAlwaysStoredBefore = 190;
+inline constexpr int kTextFlagsFrom = 191;
+// Titles of 191 up to here stored their size in points.
+inline constexpr int kTextTitlePixelsFrom = 222;
+inline constexpr int kTextStreamFormatFrom = 223;
+inline constexpr int kTextPlacementFrom = 225;
+
 // ---- Version gates: the object record ----------------------------------------------
 
 inline constexpr int kObjectBehaviourWordFrom = 14;

@@ -1,5 +1,6 @@
 #include "model/geometry/GeometryKinds.h"
 
+#include "model/content/text/Text.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/ellipse/Ellipse.h"
 #include "model/geometry/group/Group.h"
@@ -71,6 +72,7 @@ void RegisterGeometryKinds() {
              SpriteGeometryKind(),
              ImportGeometryKind(),
              PolygonGeometryKind(),
+             TextGeometryKind(),
          })
         table[entry.kind] = entry;
 }

@@ -236,6 +236,10 @@ public:
     int32_t GetRefreshDelay() const { return m_refreshDelay; }
     COLORREF GetHoverColor() const { return m_hoverColor; }
     DWORD GetLinkStyleFlags() const { return m_linkStyleFlags; }
+    // The link colour as 0x00BBGGRR.
+    COLORREF GetLinkColorValue() const {
+        return RGB(m_linkColor[2], m_linkColor[1], m_linkColor[0]);
+    }
     DWORD GetWriteState() const { return m_writeState; }
     void SetWriteState(DWORD state) { m_writeState = state; }
     BYTE IsMaster() const { return m_master; }

@@ -6,6 +6,7 @@
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
 #include "model/components/QELSound.h"
+#include "model/content/text/Text.h"
 #include "model/core/ScreenBitmap.h"
 #include "model/geometry/GeometryKinds.h"
 #include "model/geometry/QELGeometry.h"
@@ -71,4 +72,5 @@ void InitializeModel() {
     InstallObjectSvgWriters();
     InstallObjectHtmlWriters();
     InstallScenePageWriters();
+    InstallTextContentHooks();
 }

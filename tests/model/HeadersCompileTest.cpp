@@ -6,6 +6,10 @@
 #include "model/components/QELEvent.h"
 #include "model/components/QELSound.h"
 #include "model/content/FontStyle.h"
+#include "model/content/richtext/RichTextSeams.h"
+#include "model/content/richtext/RichTextState.h"
+#include "model/content/richtext/RtfKeywords.h"
+#include "model/content/text/Text.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/ProjectFormat.h"
 #include "model/core/QELMain.h"
@@ -42,6 +46,8 @@ TEST(ModelHeaders, StoredSizesMatchTheFileFormat) {
     EXPECT_EQ(sizeof(kEndHeader), size_t(kEndHeaderSize));
     // A style record: its face length word and thirteen integers besides the face.
     EXPECT_EQ(CFontStyle::kRecordFixedBytes, 14 * 4);
+    // A line record: three 32-bit integers.
+    EXPECT_EQ(sizeof(ecLineCtrl), 3 * sizeof(int32_t));
 
     char header[64];
     int written = std::snprintf(header, sizeof header, kProjectHeaderFormat, kCurrentFileVersion,

@@ -8,6 +8,7 @@ class CQELGeometry;
 class CQELGroup;
 class CQELRect;
 class CQELPolygon;
+class CQELText;
 class JsonWriter;
 
 void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry);
@@ -18,3 +19,4 @@ void DumpRectFields(JsonWriter& json, const CQELRect& rect);
 void DumpEllipseFields(JsonWriter& json, const CQELEllipse& ellipse);
 // The kinds' own fields.
 void DumpPolygonFields(JsonWriter& json, const CQELPolygon& polygon);
+void DumpTextFields(JsonWriter& json, const CQELText& text);

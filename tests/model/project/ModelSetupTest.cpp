@@ -2,8 +2,8 @@
 // and fills the geometry kind table. A class that provides a hook, or a shape
 // kind that gets its class, adds itself to the tables below.
 #include "model/project/ModelSetup.h"
-#include "model/project/PagePublish.h"
 #include "model/components/QELAnchor.h"
+#include "model/content/text/Text.h"
 #include "model/core/QELMain.h"
 #include "model/geometry/GeometryKinds.h"
 #include "model/geometry/QELGeometry.h"
@@ -15,6 +15,8 @@
 #include "model/geometry/polygon/Polygon.h"
 #include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
+#include "model/project/PagePublish.h"
 #include "platform/base/CObject.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +39,7 @@ void ClearModelHooks() {
     InstallObjectShapeServices({});
     InstallGroupMemberWriters({});
     InstallPageWriterHooks(PageWriterHooks());
+    InstallSceneContentHooks(SceneContentHooks());
 }
 
 class ModelSetupTest : public ::testing::Test {
@@ -89,6 +92,16 @@ TEST_F(ModelSetupTest, EveryBuiltHookIsInstalled) {
     EXPECT_NE(pages.writeSVGAnimationScript, nullptr);
     EXPECT_NE(pages.isPasswordProtected, nullptr);
     EXPECT_NE(pages.writePasswordPage, nullptr);
+    // The page's header code and placed code through the text class.
+    const SceneContentHooks& content = GetSceneContentHooks();
+    EXPECT_NE(content.createHeaderCode, nullptr);
+    EXPECT_NE(content.textOfGeometry, nullptr);
+    EXPECT_NE(content.geometryOfText, nullptr);
+    EXPECT_NE(content.getText, nullptr);
+    EXPECT_NE(content.appendText, nullptr);
+    EXPECT_NE(content.setText, nullptr);
+    EXPECT_NE(content.setPlacement, nullptr);
+    EXPECT_NE(content.writeRawText, nullptr);
 }
 
 // Every kind code a project file holds is known, with its traits; the built
@@ -105,7 +118,7 @@ TEST_F(ModelSetupTest, EveryKindIsInTheTableAndEveryBuiltKindCanBeRead) {
     };
     const Kind kKinds[] = {
         {CQELGeometry::kKindPath, kOwn, 0, RUNTIME_CLASS(CQELPath)},
-        {CQELGeometry::kKindText, kOwn, 0, nullptr},
+        {CQELGeometry::kKindText, kOwn, 0, RUNTIME_CLASS(CQELText)},
         {CQELGeometry::kKindImage, kOwn, 0, RUNTIME_CLASS(CQELSprite)},
         {CQELGeometry::kKindRect, kOwn, 0, RUNTIME_CLASS(CQELRect)},
         {CQELGeometry::kKindEllipse, kOwn, 0, RUNTIME_CLASS(CQELEllipse)},

@@ -1,5 +1,6 @@
 #include "tools/GeometryDump.h"
 
+#include "model/content/text/Text.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/ellipse/Ellipse.h"
 #include "model/geometry/group/Group.h"
@@ -28,6 +29,8 @@ void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry) {
         DumpPolygonFields(json, *polygon);
     if (const auto* group = dynamic_cast<const CQELGroup*>(&geometry))
         DumpGroupFields(json, *group);
+    if (const auto* text = dynamic_cast<const CQELText*>(&geometry))
+        DumpTextFields(json, *text);
     // The motion list belongs to every kind that has an outline.
     if (geometry.IsMotionOn()) {
         CQELGeometry& motion = const_cast<CQELGeometry&>(geometry);
