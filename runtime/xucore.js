@@ -244,11 +244,10 @@ function Setup() {
   });
   ob.forEach(function (o) {
     if (!o) return;
-    var behaviour = xuEvt[o.evt];
-    // An object without a behaviour runs its own path from the start; one
-    // with a behaviour waits for its trigger unless it starts active.
-    if (!behaviour && xuAct[o.act]) xuStartMotion(o, o.act);
-    if (behaviour && (o.flags & XU_STARTS_ACTIVE)) xuTrigger(o);
+    // An object runs its own path from the start unless its behaviour is
+    // what starts it; a behaviour that starts active triggers at once.
+    if (xuAct[o.act] && !xuBehaviourMovesItself(o)) xuStartMotion(o, o.act);
+    if (xuEvt[o.evt] && (o.flags & XU_STARTS_ACTIVE)) xuTrigger(o);
   });
   if (!xuListening) {
     xuListening = true;
@@ -387,6 +386,12 @@ function xuTestBehaviour(o, behaviour, now) {
   } else if (o.triggeredAt && behaviour.reset.conditions) {
     if (xuConditionsHold(o, behaviour.reset, o.triggeredAt, now, true)) xuReset(o);
   }
+}
+
+function xuBehaviourMovesItself(o) {
+  var behaviour = xuEvt[o.evt];
+  if (!behaviour || !(behaviour.trigger.actions & (XU_DO_MOTION | XU_DO_ANIMATE))) return false;
+  return xuTargets(o, behaviour).indexOf(o) >= 0;
 }
 
 function xuTargets(o, behaviour) {
