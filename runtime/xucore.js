@@ -233,6 +233,7 @@ function Setup() {
     o.element = xuPage.find(o);
     if (o.element) xuPage.bind(o);
     o.dx = 0; o.dy = 0; o.angle = 0; o.scale = 1;
+    o.pathDx = 0; o.pathDy = 0;
     o.motion = null;
     o.inside = {};
     o.clickDone = false;
@@ -260,6 +261,7 @@ function doObjectList() {
   ob.forEach(function (o) {
     if (o && o.motion) xuAdvance(o, now);
   });
+  xuPlaceMoved();
   ob.forEach(function (o) {
     if (o && xuEvt[o.evt]) xuTestBehaviour(o, xuEvt[o.evt], now);
   });
@@ -515,8 +517,8 @@ function xuStartMotion(o, actionIndex) {
 function xuResetPath(o) {
   o.motion = null;
   o.pathEnded = false;
-  o.dx = 0; o.dy = 0; o.angle = 0; o.scale = 1;
-  if (o.element) xuPage.place(o);
+  o.pathDx = 0; o.pathDy = 0; o.angle = 0; o.scale = 1;
+  o.moved = true;
 }
 
 function xuAdvance(o, now) {
@@ -538,8 +540,8 @@ function xuAdvance(o, now) {
   var along = (action.offset + fraction * action.percentage / 100) % 1.0000001;
   if (m.line) {
     var at = xuPointAt(m.line, along);
-    o.dx = at[0] - o.cpox;
-    o.dy = at[1] - o.cpoy;
+    o.pathDx = at[0] - o.cpox;
+    o.pathDy = at[1] - o.cpoy;
   }
   var seconds = elapsed / 1000;
   var passTotal = pass + within;
@@ -547,5 +549,26 @@ function xuAdvance(o, now) {
     (action.timing & XU_ROTATION_PER_SECOND ? seconds : passTotal);
   o.scale = Math.max(0, 1 + action.scaling *
     (action.timing & XU_SCALING_PER_SECOND ? seconds : fraction));
-  if (o.element) xuPage.place(o);
+  o.moved = true;
+}
+
+// How far an object is from its published place: its own path's shift plus
+// the shift of the object it is attached to.
+function xuShift(o, depth) {
+  var leader = ob[o.attached];
+  if (!leader || leader === o || depth > 20) return [o.pathDx, o.pathDy];
+  var s = xuShift(leader, depth + 1);
+  return [o.pathDx + s[0], o.pathDy + s[1]];
+}
+
+function xuPlaceMoved() {
+  ob.forEach(function (o) {
+    if (!o) return;
+    var s = xuShift(o, 0);
+    if (!o.moved && s[0] === o.dx && s[1] === o.dy) return;
+    o.moved = false;
+    o.dx = s[0];
+    o.dy = s[1];
+    if (o.element) xuPage.place(o);
+  });
 }

@@ -54,8 +54,8 @@ function loadPage(dataBlock) {
 }
 
 // An object of the dynamic HTML kind at (x, y).
-function initO(run, index, { evt = 0, act = 0, value = 0, flags = 0x1e0, x = 0, y = 0 } = {}) {
-  return `InitO(${run},${index},0,0,0,${evt},0,${act},0,0,${x},${y},1,1,0,0,0,0,0,0,0,${value}, 0,${flags},"O${index}","G${index}");`;
+function initO(run, index, { evt = 0, act = 0, value = 0, flags = 0x1e0, x = 0, y = 0, attached = 0 } = {}) {
+  return `InitO(${run},${index},0,0,0,${evt},0,${act},0,${attached},${x},${y},1,1,0,0,0,0,0,0,0,${value}, 0,${flags},"O${index}","G${index}");`;
 }
 
 // A behaviour that shows object 2 (hidden after loading) when it triggers.
@@ -136,6 +136,15 @@ for (const c of positions) {
   const x = page.run("ob[1].cpox + ob[1].dx");
   const y = page.run("ob[1].cpoy + ob[1].dy");
   check(`path ${c.name}`, Math.abs(x - c.x) < 0.01 && Math.abs(y - 100) < 0.01, `at (${x}, ${y})`);
+}
+
+// An object attached to a moving one moves with it, on top of its own path.
+{
+  const page = loadPage(initO(0, 1, { act: 1 }) + pathObject + action() +
+    initO(1, 2, { attached: 1, x: 50, y: 50 }) + initO(2, 3, { attached: 2 }));
+  page.at(500);
+  const shifts = page.run("[ob[2].dx, ob[2].dy, ob[3].dx, ob[3].dy]");
+  check("attached objects follow", JSON.stringify(shifts) === "[200,100,200,100]", JSON.stringify(shifts));
 }
 
 // A behaviour that starts the path of its own object holds it until the
