@@ -232,7 +232,7 @@ function Setup() {
     if (!o) return;
     o.element = xuPage.find(o);
     if (o.element) xuPage.bind(o);
-    o.dx = 0; o.dy = 0; o.angle = 0; o.scale = 1;
+    o.dx = 0; o.dy = 0; o.angle = 0; o.scaleX = 1; o.scaleY = 1;
     o.pathDx = 0; o.pathDy = 0;
     o.motion = null;
     o.inside = {};
@@ -485,6 +485,8 @@ function xuPolyline(points) {
   return { points: points, lengths: lengths, total: lengths[lengths.length - 1] };
 }
 
+// The point at a fraction of the line's length, with the segment it lies on
+// and how far along that segment.
 function xuPointAt(line, fraction) {
   var d = Math.max(0, Math.min(1, fraction)) * line.total;
   var i = 1;
@@ -492,7 +494,16 @@ function xuPointAt(line, fraction) {
   var seg = line.lengths[i] - line.lengths[i - 1];
   var u = seg > 0 ? (d - line.lengths[i - 1]) / seg : 0;
   var a = line.points[i - 1], b = line.points[i];
-  return [a[0] + (b[0] - a[0]) * u, a[1] + (b[1] - a[1]) * u];
+  return { x: a[0] + (b[0] - a[0]) * u, y: a[1] + (b[1] - a[1]) * u, segment: i, u: u };
+}
+
+// The path polygon's motion list gives a scale and a turn at each vertex;
+// between vertices they change evenly.
+function xuVertexEffects(entries, at) {
+  var a = entries[at.segment - 1], b = entries[at.segment];
+  if (!a || !b) return { scx: 1, scy: 1, rotation: 0 };
+  function mix(p, q) { return p + (q - p) * at.u; }
+  return { scx: mix(a.scx, b.scx), scy: mix(a.scy, b.scy), rotation: mix(a.rotation, b.rotation) };
 }
 
 function xuStartMotion(o, actionIndex) {
@@ -509,15 +520,17 @@ function xuStartMotion(o, actionIndex) {
     var perSecond = Math.max(1, action.speed / 100) * (fps > 0 ? fps : 12);
     duration = 1000 * line.total * (action.percentage / 100) / perSecond;
   }
+  var pathGeometry = line ? ob[action.pathObject].geo : 0;
   o.pathEnded = false;
-  o.motion = { action: action, line: line, start: xuNow() + Math.max(0, action.delay) * 10,
+  o.motion = { action: action, line: line,
+    entries: xuMot[pathGeometry] ? xuMot[pathGeometry].entries : null, start: xuNow() + Math.max(0, action.delay) * 10,
     duration: Math.max(1, duration) };
 }
 
 function xuResetPath(o) {
   o.motion = null;
   o.pathEnded = false;
-  o.pathDx = 0; o.pathDy = 0; o.angle = 0; o.scale = 1;
+  o.pathDx = 0; o.pathDy = 0; o.angle = 0; o.scaleX = 1; o.scaleY = 1;
   o.moved = true;
 }
 
@@ -538,17 +551,21 @@ function xuAdvance(o, now) {
   var forward = !(action.timing & XU_REVERSE_EACH_CYCLE) || pass % 2 === 0;
   var fraction = forward ? within : 1 - within;
   var along = (action.offset + fraction * action.percentage / 100) % 1.0000001;
+  var vertex = { scx: 1, scy: 1, rotation: 0 };
   if (m.line) {
     var at = xuPointAt(m.line, along);
-    o.pathDx = at[0] - o.cpox;
-    o.pathDy = at[1] - o.cpoy;
+    o.pathDx = at.x - o.cpox;
+    o.pathDy = at.y - o.cpoy;
+    if (m.entries) vertex = xuVertexEffects(m.entries, at);
   }
   var seconds = elapsed / 1000;
   var passTotal = pass + within;
-  o.angle = action.rotation *
+  o.angle = vertex.rotation + action.rotation *
     (action.timing & XU_ROTATION_PER_SECOND ? seconds : passTotal);
-  o.scale = Math.max(0, 1 + action.scaling *
+  var scaling = Math.max(0, 1 + action.scaling *
     (action.timing & XU_SCALING_PER_SECOND ? seconds : fraction));
+  o.scaleX = scaling * vertex.scx;
+  o.scaleY = scaling * vertex.scy;
   o.moved = true;
 }
 

@@ -20,8 +20,9 @@ var xuPage = {
     var y = o.baseTop + o.dy + (scrolled ? window.scrollY : 0);
     s.left = x.toFixed(2) + "px";
     s.top = y.toFixed(2) + "px";
-    s.transform = o.angle || o.scale !== 1 ?
-      "rotate(" + o.angle.toFixed(2) + "deg) scale(" + o.scale.toFixed(4) + ")" : "";
+    s.transform = o.angle || o.scaleX !== 1 || o.scaleY !== 1 ?
+      "rotate(" + o.angle.toFixed(2) + "deg) scale(" + o.scaleX.toFixed(4) + "," +
+      o.scaleY.toFixed(4) + ")" : "";
   },
   show: function (o, visible) {
     o.element.style.visibility = visible ? "visible" : "hidden";

@@ -15,8 +15,9 @@ var xuPage = {
     var c = o.cpox.toFixed(2) + "," + o.cpoy.toFixed(2);
     var moved = "translate(" + o.dx.toFixed(2) + "," + o.dy.toFixed(2) + ")";
     if (o.angle) moved += " rotate(" + o.angle.toFixed(2) + "," + c + ")";
-    if (o.scale !== 1)
-      moved += " translate(" + c + ") scale(" + o.scale.toFixed(4) + ") translate(" +
+    if (o.scaleX !== 1 || o.scaleY !== 1)
+      moved += " translate(" + c + ") scale(" + o.scaleX.toFixed(4) + "," + o.scaleY.toFixed(4) +
+        ") translate(" +
         (-o.cpox).toFixed(2) + "," + (-o.cpoy).toFixed(2) + ")";
     o.element.setAttribute("transform", moved + " " + o.baseTransform);
   },

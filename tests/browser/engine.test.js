@@ -138,6 +138,15 @@ for (const c of positions) {
   check(`path ${c.name}`, Math.abs(x - c.x) < 0.01 && Math.abs(y - 100) < 0.01, `at (${x}, ${y})`);
 }
 
+// The path's motion list scales and turns the object between its vertices.
+{
+  const page = loadPage(initO(0, 1, { act: 1 }) + pathObject + action() +
+    `initMot(5,1,200,2,new Array(5,1.00,1.00,0,0,0.00,2.00,3.00,10,200,90.00));`);
+  page.at(250);
+  const effects = page.run("[ob[1].scaleX, ob[1].scaleY, ob[1].angle]");
+  check("motion list scales and turns", JSON.stringify(effects) === "[1.25,1.5,22.5]", JSON.stringify(effects));
+}
+
 // An object attached to a moving one moves with it, on top of its own path.
 {
   const page = loadPage(initO(0, 1, { act: 1 }) + pathObject + action() +
