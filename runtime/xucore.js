@@ -446,19 +446,30 @@ function xuShow(o, visible) {
   if (o.element) xuPage.show(o, visible);
 }
 
+// A sound plays its number of plays, or on and on for -1.
 function xuPlaySound(sound) {
   if (!sound || !sound.source || typeof Audio === "undefined") return;
   try {
-    if (!sound.audio) sound.audio = new Audio(sound.source);
+    if (!sound.audio) {
+      sound.audio = new Audio(sound.source);
+      sound.audio.addEventListener("ended", function () {
+        if (--sound.remaining > 0) xuStartAudio(sound.audio);
+      });
+    }
     sound.audio.loop = sound.plays < 0;
+    sound.remaining = sound.plays > 0 ? sound.plays : 1;
     sound.audio.currentTime = 0;
-    var playing = sound.audio.play();
-    // A browser that refuses to play without a user gesture is not an error
-    // of the page.
-    if (playing && playing.catch) playing.catch(function () {});
+    xuStartAudio(sound.audio);
   } catch (e) {
     /* no audio on this browser */
   }
+}
+
+function xuStartAudio(audio) {
+  var playing = audio.play();
+  // A browser that refuses to play without a user gesture, or a file it
+  // cannot play, is not an error of the page.
+  if (playing && playing.catch) playing.catch(function () {});
 }
 
 // ---- Animation paths ---------------------------------------------------------

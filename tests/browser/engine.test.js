@@ -21,7 +21,15 @@ function loadPage(dataBlock) {
     performance: { now: () => clock.now },
     document: { readyState: "complete" },
     window: { setTimeout() {}, addEventListener() {}, location: { href: "" } },
-    console
+    console,
+    played: [],
+    // Audio that plays at once and ends when the test says so.
+    Audio: class {
+      constructor(source) { this.source = source; this.listeners = []; context.played.push(this); }
+      addEventListener(name, listener) { if (name === "ended") this.listeners.push(listener); }
+      play() { this.plays = (this.plays || 0) + 1; return Promise.resolve(); }
+      end() { this.listeners.forEach((l) => l()); }
+    }
   };
   vm.createContext(context);
   vm.runInContext(engineSource, context);
@@ -54,8 +62,8 @@ function loadPage(dataBlock) {
 }
 
 // An object of the dynamic HTML kind at (x, y).
-function initO(run, index, { evt = 0, act = 0, value = 0, flags = 0x1e0, x = 0, y = 0, attached = 0 } = {}) {
-  return `InitO(${run},${index},0,0,0,${evt},0,${act},0,${attached},${x},${y},1,1,0,0,0,0,0,0,0,${value}, 0,${flags},"O${index}","G${index}");`;
+function initO(run, index, { evt = 0, snd = 0, act = 0, value = 0, flags = 0x1e0, x = 0, y = 0, attached = 0 } = {}) {
+  return `InitO(${run},${index},0,0,0,${evt},${snd},${act},0,${attached},${x},${y},1,1,0,0,0,0,0,0,0,${value}, 0,${flags},"O${index}","G${index}");`;
 }
 
 // A behaviour that shows object 2 (hidden after loading) when it triggers.
@@ -145,6 +153,17 @@ for (const c of positions) {
   page.at(250);
   const effects = page.run("[ob[1].scaleX, ob[1].scaleY, ob[1].angle]");
   check("motion list scales and turns", JSON.stringify(effects) === "[1.25,1.5,22.5]", JSON.stringify(effects));
+}
+
+// The sound action plays the object's sound its number of times.
+for (const plays of [1, 3]) {
+  const page = loadPage(initO(0, 1, { evt: 1, snd: 2 }) +
+    `initSnd(2, 'Sbell', ${plays}, 'bell.wav' );` + behaviour({ trigger: 0x1, time: 10, actions: 0x10 }));
+  page.at(200);
+  const audio = page.run("played")[0];
+  for (let i = 0; i < 5 && audio; ++i) audio.end();
+  check(`sound of ${plays} play(s)`, audio && audio.source === "bell.wav" && audio.plays === plays,
+    audio ? `${audio.source} played ${audio.plays} times` : "no sound played");
 }
 
 // An object attached to a moving one moves with it, on top of its own path.
