@@ -18,7 +18,6 @@ var cmy = cmy || 0;
 
 // Bits of an initOb flags word.
 var FX_HIDDEN_AFTER_LOADING = 0x10;
-var FX_HIDDEN_WHILE_LOADING = 0x8;
 var FX_HIDDEN_ON_OVER = 0x40;
 var FX_HIDDEN_ON_LEAVE = 0x80;
 var FX_TRIGGER_ON_PAGE = 0x100;
