@@ -4,8 +4,12 @@
 // its window, and an effects page looks like its golden picture after the
 // mouse has passed over it. Any console error or uncaught exception fails.
 //
-//   node pages.test.js --libraries DIR --chromium PATH [--only dynamic|svg|effects]
-//                      [--pages DIR] [--update-golden]
+// The page writers' own golden pages (tests/fixtures/page) that load a
+// script library are loaded too, with their library address pointed at the
+// built one, and must run without an error.
+//
+//   node pages.test.js --libraries DIR --chromium PATH
+//                      [--only dynamic|svg|effects|writers] [--pages DIR] [--update-golden]
 "use strict";
 
 const fs = require("fs");
@@ -23,6 +27,7 @@ const librariesDir = option("--libraries");
 const chromiumPath = option("--chromium", "/usr/bin/chromium");
 const pagesDir = option("--pages", path.join(__dirname, "pages"));
 const goldenDir = path.join(__dirname, "golden");
+const writerPagesDir = option("--writer-pages", path.join(__dirname, "..", "fixtures", "page"));
 const updateGolden = process.argv.includes("--update-golden");
 const only = option("--only", "");
 const libraries = ["xuhtm25.js", "xusvg25.js", "xuhtmfx25.js"];
@@ -49,6 +54,23 @@ function makeSite() {
     fs.copyFileSync(source, path.join(site, name));
   }
   return site;
+}
+
+// The writers' pages that load a library, copied into the site with the
+// library's address (a full file:// path in a preview) made page-relative.
+function addWriterPages(site) {
+  const names = [];
+  if (!fs.existsSync(writerPagesDir)) return names;
+  for (const name of fs.readdirSync(writerPagesDir)) {
+    const text = fs.readFileSync(path.join(writerPagesDir, name), "utf8");
+    const library = libraries.find((l) => text.includes(l));
+    if (!library) continue;
+    const local = text.replace(new RegExp(`(src|xlink:href)="[^"]*${library.replace(".", "\\.")}"`, "g"),
+      `$1="${library}"`);
+    fs.writeFileSync(path.join(site, "writer-" + name), local);
+    names.push("writer-" + name);
+  }
+  return names;
 }
 
 const kTypes = { ".html": "text/html", ".svg": "image/svg+xml", ".js": "text/javascript",
@@ -205,6 +227,7 @@ async function checkEffectsPage(context, url, withGolden) {
 
 async function main() {
   const site = makeSite();
+  const writerPages = addWriterPages(site);
   const server = await serve(site);
   const browser = await chromium.launch({ executablePath: chromiumPath, headless: true,
     args: ["--no-sandbox", "--disable-gpu", "--font-render-hinting=none"] });
@@ -219,7 +242,17 @@ async function main() {
           return r;
         },
         svg: (context) => checkAnimatedPage(context, base + "animated.svg"),
-        effects: (context) => checkEffectsPage(context, base + "effects.html", via === "http")
+        effects: (context) => checkEffectsPage(context, base + "effects.html", via === "http"),
+        writers: async (context) => {
+          if (!writerPages.length) fail(`no page in ${writerPagesDir} loads a script library`);
+          const errors = [];
+          for (const name of writerPages) {
+            const r = await open(context, base + name);
+            await r.page.waitForTimeout(300);
+            errors.push(...r.errors.map((e) => `${name}: ${e}`));
+          }
+          return { errors };
+        }
       };
       if (only && !checks[only]) fail(`no check named ${only}`);
       for (const [name, check] of Object.entries(checks)) {
