@@ -68,6 +68,19 @@ inline constexpr int kDocTypeNone = 4;
 // The writers' pass that writes style rules only (into the CSS part file).
 inline constexpr DWORD kOptionStyleSheetPass = 0x40000;
 
+// ---- Layout sections of the page style writer --------------------------------
+// While a section is written the four bits of kOutputSectionMask hold its
+// code; the desktop and mobile bits are the lowest two of them, so that they
+// also say, outside a section, which sections a run writes.
+inline constexpr DWORD kOutputDesktopSection = 0x08000000;
+inline constexpr DWORD kOutputMobileSection = 0x10000000;
+inline constexpr int kOutputSectionShift = 27;
+inline constexpr DWORD kSectionCodeDesktop = 1;
+inline constexpr DWORD kSectionCodeMobile = 2;
+inline constexpr DWORD kSectionCodeAllMedia = 15;
+// With kOptionStyleSheetPass: the object writers write whole rules.
+inline constexpr DWORD kOptionRuleForm = 0x20000;
+
 // A new project publishes HTML pages whose kinds follow their scripts.
 inline constexpr DWORD kDefaultOutputFlags =
     kOutputHtml | kPageKindAutomaticSvg | kPageKindAutomaticHtml;

@@ -28,9 +28,8 @@
 
 namespace {
 
-// Bits of the context's output flags word that only these writers read.
+// A bit of the context's option word that only these writers read.
 constexpr DWORD kOptionPageHotspot = 0x2000;
-constexpr DWORD kOptionRuleForm = 0x20000;
 // Run flags: which layout an object of one layout only is written for.
 constexpr DWORD kRunDesktopForSingleLayoutObjects = 0x20000;
 // The page option that keeps horizontal positions in pixels.

@@ -341,6 +341,74 @@ public:
     void GetContentExtentB(RECT& rect);
     int GetLayoutContentLeft();
 
+    // ---- HTML page writer: head elements, exclusion stub ------------------
+
+    // Whether this run leaves the page out; unless `testOnly`, the stub page
+    // that says so is written to the page file (SVG or HTML by the run).
+    bool CheckPublishExclusion(CPublishContext* context, bool testOnly);
+    // Head elements; each writes nothing without a page file.
+    void WriteDocType(CPublishContext* context);
+    void WriteHtmlTag(CPublishContext* context);
+    void WritePreviewMark(CPublishContext* context);
+    void WritePreviewExpires(CPublishContext* context);
+    void WriteContentType(CPublishContext* context);
+    void WriteCacheControl(CPublishContext* context);
+    void WriteGenerator(CPublishContext* context);
+    void WriteBase(CPublishContext* context);
+    void WriteRefresh(CPublishContext* context);
+    void WriteMetaTexts(CPublishContext* context);
+    void WriteCopyright(CPublishContext* context);
+    void WriteViewport(CPublishContext* context);
+    void WritePageEnter(CPublishContext* context);
+    void WritePageExit(CPublishContext* context);
+    void WriteFrameset(CPublishContext* context);
+    void WriteBodyTag(CPublishContext* context);
+    void WriteCenteringOpen(CPublishContext* context);
+    void WritePopupScript(CPublishContext* context);
+    void SetTransitions(int32_t enter, int32_t exit) {
+        m_enterTransition = enter;
+        m_exitTransition = exit;
+    }
+    void SetRefresh(DWORD word, int32_t targetKind, int32_t delay) {
+        m_refreshWord = word;
+        m_refreshTargetKind = targetKind;
+        m_refreshDelay = delay;
+    }
+    void SetMusic(int32_t on, int32_t loopCount) {
+        m_musicOn = on;
+        m_musicSettings[2] = loopCount;
+    }
+    // What the head asks of the document and the publisher: the base address
+    // of the current publishing profile (null when there is no document or
+    // its profile adds none) and the expansion of the size placeholders in
+    // the viewport text. Unset, no base element is written and the viewport
+    // text is written as it stands.
+    struct PageHeadServices {
+        const char* (*getBaseAddress)() = nullptr;
+        void (*expandMediaPlaceholders)(const char* text, CString& out) = nullptr;
+    };
+    static void InstallPageHeadServices(const PageHeadServices& services);
+    static const PageHeadServices& GetPageHeadServices();
+    // ---- Page style writer ----------------------------------------------------
+
+    // The inline style block, or with split output the links to the part
+    // files; marks the style block open.
+    void WriteStyleOpen(CPublishContext* context);
+    // The @media wrapper of the section being written.
+    void WriteMediaOpen(CPublishContext* context);
+    void WriteMediaClose(CPublishContext* context);
+    // Link colours, the body rule and the page's text and form CSS; 0
+    // without an output file, else what the form CSS answered (1 without
+    // form controls).
+    int WriteLinkColorStyles(CPublishContext* context);
+    // The "#centered" rule of a centred page; sets the horizontal object
+    // offset that the object rules of the section use.
+    void WriteCenteredStyle(CPublishContext* context);
+    // The style writer's object pass; WriteObjects unless a test stands in
+    // for it (null restores WriteObjects).
+    using StyleObjectPass = int (*)(CQELScene* page, CPublishContext* context);
+    static void InstallStyleObjectPass(StyleObjectPass pass);
+
     // ---- Background -----------------------------------------------------
 
     int SetBackgroundFromShading(const CQELAttribute* shading);
@@ -557,6 +625,11 @@ struct SceneContentHooks {
     int (*getFormElementId)(const CQELGeometry* form) = nullptr;
     // The page an embedded object (kind 0x20000) shows, or null.
     CQELScene* (*getImportedPage)(const CQELGeometry* embedded) = nullptr;
+    // The page's default text classes (bit 1 text, bit 2 code) into the
+    // context's output file.
+    void (*writeDefaultTextCSS)(CPublishContext* context, unsigned which) = nullptr;
+    // The form CSS of the page; what it answers is the style writer's result.
+    int (*writeFormCSS)(CPublishContext* context) = nullptr;
 };
 void InstallSceneContentHooks(const SceneContentHooks& hooks);
 const SceneContentHooks& GetSceneContentHooks();

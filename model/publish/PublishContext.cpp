@@ -1,8 +1,10 @@
 #include "model/publish/PublishContext.h"
 
 #include "model/core/PathHelpers.h"
+#include "model/publish/OutputPaths.h"
 #include "model/publish/PublishServices.h"
 #include "platform/base/NativePath.h"
+#include "platform/system/Path.h"
 
 #include <cstring>
 
@@ -144,10 +146,18 @@ bool CPublishContext::MakeCSSFilePath(const char* pageName, const char* suffix, 
     GetProfileSubDirectory(GetPublishingProfile(), kOutputKindMedia, kOutputSubKindCSS, subFolder);
     if (!subFolder.IsEmpty())
         folder += subFolder + "\\";
+    // The page name and the media stem come from the project: they make one
+    // safe file name, and the file stays inside the output folder (checked
+    // before any folder is made).
+    CString name(pageName);
+    name += suffix ? suffix : "";
+    CString path = folder + MakeSafeFileComponent(name);
+    if (!IsUnderPublishFolder(path, m_outputFolder))
+        return false;
     DWORD error = 0;
     if (!EnsureFolderExists(folder, nullptr, TRUE, &error))
         return false;
-    target = folder + pageName + (suffix ? suffix : "");
+    target = path;
     return true;
 }
 
@@ -175,8 +185,17 @@ bool CPublishContext::MakeMainAltCSSPath(const char* pageName) {
     return MakePartPath(*this, pageName, kMediaStemMainAlternate, m_partNames[3]);
 }
 
-bool CPublishContext::MakeMobileCSSPath(const char*) {
-    return false;
+bool CPublishContext::MakeMobileCSSPath(const char* pageName) {
+    return MakePartPath(*this, pageName, kMediaStemMobile, m_partNames[2]);
+}
+
+// Single-layout output writes each layout into a page of its own, where the
+// styles of a section other than the desktop one apply whatever the medium,
+// as the inline style block leaves them unwrapped: the file takes the
+// all-media stem. Part 1 has the same name but only serves runs that are not
+// single-layout.
+bool CPublishContext::MakeSingleLayoutCSSPath(const char* pageName) {
+    return MakePartPath(*this, pageName, kMediaStemAll, m_partNames[4]);
 }
 
 void CPublishContext::ClearTextClasses() {

@@ -83,6 +83,8 @@ public:
     bool MakeAltMediaCSSPath(const char* pageName);
     bool MakeMainAltCSSPath(const char* pageName);
     bool MakeMobileCSSPath(const char* pageName);
+    // Part 5: the sections of single-layout output other than the desktop one.
+    bool MakeSingleLayoutCSSPath(const char* pageName);
     // Empties the class tables and restarts the class-name counter.
     void ClearTextClasses();
     // Close open part files and hand them to the output-file sink.

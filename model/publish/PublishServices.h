@@ -42,12 +42,20 @@ struct PublishServices {
     // The file stem the publisher derives from a media setting, for the
     // style files of split output.
     void (*getMediaFileStem)(int which, CString& stem) = nullptr;
+    // The media text of a medium with its size placeholders expanded, for
+    // the media rules and link elements of the page styles.
+    void (*getMediaQuery)(int which, CString& query) = nullptr;
 };
 
 // Media stems of the style files of split output.
 inline constexpr int kMediaStemAll = 0;
 inline constexpr int kMediaStemMain = 1;
 inline constexpr int kMediaStemMainAlternate = 2;
+inline constexpr int kMediaStemMobile = 3;
+// Media whose texts the page styles write.
+inline constexpr int kMediaQueryAll = 0;
+inline constexpr int kMediaQueryMain = 1;
+inline constexpr int kMediaQueryMainAlternate = 2;
 
 // The installed set; the publisher replaces it as a whole.
 inline PublishServices& InstalledPublishServices() {
@@ -102,6 +110,6 @@ inline void GetMediaFileStem(int which, CString& stem) {
         services.getMediaFileStem(which, stem);
         return;
     }
-    static const char* const kPlainStems[] = {"all", "screen", "print"};
-    stem = which >= 0 && which < 3 ? kPlainStems[which] : "";
+    static const char* const kPlainStems[] = {"all", "screen", "print", "handheld"};
+    stem = which >= 0 && which < 4 ? kPlainStems[which] : "";
 }

@@ -3,16 +3,22 @@
 // `qeltool resave IN OUT [--version 224|225]` loads and saves again,
 // `qeltool render FILE PAGE OUT.png [--scale S] [--quality plain|high]` draws
 // one page (its number in page order from 1, or its name) into a PNG file,
-// plain without smoothing, high with it. The exit status is the codec's
-// result, 0 on success; 64 for bad arguments, 65 for a page the project does
-// not have, 6 when the picture cannot be written.
+// plain without smoothing, high with it. `qeltool publish FILE OUTDIR [--svg]
+// [--pages A-B]` writes the pages (all, or positions A to B in page order) as
+// dynamic HTML, or as animated SVG, into OUTDIR with the files they link
+// gathered beside them, and prints every file the run handed on. The exit
+// status is the codec's result, 0 on success; 64 for bad arguments, 65 for a
+// page the project does not have, 6 when the picture or a page cannot be
+// written.
 
+#include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
 #include "model/page/QELScene.h"
 #include "model/project/ModelSetup.h"
 #include "model/project/PagePublish.h"
 #include "model/project/ProjectCodec.h"
 #include "model/project/ProjectFile.h"
+#include "model/publish/OutputFileSink.h"
 #include "tools/ProjectDump.h"
 
 #include "platform/gdi/Gdi.h"
@@ -21,7 +27,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace {
 
@@ -150,11 +158,85 @@ bool ParseRenderOptions(int argc, char** argv, int first, RenderOptions& options
     return true;
 }
 
+// The pages are written with their script data inline and every linked file
+// gathered into the output folder, so that the folder stands on its own.
+constexpr DWORD kPublishHtmlFlags = kOutputHtml | kPageKindHtmlScripted | kDocTypeHtmlGroup |
+                                    kOutputGatherFiles | kOutputNoScriptDataFile;
+constexpr DWORD kPublishSvgFlags = kOutputSvg | kPageKindSvgScripted | kDocTypeHtmlGroup |
+                                   kOutputGatherFiles | kOutputNoScriptDataFile;
+
+struct PublishOptions {
+    bool svg = false;
+    int firstPage = 1;
+    int lastPage = CQELScene::kMaxPages;
+};
+
+// "A-B" with 1 <= A <= B.
+bool ParsePageRange(const char* text, PublishOptions& options) {
+    int first = 0;
+    int last = 0;
+    char extra = 0;
+    if (std::sscanf(text, "%d-%d%c", &first, &last, &extra) != 2 || first < 1 || last < first)
+        return false;
+    options.firstPage = first;
+    options.lastPage = last;
+    return true;
+}
+
+bool ParsePublishOptions(int argc, char** argv, int first, PublishOptions& options) {
+    for (int i = first; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--svg") == 0)
+            options.svg = true;
+        else if (std::strcmp(argv[i], "--pages") == 0 && i + 1 < argc)
+            return ParsePageRange(argv[++i], options) &&
+                   ParsePublishOptions(argc, argv, i + 1, options);
+        else
+            return false;
+    }
+    return true;
+}
+
+int Publish(const char* path, const char* outDir, const PublishOptions& options) {
+    int result = LoadProjectFile(path, 0, nullptr);
+    if (result != 0) {
+        std::fprintf(stderr, "qeltool: loading %s gives %d\n", path, result);
+        return result;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(outDir, error);
+    if (error || !std::filesystem::is_directory(outDir)) {
+        std::fprintf(stderr, "qeltool: cannot make the folder %s\n", outDir);
+        return kWriteFailure;
+    }
+    std::string folder = outDir;
+    if (folder.back() != '/')
+        folder += '/';
+    COutputFileSink sink;
+    sink.Install();
+    sink.BeginRun();
+    int first = options.firstPage;
+    int last = options.lastPage;
+    CQELMain::PublishError publishError;
+    const int written =
+        CQELMain::PublishPages(&first, &last, folder.c_str(), "", "", nullptr, 0,
+                               options.svg ? kPublishSvgFlags : kPublishHtmlFlags, &publishError);
+    sink.EndRun();
+    for (const COutputFileSink::OutputFile& file : sink.Files())
+        std::printf("%s\n", file.path.GetString());
+    if (written != 0) {
+        std::fprintf(stderr, "qeltool: cannot write %s (error %d)\n", publishError.path.GetString(),
+                     written);
+        return kWriteFailure;
+    }
+    return 0;
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: qeltool dump FILE [--append OTHER]\n"
                  "       qeltool resave IN OUT [--version 224|225]\n"
-                 "       qeltool render FILE PAGE OUT.png [--scale S] [--quality plain|high]\n");
+                 "       qeltool render FILE PAGE OUT.png [--scale S] [--quality plain|high]\n"
+                 "       qeltool publish FILE OUTDIR [--svg] [--pages A-B]\n");
     return kUsageStatus;
 }
 
@@ -205,6 +287,12 @@ int main(int argc, char** argv) {
         if (!ParseRenderOptions(argc, argv, 5, options))
             return Usage();
         return ExitStatus(Render(argv[2], argv[3], argv[4], options));
+    }
+    if (argc >= 4 && std::strcmp(argv[1], "publish") == 0) {
+        PublishOptions options;
+        if (!ParsePublishOptions(argc, argv, 4, options) || !*argv[3])
+            return Usage();
+        return ExitStatus(Publish(argv[2], argv[3], options));
     }
     return Usage();
 }

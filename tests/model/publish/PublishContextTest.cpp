@@ -33,10 +33,12 @@ TEST_F(PublishContextTest, OutputFileFollowsSplitOutputAndTheLayoutSection) {
     EXPECT_EQ(context.GetCurrentFile(), page);
     context.SetOptionWord(CPublishContext::kOptionToPartFile);
     EXPECT_EQ(context.GetCurrentFile(), part);
-    // Parts 3 and 5 never get a name: mobile and single-layout sections write nothing.
+    // The mobile section writes part 3 once it has a name.
     context.SetLayoutSection(CPublishContext::kSectionMobile);
     EXPECT_EQ(context.GetOutputFile(), nullptr);
-    EXPECT_FALSE(context.MakeMobileCSSPath("index"));
+    ASSERT_TRUE(context.MakeMobileCSSPath("index"));
+    EXPECT_NE(context.GetOutputFile(), nullptr);
+    EXPECT_NE(context.GetOutputFile(), part);
 }
 
 TEST_F(PublishContextTest, GeneratedClassNamesCountPerPage) {
@@ -89,4 +91,32 @@ TEST_F(PublishContextTest, PartFolderIsThePartsFolderOnlyWithSplitOutput) {
     EXPECT_STREQ(context.GetPageFolder(buffer), output.c_str());
     context.SetStyleBlockOpen(1);
     EXPECT_STREQ(context.GetPageFolder(buffer), "/srv/site/css/");
+}
+
+// Parts 3 and 5 take their names from the mobile and the all-media stem, so
+// that the mobile section and the single-layout sections have a file too.
+// Names from the project make one safe file name inside the output folder.
+TEST_F(PublishContextTest, PartNamesFromTheMediaStems) {
+    std::string output = m_folder->Path();
+    struct Case {
+        bool (CPublishContext::*make)(const char*);
+        int part;
+        const char* pageName;
+        const char* expected; // after the output folder; null: no name
+    } cases[] = {
+        {&CPublishContext::MakeMainMediaCSSPath, 1, "index", "index-all.css"},
+        {&CPublishContext::MakeAltMediaCSSPath, 2, "index", "index-screen.css"},
+        {&CPublishContext::MakeMobileCSSPath, 3, "index", "index-handheld.css"},
+        {&CPublishContext::MakeMainAltCSSPath, 4, "index", "index-print.css"},
+        {&CPublishContext::MakeSingleLayoutCSSPath, 5, "index", "index-all.css"},
+        {&CPublishContext::MakeMobileCSSPath, 3, "../up", ".._up-handheld.css"},
+        {&CPublishContext::MakeMobileCSSPath, 3, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        CPublishContext context(nullptr, output.c_str(), "", "site", 0, 0, 0);
+        EXPECT_EQ((context.*c.make)(c.pageName), c.expected != nullptr) << c.part;
+        EXPECT_EQ(context.GetPartName(c.part),
+                  CString(c.expected ? (output + c.expected).c_str() : ""))
+            << c.part;
+    }
 }

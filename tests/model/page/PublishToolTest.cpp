@@ -1,0 +1,129 @@
+// `qeltool publish` run as a person runs it, on the fixture with every shape
+// kind: the pages land in the folder, the listed files exist, and bad
+// arguments or a missing project fail.
+#include "platform/system/SystemTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    std::string output;
+};
+
+// The temporary folder's paths hold no quote, so quoting them is enough.
+ToolRun RunTool(const std::string& arguments) {
+    const std::string command = std::string("'") + QELTOOL_PATH + "' " + arguments + " 2>/dev/null";
+    ToolRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return run;
+    char buffer[4096];
+    size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        run.output.append(buffer, count);
+    const int status = pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+std::string Fixture(const char* name) {
+    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
+    return std::string(fixtures ? fixtures : "tests/fixtures") + "/shapes/" + name;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TEST(PublishToolTest, PublishesEveryPageOfTheFixtureAsHtmlAndAsSvg) {
+    struct Case {
+        const char* options;
+        const char* extension;
+        const char* marker;
+    };
+    // The SVG pages are checked for being there only.
+    const Case cases[] = {{"", ".html", "</html> \n"}, {"--svg", ".svg", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extension);
+        TemporaryFolder folder;
+        const std::string out = folder.Path() + "/site";
+        const ToolRun run =
+            RunTool("publish '" + Fixture("every-kind.qel") + "' '" + out + "' " + c.options);
+        EXPECT_EQ(run.status, 0) << run.output;
+        const std::vector<std::string> files = Lines(run.output);
+        ASSERT_FALSE(files.empty());
+        int pages = 0;
+        // The pages, and the files they link, which the publisher gathers
+        // from where the project names them.
+        for (const std::string& file : files) {
+            if (file.rfind(out + "/", 0) != 0 || fs::path(file).extension() != c.extension)
+                continue;
+            ++pages;
+            EXPECT_TRUE(fs::exists(file)) << file;
+            if (c.marker) {
+                EXPECT_NE(ReadText(file).find(c.marker), std::string::npos) << file;
+            }
+        }
+        EXPECT_GE(pages, 1) << run.output;
+    }
+}
+
+TEST(PublishToolTest, RangeArgumentsAndFailures) {
+    TemporaryFolder folder;
+    const std::string project = "'" + Fixture("every-kind.qel") + "' ";
+    const std::string out = "'" + folder.Path() + "/one'";
+    const ToolRun one = RunTool("publish " + project + out + " --pages 1-1");
+    EXPECT_EQ(one.status, 0);
+    int pages = 0;
+    for (const std::string& file : Lines(one.output))
+        pages += fs::path(file).extension() == ".html";
+    EXPECT_EQ(pages, 1) << one.output;
+
+    struct Case {
+        std::string arguments;
+        int status;
+    };
+    const Case cases[] = {
+        {"publish " + project, 64},
+        {"publish " + project + out + " --pages 2-1", 64},
+        {"publish " + project + out + " --pages x", 64},
+        {"publish " + project + out + " --html", 64},
+        {"publish '" + folder.Path() + "/missing.qel' " + out, -2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ToolRun run = RunTool(c.arguments);
+        if (c.status < 0) {
+            EXPECT_NE(run.status, 0);
+        } else {
+            EXPECT_EQ(run.status, c.status);
+        }
+    }
+}
