@@ -4,14 +4,23 @@
 // its window, and an effects page looks like its golden picture after the
 // mouse has passed over it. Any console error or uncaught exception fails.
 //
-// The page writers' own golden pages (tests/fixtures/page) that load a
-// script library are loaded too, with their library address pointed at the
-// built one, and must run without an error.
+// The page writers' own golden pages (tests/fixtures/page, .../pages/html)
+// that load a script library are loaded too, with their library address
+// pointed at the built one, and must run without an error; the pictures and
+// data files they name are not part of those fixtures, so only their failed
+// loads are let pass.
 //
-//   node pages.test.js --libraries DIR --chromium PATH
-//                      [--only dynamic|svg|effects|writers] [--pages DIR] [--update-golden]
+// With --qeltool, a project (--project, default the every-kind shapes
+// fixture) is published by `qeltool publish` as dynamic HTML and as animated
+// SVG, and each of its pages must load its library and run without an error,
+// its paths moving their objects.
+//
+//   node pages.test.js --libraries DIR --chromium PATH [--qeltool PATH [--project FILE]]
+//                      [--only dynamic|svg|effects|writers|published] [--pages DIR]
+//                      [--update-golden]
 "use strict";
 
+const childProcess = require("child_process");
 const fs = require("fs");
 const http = require("http");
 const os = require("os");
@@ -27,9 +36,12 @@ const librariesDir = option("--libraries");
 const chromiumPath = option("--chromium", "/usr/bin/chromium");
 const pagesDir = option("--pages", path.join(__dirname, "pages"));
 const goldenDir = path.join(__dirname, "golden");
-const writerPagesDir = option("--writer-pages", path.join(__dirname, "..", "fixtures", "page"));
+const writerPagesDirs = [path.join(__dirname, "..", "fixtures", "page"),
+  path.join(__dirname, "..", "fixtures", "pages", "html")];
 const updateGolden = process.argv.includes("--update-golden");
 const only = option("--only", "");
+const qeltool = option("--qeltool");
+const project = option("--project", path.join(__dirname, "..", "fixtures", "shapes", "every-kind.qel"));
 const libraries = ["xuhtm25.js", "xusvg25.js", "xuhtmfx25.js"];
 
 // Differing channels above this are a differing pixel; at most this share of
@@ -56,13 +68,27 @@ function makeSite() {
   return site;
 }
 
+// The project's pages as qeltool publishes them, in sub-folders of the site
+// with the libraries beside them; returns their site-relative names.
+function addPublishedPages(site) {
+  if (!qeltool) return [];
+  const names = [];
+  for (const [folder, extra] of [["published-html", []], ["published-svg", ["--svg"]]]) {
+    const out = path.join(site, folder);
+    childProcess.execFileSync(qeltool, ["publish", project, out, ...extra], { stdio: ["ignore", "ignore", "inherit"] });
+    for (const name of libraries) fs.copyFileSync(path.join(librariesDir, name), path.join(out, name));
+    for (const name of fs.readdirSync(out))
+      if (/\.(html|svg)$/.test(name)) names.push(folder + "/" + name);
+  }
+  return names;
+}
+
 // The writers' pages that load a library, copied into the site with the
 // library's address (a full file:// path in a preview) made page-relative.
 function addWriterPages(site) {
   const names = [];
-  if (!fs.existsSync(writerPagesDir)) return names;
-  for (const name of fs.readdirSync(writerPagesDir)) {
-    const text = fs.readFileSync(path.join(writerPagesDir, name), "utf8");
+  for (const dir of writerPagesDirs.filter((d) => fs.existsSync(d))) for (const name of fs.readdirSync(dir)) {
+    const text = fs.readFileSync(path.join(dir, name), "utf8");
     const library = libraries.find((l) => text.includes(l));
     if (!library) continue;
     const local = text.replace(new RegExp(`(src|xlink:href)="[^"]*${library.replace(".", "\\.")}"`, "g"),
@@ -78,15 +104,16 @@ const kTypes = { ".html": "text/html", ".svg": "image/svg+xml", ".js": "text/jav
 
 function serve(site) {
   const server = http.createServer((request, response) => {
-    const name = path.basename(decodeURIComponent(new URL(request.url, "http://x").pathname));
-    const file = path.join(site, name);
+    const relative = path.normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
+    const file = path.join(site, relative);
+    const name = path.basename(file);
     // The browser asks for a site icon by itself; a published site need not have one.
     if (name === "favicon.ico") {
       response.writeHead(204);
       response.end();
       return;
     }
-    if (!name || !fs.existsSync(file)) {
+    if (!name || !file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       response.writeHead(404);
       response.end();
       return;
@@ -228,6 +255,7 @@ async function checkEffectsPage(context, url, withGolden) {
 async function main() {
   const site = makeSite();
   const writerPages = addWriterPages(site);
+  const publishedPages = !only || only === "published" ? addPublishedPages(site) : [];
   const server = await serve(site);
   const browser = await chromium.launch({ executablePath: chromiumPath, headless: true,
     args: ["--no-sandbox", "--disable-gpu", "--font-render-hinting=none"] });
@@ -244,19 +272,46 @@ async function main() {
         svg: (context) => checkAnimatedPage(context, base + "animated.svg"),
         effects: (context) => checkEffectsPage(context, base + "effects.html", via === "http"),
         writers: async (context) => {
-          if (!writerPages.length) fail(`no page in ${writerPagesDir} loads a script library`);
+          if (!writerPages.length) fail(`no page in ${writerPagesDirs} loads a script library`);
           const errors = [];
           for (const name of writerPages) {
             const r = await open(context, base + name);
             await r.page.waitForTimeout(300);
-            errors.push(...r.errors.map((e) => `${name}: ${e}`));
+            if (!(await r.page.evaluate(() => typeof Setup === "function" && typeof doObjectList === "function")))
+              errors.push(`${name}: the script library did not load`);
+            errors.push(...r.errors.filter((e) => !e.startsWith("console: Failed to load resource"))
+              .map((e) => `${name}: ${e}`));
+          }
+          return { errors };
+        },
+        published: async (context) => {
+          if (!publishedPages.length) fail("--qeltool is needed to publish pages");
+          const errors = [];
+          for (const name of publishedPages) {
+            const r = await open(context, base + name);
+            await r.page.waitForTimeout(400);
+            const state = await r.page.evaluate(() => ({
+              library: typeof Setup === "function" && typeof doObjectList === "function",
+              loads: !!document.querySelector("script[src$='.js'], script[*|href$='.js']"),
+              // Objects whose own path runs from the start and has not moved them.
+              still: typeof ob === "undefined" ? [] : ob.filter((o) => o && o.motion && o.motion.line &&
+                !o.pathDx && !o.pathDy).map((o) => o.id)
+            }));
+            if (state.loads && !state.library) errors.push(`${name}: the script library did not load`);
+            if (state.still.length) errors.push(`${name}: ${state.still.join(", ")} did not move along their paths`);
+            // The browser's complaints about the writers' own markup are
+            // shown, but they are not the libraries' to answer for.
+            for (const e of r.errors.filter((e) => /^console: Error: <\w+> attribute /.test(e)))
+              console.log(`note ${name}: ${e}`);
+            errors.push(...r.errors.filter((e) => !e.startsWith("console: Failed to load resource") &&
+              !/^console: Error: <\w+> attribute /.test(e)).map((e) => `${name}: ${e}`));
           }
           return { errors };
         }
       };
       if (only && !checks[only]) fail(`no check named ${only}`);
       for (const [name, check] of Object.entries(checks)) {
-        if (only && name !== only) continue;
+        if (only ? name !== only : name === "published" && !qeltool) continue;
         const context = await browser.newContext({ viewport: { width: 600, height: 400 } });
         try {
           const { errors } = await check(context);
