@@ -308,7 +308,7 @@ TEST_F(SceneHtmlTest, HeadElementCases) {
              Code(CQELScene::kPlaceInHeader, header);
          },
          kHtmlRun,
-         {"<!-- header -->\n</head>"},
+         {"<!-- header -->\n\n<style type=\"text/css\">"},
          {"<!-- header -->\n<!-- header -->"}},
         {"code objects at their places",
          [&] {
@@ -370,7 +370,7 @@ TEST_F(SceneHtmlTest, HeadElementCases) {
           "  </FRAMESET>  <FRAMESET Rows=\"40%,60%\">\n"
           "    <FRAME MarginWidth=\"1\" MarginHeight=\"11\" NORESIZE>\n"
           "    <FRAME src=\"home.html\" MarginWidth=\"2\" MarginHeight=\"12\">\n"
-          "  </FRAMESET></FRAMESET></head>"},
+          "  </FRAMESET></FRAMESET>\n<style type=\"text/css\">"},
          {}},
         {"background music by its full path",
          [&] {
