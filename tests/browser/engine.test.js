@@ -166,6 +166,17 @@ for (const plays of [1, 3]) {
     audio ? `${audio.source} played ${audio.plays} times` : "no sound played");
 }
 
+// The link actions open the behaviour's page or address; a blank link
+// opens nothing.
+for (const [actions, link, expected] of [[0x4000, "page2.html", "page2.html"],
+  [0x8000, "http://example.org/", "http://example.org/"], [0x8000, " ", ""]]) {
+  const page = loadPage(initO(0, 1, { evt: 1 }) + behaviour({ trigger: 0x1, time: 10, actions })
+    .replace('" ",0,0,objs', `"${link}",0,0,objs`));
+  page.at(200);
+  const opened = page.run("window.location.href");
+  check(`link action 0x${actions.toString(16)} to "${link}"`, opened === expected, `opened "${opened}"`);
+}
+
 // An object attached to a moving one moves with it, on top of its own path.
 {
   const page = loadPage(initO(0, 1, { act: 1 }) + pathObject + action() +
