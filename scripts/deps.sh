@@ -6,9 +6,14 @@ cd "$(dirname "$0")/.."
 
 mapfile -t PACKAGES < <(grep -v '^\s*\(#\|$\)' scripts/debian-packages.txt)
 
+# Names that installed packages provide count as installed too (a Node.js
+# build that carries its own npm provides and conflicts with Debian's npm).
+provided=$(dpkg-query -W -f='${Status}|${Provides}\n' 2>/dev/null | grep '^install ok installed|' \
+  | cut -d'|' -f2 | tr ',' '\n' | sed 's/ *(.*//; s/^ *//' | sort -u)
 missing=()
 for package in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" \
+    || grep -qx -- "$package" <<<"$provided" \
     || missing+=("$package")
 done
 SUDO=""

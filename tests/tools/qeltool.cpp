@@ -15,6 +15,7 @@
 #include "model/core/QELMain.h"
 #include "model/page/QELScene.h"
 #include "model/project/ModelSetup.h"
+#include "model/project/PagePublish.h"
 #include "model/project/ProjectCodec.h"
 #include "model/project/ProjectFile.h"
 #include "model/publish/OutputFileSink.h"
@@ -239,6 +240,15 @@ int Usage() {
     return kUsageStatus;
 }
 
+// The application installs the paths of the script libraries in its Bin
+// folder; qeltool takes the ones built beside it.
+void InstallBuildTreeScriptPaths() {
+    PageWriterHooks hooks = InstalledPageWriterHooks();
+    hooks.getHTMLScriptPath = [] { return QEL_SCRIPT_LIBRARY_DIR "/xuhtm25.js"; };
+    hooks.getSVGScriptPath = [] { return QEL_SCRIPT_LIBRARY_DIR "/xusvg25.js"; };
+    InstallPageWriterHooks(hooks);
+}
+
 } // namespace
 
 // Exit statuses hold one byte: a newer-version result (version * 65536 + 3)
@@ -249,6 +259,7 @@ int ExitStatus(int result) {
 
 int main(int argc, char** argv) {
     InitializeModel();
+    InstallBuildTreeScriptPaths();
     CQELMain first; // the first model object sets the project-wide defaults
     // As the program does when it starts: the preview and viewport settings
     // come from the user's settings, and a load of an older file keeps them.

@@ -1,0 +1,96 @@
+// The dynamic HTML page kind: each object is the absolutely placed div
+// "O<name>"; moving it shifts its left and top from where the style sheet put
+// it, turning and scaling go through a CSS transform.
+
+var xuPage = {
+  find: function (o) {
+    return document.getElementById(o.id);
+  },
+  bind: function (o) {
+    var style = window.getComputedStyle(o.element);
+    o.baseLeft = parseFloat(style.left) || 0;
+    o.baseTop = parseFloat(style.top) || 0;
+    o.visible = style.visibility !== "hidden";
+  },
+  place: function (o) {
+    var s = o.element.style;
+    // The page's scroll object keeps its place in the window.
+    var scrolled = o.index === pgScObj;
+    var x = o.baseLeft + o.dx + (scrolled ? window.scrollX : 0);
+    var y = o.baseTop + o.dy + (scrolled ? window.scrollY : 0);
+    s.left = x.toFixed(2) + "px";
+    s.top = y.toFixed(2) + "px";
+    s.transform = o.angle || o.scaleX !== 1 || o.scaleY !== 1 ?
+      "rotate(" + o.angle.toFixed(2) + "deg) scale(" + o.scaleX.toFixed(4) + "," +
+      o.scaleY.toFixed(4) + ")" : "";
+  },
+  show: function (o, visible) {
+    o.element.style.visibility = visible ? "visible" : "hidden";
+  },
+  rect: function (o) {
+    return o.element.getBoundingClientRect();
+  },
+  listen: function () {
+    document.addEventListener("mousemove", function (e) { xuPointer(e.clientX, e.clientY); });
+    document.addEventListener("mousedown", function (e) { xuButton(true, e.clientX, e.clientY); });
+    document.addEventListener("mouseup", function (e) { xuButton(false, e.clientX, e.clientY); });
+    document.addEventListener("keydown", function (e) { xuKeyPressed(e.key, xuKeyCode(e)); });
+    window.addEventListener("scroll", function () {
+      if (pgScObj && ob[pgScObj] && ob[pgScObj].element) xuPage.place(ob[pgScObj]);
+    });
+    // A page that asks for it starts again when the window changes size, so
+    // that objects placed in percent are measured anew.
+    window.addEventListener("resize", function () {
+      if (bReloadResize) Setup();
+    });
+  }
+};
+
+// The character code the data block gives for control keys.
+function xuKeyCode(e) {
+  var named = { Enter: 13, Tab: 9, Escape: 27, Backspace: 8, " ": 32 };
+  if (named[e.key] !== undefined) return named[e.key];
+  return e.key && e.key.length === 1 ? e.key.charCodeAt(0) : e.keyCode || 0;
+}
+
+// Opens a picture in a window of its own, fitted to the screen, and closes
+// that window on a click or when it loses the focus.
+function xupopup(image, nWidth, nHeight, sTilte, nColor, nMargin) {
+  var width = parseInt(nWidth, 10) || 0;
+  var height = parseInt(nHeight, 10) || 0;
+  var margin = parseInt(nMargin, 10) || 0;
+  var availableWidth = (screen.availWidth || 800) * 0.9;
+  var availableHeight = (screen.availHeight || 600) * 0.9;
+  var scale = Math.min(1, availableWidth / (width + 2 * margin + 10),
+    availableHeight / (height + 2 * margin + 10));
+  var scrolled = scale < 1;
+  var windowWidth = Math.max(270, Math.round(width * scale) + 2 * margin + 10);
+  var windowHeight = Math.max(130, Math.round(height * scale) + 2 * margin + 10);
+  var left = Math.max(0, Math.round(((screen.availWidth || windowWidth) - windowWidth) / 2));
+  var top = Math.max(0, Math.round(((screen.availHeight || windowHeight) - windowHeight) / 2));
+  var features = "resizable,location=0," + (scrolled ? "scrollbars," : "") + "width=" +
+    windowWidth + ",height=" + windowHeight + ",left=" + left + ",top=" + top;
+  var popup = window.open("about:blank", "_blank", features);
+  if (!popup) return true; // blocked: let the link open the picture instead
+  var doc = popup.document;
+  doc.title = sTilte || "";
+  var body = doc.body || doc.documentElement.appendChild(doc.createElement("body"));
+  body.style.margin = "0";
+  body.style.padding = "0";
+  body.style.border = "0";
+  body.style.background = nColor || "#FFFFFF";
+  var picture = doc.createElement("img");
+  picture.src = new URL(image, window.location.href).href;
+  picture.alt = sTilte || "";
+  picture.title = sTilte || "";
+  picture.style.display = "block";
+  picture.style.margin = "auto";
+  body.appendChild(picture);
+  var opened = Date.now();
+  body.addEventListener("click", function () { popup.close(); });
+  popup.addEventListener("blur", function () {
+    if (Date.now() - opened > 200) popup.close();
+  });
+  popup.focus();
+  return false;
+}

@@ -1,0 +1,342 @@
+// Loads published pages in headless Chromium, from disk (file://) and over a
+// local HTTP server, and checks what their script libraries do: a path moves
+// its object, a click and a key trigger their behaviours, a pop-up link opens
+// its window, and an effects page looks like its golden picture after the
+// mouse has passed over it. Any console error or uncaught exception fails.
+//
+// The page writers' own golden pages (tests/fixtures/page, .../pages/html)
+// that load a script library are loaded too, with their library address
+// pointed at the built one, and must run without an error; the pictures and
+// data files they name are not part of those fixtures, so only their failed
+// loads are let pass.
+//
+// With --qeltool, a project (--project, default the every-kind shapes
+// fixture) is published by `qeltool publish` as dynamic HTML and as animated
+// SVG, and each of its pages must load its library and run without an error,
+// its paths moving their objects.
+//
+//   node pages.test.js --libraries DIR --chromium PATH [--qeltool PATH [--project FILE]]
+//                      [--only dynamic|svg|effects|writers|published] [--pages DIR]
+//                      [--update-golden]
+"use strict";
+
+const childProcess = require("child_process");
+const fs = require("fs");
+const http = require("http");
+const os = require("os");
+const path = require("path");
+const { chromium } = require("playwright-core");
+
+function option(name, fallback) {
+  const at = process.argv.indexOf(name);
+  return at > 0 && at + 1 < process.argv.length ? process.argv[at + 1] : fallback;
+}
+
+const librariesDir = option("--libraries");
+const chromiumPath = option("--chromium", "/usr/bin/chromium");
+const pagesDir = option("--pages", path.join(__dirname, "pages"));
+const goldenDir = path.join(__dirname, "golden");
+const writerPagesDirs = [path.join(__dirname, "..", "fixtures", "page"),
+  path.join(__dirname, "..", "fixtures", "pages", "html")];
+const updateGolden = process.argv.includes("--update-golden");
+const only = option("--only", "");
+const qeltool = option("--qeltool");
+const project = option("--project", path.join(__dirname, "..", "fixtures", "shapes", "every-kind.qel"));
+const libraries = ["xuhtm25.js", "xusvg25.js", "xuhtmfx25.js"];
+
+// Differing channels above this are a differing pixel; at most this share of
+// the pixels may differ (font-free pages; only edge smoothing may vary).
+const kChannelTolerance = 16;
+const kPixelShareTolerance = 0.002;
+
+function fail(message) {
+  throw new Error(message);
+}
+
+// A published site: the pages and the libraries side by side, as a run that
+// copies local files next to its pages leaves them.
+function makeSite() {
+  if (!librariesDir) fail("--libraries is required");
+  const site = fs.mkdtempSync(path.join(os.tmpdir(), "qel-site-"));
+  for (const name of fs.readdirSync(pagesDir))
+    fs.copyFileSync(path.join(pagesDir, name), path.join(site, name));
+  for (const name of libraries) {
+    const source = path.join(librariesDir, name);
+    if (!fs.existsSync(source)) fail(`script library ${source} is missing (build first)`);
+    fs.copyFileSync(source, path.join(site, name));
+  }
+  return site;
+}
+
+// The project's pages as qeltool publishes them, in sub-folders of the site
+// with the libraries beside them; returns their site-relative names.
+function addPublishedPages(site) {
+  if (!qeltool) return [];
+  const names = [];
+  for (const [folder, extra] of [["published-html", []], ["published-svg", ["--svg"]]]) {
+    const out = path.join(site, folder);
+    childProcess.execFileSync(qeltool, ["publish", project, out, ...extra], { stdio: ["ignore", "ignore", "inherit"] });
+    for (const name of libraries) fs.copyFileSync(path.join(librariesDir, name), path.join(out, name));
+    for (const name of fs.readdirSync(out))
+      if (/\.(html|svg)$/.test(name)) names.push(folder + "/" + name);
+  }
+  return names;
+}
+
+// The writers' pages that load a library, copied into the site with the
+// library's address (a full file:// path in a preview) made page-relative.
+function addWriterPages(site) {
+  const names = [];
+  for (const dir of writerPagesDirs.filter((d) => fs.existsSync(d))) for (const name of fs.readdirSync(dir)) {
+    const text = fs.readFileSync(path.join(dir, name), "utf8");
+    const library = libraries.find((l) => text.includes(l));
+    if (!library) continue;
+    const local = text.replace(new RegExp(`(src|xlink:href)="[^"]*${library.replace(".", "\\.")}"`, "g"),
+      `$1="${library}"`);
+    fs.writeFileSync(path.join(site, "writer-" + name), local);
+    names.push("writer-" + name);
+  }
+  return names;
+}
+
+const kTypes = { ".html": "text/html", ".svg": "image/svg+xml", ".js": "text/javascript",
+  ".png": "image/png" };
+
+function serve(site) {
+  const server = http.createServer((request, response) => {
+    const relative = path.normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
+    const file = path.join(site, relative);
+    const name = path.basename(file);
+    // The browser asks for a site icon by itself; a published site need not have one.
+    if (name === "favicon.ico") {
+      response.writeHead(204);
+      response.end();
+      return;
+    }
+    if (!name || !file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { "Content-Type": kTypes[path.extname(name)] || "application/octet-stream" });
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+// Opens a page and records every console error and uncaught exception.
+async function open(context, url) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on("console", (m) => { if (m.type() === "error") errors.push(`console: ${m.text()}`); });
+  page.on("pageerror", (e) => errors.push(`exception: ${e.message}`));
+  await page.goto(url, { waitUntil: "load" });
+  return { page, errors };
+}
+
+async function until(what, test, timeout = 2000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    if (await test()) return;
+    if (Date.now() > end) fail(`timed out waiting until ${what}`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+function visibility(page, id) {
+  return page.evaluate((i) => {
+    const e = document.getElementById(i);
+    const v = e.getAttribute("visibility") || getComputedStyle(e).visibility;
+    return v;
+  }, id);
+}
+
+function box(page, id) {
+  return page.evaluate((i) => {
+    const r = document.getElementById(i).getBoundingClientRect();
+    return { x: r.left, y: r.top, cx: r.left + r.width / 2, cy: r.top + r.height / 2 };
+  }, id);
+}
+
+// What every page with the dynamic HTML or the SVG library must do.
+async function checkAnimatedPage(context, url) {
+  const { page, errors } = await open(context, url);
+  const first = await box(page, "Oball");
+  await page.waitForTimeout(400);
+  const second = await box(page, "Oball");
+  if (Math.abs(second.x - first.x) + Math.abs(second.y - first.y) < 5)
+    fail(`the ball did not move along its path: ${JSON.stringify(first)} ${JSON.stringify(second)}`);
+
+  if ((await visibility(page, "Opanel")) !== "hidden") fail("the panel is shown before the click");
+  if ((await visibility(page, "Otip")) !== "hidden") fail("the tip is shown before the mouse comes");
+  const button = await box(page, "Obutton");
+  await page.mouse.move(button.cx, button.cy);
+  await until("the mouse over the trigger shows the tip", async () => (await visibility(page, "Otip")) === "visible");
+  await page.mouse.move(button.cx, button.cy + 100);
+  await until("the tip goes when the mouse leaves", async () => (await visibility(page, "Otip")) === "hidden");
+  await page.mouse.click(button.cx, button.cy);
+  await until("the click shows the panel", async () => (await visibility(page, "Opanel")) === "visible");
+
+  if ((await visibility(page, "Okeyshow")) !== "hidden") fail("the key's object is shown before the key");
+  await page.keyboard.press("k");
+  await until("the key shows its object", async () => (await visibility(page, "Okeyshow")) === "visible");
+  return { page, errors };
+}
+
+async function checkPopup(page) {
+  const [popup] = await Promise.all([page.waitForEvent("popup"), page.click("#Ophoto a")]);
+  await until("the pop-up shows the picture", () =>
+    popup.evaluate(() => { const i = document.querySelector("img"); return !!i && i.complete && i.naturalWidth === 40; }));
+  if (page.url() === "about:blank" || !page.url().endsWith("dynamic.html"))
+    fail("the page followed the pop-up link itself");
+  await popup.close();
+}
+
+// Pixels of two PNG pictures compared in the browser's own decoder.
+async function compareScreenshot(page, actual, goldenPath) {
+  if (updateGolden || !fs.existsSync(goldenPath)) {
+    if (!updateGolden) fail(`golden picture ${goldenPath} is missing (run with --update-golden)`);
+    fs.writeFileSync(goldenPath, actual);
+    return;
+  }
+  const golden = fs.readFileSync(goldenPath);
+  const result = await page.evaluate(async ([a, b, tolerance]) => {
+    async function pixels(base64) {
+      const image = new Image();
+      image.src = "data:image/png;base64," + base64;
+      await image.decode();
+      const canvas = document.createElement("canvas");
+      canvas.width = image.width;
+      canvas.height = image.height;
+      const g = canvas.getContext("2d");
+      g.drawImage(image, 0, 0);
+      return { w: image.width, h: image.height, data: g.getImageData(0, 0, image.width, image.height).data };
+    }
+    const x = await pixels(a), y = await pixels(b);
+    if (x.w !== y.w || x.h !== y.h) return { sizes: [x.w, x.h, y.w, y.h] };
+    let differing = 0;
+    for (let i = 0; i < x.data.length; i += 4) {
+      for (let c = 0; c < 3; ++c) {
+        if (Math.abs(x.data[i + c] - y.data[i + c]) > tolerance) { ++differing; break; }
+      }
+    }
+    return { differing, total: x.w * x.h };
+  }, [actual.toString("base64"), golden.toString("base64"), kChannelTolerance]);
+  const share = result.sizes ? 1 : result.differing / result.total;
+  if (share > kPixelShareTolerance) {
+    const written = goldenPath.replace(/\.png$/, ".actual.png");
+    fs.writeFileSync(written, actual);
+    fail(`screenshot differs from ${goldenPath}: ${result.sizes ? "sizes " + result.sizes : result.differing + " of " + result.total + " pixels"}; actual written to ${written}`);
+  }
+}
+
+async function checkEffectsPage(context, url, withGolden) {
+  const { page, errors } = await open(context, url);
+  for (const id of ["Otip", "Ohover", "Oshown"])
+    if ((await visibility(page, id)) !== "hidden") fail(`${id} is shown before the mouse comes`);
+  const trigger = await box(page, "Otrigger");
+  await page.mouse.move(trigger.cx, trigger.cy);
+  await until("the mouse over the trigger shows its target", async () => (await visibility(page, "Otip")) === "visible");
+  const hover = await box(page, "Ohover");
+  await page.mouse.move(hover.cx, hover.cy);
+  await until("the mouse over the object shows it", async () => (await visibility(page, "Ohover")) === "visible");
+  if ((await visibility(page, "Otip")) !== "hidden") fail("the target stays after the mouse left its trigger");
+  const clicker = await box(page, "Oclicker");
+  await page.mouse.click(clicker.cx, clicker.cy);
+  await until("the click on the trigger shows its target", async () => (await visibility(page, "Oshown")) === "visible");
+  if (withGolden) {
+    // Park the mouse where it changes nothing so that the picture is stable.
+    await page.mouse.move(590, 390);
+    await compareScreenshot(page, await page.screenshot(), path.join(goldenDir, "effects.png"));
+  }
+  return { page, errors };
+}
+
+async function main() {
+  const site = makeSite();
+  const writerPages = addWriterPages(site);
+  const publishedPages = !only || only === "published" ? addPublishedPages(site) : [];
+  const server = await serve(site);
+  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true,
+    args: ["--no-sandbox", "--disable-gpu", "--font-render-hinting=none"] });
+  const failures = [];
+  try {
+    const bases = { file: "file://" + site + "/", http: `http://127.0.0.1:${server.address().port}/` };
+    for (const [via, base] of Object.entries(bases)) {
+      const checks = {
+        dynamic: async (context) => {
+          const r = await checkAnimatedPage(context, base + "dynamic.html");
+          await checkPopup(r.page);
+          return r;
+        },
+        svg: (context) => checkAnimatedPage(context, base + "animated.svg"),
+        effects: (context) => checkEffectsPage(context, base + "effects.html", via === "http"),
+        writers: async (context) => {
+          if (!writerPages.length) fail(`no page in ${writerPagesDirs} loads a script library`);
+          const errors = [];
+          for (const name of writerPages) {
+            const r = await open(context, base + name);
+            await r.page.waitForTimeout(300);
+            if (!(await r.page.evaluate(() => typeof Setup === "function" && typeof doObjectList === "function")))
+              errors.push(`${name}: the script library did not load`);
+            errors.push(...r.errors.filter((e) => !e.startsWith("console: Failed to load resource"))
+              .map((e) => `${name}: ${e}`));
+          }
+          return { errors };
+        },
+        published: async (context) => {
+          if (!publishedPages.length) fail("--qeltool is needed to publish pages");
+          const errors = [];
+          for (const name of publishedPages) {
+            const r = await open(context, base + name);
+            await r.page.waitForTimeout(400);
+            const state = await r.page.evaluate(() => ({
+              library: typeof Setup === "function" && typeof doObjectList === "function",
+              loads: !!document.querySelector("script[src$='.js'], script[*|href$='.js']"),
+              // Objects whose own path runs from the start and has not moved them.
+              still: typeof ob === "undefined" ? [] : ob.filter((o) => o && o.motion && o.motion.line &&
+                !o.pathDx && !o.pathDy).map((o) => o.id)
+            }));
+            if (state.loads && !state.library) errors.push(`${name}: the script library did not load`);
+            if (state.still.length) errors.push(`${name}: ${state.still.join(", ")} did not move along their paths`);
+            // The browser's complaints about the writers' own markup are
+            // shown, but they are not the libraries' to answer for.
+            for (const e of r.errors.filter((e) => /^console: Error: <\w+> attribute /.test(e)))
+              console.log(`note ${name}: ${e}`);
+            errors.push(...r.errors.filter((e) => !e.startsWith("console: Failed to load resource") &&
+              !/^console: Error: <\w+> attribute /.test(e)).map((e) => `${name}: ${e}`));
+          }
+          return { errors };
+        }
+      };
+      if (only && !checks[only]) fail(`no check named ${only}`);
+      for (const [name, check] of Object.entries(checks)) {
+        if (only ? name !== only : name === "published" && !qeltool) continue;
+        const context = await browser.newContext({ viewport: { width: 600, height: 400 } });
+        try {
+          const { errors } = await check(context);
+          if (errors.length) fail(errors.join("\n"));
+          console.log(`ok   ${name} (${via})`);
+        } catch (e) {
+          failures.push(`${name} (${via}): ${e.message}`);
+          console.log(`FAIL ${name} (${via}): ${e.message}`);
+        } finally {
+          await context.close();
+        }
+      }
+    }
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(site, { recursive: true, force: true });
+  }
+  if (failures.length) {
+    console.error(`${failures.length} browser check(s) failed`);
+    process.exit(1);
+  }
+}
+
+main().catch((e) => {
+  console.error(e.stack || String(e));
+  process.exit(1);
+});
