@@ -68,14 +68,17 @@ TEST(PublishToolTest, PublishesEveryPageOfTheFixtureAsHtmlAndAsSvg) {
         const char* extension;
         const char* marker;
     };
-    // The SVG pages are checked for being there only.
-    const Case cases[] = {{"", ".html", "</html> \n"}, {"--svg", ".svg", nullptr}};
+    const Case cases[] = {{"", ".html", "</html> \n"}, {"--svg", ".svg", "</svg>"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.extension);
         TemporaryFolder folder;
+        // Publishing reads the project and never writes it.
+        const std::string project = folder.Path() + "/every-kind.qel";
+        fs::copy_file(Fixture("every-kind.qel"), project);
+        const std::string before = ReadText(project);
         const std::string out = folder.Path() + "/site";
-        const ToolRun run =
-            RunTool("publish '" + Fixture("every-kind.qel") + "' '" + out + "' " + c.options);
+        const ToolRun run = RunTool("publish '" + project + "' '" + out + "' " + c.options);
+        EXPECT_EQ(ReadText(project), before);
         EXPECT_EQ(run.status, 0) << run.output;
         const std::vector<std::string> files = Lines(run.output);
         ASSERT_FALSE(files.empty());
