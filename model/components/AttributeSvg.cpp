@@ -132,6 +132,9 @@ int CQELAttribute::WriteSVGDef(FILE* file, const char* publishFolder, DWORD outp
     POINT end = m_points.GetAt(1);
     DWORD first = m_colors.GetAt(0);
     DWORD second = m_colors.GetAt(1);
+    // The definition's id and the references to it escape the name alike.
+    const CString escapedName = EscapeMarkupText(m_name);
+    const char* idName = escapedName.GetString();
     switch (m_kind) {
     case kFillImageTiled:
     case kFillImageOnce:
@@ -145,16 +148,16 @@ int CQELAttribute::WriteSVGDef(FILE* file, const char* publishFolder, DWORD outp
         bool loaded = m_image->IsLoaded();
         int width = loaded ? m_image->GetWidth() : 0;
         int height = loaded ? m_image->GetHeight() : 0;
-        output.Put(kPatternStart, m_name, width, height);
+        output.Put(kPatternStart, idName, width, height);
         output.Put(kPatternImage, EscapeMarkupText(reference).GetString(), width, height);
         output.Put(kPatternEnd);
         break;
     }
     case kFillLinear:
-        output.Put(kLinearStart, m_name, int(end.x) + kCentre, int(end.y) + kCentre,
+        output.Put(kLinearStart, idName, int(end.x) + kCentre, int(end.y) + kCentre,
                    kCentre - int(end.x), kCentre - int(end.y));
-        PutStop(output, 1, m_name, 0, first);
-        PutStop(output, 2, m_name, 100, second);
+        PutStop(output, 1, idName, 0, first);
+        PutStop(output, 2, idName, 100, second);
         output.Put(kLinearEnd);
         break;
     case kFillRadial: {
@@ -163,17 +166,17 @@ int CQELAttribute::WriteSVGDef(FILE* file, const char* publishFolder, DWORD outp
         int radius = int(std::sqrt(dx * dx + dy * dy));
         int centreX = int(start.x) + kCentre;
         int centreY = int(start.y) + kCentre;
-        output.Put(kRadialStart, m_name, centreX, centreY, centreX, centreY, radius);
-        PutStop(output, 1, m_name, 0, first);
-        PutStop(output, 2, m_name, 100, second);
+        output.Put(kRadialStart, idName, centreX, centreY, centreX, centreY, radius);
+        PutStop(output, 1, idName, 0, first);
+        PutStop(output, 2, idName, 100, second);
         output.Put(kRadialEnd);
         break;
     }
     case kFillCylinder:
-        output.Put(kLinearStart, m_name, int(end.y) + kCentre, int(end.x) + kCentre,
+        output.Put(kLinearStart, idName, int(end.y) + kCentre, int(end.x) + kCentre,
                    kCentre - int(end.y), kCentre - int(end.x));
-        PutStop(output, 1, m_name, 0, first);
-        PutStop(output, 2, m_name, 50, second);
+        PutStop(output, 1, idName, 0, first);
+        PutStop(output, 2, idName, 50, second);
         PutStop(output, 3, m_name, 100, first);
         output.Put(kLinearEnd);
         break;

@@ -177,13 +177,15 @@ int CQELObject::WriteSVG(CPublishContext* context, int value) {
         const RECT rect = text ? LayOutText(*this, geometry) : GetPenBoundRect();
         const RECT& box = geometry.GetBoundRect();
         const bool inFlow = IsInFlow();
+        // Ids and the references to them escape the names alike.
+        const CString geometryId = EscapeMarkupText(geometry.GetName());
 
         if (!inFlow) {
             CString style;
             if (IsOverflowHidden() || IsOverflowScroll()) {
-                output.Put(kOverflowClip, geometry.GetName(), int(box.left), int(box.top),
+                output.Put(kOverflowClip, geometryId.GetString(), int(box.left), int(box.top),
                            geometry.GetWidth(), geometry.GetHeight());
-                style = FormatC(kOverflowStyle, geometry.GetName());
+                style = FormatC(kOverflowStyle, geometryId.GetString());
             }
             RefreshOutputBlock();
             PushObjectTransform(GetLayoutTransform(), transformFlags);
@@ -196,20 +198,21 @@ int CQELObject::WriteSVG(CPublishContext* context, int value) {
             const CQELAttribute* shading = m_shading;
             const CString escapedName = EscapeMarkupText(m_name);
             const char* name = escapedName.GetString();
+            const CString shadingId = shading ? EscapeMarkupText(shading->GetName()) : CString();
+            const char* shadingName = shadingId.GetString();
             if (!shading) {
                 output.Put(kGroupPlain, name, style.GetString(), matrix.a, matrix.b, matrix.c,
                            matrix.d, matrix.tx, matrix.ty);
             } else if (!rendered && shading->GetKind() == CQELAttribute::kFillFlat) {
-                output.Put(kGroupFlat, name, shading->GetName(), style.GetString(), matrix.a,
-                           matrix.b, matrix.c, matrix.d, matrix.tx, matrix.ty);
+                output.Put(kGroupFlat, name, shadingName, style.GetString(), matrix.a, matrix.b,
+                           matrix.c, matrix.d, matrix.tx, matrix.ty);
             } else if (!rendered && shading->GetKind() == CQELAttribute::kFillTransparency) {
-                output.Put(kGroupFilter, name, shading->GetName(), style.GetString(),
-                           shading->GetName(), matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx,
-                           matrix.ty);
+                output.Put(kGroupFilter, name, shadingName, style.GetString(), shadingName,
+                           matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx, matrix.ty);
             } else {
-                output.Put(kGroupPattern, name, shading->GetName(), shading->GetName(),
-                           shading->GetFillRule(), style.GetString(), matrix.a, matrix.b, matrix.c,
-                           matrix.d, matrix.tx, matrix.ty);
+                output.Put(kGroupPattern, name, shadingName, shadingName, shading->GetFillRule(),
+                           style.GetString(), matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx,
+                           matrix.ty);
             }
             // The code text lands inside the opening tag as it stands.
             output.Put("%s>\n", m_code.GetString());
@@ -219,7 +222,7 @@ int CQELObject::WriteSVG(CPublishContext* context, int value) {
         const bool anchor = WriteLinkSVG(context) != FALSE;
         const bool imageFill = IsImageFill(m_shading);
         if (imageFill)
-            output.Put(kImageClipStart, geometry.GetName(), int(box.left), int(box.top),
+            output.Put(kImageClipStart, geometryId.GetString(), int(box.left), int(box.top),
                        geometry.GetWidth(), geometry.GetHeight());
 
         PushObjectTransform(GetLayoutTransform(), transformFlags);
@@ -237,8 +240,9 @@ int CQELObject::WriteSVG(CPublishContext* context, int value) {
             if (CImage* image = m_shading->GetImage()) {
                 const CString address =
                     MakeFillImageAddress(*image, geometry, this, outputFolder, runFlags);
-                output.Put(kClippedImage, geometry.GetName(), EscapeMarkupText(address).GetString(),
-                           int(box.left), int(box.top), geometry.GetWidth(), geometry.GetHeight());
+                output.Put(kClippedImage, geometryId.GetString(),
+                           EscapeMarkupText(address).GetString(), int(box.left), int(box.top),
+                           geometry.GetWidth(), geometry.GetHeight());
             }
         }
         if (anchor)

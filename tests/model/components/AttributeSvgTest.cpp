@@ -7,6 +7,7 @@
 #include "support/FakePublisher.h"
 #include "support/GoldenText.h"
 #include "support/OutputCapture.h"
+#include "support/XmlCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +195,20 @@ TEST_F(AttributeSvgTest, GradientsAndTheTransparencyFilterFollowTheirFormats) {
         shading.SetColor(1, c.colour1);
         shading.SetPoint(1, c.point1);
         EXPECT_TEXT_EQ(DefinitionOf(shading), c.definition);
+    }
+}
+
+// A stored shading name is taken as it stands; its definition id escapes it
+// so that the page stays well-formed.
+TEST_F(AttributeSvgTest, DefinitionIdsEscapeTheShadingName) {
+    for (int32_t kind : {CQELAttribute::kFillLinear, CQELAttribute::kFillRadial}) {
+        SCOPED_TRACE(kind);
+        CQELAttribute shading;
+        shading.SetName("a&\"b<");
+        shading.SetKind(kind);
+        const std::string definition = DefinitionOf(shading);
+        EXPECT_NE(definition.find("id=\"Sa&amp;&quot;b&lt;\""), std::string::npos) << definition;
+        EXPECT_EQ(SvgFragmentError(definition), "") << definition;
     }
 }
 

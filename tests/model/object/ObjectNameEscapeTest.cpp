@@ -4,6 +4,7 @@
 // quoted strings in the page script. Plain names come out unchanged.
 #include "model/EveryKindPage.h"
 #include "model/ModelTestSupport.h"
+#include "model/components/QELAttribute.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
 #include "model/geometry/QELGeometry.h"
@@ -141,9 +142,17 @@ TEST_F(ObjectNameEscapeTest, SvgIds) {
         SetUp();
         CQELObject* object = LoadRectangle(c.hostile);
         ASSERT_NE(object, nullptr);
+        // A gradient shading whose stored name needs escaping as well.
+        CQELAttribute shading;
+        shading.SetName(c.hostile ? "s&<" : "Tone");
+        shading.SetKind(CQELAttribute::kFillLinear);
+        object->SetAttribute(&shading);
         const std::string svg = Write(kPageKindSvgScripted, [&](CPublishContext& context) {
             EXPECT_EQ(object->WriteSVG(&context, 0), 1);
         });
+        object->SetAttribute(nullptr);
+        EXPECT_NE(svg.find(c.hostile ? "url(#Ss&amp;&lt;)" : "url(#STone)"), std::string::npos)
+            << svg;
         EXPECT_EQ(SvgFragmentError(svg), "") << svg;
         EXPECT_NE(svg.find(std::string("<g id=\"") + c.objectId + "\""), std::string::npos) << svg;
         EXPECT_NE(svg.find(std::string("<rect id=\"") + c.geometryId + "\""), std::string::npos)
