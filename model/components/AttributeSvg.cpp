@@ -49,27 +49,11 @@ constexpr int kCentre = 50;
 // The radial gradient's radius gets this margin on both axes.
 constexpr int kRadiusMargin = 5;
 
-// Writes text pieces and remembers whether any of them failed.
-class SvgOutput {
-public:
-    explicit SvgOutput(FILE* file) : m_file(file) {}
-
-    template <typename... Args> void Put(const char* format, const Args&... args) {
-        if (!WriteOutputFormat(m_file, format, args...))
-            m_failed = true;
-    }
-    int Result() const { return m_failed || std::ferror(m_file) ? 0 : 1; }
-
-private:
-    FILE* m_file;
-    bool m_failed = false;
-};
-
 double OpacityOf(DWORD colour) {
     return 1.0 - double(colour >> 24) / 255.0;
 }
 
-void PutStop(SvgOutput& output, int number, const char* name, int offset, DWORD colour) {
+void PutStop(CheckedOutput& output, int number, const char* name, int offset, DWORD colour) {
     output.Put(kStopLine, number, name, offset, int(GetRValue(colour)), int(GetGValue(colour)),
                int(GetBValue(colour)), OpacityOf(colour));
 }
@@ -127,7 +111,7 @@ int CQELAttribute::WriteSVGDef(FILE* file, const char* publishFolder, DWORD outp
     if (m_image)
         reference = MakeImageReference(m_image, publishFolder, outputFlags);
 
-    SvgOutput output(file);
+    CheckedOutput output(file);
     POINT start = m_points.GetAt(0);
     POINT end = m_points.GetAt(1);
     DWORD first = m_colors.GetAt(0);
@@ -199,7 +183,7 @@ int CQELAttribute::WriteSVGDef(FILE* file, const char* publishFolder, DWORD outp
     default:
         return 1;
     }
-    return output.Result();
+    return output.Failed() || std::ferror(file) ? 0 : 1;
 }
 
 int CQELAttribute::WriteSVGDefList(FILE* file, const char* publishFolder, DWORD, DWORD outputFlags,

@@ -67,26 +67,6 @@ constexpr int kPositionModeNoCentringShift = 0x20;
 // Form controls other than the form element itself (subtype 10).
 constexpr int kFormSubtypeElement = 10;
 
-// Writes text pieces and remembers whether any of them failed.
-class ScriptOutput {
-public:
-    explicit ScriptOutput(FILE* file) : m_file(file) {}
-
-    template <typename... Args> void Put(const char* format, const Args&... args) {
-        if (!WriteOutputFormat(m_file, format, args...))
-            m_failed = true;
-    }
-    void PutText(const char* text) {
-        if (!WriteOutput(m_file, text))
-            m_failed = true;
-    }
-    bool Failed() const { return m_failed; }
-
-private:
-    FILE* m_file;
-    bool m_failed = false;
-};
-
 bool IsKind(const CQELGeometry* geometry, int32_t kind) {
     return geometry && geometry->GetKind() == kind;
 }
@@ -190,7 +170,7 @@ int WriteInitOCall(CQELObject& object, FILE* file, const char* dataFolder, DWORD
     const DWORD behaviour = object.GetEffectiveFlags();
     const DWORD initFlags = MakeInitFlags(object, behaviour);
     const unsigned objectIndex = unsigned(GetObjectIndex(&object));
-    ScriptOutput output(file);
+    CheckedOutput output(file);
     if (listed && behaviour) {
         output.Put("Molst[%-u] = %-u;\n", unsigned(listCounter), objectIndex);
         ++listCounter;
@@ -240,7 +220,7 @@ int WriteTransformValues(CQELObject& object, FILE* file, int lineMode, bool matr
     const double y = block.poy + offsetY;
     const double degrees = block.rot * kDegreesPerRadian;
     const CQELMatrix& top = CQELMain::GetTopMatrix();
-    ScriptOutput output(file);
+    CheckedOutput output(file);
     if (lineMode == 0) {
         output.Put("%.4f,%.4f,%.3f,%.3f,%.1f,%.3f,%.3f,%.4f,%.4f,%.4f,%.4f,", x, y, block.scx,
                    block.scy, degrees, block.skx, block.sky, block.orx, block.ory, block.jtx,
@@ -339,7 +319,7 @@ int CQELObject::WriteInitOb(FILE* file, const char*, DWORD, int& obCounter, int,
     const DWORD group = IsPlainGroup(*this) ? kInitObGroup : 0;
 
     const unsigned objectIndex = unsigned(GetObjectIndex(this));
-    ScriptOutput output(file);
+    CheckedOutput output(file);
     output.Put("initOb(%-u,%-u,", unsigned(obCounter), objectIndex);
     if ((behaviour & kTriggerOnPage) && m_trigger)
         output.Put("%d,", GetObjectIndex(m_trigger));
@@ -377,7 +357,7 @@ int WriteObjectArrayHeader(FILE* file, const char* dataFolder, DWORD flags, CQEL
     const bool effects = (flags & kPageKindHtmlPlain) != 0;
     if (effects && page && !HasEffectsScript(page))
         return 1;
-    ScriptOutput output(file);
+    CheckedOutput output(file);
     if (!(flags & (kPageKindHtmlScripted | kPageKindSvgMask))) {
         output.PutText("ob     = new Array();\n");
         output.PutText("pObjLst= new Array;\n");
@@ -431,7 +411,7 @@ int WriteObjectArrayHeader(FILE* file, const char* dataFolder, DWORD flags, CQEL
 }
 
 int WriteObjectDimensions(FILE* file, const char* dataFolder, DWORD flags, CQELScene* page) {
-    ScriptOutput output(file);
+    CheckedOutput output(file);
     output.PutText("var obDim = [");
     if (output.Failed())
         return 0;
@@ -458,7 +438,7 @@ int WriteObjectDimensions(FILE* file, const char* dataFolder, DWORD flags, CQELS
 int WriteSetDimensions(FILE* file, const char* dataFolder, DWORD flags, CQELScene* page) {
     if (page && !HasEffectsScript(page))
         return 1;
-    ScriptOutput output(file);
+    CheckedOutput output(file);
     output.PutText("\nfunction SetDimensions()\n{\n\tif(isIE7){\n"
                    "\t\tif(document.body.parentElement){\n"
                    "\t\t\tvar nHtml = document.body.parentElement.scrollWidth;\n"

@@ -49,22 +49,6 @@ constexpr const char* kClippedImage = "<image style=\"clip-path:url(#C%s)\" xlin
 constexpr int kTextKeepsScale1 = 0;
 constexpr int kTextKeepsScale2 = 1;
 
-// Writes text pieces and remembers whether any of them failed.
-class SvgOutput {
-public:
-    explicit SvgOutput(FILE* file) : m_file(file) {}
-
-    template <typename... Args> void Put(const char* format, const Args&... args) {
-        if (!WriteOutputFormat(m_file, format, args...))
-            m_failed = true;
-    }
-    bool Failed() const { return m_failed; }
-
-private:
-    FILE* m_file;
-    bool m_failed = false;
-};
-
 bool IsImageFill(const CQELAttribute* shading) {
     if (!shading)
         return false;
@@ -133,7 +117,7 @@ int CQELObject::WriteSVG(CPublishContext* context, int value) {
     DWORD outputWord = 0;
     DWORD runFlags = 0;
     context->GetOutput(file, outputFolder, outputWord, runFlags);
-    SvgOutput output(file);
+    CheckedOutput output(file);
 
     const bool excluded = (m_outputFlags & kExcludedFromPageType & GetPageTypeWord()) != 0;
     if (m_geometry && !excluded && IsShownInLayout()) {

@@ -108,22 +108,6 @@ constexpr int32_t kBackgroundGradientLast = CQELAttribute::kFillCylinder;
 // Files placed next to the pages and the linked-file options together.
 constexpr DWORD kLinkedFileOptions = kOutputGatherFiles | kOutputRelativeAddresses;
 
-// Writes text pieces and remembers whether any of them failed.
-class SvgOutput {
-public:
-    explicit SvgOutput(FILE* file) : m_file(file) {}
-
-    template <typename... Args> void Put(const char* format, const Args&... args) {
-        if (!WriteOutputFormat(m_file, format, args...))
-            m_failed = true;
-    }
-    bool Failed() const { return m_failed; }
-
-private:
-    FILE* m_file;
-    bool m_failed = false;
-};
-
 // The page's own kind travels in the context's option word, which the
 // publish driver sets per page; the writers this page calls read it in the
 // output flags, so the kind bits there are the page's.
@@ -267,7 +251,7 @@ int CQELScene::WriteSVGPage(CPublishContext* context) {
     MapIfNotCurrent();
     const DWORD flags = PageOutputFlags(*context);
     const bool animated = IsAnimated(flags);
-    SvgOutput output(file);
+    CheckedOutput output(file);
 
     WriteCodeObjects(context, kPlaceAboveAll);
     output.Put(kXmlDeclaration);
@@ -309,7 +293,7 @@ int CQELScene::WriteSVGContent(CPublishContext* context) {
     const char* outputFolder = context->GetOutputFolder();
     const DWORD optionWord = context->GetOptionWord();
     const DWORD flags = PageOutputFlags(*context);
-    SvgOutput output(file);
+    CheckedOutput output(file);
 
     // Background music.
     if (m_musicOn && m_musicFile && m_musicFile[0]) {
@@ -423,7 +407,7 @@ int CQELScene::WriteSVGAnimationScript(CPublishContext* context) {
     const DWORD flags = PageOutputFlags(*context);
     if (!IsAnimated(flags))
         return 1;
-    SvgOutput output(file);
+    CheckedOutput output(file);
     output.Put(kScriptStart, kScriptType);
     output.Put(kInitStart, m_framesPerSecond);
     if (m_scrollObject)

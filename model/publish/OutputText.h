@@ -22,3 +22,25 @@ template <typename... Args>
 bool WriteOutputFormat(FILE* file, const char* format, const Args&... args) {
     return WriteOutput(file, FormatC(format, args...));
 }
+
+// Puts pieces of text into one output file and remembers whether any of
+// them failed, so that a writer can put a whole element and check once.
+class CheckedOutput {
+public:
+    explicit CheckedOutput(FILE* file) : m_file(file) {}
+
+    template <typename... Args> void Put(const char* format, const Args&... args) {
+        if (!WriteOutputFormat(m_file, format, args...))
+            m_failed = true;
+    }
+    void PutText(const char* text) {
+        if (!WriteOutput(m_file, text))
+            m_failed = true;
+    }
+    bool Failed() const { return m_failed; }
+    FILE* File() const { return m_file; }
+
+private:
+    FILE* m_file;
+    bool m_failed = false;
+};

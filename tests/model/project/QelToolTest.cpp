@@ -10,9 +10,10 @@
 #include "model/project/ProjectFile.h"
 #include "model/project/ProjectFileBytes.h"
 
+#include "support/ToolRun.h"
+
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,25 +25,8 @@ namespace {
 
 using namespace project_fixture;
 
-struct ToolRun {
-    int status = -1;
-    std::string output;
-};
-
-// The temporary folder's paths hold no quote, so quoting them is enough.
 ToolRun RunTool(const std::string& arguments) {
-    const std::string command = std::string("'") + QELTOOL_PATH + "' " + arguments + " 2>/dev/null";
-    ToolRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        run.output.append(buffer, count);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return ::RunTool(QELTOOL_PATH, arguments);
 }
 
 Bytes ReadFileBytes(const std::string& path) {
