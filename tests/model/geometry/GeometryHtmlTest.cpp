@@ -320,8 +320,9 @@ TEST_F(GeometryHtmlTest, APictureWhoseNameOrSubFolderClimbsOutIsRefused) {
         std::snprintf(record.m_fileName, sizeof record.m_fileName, "%s", c.fileName);
         EXPECT_EQ(geometry->MakeImagePaths(record) != FALSE, c.made);
         EXPECT_EQ(std::string(record.m_localPath), c.made ? publish + c.localName : "");
-        if (!c.made)
+        if (!c.made) {
             EXPECT_STREQ(record.m_relativeAddress, "");
+        }
     }
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path() + "outside"));
 }
