@@ -225,13 +225,24 @@ async function checkPopup(page) {
 }
 
 // The published behaviours project: one page per check, each starting fresh.
+// The ball moves, and where it goes is on its track: its centre within the
+// track's box (the ball's stroke aside).
 async function checkProjectPath(context, url) {
   const { page, errors } = await open(context, url);
-  const first = await box(page, "Oball");
-  await page.waitForTimeout(400);
-  const second = await box(page, "Oball");
-  if (Math.abs(second.x - first.x) + Math.abs(second.y - first.y) < 5)
-    fail(`the ball did not move along its track: ${JSON.stringify(first)} ${JSON.stringify(second)}`);
+  const track = await page.evaluate(() => {
+    const r = document.getElementById("Otrack").getBoundingClientRect();
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+  });
+  const places = [await box(page, "Oball")];
+  for (let i = 0; i < 4; ++i) {
+    await page.waitForTimeout(150);
+    places.push(await box(page, "Oball"));
+  }
+  const moved = places.some((p) => Math.abs(p.x - places[0].x) + Math.abs(p.y - places[0].y) >= 5);
+  if (!moved) fail(`the ball did not move along its track: ${JSON.stringify(places)}`);
+  const off = places.filter((p) => p.cx < track.left - 4 || p.cx > track.right + 4 ||
+    p.cy < track.top - 4 || p.cy > track.bottom + 4);
+  if (off.length) fail(`the ball left its track ${JSON.stringify(track)}: ${JSON.stringify(off)}`);
   return { page, errors };
 }
 

@@ -101,11 +101,12 @@ void BuildBehaviours(const std::string& folder) {
     ASSERT_NE(path, nullptr);
     path->SetName("Track");
     path->SetStrokeColor(RGB(160, 160, 160));
-    const std::vector<POINT> corners = {{40, 70}, {300, 70}, {300, 130}, {40, 130}};
+    const std::vector<POINT> corners = {{-130, -30}, {130, -30}, {130, 30}, {-130, 30}};
     path->SetPoints(corners.data(), 1);
     for (size_t i = 1; i < corners.size(); ++i)
         path->AppendVertex(CQELMain::TransformPointToScreen(corners[i]));
     track->SetName("track");
+    track->SetViewPosition(170, 100);
     page->AddObject(track);
 
     auto* ball = new CQELEllipse(0, 0);
