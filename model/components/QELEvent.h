@@ -141,6 +141,13 @@ public:
     int32_t GetRecordFormat() const { return m_recordFormat; }
     const Condition& GetTrigger() const { return m_trigger; }
     const Condition& GetReset() const { return m_reset; }
+    // What a behaviour editor sets: the conditions, the actions of each
+    // state and the animation path the behaviour starts.
+    void SetTrigger(const Condition& condition) { m_trigger = condition; }
+    void SetReset(const Condition& condition) { m_reset = condition; }
+    void SetTriggeredActions(DWORD actions) { m_triggeredActions = actions; }
+    void SetResetActions(DWORD actions) { m_resetActions = actions; }
+    void SetAction(CQELAction* action) { m_action = action; }
 
     // ---- Registry queries and detachment --------------------------------
 

@@ -15,9 +15,16 @@
 // SVG, and each of its pages must load its library and run without an error,
 // its paths moving their objects.
 //
+// With --projects, the browser fixture projects as publish.sh published them
+// (DIR/NAME-html, DIR/NAME-svg) are driven as a visitor drives them: the
+// ball goes round its track, a click and a key show their objects, the
+// picture opens in a pop-up window, and the password page shows its content
+// for the right password and says "Incorrect Password" for a wrong one.
+// `--only projects` runs all of these.
+//
 //   node pages.test.js --libraries DIR --chromium PATH [--qeltool PATH [--project FILE]]
-//                      [--only dynamic|svg|effects|writers|published] [--pages DIR]
-//                      [--update-golden]
+//                      [--only dynamic|svg|effects|writers|published|projects|project-…]
+//                      [--pages DIR] [--projects DIR] [--update-golden]
 "use strict";
 
 const childProcess = require("child_process");
@@ -42,6 +49,7 @@ const updateGolden = process.argv.includes("--update-golden");
 const only = option("--only", "");
 const qeltool = option("--qeltool");
 const project = option("--project", path.join(__dirname, "..", "fixtures", "shapes", "every-kind.qel"));
+const projectsDir = option("--projects");
 const libraries = ["xuhtm25.js", "xusvg25.js", "xuhtmfx25.js"];
 
 // Differing channels above this are a differing pixel; at most this share of
@@ -81,6 +89,22 @@ function addPublishedPages(site) {
       if (/\.(html|svg)$/.test(name)) names.push(folder + "/" + name);
   }
   return names;
+}
+
+// The published fixture projects, in the site's folder "projects".
+function addProjects(site) {
+  if (!projectsDir) return;
+  if (!fs.existsSync(projectsDir)) fail(`${projectsDir} is missing (publish.sh publishes the projects)`);
+  fs.cpSync(projectsDir, path.join(site, "projects"), { recursive: true });
+}
+
+// The one page of a published project: "projects/NAME-KIND/PAGE.KIND".
+function projectPage(site, name, kind) {
+  const folder = path.join(site, "projects", `${name}-${kind}`);
+  if (!fs.existsSync(folder)) fail(`${name} was not published as ${kind} (no ${folder})`);
+  const pages = fs.readdirSync(folder).filter((n) => n.endsWith("." + kind));
+  if (pages.length !== 1) fail(`${folder} holds ${pages.length} pages, not one`);
+  return `projects/${name}-${kind}/${pages[0]}`;
 }
 
 // The writers' pages that load a library, copied into the site with the
@@ -124,12 +148,20 @@ function serve(site) {
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
-// Opens a page and records every console error and uncaught exception.
+// Opens a page and records every console error and uncaught exception; all
+// the console says is kept on the context for the report of a failed check.
 async function open(context, url) {
   const page = await context.newPage();
   const errors = [];
-  page.on("console", (m) => { if (m.type() === "error") errors.push(`console: ${m.text()}`); });
-  page.on("pageerror", (e) => errors.push(`exception: ${e.message}`));
+  context.messages = context.messages || [];
+  page.on("console", (m) => {
+    context.messages.push(`${url} ${m.type()}: ${m.text()}`);
+    if (m.type() === "error") errors.push(`console: ${m.text()}`);
+  });
+  page.on("pageerror", (e) => {
+    context.messages.push(`${url} exception: ${e.message}`);
+    errors.push(`exception: ${e.message}`);
+  });
   await page.goto(url, { waitUntil: "load" });
   return { page, errors };
 }
@@ -184,12 +216,81 @@ async function checkAnimatedPage(context, url) {
 }
 
 async function checkPopup(page) {
+  const address = page.url();
   const [popup] = await Promise.all([page.waitForEvent("popup"), page.click("#Ophoto a")]);
   await until("the pop-up shows the picture", () =>
     popup.evaluate(() => { const i = document.querySelector("img"); return !!i && i.complete && i.naturalWidth === 40; }));
-  if (page.url() === "about:blank" || !page.url().endsWith("dynamic.html"))
-    fail("the page followed the pop-up link itself");
+  if (page.url() !== address) fail(`the page followed the pop-up link itself (now at ${page.url()})`);
   await popup.close();
+}
+
+// The published behaviours project: one page per check, each starting fresh.
+// The ball moves, and where it goes is on its track: its centre within the
+// track's box (the ball's stroke aside).
+async function checkProjectPath(context, url) {
+  const { page, errors } = await open(context, url);
+  const track = await page.evaluate(() => {
+    const r = document.getElementById("Otrack").getBoundingClientRect();
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+  });
+  const places = [await box(page, "Oball")];
+  for (let i = 0; i < 4; ++i) {
+    await page.waitForTimeout(150);
+    places.push(await box(page, "Oball"));
+  }
+  const moved = places.some((p) => Math.abs(p.x - places[0].x) + Math.abs(p.y - places[0].y) >= 5);
+  if (!moved) fail(`the ball did not move along its track: ${JSON.stringify(places)}`);
+  const off = places.filter((p) => p.cx < track.left - 4 || p.cx > track.right + 4 ||
+    p.cy < track.top - 4 || p.cy > track.bottom + 4);
+  if (off.length) fail(`the ball left its track ${JSON.stringify(track)}: ${JSON.stringify(off)}`);
+  return { page, errors };
+}
+
+async function checkProjectClick(context, url) {
+  const { page, errors } = await open(context, url);
+  if ((await visibility(page, "Opanel")) !== "hidden") fail("the panel is shown before the click");
+  const button = await box(page, "Obutton");
+  await page.mouse.click(button.cx, button.cy);
+  await until("the click shows the panel", async () => (await visibility(page, "Opanel")) === "visible");
+  return { page, errors };
+}
+
+async function checkProjectKey(context, url) {
+  const { page, errors } = await open(context, url);
+  if ((await visibility(page, "Okeyshow")) !== "hidden") fail("the key's object is shown before the key");
+  await page.keyboard.press("k");
+  await until("the key shows its object", async () => (await visibility(page, "Okeyshow")) === "visible");
+  return { page, errors };
+}
+
+async function checkProjectPopup(context, url) {
+  const { page, errors } = await open(context, url);
+  await checkPopup(page);
+  return { page, errors };
+}
+
+// The answer of the page to one password: the alert's text, or null when
+// the page changed to its content.
+async function tryPassword(context, url, password) {
+  const { page, errors } = await open(context, url);
+  const alerts = [];
+  page.on("dialog", async (d) => { alerts.push(d.message()); await d.accept(); });
+  await page.fill("#login input[type=password]", password);
+  await page.click("#login input[type=submit]");
+  await until(`the page answers the password "${password}"`, async () =>
+    alerts.length > 0 || (await page.evaluate(() => !!document.getElementById("Osecret"))), 5000);
+  return { page, errors, alert: alerts.length ? alerts[0] : null };
+}
+
+async function checkProjectPassword(context, url) {
+  const right = await tryPassword(context, url, "open sesame");
+  if (right.alert !== null) fail(`the right password was refused: "${right.alert}"`);
+  if ((await visibility(right.page, "Osecret")) === "hidden") fail("the protected content is hidden");
+  const wrong = await tryPassword(context, url, "open sesame!");
+  if (wrong.alert !== "Incorrect Password") fail(`a wrong password gives ${JSON.stringify(wrong.alert)}`);
+  if (await wrong.page.evaluate(() => !!document.getElementById("Osecret")))
+    fail("a wrong password showed the protected content");
+  return { errors: [...right.errors, ...wrong.errors] };
 }
 
 // Pixels of two PNG pictures compared in the browser's own decoder.
@@ -256,6 +357,7 @@ async function main() {
   const site = makeSite();
   const writerPages = addWriterPages(site);
   const publishedPages = !only || only === "published" ? addPublishedPages(site) : [];
+  addProjects(site);
   const server = await serve(site);
   const browser = await chromium.launch({ executablePath: chromiumPath, headless: true,
     args: ["--no-sandbox", "--disable-gpu", "--font-render-hinting=none"] });
@@ -284,6 +386,19 @@ async function main() {
           }
           return { errors };
         },
+        "project-path": (context) => checkProjectPath(context, base + projectPage(site, "behaviours", "html")),
+        "project-click": (context) => checkProjectClick(context, base + projectPage(site, "behaviours", "html")),
+        "project-key": (context) => checkProjectKey(context, base + projectPage(site, "behaviours", "html")),
+        "project-popup": (context) => checkProjectPopup(context, base + projectPage(site, "behaviours", "html")),
+        // The same page as animated SVG: its ball, click, key and picture link.
+        "project-svg": async (context) => {
+          const url = base + projectPage(site, "behaviours", "svg");
+          const errors = [];
+          for (const check of [checkProjectPath, checkProjectClick, checkProjectKey, checkProjectPopup])
+            errors.push(...(await check(context, url)).errors);
+          return { errors };
+        },
+        "project-password": (context) => checkProjectPassword(context, base + projectPage(site, "protected", "html")),
         published: async (context) => {
           if (!publishedPages.length) fail("--qeltool is needed to publish pages");
           const errors = [];
@@ -299,19 +414,21 @@ async function main() {
             }));
             if (state.loads && !state.library) errors.push(`${name}: the script library did not load`);
             if (state.still.length) errors.push(`${name}: ${state.still.join(", ")} did not move along their paths`);
-            // The browser's complaints about the writers' own markup are
-            // shown, but they are not the libraries' to answer for.
-            for (const e of r.errors.filter((e) => /^console: Error: <\w+> attribute /.test(e)))
-              console.log(`note ${name}: ${e}`);
-            errors.push(...r.errors.filter((e) => !e.startsWith("console: Failed to load resource") &&
-              !/^console: Error: <\w+> attribute /.test(e)).map((e) => `${name}: ${e}`));
+            // The browser's complaints about the writers' markup fail too.
+            errors.push(...r.errors.filter((e) => !e.startsWith("console: Failed to load resource"))
+              .map((e) => `${name}: ${e}`));
           }
           return { errors };
         }
       };
-      if (only && !checks[only]) fail(`no check named ${only}`);
+      const selected = (name) => {
+        if (only === "projects") return name.startsWith("project-");
+        if (only) return name === only;
+        return name === "published" ? !!qeltool : !name.startsWith("project-") || !!projectsDir;
+      };
+      if (only && only !== "projects" && !checks[only]) fail(`no check named ${only}`);
       for (const [name, check] of Object.entries(checks)) {
-        if (only ? name !== only : name === "published" && !qeltool) continue;
+        if (!selected(name)) continue;
         const context = await browser.newContext({ viewport: { width: 600, height: 400 } });
         try {
           const { errors } = await check(context);
@@ -320,6 +437,7 @@ async function main() {
         } catch (e) {
           failures.push(`${name} (${via}): ${e.message}`);
           console.log(`FAIL ${name} (${via}): ${e.message}`);
+          for (const message of context.messages || []) console.log(`  ${message}`);
         } finally {
           await context.close();
         }

@@ -21,7 +21,8 @@ bool IsMoveOrLineFlag(int flag) {
 // One `path` element whose data walks the points figure by figure. A figure
 // is closed back to its start before the next one begins unless the path is
 // open; an ellipse or rectangle figure is written as its own arc or four
-// sides.
+// sides. A path without a figure keeps its element with empty data: a
+// close command with no figure before it is an error to a browser.
 int CQELPath::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs&) {
     FILE* file = context ? context->GetPageFile() : nullptr;
     if (!file)
@@ -36,6 +37,7 @@ int CQELPath::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs&) {
     auto point = [this](int index) { return m_points[index]; };
     int figureStart = -1; // none
     int pairs = 0;
+    bool drawn = false; // a figure has begun
     // Closes the previous figure with a line back to its start.
     auto closeFigure = [&](int index, const char* format) {
         if (index > 0 && figureStart >= 0 && !m_open)
@@ -48,6 +50,7 @@ int CQELPath::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs&) {
         case kFlagFigureStart:
             closeFigure(i, "L %d,%d ");
             WriteOutputFormat(file, "M %d,%d ", int(point(i).x), int(point(i).y));
+            drawn = true;
             figureStart = i;
             pairs += 1;
             i += 1;
@@ -69,6 +72,7 @@ int CQELPath::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs&) {
                 const int y = int(TruncateCoordinate(double(corner.y) + ry));
                 WriteOutputFormat(file, "M %d,%d A %d,%d 0 1,1 %d,%d ", int(corner.x), y, rx, ry,
                                   int(corner.x), int(TruncateCoordinate(double(y) + 1)));
+                drawn = true;
                 pairs += 5;
             }
             figureStart = -1;
@@ -84,6 +88,7 @@ int CQELPath::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs&) {
                                   int(corner.y), int(opposite.x), int(corner.y), int(opposite.x),
                                   int(opposite.y), int(corner.x), int(opposite.y), int(corner.x),
                                   int(corner.y));
+                drawn = true;
             }
             figureStart = -1;
             pairs += 2;
@@ -96,6 +101,7 @@ int CQELPath::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs&) {
             if (flag != kFlagControl) {
                 if (i == 0) {
                     WriteOutputFormat(file, "M %d,%d ", int(point(0).x), int(point(0).y));
+                    drawn = true;
                     pairs += 1;
                     at = 1;
                 } else if (IsMoveOrLineFlag(m_flags[i - 1])) {
@@ -124,6 +130,6 @@ int CQELPath::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs&) {
             pairs = 0;
         }
     }
-    WriteOutput(file, m_open ? "\"/>\n" : " z\"/>\n");
+    WriteOutput(file, m_open || !drawn ? "\"/>\n" : " z\"/>\n");
     return 1;
 }

@@ -93,7 +93,9 @@ TEST_F(PathOutputTest, SvgPathDataWalksTheFiguresByTheirFlags) {
           {9, 9, 1}},
          TRUE,
          "M 0,0 L 1,0 L 2,0 L 3,0 L 4,0 L 5,0 M 0,1 A 1,1 0 1,1 0,2 \nL 9,9 \"/>\n"},
-        {"no points", {}, FALSE, " z\"/>\n"},
+        // A close command with nothing before it is an error to a browser.
+        {"no points: empty data, no close", {}, FALSE, "\"/>\n"},
+        {"closed, with no whole figure: no close", {{10, 10, 3}}, FALSE, "\"/>\n"},
     };
     for (const Case& c : cases) {
         TestPath path(c.points);

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Publishes every project of FIXTURES with qeltool, as dynamic HTML into
+# OUT/NAME-html and as animated SVG into OUT/NAME-svg, and copies the files
+# that qeltool lists as gathered (script libraries, pictures) beside the
+# pages, as a published site has them. Pictures are named relative to their
+# project, whose whole path qeltool is given.
+#   publish.sh QELTOOL FIXTURES OUT
+set -euo pipefail
+qeltool=$1
+fixtures=$2
+out=$3
+rm -rf "$out"
+mkdir -p "$out"
+cd "$fixtures"
+for project in *.qel; do
+  name=${project%.qel}
+  for kind in html svg; do
+    site="$out/$name-$kind"
+    options=()
+    [ "$kind" = svg ] && options=(--svg)
+    "$qeltool" publish "$PWD/$project" "$site" "${options[@]}" >"$site.files"
+    while IFS= read -r file; do
+      if [ -f "$file" ] && [ ! -e "$site/$(basename "$file")" ]; then
+        cp "$file" "$site/"
+      fi
+    done <"$site.files"
+    rm "$site.files"
+  done
+done

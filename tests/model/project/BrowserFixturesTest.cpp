@@ -1,0 +1,204 @@
+// The projects that the browser checks publish and drive (tests/browser):
+// a page whose objects move along a path, answer a click and a key and open
+// a picture in a pop-up window, and a password page. They are built here
+// through the model; QEL_WRITE_FIXTURES=1 writes them to
+// tests/fixtures/browser, otherwise the committed files must hold what the
+// model builds and resave to their own bytes.
+#include "model/ModelTestSupport.h"
+
+#include "imaging/Image.h"
+#include "model/components/QELAction.h"
+#include "model/components/QELAttribute.h"
+#include "model/components/QELEvent.h"
+#include "model/components/QELSound.h"
+#include "model/geometry/ellipse/Ellipse.h"
+#include "model/geometry/image/Sprite.h"
+#include "model/geometry/polygon/Polygon.h"
+#include "model/geometry/rectangle/Rect.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
+#include "model/project/ProjectFile.h"
+#include "tools/ProjectDump.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+
+Bytes ReadBytes(const std::string& path) {
+    std::ifstream stream(path, std::ios::binary);
+    return Bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+// Element 0 of every table and the scratch page, as a new project has them.
+CQELScene* StartProject(const char* pageName) {
+    new CQELObject;
+    new CQELGeometry;
+    new CQELAttribute;
+    new CQELSound;
+    new CQELEvent;
+    new CQELAction;
+    new CQELScene; // the scratch page
+    auto* page = new CQELScene;
+    page->SetName(pageName, -1);
+    // Slot 0 of a page is the default object's; the page's own follow it.
+    page->SetSlot(0, CQELObject::GetAt(0));
+    page->SetUsedCount(1);
+    return page;
+}
+
+CQELObject* Place(CQELScene* page, CQELGeometry* geometry, const char* name, double x, double y) {
+    geometry->SetName(name);
+    auto* object = new CQELObject;
+    object->SetName(name);
+    object->SetGeometry(geometry);
+    object->SetViewPosition(x, y);
+    page->AddObject(object);
+    return object;
+}
+
+CQELGeometry* Box(COLORREF colour) {
+    auto* box = new CQELRect(100, 30);
+    box->SetStrokeColor(colour);
+    box->SetStrokeWidth(2);
+    return box;
+}
+
+// A behaviour on its own object that shows its targets when its condition
+// holds.
+CQELEvent* ShowOn(CQELObject* owner, const CQELEvent::Condition& condition, CQELObject* target) {
+    auto* behaviour = new CQELEvent;
+    behaviour->SetTrigger(condition);
+    behaviour->SetTriggeredActions(CQELEvent::kActionVisible);
+    behaviour->SetTarget(TRUE, target);
+    owner->SetEvent(behaviour);
+    return behaviour;
+}
+
+constexpr DWORD kHidden = CQELObject::kHiddenWhileLoading | CQELObject::kHiddenAfterLoading;
+
+// One page: a ball going round a track, a button whose click shows a
+// panel, an object that the key "k" shows, and a picture whose link opens
+// it in a pop-up window. The picture lies beside the project, which names
+// it relative to itself.
+void BuildBehaviours(const std::string& folder) {
+    CQELScene* page = StartProject("behaviours");
+
+    auto* action = new CQELAction;
+    action->SetName("Round");
+    action->SetMotionX(CQELAction::kFollowPathX);
+    action->SetMotionY(CQELAction::kFollowPathX);
+    CQELObject* track = action->GetObject();
+    auto* path = dynamic_cast<CQELPolygon*>(track ? track->GetGeometry() : nullptr);
+    ASSERT_NE(path, nullptr);
+    path->SetName("Track");
+    path->SetStrokeColor(RGB(160, 160, 160));
+    const std::vector<POINT> corners = {{-130, -30}, {130, -30}, {130, 30}, {-130, 30}};
+    path->SetPoints(corners.data(), 1);
+    for (size_t i = 1; i < corners.size(); ++i)
+        path->AppendVertex(CQELMain::TransformPointToScreen(corners[i]));
+    track->SetName("track");
+    track->SetViewPosition(170, 100);
+    page->AddObject(track);
+
+    auto* ball = new CQELEllipse(0, 0);
+    ball->SetSize(40, 40);
+    ball->SetStrokeColor(RGB(200, 40, 40));
+    ball->SetStrokeWidth(3);
+    Place(page, ball, "ball", 40, 70)->SetAction(action);
+
+    CQELObject* button = Place(page, Box(RGB(40, 40, 200)), "button", 70, 215);
+    CQELObject* panel = Place(page, Box(RGB(40, 160, 40)), "panel", 200, 215);
+    panel->SetBehaviourFlags(kHidden);
+    CQELEvent::Condition click;
+    click.conditions = CQELEvent::kConditionMouseButton;
+    ShowOn(button, click, panel);
+
+    CQELObject* keyShow = Place(page, Box(RGB(200, 120, 0)), "keyshow", 330, 215);
+    keyShow->SetBehaviourFlags(kHidden);
+    CQELEvent::Condition key;
+    key.conditions = CQELEvent::kConditionKey;
+    key.key = 'k';
+    ShowOn(keyShow, key, keyShow);
+
+    auto* photo = new CQELSprite;
+    photo->SetImage(new CImage((folder + "picture.png").c_str(), -1, TRUE, FALSE), 0);
+    photo->SetBoundRect(RECT{-20, -15, 20, 15});
+    CQELObject* photoItem = Place(page, photo, "photo", 70, 300);
+    photoItem->SetLinkTitle("A picture");
+    photoItem->SetLinkFlags(CQELObject::kLinkPopup | CQELObject::kLinkWriteTitle);
+}
+
+// One page behind a password: what it shows once the password is right.
+void BuildProtected(const std::string&) {
+    CQELScene* page = StartProject("protected");
+    page->SetPassword("open sesame");
+    page->SetPageFlags(page->GetPageFlags() | CQELScene::kPagePassword);
+    Place(page, Box(RGB(40, 40, 200)), "secret", 100, 60);
+}
+
+struct Fixture {
+    const char* file;
+    void (*build)(const std::string& folder);
+};
+const Fixture kFixtures[] = {{"behaviours.qel", BuildBehaviours},
+                             {"protected.qel", BuildProtected}};
+
+class BrowserFixturesTest : public ModelSettingsTest {
+protected:
+    std::string Path(const char* name) { return m_folder->Path() + name; }
+};
+
+} // namespace
+
+// A fixture is the file of a loaded project, which loads and resaves to the
+// same bytes. (The table capacities a built project stores depend on what
+// ran before it, so the contents are compared, not the bytes.)
+TEST_F(BrowserFixturesTest, FixtureFilesHoldTheBuiltProjectsAndResaveToTheirBytes) {
+    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
+    ASSERT_NE(fixtures, nullptr);
+    const bool update = std::getenv("QEL_WRITE_FIXTURES") != nullptr;
+    const ProjectDumpParts contents{.settings = false};
+    for (const Fixture& fixture : kFixtures) {
+        SCOPED_TRACE(fixture.file);
+        const std::string folder = std::string(fixtures) + "/browser/";
+        const std::string path = folder + fixture.file;
+        CQELMain::ResetModelForTests();
+        fixture.build(folder);
+        ASSERT_FALSE(HasFatalFailure());
+        const std::string builtDump = DumpProjectJson(0, kCurrentFileVersion, contents);
+        DWORD flags = 0;
+        if (update) {
+            ASSERT_EQ(SaveProjectFile(path.c_str(), kCurrentFileVersion, kDocumentRelativePaths),
+                      kResultOk);
+            CQELMain::ResetModelForTests();
+            ASSERT_EQ(LoadProjectFile(path.c_str(), 0, nullptr, &flags), kResultOk);
+            ASSERT_EQ(SaveProjectFile(path.c_str(), kCurrentFileVersion, flags), kResultOk);
+        }
+
+        CQELMain::ResetModelForTests();
+        ASSERT_EQ(LoadProjectFile(path.c_str(), 0, nullptr, &flags), kResultOk);
+        EXPECT_EQ(flags & kDocumentRelativePaths, kDocumentRelativePaths);
+        EXPECT_EQ(DumpProjectJson(0, kCurrentFileVersion, contents), builtDump)
+            << "rerun with QEL_WRITE_FIXTURES=1";
+        // The picture is named relative to the project: the copy that is
+        // resaved has it beside itself too.
+        const std::string copy = Path(fixture.file);
+        std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::copy_file(folder + "picture.png", Path("picture.png"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        CQELMain::ResetModelForTests();
+        ASSERT_EQ(LoadProjectFile(copy.c_str(), 0, nullptr, &flags), kResultOk);
+        const std::string resaved = Path("resaved.qel");
+        ASSERT_EQ(SaveProjectFile(resaved.c_str(), kCurrentFileVersion, flags), kResultOk);
+        EXPECT_EQ(ReadBytes(resaved), ReadBytes(path));
+    }
+}
