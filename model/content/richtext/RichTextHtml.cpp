@@ -299,6 +299,9 @@ void CQELText::OpenParagraph(CPublishContext* context) {
     const int alignment = CurrentStyle.alignment;
     if (alignment == PlainStyle.alignment || alignment < 0 || alignment > 3)
         return;
+    // The breaks that ended the text before belong before the new block;
+    // inside it they would start it with an empty line.
+    PutPendingBreaks(context);
     engine.WriterFlags |= RichTextEngine::kParagraphOpen;
     EndLine(context);
     if (!engine.CSSPass)
