@@ -161,3 +161,82 @@ TEST_F(RichTextHtmlTest, TrailingBreakFlagAddsOneLineBreak) {
     const auto [css, html] = Publish({text}, context);
     EXPECT_EQ(html, "<div id=\"Gt\" class=\"dfltt\">\nx<br>\n</div>\n");
 }
+
+TEST_F(RichTextHtmlTest, FileLinkAddressFollowsTheOutputFlags) {
+    const std::string rtf = "{\\rtf1 {\\v <a href=\"file://C:\\\\site\\\\docs\\\\a b.pdf\" "
+                            "target=\"_blank\">\\v0}doc{\\v </a>\\v0}}";
+    struct Case {
+        DWORD outputFlags;
+        const char* address;
+    };
+    const Case kCases[] = {
+        {0, "file://C:/site/docs/a b.pdf"},
+        {kOutputRelativeAddresses, "docs/a b.pdf"},
+    };
+    for (const Case& test : kCases) {
+        SCOPED_TRACE(test.address);
+        CQELText* text = NewRichText(rtf, "t");
+        const char* folder = "C:\\site\\";
+        CPublishContext run(nullptr, folder, nullptr, nullptr, 0, test.outputFlags, 0);
+        const auto [css, html] = Publish({text}, run);
+        EXPECT_EQ(html, std::string("<div id=\"Gt\" class=\"dfltt\">\n<a href=\"") + test.address +
+                            "\" target=\"_blank\">doc</a></div>\n");
+        delete text;
+    }
+}
+
+// The closers keep flags, counters and the style stack in the style pass
+// too, where nothing is written.
+TEST_F(RichTextHtmlTest, ClosersInTheStylePassWriteNothingButKeepTheirState) {
+    CQELText text(CQELText::kKindRichText);
+    RichTextEngine& engine = RichText();
+    engine.CSSPass = 1;
+    engine.LineBuffer.assign(64, '\0');
+    engine.WriterFlags = RichTextEngine::kBulletListOpen | RichTextEngine::kListItemOpen;
+    engine.ListItemCount = 2;
+    engine.PendingBreaks = 2;
+    PlainStyle.size = 30;
+    CFontStyle outer;
+    outer.size = 10;
+    PushFontStyle(StyleStack, outer);
+    PushFontStyle(StyleStack, outer);
+    text.CloseListItem(nullptr);
+    EXPECT_EQ(engine.PendingBreaks, 1);
+    EXPECT_EQ(engine.WriterFlags, RichTextEngine::kBulletListOpen);
+    text.CloseBulletList(nullptr);
+    EXPECT_EQ(text.GetOutPos(), 0);
+    EXPECT_EQ(engine.WriterFlags, 0u);
+    EXPECT_EQ(engine.ListItemCount, 0);
+    EXPECT_EQ(engine.PendingBreaks, 0);
+    EXPECT_EQ(PlainStyle.size, 10);
+    EXPECT_TRUE(StyleStack.IsEmpty());
+}
+
+// Tag characters: a doubled backslash is one, a quoted '>' stays in the
+// value as an entity, the tag ends at the first '>' outside quotes.
+TEST_F(RichTextHtmlTest, TagCharactersAndTheLinkDecorationSpan) {
+    CQELText text(CQELText::kKindRichText);
+    text.SetText("a title=\"x>y\" z=\"\\\\\"> rest");
+    RichText().LineBuffer.assign(64, '\0');
+    text.ResetCursor();
+    int quotes = 0;
+    while (text.NextChar() && text.PutTagChar(quotes, nullptr)) {
+    }
+    EXPECT_EQ(std::string(RichText().LineBuffer.data(), size_t(text.GetOutPos())),
+              "a title=\"x&gt;y\" z=\"\\\">");
+    EXPECT_EQ(quotes, 4);
+
+    text.SetText("><span style=\"text-decoration:none;color:#102030;\">x");
+    text.ResetCursor();
+    text.NextChar();
+    int noUnderline = 0;
+    int hasColour = 0;
+    COLORREF colour = 0;
+    char* colourText = nullptr;
+    EXPECT_EQ(text.ParseLinkSpan(noUnderline, hasColour, colour, colourText), 1);
+    EXPECT_EQ(noUnderline, 1);
+    EXPECT_EQ(hasColour, 1);
+    EXPECT_EQ(colour, RGB(0x10, 0x20, 0x30));
+    ASSERT_NE(text.GetCursor(), nullptr);
+    EXPECT_EQ(*text.GetCursor(), '>');
+}

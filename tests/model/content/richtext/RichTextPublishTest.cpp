@@ -145,4 +145,16 @@ TEST_F(RichTextPublishTest, FixtureResavesAndPublishesWithItsClasses) {
     };
     for (const char* expected : kExpected)
         EXPECT_NE(page.find(expected), std::string::npos) << expected << "\n---\n" << page;
+
+    // An SVG page starts its style block with the default text classes.
+    const std::string svgOut = Path("svg/");
+    ASSERT_EQ(RunTool("publish '" + FixturePath() + "' '" + svgOut + "' --svg"), 0);
+    std::ifstream svgStream(svgOut + "index.svg");
+    std::stringstream svg;
+    svg << svgStream.rdbuf();
+    EXPECT_NE(svg.str().find("<style type=\"text/css\"><![CDATA[\n.dfltt {\n"
+                             "  font-family: Arial, sans-serif;"),
+              std::string::npos)
+        << svg.str();
+    EXPECT_NE(svg.str().find("  fill: #000000;\n}\n.dfltc {"), std::string::npos) << svg.str();
 }
