@@ -406,6 +406,13 @@ public:
     // without an output file, else what the form CSS answered (1 without
     // form controls).
     int WriteLinkColorStyles(CPublishContext* context);
+    // Content of the page that needs page CSS, over its objects: 1 text
+    // written as text (counter, title, rich text), 2 generic code, 4 form
+    // controls.
+    static constexpr unsigned kContentText = 1;
+    static constexpr unsigned kContentCode = 2;
+    static constexpr unsigned kContentForm = 4;
+    unsigned GetContentKinds() const;
     // The "#centered" rule of a centred page; sets the horizontal object
     // offset that the object rules of the section use.
     void WriteCenteredStyle(CPublishContext* context);

@@ -16,10 +16,9 @@
 
 namespace {
 
-// Content kinds of a page.
-constexpr unsigned kContentText = 1;
-constexpr unsigned kContentCode = 2;
-constexpr unsigned kContentForm = 4;
+constexpr unsigned kContentText = CQELScene::kContentText;
+constexpr unsigned kContentCode = CQELScene::kContentCode;
+constexpr unsigned kContentForm = CQELScene::kContentForm;
 constexpr unsigned kAllContentKinds = kContentText | kContentCode | kContentForm;
 // Text kinds written as text, and the kind of code text.
 constexpr int kTextKindCounter = 0;
@@ -63,19 +62,17 @@ bool IsImageFill(int32_t fill) {
     return fill >= CQELAttribute::kFillImageTiled && fill <= CQELAttribute::kFillImageStretched;
 }
 
-// Which kinds of content that need page CSS the page holds: text written as
-// text, code, form controls.
-unsigned GetPageContentKinds(const CQELScene& page) {
+} // namespace
+
+unsigned CQELScene::GetContentKinds() const {
     unsigned kinds = 0;
-    for (int i = 1; i < page.GetUsedCount() && kinds != kAllContentKinds; ++i) {
+    for (int i = 1; i < GetUsedCount() && kinds != kAllContentKinds; ++i) {
         int position = i;
-        if (const CQELObject* object = page.GetObjectAt(position))
+        if (const CQELObject* object = GetObjectAt(position))
             kinds |= ContentKindOf(*object);
     }
     return kinds;
 }
-
-} // namespace
 
 int CQELScene::WriteLinkColorStyles(CPublishContext* context) {
     FILE* file = context ? context->GetOutputFile() : nullptr;
@@ -102,7 +99,7 @@ int CQELScene::WriteLinkColorStyles(CPublishContext* context) {
 
     unsigned kinds = 0;
     if (writeColours) {
-        kinds = GetPageContentKinds(*this);
+        kinds = GetContentKinds();
         if (kinds & (kContentText | kContentCode)) {
             const bool hover = (m_linkStyleFlags & kHoverColorOn) != 0;
             if (m_linkStyleFlags & kLinksNoUnderline) {

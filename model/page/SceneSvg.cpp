@@ -313,6 +313,8 @@ int CQELScene::WriteSVGContent(CPublishContext* context) {
     const CString fillName = EscapeMarkupText(background.FillName(*this));
 
     output.Put(kStyleStart);
+    if (const auto writeDefaultTextCSS = GetSceneContentHooks().writeDefaultTextCSS)
+        writeDefaultTextCSS(context, GetContentKinds());
     CQELAttribute::WriteCSSList(file, optionWord, flags, this);
     WriteCodeObjects(context, kPlaceInCSS);
     output.Put(kStyleEnd);

@@ -69,7 +69,7 @@ int CQELText::FinishConversion(CPublishContext* context) {
     if (engine.SVGOutput)
         CloseTSpan(context);
     else
-        CloseRichTextElements(*this, context);
+        ::CloseRichTextElements(*this, context);
     CloseDiv(context);
     FlushLine();
     PopFontStyle(StyleStack, PlainStyle);
@@ -100,7 +100,7 @@ int CQELText::WriteRichText(CPublishContext* context) {
     auto put = [&]() -> int {
         if (engine.StyleChanges) {
             const int opened = engine.SVGOutput ? OpenPendingTSpan(*this, context)
-                                                : OpenPendingElements(*this, context);
+                                                : ::OpenPendingElements(*this, context);
             if (opened < 0)
                 return opened;
         }
@@ -120,7 +120,7 @@ int CQELText::WriteRichText(CPublishContext* context) {
         }
         if (*m_cursor == '<' && !engine.SpecialPending) {
             const int link =
-                engine.SVGOutput ? WriteSvgLinkTag(*this, context) : WriteLinkTag(*this, context);
+                engine.SVGOutput ? WriteSvgLinkTag(*this, context) : ::WriteLinkTag(*this, context);
             if (link != 0)
                 return link < 0 ? link : 0;
         }

@@ -448,5 +448,9 @@ void InstallTextContentHooks() {
     hooks.writeRawText = [](CQELText* text, CPublishContext* context) {
         return text->WriteRawText(context);
     };
+    // The page's default text classes, and what the object CSS writers ask
+    // of titles and counters.
+    hooks.writeDefaultTextCSS = WriteDefaultTextCSS;
+    InstallTextCssServices();
     InstallSceneContentHooks(hooks);
 }

@@ -11,7 +11,9 @@
 
 #include <cstdint>
 
+class CGeometryHTMLArgs;
 class CPublishContext;
+class CQELObject;
 struct GeometryKindEntry;
 
 // One laid-out line: the index in the text of its first character and where
@@ -251,6 +253,50 @@ public:
     int WriteRawText(CPublishContext* context);
     int CloseDiv(CPublishContext* context);
 
+    // ---- HTML and CSS writers (TextHtml.cpp, richtext/RichTextWriters.cpp,
+    // richtext/RichTextHtml.cpp) ------------------------------------------------
+
+    // Every text kind's HTML (body pass) or class rules (style pass); 1.
+    int WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args) override;
+    // The initGeo line of a text; 1.
+    int WriteGeometryInitJS(FILE* file, int value, DWORD outputFlags) override;
+    // A title's or counter's rule (style pass) or element (body pass); 0.
+    int WriteTitleHTML(CPublishContext* context, CQELObject* object);
+    // Copies the tag character under the cursor into the line; false at a
+    // '>' outside quotes (the tag ends there).
+    bool PutTagChar(int& quotes, CPublishContext* context);
+    // Decodes the \'hh escape under the cursor inside tag text; 0, or -4.
+    int PutHexEscapes(CPublishContext* context);
+    // Reads the hidden span after a link tag; non-zero when it set either value.
+    int ParseLinkSpan(int& noUnderline, int& hasColor, COLORREF& color, char*& colorText);
+    void OpenClassAttr(CPublishContext* context, bool& opened);
+    void PutAlignClass(CPublishContext* context, bool& opened);
+    void OpenStyleAttr(CPublishContext* context);
+    void CloseStyleAttr(CPublishContext* context);
+    void EndLine(CPublishContext* context);
+    void PutPendingBreaks(CPublishContext* context);
+    int CloseSpan(CPublishContext* context);
+    int CloseParagraph(CPublishContext* context);
+    int CloseListItem(CPublishContext* context);
+    int CloseBulletList(CPublishContext* context);
+    int CloseNumberList(CPublishContext* context);
+    // The elements the pending style changes ask for.
+    int OpenPendingElements(CPublishContext* context);
+    void OpenParagraph(CPublishContext* context);
+    void OpenBulletList(CPublishContext* context);
+    void OpenNumberList(CPublishContext* context);
+    void OpenListItem(CPublishContext* context);
+    void OpenSpan(CPublishContext* context);
+    void OpenEffectsSpan(CPublishContext* context);
+    void PutStyleClass(CPublishContext* context, bool& opened);
+    void PutBoldClass(CPublishContext* context, bool& opened);
+    void PutUnderlineClass(CPublishContext* context, bool& opened);
+    void PutItalicClass(CPublishContext* context, bool& opened);
+    void PutStrikeClass(CPublishContext* context, bool& opened);
+    // With the cursor on '<': true when a link tag was read and written.
+    bool WriteLinkTag(CPublishContext* context, CQELObject* object);
+    void CloseRichTextElements(CPublishContext* context);
+
 private:
     // Takes the placement of an old Generic Code text from its name.
     void PlacementFromName();
@@ -281,6 +327,12 @@ private:
     BYTE m_measureOnly = 0;
     int32_t m_nextDrawHint = 0;
 };
+
+// The page's default text classes: bit 1 the text class and the alignment
+// classes, bit 2 the code class.
+void WriteDefaultTextCSS(CPublishContext* context, unsigned which);
+// Gives the object CSS writers the effects, face and alignment of texts.
+void InstallTextCssServices();
 
 // The kind table's entry of the text.
 GeometryKindEntry TextGeometryKind();

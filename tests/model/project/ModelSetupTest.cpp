@@ -40,6 +40,7 @@ void ClearModelHooks() {
     InstallGroupMemberWriters({});
     InstallPageWriterHooks(PageWriterHooks());
     InstallSceneContentHooks(SceneContentHooks());
+    InstallObjectCssServices({});
 }
 
 class ModelSetupTest : public ::testing::Test {
@@ -102,6 +103,12 @@ TEST_F(ModelSetupTest, EveryBuiltHookIsInstalled) {
     EXPECT_NE(content.setText, nullptr);
     EXPECT_NE(content.setPlacement, nullptr);
     EXPECT_NE(content.writeRawText, nullptr);
+    // The page's default text classes and the text parts of the object CSS.
+    EXPECT_NE(content.writeDefaultTextCSS, nullptr);
+    const ObjectCssServices& styles = GetObjectCssServices();
+    EXPECT_NE(styles.getTextFlags, nullptr);
+    EXPECT_NE(styles.getFontFace, nullptr);
+    EXPECT_NE(styles.getAlignName, nullptr);
 }
 
 // Every kind code a project file holds is known, with its traits; the built

@@ -95,12 +95,12 @@ TEST_F(RtfReaderTest, WriterModeEdgeCases) {
     const std::string fonts = "{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}";
     const std::string colours = "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green128\\blue255;}";
     const Case kCases[] = {
-        {"a group does not scope bold", "{\\b bold}after", 0, 1, "boldafter",
-         [&] { EXPECT_EQ(CurrentStyle.bold, 1); }},
-        {"b0 ends bold", "{\\b bold}after\\b0 plain", 0, 1, "boldafterplain",
-         [&] { EXPECT_EQ(CurrentStyle.bold, 0); }},
+        {"a group does not scope bold", "{\\b bold}after", 0, 1,
+         "<span class =\"\">boldafter</span>", [&] { EXPECT_EQ(CurrentStyle.bold, 1); }},
+        {"b0 ends bold", "{\\b bold}after\\b0 plain", 0, 1,
+         "<span class =\"\">boldafter</span>plain", [&] { EXPECT_EQ(CurrentStyle.bold, 0); }},
         {"pntext is dropped with what it holds", fonts + "\\f0 {\\pntext\\f1\\'b7\\tab}Item", 0, 1,
-         "Item", [&] { EXPECT_STREQ(CurrentStyle.face, "Arial"); }},
+         "<span>Item</span>", [&] { EXPECT_STREQ(CurrentStyle.face, "Arial"); }},
         {"pntxtb and pntxta are dropped", "{\\pntxtb (}{\\pntxta )}x", 0, 1, "x", nullptr},
         {"star and an unknown keyword drop the group", "{\\*\\shadow dropped}kept", 0, 1, "kept",
          nullptr},
@@ -114,7 +114,7 @@ TEST_F(RtfReaderTest, WriterModeEdgeCases) {
         {"uc0 drops nothing", "\\uc0\\u8364 x", 0, 1, "&#8364;x", nullptr},
         {"a negative u", "\\u-3937?", 0, 1, "&#61599;", nullptr},
         {"uc1 fallback cut by the end", "\\u8364", 0, -7, "", nullptr},
-        {"colour table", colours + "\\cf1 red", 0, 1, "red",
+        {"colour table", colours + "\\cf1 red", 0, 1, "<span>red</span>",
          [&] {
              ASSERT_EQ(engine.ColourCount, 3);
              EXPECT_EQ(engine.ColourTable[0], kTextColour);
@@ -122,7 +122,7 @@ TEST_F(RtfReaderTest, WriterModeEdgeCases) {
              EXPECT_EQ(engine.ColourTable[2], 0xFF8000u);
              EXPECT_EQ(COLORREF(CurrentStyle.color), 0x0000FFu);
          }},
-        {"a colour index past the table is entry 0", colours + "\\cf9 x", 0, 1, "x",
+        {"a colour index past the table is entry 0", colours + "\\cf9 x", 0, 1, "<span>x</span>",
          [&] { EXPECT_EQ(COLORREF(CurrentStyle.color), kTextColour); }},
         {"a colour table of more than 256 entries",
          [] {
@@ -131,15 +131,15 @@ TEST_F(RtfReaderTest, WriterModeEdgeCases) {
                  table += "\\red1\\green2\\blue3;";
              return table + "}\\cf300 x";
          }(),
-         0, 1, "x",
+         0, 1, "<span>x</span>",
          [&] {
              EXPECT_EQ(engine.ColourCount, 301);
              EXPECT_EQ(COLORREF(CurrentStyle.color), 0x030201u);
          }},
-        {"a font index past the table is entry 0", fonts + "\\f99 x", 0, 1, "x",
+        {"a font index past the table is entry 0", fonts + "\\f99 x", 0, 1, "<span>x</span>",
          [&] { EXPECT_STREQ(CurrentStyle.face, "Arial"); }},
         {"the font table grows for a high font number",
-         "{\\fonttbl{\\f60\\fmodern\\fcharset204 Courier New;}}\\f60 x", 0, 1, "x",
+         "{\\fonttbl{\\f60\\fmodern\\fcharset204 Courier New;}}\\f60 x", 0, 1, "<span>x</span>",
          [&] {
              EXPECT_STREQ(CurrentStyle.face, "Courier New");
              EXPECT_EQ(CurrentStyle.charSet, 204);
@@ -147,20 +147,21 @@ TEST_F(RtfReaderTest, WriterModeEdgeCases) {
              EXPECT_EQ(engine.CodePage, 1251);
          }},
         {"a bullet list", "\\pard{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}a\\par b", 0,
-         1, "ab",
+         1, "\n<ul>\n<li>a</li>\n<li>b</li>\n</ul>\n",
          [&] {
              EXPECT_EQ(engine.ListKind, 1);
-             EXPECT_EQ(engine.PendingBreaks, 1);
+             // The end of the first item stood for its paragraph break.
+             EXPECT_EQ(engine.PendingBreaks, 0);
          }},
-        {"a numbered list ended by pard", "{\\*\\pn\\pnlvlbody}a\\par\\pard b", 0, 1, "ab",
-         [&] { EXPECT_EQ(engine.ListKind, 0); }},
+        {"a numbered list ended by pard", "{\\*\\pn\\pnlvlbody}a\\par\\pard b", 0, 1,
+         "\n<ol>\n<li>a</li>\n</ol>\nb", [&] { EXPECT_EQ(engine.ListKind, 0); }},
         {"a backslash before a line break is ignored", "a\\\r\nb", 0, 1, "ab", nullptr},
         {"character keywords", "a\\{\\}\\\\\\emdash b", 0, 1,
          "a{}\\\x97"
          "b",
          nullptr},
-        {"hidden link markup is left out", "\\v <a href=\"x\">\\v0 link\\v </a>\\v0  after", 0, 1,
-         "link after", nullptr},
+        {"hidden link markup becomes the anchor", "\\v <a href=\"x\">\\v0 link\\v </a>\\v0  after",
+         0, 1, "<a href=\"x\">link</a> after", nullptr},
         {"a binary run is taken as it stands", "\\bin3 {}\\x", 0, 1, "{}\\x", nullptr},
         {"1000 nested groups", Nested(1000), 0, 1, "x", nullptr},
         {"1001 nested groups fail cleanly", Nested(1001), 0, -2, "", nullptr},

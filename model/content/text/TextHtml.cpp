@@ -1,0 +1,281 @@
+// The text geometry's HTML, CSS and script data: titles and counters as one
+// element of plain lines, rich text through the RTF reader in writer mode,
+// code blocks as they stand, the page's default text classes and the
+// initGeo line.
+#include "model/content/FontStyle.h"
+#include "model/content/richtext/RichTextSeams.h"
+#include "model/content/richtext/RichTextState.h"
+#include "model/content/text/Text.h"
+#include "model/core/OutputFlags.h"
+#include "model/core/QELMain.h"
+#include "model/core/TextHelpers.h"
+#include "model/object/QELObject.h"
+#include "model/publish/CssLength.h"
+#include "model/publish/GeometryHTMLArgs.h"
+#include "model/publish/OutputText.h"
+#include "model/publish/PublishContext.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Title lines: a line breaks at a blank once this many characters wait, and
+// in any case once it is full.
+constexpr size_t kTitleSoftBreak = 150;
+constexpr size_t kTitleHardBreak = 175;
+// The script code of a counter besides its kind.
+constexpr unsigned kCounterScriptBit = 0x20;
+constexpr unsigned kTextScriptKindBase = 16;
+constexpr int kScriptKindShift = 12;
+
+constexpr const char* kTextClassRule = ".%s {\n  font-family: %s%s%s%s;\n  font-size: %s;\n"
+                                       "  font-weight: %s;\n  font-style: %s;\n"
+                                       "  text-decoration: %s;\n  text-align: %s;\n";
+constexpr const char* kAlignClassRule = ".%s {\n  position: relative;\n  text-align: %s;\n}\n";
+
+struct AlignClass {
+    const char* name;
+    const char* value;
+};
+constexpr AlignClass kAlignClasses[] = {
+    {"lalign", "left"}, {"ralign", "right"}, {"calign", "center"}, {"jalign", "justify"}};
+
+bool IsInFlow(const CQELObject* object) {
+    return object && object->IsInFlow();
+}
+
+// The element's start tag with the geometry's own attributes.
+void WriteElementStart(FILE* file, const char* name, const char* className,
+                       const CString& attributes) {
+    if (className)
+        WriteOutputFormat(file, "<div id=\"G%s\" class=\"%s\"", EscapeMarkupText(name), className);
+    else
+        WriteOutputFormat(file, "<div id=\"G%s\"", EscapeMarkupText(name));
+    if (!attributes.IsEmpty())
+        WriteOutputFormat(file, " %s", attributes);
+    WriteOutput(file, ">\n");
+}
+
+} // namespace
+
+int CQELText::WriteTitleHTML(CPublishContext* context, CQELObject* object) {
+    if (!context)
+        return 0;
+    RichTextEngine& engine = RichText();
+    const bool cssPass = (context->GetOptionWord() & kOptionStyleSheetPass) != 0;
+    const bool inFlow = IsInFlow(object);
+    FILE* file = context->GetCurrentFile();
+    if (cssPass) {
+        if (inFlow || !object || !file)
+            return 0;
+        CString rule;
+        object->WriteTextAlignCSS(rule, GetKind());
+        object->WriteFontCSS(rule);
+        WriteOutputFormat(file, "#G%s {\t\n%s}\n", EscapeMarkupText(m_name), rule);
+        return 0;
+    }
+    engine.OutFile = file;
+    if (!file)
+        return 0;
+    ResetCursor();
+    if (m_lines.GetSize() > 0)
+        engine.LineStart = m_lines[0];
+    bool anchorOpen = false;
+    if (!inFlow) {
+        WriteElementStart(file, m_name, nullptr, m_extraImageAttributes);
+        engine.WriterFlags |= RichTextEngine::kDivOpen;
+        if (object)
+            anchorOpen = object->WriteLinkHTML(context) != FALSE;
+    }
+    // The title's characters go out as they stand, in lines of at most 176.
+    std::string line;
+    auto writeLine = [&] {
+        WriteOutputFormat(file, "%s\n", line.c_str());
+        line.clear();
+    };
+    for (const char* p = m_text; p && *p; ++p) {
+        if (*p == '\r') {
+            line += CQELMain::GetLineBreakTag();
+            writeLine();
+            engine.PendingBreaks = 0;
+            if (p[1] == '\n')
+                ++p;
+            continue;
+        }
+        if (line.size() > kTitleHardBreak || (line.size() > kTitleSoftBreak && *p == ' '))
+            writeLine();
+        line += *p;
+    }
+    if (!line.empty())
+        writeLine();
+    if (anchorOpen)
+        WriteOutput(file, "</a>\n");
+    if (engine.WriterFlags & RichTextEngine::kDivOpen) {
+        engine.WriterFlags &= ~RichTextEngine::kDivOpen;
+        WriteOutput(file, "</div>\n");
+    }
+    return 0;
+}
+
+int CQELText::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args) {
+    if (!context)
+        return 1;
+    FILE* file = nullptr;
+    const char* outputFolder = nullptr;
+    DWORD optionWord = 0;
+    DWORD outputFlags = 0;
+    context->GetOutput(file, outputFolder, optionWord, outputFlags);
+    CQELObject* object = nullptr;
+    args.Get(&object, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    const bool cssPass = (optionWord & kOptionStyleSheetPass) != 0;
+    const bool inFlow = IsInFlow(object);
+
+    RichTextEngine& engine = RichText();
+    PlainStyle = BaseStyle;
+    PushFontStyle(StyleStack, PlainStyle);
+    CurrentStyle = PlainStyle;
+
+    int result = 1;
+    if (m_textKind == kKindTitle && object && object->NeedsHighRender()) {
+        // The effects renderer's picture stands for the title.
+        result = CQELGeometry::WriteHTML(context, args);
+    } else {
+        engine.Publishing = 1;
+        engine.SVGOutput = 0;
+        engine.SVGTarget = 0;
+        engine.CharCount = 0;
+        engine.WriterFlags = 0;
+        engine.PendingBreaks = 0;
+        engine.ListItemCount = 0;
+        engine.ListKind = 0;
+        engine.ListIndent = 0;
+        engine.LinkState = 0;
+        engine.LineIndex = 0;
+        // The first character checks the size against the default style.
+        engine.StyleChanges = 0x80;
+        CurrentStyle.size = ScaleRichTextSize(*this, m_fontSize * 2);
+        if (m_lines.GetSize() > 0)
+            engine.LineStart = m_lines[0];
+
+        switch (m_textKind) {
+        case kKindCounter:
+        case kKindTitle:
+            WriteTitleHTML(context, object);
+            break;
+        case kKindRichText: {
+            if (inFlow) {
+                WriteRichText(context);
+                break;
+            }
+            bool anchorOpen = false;
+            if (!cssPass && file) {
+                WriteElementStart(file, m_name, "dfltt", m_extraImageAttributes);
+                if (object)
+                    anchorOpen = object->WriteLinkHTML(context) != FALSE;
+            }
+            WriteRichText(context);
+            if (!cssPass && file) {
+                if (anchorOpen)
+                    WriteOutput(file, "</a>\n");
+                WriteOutput(file, "</div>\n");
+            }
+            break;
+        }
+        case kKindGenericCode:
+        case kKindHTMLBody:
+        case kKindHTMLHeader:
+            if (cssPass || !file)
+                break;
+            if (inFlow) {
+                WriteRawText(context);
+                break;
+            }
+            WriteElementStart(file, m_name, "dfltc", m_extraImageAttributes);
+            WriteRawText(context);
+            WriteOutput(file, "</div>\n");
+            break;
+        default:
+            // SVG code belongs to SVG pages only.
+            break;
+        }
+    }
+    PopFontStyle(StyleStack, PlainStyle);
+    StyleStack.RemoveAll();
+    engine.Publishing = 0;
+    return result == 0 ? 0 : 1;
+}
+
+int CQELText::WriteGeometryInitJS(FILE* file, int, DWORD) {
+    if (!file)
+        return 1;
+    const long long margin = 2LL * std::max(1, int(m_strokeWidth));
+    unsigned code = ((unsigned(m_textKind) + kTextScriptKindBase) << kScriptKindShift) |
+                    ((m_open ? 1u : 0u) * 8) | 1u;
+    if (m_textKind == kKindCounter)
+        code |= kCounterScriptBit;
+    const RECT box = GetNormalBoundRect();
+    WriteOutputFormat(file, "initGeo(%-u,%-u,%d,%d,%d,%d,%d,%d);\n", unsigned(m_index), code,
+                      int(m_width + margin), int(m_height + margin), box.left, box.top, box.right,
+                      box.bottom);
+    return 1;
+}
+
+void WriteDefaultTextCSS(CPublishContext* context, unsigned which) {
+    constexpr unsigned kTextClasses = 1;
+    constexpr unsigned kCodeClass = 2;
+    if (!(which & (kTextClasses | kCodeClass)) || !context)
+        return;
+    if (BaseStyle.baseSize == 0)
+        ResetWriterFontStyle();
+    FILE* file = context->GetOutputFile();
+    if (!file)
+        return;
+    const CFontStyle& style = BaseStyle;
+    const CString size = FormatFontSize(std::abs(style.size), "px");
+    const char* weight = style.bold ? "bold" : "normal";
+    const char* fontStyle = style.italic ? "italic" : "normal";
+    const char* decoration = style.underline && style.strikeOut ? "underline line-through"
+                             : style.underline                  ? "underline"
+                             : style.strikeOut                  ? "line-through"
+                                                                : "none";
+    const char* alignment = style.alignment == CFontStyle::kAlignRight    ? "right"
+                            : style.alignment == CFontStyle::kAlignCentre ? "center"
+                                                                          : "left";
+    const char* quote = std::strchr(style.face, ' ') ? "'" : "";
+    const char* colourLine = (context->GetOutputFlags() & kOutputHtml)
+                                 ? "  color: #%2.2x%2.2x%2.2x;\n}\n"
+                                 : "  fill: #%2.2x%2.2x%2.2x;\n}\n";
+    auto writeClass = [&](const char* name) {
+        WriteOutputFormat(file, kTextClassRule, name, quote, style.face, quote,
+                          style.GetFamilySuffix(), size, weight, fontStyle, decoration, alignment);
+        WriteOutputFormat(file, colourLine, unsigned(style.GetRed()), unsigned(style.GetGreen()),
+                          unsigned(style.GetBlue()));
+    };
+    if (which & kTextClasses)
+        writeClass("dfltt");
+    if (which & kCodeClass)
+        writeClass("dfltc");
+    if (which & kTextClasses)
+        for (const AlignClass& align : kAlignClasses)
+            WriteOutputFormat(file, kAlignClassRule, align.name, align.value);
+}
+
+void InstallTextCssServices() {
+    ObjectCssServices services = GetObjectCssServices();
+    services.getTextFlags = [](const CQELGeometry* geometry) -> DWORD {
+        const auto* text = dynamic_cast<const CQELText*>(geometry);
+        return text ? text->GetEffects() : 0;
+    };
+    services.getFontFace = [](const CQELGeometry* geometry) -> const char* {
+        const auto* text = dynamic_cast<const CQELText*>(geometry);
+        return text ? text->GetFontFace() : nullptr;
+    };
+    services.getAlignName = [](const CQELGeometry* geometry) -> const char* {
+        const auto* text = dynamic_cast<const CQELText*>(geometry);
+        return text ? text->GetAlignName() : nullptr;
+    };
+    InstallObjectCssServices(services);
+}

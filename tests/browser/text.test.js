@@ -1,0 +1,136 @@
+// Rich text as `qeltool publish` writes it, opened in headless Chromium: the
+// pages load their script library without a console error or an uncaught
+// exception, the generated classes style the elements that refer to them,
+// a link keeps its address and its own decoration, and a page link leads
+// to the other page. The SVG pages of the same project load without errors.
+//
+//   node text.test.js --libraries DIR --qeltool PATH --project FILE [--chromium PATH]
+"use strict";
+
+const childProcess = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const { chromium } = require("playwright-core");
+
+function option(name, fallback) {
+  const at = process.argv.indexOf(name);
+  return at > 0 && at + 1 < process.argv.length ? process.argv[at + 1] : fallback;
+}
+
+const librariesDir = option("--libraries");
+const qeltool = option("--qeltool");
+const project = option("--project", path.join(__dirname, "..", "fixtures", "pages", "richtext.qel"));
+const chromiumPath = option("--chromium", process.env.QEL_CHROMIUM || "/usr/bin/chromium");
+const libraries = ["xuhtm25.js", "xusvg25.js", "xuhtmfx25.js"];
+
+function fail(message) {
+  throw new Error(message);
+}
+
+function publish(site, folder, extra) {
+  const out = path.join(site, folder);
+  childProcess.execFileSync(qeltool, ["publish", project, out, ...extra],
+    { stdio: ["ignore", "ignore", "inherit"] });
+  for (const name of libraries) fs.copyFileSync(path.join(librariesDir, name), path.join(out, name));
+  return out;
+}
+
+async function open(context, file) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on("console", (m) => { if (m.type() === "error") errors.push(`console: ${m.text()}`); });
+  page.on("pageerror", (e) => errors.push(`exception: ${e.message}`));
+  await page.goto("file://" + file, { waitUntil: "load" });
+  return { page, errors };
+}
+
+function expect(condition, message) {
+  if (!condition) fail(message);
+}
+
+async function checkIndex(context, htmlDir) {
+  const { page, errors } = await open(context, path.join(htmlDir, "index.html"));
+  const styles = await page.evaluate(() => {
+    const style = (selector, property) => {
+      const element = document.querySelector(selector);
+      return element ? getComputedStyle(element)[property] : null;
+    };
+    const external = document.querySelector("a[href^='https:']");
+    return {
+      centred: style("#GStory div.calign", "textAlign"),
+      face: style("#GStory div.calign", "fontFamily"),
+      bold: style("#GStory span.bold.ital", "fontWeight"),
+      italic: style("#GStory span.bold.ital", "fontStyle"),
+      linkHref: external ? external.getAttribute("href") : null,
+      linkTitle: external ? external.getAttribute("title") : null,
+      linkColour: external ? getComputedStyle(external).color : null,
+      linkDecoration: external ? getComputedStyle(external).textDecorationLine : null,
+      items: document.querySelectorAll("#GStory ul > li").length,
+      code: document.querySelector("#GNote #note") ? document.querySelector("#GNote #note").textContent : null,
+    };
+  });
+  expect(styles.centred === "center", `centred paragraph: ${styles.centred}`);
+  expect(/Times New Roman/.test(styles.face || ""), `paragraph face: ${styles.face}`);
+  expect(styles.bold === "700" && styles.italic === "italic", `effects: ${styles.bold} ${styles.italic}`);
+  expect(styles.linkHref === "https://example.com/?q=1&r=2", `link address: ${styles.linkHref}`);
+  expect(styles.linkTitle === "An \u00e9xample", `link title: ${styles.linkTitle}`);
+  expect(styles.linkColour === "rgb(0, 128, 0)", `link colour: ${styles.linkColour}`);
+  expect(styles.linkDecoration === "none", `link decoration: ${styles.linkDecoration}`);
+  expect(styles.items === 2, `list items: ${styles.items}`);
+  expect(styles.code === "code & more", `code block: ${styles.code}`);
+
+  // The object stands where the page's layout puts it, which may be off the
+  // small test viewport: the link is followed as a script click.
+  await Promise.all([page.waitForURL(/second\.html$/),
+    page.evaluate(() => document.querySelector("a[href='second.html']").click())]);
+  await page.waitForLoadState("load");
+  const back = await page.$("a[href='index.html']");
+  expect(back !== null, "the second page links back");
+  await page.close();
+  return errors;
+}
+
+async function main() {
+  if (!librariesDir || !qeltool) fail("--libraries and --qeltool are required");
+  if (!fs.existsSync(chromiumPath)) fail(`Chromium is needed at ${chromiumPath} (Debian package chromium)`);
+  const site = fs.mkdtempSync(path.join(os.tmpdir(), "qel-text-"));
+  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true,
+    args: ["--allow-file-access-from-files"] });
+  const failures = [];
+  try {
+    const context = await browser.newContext();
+    const htmlDir = publish(site, "html", []);
+    const errors = [];
+    errors.push(...await checkIndex(context, htmlDir));
+    for (const name of fs.readdirSync(htmlDir).filter((n) => n.endsWith(".html"))) {
+      const r = await open(context, path.join(htmlDir, name));
+      await r.page.waitForTimeout(200);
+      errors.push(...r.errors.map((e) => `${name}: ${e}`));
+      await r.page.close();
+    }
+    const svgDir = publish(site, "svg", ["--svg"]);
+    for (const name of fs.readdirSync(svgDir).filter((n) => n.endsWith(".svg"))) {
+      const r = await open(context, path.join(svgDir, name));
+      await r.page.waitForTimeout(200);
+      errors.push(...r.errors.map((e) => `svg/${name}: ${e}`));
+      await r.page.close();
+    }
+    if (errors.length) failures.push(...errors);
+  } catch (e) {
+    failures.push(e.message);
+  } finally {
+    await browser.close();
+    fs.rmSync(site, { recursive: true, force: true });
+  }
+  if (failures.length) {
+    for (const f of failures) console.log(`FAIL ${f}`);
+    process.exit(1);
+  }
+  console.log("ok   published rich text");
+}
+
+main().catch((e) => {
+  console.error(e.stack || String(e));
+  process.exit(1);
+});
