@@ -18,6 +18,13 @@ constexpr uint64_t kAlphaTailPixels = 4;
 // Deflate gives at most this many bytes for each byte of compressed data (a
 // 258-byte copy coded in two bits).
 constexpr uint64_t kMaxInflateRatio = 1032;
+// Small pictures (the pictures publishing makes of page objects, buttons,
+// icons) are written with deflate level 3 and no row filters: the library's
+// default level and adaptive filters take several times as long on them for
+// files about a tenth smaller. Larger pictures keep the defaults, where
+// filters pay off.
+constexpr int64_t kQuickPictureMaxPixels = 128 * 128;
+constexpr int kQuickDeflateLevel = 3;
 
 // Whether a file of `fileBytes` bytes could hold, compressed, the rows of the
 // picture its header declares; counted without filter bytes and padding, so
@@ -257,6 +264,10 @@ BOOL CImagePNG::WritePng(FILE* file, const PngLayout& layout) {
         return FALSE;
     }
     png_init_io(png, file);
+    if (int64_t(m_width) * int64_t(m_height) <= kQuickPictureMaxPixels) {
+        png_set_compression_level(png, kQuickDeflateLevel);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    }
     png_set_IHDR(png, info, png_uint_32(m_width), png_uint_32(m_height), layout.bitDepth,
                  layout.colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);

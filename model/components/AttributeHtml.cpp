@@ -38,6 +38,7 @@ int CQELAttribute::WriteCSS(FILE* file) {
 int CQELAttribute::WriteCSSList(FILE* file, DWORD, DWORD, CQELScene* page) {
     if (!page)
         return 0;
+    CQELScene::QueryIndexScope indexScope(page);
     for (int i = 0; i < GetCount(); ++i) {
         CQELAttribute* shading = GetAt(i);
         if (!shading)

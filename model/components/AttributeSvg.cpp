@@ -190,6 +190,7 @@ int CQELAttribute::WriteSVGDefList(FILE* file, const char* publishFolder, DWORD,
                                    CQELScene* page) {
     if (!page)
         return 0;
+    CQELScene::QueryIndexScope indexScope(page);
     for (int i = 0; i < GetCount(); ++i) {
         CQELAttribute* shading = GetAt(i);
         if (!shading)

@@ -7,6 +7,7 @@
 #include "model/core/TextHelpers.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
+#include "model/page/SceneCandidates.h"
 #include "model/publish/GeometryHTMLArgs.h"
 #include "model/publish/OutputPaths.h"
 #include "model/publish/OutputText.h"
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -357,7 +359,17 @@ bool IsCodeOutsideScript(const CQELGeometry* geometry) {
 
 int WriteGeometryInitList(FILE* file, const char* data, int value, DWORD outputFlags,
                           CQELScene* page) {
-    for (int index = 1; index < CQELGeometry::GetCount(); ++index) {
+    // Only the page's own geometries can pass the page's question, unless a
+    // behaviour or action names others.
+    std::vector<int> indices;
+    if (!page || !ListOwnGeometryIndices(*page, indices)) {
+        indices.clear();
+        for (int index = 1; index < CQELGeometry::GetCount(); ++index)
+            indices.push_back(index);
+    }
+    for (const int index : indices) {
+        if (index < 1 || index >= CQELGeometry::GetCount())
+            continue;
         CQELGeometry* geometry = CQELGeometry::GetAt(index);
         if (!geometry || IsCodeOutsideScript(geometry))
             continue;

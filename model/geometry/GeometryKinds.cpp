@@ -11,6 +11,8 @@
 #include "model/geometry/rectangle/Rect.h"
 #include "platform/base/CObject.h"
 
+#include <array>
+#include <bit>
 #include <map>
 
 namespace {
@@ -18,6 +20,25 @@ namespace {
 std::map<int32_t, GeometryKindEntry>& KindTable() {
     static std::map<int32_t, GeometryKindEntry> table;
     return table;
+}
+
+// Kind numbers are single bits: the writers ask for a kind's entry in their
+// inner loops, so the entries of single-bit kinds are also reachable by the
+// bit's position. The map's nodes stay where they are until erased.
+std::array<const GeometryKindEntry*, 32>& BitKinds() {
+    static std::array<const GeometryKindEntry*, 32> entries{};
+    return entries;
+}
+
+bool IsSingleBitKind(int32_t kind) {
+    return kind > 0 && std::has_single_bit(uint32_t(kind));
+}
+
+void StoreKind(const GeometryKindEntry& entry) {
+    auto& stored = KindTable()[entry.kind];
+    stored = entry;
+    if (IsSingleBitKind(entry.kind))
+        BitKinds()[size_t(std::countr_zero(uint32_t(entry.kind)))] = &stored;
 }
 
 GeometryKindEntry KnownKind(int32_t kind, DWORD traits, int32_t readAs = 0) {
@@ -40,8 +61,8 @@ GeometryKindEntry PlainGeometryKind() {
 
 void RegisterGeometryKinds() {
     constexpr DWORD kOwn = kGeometryTraitOwnRecord;
-    std::map<int32_t, GeometryKindEntry>& table = KindTable();
-    table.clear();
+    KindTable().clear();
+    BitKinds().fill(nullptr);
     // Every kind a project file can hold. Kinds whose class is not built yet
     // are known, so that a file holding one fails cleanly instead of being
     // read with the wrong record.
@@ -61,7 +82,7 @@ void RegisterGeometryKinds() {
              KnownKind(CQELGeometry::kKindNavigation, kOwn),
              KnownKind(CQELGeometry::kKindMedia, kOwn),
          })
-        table[entry.kind] = entry;
+        StoreKind(entry);
     // The built shape classes.
     for (const GeometryKindEntry& entry : {
              PlainGeometryKind(),
@@ -74,18 +95,22 @@ void RegisterGeometryKinds() {
              PolygonGeometryKind(),
              TextGeometryKind(),
          })
-        table[entry.kind] = entry;
+        StoreKind(entry);
 }
 
 void RegisterGeometryKind(const GeometryKindEntry& entry) {
-    KindTable()[entry.kind] = entry;
+    StoreKind(entry);
 }
 
 void UnregisterGeometryKind(int32_t kind) {
     KindTable().erase(kind);
+    if (IsSingleBitKind(kind))
+        BitKinds()[size_t(std::countr_zero(uint32_t(kind)))] = nullptr;
 }
 
 const GeometryKindEntry* FindGeometryKind(int32_t kind) {
+    if (IsSingleBitKind(kind))
+        return BitKinds()[size_t(std::countr_zero(uint32_t(kind)))];
     const std::map<int32_t, GeometryKindEntry>& table = KindTable();
     const auto found = table.find(kind);
     return found == table.end() ? nullptr : &found->second;

@@ -13,9 +13,11 @@
 #include "model/core/TextHelpers.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/page/QELScene.h"
+#include "model/page/SceneCandidates.h"
 #include "model/publish/OutputText.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -258,6 +260,18 @@ bool IsListedOn(CQELScene& page, CQELObject* object, DWORD flags) {
     return page.ContainsObject(object, 2) && page.IsObjectScripted(object, flags);
 }
 
+// The registry indices of the objects to ask the page about: those its list
+// holds, as no other object is listed on it, or every object.
+std::vector<int> CandidateObjects(const CQELScene* page) {
+    std::vector<int> indices;
+    if (page && ListHeldObjectIndices(*page, indices))
+        return indices;
+    indices.clear();
+    for (int index = 1; index < CQELObject::GetCount(); ++index)
+        indices.push_back(index);
+    return indices;
+}
+
 bool HasEffectsScript(const CQELScene* page) {
     return !page || (page->GetWriteState() & CQELScene::kWriteMouseEffects) != 0;
 }
@@ -369,7 +383,9 @@ int WriteObjectArrayHeader(FILE* file, const char* dataFolder, DWORD flags, CQEL
     int listCounter = 0;
     int obCounter = 0;
     int runningNumber = 0;
-    for (int index = 1; index < CQELObject::GetCount(); ++index) {
+    for (const int index : CandidateObjects(page)) {
+        if (index < 1 || index >= CQELObject::GetCount())
+            continue;
         CQELObject* object = CQELObject::GetAt(index);
         if (!object)
             continue;
@@ -416,7 +432,9 @@ int WriteObjectDimensions(FILE* file, const char* dataFolder, DWORD flags, CQELS
     if (output.Failed())
         return 0;
     int written = 0;
-    for (int index = 1; index < CQELObject::GetCount(); ++index) {
+    for (const int index : CandidateObjects(page)) {
+        if (index < 1 || index >= CQELObject::GetCount())
+            continue;
         CQELObject* object = CQELObject::GetAt(index);
         if (!object)
             continue;

@@ -10,6 +10,7 @@
 
 #include "model/core/ProjectFormat.h"
 #include "model/core/QELMain.h"
+#include "model/page/SceneQueryIndex.h"
 #include "platform/base/CString.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Color.h"
@@ -279,7 +280,10 @@ public:
     int ChangeObjectOrder(CQELObject* object, int code);
     // Slot 0 of a newly filled page: the default object.
     void SetSlot(int position, CQELObject* object);
-    void SetUsedCount(int count) { m_usedCount = count; }
+    void SetUsedCount(int count) {
+        m_usedCount = count;
+        DropQueryIndex();
+    }
     // Grows or shrinks the list to this many slots.
     void SetSlotCount(int count);
 
@@ -295,6 +299,26 @@ public:
     CQELObject* FindOutermostObject(int side);
 
     // ---- Queries --------------------------------------------------------
+
+    // While a scope is open on a page, its membership questions (the uses,
+    // ContainsObject, IsGeometryScripted) answer from an index of its list,
+    // built at the first question and dropped whenever the list changes.
+    // Writers open one around the loops that ask about every object,
+    // geometry and component of the project. Scopes nest; a null page is
+    // allowed.
+    class QueryIndexScope {
+    public:
+        explicit QueryIndexScope(CQELScene* page);
+        ~QueryIndexScope();
+        QueryIndexScope(const QueryIndexScope&) = delete;
+        QueryIndexScope& operator=(const QueryIndexScope&) = delete;
+
+    private:
+        CQELScene* m_page;
+    };
+    // On by default; off, the questions walk the list even inside a scope
+    // (tests compare both answers).
+    static void EnableQueryIndex(bool enabled);
 
     BOOL UsesAttribute(const CQELAttribute* shading) const;
     BOOL UsesEvent(const CQELEvent* behaviour) const;
@@ -510,6 +534,10 @@ public:
 private:
     // Makes the page current when another page is.
     void MapIfNotCurrent();
+    // The index while a query scope is open and the list has no empty or
+    // stale entry; null otherwise.
+    const SceneQueryIndex* QueryIndex() const;
+    void DropQueryIndex() { m_queryIndex.Clear(); }
     // Each frame's page drawn off-screen into its cell of the target size.
     void DrawFrames(CDC* dc);
 
@@ -518,6 +546,8 @@ private:
     int32_t m_slotCount = kInitialSlots;
     int32_t m_usedCount = 0;
     CPtrArray m_drawSort; // the view's sorted drawing
+    int32_t m_queryScopes = 0;
+    mutable SceneQueryIndex m_queryIndex;
     int32_t m_currentObject = 0;
     int32_t m_linkHitCursor = 0;
     int32_t m_storageIndex = 0;

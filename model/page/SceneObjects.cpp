@@ -55,10 +55,12 @@ void CQELScene::SetSlotCount(int count) {
         AfxThrowInvalidArgException();
     m_objects.SetSize(count);
     m_slotCount = count;
+    DropQueryIndex();
 }
 
 void CQELScene::SetSlot(int position, CQELObject* object) {
     m_objects.SetAt(position, object);
+    DropQueryIndex();
 }
 
 int CQELScene::AddObject(CQELObject* object) {
@@ -70,6 +72,7 @@ int CQELScene::AddObject(CQELObject* object) {
             SetSlotCount(m_slotCount + kSlotGrowth);
         m_objects[m_usedCount - 1] = object;
         m_currentObject = m_usedCount - 1;
+        DropQueryIndex();
     }
     CQELGeometry* geometry = object->GetGeometry();
     if (IsContainer(geometry) && g_addDepth <= kMaxGroupClimb) {
@@ -87,6 +90,7 @@ int CQELScene::AddObject(CQELObject* object) {
 int CQELScene::RemoveObject(CQELObject* object) {
     if (m_usedCount <= 0)
         return m_usedCount;
+    DropQueryIndex();
     int next = 1;
     for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
         auto* listed = static_cast<CQELObject*>(m_objects[i]);
@@ -108,6 +112,14 @@ int CQELScene::RemoveObject(CQELObject* object) {
 BOOL CQELScene::ContainsObject(CQELObject* object, int mode) {
     if (!object || m_usedCount > m_objects.GetSize())
         return FALSE;
+    // Only an object on the list or inside a listed container can be found;
+    // the walk below decides for those.
+    if (const SceneQueryIndex* index = QueryIndex()) {
+        if (mode == 1 && !index->listed.contains(object))
+            return FALSE;
+        if ((mode == 0 || mode == 2) && !index->held.contains(object))
+            return FALSE;
+    }
 
     CArray<CQELObject*, CQELObject*> candidates;
     if (mode == 4) {

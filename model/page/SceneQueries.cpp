@@ -3,6 +3,7 @@
 // data, how many image files publishing makes for it, and the extent of its
 // content in each layout.
 #include "model/page/QELScene.h"
+#include "model/page/SceneCandidates.h"
 
 #include "imaging/Image.h"
 #include "model/components/QELAction.h"
@@ -11,7 +12,9 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 
+#include <algorithm>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -97,7 +100,154 @@ GroupClimb ClimbGroups(CQELObject* object, DWORD flags, int maxSteps) {
     return climb;
 }
 
+// Every object inside the container, members of members included; each
+// container is walked once, so that a group holding itself ends the walk.
+void AddHeldMembers(const CQELGeometry* container, std::unordered_set<const CQELObject*>& held) {
+    std::unordered_set<const CQELGeometry*> walked;
+    std::vector<const CQELGeometry*> pending{container};
+    while (!pending.empty()) {
+        const CQELGeometry* geometry = pending.back();
+        pending.pop_back();
+        if (!walked.insert(geometry).second)
+            continue;
+        geometry->ForEachMember([&](CQELObject* member) {
+            if (!member)
+                return;
+            held.insert(member);
+            if (const CQELGeometry* inner = member->GetGeometry())
+                pending.push_back(inner);
+        });
+    }
+}
+
+bool g_queryIndexEnabled = true;
+
 } // namespace
+
+// ---- Query index --------------------------------------------------------------
+
+void SceneQueryIndex::Clear() {
+    built = false;
+    usable = false;
+    listed.clear();
+    held.clear();
+    geometries.clear();
+    shadings.clear();
+    behaviours.clear();
+    actions.clear();
+    sounds.clear();
+    anyBehaviourOrAction = false;
+}
+
+CQELScene::QueryIndexScope::QueryIndexScope(CQELScene* page) : m_page(page) {
+    if (m_page)
+        ++m_page->m_queryScopes;
+}
+
+CQELScene::QueryIndexScope::~QueryIndexScope() {
+    if (m_page && --m_page->m_queryScopes == 0)
+        m_page->DropQueryIndex();
+}
+
+void CQELScene::EnableQueryIndex(bool enabled) {
+    g_queryIndexEnabled = enabled;
+}
+
+const SceneQueryIndex* CQELScene::QueryIndex() const {
+    if (m_queryScopes <= 0 || !g_queryIndexEnabled)
+        return nullptr;
+    SceneQueryIndex& index = m_queryIndex;
+    if (!index.built) {
+        index.Clear();
+        index.built = true;
+        if (m_usedCount > m_objects.GetSize())
+            return nullptr;
+        for (int i = 1; i < m_usedCount; ++i) {
+            auto* object = static_cast<const CQELObject*>(m_objects[i]);
+            const int registryIndex = object ? object->GetRegistryIndex() : 0;
+            if (registryIndex < 1 || registryIndex >= CQELObject::GetCount()) {
+                index.Clear();
+                index.built = true;
+                return nullptr;
+            }
+            index.listed.insert(object);
+            index.held.insert(object);
+            const CQELGeometry* geometry = object->GetGeometry();
+            if (IsContainer(geometry))
+                AddHeldMembers(geometry, index.held);
+            index.geometries.insert(geometry);
+            index.shadings.insert(object->GetAttribute());
+            if (const CQELAction* action = object->GetAction())
+                index.shadings.insert(action->GetAttribute());
+            index.behaviours.insert(object->GetEvent());
+            index.actions.insert(object->GetAction());
+            index.sounds.insert(object->GetSound());
+            if (object->GetEvent() || object->GetAction())
+                index.anyBehaviourOrAction = true;
+        }
+        index.usable = true;
+    }
+    return index.usable ? &index : nullptr;
+}
+
+namespace {
+
+// The listed objects, or false at an empty or stale entry.
+bool ListedObjects(const CQELScene& page, std::vector<CQELObject*>& objects) {
+    for (int position = 1; position < page.GetUsedCount(); ++position) {
+        int at = position;
+        CQELObject* object = page.GetObjectAt(at);
+        const int registryIndex = object ? object->GetRegistryIndex() : 0;
+        if (registryIndex < 1 || registryIndex >= CQELObject::GetCount() ||
+            CQELObject::GetAt(registryIndex) != object)
+            return false;
+        objects.push_back(object);
+    }
+    return true;
+}
+
+template <typename Element>
+bool SortedRegistryIndices(const std::unordered_set<const Element*>& elements,
+                           std::vector<int>& indices) {
+    indices.clear();
+    for (const Element* element : elements) {
+        if (!element)
+            continue;
+        const int index = element->GetRegistryIndex();
+        if (index < 0 || index >= Element::GetCount() || Element::GetAt(index) != element)
+            return false;
+        indices.push_back(index);
+    }
+    std::sort(indices.begin(), indices.end());
+    return true;
+}
+
+} // namespace
+
+bool ListHeldObjectIndices(const CQELScene& page, std::vector<int>& indices) {
+    std::vector<CQELObject*> listed;
+    if (!g_queryIndexEnabled || !ListedObjects(page, listed))
+        return false;
+    std::unordered_set<const CQELObject*> held(listed.begin(), listed.end());
+    for (const CQELObject* object : listed) {
+        if (IsContainer(object->GetGeometry()))
+            AddHeldMembers(object->GetGeometry(), held);
+    }
+    return SortedRegistryIndices(held, indices);
+}
+
+bool ListOwnGeometryIndices(const CQELScene& page, std::vector<int>& indices) {
+    std::vector<CQELObject*> listed;
+    if (!g_queryIndexEnabled || !ListedObjects(page, listed))
+        return false;
+    std::unordered_set<const CQELGeometry*> geometries;
+    for (const CQELObject* object : listed) {
+        if (object->GetEvent() || object->GetAction())
+            return false;
+        geometries.insert(object->GetGeometry());
+    }
+    return SortedRegistryIndices(geometries, indices);
+}
 
 bool CQELScene::IsPlacedCode(const CQELGeometry* geometry) {
     return IsPlacedCodeText(geometry);
@@ -106,6 +256,8 @@ bool CQELScene::IsPlacedCode(const CQELGeometry* geometry) {
 // ---- Component and geometry uses ----------------------------------------------
 
 BOOL CQELScene::UsesAttribute(const CQELAttribute* shading) const {
+    if (const SceneQueryIndex* index = QueryIndex())
+        return index->shadings.contains(shading) ? TRUE : FALSE;
     for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
         auto* object = static_cast<const CQELObject*>(m_objects[i]);
         if (!object)
@@ -119,6 +271,8 @@ BOOL CQELScene::UsesAttribute(const CQELAttribute* shading) const {
 }
 
 BOOL CQELScene::UsesEvent(const CQELEvent* behaviour) const {
+    if (const SceneQueryIndex* index = QueryIndex())
+        return index->behaviours.contains(behaviour) ? TRUE : FALSE;
     for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
         auto* object = static_cast<const CQELObject*>(m_objects[i]);
         if (object && object->GetEvent() == behaviour)
@@ -128,6 +282,8 @@ BOOL CQELScene::UsesEvent(const CQELEvent* behaviour) const {
 }
 
 BOOL CQELScene::UsesAction(const CQELAction* action) const {
+    if (const SceneQueryIndex* index = QueryIndex())
+        return index->actions.contains(action) ? TRUE : FALSE;
     for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
         auto* object = static_cast<const CQELObject*>(m_objects[i]);
         if (object && object->GetAction() == action)
@@ -137,6 +293,8 @@ BOOL CQELScene::UsesAction(const CQELAction* action) const {
 }
 
 BOOL CQELScene::UsesSound(const CQELSound* sound) const {
+    if (const SceneQueryIndex* index = QueryIndex())
+        return index->sounds.contains(sound) ? TRUE : FALSE;
     for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
         auto* object = static_cast<const CQELObject*>(m_objects[i]);
         if (object && object->GetSound() == sound)
@@ -149,6 +307,10 @@ BOOL CQELScene::UsesGeometry(const CQELGeometry* geometry) const {
     const SceneContentHooks& hooks = GetSceneContentHooks();
     const bool formElement = IsKind(geometry, CQELGeometry::kKindForm) &&
                              geometry->GetKindCode() == kFormTypeElement && hooks.getFormElementId;
+    if (!formElement) {
+        if (const SceneQueryIndex* index = QueryIndex())
+            return index->geometries.contains(geometry) ? TRUE : FALSE;
+    }
     const int elementId = formElement ? hooks.getFormElementId(geometry) : 0;
     for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
         auto* object = static_cast<const CQELObject*>(m_objects[i]);
@@ -296,6 +458,12 @@ BOOL CQELScene::IsObjectScripted(CQELObject* object, DWORD flags) {
 }
 
 BOOL CQELScene::IsGeometryScripted(const CQELGeometry* geometry, DWORD flags) {
+    // Only a listed object's own geometry, or one that a behaviour or action
+    // names, can be scripted.
+    if (const SceneQueryIndex* index = QueryIndex()) {
+        if (!index->anyBehaviourOrAction && !index->geometries.contains(geometry))
+            return FALSE;
+    }
     for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
         auto* object = static_cast<CQELObject*>(m_objects[i]);
         if (!object)

@@ -50,6 +50,9 @@ bool WriteVersionLine(FILE* file) {
 
 BOOL CQELMain::WriteJSData(FILE* file, const char* outputFolder, DWORD optionWord,
                            DWORD outputFlags, CQELScene* page) {
+    // The lists below ask the page about every object, geometry and
+    // component of the project.
+    CQELScene::QueryIndexScope indexScope(page);
     if (!WriteVersionLine(file) || !PutLineBreak(file))
         return FALSE;
     if (!WriteObjectArrayHeader(file, outputFolder, outputFlags, page) || !PutLineBreak(file))
@@ -59,6 +62,7 @@ BOOL CQELMain::WriteJSData(FILE* file, const char* outputFolder, DWORD optionWor
 
 BOOL CQELMain::WriteJSDataIfNeeded(FILE* file, const char* outputFolder, DWORD optionWord,
                                    DWORD outputFlags, CQELScene* page) {
+    CQELScene::QueryIndexScope indexScope(page);
     const bool effectsPage = (outputFlags & kPageKindHtmlPlain) && page &&
                              (page->GetWriteState() & CQELScene::kWriteMouseEffects);
     if (outputFlags & (kPageKindHtmlScripted | kPageKindSvgMask) || effectsPage) {

@@ -40,6 +40,7 @@ void COutputFileSink::BeginRun() {
     m_running = true;
     m_stopped = false;
     m_files.clear();
+    m_paths.clear();
     m_log.clear();
 }
 
@@ -55,10 +56,8 @@ int COutputFileSink::AddOutputFile(const char* localPath, DWORD kind, DWORD subK
         m_log.emplace_back("warning: filepath is null");
         return 1;
     }
-    for (const OutputFile& file : m_files) {
-        if (file.path == localPath)
-            return 1;
-    }
+    if (!m_paths.insert(localPath).second)
+        return 1;
     OutputFile file;
     file.path = localPath;
     file.kind = kind;

@@ -11,6 +11,8 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 class COutputFileSink {
@@ -60,5 +62,7 @@ private:
     bool m_running = false;
     bool m_stopped = false;
     std::vector<OutputFile> m_files;
+    // The paths in m_files, so that a file handed over again is found at once.
+    std::unordered_set<std::string> m_paths;
     std::vector<CString> m_log;
 };

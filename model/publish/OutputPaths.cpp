@@ -5,7 +5,7 @@
 bool IsUnderPublishFolder(const char* path, const char* publishFolder) {
     if (!path || !*path || !publishFolder || !*publishFolder)
         return false;
-    return IsPathUnder(path, publishFolder) && !IsPathUnder(publishFolder, path);
+    return IsPathStrictlyUnder(path, publishFolder);
 }
 
 bool MakePublishFilePath(const char* publishFolder, const char* fileName, CString& path) {

@@ -266,23 +266,41 @@ CString RelativePath(const char* fromFolder, const char* toFile) {
     return relative;
 }
 
-bool IsPathUnder(const char* path, const char* folder) {
+namespace {
+
+// -1 when a name cannot be resolved, else whether the path's components
+// start with the folder's; `extra` tells how many more the path has.
+int ResolvedPrefix(const char* path, const char* folder, size_t& extra) {
     std::string nativePath = ToNativePath(path);
     std::string nativeFolder = ToNativePath(folder);
     if (nativePath.empty() || nativeFolder.empty())
-        return false;
+        return -1;
     std::vector<std::string> pathComponents;
     std::vector<std::string> folderComponents;
     if (!ResolveNativePath(nativePath, pathComponents) ||
         !ResolveNativePath(nativeFolder, folderComponents))
-        return false;
+        return -1;
     if (pathComponents.size() < folderComponents.size())
-        return false;
+        return 0;
     for (size_t i = 0; i < folderComponents.size(); ++i) {
         if (pathComponents[i] != folderComponents[i])
-            return false;
+            return 0;
     }
-    return true;
+    extra = pathComponents.size() - folderComponents.size();
+    return 1;
+}
+
+} // namespace
+
+bool IsPathUnder(const char* path, const char* folder) {
+    size_t extra = 0;
+    return ResolvedPrefix(path, folder, extra) == 1;
+}
+
+bool IsPathStrictlyUnder(const char* path, const char* folder) {
+    // Each side's components start with the other's only when they are equal.
+    size_t extra = 0;
+    return ResolvedPrefix(path, folder, extra) == 1 && extra > 0;
 }
 
 CString MakeSafeFileComponent(const char* name) {

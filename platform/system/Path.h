@@ -40,6 +40,10 @@ CString RelativePath(const char* fromFolder, const char* toFile);
 // exist are followed. A path through a broken link, or one that cannot be
 // mapped to a file-system name, is not inside.
 bool IsPathUnder(const char* path, const char* folder);
+// Whether `path` lies inside `folder` and is not the folder itself: the
+// same as IsPathUnder(path, folder) && !IsPathUnder(folder, path), with each
+// name resolved once.
+bool IsPathStrictlyUnder(const char* path, const char* folder);
 
 // A single file-name component made from any name: separators, ':', '*', '?',
 // '"', '<', '>', '|' and control characters become '_', and an empty name,

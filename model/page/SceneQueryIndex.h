@@ -1,0 +1,40 @@
+// What a page's object list holds, gathered in one walk of the list so that
+// the page writers' questions about the whole project's objects, geometries
+// and components ("does this page use it?") need not walk the list each
+// time. The page builds it while a query scope is open and drops it when its
+// list changes; the answers are those of the walks they replace.
+#pragma once
+
+#include <unordered_set>
+
+class CQELAction;
+class CQELAttribute;
+class CQELEvent;
+class CQELGeometry;
+class CQELObject;
+class CQELSound;
+
+struct SceneQueryIndex {
+    // Built for the list as it stands.
+    bool built = false;
+    // False when the list holds an empty or stale entry: the walks clean
+    // those up as they meet them, so they answer instead.
+    bool usable = false;
+    // The listed objects themselves.
+    std::unordered_set<const CQELObject*> listed;
+    // The listed objects and every object inside a listed group or table,
+    // however deep: no other object can be held by the list.
+    std::unordered_set<const CQELObject*> held;
+    // The listed objects' geometries, shadings (their actions' included),
+    // behaviours, actions and sounds; null stands for an object without one.
+    std::unordered_set<const CQELGeometry*> geometries;
+    std::unordered_set<const CQELAttribute*> shadings;
+    std::unordered_set<const CQELEvent*> behaviours;
+    std::unordered_set<const CQELAction*> actions;
+    std::unordered_set<const CQELSound*> sounds;
+    // A listed object has a behaviour or an action, which may refer to any
+    // geometry.
+    bool anyBehaviourOrAction = false;
+
+    void Clear();
+};
