@@ -6,6 +6,7 @@
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
 #include "model/components/QELSound.h"
+#include "model/content/form/Form.h"
 #include "model/content/text/Text.h"
 #include "model/core/ScreenBitmap.h"
 #include "model/geometry/GeometryKinds.h"
@@ -73,4 +74,6 @@ void InitializeModel() {
     InstallObjectHtmlWriters();
     InstallScenePageWriters();
     InstallTextContentHooks();
+    // Form controls and form elements.
+    InstallFormContentHooks();
 }

@@ -3,6 +3,7 @@
 // kind that gets its class, adds itself to the tables below.
 #include "model/project/ModelSetup.h"
 #include "model/components/QELAnchor.h"
+#include "model/content/form/Form.h"
 #include "model/content/text/Text.h"
 #include "model/core/QELMain.h"
 #include "model/geometry/GeometryKinds.h"
@@ -102,6 +103,19 @@ TEST_F(ModelSetupTest, EveryBuiltHookIsInstalled) {
     EXPECT_NE(content.setText, nullptr);
     EXPECT_NE(content.setPlacement, nullptr);
     EXPECT_NE(content.writeRawText, nullptr);
+    // Form controls and form elements.
+    EXPECT_NE(content.getFormElementId, nullptr);
+    EXPECT_NE(content.writeFormCSS, nullptr);
+    EXPECT_NE(services.getFormSubtype, nullptr);
+    EXPECT_NE(services.getFormId, nullptr);
+    EXPECT_NE(services.getFormControlKind, nullptr);
+    EXPECT_NE(services.drawFormPreview, nullptr);
+    EXPECT_NE(writers.findFormHolder, nullptr);
+    const GeometryKindEntry* form = FindGeometryKind(CQELGeometry::kKindForm);
+    ASSERT_NE(form, nullptr);
+    EXPECT_NE(form->subtype, nullptr);
+    EXPECT_NE(form->countUses, nullptr);
+    EXPECT_NE(form->copy, nullptr);
 }
 
 // Every kind code a project file holds is known, with its traits; the built
@@ -128,7 +142,7 @@ TEST_F(ModelSetupTest, EveryKindIsInTheTableAndEveryBuiltKindCanBeRead) {
         {CQELGeometry::kKindOldText1, kOwn, CQELGeometry::kKindText, nullptr},
         {CQELGeometry::kKindPlain, 0, 0, RUNTIME_CLASS(CQELGeometry)},
         {CQELGeometry::kKindOldText2, kOwn, CQELGeometry::kKindText, nullptr},
-        {CQELGeometry::kKindForm, kOwn, 0, nullptr},
+        {CQELGeometry::kKindForm, kOwn, 0, RUNTIME_CLASS(CQELForm)},
         {CQELGeometry::kKindNavigation, kOwn, 0, nullptr},
         {CQELGeometry::kKindMedia, kOwn, 0, RUNTIME_CLASS(CQELImport)},
     };
