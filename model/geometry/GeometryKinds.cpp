@@ -1,6 +1,7 @@
 #include "model/geometry/GeometryKinds.h"
 
 #include "model/content/form/Form.h"
+#include "model/content/navigation/Navigation.h"
 #include "model/content/text/Text.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/ellipse/Ellipse.h"
@@ -75,6 +76,7 @@ void RegisterGeometryKinds() {
              PolygonGeometryKind(),
              TextGeometryKind(),
              FormGeometryKind(),
+             NavigationGeometryKind(),
          })
         table[entry.kind] = entry;
 }

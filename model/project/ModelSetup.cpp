@@ -7,6 +7,7 @@
 #include "model/components/QELEvent.h"
 #include "model/components/QELSound.h"
 #include "model/content/form/Form.h"
+#include "model/content/navigation/Navigation.h"
 #include "model/content/text/Text.h"
 #include "model/core/ScreenBitmap.h"
 #include "model/geometry/GeometryKinds.h"
@@ -76,4 +77,6 @@ void InitializeModel() {
     InstallTextContentHooks();
     // Form controls and form elements.
     InstallFormContentHooks();
+    // Navigation bars.
+    InstallNavigationHooks();
 }

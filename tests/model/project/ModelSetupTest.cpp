@@ -4,6 +4,7 @@
 #include "model/project/ModelSetup.h"
 #include "model/components/QELAnchor.h"
 #include "model/content/form/Form.h"
+#include "model/content/navigation/Navigation.h"
 #include "model/content/text/Text.h"
 #include "model/core/QELMain.h"
 #include "model/geometry/GeometryKinds.h"
@@ -111,6 +112,8 @@ TEST_F(ModelSetupTest, EveryBuiltHookIsInstalled) {
     EXPECT_NE(services.getFormControlKind, nullptr);
     EXPECT_NE(services.drawFormPreview, nullptr);
     EXPECT_NE(writers.findFormHolder, nullptr);
+    // Navigation bars.
+    EXPECT_NE(services.drawNavigation, nullptr);
     const GeometryKindEntry* form = FindGeometryKind(CQELGeometry::kKindForm);
     ASSERT_NE(form, nullptr);
     EXPECT_NE(form->subtype, nullptr);
@@ -143,7 +146,7 @@ TEST_F(ModelSetupTest, EveryKindIsInTheTableAndEveryBuiltKindCanBeRead) {
         {CQELGeometry::kKindPlain, 0, 0, RUNTIME_CLASS(CQELGeometry)},
         {CQELGeometry::kKindOldText2, kOwn, CQELGeometry::kKindText, nullptr},
         {CQELGeometry::kKindForm, kOwn, 0, RUNTIME_CLASS(CQELForm)},
-        {CQELGeometry::kKindNavigation, kOwn, 0, nullptr},
+        {CQELGeometry::kKindNavigation, kOwn, 0, RUNTIME_CLASS(CQELNavigation)},
         {CQELGeometry::kKindMedia, kOwn, 0, RUNTIME_CLASS(CQELImport)},
     };
     for (const Kind& expected : kKinds) {
