@@ -278,3 +278,28 @@ TEST_F(FormHtmlTest, FormCSSIsEmptyWithASingleFormElement) {
     new CQELFormButton(CQELFormButton::kButton, element->GetElementId());
     EXPECT_EQ(WriteCSS(), "");
 }
+
+TEST_F(FormHtmlTest, APlainFormIsPublishedAsAPictureAndAnEllipse) {
+    auto* form = new CQELForm;
+    form->SetName("old");
+    form->SetSize(40, 20);
+    form->SetStrokeColor(RGB(1, 2, 3));
+    form->SetStrokeWidth(2);
+    CQELObject* object = Place(form);
+    EXPECT_EQ(Write(*form, object), "<img name=\"Gold\"  alt=\"\" border = \"0\"  width=\"100px\" "
+                                    "height=\"30px\">");
+    OutputCapture stream;
+    CPublishContext context(stream.Release(), "/site/", "", "", 0, 0, 0);
+    CGeometryHTMLArgs args(object, RECT{0, 0, 40, 20}, 40, 20, "px", "px", 0, "", nullptr);
+    EXPECT_EQ(form->WriteSVG(&context, args), 1);
+    std::fflush(context.GetPageFile());
+    EXPECT_EQ(stream.Text(), "<ellipse id=\"Gold\" cx=\"0\" cy=\"0\" rx=\"20.00\" ry=\"10.00\"  "
+                             "style=\"stroke:rgb(  1,  2,  3);stroke-width:2\" />\n");
+    // Controls write no SVG.
+    auto* control = new CQELFormButton(CQELFormButton::kButton, 1);
+    OutputCapture other;
+    CPublishContext controlContext(other.Release(), "/site/", "", "", 0, 0, 0);
+    EXPECT_EQ(control->WriteSVG(&controlContext, args), 1);
+    std::fflush(controlContext.GetPageFile());
+    EXPECT_EQ(other.Text(), "");
+}
