@@ -106,6 +106,14 @@ inline constexpr int kTextTitlePixelsFrom = 222;
 inline constexpr int kTextStreamFormatFrom = 223;
 inline constexpr int kTextPlacementFrom = 225;
 
+// ---- Version gates: the form record --------------------------------------------------
+
+// From this version the item lists and form code text of a form are in the
+// geometry trailer, not in the form record.
+inline constexpr int kFormListsInTrailerFrom = 225;
+// The form record's extension length before its end marker.
+inline constexpr int kFormExtensionFrom = 225;
+
 // ---- Version gates: the object record ----------------------------------------------
 
 inline constexpr int kObjectBehaviourWordFrom = 14;

@@ -1,5 +1,7 @@
 #include "model/geometry/GeometryKinds.h"
 
+#include "model/content/form/Form.h"
+#include "model/content/navigation/Navigation.h"
 #include "model/content/text/Text.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/ellipse/Ellipse.h"
@@ -94,6 +96,8 @@ void RegisterGeometryKinds() {
              ImportGeometryKind(),
              PolygonGeometryKind(),
              TextGeometryKind(),
+             FormGeometryKind(),
+             NavigationGeometryKind(),
          })
         StoreKind(entry);
 }

@@ -6,6 +6,8 @@
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
 #include "model/components/QELSound.h"
+#include "model/content/form/Form.h"
+#include "model/content/navigation/Navigation.h"
 #include "model/content/text/Text.h"
 #include "model/core/ScreenBitmap.h"
 #include "model/geometry/GeometryKinds.h"
@@ -73,4 +75,8 @@ void InitializeModel() {
     InstallObjectHtmlWriters();
     InstallScenePageWriters();
     InstallTextContentHooks();
+    // Form controls and form elements.
+    InstallFormContentHooks();
+    // Navigation bars.
+    InstallNavigationHooks();
 }

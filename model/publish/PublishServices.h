@@ -17,6 +17,8 @@ class CQELExportProfiles;
 inline constexpr DWORD kOutputKindPage = 0;
 inline constexpr DWORD kOutputKindImage = 8;
 inline constexpr DWORD kOutputKindPlainGeometry = 1024;
+// The picture of an image form control.
+inline constexpr DWORD kOutputKindForm = 0x2000;
 inline constexpr DWORD kOutputKindSound = 0x10000;
 inline constexpr DWORD kOutputKindMedia = 0x20000; // also script and style files
 // Sub-folder code of the style files of split output.

@@ -4,6 +4,7 @@
 #pragma once
 
 class CQELEllipse;
+class CQELForm;
 class CQELGeometry;
 class CQELGroup;
 class CQELRect;
@@ -20,3 +21,4 @@ void DumpEllipseFields(JsonWriter& json, const CQELEllipse& ellipse);
 // The kinds' own fields.
 void DumpPolygonFields(JsonWriter& json, const CQELPolygon& polygon);
 void DumpTextFields(JsonWriter& json, const CQELText& text);
+void DumpFormFields(JsonWriter& json, const CQELForm& form);

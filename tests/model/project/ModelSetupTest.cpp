@@ -3,6 +3,8 @@
 // kind that gets its class, adds itself to the tables below.
 #include "model/project/ModelSetup.h"
 #include "model/components/QELAnchor.h"
+#include "model/content/form/Form.h"
+#include "model/content/navigation/Navigation.h"
 #include "model/content/text/Text.h"
 #include "model/core/QELMain.h"
 #include "model/geometry/GeometryKinds.h"
@@ -109,6 +111,21 @@ TEST_F(ModelSetupTest, EveryBuiltHookIsInstalled) {
     EXPECT_NE(styles.getTextFlags, nullptr);
     EXPECT_NE(styles.getFontFace, nullptr);
     EXPECT_NE(styles.getAlignName, nullptr);
+    // Form controls and form elements.
+    EXPECT_NE(content.getFormElementId, nullptr);
+    EXPECT_NE(content.writeFormCSS, nullptr);
+    EXPECT_NE(services.getFormSubtype, nullptr);
+    EXPECT_NE(services.getFormId, nullptr);
+    EXPECT_NE(services.getFormControlKind, nullptr);
+    EXPECT_NE(services.drawFormPreview, nullptr);
+    EXPECT_NE(writers.findFormHolder, nullptr);
+    // Navigation bars.
+    EXPECT_NE(services.drawNavigation, nullptr);
+    const GeometryKindEntry* form = FindGeometryKind(CQELGeometry::kKindForm);
+    ASSERT_NE(form, nullptr);
+    EXPECT_NE(form->subtype, nullptr);
+    EXPECT_NE(form->countUses, nullptr);
+    EXPECT_NE(form->copy, nullptr);
 }
 
 // Every kind code a project file holds is known, with its traits; the built
@@ -135,8 +152,8 @@ TEST_F(ModelSetupTest, EveryKindIsInTheTableAndEveryBuiltKindCanBeRead) {
         {CQELGeometry::kKindOldText1, kOwn, CQELGeometry::kKindText, nullptr},
         {CQELGeometry::kKindPlain, 0, 0, RUNTIME_CLASS(CQELGeometry)},
         {CQELGeometry::kKindOldText2, kOwn, CQELGeometry::kKindText, nullptr},
-        {CQELGeometry::kKindForm, kOwn, 0, nullptr},
-        {CQELGeometry::kKindNavigation, kOwn, 0, nullptr},
+        {CQELGeometry::kKindForm, kOwn, 0, RUNTIME_CLASS(CQELForm)},
+        {CQELGeometry::kKindNavigation, kOwn, 0, RUNTIME_CLASS(CQELNavigation)},
         {CQELGeometry::kKindMedia, kOwn, 0, RUNTIME_CLASS(CQELImport)},
     };
     for (const Kind& expected : kKinds) {
