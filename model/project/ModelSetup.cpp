@@ -73,4 +73,6 @@ void InitializeModel() {
     InstallObjectHtmlWriters();
     InstallScenePageWriters();
     InstallTextContentHooks();
+    // Texts draw and fit their boxes through the object's shape services.
+    InstallTextDrawServices();
 }

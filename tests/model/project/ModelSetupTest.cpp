@@ -102,6 +102,9 @@ TEST_F(ModelSetupTest, EveryBuiltHookIsInstalled) {
     EXPECT_NE(content.setText, nullptr);
     EXPECT_NE(content.setPlacement, nullptr);
     EXPECT_NE(content.writeRawText, nullptr);
+    // Texts draw in the page renderer and fit their boxes.
+    EXPECT_NE(GetObjectShapeServices().drawText, nullptr);
+    EXPECT_NE(GetObjectShapeServices().fitTextToBox, nullptr);
 }
 
 // Every kind code a project file holds is known, with its traits; the built
