@@ -102,6 +102,9 @@ bool CQELText::MeasureText(CDC* dc, bool italic, SIZE& size) {
 }
 
 void CQELText::UpdateFontMetrics(CDC* dc, int minWidth) {
+    CDC screen;
+    if (!dc && screen.CreateCompatibleDC(nullptr))
+        dc = &screen;
     if (!dc)
         return;
     const int height =
@@ -331,6 +334,15 @@ void InstallTextDrawServices() {
         if (dc->GetClipBox(&clip) == NULLREGION)
             return;
         text->DrawContent(object, dc, box, clip, nullptr, nullptr, false);
+    };
+    services.drawTitleMask = [](CQELGeometry* geometry, CQELObject* object, CDC* dc,
+                                const RECT& box) {
+        auto* text = dynamic_cast<CQELText*>(geometry);
+        if (!text || !dc)
+            return;
+        const COLORREF oldColour = dc->SetTextColor(RGB(255, 255, 255));
+        text->DrawContent(object, dc, box, box, nullptr, nullptr, false);
+        dc->SetTextColor(oldColour);
     };
     services.fitTextToBox = [](CQELGeometry* geometry, CDC* dc, const RECT& box) {
         if (auto* text = dynamic_cast<CQELText*>(geometry))

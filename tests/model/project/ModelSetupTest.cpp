@@ -105,6 +105,7 @@ TEST_F(ModelSetupTest, EveryBuiltHookIsInstalled) {
     // Texts draw in the page renderer and fit their boxes.
     EXPECT_NE(GetObjectShapeServices().drawText, nullptr);
     EXPECT_NE(GetObjectShapeServices().fitTextToBox, nullptr);
+    EXPECT_NE(GetObjectShapeServices().drawTitleMask, nullptr);
 }
 
 // Every kind code a project file holds is known, with its traits; the built
