@@ -279,8 +279,15 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
             const bool open = geometry->IsOpen() != FALSE;
             const POINT* p = points.data();
             if (road == Road::Title) {
-                // Title texts are drawn by their text class, which this build
-                // does not have: the mask stays empty.
+                // The text class draws the title white into the mask,
+                // stretched to the box. A supersampled mask is not reduced
+                // for titles, so only the unscaled road draws one.
+                const auto drawTitleMask = GetObjectShapeServices().drawTitleMask;
+                if (drawTitleMask && scale == 1) {
+                    const RECT scaledBox = {LONG(box.left * sx), LONG(box.top * sy),
+                                            LONG(box.right * sx), LONG(box.bottom * sy)};
+                    drawTitleMask(geometry, this, &memory, scaledBox);
+                }
             } else if (kind == CQELGeometry::kKindEllipse) {
                 if (count >= 2 && kinds[0] != kPartialEllipseFlag) {
                     memory.Ellipse(p[0].x, p[0].y, p[1].x, p[1].y);

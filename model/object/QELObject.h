@@ -868,6 +868,10 @@ struct ObjectShapeServices {
     COLORREF (*getTableGridColor)(const CQELGeometry* table) = nullptr;
     // A text into the box, with an argument record whose texts are empty.
     void (*drawText)(CQELGeometry* text, CQELObject* object, CDC* dc, const RECT& box) = nullptr;
+    // A title drawn white into the effects renderer's mask, stretched to
+    // the box.
+    void (*drawTitleMask)(CQELGeometry* text, CQELObject* object, CDC* dc,
+                          const RECT& box) = nullptr;
     void (*drawNavigation)(CQELGeometry* bar, CDC* dc) = nullptr;
     // A form control's own preview into the two boxes.
     void (*drawFormPreview)(CQELGeometry* form, CQELObject* object, CDC* dc, const RECT& box,

@@ -79,4 +79,6 @@ void InitializeModel() {
     InstallFormContentHooks();
     // Navigation bars.
     InstallNavigationHooks();
+    // Texts draw and fit their boxes through the object's shape services.
+    InstallTextDrawServices();
 }

@@ -26,7 +26,7 @@ constexpr unsigned kChangeNewLine = 0x9000;
 constexpr int kSingleLineHeight = 15;
 
 // Hands the collected run to the run sink and the drawing pass.
-int DrawRun(CQELText& text, bool endsLine, bool counted) {
+int DrawCollectedRun(CQELText& text, bool endsLine, bool counted) {
     RichTextEngine& engine = RichText();
     if (engine.RunSink && (text.GetOutPos() > 0 || endsLine))
         engine.RunSink(engine.LineBuffer.data(), text.GetOutPos(), endsLine);
@@ -39,7 +39,7 @@ int DrawPendingBreaks(CQELText& text) {
     RichTextEngine& engine = RichText();
     while (engine.PendingBreaks > 0) {
         --engine.PendingBreaks;
-        if (DrawRun(text, true, true) == 1)
+        if (DrawCollectedRun(text, true, true) == 1)
             return 1;
     }
     engine.ParagraphBreakPending = 0;
@@ -263,6 +263,7 @@ int CQELText::DrawRichText(CDC* dc, const RECT& box, const RECT& clipBox) {
     ResetCursor();
 
     int result = 0;
+    bool stoppedAtBottom = false;
     for (;;) {
         const char c = NextChar();
         if (!c) {
@@ -276,7 +277,7 @@ int CQELText::DrawRichText(CDC* dc, const RECT& box, const RECT& clipBox) {
         } else if (c == '\r' || c == '\n') {
             step = 0;
         } else if (c == '\\' || c == '{' || c == '}') {
-            DrawRun(*this, false, true);
+            DrawCollectedRun(*this, false, true);
             if (c == '\\') {
                 step = ReadControlWord();
                 if (step == 0 && engine.ParagraphBreakPending)
@@ -301,7 +302,7 @@ int CQELText::DrawRichText(CDC* dc, const RECT& box, const RECT& clipBox) {
                     std::snprintf(prefix, sizeof prefix, "%c  ", char(0x95));
                 ++engine.ListItemCount;
                 PutString(prefix);
-                DrawRun(*this, false, false);
+                DrawCollectedRun(*this, false, false);
             }
             if (!bottomReached) {
                 if (engine.EscapeState == RichTextEngine::kEscapeHex)
@@ -316,6 +317,7 @@ int CQELText::DrawRichText(CDC* dc, const RECT& box, const RECT& clipBox) {
         engine.SpecialPending = 0;
         if (bottomReached) {
             result = 1;
+            stoppedAtBottom = true;
             break;
         }
         if (step < 0) {
@@ -323,15 +325,17 @@ int CQELText::DrawRichText(CDC* dc, const RECT& box, const RECT& clipBox) {
             break;
         }
         if (m_outPos > kDrawingFlushShare * RichTextEngine::kFlushThreshold)
-            DrawRun(*this, true, true);
+            DrawCollectedRun(*this, true, true);
     }
-    DrawRun(*this, true, true);
+    DrawCollectedRun(*this, true, true);
     EndRichTextDrawing(*this);
     engine.LineBuffer.clear();
     engine.LineBuffer.shrink_to_fit();
     engine.FontTable.clear();
     engine.FontCount = 0;
-    if (result < 0)
+    // A drawing that stopped at the bottom of the clip box leaves its
+    // groups open; that is no fault of the text.
+    if (result < 0 || stoppedAtBottom)
         return result;
     if (engine.GroupDepth < 0)
         return -1;

@@ -296,6 +296,35 @@ public:
     // With the cursor on '<': true when a link tag was read and written.
     bool WriteLinkTag(CPublishContext* context, CQELObject* object);
     void CloseRichTextElements(CPublishContext* context);
+    // ---- Layout, drawing and SVG (TextDraw.cpp, TextSvg.cpp, richtext/) ----------
+
+    // Size of the text in the font selected in dc: the widest line and the
+    // sum of the line heights, plus the italic overhang; true.
+    bool MeasureText(CDC* dc, bool italic, SIZE& size);
+    // Sets the title's or counter's box from its font.
+    void UpdateFontMetrics(CDC* dc, int minWidth);
+    // The font width and height that stretch the text to r.
+    SIZE GetTextScale(const RECT& r) const;
+    SIZE MeasureScaledTitle(CDC* dc, RECT& r);
+    int DrawTitle(CDC* dc, RECT& r, const SIZE* fixedSize, CDC* secondDC);
+    int DrawCode(CDC* dc, RECT& r);
+    // Lays out and draws the collected run; 1 when drawing stopped at the
+    // bottom of the clip rectangle.
+    int DrawRun(bool endParagraph, bool count);
+    // Makes the font of the reader's current font row for the line bitmaps.
+    void ApplyRunFont();
+    // Draws or measures the text by kind into box, clipped by clipBox.
+    int DrawContent(CQELObject* object, CDC* dc, const RECT& box, const RECT& clipBox,
+                    const SIZE* fixedSize, CDC* secondDC, bool measuring);
+    RECT LayoutText(CDC* dc, RECT& box, int mode) override;
+    int WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args) override;
+    int WriteSVGText(CPublishContext* context, CQELObject* object);
+    int OpenTSpan(CPublishContext* context);
+    int WriteSVGPlainText(CPublishContext* context, CQELObject* object);
+    int WriteSVGOutline(CPublishContext* context, CQELObject* object);
+    // Fills the path geometry with the outline of a title; true when done.
+    static bool MakeOutlinePath(CQELText* text, CQELGeometry* path, double scaleX, double scaleY);
+    void PutSVGFontStyle(CPublishContext* context);
 
 private:
     // Takes the placement of an old Generic Code text from its name.
@@ -338,3 +367,5 @@ void InstallTextCssServices();
 GeometryKindEntry TextGeometryKind();
 // The page's header code and content hooks that texts provide.
 void InstallTextContentHooks();
+// The drawing and box fitting of texts in the object's shape services.
+void InstallTextDrawServices();

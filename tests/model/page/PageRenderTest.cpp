@@ -5,6 +5,7 @@
 #include "imaging/ImageImpl.h"
 #include "model/ModelTestSupport.h"
 #include "model/components/QELAttribute.h"
+#include "model/content/text/Text.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/ellipse/Ellipse.h"
 #include "model/geometry/group/Group.h"
@@ -399,4 +400,24 @@ TEST_F(PageRenderTest, ToolRefusesBadArgumentsAndMissingPages) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(RunTool(c.arguments), c.status) << c.arguments;
+}
+
+// Texts draw in the page renderer: a rich text with styled runs that wraps
+// in its box, and a title stretched to its box.
+TEST_F(PageRenderTest, TextsMatchTheirGoldenPicture) {
+    auto* rich = new CQELText(CQELText::kKindRichText);
+    rich->SetFlags(0);
+    rich->SetText("{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red0\\green0\\blue200;}"
+                  "\\f0\\fs20 Rich \\b text\\b0  on a \\cf1 page\\cf0  that wraps\\par next}");
+    rich->SetBoxFromRect(RECT{0, 0, 120, 50});
+    Place(rich, 70, 35, nullptr, 0);
+    auto* title = new CQELText(CQELText::kKindTitle);
+    title->SetFontFace("Arial");
+    title->SetFontSize(20);
+    title->SetTextColor(RGB(150, 20, 20));
+    title->SetText("Title");
+    Place(title, 80, 90, nullptr, 0);
+    RenderTarget target(kPageWidth, kPageHeight);
+    Render(false, target);
+    EXPECT_TRUE(MatchesGolden(target, "texts-plain.png", kTolerance));
 }

@@ -126,6 +126,10 @@ TEST_F(ModelSetupTest, EveryBuiltHookIsInstalled) {
     EXPECT_NE(form->subtype, nullptr);
     EXPECT_NE(form->countUses, nullptr);
     EXPECT_NE(form->copy, nullptr);
+    // Texts draw in the page renderer and fit their boxes.
+    EXPECT_NE(GetObjectShapeServices().drawText, nullptr);
+    EXPECT_NE(GetObjectShapeServices().fitTextToBox, nullptr);
+    EXPECT_NE(GetObjectShapeServices().drawTitleMask, nullptr);
 }
 
 // Every kind code a project file holds is known, with its traits; the built

@@ -216,7 +216,9 @@ TEST_F(RtfReaderTest, DrawingModeRunsLinksAndBraces) {
     RichText().RunSink = &CollectRun;
     CDC dc;
     ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
-    const RECT box = {0, 0, 200, 100};
+    // Tall enough for every line in the reader's first font (72 points):
+    // drawing stops at the bottom of the clip box.
+    const RECT box = {0, 0, 200, 1000};
     struct Case {
         const char* what;
         std::string rtf;

@@ -1,0 +1,308 @@
+// SVG of text objects: rich text as tspans that follow the line records of
+// the last layout, titles and counters as plain tspan lines, and titles as
+// outlines (an SVG path, or the points of a path geometry).
+#include "model/components/QELAttribute.h"
+#include "model/content/FontStyle.h"
+#include "model/content/richtext/RichTextState.h"
+#include "model/content/text/Text.h"
+#include "model/geometry/path/Path.h"
+#include "model/object/QELObject.h"
+#include "model/publish/GeometryHTMLArgs.h"
+#include "model/publish/PublishContext.h"
+#include "platform/base/NumberFormat.h"
+#include "platform/gdi/Mfc.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr unsigned kChangeNewLine = 0x8000;
+constexpr unsigned kChangeFirstLine = 0x8080;
+constexpr unsigned kChangePlainFirstLine = 0xC080;
+constexpr double kPlainBaselineShare = 0.86;
+constexpr double kPlainLineStep = 1.097;
+constexpr double kOutlineScale = 10.0;
+constexpr double kOutlineWidening = 1.1;
+constexpr int kAlignRightCode = 2;
+constexpr int kAlignCentreCode = 3;
+
+void PrintRect(FILE* file, const RECT& box) {
+    std::fprintf(file, "<rect x=\"%dpx\" y=\"%dpx\" width=\"%d\" height=\"%d\"", int(box.left),
+                 int(box.top), int(box.right - box.left), int(box.bottom - box.top));
+}
+
+void PrintStroke(FILE* file, const CQELGeometry& geometry, const char* fill) {
+    const COLORREF stroke = geometry.GetStrokeColor();
+    std::fprintf(file, " style=\"%sstroke:rgb(%3d,%3d,%3d);stroke-width:%d\" />\n", fill,
+                 GetRValue(stroke), GetGValue(stroke), GetBValue(stroke),
+                 int(geometry.GetStrokeWidth()));
+}
+
+// The title drawn into a path on a memory device context; false when the
+// drawing left no points.
+bool TitleOutline(CQELText& text, CQELObject* object, const RECT& box, std::vector<POINT>& points,
+                  std::vector<BYTE>& types) {
+    CDC dc;
+    if (!dc.CreateCompatibleDC(nullptr))
+        return false;
+    dc.BeginPath();
+    text.DrawContent(object, &dc, box, box, nullptr, nullptr, false);
+    dc.EndPath();
+    int count = dc.GetPath(nullptr, nullptr, 0);
+    if (count <= 0)
+        return false;
+    points.resize(size_t(count));
+    types.resize(size_t(count));
+    const int fetched = dc.GetPath(points.data(), types.data(), count);
+    if (fetched <= 0)
+        return false;
+    points.resize(size_t(fetched));
+    types.resize(size_t(fetched));
+    return true;
+}
+
+} // namespace
+
+int CQELText::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args) {
+    CQELObject* object = nullptr;
+    args.Get(&object, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    return WriteSVGText(context, object);
+}
+
+int CQELText::WriteSVGText(CPublishContext* context, CQELObject* object) {
+    FILE* file = context ? context->GetCurrentFile() : nullptr;
+    if (!file)
+        return 1;
+    RichTextEngine& engine = RichText();
+    PlainStyle = BaseStyle;
+    PlainStyle.ClearEffects();
+    engine.Publishing = 1;
+    engine.SVGOutput = 1;
+    CurrentStyle.alignment = CFontStyle::kAlignLeft;
+    engine.WriterFlags = 0;
+    engine.StyleChanges = kChangeFirstLine;
+    engine.LineIndex = 0;
+    engine.CharCount = 0;
+    engine.LinkState = 0;
+    engine.ListItemCount = 0;
+    engine.LinkBuffer.clear();
+    ResetCursor();
+
+    const RECT box = GetBoundRect();
+    const bool shaded = object && object->GetAttribute();
+    const bool inFlow = object && object->IsInFlow();
+    const int strokeWidth = GetStrokeWidth();
+    switch (m_textKind) {
+    case kKindRichText:
+        if (shaded || strokeWidth) {
+            PrintRect(file, box);
+            if (strokeWidth)
+                PrintStroke(file, *this, "");
+            else
+                std::fputs("/>\n", file);
+        }
+        if (inFlow) {
+            WriteRichText(context);
+        } else {
+            std::fprintf(file, "<text %s id=\"G%s\"  class=\"dfltt\" x=\"%dpx\" y=\"%dpx\" >",
+                         (m_flags & kFlagBlankEntities) ? "xml:space='preserve'" : "", GetName(),
+                         int(box.left), int(box.top));
+            WriteRichText(context);
+            std::fputs("</text>\n", file);
+        }
+        break;
+    case kKindGenericCode:
+    case kKindSVGCode:
+        PrintRect(file, box);
+        PrintStroke(file, *this, "");
+        if (inFlow) {
+            WriteRawText(context);
+        } else {
+            std::fprintf(file, "<g transform=\"translate(%dpx,%dpx)\">\n", int(box.left),
+                         int(box.top));
+            WriteRawText(context);
+            std::fputs("\n</g>\n", file);
+        }
+        break;
+    case kKindCounter:
+    case kKindTitle:
+        if (strokeWidth) {
+            PrintRect(file, box);
+            PrintStroke(file, *this, "fill:none;");
+        }
+        if (inFlow) {
+            WriteSVGPlainText(context, object);
+        } else if (object && object->NeedsHighRender()) {
+            WriteSVGOutline(context, object);
+        } else {
+            std::fprintf(file, "<text id=\"G%s\" x=\"%dpx\" y=\"%dpx\" ", GetName(), int(box.left),
+                         int(box.top));
+            WriteSVGPlainText(context, object);
+            std::fputs("</text>\n", file);
+        }
+        break;
+    default:
+        break;
+    }
+    engine.LinkBuffer.clear();
+    engine.Publishing = 0;
+    engine.SVGOutput = 0;
+    return 1;
+}
+
+int CQELText::WriteSVGPlainText(CPublishContext* context, CQELObject* object) {
+    RichTextEngine& engine = RichText();
+    FILE* file = context ? context->GetCurrentFile() : nullptr;
+    if (!file)
+        return 0;
+    engine.OutFile = file;
+    ResetCursor();
+    engine.LineBuffer.assign(RichTextEngine::kLineBufferSize, '\0');
+    m_outPos = 0;
+
+    CurrentStyle.bold = (m_effects & kEffectBold) ? 1 : 0;
+    CurrentStyle.italic = (m_effects & kEffectItalic) ? 1 : 0;
+    CurrentStyle.underline = (m_effects & kEffectUnderline) ? 1 : 0;
+    CurrentStyle.strikeOut = (m_effects & kEffectStrikeOut) ? 1 : 0;
+    CurrentStyle.color = int32_t(m_textColor);
+    CurrentStyle.SetFace(m_faceName ? m_faceName : "");
+    CurrentStyle.pitchAndFamily = GetPitchAndFamily();
+    CurrentStyle.size = m_fontSize;
+    // An empty plain face makes the family always written.
+    PlainStyle.face[0] = '\0';
+    PlainStyle.color = object && object->GetAttribute() ? int32_t(m_textColor) : -1;
+
+    const RECT box = GetBoundRect();
+    const int alignCode = int(m_alignWord & 0xFFFF);
+    int x = box.left;
+    if (alignCode == kAlignRightCode) {
+        x = box.right;
+        CurrentStyle.alignment = CFontStyle::kAlignRight;
+    } else if (alignCode == kAlignCentreCode) {
+        x = box.left + (box.right - box.left) / 2;
+        CurrentStyle.alignment = CFontStyle::kAlignCentre;
+    } else {
+        CurrentStyle.alignment = CFontStyle::kAlignLeft;
+    }
+    engine.StyleChanges = kChangePlainFirstLine;
+    engine.LineIndex = 0;
+    engine.CharCount = 0;
+    double y = box.top + kPlainBaselineShare * m_fontSize;
+    m_lines.SetSize(1);
+    // The plain lines break at carriage returns, never by character count.
+    m_lines[0] = ecLineCtrl{INT_MAX, int(y), x};
+
+    PutSVGFontStyle(context);
+    FlushLine();
+    PutString(">");
+    OpenTSpan(context);
+    const bool angleEntities = (m_flags & kFlagAngleEntities) != 0;
+    for (const char* p = m_text; p && p < m_text + m_length; ++p) {
+        if (m_outPos >= int(0.8 * RichTextEngine::kFlushThreshold))
+            FlushLine();
+        const char c = *p;
+        if (c == '\0')
+            break;
+        if (c == '\r') {
+            y += kPlainLineStep * m_fontSize;
+            ++engine.LineIndex;
+            m_lines.SetSize(engine.LineIndex + 1);
+            m_lines[engine.LineIndex] = ecLineCtrl{INT_MAX, int(y), x};
+            engine.StyleChanges = kChangeNewLine;
+            OpenTSpan(context);
+        } else if (c == '\n') {
+            continue;
+        } else if (angleEntities && c == '&') {
+            PutString("&amp;");
+        } else if (angleEntities && c == '<') {
+            PutString("&#0060;");
+        } else if (angleEntities && c == '>') {
+            PutString("&#0062;");
+        } else {
+            const char one[2] = {c, '\0'};
+            PutString(one);
+        }
+        ++engine.CharCount;
+    }
+    CloseTSpan(context);
+    FlushLine();
+    engine.LineBuffer.clear();
+    engine.LineBuffer.shrink_to_fit();
+    return 0;
+}
+
+int CQELText::WriteSVGOutline(CPublishContext* context, CQELObject* object) {
+    FILE* file = context ? context->GetCurrentFile() : nullptr;
+    if (!file)
+        return 0;
+    RECT box = GetBoundRect();
+    box.left = LONG(box.left * kOutlineScale);
+    box.top = LONG(box.top * kOutlineScale);
+    box.right = LONG(box.right * kOutlineScale);
+    box.bottom = LONG(box.bottom * kOutlineScale);
+    box.right = LONG(box.right * kOutlineWidening);
+    std::vector<POINT> points;
+    std::vector<BYTE> types;
+    if (!TitleOutline(*this, object, box, points, types))
+        return 0;
+    CString fill;
+    if (object && !object->GetAttribute())
+        fill.Format("fill:rgb(%3d,%3d,%3d);", GetRValue(m_textColor), GetGValue(m_textColor),
+                    GetBValue(m_textColor));
+    const COLORREF stroke = GetStrokeColor();
+    std::fprintf(
+        file, "<path id=\"G%s\" style=\"%sstroke:rgb(%3d,%3d,%3d);stroke-width:%d;\" d=\"\n",
+        GetName(), fill.GetString(), GetRValue(stroke), GetGValue(stroke), GetBValue(stroke), 0);
+    ScopedCNumericLocale numbers;
+    const size_t count = points.size();
+    auto coordinate = [&](size_t i) {
+        std::fprintf(file, "%.2f,%.2f ", points[i].x / kOutlineScale, points[i].y / kOutlineScale);
+    };
+    for (size_t i = 0; i < count; ++i) {
+        const BYTE type = types[i] & ~BYTE(PT_CLOSEFIGURE);
+        bool closes = (types[i] & PT_CLOSEFIGURE) != 0;
+        if (type == PT_MOVETO) {
+            std::fputs("M ", file);
+            coordinate(i);
+        } else if (type == PT_LINETO) {
+            std::fputs("L ", file);
+            coordinate(i);
+        } else if (type == PT_BEZIERTO) {
+            if (i + 2 >= count)
+                break;
+            std::fputs("C ", file);
+            coordinate(i);
+            coordinate(i + 1);
+            coordinate(i + 2);
+            i += 2;
+            closes = (types[i] & PT_CLOSEFIGURE) != 0;
+        } else {
+            continue;
+        }
+        if (closes)
+            std::fputs(" z\n\n", file);
+    }
+    std::fputs("\"/>\n", file);
+    return 0;
+}
+
+bool CQELText::MakeOutlinePath(CQELText* text, CQELGeometry* path, double scaleX, double scaleY) {
+    auto* target = dynamic_cast<CQELPath*>(path);
+    if (!text || !target || text->GetTextKind() != kKindTitle)
+        return false;
+    RECT box = text->GetBoundRect();
+    box.left = LONG(box.left * scaleX);
+    box.right = LONG(box.right * scaleX);
+    box.top = LONG(box.top * scaleY);
+    box.bottom = LONG(box.bottom * scaleY);
+    box.right = LONG(box.right * kOutlineWidening);
+    std::vector<POINT> points;
+    std::vector<BYTE> types;
+    if (!TitleOutline(*text, nullptr, box, points, types))
+        return false;
+    target->AppendGdiPath(points.data(), types.data(), int(points.size()));
+    return true;
+}
