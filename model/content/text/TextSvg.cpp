@@ -5,6 +5,7 @@
 #include "model/content/FontStyle.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
+#include "model/core/TextHelpers.h"
 #include "model/geometry/path/Path.h"
 #include "model/object/QELObject.h"
 #include "model/publish/GeometryHTMLArgs.h"
@@ -108,8 +109,8 @@ int CQELText::WriteSVGText(CPublishContext* context, CQELObject* object) {
             WriteRichText(context);
         } else {
             std::fprintf(file, "<text %s id=\"G%s\"  class=\"dfltt\" x=\"%dpx\" y=\"%dpx\" >",
-                         (m_flags & kFlagBlankEntities) ? "xml:space='preserve'" : "", GetName(),
-                         int(box.left), int(box.top));
+                         (m_flags & kFlagBlankEntities) ? "xml:space='preserve'" : "",
+                         EscapeMarkupText(GetName()).GetString(), int(box.left), int(box.top));
             WriteRichText(context);
             std::fputs("</text>\n", file);
         }
@@ -121,8 +122,9 @@ int CQELText::WriteSVGText(CPublishContext* context, CQELObject* object) {
         if (inFlow) {
             WriteRawText(context);
         } else {
-            std::fprintf(file, "<g transform=\"translate(%dpx,%dpx)\">\n", int(box.left),
-                         int(box.top));
+            // Transform lists take plain numbers; a unit makes browsers drop
+            // the whole attribute.
+            std::fprintf(file, "<g transform=\"translate(%d,%d)\">\n", int(box.left), int(box.top));
             WriteRawText(context);
             std::fputs("\n</g>\n", file);
         }
@@ -138,8 +140,8 @@ int CQELText::WriteSVGText(CPublishContext* context, CQELObject* object) {
         } else if (object && object->NeedsHighRender()) {
             WriteSVGOutline(context, object);
         } else {
-            std::fprintf(file, "<text id=\"G%s\" x=\"%dpx\" y=\"%dpx\" ", GetName(), int(box.left),
-                         int(box.top));
+            std::fprintf(file, "<text id=\"G%s\" x=\"%dpx\" y=\"%dpx\" ",
+                         EscapeMarkupText(GetName()).GetString(), int(box.left), int(box.top));
             WriteSVGPlainText(context, object);
             std::fputs("</text>\n", file);
         }
@@ -253,9 +255,10 @@ int CQELText::WriteSVGOutline(CPublishContext* context, CQELObject* object) {
         fill.Format("fill:rgb(%3d,%3d,%3d);", GetRValue(m_textColor), GetGValue(m_textColor),
                     GetBValue(m_textColor));
     const COLORREF stroke = GetStrokeColor();
-    std::fprintf(
-        file, "<path id=\"G%s\" style=\"%sstroke:rgb(%3d,%3d,%3d);stroke-width:%d;\" d=\"\n",
-        GetName(), fill.GetString(), GetRValue(stroke), GetGValue(stroke), GetBValue(stroke), 0);
+    std::fprintf(file,
+                 "<path id=\"G%s\" style=\"%sstroke:rgb(%3d,%3d,%3d);stroke-width:%d;\" d=\"\n",
+                 EscapeMarkupText(GetName()).GetString(), fill.GetString(), GetRValue(stroke),
+                 GetGValue(stroke), GetBValue(stroke), 0);
     ScopedCNumericLocale numbers;
     const size_t count = points.size();
     auto coordinate = [&](size_t i) {
