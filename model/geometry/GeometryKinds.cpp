@@ -1,5 +1,6 @@
 #include "model/geometry/GeometryKinds.h"
 
+#include "model/content/table/Table.h"
 #include "model/content/text/Text.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/ellipse/Ellipse.h"
@@ -73,6 +74,7 @@ void RegisterGeometryKinds() {
              ImportGeometryKind(),
              PolygonGeometryKind(),
              TextGeometryKind(),
+             TableGeometryKind(),
          })
         table[entry.kind] = entry;
 }

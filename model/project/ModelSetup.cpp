@@ -6,6 +6,7 @@
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
 #include "model/components/QELSound.h"
+#include "model/content/table/Table.h"
 #include "model/content/text/Text.h"
 #include "model/core/ScreenBitmap.h"
 #include "model/geometry/GeometryKinds.h"
@@ -73,4 +74,6 @@ void InitializeModel() {
     InstallObjectHtmlWriters();
     InstallScenePageWriters();
     InstallTextContentHooks();
+    // Tables: removal of deleted objects from cells, grid drawing.
+    InstallTableObjectServices();
 }

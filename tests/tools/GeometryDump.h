@@ -7,6 +7,7 @@ class CQELEllipse;
 class CQELGeometry;
 class CQELGroup;
 class CQELRect;
+class CQELTable;
 class CQELPolygon;
 class CQELText;
 class JsonWriter;
@@ -20,3 +21,4 @@ void DumpEllipseFields(JsonWriter& json, const CQELEllipse& ellipse);
 // The kinds' own fields.
 void DumpPolygonFields(JsonWriter& json, const CQELPolygon& polygon);
 void DumpTextFields(JsonWriter& json, const CQELText& text);
+void DumpTableFields(JsonWriter& json, const CQELTable& table);

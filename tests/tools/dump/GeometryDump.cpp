@@ -1,5 +1,6 @@
 #include "tools/GeometryDump.h"
 
+#include "model/content/table/Table.h"
 #include "model/content/text/Text.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/ellipse/Ellipse.h"
@@ -31,6 +32,8 @@ void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry) {
         DumpGroupFields(json, *group);
     if (const auto* text = dynamic_cast<const CQELText*>(&geometry))
         DumpTextFields(json, *text);
+    if (const auto* table = dynamic_cast<const CQELTable*>(&geometry))
+        DumpTableFields(json, *table);
     // The motion list belongs to every kind that has an outline.
     if (geometry.IsMotionOn()) {
         CQELGeometry& motion = const_cast<CQELGeometry&>(geometry);
