@@ -173,6 +173,9 @@ public:
     };
     SizeSums SumColumnWidths() const;
     SizeSums SumRowHeights() const;
+    // Both sums in one walk over the cells, row by row, measuring each cell
+    // once: what the layout runs on every change of a cell.
+    void SumNaturalSizes(SizeSums& columns, SizeSums& rows) const;
     int GetColumnWidth(int column, float* carry) const;
     int GetRowHeight(int row, float* carry) const;
     int GetCellSpanWidth(int index, float* carry) const;

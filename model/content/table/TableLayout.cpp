@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -207,6 +208,54 @@ CQELTable::SizeSums CQELTable::SumRowHeights() const {
     return SumNatural(m_rows, [&](int row) { return GetRowNaturalHeight(row); });
 }
 
+void CQELTable::SumNaturalSizes(SizeSums& columnSums, SizeSums& rowSums) const {
+    const int count = GetCellCount();
+    // Per cell: its natural width and height, measured when first needed.
+    std::vector<int> widths(static_cast<size_t>(count));
+    std::vector<int> heights(static_cast<size_t>(count));
+    std::vector<bool> measured(static_cast<size_t>(count), false);
+    struct Extremes {
+        int maxFixed = 0;
+        int maxAuto = 0;
+        void Take(int size) {
+            if (size < 0)
+                maxFixed = std::max(maxFixed, -size);
+            else
+                maxAuto = std::max(maxAuto, size);
+        }
+        int Natural() const { return maxFixed < maxAuto ? maxAuto : -maxFixed; }
+    };
+    std::vector<Extremes> columns(static_cast<size_t>(std::max(m_columns, 0)),
+                                  Extremes{0, kDefaultCellWidth});
+    std::vector<Extremes> rows(static_cast<size_t>(std::max(m_rows, 0)),
+                               Extremes{0, kDefaultCellHeight});
+    for (int row = 0; row < m_rows; ++row) {
+        for (int column = 0; column < m_columns; ++column) {
+            const int index = column + row * m_columns;
+            if (index >= count)
+                continue;
+            int covering = ResolveMergedCell(index);
+            if (covering < 0 || covering >= count)
+                covering = index;
+            if (!measured[size_t(covering)]) {
+                widths[size_t(covering)] = GetCellNaturalWidth(covering);
+                heights[size_t(covering)] = GetCellNaturalHeight(covering);
+                measured[size_t(covering)] = true;
+            }
+            const SIZE span = m_cells[size_t(covering)].span;
+            columns[size_t(column)].Take(widths[size_t(covering)] /
+                                         (std::max(int(span.cx), 0) + 1));
+            rows[size_t(row)].Take(heights[size_t(covering)] / (std::max(int(span.cy), 0) + 1));
+        }
+    }
+    columnSums = SumNatural(m_columns, [&](int column) {
+        return m_rows == 0 ? kDefaultCellWidth : columns[size_t(column)].Natural();
+    });
+    rowSums = SumNatural(m_rows, [&](int row) {
+        return m_columns == 0 ? kDefaultCellHeight : rows[size_t(row)].Natural();
+    });
+}
+
 int CQELTable::GetColumnWidth(int column, float* carry) const {
     return LaidOutSize(GetColumnNaturalWidth(column), m_columnScale, m_cellPadding, carry);
 }
@@ -254,8 +303,9 @@ void CQELTable::RecalcBounds() {
     s_firstPass = true;
     for (int pass = 0; pass < 2; ++pass) {
         s_metNestedTable = false;
-        const SizeSums columns = SumColumnWidths();
-        const SizeSums rows = SumRowHeights();
+        SizeSums columns;
+        SizeSums rows;
+        SumNaturalSizes(columns, rows);
         width = columns.total + m_columns * e + m;
         height = rows.total + m_rows * e + m;
         const int minWidth = m_columns * (e + kDefaultCellWidth) + m;
