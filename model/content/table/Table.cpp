@@ -142,6 +142,18 @@ CQELObject* CQELTable::SetOwnerObject(CQELObject* owner) {
 
 // ---- Cell queries ---------------------------------------------------------------
 
+const CQELTable::Cell& CQELTable::CellAt(int index) const {
+    if (index < 0 || index >= GetCellCount())
+        AfxThrowInvalidArgException();
+    return m_cells[size_t(index)];
+}
+
+CQELTable::Cell& CQELTable::CellAt(int index) {
+    if (index < 0 || index >= GetCellCount())
+        AfxThrowInvalidArgException();
+    return m_cells[size_t(index)];
+}
+
 CQELObject* CQELTable::GetCellObjectAt(int index) const {
     if (index < 0 || index >= GetCellCount())
         return nullptr;
@@ -195,7 +207,7 @@ int CQELTable::FindCellObject(const CQELObject* object) const {
 }
 
 DWORD CQELTable::GetCellFlags(int index) const {
-    return index < 0 ? m_captionFlags : m_cells.at(size_t(index)).flags;
+    return index < 0 ? m_captionFlags : CellAt(index).flags;
 }
 
 COLORREF CQELTable::GetCellColor(const CQELObject* object) const {
@@ -211,7 +223,7 @@ COLORREF CQELTable::GetGridColour() const {
 }
 
 bool CQELTable::IsMergedCell(int index) const {
-    return (m_cells.at(size_t(index)).flags & kCellCovered) != 0;
+    return (CellAt(index).flags & kCellCovered) != 0;
 }
 
 int CQELTable::ResolveMergedCell(int index) const {

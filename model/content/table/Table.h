@@ -84,7 +84,7 @@ public:
     int GetRows() const { return m_rows; }
     int GetColumns() const { return m_columns; }
     int GetCellCount() const { return int(m_cells.size()); }
-    const Cell& GetCell(int index) const { return m_cells.at(size_t(index)); }
+    const Cell& GetCell(int index) const { return CellAt(index); }
     bool NeedsResolve() const { return m_needsResolve != 0; }
     // The resolved object of the cell; null for an empty or unresolved cell
     // and for an index outside the cells.
@@ -104,9 +104,9 @@ public:
     int GetCurrentCell() const { return m_currentCell; }
     int FindCellObject(const CQELObject* object) const;
     DWORD GetCellFlags(int index) const;
-    void SetCellFlags(int index, DWORD flags) { m_cells.at(size_t(index)).flags = flags; }
-    void SetCellColour(int index, COLORREF colour) { m_cells.at(size_t(index)).colour = colour; }
-    void SetCellSize(int index, SIZE size) { m_cells.at(size_t(index)).size = size; }
+    void SetCellFlags(int index, DWORD flags) { CellAt(index).flags = flags; }
+    void SetCellColour(int index, COLORREF colour) { CellAt(index).colour = colour; }
+    void SetCellSize(int index, SIZE size) { CellAt(index).size = size; }
     // -1 for the caption and objects in no cell; else 0x00BBGGRR.
     COLORREF GetCellColor(const CQELObject* object) const;
     bool IsMergedCell(int index) const;
@@ -218,6 +218,9 @@ public:
     int ReadRecord(CArchive& archive, int version, DWORD saveFlags) override;
 
 private:
+    // A bad index raises the class library's invalid-argument exception.
+    const Cell& CellAt(int index) const;
+    Cell& CellAt(int index);
     // True when the geometry is this table or a table or group around it.
     bool IsEnclosingGeometry(const CQELGeometry* geometry) const;
     // Releases the object of a cell that is dropped from the grid.

@@ -58,7 +58,7 @@ int NestedExtra(int border, int count, int padding, int spacing) {
 // ---- Natural sizes ------------------------------------------------------------------
 
 int CQELTable::GetCellNaturalWidth(int index) const {
-    const Cell& cell = m_cells.at(size_t(index));
+    const Cell& cell = CellAt(index);
     if (cell.flags & kCellCovered)
         return 0;
     const CQELObject* object = GetCellObject(index);
@@ -89,7 +89,7 @@ int CQELTable::GetCellNaturalWidth(int index) const {
 }
 
 int CQELTable::GetCellNaturalHeight(int index) const {
-    const Cell& cell = m_cells.at(size_t(index));
+    const Cell& cell = CellAt(index);
     if (cell.flags & kCellCovered)
         return 0;
     const CQELObject* object = GetCellObject(index);

@@ -5,6 +5,7 @@
 
 #include "model/ModelTestSupport.h"
 #include "model/page/QELScene.h"
+#include "platform/base/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,8 @@ TEST_F(TableTest, CellQueriesAnswerForCellsTheCaptionAndStrangers) {
     EXPECT_EQ(table->GetCellColor(cell), 0x00AA00u);
     EXPECT_EQ(table->GetCellColor(caption), COLORREF(-1));
 
+    EXPECT_THROW(table->GetCellFlags(4), CInvalidArgException);
+    EXPECT_THROW(table->SetCellColour(-2, 0), CInvalidArgException);
     EXPECT_EQ(table->GetCellIndex(1, 1), 3);
     EXPECT_EQ(table->GetCellIndex(5, 5), 3);
     EXPECT_EQ(table->GetCellIndex(-4, 0), 0);
