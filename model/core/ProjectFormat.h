@@ -95,6 +95,10 @@ inline constexpr int kRectCornersFrom = 209;
 inline constexpr int kEllipseAnglesFrom = 211;
 inline constexpr int kEllipseCornersFrom = 218;
 
+// A table record's cells carry their stored size and merge data from this
+// version.
+inline constexpr int kTableCellSizesFrom = 216;
+
 // ---- Version gates: the text record ---------------------------------------------------
 
 inline constexpr int kTextFaceFrom = 48;

@@ -2,6 +2,7 @@
 
 #include "model/content/form/Form.h"
 #include "model/content/navigation/Navigation.h"
+#include "model/content/table/Table.h"
 #include "model/content/text/Text.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/ellipse/Ellipse.h"
@@ -98,6 +99,7 @@ void RegisterGeometryKinds() {
              TextGeometryKind(),
              FormGeometryKind(),
              NavigationGeometryKind(),
+             TableGeometryKind(),
          })
         StoreKind(entry);
 }

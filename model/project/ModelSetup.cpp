@@ -8,6 +8,7 @@
 #include "model/components/QELSound.h"
 #include "model/content/form/Form.h"
 #include "model/content/navigation/Navigation.h"
+#include "model/content/table/Table.h"
 #include "model/content/text/Text.h"
 #include "model/core/ScreenBitmap.h"
 #include "model/geometry/GeometryKinds.h"
@@ -81,4 +82,6 @@ void InitializeModel() {
     InstallNavigationHooks();
     // Texts draw and fit their boxes through the object's shape services.
     InstallTextDrawServices();
+    // Tables: removal of deleted objects from cells, grid drawing.
+    InstallTableObjectServices();
 }

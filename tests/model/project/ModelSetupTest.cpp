@@ -5,6 +5,7 @@
 #include "model/components/QELAnchor.h"
 #include "model/content/form/Form.h"
 #include "model/content/navigation/Navigation.h"
+#include "model/content/table/Table.h"
 #include "model/content/text/Text.h"
 #include "model/core/QELMain.h"
 #include "model/geometry/GeometryKinds.h"
@@ -77,6 +78,11 @@ TEST_F(ModelSetupTest, EveryBuiltHookIsInstalled) {
     EXPECT_NE(services.createGroup, nullptr);
     EXPECT_NE(services.copyMemberRelations, nullptr);
     EXPECT_NE(services.fitOwnerToMembers, nullptr);
+    // The table's part.
+    EXPECT_NE(services.removeObjectFromTables, nullptr);
+    EXPECT_NE(services.drawTable, nullptr);
+    EXPECT_NE(services.getTableGridColor, nullptr);
+    EXPECT_NE(services.getTableFlags, nullptr);
     // The object writers a group calls for its members, and its own picture.
     const GroupMemberWriters& writers = GetGroupMemberWriters();
     EXPECT_NE(writers.writeObjectCSS, nullptr);
@@ -152,7 +158,7 @@ TEST_F(ModelSetupTest, EveryKindIsInTheTableAndEveryBuiltKindCanBeRead) {
         {CQELGeometry::kKindEllipse, kOwn, 0, RUNTIME_CLASS(CQELEllipse)},
         {CQELGeometry::kKindPolygon, kOwn, 0, RUNTIME_CLASS(CQELPolygon)},
         {CQELGeometry::kKindGroup, kOwn | kContainer | kGroup, 0, RUNTIME_CLASS(CQELGroup)},
-        {CQELGeometry::kKindTable, kOwn | kContainer, 0, nullptr},
+        {CQELGeometry::kKindTable, kOwn | kContainer, 0, RUNTIME_CLASS(CQELTable)},
         {CQELGeometry::kKindOldText1, kOwn, CQELGeometry::kKindText, nullptr},
         {CQELGeometry::kKindPlain, 0, 0, RUNTIME_CLASS(CQELGeometry)},
         {CQELGeometry::kKindOldText2, kOwn, CQELGeometry::kKindText, nullptr},

@@ -1,6 +1,7 @@
 #include "tools/GeometryDump.h"
 
 #include "model/content/form/Form.h"
+#include "model/content/table/Table.h"
 #include "model/content/text/Text.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/ellipse/Ellipse.h"
@@ -34,6 +35,8 @@ void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry) {
         DumpTextFields(json, *text);
     if (const auto* form = dynamic_cast<const CQELForm*>(&geometry))
         DumpFormFields(json, *form);
+    if (const auto* table = dynamic_cast<const CQELTable*>(&geometry))
+        DumpTableFields(json, *table);
     // The motion list belongs to every kind that has an outline.
     if (geometry.IsMotionOn()) {
         CQELGeometry& motion = const_cast<CQELGeometry&>(geometry);

@@ -1,0 +1,86 @@
+// Laying out a table, which happens again on every change of a cell: a square
+// grid of shapes with a nested 2 x 2 table in every tenth cell, from 10 x 10
+// to the largest grid of 99 x 99. The complexity line says how the time grows
+// with the number of cells.
+#include "model/content/table/Table.h"
+#include "model/core/QELMain.h"
+#include "model/geometry/QELGeometry.h"
+#include "model/object/QELObject.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+CQELObject* Shape(int width, int height) {
+    auto* object = new CQELObject;
+    auto* geometry = new CQELGeometry;
+    geometry->SetBoundRect(RECT{-width / 2, -height / 2, width - width / 2, height - height / 2});
+    object->SetGeometry(geometry);
+    return object;
+}
+
+CQELObject* NestedTable() {
+    auto* object = new CQELObject;
+    auto* table = new CQELTable;
+    object->SetGeometry(table);
+    for (int i = 0; i < table->GetCellCount(); ++i)
+        table->SetCell(i, Shape(8 + i, 6), false);
+    table->RecalcBounds();
+    return object;
+}
+
+// `fixed` lays the outer table out with stored sizes, which sizes the nested
+// tables from their own columns and rows in a second pass.
+CQELTable* BuildTable(int side, bool fixed) {
+    auto* owner = new CQELObject;
+    auto* table = new CQELTable;
+    owner->SetGeometry(table);
+    table->SetGridSize(side, side, false);
+    if (fixed)
+        table->SetTableFlags(table->GetTableFlags() | CQELTable::kFixedSize);
+    for (int i = 0; i < table->GetCellCount(); ++i)
+        table->SetCell(i, i % 10 == 0 ? NestedTable() : Shape(10 + i % 7, 12 + i % 5), false);
+    return table;
+}
+
+void TableRecalcBounds(benchmark::State& state, bool fixed) {
+    CQELMain::ResetModelForTests();
+    const int side = int(state.range(0));
+    CQELTable* table = BuildTable(side, fixed);
+    for (auto _ : state) {
+        table->RecalcBounds();
+        benchmark::DoNotOptimize(table->GetBoundRect());
+    }
+    state.SetComplexityN(side * side);
+    state.counters["cells"] = side * side;
+    CQELMain::ResetModelForTests();
+}
+
+void TableRecalcBoundsAutomatic(benchmark::State& state) {
+    TableRecalcBounds(state, false);
+}
+
+void TableRecalcBoundsFixed(benchmark::State& state) {
+    TableRecalcBounds(state, true);
+}
+
+} // namespace
+
+BENCHMARK(TableRecalcBoundsAutomatic)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(40)
+    ->Arg(70)
+    ->Arg(99)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(TableRecalcBoundsFixed)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(40)
+    ->Arg(70)
+    ->Arg(99)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,445 @@
+// Table layout: the natural width of every column and height of every row,
+// stretching automatic columns and rows to the size the user asked for, the
+// table box, placing a cell's object in its cell, and the cell under a point.
+// Natural sizes are signed: positive sizes are automatic and may stretch,
+// negative ones are fixed (their absolute value) and never do.
+#include "model/content/table/Table.h"
+
+#include "model/content/text/Text.h"
+#include "model/core/QELMain.h"
+#include "model/object/QELObject.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr int kDefaultCellWidth = 5;
+constexpr int kDefaultCellHeight = 20;
+// Stretched sizes are truncated with this much allowance for float error.
+constexpr double kTruncationAllowance = 0.0001;
+
+// Nested tables are sized from their own sums only in a second pass, once
+// every table's sums of the first pass exist. Layout runs on the
+// user-interface thread only.
+bool s_firstPass = false;
+bool s_metNestedTable = false;
+
+const CQELTable* NestedTable(const CQELObject* object) {
+    const CQELGeometry* geometry = object ? object->GetGeometry() : nullptr;
+    return geometry && geometry->GetKind() == CQELGeometry::kKindTable
+               ? dynamic_cast<const CQELTable*>(geometry)
+               : nullptr;
+}
+
+bool IsTextToFit(const CQELGeometry* geometry) {
+    if (!geometry || geometry->GetKind() != CQELGeometry::kKindText)
+        return false;
+    const int kind = geometry->GetKindCode();
+    return kind == CQELText::kKindRichText || kind == CQELText::kKindGenericCode;
+}
+
+int BorderOne(int border) {
+    return border != 0 ? 1 : 0;
+}
+
+int Truncate(double value) {
+    return int(value + kTruncationAllowance);
+}
+
+// The room a nested table needs besides its columns' (rows') sizes.
+int NestedExtra(int border, int count, int padding, int spacing) {
+    return border + std::max(count, 1) * (BorderOne(border) + 2 * (padding + spacing));
+}
+
+} // namespace
+
+// ---- Natural sizes ------------------------------------------------------------------
+
+int CQELTable::GetCellNaturalWidth(int index) const {
+    const Cell& cell = CellAt(index);
+    if (cell.flags & kCellCovered)
+        return 0;
+    const CQELObject* object = GetCellObject(index);
+    if (!((m_tableFlags | cell.flags) & kFixedSize)) {
+        if (!object)
+            return kDefaultCellWidth;
+        const RECT bounds = object->GetPenBoundRect();
+        const int width = bounds.right - bounds.left;
+        return width != 0 ? width : kDefaultCellWidth;
+    }
+    bool fixed = (cell.flags & kFixedSize) != 0;
+    int width = fixed ? int(cell.size.cx) : kDefaultCellWidth;
+    if (const CQELTable* nested = NestedTable(object)) {
+        s_metNestedTable = true;
+        if (!s_firstPass && !m_needsResolve) {
+            const int nestedWidth = nested->SumColumnWidths().total +
+                                    NestedExtra(nested->m_borderWidth, nested->m_columns,
+                                                nested->m_cellPadding, nested->m_cellSpacing);
+            if (fixed) {
+                width = std::max(width, nestedWidth);
+            } else if (Truncate(m_columnScale * width) < nestedWidth) {
+                fixed = true;
+                width = nestedWidth;
+            }
+        }
+    }
+    return fixed ? -width : width;
+}
+
+int CQELTable::GetCellNaturalHeight(int index) const {
+    const Cell& cell = CellAt(index);
+    if (cell.flags & kCellCovered)
+        return 0;
+    const CQELObject* object = GetCellObject(index);
+    if (!((m_tableFlags | cell.flags) & kFixedSize)) {
+        if (!object)
+            return kDefaultCellHeight;
+        const RECT bounds = object->GetPenBoundRect();
+        const int height = bounds.bottom - bounds.top;
+        return height != 0 ? height : kDefaultCellHeight;
+    }
+    bool fixed = (cell.flags & kFixedSize) != 0;
+    int height = fixed ? int(cell.size.cy) : kDefaultCellHeight;
+    if (const CQELTable* nested = NestedTable(object)) {
+        s_metNestedTable = true;
+        if (!s_firstPass && !m_needsResolve) {
+            int nestedHeight = nested->SumRowHeights().total +
+                               NestedExtra(nested->m_borderWidth, nested->m_rows,
+                                           nested->m_cellPadding, nested->m_cellSpacing);
+            const CQELObject* caption = GetCaptionObject();
+            if (caption && caption->GetGeometry())
+                nestedHeight += BorderOne(m_borderWidth) + caption->GetBoundHeight() +
+                                2 * (m_cellPadding + m_cellSpacing + m_borderWidth);
+            if (fixed) {
+                height = std::max(height, nestedHeight);
+            } else if (Truncate(m_rowScale * height) < nestedHeight) {
+                fixed = true;
+                height = nestedHeight;
+            }
+        }
+    }
+    return fixed ? -height : height;
+}
+
+int CQELTable::GetColumnNaturalWidth(int column) const {
+    if (m_rows == 0)
+        return kDefaultCellWidth;
+    int maxFixed = 0;
+    int maxAuto = kDefaultCellWidth;
+    for (int row = 0; row < m_rows; ++row) {
+        const int index = column + row * m_columns;
+        if (index < 0 || index >= GetCellCount())
+            continue;
+        int covering = ResolveMergedCell(index);
+        if (covering < 0 || covering >= GetCellCount())
+            covering = index;
+        const int extra = std::max(int(m_cells[size_t(covering)].span.cx), 0);
+        const int width = GetCellNaturalWidth(covering) / (extra + 1);
+        if (width < 0)
+            maxFixed = std::max(maxFixed, -width);
+        else
+            maxAuto = std::max(maxAuto, width);
+    }
+    return maxFixed < maxAuto ? maxAuto : -maxFixed;
+}
+
+int CQELTable::GetRowNaturalHeight(int row) const {
+    if (m_columns == 0)
+        return kDefaultCellHeight;
+    int maxFixed = 0;
+    int maxAuto = kDefaultCellHeight;
+    for (int column = 0; column < m_columns; ++column) {
+        const int index = column + row * m_columns;
+        if (index < 0 || index >= GetCellCount())
+            continue;
+        int covering = ResolveMergedCell(index);
+        if (covering < 0 || covering >= GetCellCount())
+            covering = index;
+        const int extra = std::max(int(m_cells[size_t(covering)].span.cy), 0);
+        const int height = GetCellNaturalHeight(covering) / (extra + 1);
+        if (height < 0)
+            maxFixed = std::max(maxFixed, -height);
+        else
+            maxAuto = std::max(maxAuto, height);
+    }
+    return maxFixed < maxAuto ? maxAuto : -maxFixed;
+}
+
+namespace {
+
+template <typename Natural> CQELTable::SizeSums SumNatural(int count, Natural natural) {
+    CQELTable::SizeSums sums;
+    for (int i = 0; i < count; ++i) {
+        const int size = natural(i);
+        sums.total += std::abs(size);
+        if (size > 0) {
+            sums.automatic += size;
+            ++sums.automaticCount;
+        } else {
+            sums.fixed -= size;
+        }
+    }
+    return sums;
+}
+
+// A column's (row's) laid-out size from its natural size: fixed sizes stay,
+// automatic ones stretch by the scale, the fractions running on in the carry.
+int LaidOutSize(int natural, float scale, int padding, float* carry) {
+    if (natural <= 0)
+        return 2 * padding - natural;
+    float size = scale * float(natural);
+    if (!carry)
+        return Truncate(size) + 2 * padding;
+    size += *carry;
+    const int whole = Truncate(size);
+    *carry = size - float(whole);
+    return whole + 2 * padding;
+}
+
+} // namespace
+
+CQELTable::SizeSums CQELTable::SumColumnWidths() const {
+    return SumNatural(m_columns, [&](int column) { return GetColumnNaturalWidth(column); });
+}
+
+CQELTable::SizeSums CQELTable::SumRowHeights() const {
+    return SumNatural(m_rows, [&](int row) { return GetRowNaturalHeight(row); });
+}
+
+void CQELTable::SumNaturalSizes(SizeSums& columnSums, SizeSums& rowSums) const {
+    const int count = GetCellCount();
+    // Per cell: its natural width and height, measured when first needed.
+    std::vector<int> widths(static_cast<size_t>(count));
+    std::vector<int> heights(static_cast<size_t>(count));
+    std::vector<bool> measured(static_cast<size_t>(count), false);
+    struct Extremes {
+        int maxFixed = 0;
+        int maxAuto = 0;
+        void Take(int size) {
+            if (size < 0)
+                maxFixed = std::max(maxFixed, -size);
+            else
+                maxAuto = std::max(maxAuto, size);
+        }
+        int Natural() const { return maxFixed < maxAuto ? maxAuto : -maxFixed; }
+    };
+    std::vector<Extremes> columns(static_cast<size_t>(std::max(m_columns, 0)),
+                                  Extremes{0, kDefaultCellWidth});
+    std::vector<Extremes> rows(static_cast<size_t>(std::max(m_rows, 0)),
+                               Extremes{0, kDefaultCellHeight});
+    for (int row = 0; row < m_rows; ++row) {
+        for (int column = 0; column < m_columns; ++column) {
+            const int index = column + row * m_columns;
+            if (index >= count)
+                continue;
+            int covering = ResolveMergedCell(index);
+            if (covering < 0 || covering >= count)
+                covering = index;
+            if (!measured[size_t(covering)]) {
+                widths[size_t(covering)] = GetCellNaturalWidth(covering);
+                heights[size_t(covering)] = GetCellNaturalHeight(covering);
+                measured[size_t(covering)] = true;
+            }
+            const SIZE span = m_cells[size_t(covering)].span;
+            columns[size_t(column)].Take(widths[size_t(covering)] /
+                                         (std::max(int(span.cx), 0) + 1));
+            rows[size_t(row)].Take(heights[size_t(covering)] / (std::max(int(span.cy), 0) + 1));
+        }
+    }
+    columnSums = SumNatural(m_columns, [&](int column) {
+        return m_rows == 0 ? kDefaultCellWidth : columns[size_t(column)].Natural();
+    });
+    rowSums = SumNatural(m_rows, [&](int row) {
+        return m_columns == 0 ? kDefaultCellHeight : rows[size_t(row)].Natural();
+    });
+}
+
+int CQELTable::GetColumnWidth(int column, float* carry) const {
+    return LaidOutSize(GetColumnNaturalWidth(column), m_columnScale, m_cellPadding, carry);
+}
+
+int CQELTable::GetRowHeight(int row, float* carry) const {
+    return LaidOutSize(GetRowNaturalHeight(row), m_rowScale, m_cellPadding, carry);
+}
+
+int CQELTable::GetCellSpanWidth(int index, float* carry) const {
+    const int covering = ResolveMergedCell(index);
+    if (covering < 0 || covering >= GetCellCount())
+        return 0;
+    const int extra = std::max(int(m_cells[size_t(covering)].span.cx), 0);
+    const int first = GetCellColumn(covering);
+    const int last = std::min(first + extra, m_columns - 1);
+    int width = 0;
+    for (int column = first; column <= last; ++column)
+        width += GetColumnWidth(column, carry);
+    return width + extra * m_cellSpacing;
+}
+
+int CQELTable::GetCellSpanHeight(int index, float* carry) const {
+    const int covering = ResolveMergedCell(index);
+    if (covering < 0 || covering >= GetCellCount())
+        return 0;
+    const int extra = std::max(int(m_cells[size_t(covering)].span.cy), 0);
+    const int first = GetCellRow(covering);
+    const int last = std::min(first + extra, m_rows - 1);
+    int height = 0;
+    for (int row = first; row <= last; ++row)
+        height += GetRowHeight(row, carry);
+    return height + extra * m_cellSpacing;
+}
+
+// ---- The table box ----------------------------------------------------------------------
+
+void CQELTable::RecalcBounds() {
+    const int b = m_borderWidth;
+    const int s = m_cellSpacing;
+    const int p = m_cellPadding;
+    const int e = BorderOne(b) + 2 * p + s;
+    const int m = b + s;
+    int width = 0;
+    int height = 0;
+    s_firstPass = true;
+    for (int pass = 0; pass < 2; ++pass) {
+        s_metNestedTable = false;
+        SizeSums columns;
+        SizeSums rows;
+        SumNaturalSizes(columns, rows);
+        width = columns.total + m_columns * e + m;
+        height = rows.total + m_rows * e + m;
+        const int minWidth = m_columns * (e + kDefaultCellWidth) + m;
+        const int minHeight = m_rows * e + m_rows * kDefaultCellHeight + m;
+        m_requestedWidth = std::max(m_requestedWidth, minWidth);
+        m_requestedHeight = std::max(m_requestedHeight, minHeight);
+        width = std::max(width, minWidth);
+        height = std::max(height, minHeight);
+
+        int band = 0;
+        int captionWidth = 0;
+        const CQELObject* caption = GetCaptionObject();
+        if (caption && caption->GetGeometry()) {
+            const SIZE size = GetCaptionSize();
+            band = 2 * (s + p) + BorderOne(b) + int(size.cy) + 2 * b;
+            height += band;
+            captionWidth = int(size.cx) + 2 * (s + p) + b;
+        }
+        const int target = std::max(captionWidth, m_requestedWidth);
+        if (columns.automatic > 0 && width < target) {
+            width = target;
+            m_columnScale =
+                float(target - m_columns * e - columns.fixed - m) / float(columns.automatic);
+        } else {
+            m_columnScale = 1.0f;
+        }
+        if (rows.automatic > 0 && height < m_requestedHeight) {
+            height = m_requestedHeight;
+            m_rowScale = float(m_requestedHeight - band - m_rows * e - rows.fixed - m) /
+                         float(rows.automatic);
+        } else {
+            m_rowScale = 1.0f;
+        }
+        if (!s_metNestedTable)
+            break;
+        s_firstPass = false;
+    }
+    s_firstPass = false;
+    const int left = -width / 2;
+    const int top = -height / 2;
+    SetBoundRect(RECT{left, top, left + width, top + height});
+}
+
+// ---- Placing a cell's object --------------------------------------------------------------
+
+void CQELTable::PlaceCellObject(int index, double x, double y, double width, double height) {
+    CQELObject* object = GetCellObject(index);
+    CQELGeometry* geometry = object ? object->GetGeometry() : nullptr;
+    if (!geometry)
+        return;
+    object->SetOrigin(0, 0);
+    const DWORD word =
+        index < 0 || index >= GetCellCount() ? m_captionFlags : m_cells[size_t(index)].flags;
+    const bool text = IsTextToFit(geometry);
+    const RECT bounds = object->GetPenBoundRect();
+    double objectWidth = bounds.right - bounds.left;
+    double objectHeight = bounds.bottom - bounds.top;
+    if (!((m_tableFlags | word) & kFixedSize) && !text) {
+        // Keeps its own size.
+    } else if (auto* nested = dynamic_cast<CQELTable*>(geometry);
+               nested && geometry->GetKind() == kKindTable) {
+        nested->SetSize(int(width), int(height));
+        objectWidth = width;
+        objectHeight = height;
+    } else {
+        const double scaleX = objectWidth != 0 ? width / objectWidth : 1.0;
+        const double scaleY = objectHeight != 0 ? height / objectHeight : 1.0;
+        double factorX = 1.0;
+        double factorY = 1.0;
+        if (text) {
+            // Text shrinks per axis to its cell and is never enlarged.
+            factorX = std::min(scaleX, 1.0);
+            factorY = std::min(scaleY, 1.0);
+        } else {
+            const double factor = std::min(scaleX, scaleY);
+            if (factor < 1.0)
+                factorX = factorY = factor;
+        }
+        if (factorX != 1.0 || factorY != 1.0)
+            object->ScaleBy(factorX, factorY);
+        objectWidth *= factorX;
+        objectHeight *= factorY;
+    }
+    const DWORD align = (word & kCellUseTableAlign) ? m_tableFlags : word;
+    const double centreX = (align & kAlignLeft)    ? x + objectWidth / 2
+                           : (align & kAlignRight) ? x + width - objectWidth / 2
+                                                   : x + width / 2;
+    const double centreY = (align & kAlignTop)      ? y + objectHeight / 2
+                           : (align & kAlignBottom) ? y + height - objectHeight / 2
+                                                    : y + height / 2;
+    object->SetViewPosition(centreX * CQELMain::s_viewScaleX + CQELMain::s_viewOffsetX,
+                            centreY * CQELMain::s_viewScaleY + CQELMain::s_viewOffsetY);
+}
+
+// ---- The cell under a point ------------------------------------------------------------
+
+int CQELTable::HitTestCell(POINT point) {
+    POINT page = CQELMain::ScreenToModelPoint(point);
+    page.x -= 1;
+    page.y -= 1;
+    const RECT& box = m_box;
+    if (page.x < box.left || page.x >= box.right || page.y < box.top || page.y >= box.bottom)
+        return kNoCell;
+    const int b = m_borderWidth;
+    const int s = m_cellSpacing;
+    const int one = BorderOne(b);
+    int gridTop = box.top;
+    const CQELObject* caption = GetCaptionObject();
+    if (caption && caption->GetGeometry()) {
+        const int band = caption->GetGeometry()->GetHeight() + one + 2 * (b + s) + m_cellPadding;
+        const bool above =
+            (m_captionFlags & kCellUseTableAlign) || !(m_captionFlags & kAlignBottom);
+        if (above) {
+            if (page.y <= box.top + band)
+                return kCaptionIndex;
+            gridTop = box.top + band;
+        } else if (page.y >= box.bottom - band) {
+            return kCaptionIndex;
+        }
+    }
+    float rowCarry = 0;
+    int rowCursor = gridTop + b / 2 + s;
+    for (int row = 0; row < m_rows; ++row) {
+        rowCursor += one + s + GetRowHeight(row, &rowCarry);
+        if (rowCursor <= page.y)
+            continue;
+        float columnCarry = 0;
+        int columnCursor = box.left + b / 2 + s;
+        for (int column = 0; column < m_columns; ++column) {
+            columnCursor += one + s + GetColumnWidth(column, &columnCarry);
+            if (columnCursor > page.x)
+                return ResolveMergedCell(row * m_columns + column);
+        }
+        return kNoCell;
+    }
+    return kNoCell;
+}

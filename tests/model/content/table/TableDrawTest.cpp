@@ -1,0 +1,73 @@
+// A table drawn on a page through its object: the background, a cell's own
+// colour, the cell's object placed in its cell, and the border.
+#include "model/content/table/TableTestSupport.h"
+
+#include "model/ModelTestSupport.h"
+#include "model/components/QELAttribute.h"
+#include "model/core/OutputFlags.h"
+#include "model/page/QELScene.h"
+#include "model/page/RenderGolden.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using render_golden::RenderTarget;
+
+constexpr int kPageWidth = 160;
+constexpr int kPageHeight = 120;
+
+class TableDrawTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        CQELObject* defaultObject = new CQELObject();
+        new CQELGeometry();
+        new CQELAttribute();
+        CQELMain::SetLayoutWord(DWORD(kLayoutDesktopOnly));
+        new CQELScene(); // the scratch page
+        CQELMain::SetViewRect(RECT{0, 0, kPageWidth, kPageHeight});
+        m_page = new CQELScene();
+        m_page->SetPageRect(RECT{0, 0, kPageWidth, kPageHeight});
+        m_page->ResetClipRect();
+        m_page->SetSlot(0, defaultObject);
+        m_page->SetUsedCount(1);
+    }
+
+    CQELScene* m_page = nullptr;
+};
+
+CQELObject* RedBox(int width, int height) {
+    CQELObject* object = table_test::Shape("Red", width, height);
+    object->GetGeometry()->SetKind(CQELGeometry::kKindRect);
+    auto* shading = new CQELAttribute();
+    shading->SetColor(0, RGB(255, 0, 0));
+    object->SetAttribute(shading);
+    return object;
+}
+
+TEST_F(TableDrawTest, CellsBackgroundsObjectsAndTheBorderAreDrawn) {
+    CQELTable* table = nullptr;
+    CQELObject* owner = table_test::TableObject("Grid", 2, 2, &table);
+    table->SetCell(0, RedBox(20, 10), true);
+    table->SetCellColour(1, RGB(0, 200, 0));
+    table->SetCellFlags(1, table->GetCellFlags(1) & ~CQELTable::kNoBackground);
+    table->SetSize(100, 80);
+    owner->GetLayoutTransform().pox = 80;
+    owner->GetLayoutTransform().poy = 60;
+    m_page->AddObject(owner);
+    // Columns 74 and 20 wide, rows 37 high: the box spans 30..130 x 20..100.
+    ASSERT_EQ(table->GetColumnWidth(0, nullptr), 74);
+    ASSERT_EQ(table->GetRowHeight(0, nullptr), 37);
+
+    RenderTarget target(kPageWidth, kPageHeight);
+    m_page->DrawOffscreen(target.dc(), RECT{0, 0, kPageWidth, kPageHeight},
+                          RECT{0, 0, kPageWidth, kPageHeight}, FALSE);
+    EXPECT_EQ(target.Pixel(118, 40), 0x00C800u); // cell 1's own colour
+    EXPECT_EQ(target.Pixel(69, 40), 0xFF0000u);  // the object, centred in cell 0
+    EXPECT_EQ(target.Pixel(40, 30), 0xFFFFFFu);  // the table's background
+    EXPECT_EQ(target.Pixel(30, 60), 0x000000u);  // the border
+    EXPECT_NE(target.Pixel(5, 5), 0x000000u);    // outside the table
+}
+
+} // namespace
