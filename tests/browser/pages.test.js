@@ -166,10 +166,18 @@ async function open(context, url) {
   return { page, errors };
 }
 
-async function until(what, test, timeout = 2000) {
+async function until(what, test, timeout = 10000) {
   const end = Date.now() + timeout;
   for (;;) {
-    if (await test()) return;
+    // A window that is still being written (a pop-up opened on about:blank
+    // and then filled) can drop its script context under a probe: ask again.
+    let passed = false;
+    try {
+      passed = await test();
+    } catch (error) {
+      if (!/Execution context was destroyed|Cannot find context/.test(String(error))) throw error;
+    }
+    if (passed) return;
     if (Date.now() > end) fail(`timed out waiting until ${what}`);
     await new Promise((r) => setTimeout(r, 50));
   }
@@ -194,10 +202,11 @@ function box(page, id) {
 async function checkAnimatedPage(context, url) {
   const { page, errors } = await open(context, url);
   const first = await box(page, "Oball");
-  await page.waitForTimeout(400);
-  const second = await box(page, "Oball");
-  if (Math.abs(second.x - first.x) + Math.abs(second.y - first.y) < 5)
-    fail(`the ball did not move along its path: ${JSON.stringify(first)} ${JSON.stringify(second)}`);
+  // A loaded machine runs fewer frames: wait for the movement, not for a time.
+  await until(`the ball moves along its path from ${JSON.stringify(first)}`, async () => {
+    const now = await box(page, "Oball");
+    return Math.abs(now.x - first.x) + Math.abs(now.y - first.y) >= 5;
+  });
 
   if ((await visibility(page, "Opanel")) !== "hidden") fail("the panel is shown before the click");
   if ((await visibility(page, "Otip")) !== "hidden") fail("the tip is shown before the mouse comes");
@@ -234,11 +243,15 @@ async function checkProjectPath(context, url) {
     return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
   });
   const places = [await box(page, "Oball")];
-  for (let i = 0; i < 4; ++i) {
+  // Sample until the ball has moved (a loaded machine runs fewer frames).
+  const end = Date.now() + 10000;
+  let moved = false;
+  while (!moved || places.length < 5) {
     await page.waitForTimeout(150);
     places.push(await box(page, "Oball"));
+    moved = places.some((p) => Math.abs(p.x - places[0].x) + Math.abs(p.y - places[0].y) >= 5);
+    if (Date.now() > end) break;
   }
-  const moved = places.some((p) => Math.abs(p.x - places[0].x) + Math.abs(p.y - places[0].y) >= 5);
   if (!moved) fail(`the ball did not move along its track: ${JSON.stringify(places)}`);
   const off = places.filter((p) => p.cx < track.left - 4 || p.cx > track.right + 4 ||
     p.cy < track.top - 4 || p.cy > track.bottom + 4);
