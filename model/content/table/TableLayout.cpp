@@ -123,48 +123,51 @@ int CQELTable::GetCellNaturalHeight(int index) const {
     return fixed ? -height : height;
 }
 
+namespace {
+
+// The natural size of one column (or row): the largest fixed or automatic
+// size among its cells, a merged cell counting its share of the span; a
+// fixed size wins only when it is the larger, and is answered negative.
+template <typename IndexOf, typename ExtraOf, typename SizeOf>
+int NaturalLineSize(const CQELTable& table, int cellsInLine, int defaultSize, IndexOf indexOf,
+                    ExtraOf extraOf, SizeOf sizeOf) {
+    const int cellCount = table.GetCellCount();
+    int maxFixed = 0;
+    int maxAuto = defaultSize;
+    for (int i = 0; i < cellsInLine; ++i) {
+        const int index = indexOf(i);
+        if (index < 0 || index >= cellCount)
+            continue;
+        int covering = table.ResolveMergedCell(index);
+        if (covering < 0 || covering >= cellCount)
+            covering = index;
+        const int size = sizeOf(covering) / (std::max(extraOf(covering), 0) + 1);
+        if (size < 0)
+            maxFixed = std::max(maxFixed, -size);
+        else
+            maxAuto = std::max(maxAuto, size);
+    }
+    return maxFixed < maxAuto ? maxAuto : -maxFixed;
+}
+
+} // namespace
+
 int CQELTable::GetColumnNaturalWidth(int column) const {
     if (m_rows == 0)
         return kDefaultCellWidth;
-    int maxFixed = 0;
-    int maxAuto = kDefaultCellWidth;
-    for (int row = 0; row < m_rows; ++row) {
-        const int index = column + row * m_columns;
-        if (index < 0 || index >= GetCellCount())
-            continue;
-        int covering = ResolveMergedCell(index);
-        if (covering < 0 || covering >= GetCellCount())
-            covering = index;
-        const int extra = std::max(int(m_cells[size_t(covering)].span.cx), 0);
-        const int width = GetCellNaturalWidth(covering) / (extra + 1);
-        if (width < 0)
-            maxFixed = std::max(maxFixed, -width);
-        else
-            maxAuto = std::max(maxAuto, width);
-    }
-    return maxFixed < maxAuto ? maxAuto : -maxFixed;
+    return NaturalLineSize(
+        *this, m_rows, kDefaultCellWidth, [&](int row) { return column + row * m_columns; },
+        [&](int cell) { return int(m_cells[size_t(cell)].span.cx); },
+        [&](int cell) { return GetCellNaturalWidth(cell); });
 }
 
 int CQELTable::GetRowNaturalHeight(int row) const {
     if (m_columns == 0)
         return kDefaultCellHeight;
-    int maxFixed = 0;
-    int maxAuto = kDefaultCellHeight;
-    for (int column = 0; column < m_columns; ++column) {
-        const int index = column + row * m_columns;
-        if (index < 0 || index >= GetCellCount())
-            continue;
-        int covering = ResolveMergedCell(index);
-        if (covering < 0 || covering >= GetCellCount())
-            covering = index;
-        const int extra = std::max(int(m_cells[size_t(covering)].span.cy), 0);
-        const int height = GetCellNaturalHeight(covering) / (extra + 1);
-        if (height < 0)
-            maxFixed = std::max(maxFixed, -height);
-        else
-            maxAuto = std::max(maxAuto, height);
-    }
-    return maxFixed < maxAuto ? maxAuto : -maxFixed;
+    return NaturalLineSize(
+        *this, m_columns, kDefaultCellHeight, [&](int column) { return column + row * m_columns; },
+        [&](int cell) { return int(m_cells[size_t(cell)].span.cy); },
+        [&](int cell) { return GetCellNaturalHeight(cell); });
 }
 
 namespace {
