@@ -24,9 +24,11 @@ const qeltool = option("--qeltool");
 const project = option("--project", path.join(__dirname, "..", "fixtures", "pages", "table.qel"));
 const chromiumPath = option("--chromium", process.env.QEL_CHROMIUM || "/usr/bin/chromium");
 const libraries = ["xuhtm25.js", "xusvg25.js", "xuhtmfx25.js"];
-// Browsers draw a cell's border inside its box where the editor shares one
-// line between neighbours, and round differently.
-const tolerance = 3;
+// The editor shares one grid line between neighbouring cells where a
+// browser gives each cell a border of its own outside the height the cell
+// asks for, so a row with content of the cell's full height grows by the
+// two border lines and the rows below it move down: up to 4 pixels.
+const tolerance = 4;
 
 function fail(message) {
   throw new Error(message);

@@ -124,8 +124,10 @@ void BuildTablePage() {
     outer->SetCellFlags(5, outer->GetCellFlags(5) & ~CQELTable::kNoBackground);
     outer->SetTableFlags(outer->GetTableFlags() | CQELTable::kFixedSize);
     outer->SetBorderColour(RGB(10, 20, 30));
-    outer->SetSize(300, 120);
-    outerObject->SetPositionPoint(DoublePoint{200, 100});
+    outer->SetCellPadding(0);
+    inner->SetCellPadding(0);
+    outer->SetSize(540, 120);
+    outerObject->SetPositionPoint(DoublePoint{300, 100});
     page->AddObject(outerObject);
 }
 
