@@ -35,6 +35,7 @@
 #include <iterator>
 #include <locale.h>
 #include <string>
+#include <sys/wait.h>
 
 namespace {
 
@@ -326,6 +327,30 @@ TEST_F(TablePublishTest, CaptionsTakeTheirAlignment) {
     }
 }
 
+// A control in a table's cell is wrapped in a positioned element of its own;
+// in a nested table's cell it stands in the flow bare.
+TEST_F(TablePublishTest, ControlsInNestedTablesAreWrittenBare) {
+    MakePage();
+    CQELTable* outer = nullptr;
+    CQELObject* outerObject = TableObject("Outer", 1, 2, &outer);
+    CQELTable* inner = nullptr;
+    CQELObject* innerObject = TableObject("Inner", 1, 1, &inner);
+    auto* nested = new CQELFormButton(CQELFormButton::kTextArea, 1);
+    nested->SetItemLabel(0, "deep");
+    inner->SetCell(0, Put(nested, "Deep"), true);
+    auto* direct = new CQELFormButton(CQELFormButton::kTextBox, 1);
+    direct->SetItemLabel(0, "near");
+    outer->SetCell(0, Put(direct, "Near"), true);
+    outer->SetCell(1, innerObject, true);
+    const std::string html = WriteTable(*outer, outerObject);
+    EXPECT_NE(html.find("<div id=\"ONear\"><input type=\"text\" id=\"GNearG\""), std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<textarea name=\"deep\">"), std::string::npos) << html;
+    EXPECT_EQ(html.find("ODeep"), std::string::npos) << html;
+    EXPECT_FALSE(CQELTable::IsFlowLayout());
+    delete outerObject;
+}
+
 TEST_F(TablePublishTest, SvgWritesTheFrameAndEachCellWithPaddedColours) {
     MakePage();
     CQELTable* table = nullptr;
@@ -410,12 +435,34 @@ TEST_F(TablePublishTest, TheFixturePageResavesToItsBytes) {
     EXPECT_EQ(ReadText(resaved), ReadText(FixturePath()));
 }
 
+// The test tool prints the cell rectangles that the browser check compares.
+TEST_F(TablePublishTest, TheTestToolPrintsTheCellsOfEveryTable) {
+    const std::string command =
+        std::string("'") + QELTOOL_PATH + "' cells '" + FixturePath() + "' ";
+    std::string output;
+    FILE* pipe = popen((command + "index").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, got);
+    EXPECT_EQ(pclose(pipe), 0);
+    const size_t inner = output.find("{\"table\":\"Inner\",\"cells\":[{\"index\":0,");
+    EXPECT_EQ(output.rfind("{\"table\":\"Outer\",\"cells\":[{\"index\":0,", 0), 0u) << output;
+    EXPECT_NE(inner, std::string::npos) << output;
+    // Five cells of six: the merged block covers one.
+    EXPECT_NE(output.find("{\"index\":5,"), std::string::npos) << output;
+    EXPECT_EQ(output.find("{\"index\":2,"), std::string::npos) << output;
+    EXPECT_EQ(WEXITSTATUS(std::system((command + "nowhere >/dev/null 2>&1").c_str())), 65);
+}
+
 TEST_F(TablePublishTest, TheFixtureTableMatchesItsGoldenHtml) {
     LoadFixture();
     CQELObject* outer = CQELObject::FindByName("Outer");
     ASSERT_NE(outer, nullptr);
     const CQELTable* table = TableOf(outer);
+    const COLORREF pageColour = GetCurrentScene()->GetBackgroundColorValue();
     const std::string body = WriteObject(outer, kPageKindHtmlScripted, 0);
+    EXPECT_EQ(GetCurrentScene()->GetBackgroundColorValue(), pageColour);
     EXPECT_TEXT_MATCHES_GOLDEN(body, TestFixturePath("publish/table-body.html"));
     // The cells' objects are written in the flow, and the model is as it was.
     EXPECT_FALSE(CQELTable::IsFlowLayout());
