@@ -446,7 +446,7 @@ int CQELTable::WriteGroupJS(FILE* file, int objectIndex) {
     output.Put("ob[%-u].grp = new Array(", unsigned(objectIndex));
     for (size_t i = 0; i < members.size(); ++i)
         output.Put(i + 1 < members.size() ? "%d," : "%d);\n", members[i]);
-    return 1;
+    return output.Failed() ? 0 : 1;
 }
 
 std::vector<CQELTable::CellRect> CQELTable::GetCellRects() const {
