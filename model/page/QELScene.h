@@ -470,6 +470,13 @@ public:
     CImage* GetBackgroundImage() const { return m_backgroundImage; }
     void SetBackgroundImage(CImage* image) { m_backgroundImage = image; }
     int32_t GetBackgroundKind() const { return m_backgroundKind; }
+    // A table writing a cell of its own colour puts the colour behind the
+    // cell's object for the write and sets both back afterwards.
+    void SetBackgroundColorValue(COLORREF colour) {
+        if (m_gradientColors.GetSize() > 0)
+            m_gradientColors[0] = colour;
+    }
+    void SetBackgroundKind(int32_t kind) { m_backgroundKind = kind; }
 
     // ---- Copying --------------------------------------------------------
 

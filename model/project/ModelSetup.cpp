@@ -84,4 +84,6 @@ void InitializeModel() {
     InstallTextDrawServices();
     // Tables: removal of deleted objects from cells, grid drawing.
     InstallTableObjectServices();
+    // Tables: cells written in the document flow while a table publishes.
+    InstallTablePublishServices();
 }

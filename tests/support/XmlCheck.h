@@ -24,3 +24,21 @@ inline std::string SvgFragmentError(const std::string& fragment) {
     xmlFreeDoc(document);
     return error;
 }
+
+// Empty when an XHTML fragment of a page body parses as XML, else the
+// parser's first message. The fragment may use the one HTML entity that the
+// writers put into body markup, &nbsp;.
+inline std::string XhtmlFragmentError(const std::string& fragment) {
+    const std::string page =
+        "<!DOCTYPE div [<!ENTITY nbsp \"&#160;\">]>\n<div>\n" + fragment + "</div>\n";
+    xmlResetLastError();
+    xmlDocPtr document = xmlReadMemory(page.data(), int(page.size()), "fragment.xhtml", nullptr,
+                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    std::string error;
+    if (!document) {
+        const xmlError* last = xmlGetLastError();
+        error = last && last->message ? last->message : "not well-formed";
+    }
+    xmlFreeDoc(document);
+    return error;
+}

@@ -6,19 +6,25 @@
 // plain without smoothing, high with it. `qeltool publish FILE OUTDIR [--svg]
 // [--pages A-B]` writes the pages (all, or positions A to B in page order) as
 // dynamic HTML, or as animated SVG, into OUTDIR with the files they link
-// gathered beside them, and prints every file the run handed on. The exit
+// gathered beside them, and prints every file the run handed on. `qeltool
+// cells FILE PAGE` prints the cell rectangles of every table on the page, as
+// the drawing lays them out, in page pixels: one JSON line per table, nested
+// tables after the table that holds them. The exit
 // status is the codec's result, 0 on success; 64 for bad arguments, 65 for a
 // page the project does not have, 6 when the picture or a page cannot be
 // written.
 
+#include "model/content/table/Table.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
+#include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ModelSetup.h"
 #include "model/project/PagePublish.h"
 #include "model/project/ProjectCodec.h"
 #include "model/project/ProjectFile.h"
 #include "model/publish/OutputFileSink.h"
+#include "tools/JsonWriter.h"
 #include "tools/ProjectDump.h"
 
 #include "platform/gdi/Gdi.h"
@@ -30,6 +36,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -129,6 +136,70 @@ int Render(const char* path, const char* pageText, const char* out, const Render
     if (!saved) {
         std::fprintf(stderr, "qeltool: cannot write %s\n", out);
         return kWriteFailure;
+    }
+    return 0;
+}
+
+// The table's cells under its object's transform, composed onto the one in
+// force as the drawing composes it; a nested table is placed into its cell
+// as the drawing places it, and put back afterwards.
+void PrintTableCells(CQELObject* object) {
+    auto* table = dynamic_cast<CQELTable*>(object->GetGeometry());
+    if (!table)
+        return;
+    CQELMain::PushObjectTransform(object->GetLayoutTransform(),
+                                  table->GetTransformFlags() & ~kTransformFromIdentity);
+    const std::vector<CQELTable::CellRect> cells = table->GetCellRects();
+    std::string line = "{\"table\":" + Quote(object->GetName()) + ",\"cells\":[";
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const RECT rect = CQELMain::TransformRectToScreen(cells[i].rect);
+        char entry[160];
+        std::snprintf(entry, sizeof entry,
+                      "%s{\"index\":%d,\"left\":%d,\"top\":%d,\"right\":%d,\"bottom\":%d}",
+                      i ? "," : "", cells[i].index, int(rect.left), int(rect.top), int(rect.right),
+                      int(rect.bottom));
+        line += entry;
+    }
+    std::printf("%s]}\n", line.c_str());
+    const int padding = table->GetCellPadding();
+    for (const CQELTable::CellRect& cell : cells) {
+        CQELObject* member = table->GetCellObjectAt(cell.index);
+        if (!member || !dynamic_cast<CQELTable*>(member->GetGeometry()))
+            continue;
+        const DWORD lock = member->GetLock();
+        CTransformBlock block{};
+        RECT box{};
+        member->GetTransformState(block, box);
+        CQELGeometry* enclosing = member->GetEnclosingGroup();
+        member->SetLock(0);
+        member->SetEnclosingGroup(nullptr);
+        table->PlaceCellObject(cell.index, cell.rect.left + padding, cell.rect.top + padding,
+                               cell.rect.right - cell.rect.left - 2 * padding,
+                               cell.rect.bottom - cell.rect.top - 2 * padding);
+        member->SetEnclosingGroup(enclosing);
+        PrintTableCells(member);
+        member->SetTransformState(block, box);
+        member->SetLock(lock);
+    }
+    CQELMain::PopTransform();
+}
+
+int Cells(const char* path, const char* pageText) {
+    int result = LoadProjectFile(path, 0, nullptr);
+    if (result != 0) {
+        std::fprintf(stderr, "qeltool: loading %s gives %d\n", path, result);
+        return result;
+    }
+    CQELScene* page = FindPage(pageText);
+    if (!page) {
+        std::fprintf(stderr, "qeltool: %s has no page %s\n", path, pageText);
+        return kNoSuchPageStatus;
+    }
+    for (int position = 1; position < page->GetUsedCount(); ++position) {
+        int at = position;
+        CQELObject* object = page->GetObjectAt(at);
+        if (object && !object->GetEnclosingGroup())
+            PrintTableCells(object);
     }
     return 0;
 }
@@ -236,7 +307,8 @@ int Usage() {
                  "usage: qeltool dump FILE [--append OTHER]\n"
                  "       qeltool resave IN OUT [--version 224|225]\n"
                  "       qeltool render FILE PAGE OUT.png [--scale S] [--quality plain|high]\n"
-                 "       qeltool publish FILE OUTDIR [--svg] [--pages A-B]\n");
+                 "       qeltool publish FILE OUTDIR [--svg] [--pages A-B]\n"
+                 "       qeltool cells FILE PAGE\n");
     return kUsageStatus;
 }
 
@@ -288,6 +360,8 @@ int main(int argc, char** argv) {
             return Usage();
         return ExitStatus(Render(argv[2], argv[3], argv[4], options));
     }
+    if (argc == 4 && std::strcmp(argv[1], "cells") == 0)
+        return ExitStatus(Cells(argv[2], argv[3]));
     if (argc >= 4 && std::strcmp(argv[1], "publish") == 0) {
         PublishOptions options;
         if (!ParsePublishOptions(argc, argv, 4, options) || !*argv[3])

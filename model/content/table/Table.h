@@ -217,6 +217,24 @@ public:
     int WriteRecord(CArchive& archive, int version, DWORD saveFlags) override;
     int ReadRecord(CArchive& archive, int version, DWORD saveFlags) override;
 
+    // ---- Publishing (TableHtml.cpp, TableSvg.cpp) ------------------------
+
+    int WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args) override;
+    int WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args) override;
+    int WriteImageInitJS(FILE*, const char*, int, DWORD) override { return 1; }
+    int WriteGeometryInitJS(FILE* file, int value, DWORD outputFlags) override;
+    int WriteGroupJS(FILE* file, int objectIndex) override;
+    // True while a table writes the objects of its cells: they are written
+    // in the document flow then.
+    static bool IsFlowLayout();
+    // A cell that is not covered and its rectangle in the table's box
+    // coordinates, as the drawing lays the grid out.
+    struct CellRect {
+        int index = 0;
+        RECT rect = {0, 0, 0, 0};
+    };
+    std::vector<CellRect> GetCellRects() const;
+
 private:
     // A bad index raises the class library's invalid-argument exception.
     const Cell& CellAt(int index) const;
@@ -254,3 +272,5 @@ GeometryKindEntry TableGeometryKind();
 // Gives page objects the table's services: removal from every table, the
 // grid drawing, the grid colour and the table's flag word.
 void InstallTableObjectServices();
+// Lets page objects ask whether a table is writing its cells.
+void InstallTablePublishServices();

@@ -83,6 +83,8 @@ TEST_F(ModelSetupTest, EveryBuiltHookIsInstalled) {
     EXPECT_NE(services.drawTable, nullptr);
     EXPECT_NE(services.getTableGridColor, nullptr);
     EXPECT_NE(services.getTableFlags, nullptr);
+    // The table's publishing part: cells written in the document flow.
+    EXPECT_NE(services.isInTableWriting, nullptr);
     // The object writers a group calls for its members, and its own picture.
     const GroupMemberWriters& writers = GetGroupMemberWriters();
     EXPECT_NE(writers.writeObjectCSS, nullptr);

@@ -1,0 +1,179 @@
+// The table in SVG pages: a group holding the caption, the frame, one
+// rectangle per cell that is not covered and each cell's object placed in
+// its cell.
+#include "model/content/table/Table.h"
+
+#include "model/content/text/Text.h"
+#include "model/core/QELMain.h"
+#include "model/core/TextHelpers.h"
+#include "model/object/QELObject.h"
+#include "model/publish/GeometryHTMLArgs.h"
+#include "model/publish/OutputText.h"
+#include "model/publish/PublishContext.h"
+#include "platform/base/Color.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr DWORD kOverflowMask = 0x38;
+constexpr DWORD kOverflowAuto = 0x18;
+constexpr DWORD kOverflowHidden = 0x8;
+constexpr COLORREF kNoBorderGrey = RGB(192, 192, 192);
+
+bool IsTextObject(const CQELGeometry* geometry) {
+    return geometry && geometry->GetKind() == CQELGeometry::kKindText &&
+           (geometry->GetKindCode() == CQELText::kKindRichText ||
+            geometry->GetKindCode() == CQELText::kKindGenericCode);
+}
+
+CString RgbText(const char* format, COLORREF colour) {
+    return FormatC(format, int(GetRValue(colour)), int(GetGValue(colour)), int(GetBValue(colour)));
+}
+
+// Half the border less one, rounded down: -1 without a border.
+int HalfBelow(int borderWidth) {
+    const int value = borderWidth - 1;
+    return value >= 0 ? value / 2 : -((-value + 1) / 2);
+}
+
+// An object moved into a cell for its write: its lock word, transform state
+// and enclosing link come back afterwards.
+class PlacedWrite {
+public:
+    explicit PlacedWrite(CQELObject* object) : m_object(object) {
+        m_lock = object->GetLock();
+        object->SetLock(0);
+        object->GetTransformState(m_block, m_box);
+    }
+    ~PlacedWrite() {
+        m_object->SetTransformState(m_block, m_box);
+        m_object->SetLock(m_lock);
+    }
+    PlacedWrite(const PlacedWrite&) = delete;
+    PlacedWrite& operator=(const PlacedWrite&) = delete;
+
+private:
+    CQELObject* m_object;
+    DWORD m_lock = 0;
+    CTransformBlock m_block{};
+    RECT m_box{};
+};
+
+} // namespace
+
+int CQELTable::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args) {
+    if (!context)
+        return 1;
+    FILE* file = nullptr;
+    const char* outputFolder = nullptr;
+    DWORD optionWord = 0;
+    DWORD runFlags = 0;
+    context->GetOutput(file, outputFolder, optionWord, runFlags);
+    CheckedOutput output(file);
+    const int zValue = args.m_value;
+
+    const int b = m_borderWidth;
+    const int s = m_cellSpacing;
+    const int p = m_cellPadding;
+    const int one = b != 0 ? 1 : 0;
+    const int half = HalfBelow(b);
+    output.Put("<g id=\"G%s\">\n", EscapeMarkupText(m_name).GetString());
+
+    const RECT box = m_box;
+    const int boxWidth = box.right - box.left;
+    int frameTop = box.top;
+    int frameHeight = box.bottom - box.top;
+    int rowCursor = box.top;
+
+    CQELObject* caption = GetCaptionObject();
+    if (caption && caption->GetGeometry()) {
+        const bool below =
+            (m_captionFlags & kAlignBottom) && !(m_captionFlags & kCellUseTableAlign);
+        const int band = int(GetCaptionSize().cy) + one + 2 * (s + b) + p;
+        const double x = box.left + boxWidth / 2;
+        double y = box.top + caption->GetGeometry()->GetHeight() / 2;
+        if (below)
+            y += box.bottom - (box.top + band + 1) + half + 2;
+        {
+            PlacedWrite write(caption);
+            caption->SetViewPosition(x * CQELMain::s_viewScaleX + CQELMain::s_viewOffsetX,
+                                     y * CQELMain::s_viewScaleY + CQELMain::s_viewOffsetY);
+            caption->WriteSVG(context, zValue);
+        }
+        frameHeight -= p + band;
+        if (!below) {
+            frameTop += p + band;
+            rowCursor += one + p + band - 1;
+        }
+    }
+
+    const CString fill = (m_tableFlags & kNoBackground)
+                             ? CString("fill:none;")
+                             : RgbText("fill:rgb(%3d,%3d,%3d);", GetBackgroundColour());
+    const CString stroke =
+        RgbText("stroke:rgb(%3d,%3d,%3d);",
+                (m_tableFlags & kNoBorderColour) ? kNoBorderGrey : m_borderColour);
+    output.Put("<rect style=\"%sstroke-width:%d;%s\" x=\"%d\" y=\"%d\" width=\"%d\" "
+               "height=\"%d\" />\n",
+               fill.GetString(), b, stroke.GetString(), int(box.left), frameTop, boxWidth,
+               frameHeight);
+
+    rowCursor += b / 2 + one + s;
+    float rowCarry = 0;
+    for (int row = 0; row < m_rows; ++row) {
+        const float rowStart = rowCarry;
+        const int rowHeight = GetRowHeight(row, &rowCarry);
+        float columnCarry = 0;
+        int columnCursor = box.left + half + s + one;
+        for (int column = 0; column < m_columns; ++column) {
+            const int index = row * m_columns + column;
+            const Cell& cell = m_cells[size_t(index)];
+            const float columnStart = columnCarry;
+            const int columnWidth = GetColumnWidth(column, &columnCarry);
+            if (!(cell.flags & kCellCovered)) {
+                float widthCarry = columnStart;
+                float heightCarry = rowStart;
+                const int extraColumns = std::max(int(cell.span.cx), 0);
+                const int extraRows = std::max(int(cell.span.cy), 0);
+                const int width = GetCellSpanWidth(index, &widthCarry) + one * extraColumns;
+                const int height = GetCellSpanHeight(index, &heightCarry) + one * extraRows;
+                if (cell.flags & kNoBackground) {
+                    if (b != 0)
+                        output.Put("<rect style=\"fill:none;stroke-width:1;%s\" x=\"%d\" "
+                                   "y=\"%d\" width=\"%d\" height=\"%d\" />\n",
+                                   stroke.GetString(), columnCursor, rowCursor, width, height);
+                } else {
+                    output.Put("<rect style=\"fill:rgb(%3d,%3d,%3d);stroke-width:1;%s\" x=\"%d\" "
+                               "y=\"%d\" width=\"%d\" height=\"%d\" />\n",
+                               int(GetRValue(cell.colour)), int(GetGValue(cell.colour)),
+                               int(GetBValue(cell.colour)), stroke.GetString(), columnCursor,
+                               rowCursor, width, height);
+                }
+
+                CQELObject* object = GetCellObjectAt(index);
+                CQELGeometry* geometry = object ? object->GetGeometry() : nullptr;
+                if (geometry) {
+                    PlacedWrite write(object);
+                    // The cell's object is placed as a free object, as the
+                    // drawing places it.
+                    CQELGeometry* enclosing = object->GetEnclosingGroup();
+                    object->SetEnclosingGroup(nullptr);
+                    PlaceCellObject(index, columnCursor, rowCursor, width, height);
+                    object->SetEnclosingGroup(enclosing);
+                    const DWORD positioning = object->GetCssLayoutFlags();
+                    if (((m_tableFlags | cell.flags) & kFixedSize) && IsTextObject(geometry) &&
+                        (positioning & kOverflowMask) != kOverflowAuto)
+                        object->SetCssLayoutFlags((positioning & ~kOverflowMask) | kOverflowHidden);
+                    object->WriteSVG(context, zValue);
+                    object->SetCssLayoutFlags(positioning);
+                }
+            }
+            columnCursor += columnWidth + s + one;
+        }
+        rowCursor += rowHeight + one + s;
+    }
+
+    output.Put("</g>\n");
+    return 1;
+}

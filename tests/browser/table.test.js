@@ -1,0 +1,145 @@
+// A published table with a nested table, opened in headless Chromium: every
+// cell stands where the editor's table layout puts it (`qeltool cells`),
+// within a few pixels, the outer table's cells and the nested table's alike;
+// the page loads without a console error or an uncaught exception, and the
+// form control in a cell sits inside the form element. The SVG page of the
+// same project loads without errors too.
+//
+//   node table.test.js --libraries DIR --qeltool PATH --project FILE [--chromium PATH]
+"use strict";
+
+const childProcess = require("child_process");
+const fs = require("fs");
+const os = require("os");
+const path = require("path");
+const { chromium } = require("playwright-core");
+
+function option(name, fallback) {
+  const at = process.argv.indexOf(name);
+  return at > 0 && at + 1 < process.argv.length ? process.argv[at + 1] : fallback;
+}
+
+const librariesDir = option("--libraries");
+const qeltool = option("--qeltool");
+const project = option("--project", path.join(__dirname, "..", "fixtures", "pages", "table.qel"));
+const chromiumPath = option("--chromium", process.env.QEL_CHROMIUM || "/usr/bin/chromium");
+const libraries = ["xuhtm25.js", "xusvg25.js", "xuhtmfx25.js"];
+// The editor shares one grid line between neighbouring cells where a
+// browser gives each cell a border of its own outside the height the cell
+// asks for, so a row with content of the cell's full height grows by the
+// two border lines and the rows below it move down: up to 4 pixels.
+const tolerance = 4;
+
+function fail(message) {
+  throw new Error(message);
+}
+
+function expect(condition, message) {
+  if (!condition) fail(message);
+}
+
+function publish(site, folder, extra) {
+  const out = path.join(site, folder);
+  childProcess.execFileSync(qeltool, ["publish", project, out, ...extra],
+    { stdio: ["ignore", "ignore", "inherit"] });
+  for (const name of libraries) fs.copyFileSync(path.join(librariesDir, name), path.join(out, name));
+  return out;
+}
+
+// The editor's cell rectangles: one entry per table, in the order the tool
+// prints them (the outer table first, then the nested one).
+function layoutCells() {
+  const text = childProcess.execFileSync(qeltool, ["cells", project, "index"], { encoding: "utf8" });
+  return text.split("\n").filter((line) => line.trim()).map((line) => JSON.parse(line));
+}
+
+async function open(context, file) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on("console", (m) => { if (m.type() === "error") errors.push(`console: ${m.text()}`); });
+  page.on("pageerror", (e) => errors.push(`exception: ${e.message}`));
+  await page.goto("file://" + file, { waitUntil: "load" });
+  return { page, errors };
+}
+
+async function checkCells(context, htmlDir) {
+  const tables = layoutCells();
+  expect(tables.length === 2, `two tables from the layout, got ${tables.length}`);
+  const [outer, inner] = tables;
+  expect(outer.table === "Outer" && inner.table === "Inner", `tables ${outer.table}, ${inner.table}`);
+
+  const { page, errors } = await open(context, path.join(htmlDir, "index.html"));
+  const browser = await page.evaluate(() => {
+    const cellsOf = (table) => Array.from(table.querySelectorAll(":scope > tbody > tr > td"))
+      .map((cell) => {
+        const r = cell.getBoundingClientRect();
+        return { left: r.left + scrollX, top: r.top + scrollY, right: r.right + scrollX,
+          bottom: r.bottom + scrollY };
+      });
+    const outerTable = document.querySelector("#OOuter > table");
+    const innerTable = outerTable ? outerTable.querySelector("td table") : null;
+    const query = document.querySelector("form input[name='q']");
+    return {
+      outer: outerTable ? cellsOf(outerTable) : null,
+      inner: innerTable ? cellsOf(innerTable) : null,
+      formInCell: !!(query && query.closest("td") && query.closest("form")),
+    };
+  });
+  await page.close();
+  expect(browser.outer, "the outer table is in the page");
+  expect(browser.inner, "the nested table is in the outer table's cell");
+  expect(browser.formInCell, "the text box stands in a cell inside the form element");
+
+  const problems = [];
+  for (const [name, layout, cells] of [["Outer", outer, browser.outer], ["Inner", inner, browser.inner]]) {
+    if (cells.length !== layout.cells.length) {
+      problems.push(`${name}: ${cells.length} cells in the page, ${layout.cells.length} in the layout`);
+      continue;
+    }
+    layout.cells.forEach((want, i) => {
+      const got = cells[i];
+      for (const side of ["left", "top", "right", "bottom"]) {
+        if (Math.abs(got[side] - want[side]) > tolerance)
+          problems.push(`${name} cell ${want.index} ${side}: page ${got[side]}, layout ${want[side]}`);
+      }
+    });
+  }
+  expect(problems.length === 0, problems.join("\n"));
+  return errors;
+}
+
+async function main() {
+  if (!librariesDir || !qeltool) fail("--libraries and --qeltool are required");
+  if (!fs.existsSync(chromiumPath)) fail(`Chromium is needed at ${chromiumPath} (Debian package chromium)`);
+  const site = fs.mkdtempSync(path.join(os.tmpdir(), "qel-table-"));
+  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true,
+    args: ["--allow-file-access-from-files"] });
+  const failures = [];
+  try {
+    const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+    const htmlDir = publish(site, "html", []);
+    failures.push(...await checkCells(context, htmlDir));
+    const svgDir = publish(site, "svg", ["--svg"]);
+    for (const name of fs.readdirSync(svgDir).filter((n) => n.endsWith(".svg"))) {
+      const r = await open(context, path.join(svgDir, name));
+      await r.page.waitForTimeout(200);
+      failures.push(...r.errors.map((e) => `svg/${name}: ${e}`));
+      await r.page.close();
+    }
+  } catch (e) {
+    failures.push(e.message);
+  } finally {
+    await browser.close();
+    fs.rmSync(site, { recursive: true, force: true });
+  }
+  if (failures.length) {
+    console.error(failures.join("\n"));
+    process.exit(1);
+  }
+  console.log("table: cells of the published tables stand where the layout puts them");
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
