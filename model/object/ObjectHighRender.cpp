@@ -204,6 +204,8 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
     CQELDib* result = nullptr;
     CQELDib shape;
     CQELDib reduced;
+    // The mask of a smoothed title, shrunk.
+    CQELDib titleMask;
 
     if (road == Road::ImageObject || road == Road::ImageForm) {
         // ---- Image objects and image forms ----
@@ -248,7 +250,8 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
     } else {
         // ---- Scaling of shapes ----
         const bool supersample = smooth && factor > 1;
-        const int scale = supersample ? factor : 1;
+        // A title scales its own box and font (below), not outline points.
+        const int scale = supersample && road != Road::Title ? factor : 1;
         const int radiusX = rounded ? rect->GetRadiusX() : 0;
         const int radiusY = rounded ? rect->GetRadiusY() : 0;
         int width = rasterWidth * scale;
@@ -258,6 +261,21 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
         const int line = lineWidth * scale;
         for (POINT& point : points)
             point = POINT{LONG(point.x * sx * scale), LONG(point.y * sy * scale)};
+
+        // A smoothed title is drawn in a font fitted to its box at the
+        // rendering factor, and its mask is shrunk before it is used.
+        const ObjectShapeServices& services = GetObjectShapeServices();
+        const bool titleScaled = road == Road::Title && supersample;
+        const int titleScale = titleScaled ? factor : 1;
+        if (titleScaled) {
+            width = rasterWidth * factor;
+            height = rasterHeight * factor;
+            left = originX * factor;
+            top = originY * factor;
+        }
+        const RECT titleBox = {LONG(box.left * sx) * titleScale, LONG(box.top * sy) * titleScale,
+                               LONG(box.right * sx) * titleScale,
+                               LONG(box.bottom * sy) * titleScale};
 
         // ---- The shape mask ----
         shape.Create(width, height, 0);
@@ -280,14 +298,9 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
             const POINT* p = points.data();
             if (road == Road::Title) {
                 // The text class draws the title white into the mask,
-                // stretched to the box. A supersampled mask is not reduced
-                // for titles, so only the unscaled road draws one.
-                const auto drawTitleMask = GetObjectShapeServices().drawTitleMask;
-                if (drawTitleMask && scale == 1) {
-                    const RECT scaledBox = {LONG(box.left * sx), LONG(box.top * sy),
-                                            LONG(box.right * sx), LONG(box.bottom * sy)};
-                    drawTitleMask(geometry, this, &memory, scaledBox);
-                }
+                // stretched to the box.
+                if (services.drawTitleMask)
+                    services.drawTitleMask(geometry, this, &memory, titleBox);
             } else if (kind == CQELGeometry::kKindEllipse) {
                 if (count >= 2 && kinds[0] != kPartialEllipseFlag) {
                     memory.Ellipse(p[0].x, p[0].y, p[1].x, p[1].y);
@@ -342,6 +355,17 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
                 memory.SelectObject(oldBrush);
         }
 
+        // ---- Reducing a smoothed title ----
+        CQELDib* mask = &shape;
+        if (titleScaled) {
+            titleMask.CreateBlank(rasterWidth, rasterHeight);
+            titleMask.DownsampleByFactor(shape);
+            shape.FreeBits();
+            mask = &titleMask;
+            width = rasterWidth;
+            height = rasterHeight;
+        }
+
         // ---- Coverage ----
         const bool outlined = line >= 1 && road != Road::Title;
         const COLORREF lineColour =
@@ -351,11 +375,11 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
         if (mergedFlat) {
             // A fill of one colour: the mask is made and merged with that
             // colour in one pass, without a fill raster.
-            shape.MergeOutlineFlat(kMaskWhite, kMaskBlack, fillColour, lineColour);
+            mask->MergeOutlineFlat(kMaskWhite, kMaskBlack, fillColour, lineColour);
         } else if (outlined) {
-            shape.MaskFromKeyColors(kMaskWhite, 0, kMaskBlack, kTransparent, kOutlineMark);
+            mask->MaskFromKeyColors(kMaskWhite, 0, kMaskBlack, kTransparent, kOutlineMark);
         } else {
-            shape.MaskFromDrawing(0, 0, 0);
+            mask->MaskFromDrawing(0, 0, 0);
         }
 
         // ---- Fill ----
@@ -404,14 +428,14 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
 
             // ---- Merging ----
             if (outlined) {
-                shape.MergeOutline(0, fill, kOutlineMark, kTransparent, lineColour);
+                mask->MergeOutline(0, fill, kOutlineMark, kTransparent, lineColour);
             } else {
-                shape.CopyWhereOpaque(fill, fillTransparency);
+                mask->CopyWhereOpaque(fill, fillTransparency);
             }
         }
 
         // ---- Reduction ----
-        result = &shape;
+        result = mask;
         if (supersample && road != Road::Title) {
             reduced.CreateBlank(width / factor, height / factor);
             reduced.DownsampleByFactor(shape);
