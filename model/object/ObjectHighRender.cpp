@@ -15,6 +15,7 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/rectangle/Rect.h"
 #include "model/object/ObjectDrawRecipes.h"
+#include "model/object/TitleRender.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/UserInterface.h"
 
@@ -67,6 +68,14 @@ bool KeepsColourKeyOnMapping(int32_t kind) {
 int ScaleTrunc(int value, double factor) {
     return int(value * factor);
 }
+
+// Half away from zero: the sizes of a fitted title.
+int ScaleRound(int value, double factor) {
+    const double scaled = value * factor;
+    return value >= 0 ? int(scaled + 0.501) : int(scaled - 0.501);
+}
+
+TitleRenderServices g_titleRenderServices;
 
 // Selects a raster's section into a memory device context for as long as it
 // lives.
@@ -262,20 +271,37 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
         for (POINT& point : points)
             point = POINT{LONG(point.x * sx * scale), LONG(point.y * sy * scale)};
 
-        // A smoothed title is drawn in a font fitted to its box at the
-        // rendering factor, and its mask is shrunk before it is used.
+        // ---- Fitting a smoothed title ----
+        // The title's font is fitted to its box at the rendering factor;
+        // the mask is drawn, smoothed, at the size the text takes in that
+        // font and shrunk to the raster before it is used.
         const ObjectShapeServices& services = GetObjectShapeServices();
-        const bool titleScaled = road == Road::Title && supersample;
-        const int titleScale = titleScaled ? factor : 1;
-        if (titleScaled) {
-            width = rasterWidth * factor;
-            height = rasterHeight * factor;
-            left = originX * factor;
-            top = originY * factor;
+        const TitleRenderServices& titleServices = g_titleRenderServices;
+        RECT titleBox = {LONG(box.left * sx), LONG(box.top * sy), LONG(box.right * sx),
+                         LONG(box.bottom * sy)};
+        SIZE titleFont{0, 0};
+        bool titleFitted = false;
+        if (road == Road::Title && supersample && titleServices.fitTitleFont &&
+            titleServices.drawTitleInFont) {
+            const int renderWidth = titleBox.right - titleBox.left;
+            const int renderHeight = titleBox.bottom - titleBox.top;
+            RECT fitBox = {titleBox.left * factor, titleBox.top * factor, titleBox.right * factor,
+                           titleBox.bottom * factor};
+            titleFont = titleServices.fitTitleFont(geometry, &memory, fitBox);
+            if (renderWidth > 0 && renderHeight > 0 && fitBox.right > 0 && fitBox.bottom > 0) {
+                const float fx = float(fitBox.right) / float(factor * renderWidth);
+                const float fy = float(fitBox.bottom) / float(factor * renderHeight);
+                const double gx = factor * double(fx);
+                const double gy = factor * double(fy);
+                width = ScaleRound(rasterWidth, gx);
+                height = ScaleRound(rasterHeight, gy);
+                left = ScaleRound(originX, gx);
+                top = ScaleRound(originY, gy);
+                titleBox = RECT{ScaleRound(titleBox.left, gx), ScaleRound(titleBox.top, gy),
+                                ScaleRound(titleBox.right, gx), ScaleRound(titleBox.bottom, gy)};
+                titleFitted = width > 0 && height > 0;
+            }
         }
-        const RECT titleBox = {LONG(box.left * sx) * titleScale, LONG(box.top * sy) * titleScale,
-                               LONG(box.right * sx) * titleScale,
-                               LONG(box.bottom * sy) * titleScale};
 
         // ---- The shape mask ----
         shape.Create(width, height, 0);
@@ -297,9 +323,11 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
             const bool open = geometry->IsOpen() != FALSE;
             const POINT* p = points.data();
             if (road == Road::Title) {
-                // The text class draws the title white into the mask,
-                // stretched to the box.
-                if (services.drawTitleMask)
+                // The text class draws the title white into the mask: in
+                // the fitted font, or stretched to the box.
+                if (titleFitted)
+                    titleServices.drawTitleInFont(geometry, this, &memory, titleBox, titleFont);
+                else if (services.drawTitleMask && !supersample)
                     services.drawTitleMask(geometry, this, &memory, titleBox);
             } else if (kind == CQELGeometry::kKindEllipse) {
                 if (count >= 2 && kinds[0] != kPartialEllipseFlag) {
@@ -355,11 +383,18 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
                 memory.SelectObject(oldBrush);
         }
 
-        // ---- Reducing a smoothed title ----
+        // ---- Reducing a fitted title ----
         CQELDib* mask = &shape;
-        if (titleScaled) {
+        if (titleFitted) {
             titleMask.CreateBlank(rasterWidth, rasterHeight);
-            titleMask.DownsampleByFactor(shape);
+            if (width >= rasterWidth && height >= rasterHeight) {
+                titleMask.DownsampleFrom(shape);
+            } else if (titleMask.HasPixels()) {
+                SectionSelection section(memory, titleMask);
+                const int oldMode = memory.SetStretchBltMode(HALFTONE);
+                shape.DrawStretched(&memory, 0, 0, rasterWidth, rasterHeight);
+                memory.SetStretchBltMode(oldMode);
+            }
             shape.FreeBits();
             mask = &titleMask;
             width = rasterWidth;
@@ -497,4 +532,12 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
     CQELMain::PopTransform();
     memory.DeleteDC();
     return 1;
+}
+
+void InstallTitleRenderServices(const TitleRenderServices& services) {
+    g_titleRenderServices = services;
+}
+
+const TitleRenderServices& GetTitleRenderServices() {
+    return g_titleRenderServices;
 }
