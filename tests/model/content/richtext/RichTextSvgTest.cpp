@@ -203,4 +203,16 @@ TEST_F(RichTextSvgTest, WrappedLinkIsReopenedOnEveryLine) {
         EXPECT_NE(svg.find(start + word + "</a>"), std::string::npos) << word << "\n" << svg;
 }
 
+// An escaped character inside a link tag belongs to the tag, not to the
+// visible text: the lines still break where the layout broke them.
+TEST_F(RichTextSvgTest, EscapeInsideALinkTagKeepsTheLineBreaks) {
+    const std::string svg = WriteSvg("{\\v <a href=\"http://e.com/\" title=\"\\'e9t\\'e9\">\\v0}"
+                                     "one{\\v </a>\\v0} two\\par three\\par four");
+    EXPECT_EQ(SvgFragmentError(svg), "") << svg;
+    EXPECT_NE(svg.find("title=\"&#0233;t&#0233;\">one</a>"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("<tspan> two</tspan>\n"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("px\">three</tspan>\n"), std::string::npos) << svg;
+    EXPECT_NE(svg.find("px\">four</tspan>"), std::string::npos) << svg;
+}
+
 } // namespace
