@@ -15,6 +15,7 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/rectangle/Rect.h"
 #include "model/object/ObjectDrawRecipes.h"
+#include "model/object/TitleRender.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/UserInterface.h"
 
@@ -67,6 +68,14 @@ bool KeepsColourKeyOnMapping(int32_t kind) {
 int ScaleTrunc(int value, double factor) {
     return int(value * factor);
 }
+
+// Half away from zero: the sizes of a fitted title.
+int ScaleRound(int value, double factor) {
+    const double scaled = value * factor;
+    return value >= 0 ? int(scaled + 0.501) : int(scaled - 0.501);
+}
+
+TitleRenderServices g_titleRenderServices;
 
 // Selects a raster's section into a memory device context for as long as it
 // lives.
@@ -204,6 +213,8 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
     CQELDib* result = nullptr;
     CQELDib shape;
     CQELDib reduced;
+    // The mask of a smoothed title, shrunk.
+    CQELDib titleMask;
 
     if (road == Road::ImageObject || road == Road::ImageForm) {
         // ---- Image objects and image forms ----
@@ -248,7 +259,8 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
     } else {
         // ---- Scaling of shapes ----
         const bool supersample = smooth && factor > 1;
-        const int scale = supersample ? factor : 1;
+        // A title scales its own box and font (below), not outline points.
+        const int scale = supersample && road != Road::Title ? factor : 1;
         const int radiusX = rounded ? rect->GetRadiusX() : 0;
         const int radiusY = rounded ? rect->GetRadiusY() : 0;
         int width = rasterWidth * scale;
@@ -258,6 +270,38 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
         const int line = lineWidth * scale;
         for (POINT& point : points)
             point = POINT{LONG(point.x * sx * scale), LONG(point.y * sy * scale)};
+
+        // ---- Fitting a smoothed title ----
+        // The title's font is fitted to its box at the rendering factor;
+        // the mask is drawn, smoothed, at the size the text takes in that
+        // font and shrunk to the raster before it is used.
+        const ObjectShapeServices& services = GetObjectShapeServices();
+        const TitleRenderServices& titleServices = g_titleRenderServices;
+        RECT titleBox = {LONG(box.left * sx), LONG(box.top * sy), LONG(box.right * sx),
+                         LONG(box.bottom * sy)};
+        SIZE titleFont{0, 0};
+        bool titleFitted = false;
+        if (road == Road::Title && supersample && titleServices.fitTitleFont &&
+            titleServices.drawTitleInFont) {
+            const int renderWidth = titleBox.right - titleBox.left;
+            const int renderHeight = titleBox.bottom - titleBox.top;
+            RECT fitBox = {titleBox.left * factor, titleBox.top * factor, titleBox.right * factor,
+                           titleBox.bottom * factor};
+            titleFont = titleServices.fitTitleFont(geometry, &memory, fitBox);
+            if (renderWidth > 0 && renderHeight > 0 && fitBox.right > 0 && fitBox.bottom > 0) {
+                const float fx = float(fitBox.right) / float(factor * renderWidth);
+                const float fy = float(fitBox.bottom) / float(factor * renderHeight);
+                const double gx = factor * double(fx);
+                const double gy = factor * double(fy);
+                width = ScaleRound(rasterWidth, gx);
+                height = ScaleRound(rasterHeight, gy);
+                left = ScaleRound(originX, gx);
+                top = ScaleRound(originY, gy);
+                titleBox = RECT{ScaleRound(titleBox.left, gx), ScaleRound(titleBox.top, gy),
+                                ScaleRound(titleBox.right, gx), ScaleRound(titleBox.bottom, gy)};
+                titleFitted = width > 0 && height > 0;
+            }
+        }
 
         // ---- The shape mask ----
         shape.Create(width, height, 0);
@@ -279,15 +323,12 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
             const bool open = geometry->IsOpen() != FALSE;
             const POINT* p = points.data();
             if (road == Road::Title) {
-                // The text class draws the title white into the mask,
-                // stretched to the box. A supersampled mask is not reduced
-                // for titles, so only the unscaled road draws one.
-                const auto drawTitleMask = GetObjectShapeServices().drawTitleMask;
-                if (drawTitleMask && scale == 1) {
-                    const RECT scaledBox = {LONG(box.left * sx), LONG(box.top * sy),
-                                            LONG(box.right * sx), LONG(box.bottom * sy)};
-                    drawTitleMask(geometry, this, &memory, scaledBox);
-                }
+                // The text class draws the title white into the mask: in
+                // the fitted font, or stretched to the box.
+                if (titleFitted)
+                    titleServices.drawTitleInFont(geometry, this, &memory, titleBox, titleFont);
+                else if (services.drawTitleMask && !supersample)
+                    services.drawTitleMask(geometry, this, &memory, titleBox);
             } else if (kind == CQELGeometry::kKindEllipse) {
                 if (count >= 2 && kinds[0] != kPartialEllipseFlag) {
                     memory.Ellipse(p[0].x, p[0].y, p[1].x, p[1].y);
@@ -342,6 +383,24 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
                 memory.SelectObject(oldBrush);
         }
 
+        // ---- Reducing a fitted title ----
+        CQELDib* mask = &shape;
+        if (titleFitted) {
+            titleMask.CreateBlank(rasterWidth, rasterHeight);
+            if (width >= rasterWidth && height >= rasterHeight) {
+                titleMask.DownsampleFrom(shape);
+            } else if (titleMask.HasPixels()) {
+                SectionSelection section(memory, titleMask);
+                const int oldMode = memory.SetStretchBltMode(HALFTONE);
+                shape.DrawStretched(&memory, 0, 0, rasterWidth, rasterHeight);
+                memory.SetStretchBltMode(oldMode);
+            }
+            shape.FreeBits();
+            mask = &titleMask;
+            width = rasterWidth;
+            height = rasterHeight;
+        }
+
         // ---- Coverage ----
         const bool outlined = line >= 1 && road != Road::Title;
         const COLORREF lineColour =
@@ -351,11 +410,11 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
         if (mergedFlat) {
             // A fill of one colour: the mask is made and merged with that
             // colour in one pass, without a fill raster.
-            shape.MergeOutlineFlat(kMaskWhite, kMaskBlack, fillColour, lineColour);
+            mask->MergeOutlineFlat(kMaskWhite, kMaskBlack, fillColour, lineColour);
         } else if (outlined) {
-            shape.MaskFromKeyColors(kMaskWhite, 0, kMaskBlack, kTransparent, kOutlineMark);
+            mask->MaskFromKeyColors(kMaskWhite, 0, kMaskBlack, kTransparent, kOutlineMark);
         } else {
-            shape.MaskFromDrawing(0, 0, 0);
+            mask->MaskFromDrawing(0, 0, 0);
         }
 
         // ---- Fill ----
@@ -404,14 +463,14 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
 
             // ---- Merging ----
             if (outlined) {
-                shape.MergeOutline(0, fill, kOutlineMark, kTransparent, lineColour);
+                mask->MergeOutline(0, fill, kOutlineMark, kTransparent, lineColour);
             } else {
-                shape.CopyWhereOpaque(fill, fillTransparency);
+                mask->CopyWhereOpaque(fill, fillTransparency);
             }
         }
 
         // ---- Reduction ----
-        result = &shape;
+        result = mask;
         if (supersample && road != Road::Title) {
             reduced.CreateBlank(width / factor, height / factor);
             reduced.DownsampleByFactor(shape);
@@ -473,4 +532,12 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
     CQELMain::PopTransform();
     memory.DeleteDC();
     return 1;
+}
+
+void InstallTitleRenderServices(const TitleRenderServices& services) {
+    g_titleRenderServices = services;
+}
+
+const TitleRenderServices& GetTitleRenderServices() {
+    return g_titleRenderServices;
 }

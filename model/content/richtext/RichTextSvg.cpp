@@ -4,8 +4,16 @@
 #include "model/content/richtext/RichTextSeams.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
+#include "model/core/TextHelpers.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -17,28 +25,234 @@ constexpr unsigned kListStarts = RichTextEngine::kBulletListOpen | RichTextEngin
 constexpr unsigned kLineStarted = 0x10000;
 constexpr int kListIndent = 22;
 
-void OpenStyleAttribute(CQELText& text) {
-    RichTextEngine& engine = RichText();
-    if (engine.WriterFlags & RichTextEngine::kStyleAttrOpen)
-        return;
-    engine.WriterFlags |= RichTextEngine::kStyleAttrOpen;
-    text.PutString(" style=\"");
+// The published file of a linked local file.
+constexpr int kLinkedFileKind = 0x20000;
+constexpr int kMaxPageLinkIndex = 9999;
+constexpr int kMaxPageNameLength = 51;
+// Offsets inside "<a href=\"page://0001:name\"".
+constexpr int kSchemeOffset = 9;
+constexpr int kPageDigitsOffset = 16;
+constexpr int kPageDigitCount = 4;
+constexpr int kPageNameOffset = 21;
+constexpr const char* kFileScheme = "file://";
+// SVG 1.1 names link addresses in the xlink namespace.
+constexpr const char* kXlinkPrefix = "xlink:";
+
+// The run style in force when the open link began, and whether the link
+// text got a tspan of its own style.
+struct SavedLinkStyle {
+    int32_t color = 0;
+    int32_t underline = 0;
+    bool restyled = false;
+};
+SavedLinkStyle g_savedLinkStyle;
+
+char At(const char* p, const char* end, int offset) {
+    return p + offset < end ? p[offset] : '\0';
 }
 
-void CloseStyleAttribute(CQELText& text) {
+bool IsLower(char c, char lower) {
+    return std::tolower(static_cast<unsigned char>(c)) == lower;
+}
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// ---- Links --------------------------------------------------------------------
+
+// Copies the rest of a link's start tag after its "<", the first attribute
+// in the xlink namespace, and a file link's address as the published file's.
+void CopySvgTagText(CQELText& text, CPublishContext* context, bool fileLink) {
+    int quotes = 0;
+    int addressStart = -1;
+    bool prefixed = false;
+    bool afterBlank = false;
+    while (text.NextChar()) {
+        const char c = *text.GetCursor();
+        // The editor may break a long tag; an attribute stays on one line.
+        if (c == '\r' || c == '\n')
+            continue;
+        if (fileLink && quotes == 1 && c == '"' && addressStart >= 0) {
+            // The address just copied becomes the published file's address.
+            std::string address(RichText().LineBuffer.data() + addressStart,
+                                size_t(text.GetOutPos() - addressStart));
+            text.SetOutPos(addressStart);
+            if (address.compare(0, std::strlen(kFileScheme), kFileScheme) == 0)
+                address.erase(0, std::strlen(kFileScheme));
+            char published[MAX_PATH] = {};
+            if (MakePublishedFileAddress(context, address.c_str(), published, kLinkedFileKind, 0))
+                text.PutString(EscapeMarkupText(published));
+            text.PutString("\"");
+            ++quotes;
+            continue;
+        }
+        if (!prefixed && quotes % 2 == 0 && afterBlank && !IsBlank(c) && c != '>' && c != '/') {
+            text.PutString(kXlinkPrefix);
+            prefixed = true;
+        }
+        afterBlank = quotes % 2 == 0 && IsBlank(c);
+        const int before = quotes;
+        if (!text.PutTagChar(quotes, context))
+            break;
+        if (before == 0 && quotes == 1)
+            addressStart = text.GetOutPos();
+    }
+}
+
+// With the cursor on '<': true when a link's start or end tag was read and
+// written. The start tag is kept to be written again in every line.
+bool WriteSvgLink(CQELText& text, CPublishContext* context) {
     RichTextEngine& engine = RichText();
-    if (!(engine.WriterFlags & RichTextEngine::kStyleAttrOpen))
-        return;
-    engine.WriterFlags &= ~RichTextEngine::kStyleAttrOpen;
-    text.PutString("\" ");
+    const char* const end = text.GetTextEnd();
+    const char* cursor = text.GetCursor();
+    if (!cursor || cursor >= end || *cursor != '<')
+        return false;
+    // Moves the cursor onto the '>' that ends the tag it stands in.
+    auto toTagEnd = [&] {
+        while (cursor + 1 < end && *cursor && *cursor != '>')
+            ++cursor;
+        text.SetCursor(cursor);
+    };
+
+    if (engine.LinkState) {
+        if (At(cursor, end, 1) == '/' && IsLower(At(cursor, end, 2), 's')) {
+            // The end of the hidden span that carried the link's decoration.
+            toTagEnd();
+            if (At(cursor, end, 1) != '<')
+                return true;
+            ++cursor;
+            text.SetCursor(cursor);
+        }
+        if (At(cursor, end, 1) != '/' || !IsLower(At(cursor, end, 2), 'a'))
+            return false;
+        text.PutString("</a>");
+        toTagEnd();
+        engine.LinkState = 0;
+        engine.LinkBuffer.clear();
+        if (g_savedLinkStyle.restyled) {
+            g_savedLinkStyle.restyled = false;
+            CurrentStyle.color = g_savedLinkStyle.color;
+            CurrentStyle.underline = g_savedLinkStyle.underline;
+            // A pending line takes the style back with its own tspan.
+            engine.StyleChanges |= kChangeRestyle;
+            if (!(engine.StyleChanges & kChangeNewLine))
+                text.OpenTSpan(context);
+        }
+        return true;
+    }
+
+    const char* const tag = cursor;
+    if (!IsLower(At(tag, end, 1), 'a'))
+        return false;
+    const char third = char(std::tolower(static_cast<unsigned char>(At(tag, end, 3))));
+    const char sixth = char(std::tolower(static_cast<unsigned char>(At(tag, end, 6))));
+    if (!((third == 'h' && sixth == 'f') || (third == 'n' && sixth == 'e') ||
+          (third == 't' && sixth == 'l')))
+        return false;
+    const bool pageLink = IsLower(At(tag, end, kSchemeOffset), 'p') &&
+                          IsLower(At(tag, end, kSchemeOffset + 2), 'g') &&
+                          At(tag, end, kSchemeOffset + 4) == ':';
+    const bool fileLink = IsLower(At(tag, end, kSchemeOffset), 'f') &&
+                          IsLower(At(tag, end, kSchemeOffset + 2), 'l') &&
+                          At(tag, end, kSchemeOffset + 4) == ':';
+
+    // The start tag is built at the end of the line and then moved into the
+    // link buffer, from where every line of the link writes it again.
+    const int tagStart = text.GetOutPos();
+    if (pageLink) {
+        text.PutString("<a xlink:href=\"");
+        char digits[kPageDigitCount + 1] = {};
+        for (int i = 0; i < kPageDigitCount; ++i)
+            digits[i] = At(tag, end, kPageDigitsOffset + i);
+        char name[kMaxPageNameLength + 1] = {};
+        int length = 0;
+        const char* p = tag + std::min<ptrdiff_t>(kPageNameOffset, end - tag);
+        while (p < end && *p && *p != '"' && length < kMaxPageNameLength)
+            name[length++] = *p++;
+        while (p < end && *p && *p != '"')
+            ++p;
+        int index = std::atoi(digits);
+        const int stored = index;
+        CQELScene* page = FindScene(index, name);
+        // The stored link follows a page that moved in the page table.
+        if (page && index >= 0 && index != stored &&
+            tag + kPageDigitsOffset + kPageDigitCount <= end) {
+            char rewritten[16];
+            std::snprintf(rewritten, sizeof rewritten, "%04d", std::min(index, kMaxPageLinkIndex));
+            std::memcpy(const_cast<char*>(tag) + kPageDigitsOffset, rewritten, kPageDigitCount);
+        }
+        if (page)
+            text.PutString(EscapeMarkupText(CQELScene::GetSVGFileName(page)));
+        text.PutString("\"");
+        text.SetCursor(p < end && *p == '"' ? p : end - 1);
+        int quotes = 0;
+        while (text.NextChar()) {
+            if (*text.GetCursor() == '\r' || *text.GetCursor() == '\n')
+                continue;
+            if (!text.PutTagChar(quotes, context))
+                break;
+        }
+    } else {
+        text.PutString("<");
+        CopySvgTagText(text, context, fileLink);
+        if (!fileLink) {
+            // ".*" stands for the extension of the pages.
+            const CQELScene* current = GetCurrentScene();
+            const char* extension =
+                current ? current->GetSvgExtension() : CQELScene::kDefaultSvgExtension;
+            std::string written(engine.LineBuffer.data() + tagStart,
+                                size_t(text.GetOutPos() - tagStart));
+            const size_t at = written.find(".*");
+            if (at != std::string::npos) {
+                written.replace(at, 2, extension);
+                text.SetOutPos(tagStart);
+                text.PutString(written.c_str());
+            }
+        }
+    }
+    engine.LinkBuffer.assign(engine.LineBuffer.data() + tagStart,
+                             size_t(text.GetOutPos() - tagStart));
+    text.SetOutPos(tagStart);
+    engine.LineBuffer[size_t(tagStart)] = '\0';
+
+    // The decoration: the page's link settings, overridden by the hidden
+    // span that follows the tag.
+    g_savedLinkStyle.color = CurrentStyle.color;
+    g_savedLinkStyle.underline = CurrentStyle.underline;
+    g_savedLinkStyle.restyled = false;
+    const CQELScene* current = GetCurrentScene();
+    int noUnderline = current && (current->GetLinkStyleFlags() & 0x1) ? 1 : 0;
+    COLORREF colour = current ? current->GetLinkColorValue() : engine.LinkColor;
+    int spanNoUnderline = 0;
+    int hasColour = 0;
+    COLORREF spanColour = 0;
+    char* colourText = nullptr;
+    if (text.ParseLinkSpan(spanNoUnderline, hasColour, spanColour, colourText)) {
+        noUnderline = noUnderline || spanNoUnderline;
+        if (hasColour)
+            colour = spanColour;
+    }
+    const int32_t linkColour = int32_t(colour & 0xFFFFFF);
+    const int32_t linkUnderline = noUnderline ? 0 : 1;
+    if (linkColour != CurrentStyle.color || linkUnderline != CurrentStyle.underline) {
+        engine.StyleChanges = kChangeRestyle;
+        CurrentStyle.color = linkColour;
+        CurrentStyle.underline = linkUnderline;
+        g_savedLinkStyle.restyled = true;
+        text.OpenTSpan(context);
+    }
+    text.PutString(engine.LinkBuffer.c_str());
+    engine.LinkState = 1;
+    return true;
 }
 
 } // namespace
 
-void CQELText::PutSVGFontStyle(CPublishContext*) {
+void CQELText::PutSVGFontStyle(CPublishContext* context) {
     char declaration[128];
     auto put = [&](const char* text) {
-        OpenStyleAttribute(*this);
+        OpenStyleAttr(context);
         PutString(text);
     };
     if (!PlainStyle.IsFace(CurrentStyle.face)) {
@@ -71,7 +285,7 @@ void CQELText::PutSVGFontStyle(CPublishContext*) {
                       CurrentStyle.GetRed(), CurrentStyle.GetGreen(), CurrentStyle.GetBlue());
         put(declaration);
     }
-    CloseStyleAttribute(*this);
+    CloseStyleAttr(context);
 }
 
 int CQELText::OpenTSpan(CPublishContext* context) {
@@ -151,8 +365,8 @@ int OpenPendingTSpan(CQELText& text, CPublishContext* context) {
     return text.OpenTSpan(context);
 }
 
-int WriteSvgLinkTag(CQELText&, CPublishContext*) {
-    return 0;
+int WriteSvgLinkTag(CQELText& text, CPublishContext* context) {
+    return WriteSvgLink(text, context) ? 1 : 0;
 }
 
 int CloseSvgLink(CQELText& text, CPublishContext*) {
@@ -161,5 +375,6 @@ int CloseSvgLink(CQELText& text, CPublishContext*) {
         text.PutString("</a>");
     engine.LinkState = 0;
     engine.LinkBuffer.clear();
+    g_savedLinkStyle.restyled = false;
     return 0;
 }

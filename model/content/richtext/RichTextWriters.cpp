@@ -132,7 +132,10 @@ int CQELText::PutHexEscapes(CPublishContext*) {
         char entity[16];
         std::snprintf(entity, sizeof entity, "&#%.4d;", unsigned(uint16_t(decoded[i])));
         PutString(entity);
-        ++engine.CharCount;
+        // For SVG the tag goes into the link buffer, not the visible text
+        // whose characters place the line breaks.
+        if (!engine.SVGTarget)
+            ++engine.CharCount;
     }
     return 0;
 }

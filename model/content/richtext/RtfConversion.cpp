@@ -98,6 +98,14 @@ int CQELText::WriteRichText(CPublishContext* context) {
 
     // Puts the character under the cursor (or the pending one).
     auto put = [&]() -> int {
+        // A link that ends where its line ends is closed in that line,
+        // before the next line's tspan would open around nothing.
+        if (engine.SVGOutput && engine.LinkState && *m_cursor == '<' && m_cursor[1] == '/' &&
+            !engine.SpecialPending) {
+            const int link = WriteSvgLinkTag(*this, context);
+            if (link != 0)
+                return link < 0 ? link : 0;
+        }
         if (engine.StyleChanges) {
             const int opened = engine.SVGOutput ? OpenPendingTSpan(*this, context)
                                                 : ::OpenPendingElements(*this, context);

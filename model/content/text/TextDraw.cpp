@@ -9,6 +9,7 @@
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
 #include "model/object/QELObject.h"
+#include "model/object/TitleRender.h"
 #include "platform/base/MulDiv.h"
 #include "platform/gdi/DcText.h"
 #include "platform/gdi/Mfc.h"
@@ -349,4 +350,22 @@ void InstallTextDrawServices() {
             text->FitToRect(dc, box);
     };
     InstallObjectShapeServices(services);
+
+    TitleRenderServices titles;
+    titles.fitTitleFont = [](CQELGeometry* geometry, CDC* dc, RECT& box) {
+        auto* text = dynamic_cast<CQELText*>(geometry);
+        if (!text || !dc)
+            return SIZE{0, 0};
+        return text->MeasureScaledTitle(dc, box);
+    };
+    titles.drawTitleInFont = [](CQELGeometry* geometry, CQELObject* object, CDC* dc,
+                                const RECT& box, const SIZE& fontSize) {
+        auto* text = dynamic_cast<CQELText*>(geometry);
+        if (!text || !dc)
+            return;
+        const COLORREF oldColour = dc->SetTextColor(RGB(255, 255, 255));
+        text->DrawContent(object, dc, box, box, &fontSize, nullptr, false);
+        dc->SetTextColor(oldColour);
+    };
+    InstallTitleRenderServices(titles);
 }

@@ -82,6 +82,7 @@ int CQELText::WriteSVGText(CPublishContext* context, CQELObject* object) {
     PlainStyle.ClearEffects();
     engine.Publishing = 1;
     engine.SVGOutput = 1;
+    engine.SVGTarget = 1;
     CurrentStyle.alignment = CFontStyle::kAlignLeft;
     engine.WriterFlags = 0;
     engine.StyleChanges = kChangeFirstLine;
@@ -152,6 +153,7 @@ int CQELText::WriteSVGText(CPublishContext* context, CQELObject* object) {
     engine.LinkBuffer.clear();
     engine.Publishing = 0;
     engine.SVGOutput = 0;
+    engine.SVGTarget = 0;
     return 1;
 }
 

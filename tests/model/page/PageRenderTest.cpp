@@ -421,3 +421,73 @@ TEST_F(PageRenderTest, TextsMatchTheirGoldenPicture) {
     Render(false, target);
     EXPECT_TRUE(MatchesGolden(target, "texts-plain.png", kTolerance));
 }
+
+// Every drawn text kind at both qualities: a title upright and turned, a
+// counter, a code block and a rich text. At high quality the titles go
+// through the effects renderer, which smooths their edges.
+TEST_F(PageRenderTest, TextKindsMatchTheirGoldenPictures) {
+    constexpr COLORREF kTitleColour = RGB(150, 20, 20);
+    auto makeText = [](int kind, const char* face, int size, COLORREF colour, const char* text) {
+        auto* made = new CQELText(kind);
+        made->SetFontFace(face);
+        made->SetFontSize(size);
+        made->SetTextColor(colour);
+        made->SetText(text);
+        return made;
+    };
+    // Titles and counters take the box of their font, as the editor sets it.
+    auto fitted = [](CQELText* text) { text->UpdateFontMetrics(nullptr, 0); };
+    fitted(static_cast<CQELText*>(
+        Place(makeText(CQELText::kKindTitle, "Arial", 20, kTitleColour, "Title"), 45, 20, nullptr,
+              0)
+            ->GetGeometry()));
+    CQELObject* turned =
+        Place(makeText(CQELText::kKindTitle, "Times New Roman", 16, RGB(20, 60, 160), "Turned"),
+              118, 28, nullptr, 0);
+    fitted(static_cast<CQELText*>(turned->GetGeometry()));
+    Turn(turned, kThirtyDegrees);
+    fitted(static_cast<CQELText*>(
+        Place(makeText(CQELText::kKindCounter, "Verdana", 12, RGB(0, 110, 40), "000123"), 40, 62,
+              nullptr, 0)
+            ->GetGeometry()));
+    auto* code =
+        makeText(CQELText::kKindGenericCode, "Courier New", 10, RGB(60, 60, 60), "<b>code</b>");
+    code->SetBoxFromRect(RECT{0, 0, 90, 16});
+    Place(code, 115, 64, nullptr, 0);
+    auto* rich = new CQELText(CQELText::kKindRichText);
+    rich->SetFlags(0);
+    rich->SetText("{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red0\\green0\\blue200;}"
+                  "\\f0\\fs20 Rich \\b text\\b0  and \\cf1 more\\cf0}");
+    rich->SetBoxFromRect(RECT{0, 0, 150, 24});
+    Place(rich, 80, 100, nullptr, 0);
+
+    const struct {
+        bool high;
+        const char* golden;
+    } cases[] = {{false, "text-kinds-plain.png"}, {true, "text-kinds-high.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        RenderTarget target(kPageWidth, kPageHeight);
+        Render(c.high, target);
+        EXPECT_TRUE(MatchesGolden(target, c.golden, kTolerance));
+
+        // The upright title shows in its colour; smoothed, its edges blend
+        // into the page.
+        int ink = 0;
+        int blended = 0;
+        for (int y = 5; y < 36; ++y) {
+            for (int x = 10; x < 80; ++x) {
+                const uint32_t pixel = target.Pixel(x, y);
+                const int red = int(pixel >> 16) & 0xFF;
+                const int green = int(pixel >> 8) & 0xFF;
+                if (red <= 160 && green <= 40)
+                    ++ink;
+                else if (green < 220 && green > 60)
+                    ++blended;
+            }
+        }
+        EXPECT_GT(ink, 40);
+        if (c.high)
+            EXPECT_GT(blended, 20);
+    }
+}

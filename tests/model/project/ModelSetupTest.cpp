@@ -18,6 +18,7 @@
 #include "model/geometry/polygon/Polygon.h"
 #include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
+#include "model/object/TitleRender.h"
 #include "model/page/QELScene.h"
 #include "model/project/PagePublish.h"
 #include "platform/base/CObject.h"
@@ -138,6 +139,9 @@ TEST_F(ModelSetupTest, EveryBuiltHookIsInstalled) {
     EXPECT_NE(GetObjectShapeServices().drawText, nullptr);
     EXPECT_NE(GetObjectShapeServices().fitTextToBox, nullptr);
     EXPECT_NE(GetObjectShapeServices().drawTitleMask, nullptr);
+    // Smoothed titles in the effects renderer.
+    EXPECT_NE(GetTitleRenderServices().fitTitleFont, nullptr);
+    EXPECT_NE(GetTitleRenderServices().drawTitleInFont, nullptr);
 }
 
 // Every kind code a project file holds is known, with its traits; the built
