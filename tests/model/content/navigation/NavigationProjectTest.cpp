@@ -215,3 +215,19 @@ TEST_F(NavigationProjectTest, TheBarWithItsOpenDropDownMatchesItsGoldenPicture) 
     ASSERT_TRUE(picture.Draw(target.dc(), 0, 0, -1, -1, 0, 0) != 0);
     EXPECT_TRUE(MatchesGolden(target, "navigation-plain.png", kTolerance));
 }
+
+// A published page holds only the container that every page object gets:
+// the bar writes nothing into it, so no entry links to another page.
+TEST_F(NavigationProjectTest, ThePublishedPageHoldsTheBarsEmptyContainerOnly) {
+    int status = -1;
+    const std::string site = Path("site");
+    RunTool("publish '" + FixturePath() + "' '" + site + "'", &status);
+    ASSERT_EQ(status, 0);
+    std::ifstream stream(site + "/index.html");
+    const std::string page{std::istreambuf_iterator<char>(stream),
+                           std::istreambuf_iterator<char>()};
+    EXPECT_NE(page.find("#OMenu {"), std::string::npos) << page;
+    EXPECT_NE(page.find("<div id=\"OMenu\">\n</div>"), std::string::npos) << page;
+    for (const char* text : {"products.html", "contact.html", "Catalogue", "<a ", "<map"})
+        EXPECT_EQ(page.find(text), std::string::npos) << text << "\n" << page;
+}
