@@ -1,5 +1,5 @@
-// Forms on a published page: every form element on the page opens its own
-// form once, its controls (wherever they stand in the list) are written
+// Forms on a published page: the first form geometry of a form opens the
+// form element, its controls (wherever they stand in the list) are written
 // inside it, and the element is never written as an object of its own; the
 // page's queries count the controls and not the element.
 #include "model/content/form/FormButton.h"
@@ -50,7 +50,7 @@ protected:
 
 } // namespace
 
-TEST_F(FormPageTest, EachFormElementOpensItsFormOnceAroundItsControls) {
+TEST_F(FormPageTest, FormElementsOpenTheirFormsAroundTheirControls) {
     auto* search = new CQELFormHolder; // id 0
     auto* order = new CQELFormHolder;  // id 1
     order->SetAction("/cgi-bin/order");
