@@ -18,8 +18,8 @@
 
 namespace {
 
+// The form type of a form element.
 constexpr int kFormHolderSubtype = 10;
-constexpr int kFormTypeElement = 0;
 // Global flags asking for objects in reading order.
 constexpr DWORD kSortDesktopHtml = 16;
 constexpr DWORD kSortOtherTypes = 8;
@@ -28,8 +28,10 @@ bool IsKind(const CQELGeometry* geometry, int32_t kind) {
     return geometry && geometry->GetKind() == kind;
 }
 
+// Every form geometry but a form element.
 bool IsFormControl(const CQELGeometry* geometry) {
-    return IsKind(geometry, CQELGeometry::kKindForm) && geometry->GetKindCode() != kFormTypeElement;
+    return IsKind(geometry, CQELGeometry::kKindForm) &&
+           geometry->GetKindCode() != kFormHolderSubtype;
 }
 
 int FormIdOf(const CQELGeometry* geometry) {
@@ -184,7 +186,10 @@ int CQELScene::WriteObjects(CPublishContext* context) {
             continue;
         if (IsPlacedCode(geometry))
             continue;
-        if (IsFormControl(geometry) && !object->IsCssWritten() && !InGroup(object)) {
+        // Any form geometry opens its form; a form element opens its own,
+        // and is itself never written as an object.
+        if (IsKind(geometry, CQELGeometry::kKindForm) && !object->IsCssWritten() &&
+            !InGroup(object)) {
             const int formId = FormIdOf(geometry);
             openForm(formId, i);
             if (CQELObject* table = FindTableHolding(object)) {

@@ -19,8 +19,9 @@
 // (DIR/NAME-html, DIR/NAME-svg) are driven as a visitor drives them: the
 // ball goes round its track, a click and a key show their objects, the
 // picture opens in a pop-up window, and the password page shows its content
-// for the right password and says "Incorrect Password" for a wrong one.
-// `--only projects` runs all of these.
+// for the right password and says "Incorrect Password" for a wrong one, and
+// the form, filled in and sent, reaches the test's own echo server with
+// every field. `--only projects` runs all of these.
 //
 //   node pages.test.js --libraries DIR --chromium PATH [--qeltool PATH [--project FILE]]
 //                      [--only dynamic|svg|effects|writers|published|projects|project-…]
@@ -126,8 +127,29 @@ function addWriterPages(site) {
 const kTypes = { ".html": "text/html", ".svg": "image/svg+xml", ".js": "text/javascript",
   ".png": "image/png" };
 
+// What forms sent to "/echo": one entry per request, with its method, its
+// content type and its fields in the order they came.
+const echoed = [];
+
+function echo(request, response) {
+  const chunks = [];
+  request.on("data", (chunk) => chunks.push(chunk));
+  request.on("end", () => {
+    const url = new URL(request.url, "http://x");
+    const body = Buffer.concat(chunks).toString("utf8");
+    const fields = [...new URLSearchParams(request.method === "GET" ? url.search : body)];
+    echoed.push({ method: request.method, type: request.headers["content-type"] || "", fields });
+    response.writeHead(200, { "Content-Type": "text/html" });
+    response.end("<!DOCTYPE html><title>echo</title><p>received</p>");
+  });
+}
+
 function serve(site) {
   const server = http.createServer((request, response) => {
+    if (new URL(request.url, "http://x").pathname === "/echo") {
+      echo(request, response);
+      return;
+    }
     const relative = path.normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
     const file = path.join(site, relative);
     const name = path.basename(file);
@@ -306,6 +328,42 @@ async function checkProjectPassword(context, url) {
   return { errors: [...right.errors, ...wrong.errors] };
 }
 
+// The published form: its fields carry their published values; over HTTP a
+// visitor fills it in and sends it, and the echo server receives every field
+// under its name. From disk the form cannot be sent, so only the values are
+// checked.
+async function checkProjectForm(context, url, viaHttp) {
+  const { page, errors } = await open(context, url);
+  const initial = await page.evaluate(() => {
+    const form = document.getElementById("Oorder");
+    if (!form) return null;
+    return { action: form.getAttribute("action"), method: form.method, count: document.forms.length,
+      fields: [...new FormData(form)] };
+  });
+  if (!initial) fail("the page holds no form");
+  const published = [["source", "web"], ["city", "Oslo"], ["note", ""], ["size", "l"], ["colour", "r"]];
+  if (initial.action !== "/echo" || initial.method !== "post" || initial.count !== 1 ||
+      JSON.stringify(initial.fields) !== JSON.stringify(published))
+    fail(`the published form is ${JSON.stringify(initial)}`);
+  if (!viaHttp) return { page, errors };
+
+  echoed.length = 0;
+  await page.fill("input[name=city]", "Bergen & Co");
+  await page.fill("textarea[name=note]", "Hello\nthere");
+  await page.check("input[name=news]");
+  await page.check("input[name=size][value=s]");
+  await page.selectOption("select[name=colour]", "b");
+  await Promise.all([page.waitForURL(/\/echo$/), page.click("input[type=submit][name=send]")]);
+  await until("the echo server receives the form", async () => echoed.length > 0, 5000);
+  const sent = echoed[0];
+  const expected = [["source", "web"], ["city", "Bergen & Co"], ["note", "Hello\r\nthere"],
+    ["news", "yes"], ["size", "s"], ["colour", "b"], ["send", "Send"]];
+  if (sent.method !== "POST" || !sent.type.startsWith("application/x-www-form-urlencoded") ||
+      JSON.stringify(sent.fields) !== JSON.stringify(expected))
+    fail(`the echo server received ${JSON.stringify(sent)}, not the fields ${JSON.stringify(expected)}`);
+  return { page, errors };
+}
+
 // Pixels of two PNG pictures compared in the browser's own decoder.
 async function compareScreenshot(page, actual, goldenPath) {
   if (updateGolden || !fs.existsSync(goldenPath)) {
@@ -412,6 +470,7 @@ async function main() {
           return { errors };
         },
         "project-password": (context) => checkProjectPassword(context, base + projectPage(site, "protected", "html")),
+        "project-form": (context) => checkProjectForm(context, base + projectPage(site, "form", "html"), via === "http"),
         published: async (context) => {
           if (!publishedPages.length) fail("--qeltool is needed to publish pages");
           const errors = [];

@@ -175,13 +175,32 @@ BOOL CQELFormButton::ControlDiffers(const CQELFormButton* other) const {
 
 // ---- Publishing ---------------------------------------------------------------------
 
-BOOL CQELFormButton::GetImageSource(CQELObject*, const char* outputFolder, DWORD, DWORD runFlags,
-                                    CString& address) const {
+BOOL CQELFormButton::GetImageSource(CQELObject* object, const char* outputFolder, DWORD,
+                                    DWORD runFlags, CString& address) {
     if (m_controlKind != kImage || !m_image)
         return FALSE;
     const char* path = m_image->GetPath();
     if (!outputFolder)
         outputFolder = "";
+    if (object && object->NeedsHighRender()) {
+        // The picture is rendered with the object's transform and effects;
+        // the border stays out of it, as the page draws that around the
+        // element.
+        const int32_t savedWidth = GetStrokeWidth();
+        SetStrokeWidth(0);
+        CPublishPath record(object, kOutputKindForm, 0, outputFolder, nullptr, nullptr);
+        const bool pathsMade = MakeImagePaths(record) != FALSE && record.m_fileName[0];
+        if (pathsMade) {
+            ImageExportOptions options;
+            GetImageSaveOptions(&options);
+            object->ExportImage(record.m_localPath, options);
+            address = record.m_relativeAddress;
+            AddOutputFile(GetPublishingProfile(), record.m_localPath, kOutputKindForm, 0, nullptr,
+                          0);
+        }
+        SetStrokeWidth(savedWidth);
+        return pathsMade ? TRUE : FALSE;
+    }
     if (runFlags & kOutputGatherFiles) {
         CPublishPath record(nullptr, kOutputKindForm, 0, outputFolder, nullptr, nullptr);
         const char* fileName = m_image->GetFileName();

@@ -72,6 +72,14 @@ int CQELNavigation::GetEntryItemCount(int entry) const {
     return int(m_entries[size_t(entry)].texts.size());
 }
 
+UINT CQELNavigation::GetEntryFlags(int entry) const {
+    return entry >= 0 && entry < m_entryCount ? m_entries[size_t(entry)].flags : 0;
+}
+
+UINT CQELNavigation::GetEntryLineHeight(int entry) const {
+    return entry >= 0 && entry < m_entryCount ? m_entries[size_t(entry)].lineHeight : 0;
+}
+
 CString CQELNavigation::GetEntryText(int entry, int item) const {
     if (item < 0 || item >= GetEntryItemCount(entry))
         return CString();

@@ -49,6 +49,25 @@ public:
     int GetEntryGap() const { return m_entryGap; }
     const CString& GetBarFontFace() const { return m_barFontFace; }
 
+    // The stored values as they stand, for looking inside a project; colours
+    // as 0x00BBGGRR.
+    int GetEntryMargin() const { return m_entryMargin; }
+    int GetLinksNeedResolve() const { return m_linksNeedResolve; }
+    int GetBarBorderWidth() const { return m_barBorderWidth; }
+    int GetBarFontSize() const { return m_barFontSize; }
+    COLORREF GetBarColorA() const { return ColourOf(m_barColorA); }
+    COLORREF GetBarBackground() const { return ColourOf(m_barBackground); }
+    COLORREF GetBarBorderColor() const { return ColourOf(m_barBorderColor); }
+    COLORREF GetDropColorA() const { return ColourOf(m_dropColorA); }
+    COLORREF GetDropBackground() const { return ColourOf(m_dropBackground); }
+    COLORREF GetDropBorderColor() const { return ColourOf(m_dropBorderColor); }
+    int GetDropBorderWidth() const { return m_dropBorderWidth; }
+    int GetDropFontSize() const { return m_dropFontSize; }
+    const CString& GetDropFontFace() const { return m_dropFontFace; }
+    // Zero for an entry outside the bar.
+    UINT GetEntryFlags(int entry) const;
+    UINT GetEntryLineHeight(int entry) const;
+
     // The bar's width and height; lays out the entries and the box.
     SIZE Measure(CDC* dc);
     int Draw(CDC* dc);
@@ -85,6 +104,7 @@ private:
         SIZE drop{30, 15};
     };
     CFont* SelectBarFont(CDC* dc, CFont& font, int entry, bool forDropDown) const;
+    static COLORREF ColourOf(const BYTE rgb[3]) { return RGB(rgb[0], rgb[1], rgb[2]); }
 
     int32_t m_linksNeedResolve = 0;
     bool m_linksResolved = false; // the stored links became link targets

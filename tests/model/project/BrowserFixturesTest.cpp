@@ -11,6 +11,9 @@
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
 #include "model/components/QELSound.h"
+#include "model/content/FontStyle.h"
+#include "model/content/form/FormButton.h"
+#include "model/content/form/FormHolder.h"
 #include "model/geometry/ellipse/Ellipse.h"
 #include "model/geometry/image/Sprite.h"
 #include "model/geometry/polygon/Polygon.h"
@@ -145,12 +148,56 @@ void BuildProtected(const std::string&) {
     Place(page, Box(RGB(40, 40, 200)), "secret", 100, 60);
 }
 
+// ---- Forms ----
+// One page with a form that posts to "/echo" on the server that serves the
+// page: a hidden field and a control of each kind that sends a value, named
+// as the browser check expects them.
+CQELFormButton* Control(CQELScene* page, int kind, int elementId, const char* name,
+                        const char* value, double x, double y) {
+    auto* control = new CQELFormButton(kind, elementId);
+    control->SetItemLabel(0, name);
+    control->SetItemValue(0, value);
+    control->SetConvertChars(TRUE);
+    control->SetSize(kind == CQELFormButton::kTextArea ? 160 : 120,
+                     kind == CQELFormButton::kTextArea ? 60 : 24);
+    const std::string objectName = std::string(name) + "_" + value;
+    Place(page, control, objectName.c_str(), x, y);
+    return control;
+}
+
+void BuildForm(const std::string&) {
+    CQELScene* page = StartProject("form");
+    // The controls' text takes the project's default style.
+    CQELMain::SetDefaultFontStyle(CFontStyle("Arial", 0, 1252, 0x20, 14, 14, 0, 0, 0, 0, 0, 0, 0,
+                                             CFontStyle::kDefaultScaleWords));
+    // The first element takes id 0, which controls never name; it stays off
+    // the page.
+    new CQELFormHolder;
+    auto* element = new CQELFormHolder;
+    element->SetAction("/echo");
+    element->SetMethod("POST");
+    element->InsertItem(element->GetLastItemIndex() + 1, "source", "web", "");
+    Place(page, element, "order", 300, 200);
+    const int id = element->GetElementId();
+    Control(page, CQELFormButton::kTextBox, id, "city", "Oslo", 100, 30);
+    Control(page, CQELFormButton::kTextArea, id, "note", "", 120, 90);
+    Control(page, CQELFormButton::kCheckbox, id, "news", "yes", 100, 150);
+    Control(page, CQELFormButton::kRadio, id, "size", "s", 100, 190);
+    Control(page, CQELFormButton::kRadio, id, "size", "l", 100, 230)->SetChecked(TRUE);
+    auto* list = Control(page, CQELFormButton::kSelectionList, id, "colour", "", 350, 30);
+    list->InsertItem(list->GetLastItemIndex() + 1, "Red", "r", "1");
+    list->InsertItem(list->GetLastItemIndex() + 1, "Blue", "b", "0");
+    list->InsertItem(list->GetLastItemIndex() + 1, "Green", "g", "0");
+    Control(page, CQELFormButton::kSubmit, id, "send", "Send", 350, 120);
+}
+
 struct Fixture {
     const char* file;
     void (*build)(const std::string& folder);
 };
 const Fixture kFixtures[] = {{"behaviours.qel", BuildBehaviours},
-                             {"protected.qel", BuildProtected}};
+                             {"protected.qel", BuildProtected},
+                             {"form.qel", BuildForm}};
 
 class BrowserFixturesTest : public ModelSettingsTest {
 protected:

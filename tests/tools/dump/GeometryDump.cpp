@@ -1,6 +1,7 @@
 #include "tools/GeometryDump.h"
 
 #include "model/content/form/Form.h"
+#include "model/content/navigation/Navigation.h"
 #include "model/content/table/Table.h"
 #include "model/content/text/Text.h"
 #include "model/geometry/QELGeometry.h"
@@ -37,6 +38,8 @@ void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry) {
         DumpFormFields(json, *form);
     if (const auto* table = dynamic_cast<const CQELTable*>(&geometry))
         DumpTableFields(json, *table);
+    if (const auto* bar = dynamic_cast<const CQELNavigation*>(&geometry))
+        DumpNavigationFields(json, *bar);
     // The motion list belongs to every kind that has an outline.
     if (geometry.IsMotionOn()) {
         CQELGeometry& motion = const_cast<CQELGeometry&>(geometry);

@@ -1,0 +1,108 @@
+// Forms on a published page: the first form geometry of a form opens the
+// form element, its controls (wherever they stand in the list) are written
+// inside it, and the element is never written as an object of its own; the
+// page's queries count the controls and not the element.
+#include "model/content/form/FormButton.h"
+#include "model/content/form/FormHolder.h"
+#include "model/object/ObjectHtmlTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace object_html_test;
+
+namespace {
+
+constexpr DWORD kHtmlRun = kOutputHtml | kDocTypeHtmlGroup;
+
+class FormPageTest : public ObjectHtmlTest {
+protected:
+    void SetUp() override {
+        ObjectHtmlTest::SetUp();
+        CQELMain::s_xhtmlSwitch = 0;
+        CQELMain::s_mobileMarkupSwitch = 0;
+    }
+    void TearDown() override {
+        SetPageTypeWord(0);
+        ObjectHtmlTest::TearDown();
+    }
+
+    // Forms are named by their objects: the writers use the geometry names.
+    CQELObject* PlaceForm(CQELForm* form, const char* name, int y) {
+        CQELObject* object = Place(form, name, 100, y);
+        form->SetName(name);
+        return object;
+    }
+
+    std::string Body() {
+        SetPageTypeWord(kPageKindHtmlStatic | kOutputHtml);
+        int result = 0;
+        const std::string body =
+            Run(kPageKindHtmlStatic, kHtmlRun | kNoExport,
+                [&](CPublishContext& context) { result = m_page->WriteObjects(&context); });
+        EXPECT_EQ(result, 1);
+        return body;
+    }
+};
+
+} // namespace
+
+TEST_F(FormPageTest, FormElementsOpenTheirFormsAroundTheirControls) {
+    auto* search = new CQELFormHolder; // id 0
+    auto* order = new CQELFormHolder;  // id 1
+    order->SetAction("/cgi-bin/order");
+    order->SetMethod("POST");
+    order->InsertItem(order->GetLastItemIndex() + 1, "source", "web", "");
+    ASSERT_EQ(order->GetElementId(), 1);
+
+    // A control listed before its element, one after it, an older plain form
+    // of the same form, and a control whose element is gone.
+    PlaceForm(new CQELFormButton(CQELFormButton::kTextBox, 1), "Early", 40);
+    PlaceForm(order, "Order", 60);
+    Place(new CQELRect(40, 20), "Between", 200, 80);
+    PlaceForm(new CQELFormButton(CQELFormButton::kSubmit, 1), "Send", 100);
+    auto* legacy = new CQELForm;
+    ASSERT_EQ(legacy->GetFormElementId(), 1);
+    PlaceForm(legacy, "Legacy", 120);
+    PlaceForm(search, "Search", 140);
+    PlaceForm(new CQELFormButton(CQELFormButton::kReset, 7), "Stray", 160);
+
+    EXPECT_EQ(m_page->CountFormControls(1), 3);
+    EXPECT_EQ(m_page->CountFormControls(0), 0);
+    EXPECT_TRUE(m_page->UsesGeometry(order));
+    EXPECT_FALSE(m_page->UsesGeometry(search));
+
+    const std::string body = Body();
+    std::vector<size_t> at;
+    const char* const kOrderStart =
+        "<form id=\"OOrder\" name=\"Order\" action=\"/cgi-bin/order\" method=\"POST\"";
+    for (const char* text : {
+             // The first control opens its element's form and gathers the rest.
+             kOrderStart,
+             "<input type=\"hidden\" name=\"source\" value=\"web\">",
+             "<input type=\"text\" id=\"GEarly\"",
+             "<input type=\"submit\" id=\"GSend\"",
+             "<img name=\"GLegacy\"",
+             "</form>",
+             // The element is not written by that walk, so its own place
+             // opens its form again, with nothing left to gather.
+             kOrderStart,
+             "<input type=\"hidden\" name=\"source\" value=\"web\">\n</form>",
+             "<div id=\"OBetween\"",
+             "<form id=\"OSearch\" name=\"Search\" action=\"\" method=\"GET\"",
+             "</form>",
+             "<form name=\"error in form\">",
+             "<input type=\"reset\" id=\"GStray\"",
+             "</form>",
+         }) {
+        const size_t from = at.empty() ? 0 : at.back() + 1;
+        at.push_back(body.find(text, from));
+        ASSERT_NE(at.back(), std::string::npos) << text << "\n" << body;
+    }
+    // An element is never written as a positioned object of its own.
+    EXPECT_EQ(body.find("<div id=\"OOrder\""), std::string::npos) << body;
+    EXPECT_EQ(body.find("<div id=\"OSearch\""), std::string::npos) << body;
+}

@@ -1,0 +1,233 @@
+// A navigation bar in a whole project: the shape fixture of a bar on the
+// first of three pages loads, resaves to its own bytes
+// (through the program and through the test tool), shows its fields in the
+// dump, and draws its open drop-down list as the golden picture shows.
+#include "model/ModelTestSupport.h"
+#include "model/RecordBytes.h"
+#include "model/components/QELAction.h"
+#include "model/components/QELAnchor.h"
+#include "model/components/QELAttribute.h"
+#include "model/components/QELEvent.h"
+#include "model/components/QELSound.h"
+#include "model/content/navigation/Navigation.h"
+#include "model/core/ProjectFormat.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
+#include "model/page/RenderGolden.h"
+#include "model/project/ProjectFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<BYTE>;
+using render_golden::MatchesGolden;
+using render_golden::RenderTarget;
+
+constexpr int kPageWidth = 240;
+constexpr int kPageHeight = 120;
+constexpr int kTolerance = 3;
+
+Bytes ReadBytes(const std::string& path) {
+    std::ifstream stream(path, std::ios::binary);
+    return Bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::string FixturePath() {
+    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
+    return std::string(fixtures ? fixtures : "tests/fixtures") + "/shapes/navigation.qel";
+}
+
+std::string RunTool(const std::string& arguments, int* status) {
+    const std::string command = std::string("'") + QELTOOL_PATH + "' " + arguments + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    std::string output;
+    if (!pipe)
+        return output;
+    char buffer[4096];
+    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, got);
+    *status = pclose(pipe);
+    return output;
+}
+
+CQELNavigation* FindBar() {
+    for (int i = 1; i < CQELGeometry::GetCount(); ++i)
+        if (auto* bar = dynamic_cast<CQELNavigation*>(CQELGeometry::GetAt(i)))
+            return bar;
+    return nullptr;
+}
+
+class NavigationProjectTest : public ModelSettingsTest {
+protected:
+    std::string Path(const char* name) { return m_folder->Path() + name; }
+
+    static CQELScene* NewPage(const char* name) {
+        auto* page = new CQELScene;
+        page->SetName(name, -1);
+        page->SetPageRect(RECT{0, 0, kPageWidth, kPageHeight});
+        // Slot 0 of a page is the default object's; the page's own follow it.
+        page->SetSlot(0, CQELObject::GetAt(0));
+        page->SetUsedCount(1);
+        return page;
+    }
+
+    // Three pages; on the first a bar of three entries whose middle one
+    // shows its drop-down list of two lines. Labels and lines link to the
+    // pages' own link targets. No command makes a bar, so it is read from
+    // its record, laid out here field by field, as a project file holds it.
+    static void BuildProject() {
+        CQELMain::ResetMediaStrings();
+        new CQELObject;
+        new CQELGeometry;
+        new CQELAttribute;
+        new CQELSound;
+        new CQELEvent;
+        new CQELAction;
+        if (CQELScene::GetCount() == 0)
+            new CQELScene; // the scratch page
+        CQELScene* home = NewPage("index");
+        const int homeLink = home->GetAnchor()->GetRegistryIndex();
+        const int productsLink = NewPage("products")->GetAnchor()->GetRegistryIndex();
+        const int contactLink = NewPage("contact")->GetAnchor()->GetRegistryIndex();
+
+        struct Item {
+            int32_t link;
+            const char* text;
+        };
+        const std::vector<std::vector<Item>> entries = {
+            {{homeLink, "Home"}},
+            {{productsLink, "Products"}, {productsLink, "Catalogue"}, {contactLink, "Write to us"}},
+            {{contactLink, "Contact"}},
+        };
+        RecordBytes record;
+        record.Int32(10).Int32(2).Int32(1); // gap, margin, links to resolve
+        record.Word(CQELNavigation::kDefaultFlags | CQELNavigation::kFlagShowDropDown).Int32(1);
+        record.Byte(0).Byte(0).Byte(0);       // colour A
+        record.Byte(230).Byte(230).Byte(200); // background
+        record.Byte(40).Byte(40).Byte(120);   // border
+        record.Int32(0).Int32(0).Int32(14);   // width, height, font size
+        record.LengthText("Arial").LengthText("Arial");
+        record.Int32(1);                      // the open entry
+        record.Byte(0).Byte(0).Byte(0);       // drop-down colour A
+        record.Byte(250).Byte(250).Byte(250); // drop-down background
+        record.Byte(40).Byte(40).Byte(120);   // drop-down border
+        record.Int32(1).Int32(int32_t(entries.size()));
+        for (const std::vector<Item>& items : entries) {
+            record.Word(CQELNavigation::kFlagBold).Int32(15).Int32(30).Int32(15);
+            record.Int32(int32_t(items.size()));
+            for (const Item& item : items)
+                record.Int32(item.link).LengthText(item.text);
+        }
+        auto* bar = new CQELNavigation;
+        LoadArchive archive(record);
+        ASSERT_EQ(bar->ReadRecord(*archive, kCurrentFileVersion, 0), 0);
+        bar->ResolveMemberRefs();
+
+        auto* object = new CQELObject;
+        object->SetGeometry(bar);
+        object->SetName("Menu");
+        object->GetLayoutTransform().pox = 10;
+        object->GetLayoutTransform().poy = 10;
+        home->AddObject(object);
+    }
+};
+
+} // namespace
+
+// The committed fixture is what the builder gives once saved and loaded,
+// written by this test when QEL_WRITE_FIXTURES=1.
+TEST_F(NavigationProjectTest, FixtureHoldsABarWithDropDownLinesAndResavesToItsOwnBytes) {
+    BuildProject();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string built = Path("built.qel");
+    ASSERT_EQ(SaveProjectFile(built.c_str(), kCurrentFileVersion), kResultOk);
+    CQELMain::ResetModelForTests();
+    ASSERT_EQ(LoadProjectFile(built.c_str()), kResultOk);
+    const std::string fresh = Path("fresh.qel");
+    ASSERT_EQ(SaveProjectFile(fresh.c_str(), kCurrentFileVersion), kResultOk);
+    const char* writeFixtures = std::getenv("QEL_WRITE_FIXTURES");
+    if (writeFixtures && std::string(writeFixtures) == "1")
+        WriteBytes(FixturePath(), ReadBytes(fresh));
+    const Bytes fixture = ReadBytes(FixturePath());
+    ASSERT_FALSE(fixture.empty()) << FixturePath();
+
+    CQELMain::ResetModelForTests();
+    ASSERT_EQ(LoadProjectFile(FixturePath().c_str()), kResultOk);
+    CQELNavigation* bar = FindBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetEntryCount(), 3);
+    EXPECT_EQ(bar->GetOpenEntry(), 1);
+    EXPECT_NE(bar->GetBarFlags() & CQELNavigation::kFlagShowDropDown, 0u);
+    const struct {
+        int entry;
+        int item;
+        const char* text;
+    } expected[] = {
+        {0, 0, "Home"},        {1, 0, "Products"}, {1, 1, "Catalogue"},
+        {1, 2, "Write to us"}, {2, 0, "Contact"},
+    };
+    for (const auto& item : expected)
+        EXPECT_EQ(bar->GetEntryText(item.entry, item.item), item.text);
+    EXPECT_EQ(bar->GetEntryFlags(1), CQELNavigation::kFlagBold);
+
+    const std::string resaved = Path("resaved.qel");
+    ASSERT_EQ(SaveProjectFile(resaved.c_str(), kCurrentFileVersion), kResultOk);
+    EXPECT_EQ(ReadBytes(resaved), fixture);
+
+    int status = -1;
+    const std::string toolCopy = Path("tool.qel");
+    RunTool("resave '" + FixturePath() + "' '" + toolCopy + "'", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ReadBytes(toolCopy), fixture);
+    // The bar's links are resolved while the objects are read, before the
+    // pages make their link targets, so a loaded bar links nowhere.
+    const std::string dump = RunTool("dump '" + FixturePath() + "'", &status);
+    EXPECT_EQ(status, 0);
+    for (const char* field :
+         {"\"entryGap\":10,\"entryMargin\":2,\"linksNeedResolve\":1,\"barFlags\":\"0x8502\"",
+          "\"barFontFace\":\"Arial\"", "\"openEntry\":1,", "\"barBackground\":\"#e6e6c8\"",
+          "{\"text\":\"Write to us\",\"link\":0}", "\"dropBorderColor\":\"#282878\""}) {
+        EXPECT_NE(dump.find(field), std::string::npos) << field << "\n" << dump;
+    }
+}
+
+TEST_F(NavigationProjectTest, TheBarWithItsOpenDropDownMatchesItsGoldenPicture) {
+    int status = -1;
+    const std::string out = Path("bar.png");
+    RunTool("render '" + FixturePath() + "' 1 '" + out + "' --quality plain", &status);
+    ASSERT_EQ(status, 0);
+    CTempImage picture(out.c_str(), -1, FALSE);
+    ASSERT_TRUE(picture.IsLoaded());
+    RenderTarget target(picture.GetWidth(), picture.GetHeight());
+    ASSERT_TRUE(picture.Draw(target.dc(), 0, 0, -1, -1, 0, 0) != 0);
+    EXPECT_TRUE(MatchesGolden(target, "navigation-plain.png", kTolerance));
+}
+
+// A published page holds only the container that every page object gets:
+// the bar writes nothing into it, so no entry links to another page.
+TEST_F(NavigationProjectTest, ThePublishedPageHoldsTheBarsEmptyContainerOnly) {
+    int status = -1;
+    const std::string site = Path("site");
+    RunTool("publish '" + FixturePath() + "' '" + site + "'", &status);
+    ASSERT_EQ(status, 0);
+    std::ifstream stream(site + "/index.html");
+    const std::string page{std::istreambuf_iterator<char>(stream),
+                           std::istreambuf_iterator<char>()};
+    EXPECT_NE(page.find("#OMenu {"), std::string::npos) << page;
+    EXPECT_NE(page.find("<div id=\"OMenu\">\n</div>"), std::string::npos) << page;
+    for (const char* text : {"products.html", "contact.html", "Catalogue", "<a ", "<map"})
+        EXPECT_EQ(page.find(text), std::string::npos) << text << "\n" << page;
+}
