@@ -2,7 +2,8 @@
 // kind (rectangles, ellipses, polygons, paths, groups with their members,
 // images with small pictures), written by the page-set driver into a
 // temporary folder as dynamic HTML pages and as SVG pages, beside `cp -r` of
-// the published folder. `vsCopy` is the median over the iterations of the
+// the published folder; both into empty folders, and both over the files
+// they wrote before. `vsCopy` is the median over the iterations of the
 // publish time over the copy's, `copyTime` the copy's mean time per
 // iteration in seconds. Before timing, one run checks that every page was
 // handed to the output-file sink exactly once.
@@ -168,11 +169,13 @@ bool BuildProject(const std::vector<std::string>& pictures) {
     return CQELScene::GetCount() == kPageCount + 1;
 }
 
-int CopyFolder(const std::string& from, const std::string& to) {
+// `cp -r` of the folder into `to`; with `over`, into the existing copy
+// (`-T`), each file overwritten in place as a republish overwrites it.
+int CopyFolder(const std::string& from, const std::string& to, bool over) {
     std::string source = from;
     std::string target = to;
     std::string command = "cp";
-    std::string option = "-r";
+    std::string option = over ? "-rT" : "-r";
     char* arguments[] = {command.data(), option.data(), source.data(), target.data(), nullptr};
     pid_t child = 0;
     if (posix_spawn(&child, "/bin/cp", nullptr, nullptr, arguments, environ) != 0)
@@ -211,9 +214,13 @@ bool EveryPageWrittenOnce(const COutputFileSink& sink, const std::string& folder
                        [](const auto& entry) { return entry.second == 1; });
 }
 
-// Argument 0: dynamic HTML pages; 1: SVG pages with script.
+// First argument 0: dynamic HTML pages; 1: SVG pages with script. Second
+// argument 0: publishing into an empty folder, beside a copy into a new
+// folder; 1: republishing over the files of the last run, beside a copy over
+// the last copy's files.
 void PublishProject(benchmark::State& state) {
     const bool svg = state.range(0) != 0;
+    const bool republish = state.range(1) != 0;
     const DWORD runFlags = svg ? (kOutputSvg | kPageKindSvgScripted | kDocTypeHtmlGroup)
                                : (kOutputHtml | kPageKindHtmlScripted | kDocTypeHtmlGroup);
     BenchFolder work("qel-publish-bench");
@@ -239,12 +246,21 @@ void PublishProject(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     double copySeconds = 0;
     std::vector<double> ratios;
+    if (republish && CopyFolder(site, copy, false) != 0) {
+        state.SkipWithError("the folder could not be copied");
+        CQELMain::ResetProject(1);
+        return;
+    }
     for (auto _ : state) {
-        std::filesystem::remove_all(copy);
+        if (!republish) {
+            std::filesystem::remove_all(copy);
+            std::filesystem::remove_all(site);
+            std::filesystem::create_directories(site);
+        }
         const Clock::time_point start = Clock::now();
         const int published = Publish(sink, site, runFlags);
         const Clock::time_point middle = Clock::now();
-        const int copied = CopyFolder(site, copy);
+        const int copied = CopyFolder(site, copy, republish);
         const Clock::time_point end = Clock::now();
         if (published != 0 || copied != 0) {
             state.SkipWithError("publishing or copying failed");
@@ -266,6 +282,10 @@ void PublishProject(benchmark::State& state) {
         benchmark::Counter(copySeconds, benchmark::Counter::kAvgIterations);
     CQELMain::ResetProject(1);
 }
-BENCHMARK(PublishProject)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PublishProject)
+    ->ArgNames({"svg", "republish"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

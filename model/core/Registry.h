@@ -32,6 +32,9 @@ public:
         : m_growBy(growBy), m_indexed(lookup == kIndexedNames) {}
 
     int GetCount() const { return m_count; }
+    // Counts the insertions and removals: what is derived from the order of
+    // the instances stays good while the count stays the same.
+    unsigned long long GetChangeCount() const { return m_changes; }
     int GetCapacity() const { return m_capacity; }
 
     // Null outside 0 .. count - 1.
@@ -105,6 +108,7 @@ public:
 
     // Appends the instance and stores its position in it.
     int Insert(T* instance) {
+        ++m_changes;
         int index = m_count;
         instance->SetRegistryIndex(index);
         ++m_count;
@@ -129,6 +133,7 @@ public:
 
     // Takes the instance out and renumbers the later ones.
     void Remove(T* instance) {
+        ++m_changes;
         Unindex(instance);
         --m_count;
         int index = instance->GetRegistryIndex();
@@ -149,6 +154,7 @@ public:
     // than instance by instance; until it is filed again, names are looked
     // up by a scan.
     void DeleteAll() {
+        ++m_changes;
         const bool indexed = m_indexed;
         m_indexed = false;
         m_byName.Clear();
@@ -302,6 +308,7 @@ private:
     int m_growBy;
     bool m_indexed;
     int m_creationCounter = 0;
+    unsigned long long m_changes = 0;
     int m_clashCounter = 0;
     // The hash of each listed instance's name, beside its position, and the
     // instances by that hash; a lookup compares the names it finds there.

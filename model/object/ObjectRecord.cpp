@@ -355,6 +355,7 @@ int CQELObject::ReadRecord(CArchive& archive, int version) {
     }
 
     m_geometry = ResolveStoredIndex<CQELGeometry>(ReadInt(archive), kRegistryGeometries);
+    NoteGeometryChange();
     if (m_geometry)
         m_geometry->SetOwnerObject(this);
     m_shading = ResolveStoredIndex<CQELAttribute>(ReadInt(archive), kRegistryAttributes);

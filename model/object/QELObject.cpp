@@ -22,6 +22,7 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 IMPLEMENT_SERIAL(CQELObject, CQELMain, 0)
@@ -155,6 +156,7 @@ CQELObject::CQELObject(CQELGeometry** group, const CQELGeometry* source) : CQELM
     ObjectTableState& state = State();
     if (state.services.createGroup)
         m_geometry = state.services.createGroup(source, this);
+    NoteGeometryChange();
     if (group)
         *group = m_geometry;
     Registry().Insert(this);
@@ -194,6 +196,7 @@ CQELObject::CQELObject(const CQELObject& source) : CQELMain() {
             } catch (const std::bad_alloc&) {
                 m_geometry = nullptr;
             }
+            NoteGeometryChange();
         }
         // A copied table comes without an owner; the copy holds it.
         if (m_geometry && m_geometry->GetKind() == CQELGeometry::kKindTable &&
@@ -310,6 +313,7 @@ CQELObject::~CQELObject() {
     m_shading = nullptr;
     m_sound = nullptr;
     m_geometry = nullptr;
+    NoteGeometryChange();
     m_behaviour = nullptr;
     m_action = nullptr;
 
@@ -627,6 +631,7 @@ int NormalizeObjectNames() {
 void CQELObject::SetGeometry(CQELGeometry* geometry) {
     if (!geometry || geometry->GetKind() != CQELGeometry::kKindTable) {
         m_geometry = geometry;
+        NoteGeometryChange();
         return;
     }
     // A table that already holds this object as a cell stays as it is.
@@ -635,6 +640,55 @@ void CQELObject::SetGeometry(CQELGeometry* geometry) {
     if (!geometry->GetOwnerObject())
         geometry->SetOwnerObject(this);
     m_geometry = geometry;
+    NoteGeometryChange();
+}
+
+namespace {
+
+// Each geometry's owner as a walk of the table from the end finds it, for
+// the table as it stood when they were gathered: publishing asks for the
+// owners of every member of every group, and a walk each time costs the
+// whole table.
+struct GeometryOwners {
+    unsigned long long geometryChanges = 0;
+    unsigned long long tableChanges = 0;
+    const void* table = nullptr;
+    bool gathered = false;
+    std::unordered_map<const CQELGeometry*, CQELObject*> owners;
+};
+
+GeometryOwners& Owners() {
+    static GeometryOwners owners;
+    return owners;
+}
+
+unsigned long long g_geometryChanges = 0;
+
+} // namespace
+
+void CQELObject::NoteGeometryChange() {
+    ++g_geometryChanges;
+}
+
+CQELObject* CQELObject::FindGeometryOwner(const CQELGeometry* group) {
+    GeometryOwners& cache = Owners();
+    const CQELRegistry<CQELObject>& table = Registry();
+    if (!cache.gathered || cache.geometryChanges != g_geometryChanges ||
+        cache.tableChanges != table.GetChangeCount() || cache.table != &table) {
+        cache.owners.clear();
+        // Later positions overwrite earlier ones: the last holder wins.
+        for (int i = 0; i < table.GetCount(); ++i) {
+            CQELObject* object = table.GetAt(i);
+            if (object && object->m_geometry)
+                cache.owners[object->m_geometry] = object;
+        }
+        cache.geometryChanges = g_geometryChanges;
+        cache.tableChanges = table.GetChangeCount();
+        cache.table = &table;
+        cache.gathered = true;
+    }
+    auto found = cache.owners.find(group);
+    return found == cache.owners.end() ? nullptr : found->second;
 }
 
 CQELObject* CQELObject::GetTopGroupObject() {
@@ -659,14 +713,7 @@ CQELObject* CQELObject::GetTopGroupObject() {
             current->m_enclosingGroup = nullptr;
             break;
         }
-        CQELObject* owner = nullptr;
-        for (int i = GetCount() - 1; i >= 0; --i) {
-            CQELObject* object = GetAt(i);
-            if (object && object->m_geometry == group) {
-                owner = object;
-                break;
-            }
-        }
+        CQELObject* owner = FindGeometryOwner(group);
         if (!owner || visited[size_t(owner->m_index)] || owner == current ||
             (owner->m_enclosingGroup && owner->m_enclosingGroup == current->m_geometry)) {
             current->m_enclosingGroup = nullptr;
@@ -707,6 +754,7 @@ void CQELObject::ShareComponents(const CQELObject* source, bool keepTrigger) {
     if (!source)
         return;
     m_geometry = source->m_geometry;
+    NoteGeometryChange();
     m_shading = source->m_shading;
     m_sound = source->m_sound;
     m_behaviour = source->m_behaviour;

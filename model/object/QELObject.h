@@ -687,6 +687,11 @@ private:
     // They rename and renumber the table and turn stored indices into links.
     friend int NormalizeObjectNames();
     friend void FixUpObjectReferences(int version);
+    // Called wherever an object's geometry is set: the owner lookup of
+    // GetTopGroupObject keeps what it found until then.
+    static void NoteGeometryChange();
+    // The object of highest position whose geometry is `group`, or null.
+    static CQELObject* FindGeometryOwner(const CQELGeometry* group);
 
     CQELGeometry* m_geometry = nullptr;       // shared
     CQELAttribute* m_shading = nullptr;       // shared

@@ -550,6 +550,54 @@ TEST_F(ObjectTableTest, TopGroupObjectClimbsToTheOutermostOwner) {
     EXPECT_EQ(outer->GetTopGroupObject(), outer);
 }
 
+// The owner found once is not kept past a change of the table or of an
+// object's geometry: each case changes them after a first lookup.
+TEST_F(ObjectTableTest, TopGroupObjectFollowsChangesAfterALookup) {
+    struct Case {
+        const char* name;
+        // Changes the table; answers the expected top object (null: the
+        // member itself).
+        CQELObject* (*change)(CQELObject* owner, CQELGeometry* group);
+    };
+    const Case cases[] = {
+        {"a later object takes the group",
+         [](CQELObject*, CQELGeometry* group) {
+             auto* later = new CQELObject();
+             later->SetGeometry(group);
+             return later;
+         }},
+        {"a later object shares the owner's components",
+         [](CQELObject* owner, CQELGeometry*) {
+             auto* clone = new CQELObject();
+             clone->ShareComponents(owner, false);
+             return clone;
+         }},
+        {"the owner lets the group go",
+         [](CQELObject* owner, CQELGeometry*) -> CQELObject* {
+             owner->SetGeometry(nullptr);
+             return nullptr;
+         }},
+        {"the owner is deleted",
+         [](CQELObject* owner, CQELGeometry*) -> CQELObject* {
+             owner->SetGeometry(nullptr);
+             delete owner;
+             return nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQELObject* owner = new CQELObject();
+        CQELObject* member = new CQELObject();
+        CQELGeometry* group = new CQELGeometry();
+        owner->SetGeometry(group);
+        member->SetEnclosingGroup(group);
+        ASSERT_EQ(member->GetTopGroupObject(), owner);
+        CQELObject* expected = c.change(owner, group);
+        EXPECT_EQ(member->GetTopGroupObject(), expected ? expected : member);
+        member->SetEnclosingGroup(nullptr);
+    }
+}
+
 TEST_F(ObjectTableTest, TopGroupObjectStopsAtALoopAndClearsTheLink) {
     CQELObject* first = new CQELObject();
     CQELObject* second = new CQELObject();
