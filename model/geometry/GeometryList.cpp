@@ -107,13 +107,26 @@ int SerializeGeometryList(CArchive& archive, BOOL storing, int version, DWORD sa
     return ReadList(archive, version, saveFlags);
 }
 
-void FixUpGeometries() {
+namespace {
+
+void ResolveLoadedGeometries(bool containersOnly) {
     const int start = CQELMain::GetAppendOffset(kRegistryGeometries);
     for (int i = start > 0 ? start : 1; i < CQELGeometry::GetCount(); ++i) {
-        if (CQELGeometry* geometry = CQELGeometry::GetAt(i))
+        CQELGeometry* geometry = CQELGeometry::GetAt(i);
+        if (geometry && (!containersOnly || geometry->IsContainer()))
             geometry->ResolveMemberRefs();
     }
     BreakMemberCycles();
+}
+
+} // namespace
+
+void FixUpGeometries() {
+    ResolveLoadedGeometries(false);
+}
+
+void FixUpContainers() {
+    ResolveLoadedGeometries(true);
 }
 
 int BreakMemberCycles() {

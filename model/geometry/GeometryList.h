@@ -21,6 +21,11 @@ int SerializeGeometryList(CArchive& archive, BOOL storing, int version, DWORD sa
 // After a load or append: every geometry the load created resolves its
 // stored member references, then rings of containers are broken.
 void FixUpGeometries();
+// The same for the containers alone, while a load is still reading: the
+// pages list group members through their groups, whereas other stored
+// references (a navigation bar's link targets) name things that only the
+// pages make, and wait for FixUpGeometries once the whole file is read.
+void FixUpContainers();
 // Containers that hold each other in a ring, however long (a damaged file),
 // would make every walk through members endless: each member that closes a
 // ring is taken out of the container that lists it. Returns how many were.

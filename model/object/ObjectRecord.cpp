@@ -459,7 +459,7 @@ int SerializeObjectSection(CArchive& archive, BOOL storing, int version, DWORD d
             return kReadFailure;
     }
     // The pages that follow list group members through their groups.
-    FixUpGeometries();
+    FixUpContainers();
     return 0;
 }
 

@@ -164,6 +164,7 @@ int CQELScene::WriteObjects(CPublishContext* context) {
         object->SetCssWritten(1);
         return object->WriteObjectCSS(context, &position, pageBox, this);
     };
+    // Answers the form element that opened the form, null for none.
     auto openForm = [&](int formId, int position) {
         const GroupMemberWriters& writers = GetGroupMemberWriters();
         CQELGeometry* holder = writers.findFormHolder ? writers.findFormHolder(formId) : nullptr;
@@ -173,6 +174,7 @@ int CQELScene::WriteObjects(CPublishContext* context) {
         } else {
             WriteOutput(file, "<form name=\"error in form\">\n");
         }
+        return holder;
     };
     auto closeForm = [&] {
         if (!stylePass)
@@ -191,7 +193,7 @@ int CQELScene::WriteObjects(CPublishContext* context) {
         if (IsKind(geometry, CQELGeometry::kKindForm) && !object->IsCssWritten() &&
             !InGroup(object)) {
             const int formId = FormIdOf(geometry);
-            openForm(formId, i);
+            const CQELGeometry* holder = openForm(formId, i);
             if (CQELObject* table = FindTableHolding(object)) {
                 if (!writeObject(table, i))
                     return 0;
@@ -217,6 +219,11 @@ int CQELScene::WriteObjects(CPublishContext* context) {
                         if (!other->WriteHTMLDiv(context, &j, pageBox, this))
                             return 0;
                     }
+                } else if (holder && otherGeometry == holder) {
+                    // A control listed before its element opened the
+                    // element's form: the element's own place must not open
+                    // it a second time.
+                    other->SetCssWritten(1);
                 }
             }
             closeForm();

@@ -1,6 +1,7 @@
 #include "model/content/navigation/Navigation.h"
 
 #include "model/components/QELAnchor.h"
+#include "model/core/ComponentIndex.h"
 #include "model/geometry/GeometryKinds.h"
 #include "model/object/QELObject.h"
 #include "platform/gdi/Gdi.h"
@@ -154,7 +155,8 @@ int CQELNavigation::ResolveMemberRefs() {
     for (Entry& entry : m_entries) {
         for (size_t i = 0; i < entry.links.size(); ++i) {
             const int32_t stored = entry.storedLinks[i];
-            entry.links[i] = stored != 0 ? CQELAnchor::GetAt(stored) : nullptr;
+            // Shifted past the link targets that were there before an append.
+            entry.links[i] = ResolveStoredIndex<CQELAnchor>(stored, kRegistryAnchors);
         }
     }
     // Once: later calls leave the links as they are, while the flag keeps its

@@ -77,6 +77,8 @@ public:
     const char* GetTypeName() const override { return "Navigation Object"; }
     void CopyFrom(const CQELGeometry& other) override;
     void RecalcBounds() override {}
+    // Turns the stored link-target indices into link targets, once; a load
+    // calls it when its pages have made their targets.
     int ResolveMemberRefs() override;
     RECT GetEntryRect(int entry, int item) const override;
     int WriteHTML(CPublishContext*, const CGeometryHTMLArgs&) override { return 0; }

@@ -94,6 +94,13 @@ int CQELGroup::WriteFormMembers(CPublishContext* context, const CGeometryHTMLArg
         }
         for (int j = i; j < count; ++j) {
             CQELObject* control = GetMemberObject(j);
+            if (holder && control && control->GetGeometry() == holder) {
+                // The element's form is open: a member listed before the
+                // element opened it, and the element's place must not open
+                // it a second time.
+                control->SetCssWritten(1);
+                continue;
+            }
             if (!IsFormControl(control) || FormIdOf(control) != form || IsFormHolder(control))
                 continue;
             if (j != i && control->IsCssWritten())

@@ -1,7 +1,8 @@
 // Forms on a published page: the first form geometry of a form opens the
 // form element, its controls (wherever they stand in the list) are written
-// inside it, and the element is never written as an object of its own; the
-// page's queries count the controls and not the element.
+// inside it, and the element is never written as an object of its own nor
+// opened a second time; the page's queries count the controls and not the
+// element.
 #include "model/content/form/FormButton.h"
 #include "model/content/form/FormHolder.h"
 #include "model/object/ObjectHtmlTestSupport.h"
@@ -86,12 +87,8 @@ TEST_F(FormPageTest, FormElementsOpenTheirFormsAroundTheirControls) {
              "<input type=\"text\" id=\"GEarly\"",
              "<input type=\"submit\" id=\"GSend\"",
              "<img name=\"GLegacy\"",
-             "</form>",
-             // The element is not written by that walk, so its own place
-             // opens its form again, with nothing left to gather.
-             kOrderStart,
-             "<input type=\"hidden\" name=\"source\" value=\"web\">\n</form>",
-             "<div id=\"OBetween\"",
+             // The element's own place opens nothing: its form is written.
+             "</form>\n\n<div id=\"OBetween\"",
              "<form id=\"OSearch\" name=\"Search\" action=\"\" method=\"GET\"",
              "</form>",
              "<form name=\"error in form\">",
@@ -102,7 +99,60 @@ TEST_F(FormPageTest, FormElementsOpenTheirFormsAroundTheirControls) {
         at.push_back(body.find(text, from));
         ASSERT_NE(at.back(), std::string::npos) << text << "\n" << body;
     }
+    EXPECT_EQ(body.find(kOrderStart, at.front() + 1), std::string::npos) << body;
     // An element is never written as a positioned object of its own.
     EXPECT_EQ(body.find("<div id=\"OOrder\""), std::string::npos) << body;
     EXPECT_EQ(body.find("<div id=\"OSearch\""), std::string::npos) << body;
+}
+
+// A control listed before its element, on the page or in a group: the form
+// is written once, around the control, in HTML and in XHTML.
+TEST_F(FormPageTest, AnElementAfterItsControlIsNotOpenedAgain) {
+    struct Case {
+        const char* name;
+        bool xhtml;
+        bool inGroup;
+        const char* start;
+    };
+    const Case kCases[] = {
+        {"HTML page", false, false, "<form id=\"OOrder\" name=\"Order\" action=\"\""},
+        {"XHTML page", true, false, "<form id=\"Order\" action=\"\""},
+        {"HTML group", false, true, "<form id=\"OOrder\" name=\"Order\" action=\"\""},
+        {"XHTML group", true, true, "<form id=\"Order\" action=\"\""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        CQELMain::s_xhtmlSwitch = c.xhtml ? 1 : 0;
+        new CQELFormHolder; // id 0: controls name elements from 1 on
+        auto* order = new CQELFormHolder;
+        CQELObject* early = PlaceForm(
+            new CQELFormButton(CQELFormButton::kTextBox, order->GetElementId()), "Early", 40);
+        CQELObject* element = PlaceForm(order, "Order", 60);
+        Place(new CQELRect(40, 20), "After", 200, 80);
+        if (c.inGroup) {
+            CQELGeometry* geometry = nullptr;
+            auto* owner = new CQELObject(&geometry, nullptr);
+            owner->SetName("Cluster");
+            auto* group = dynamic_cast<CQELGroup*>(geometry);
+            ASSERT_NE(group, nullptr);
+            group->SetName("GCluster");
+            for (CQELObject* member : {early, element}) {
+                m_page->RemoveObject(member);
+                group->AddMember(member);
+            }
+            m_page->AddObject(owner);
+        }
+        const std::string body = Body();
+        const size_t start = body.find(c.start);
+        ASSERT_NE(start, std::string::npos) << body;
+        EXPECT_EQ(body.find(c.start, start + 1), std::string::npos) << body;
+        const size_t control = body.find("id=\"GEarly\"", start);
+        EXPECT_NE(control, std::string::npos) << body;
+        EXPECT_NE(body.find("</form>", control), std::string::npos) << body;
+        EXPECT_EQ(body.find("</form>", body.find("</form>", control) + 1), std::string::npos)
+            << body;
+    }
+    CQELMain::s_xhtmlSwitch = 0;
 }

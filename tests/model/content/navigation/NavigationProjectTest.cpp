@@ -1,7 +1,8 @@
 // A navigation bar in a whole project: the shape fixture of a bar on the
-// first of three pages loads, resaves to its own bytes
-// (through the program and through the test tool), shows its fields in the
-// dump, and draws its open drop-down list as the golden picture shows.
+// first of three pages loads with the links of its labels and lines, resaves
+// to its own bytes (through the program and through the test tool), shows
+// its fields and links in the dump, keeps its links when copied or appended,
+// and draws its open drop-down list as the golden picture shows.
 #include "model/ModelTestSupport.h"
 #include "model/RecordBytes.h"
 #include "model/components/QELAction.h"
@@ -63,12 +64,35 @@ std::string RunTool(const std::string& arguments, int* status) {
     return output;
 }
 
-CQELNavigation* FindBar() {
+std::vector<CQELNavigation*> FindBars() {
+    std::vector<CQELNavigation*> bars;
     for (int i = 1; i < CQELGeometry::GetCount(); ++i)
         if (auto* bar = dynamic_cast<CQELNavigation*>(CQELGeometry::GetAt(i)))
-            return bar;
-    return nullptr;
+            bars.push_back(bar);
+    return bars;
 }
+
+CQELNavigation* FindBar() {
+    const std::vector<CQELNavigation*> bars = FindBars();
+    return bars.empty() ? nullptr : bars.front();
+}
+
+// The pages that the bar's labels and lines link to, entry by entry, "-" for
+// an item without a link.
+std::string LinkedPages(const CQELNavigation& bar) {
+    std::string pages;
+    for (int entry = 0; entry < bar.GetEntryCount(); ++entry) {
+        for (int item = 0; item < bar.GetEntryItemCount(entry); ++item) {
+            const CQELAnchor* link = bar.GetEntryLink(entry, item);
+            const char* page = link ? link->GetPageName() : nullptr;
+            pages += std::string(pages.empty() ? "" : " ") + (page ? page : "-");
+        }
+    }
+    return pages;
+}
+
+// The builder's links, in the order LinkedPages lists them.
+constexpr const char* kBuiltLinks = "index products products contact contact";
 
 class NavigationProjectTest : public ModelSettingsTest {
 protected:
@@ -163,6 +187,9 @@ TEST_F(NavigationProjectTest, FixtureHoldsABarWithDropDownLinesAndResavesToItsOw
         WriteBytes(FixturePath(), ReadBytes(fresh));
     const Bytes fixture = ReadBytes(FixturePath());
     ASSERT_FALSE(fixture.empty()) << FixturePath();
+    // The loaded builder writes the fixture, links and all: the bar's links
+    // wait for the link targets that the pages make.
+    EXPECT_EQ(ReadBytes(fresh), fixture);
 
     CQELMain::ResetModelForTests();
     ASSERT_EQ(LoadProjectFile(FixturePath().c_str()), kResultOk);
@@ -182,6 +209,7 @@ TEST_F(NavigationProjectTest, FixtureHoldsABarWithDropDownLinesAndResavesToItsOw
     for (const auto& item : expected)
         EXPECT_EQ(bar->GetEntryText(item.entry, item.item), item.text);
     EXPECT_EQ(bar->GetEntryFlags(1), CQELNavigation::kFlagBold);
+    EXPECT_EQ(LinkedPages(*bar), kBuiltLinks);
 
     const std::string resaved = Path("resaved.qel");
     ASSERT_EQ(SaveProjectFile(resaved.c_str(), kCurrentFileVersion), kResultOk);
@@ -192,16 +220,53 @@ TEST_F(NavigationProjectTest, FixtureHoldsABarWithDropDownLinesAndResavesToItsOw
     RunTool("resave '" + FixturePath() + "' '" + toolCopy + "'", &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ReadBytes(toolCopy), fixture);
-    // The bar's links are resolved while the objects are read, before the
-    // pages make their link targets, so a loaded bar links nowhere.
     const std::string dump = RunTool("dump '" + FixturePath() + "'", &status);
     EXPECT_EQ(status, 0);
     for (const char* field :
          {"\"entryGap\":10,\"entryMargin\":2,\"linksNeedResolve\":1,\"barFlags\":\"0x8502\"",
           "\"barFontFace\":\"Arial\"", "\"openEntry\":1,", "\"barBackground\":\"#e6e6c8\"",
-          "{\"text\":\"Write to us\",\"link\":0}", "\"dropBorderColor\":\"#282878\""}) {
+          "{\"text\":\"Home\",\"link\":1,\"linkPage\":\"index\"}",
+          "{\"text\":\"Catalogue\",\"link\":2,\"linkPage\":\"products\"}",
+          "{\"text\":\"Write to us\",\"link\":3,\"linkPage\":\"contact\"}",
+          "\"dropBorderColor\":\"#282878\""}) {
         EXPECT_NE(dump.find(field), std::string::npos) << field << "\n" << dump;
     }
+}
+
+// A copied bar shares the original's link targets; an appended bar links to
+// the appended pages, not to the pages that were there before; both are
+// written with their links.
+TEST_F(NavigationProjectTest, CopiesAndAppendsKeepTheBarsLinks) {
+    ASSERT_EQ(LoadProjectFile(FixturePath().c_str()), kResultOk);
+    CQELObject* menu = CQELObject::FindByName("Menu");
+    ASSERT_NE(menu, nullptr);
+    auto* copy = new CQELObject(*menu);
+    auto* copied = dynamic_cast<CQELNavigation*>(copy->GetGeometry());
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(copied, FindBar());
+    EXPECT_EQ(LinkedPages(*copied), kBuiltLinks);
+    EXPECT_EQ(copied->GetEntryLink(1, 2), FindBar()->GetEntryLink(1, 2));
+    CQELScene::GetAt(2)->AddObject(copy);
+    const std::string withCopy = Path("copy.qel");
+    ASSERT_EQ(SaveProjectFile(withCopy.c_str(), kCurrentFileVersion), kResultOk);
+    ASSERT_EQ(LoadProjectFile(withCopy.c_str()), kResultOk);
+    std::vector<CQELNavigation*> bars = FindBars();
+    ASSERT_EQ(bars.size(), 2u);
+    for (const CQELNavigation* bar : bars)
+        EXPECT_EQ(LinkedPages(*bar), kBuiltLinks);
+
+    ASSERT_EQ(LoadProjectFile(FixturePath().c_str()), kResultOk);
+    ASSERT_EQ(LoadProjectFile(FixturePath().c_str(), kDocumentAppend), kResultOk);
+    bars = FindBars();
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(LinkedPages(*bars[0]), kBuiltLinks);
+    EXPECT_EQ(LinkedPages(*bars[1]), "index1 products1 products1 contact1 contact1");
+    const std::string appended = Path("appended.qel");
+    ASSERT_EQ(SaveProjectFile(appended.c_str(), kCurrentFileVersion), kResultOk);
+    ASSERT_EQ(LoadProjectFile(appended.c_str()), kResultOk);
+    bars = FindBars();
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_EQ(LinkedPages(*bars[1]), "index1 products1 products1 contact1 contact1");
 }
 
 TEST_F(NavigationProjectTest, TheBarWithItsOpenDropDownMatchesItsGoldenPicture) {
