@@ -234,10 +234,17 @@ int CQELScene::WriteObjects(CPublishContext* context) {
             const int formId = TableFormId(geometry);
             if (formId < 1)
                 continue;
-            openForm(formId, i);
+            const CQELGeometry* holder = openForm(formId, i);
             if (!writeObject(object, i))
                 return 0;
             closeForm();
+            // The table opened its element's form: an element listed after
+            // it must not open it a second time.
+            for (int j = i + 1; holder && j < count; ++j) {
+                CQELObject* other = objectAt(j);
+                if (other && other->GetGeometry() == holder && !InGroup(other))
+                    other->SetCssWritten(1);
+            }
             continue;
         }
         if (GetPublishingProfile() && IsPublishCancelled())

@@ -5,6 +5,7 @@
 // element.
 #include "model/content/form/FormButton.h"
 #include "model/content/form/FormHolder.h"
+#include "model/content/table/TableTestSupport.h"
 #include "model/object/ObjectHtmlTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -155,4 +156,32 @@ TEST_F(FormPageTest, AnElementAfterItsControlIsNotOpenedAgain) {
             << body;
     }
     CQELMain::s_xhtmlSwitch = 0;
+}
+
+TEST_F(FormPageTest, AnElementAfterATableOfItsControlsIsNotOpenedAgain) {
+    new CQELFormHolder; // id 0: controls name elements from 1 on
+    auto* order = new CQELFormHolder;
+    CQELTable* table = nullptr;
+    CQELObject* tableObject = table_test::TableObject("Sheet", 1, 2, &table);
+    auto* box = new CQELFormButton(CQELFormButton::kTextBox, order->GetElementId());
+    box->SetName("GBox");
+    auto* boxObject = new CQELObject;
+    boxObject->SetName("Box");
+    boxObject->SetGeometry(box);
+    table->SetCell(0, boxObject, true);
+    tableObject->GetLayoutTransform().pox = 100;
+    tableObject->GetLayoutTransform().poy = 40;
+    m_page->AddObject(tableObject);
+    PlaceForm(order, "Order", 120);
+    Place(new CQELRect(40, 20), "After", 200, 160);
+
+    const std::string body = Body();
+    const std::string start = "<form id=\"OOrder\" name=\"Order\"";
+    const size_t at = body.find(start);
+    ASSERT_NE(at, std::string::npos) << body;
+    EXPECT_EQ(body.find(start, at + 1), std::string::npos) << body;
+    const size_t control = body.find("name=\"", body.find("<input", at));
+    EXPECT_NE(control, std::string::npos) << body;
+    EXPECT_EQ(body.find("</form>", body.find("</form>", at) + 1), std::string::npos) << body;
+    EXPECT_NE(body.find("id=\"OAfter\""), std::string::npos) << body;
 }
