@@ -170,13 +170,32 @@ bool CFontStyle::IsFace(const char* name) const {
 
 // ---- The program-wide styles of the rich-text engine ----------------------
 
-CFontStyle DefaultTextStyle;
-CFontStyle BaseStyle(StaticDefaults::kTextWriterFace, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                     CFontStyle::kDefaultScaleWords);
-CFontStyle PlainStyle(StaticDefaults::kTextWriterFace, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+namespace {
+
+CFontStyle WriterStartStyle() {
+    return CFontStyle(StaticDefaults::kTextWriterFace, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                       CFontStyle::kDefaultScaleWords);
-CFontStyle CurrentStyle("", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, CFontStyle::kDefaultScaleWords);
+}
+
+CFontStyle ReaderStartStyle() {
+    return CFontStyle("", 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, CFontStyle::kDefaultScaleWords);
+}
+
+} // namespace
+
+CFontStyle DefaultTextStyle;
+CFontStyle BaseStyle = WriterStartStyle();
+CFontStyle PlainStyle = WriterStartStyle();
+CFontStyle CurrentStyle = ReaderStartStyle();
 CStack StyleStack;
+
+void ResetTextStylesToProgramStart() {
+    DefaultTextStyle = CFontStyle();
+    BaseStyle = WriterStartStyle();
+    PlainStyle = WriterStartStyle();
+    CurrentStyle = ReaderStartStyle();
+    StyleStack.RemoveAll();
+}
 
 void ResetWriterFontStyle() {
     BaseStyle.Copy(DefaultTextStyle);

@@ -110,6 +110,8 @@ void PushFontStyle(CStack& stack, const CFontStyle& style);
 CFontStyle& PopFontStyle(CStack& stack, CFontStyle& into);
 // BaseStyle := DefaultTextStyle; after every change of the default style.
 void ResetWriterFontStyle();
+// The styles below and the stack as the program starts with them.
+void ResetTextStylesToProgramStart();
 
 // The project's default text style, read from the project header or the
 // settings.

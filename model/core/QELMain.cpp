@@ -3,9 +3,11 @@
 #include "model/core/OutputFlags.h"
 #include "platform/system/Profile.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 IMPLEMENT_DYNCREATE(CQELMain, CObject)
 
@@ -26,6 +28,7 @@ struct Hooks {
     CQELMain::LayoutPassFunction passB = nullptr;
     CQELMain::ApplyPositionModeFunction applyPositionMode = nullptr;
     CQELMain::MediaRefreshFunction mediaRefresh = nullptr;
+    std::vector<CQELMain::DeleteAllFunction> stateResets;
 };
 
 // Function-local so that registries installing themselves from static
@@ -152,6 +155,12 @@ void CQELMain::InstallCounterReset(ModelRegistry registry, DeleteAllFunction fun
     InstalledHooks().resetCounters[registry] = function;
 }
 
+void CQELMain::InstallStateReset(DeleteAllFunction function) {
+    std::vector<DeleteAllFunction>& resets = InstalledHooks().stateResets;
+    if (function && std::find(resets.begin(), resets.end(), function) == resets.end())
+        resets.push_back(function);
+}
+
 bool CQELMain::IsHookInstalled(HookSlot slot, ModelRegistry registry) {
     const Hooks& hooks = InstalledHooks();
     switch (slot) {
@@ -196,6 +205,8 @@ void CQELMain::ResetModelForTests() {
     for (DeleteAllFunction resetCounters : InstalledHooks().resetCounters)
         if (resetCounters)
             resetCounters();
+    for (DeleteAllFunction resetState : InstalledHooks().stateResets)
+        resetState();
     ResetStoredSettings();
     s_layoutWord = 0;
     s_layoutSwitchCounter = 0;

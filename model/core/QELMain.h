@@ -108,6 +108,12 @@ public:
     // Restores a registry's name counters to their program-start values; used
     // only by ResetModelForTests.
     static void InstallCounterReset(ModelRegistry registry, DeleteAllFunction function);
+    // Program-wide state kept outside the registries (the text styles and the
+    // rich-text engine, the publishing counters, the form tables): each owner
+    // installs the function that puts its state back to program start, and
+    // ResetModelForTests calls them all after the counter resets. Installing
+    // the same function again adds nothing.
+    static void InstallStateReset(DeleteAllFunction function);
     // Which hooks are installed, for the check that the model's
     // initialisation leaves none of the built ones empty.
     enum HookSlot {

@@ -199,10 +199,12 @@ public:
         }
     }
 
-    // Program-start state, for the model's test reset.
+    // Program-start state, for the model's test reset: the counters and the
+    // capacity, which a project reset keeps.
     void ResetCounters() {
         m_creationCounter = 0;
         m_clashCounter = 0;
+        m_capacity = 0;
     }
 
     static void CopyName(char* nameField, size_t width, const char* text) {

@@ -53,6 +53,7 @@ ObjectTableState& State() {
 void ResetObjectCounters() {
     State().nameCounter = -1;
     State().constructionCounter = 0;
+    CQELObject::Registry().ResetCounters();
     CQELObject::SetLayoutFilter(0);
     SetPageTypeWord(0);
     ResetObjectDrawState();

@@ -10,6 +10,7 @@
 #include "model/content/navigation/Navigation.h"
 #include "model/content/table/Table.h"
 #include "model/content/text/Text.h"
+#include "model/core/QELMain.h"
 #include "model/core/ScreenBitmap.h"
 #include "model/geometry/GeometryKinds.h"
 #include "model/geometry/QELGeometry.h"
@@ -17,6 +18,7 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/PagePublish.h"
+#include "model/publish/PublishContext.h"
 
 namespace {
 
@@ -86,4 +88,6 @@ void InitializeModel() {
     InstallTableObjectServices();
     // Tables: cells written in the document flow while a table publishes.
     InstallTablePublishServices();
+    // Program-wide publishing state put back by the model's test reset.
+    CQELMain::InstallStateReset(&CPublishContext::ResetClassNameCounter);
 }

@@ -198,6 +198,10 @@ bool CPublishContext::MakeSingleLayoutCSSPath(const char* pageName) {
     return MakePartPath(*this, pageName, kMediaStemAll, m_partNames[4]);
 }
 
+void CPublishContext::ResetClassNameCounter() {
+    g_classNameCounter = 0;
+}
+
 void CPublishContext::ClearTextClasses() {
     DeleteClasses(m_classes);
     DeleteClasses(m_desktopClasses);

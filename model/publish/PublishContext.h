@@ -87,6 +87,9 @@ public:
     bool MakeSingleLayoutCSSPath(const char* pageName);
     // Empties the class tables and restarts the class-name counter.
     void ClearTextClasses();
+    // The class-name counter as the program starts with it; the counter is
+    // the program's, shared by every context.
+    static void ResetClassNameCounter();
     // Close open part files and hand them to the output-file sink.
     void ClosePartFile1();
     void ClosePartFiles2And4();

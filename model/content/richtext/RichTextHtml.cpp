@@ -75,8 +75,10 @@ constexpr EffectClass kStrikeClass = {kChangeStrike, "dk:0010", "strk",
                                       "text-decoration: line-through;"};
 
 // What the engine keeps of the decoration in force when a link opened.
-COLORREF g_linkSavedColour = 0x000000FF;
-int g_linkSavedUnderline = 1;
+constexpr COLORREF kStartLinkColour = 0x000000FF;
+constexpr int kStartLinkUnderline = 1;
+COLORREF g_linkSavedColour = kStartLinkColour;
+int g_linkSavedUnderline = kStartLinkUnderline;
 
 bool IsCSSPass() {
     return RichText().CSSPass != 0;
@@ -706,4 +708,9 @@ int CloseRichTextLink(CQELText& text, CPublishContext* context, bool readToEnd) 
 int CloseRichTextElements(CQELText& text, CPublishContext* context) {
     text.CloseRichTextElements(context);
     return 0;
+}
+
+void ResetRichTextLinkDecoration() {
+    g_linkSavedColour = kStartLinkColour;
+    g_linkSavedUnderline = kStartLinkUnderline;
 }

@@ -118,5 +118,8 @@ struct RichTextEngine {
 RichTextEngine& RichText();
 // Back to the state of a program that has converted nothing.
 void ResetRichTextEngine();
+// The decoration kept from the last link the HTML writer opened, as at
+// program start; part of the engine's reset.
+void ResetRichTextLinkDecoration();
 // The character set's code page; 0 for a set the table does not know.
 int CharsetToCodePage(int charSet);

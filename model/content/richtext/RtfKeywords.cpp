@@ -177,4 +177,5 @@ RichTextEngine& RichText() {
 
 void ResetRichTextEngine() {
     RichText() = RichTextEngine();
+    ResetRichTextLinkDecoration();
 }

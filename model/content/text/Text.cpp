@@ -2,6 +2,7 @@
 
 #include "model/content/FontStyle.h"
 #include "model/content/richtext/RichTextState.h"
+#include "model/core/QELMain.h"
 #include "model/geometry/GeometryKinds.h"
 #include "model/page/QELScene.h"
 #include "platform/base/CObject.h"
@@ -453,4 +454,10 @@ void InstallTextContentHooks() {
     hooks.writeDefaultTextCSS = WriteDefaultTextCSS;
     InstallTextCssServices();
     InstallSceneContentHooks(hooks);
+    // The styles the writers start from and the converter's state are the
+    // program's, not a project's.
+    CQELMain::InstallStateReset([] {
+        ResetTextStylesToProgramStart();
+        ResetRichTextEngine();
+    });
 }

@@ -271,6 +271,7 @@ TEST_F(ObjectDescriptionTest, WriteDescriptionFillsTheTextLineByLine) {
     hooks.getText = [](const CQELText*) { return buffer.text.c_str(); };
     CQELObject* object = new CQELObject();
     CQELText* text = reinterpret_cast<CQELText*>(&buffer);
+    InstallSceneContentHooks(SceneContentHooks());
     EXPECT_EQ(object->WriteDescription(text), nullptr) << "no text classes installed";
 
     InstallSceneContentHooks(hooks);

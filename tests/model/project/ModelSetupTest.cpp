@@ -3,6 +3,8 @@
 // kind that gets its class, adds itself to the tables below.
 #include "model/project/ModelSetup.h"
 #include "model/components/QELAnchor.h"
+#include "model/components/QELAttribute.h"
+#include "model/content/FontStyle.h"
 #include "model/content/form/Form.h"
 #include "model/content/navigation/Navigation.h"
 #include "model/content/table/Table.h"
@@ -21,6 +23,7 @@
 #include "model/object/TitleRender.h"
 #include "model/page/QELScene.h"
 #include "model/project/PagePublish.h"
+#include "model/publish/PublishContext.h"
 #include "platform/base/CObject.h"
 
 #include <gtest/gtest.h>
@@ -215,3 +218,37 @@ TEST_F(ModelSetupTest, ContainerAndGroupQueriesFollowTheKindTable) {
 }
 
 } // namespace
+
+// ---- The model's reset of program-wide state --------------------------------
+
+// What one test leaves in the state kept outside the registries does not
+// reach the next: the reset that every test starts with puts it back.
+TEST_F(ModelSetupTest, TheModelResetPutsBackTheProgramWideState) {
+    CQELMain::ResetModelForTests();
+    CQELMain::SetDefaultFontStyle(CFontStyle("Arial", 0, 1252, 0x20, 16, 16, 1, 0, 0, 0, 2, 0xFF, 0,
+                                             CFontStyle::kDefaultScaleWords));
+    PlainStyle = BaseStyle;
+    CurrentStyle = BaseStyle;
+    PushFontStyle(StyleStack, BaseStyle);
+    delete new CCSSTextClass("color: red;", "", "", "k", 0);
+    for (int i = 0; i < CQELAttribute::kRegistryGrowth; ++i)
+        new CQELAttribute;
+    ASSERT_GT(CQELAttribute::Registry().GetCapacity(), CQELAttribute::kRegistryGrowth);
+
+    CQELMain::ResetModelForTests();
+    EXPECT_STREQ(DefaultTextStyle.GetFace(), "");
+    EXPECT_EQ(DefaultTextStyle.size, 0);
+    for (const CFontStyle* writer : {&BaseStyle, &PlainStyle}) {
+        EXPECT_STREQ(writer->GetFace(), "Times New Roman");
+        EXPECT_EQ(writer->charSet, 1);
+        EXPECT_EQ(writer->size, 0);
+    }
+    EXPECT_STREQ(CurrentStyle.GetFace(), "");
+    EXPECT_TRUE(StyleStack.IsEmpty());
+    const CCSSTextClass first("color: blue;", "", "", "k", 0);
+    EXPECT_EQ(first.m_className, "txt0");
+    EXPECT_EQ(CQELAttribute::Registry().GetCapacity(), 0);
+    new CQELAttribute;
+    EXPECT_EQ(CQELAttribute::Registry().GetCapacity(), CQELAttribute::kRegistryGrowth);
+    CQELMain::ResetModelForTests();
+}

@@ -27,6 +27,11 @@ protected:
         new CQELGeometry; // element 0
         ResetRichTextEngine();
         StyleStack.RemoveAll();
+        UseArialBaseStyle();
+    }
+    // The writers' default style of these cases; the model's reset puts the
+    // program's back.
+    static void UseArialBaseStyle() {
         CQELText probe(CQELText::kKindRichText);
         BaseStyle = CFontStyle("Arial", 0, 1252, 0x20, ScaleRichTextSize(probe, 24), 24, 0, 0, 0, 0,
                                0, 0, 0, CFontStyle::kDefaultScaleWords);
@@ -115,7 +120,7 @@ TEST_F(RichTextHtmlTest, ElementsAndGeneratedClasses) {
         SCOPED_TRACE(test.what);
         CQELMain::ResetModelForTests();
         new CQELGeometry;
-        ResetRichTextEngine();
+        UseArialBaseStyle();
         CQELText* text = NewRichText(test.rtf, "t");
         CPublishContext context;
         context.SetOutputFlags(kOutputHtml);
