@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,6 +67,33 @@ void TableRecalcBoundsFixed(benchmark::State& state) {
     TableRecalcBounds(state, true);
 }
 
+// Filling an empty table cell by cell as the editing commands do, each
+// SetCell laying the table out again: N cells, N layouts.
+void TableFillCellByCell(benchmark::State& state) {
+    CQELMain::ResetModelForTests();
+    const int side = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* owner = new CQELObject;
+        auto* table = new CQELTable;
+        owner->SetGeometry(table);
+        table->SetGridSize(side, side, false);
+        table->SetTableFlags(table->GetTableFlags() | CQELTable::kFixedSize);
+        std::vector<CQELObject*> objects;
+        for (int i = 0; i < table->GetCellCount(); ++i)
+            objects.push_back(i % 10 == 0 ? NestedTable() : Shape(10 + i % 7, 12 + i % 5));
+        state.ResumeTiming();
+        for (int i = 0; i < table->GetCellCount(); ++i)
+            table->SetCell(i, objects[size_t(i)], true);
+        benchmark::DoNotOptimize(table->GetBoundRect());
+        state.PauseTiming();
+        CQELMain::ResetModelForTests();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(side * side);
+    state.counters["cells"] = side * side;
+}
+
 } // namespace
 
 BENCHMARK(TableRecalcBoundsAutomatic)
@@ -84,3 +112,11 @@ BENCHMARK(TableRecalcBoundsFixed)
     ->Arg(99)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(TableFillCellByCell)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(40)
+    ->Arg(70)
+    ->Arg(99)
+    ->Complexity(benchmark::oNSquared)
+    ->Unit(benchmark::kMillisecond);

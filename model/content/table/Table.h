@@ -217,6 +217,14 @@ public:
     int WriteRecord(CArchive& archive, int version, DWORD saveFlags) override;
     int ReadRecord(CArchive& archive, int version, DWORD saveFlags) override;
 
+    // ---- Releasing the cells onto the pages -----------------------------
+
+    // Places every cell object where its cell lies, folds the table
+    // object's position, scale and rotation into it, takes it out of the
+    // table and lists it on the pages that hold the table object. The
+    // caption stays. Returns 0.
+    int ReleaseMembers(CQELObject* tableObject, int first, int end) override;
+
 private:
     // A bad index raises the class library's invalid-argument exception.
     const Cell& CellAt(int index) const;
