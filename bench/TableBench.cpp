@@ -94,6 +94,25 @@ void TableFillCellByCell(benchmark::State& state) {
     state.counters["cells"] = side * side;
 }
 
+// A deep copy of the table, as copying its page object makes: every cell
+// object is copied into the new table's cells.
+void TableDeepCopy(benchmark::State& state) {
+    CQELMain::ResetModelForTests();
+    const int side = int(state.range(0));
+    CQELTable* table = BuildTable(side, true);
+    table->RecalcBounds();
+    for (auto _ : state) {
+        auto* copy = new CQELTable(*table, true);
+        benchmark::DoNotOptimize(copy->GetBoundRect());
+        state.PauseTiming();
+        delete copy;
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(side * side);
+    state.counters["cells"] = side * side;
+    CQELMain::ResetModelForTests();
+}
+
 } // namespace
 
 BENCHMARK(TableRecalcBoundsAutomatic)
@@ -119,4 +138,15 @@ BENCHMARK(TableFillCellByCell)
     ->Arg(70)
     ->Arg(99)
     ->Complexity(benchmark::oNSquared)
+    ->Unit(benchmark::kMillisecond);
+// Few iterations and no 99 x 99: deleting a copy, outside the timing, costs
+// far more than making it, as every deleted cell object is looked for in the
+// cells of every table.
+BENCHMARK(TableDeepCopy)
+    ->Iterations(3)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(40)
+    ->Arg(70)
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);

@@ -231,6 +231,7 @@ public:
         const int columns = m_table.GetColumns();
         for (int row = 0; row < rows; ++row) {
             for (int column = 0; column < columns; ++column) {
+                FetchAhead(column + row * columns);
                 const int covering = Covering(column + row * columns);
                 if (covering < 0 || m_measured[size_t(covering)])
                     continue;
@@ -297,6 +298,22 @@ private:
         const int covering = m_table.ResolveMergedCell(index);
         return covering < 0 || covering >= m_count ? index : covering;
     }
+
+    // Asks the memory for the objects and then the geometries of the cells
+    // a little ahead, which lie anywhere in memory: a large table's measure
+    // otherwise waits on a cache miss or two per cell.
+    void FetchAhead(int index) const {
+        if (const CQELObject* object = m_table.GetCellObjectAt(index + kObjectsAhead))
+            __builtin_prefetch(object);
+        const CQELObject* object = m_table.GetCellObjectAt(index + kGeometriesAhead);
+        if (const CQELGeometry* geometry = object ? object->GetGeometry() : nullptr) {
+            __builtin_prefetch(geometry);
+            __builtin_prefetch(&geometry->GetBoundRect());
+        }
+    }
+
+    static constexpr int kObjectsAhead = 16;
+    static constexpr int kGeometriesAhead = 8;
 
     void Measure(int cell) {
         m_widths[size_t(cell)] = m_table.GetCellNaturalWidth(cell);
