@@ -709,8 +709,9 @@ void CQELTable::CopyTableFrom(const CQELTable& source, bool deep, CQELGeometry* 
         to.span = from.span;
     }
     // The cells are filled without a layout each: a layout depends only on
-    // the cells, so the one at the end gives what a layout after every cell
-    // would, without a whole-table layout per cell.
+    // the cells and the grid (the requested size it raises to the least one
+    // depends on the grid alone), so the one at the end gives what a layout
+    // after every cell would, without a whole-table layout per cell.
     if (deep) {
         for (int i = 0; i < count; ++i) {
             const CQELObject* object = source.GetCellObjectAt(i);
