@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -66,12 +67,59 @@ void TableRecalcBoundsFixed(benchmark::State& state) {
     TableRecalcBounds(state, true);
 }
 
+// Filling an empty table cell by cell as the editing commands do, each
+// SetCell laying the table out again: N cells, N layouts.
+void TableFillCellByCell(benchmark::State& state) {
+    CQELMain::ResetModelForTests();
+    const int side = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* owner = new CQELObject;
+        auto* table = new CQELTable;
+        owner->SetGeometry(table);
+        table->SetGridSize(side, side, false);
+        table->SetTableFlags(table->GetTableFlags() | CQELTable::kFixedSize);
+        std::vector<CQELObject*> objects;
+        for (int i = 0; i < table->GetCellCount(); ++i)
+            objects.push_back(i % 10 == 0 ? NestedTable() : Shape(10 + i % 7, 12 + i % 5));
+        state.ResumeTiming();
+        for (int i = 0; i < table->GetCellCount(); ++i)
+            table->SetCell(i, objects[size_t(i)], true);
+        benchmark::DoNotOptimize(table->GetBoundRect());
+        state.PauseTiming();
+        CQELMain::ResetModelForTests();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(side * side);
+    state.counters["cells"] = side * side;
+}
+
+// A deep copy of the table, as copying its page object makes: every cell
+// object is copied into the new table's cells.
+void TableDeepCopy(benchmark::State& state) {
+    CQELMain::ResetModelForTests();
+    const int side = int(state.range(0));
+    CQELTable* table = BuildTable(side, true);
+    table->RecalcBounds();
+    for (auto _ : state) {
+        auto* copy = new CQELTable(*table, true);
+        benchmark::DoNotOptimize(copy->GetBoundRect());
+        state.PauseTiming();
+        delete copy;
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(side * side);
+    state.counters["cells"] = side * side;
+    CQELMain::ResetModelForTests();
+}
+
 } // namespace
 
 BENCHMARK(TableRecalcBoundsAutomatic)
     ->Arg(10)
     ->Arg(20)
     ->Arg(40)
+    ->Arg(50)
     ->Arg(70)
     ->Arg(99)
     ->Complexity(benchmark::oN)
@@ -80,7 +128,27 @@ BENCHMARK(TableRecalcBoundsFixed)
     ->Arg(10)
     ->Arg(20)
     ->Arg(40)
+    ->Arg(50)
     ->Arg(70)
     ->Arg(99)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(TableFillCellByCell)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(40)
+    ->Arg(70)
+    ->Arg(99)
+    ->Complexity(benchmark::oNSquared)
+    ->Unit(benchmark::kMillisecond);
+// Few iterations and no 99 x 99: deleting a copy, outside the timing, costs
+// far more than making it, as every deleted cell object is looked for in the
+// cells of every table.
+BENCHMARK(TableDeepCopy)
+    ->Iterations(3)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(40)
+    ->Arg(70)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);

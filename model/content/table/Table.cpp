@@ -708,13 +708,17 @@ void CQELTable::CopyTableFrom(const CQELTable& source, bool deep, CQELGeometry* 
         to.size = from.size;
         to.span = from.span;
     }
+    // The cells are filled without a layout each: a layout depends only on
+    // the cells and the grid (the requested size it raises to the least one
+    // depends on the grid alone), so the one at the end gives what a layout
+    // after every cell would, without a whole-table layout per cell.
     if (deep) {
         for (int i = 0; i < count; ++i) {
             const CQELObject* object = source.GetCellObjectAt(i);
             if (!object)
                 continue;
             auto* copy = new CQELObject(*object);
-            SetCell(i, copy, true);
+            SetCell(i, copy, false);
             copy->SetEnclosingGroup(enclosing);
         }
         if (const CQELObject* caption = source.GetCaptionObject()) {
@@ -724,7 +728,7 @@ void CQELTable::CopyTableFrom(const CQELTable& source, bool deep, CQELGeometry* 
         }
     } else {
         for (int i = 0; i < count; ++i)
-            SetCell(i, source.GetCellObjectAt(i), true);
+            SetCell(i, source.GetCellObjectAt(i), false);
         // The shared objects stay with the source, which deletes them.
         for (int i = 0; i < count; ++i)
             if (CQELObject* object = GetCellObjectAt(i))
@@ -733,6 +737,9 @@ void CQELTable::CopyTableFrom(const CQELTable& source, bool deep, CQELGeometry* 
             caption->SetEnclosingGroup(enclosing);
     }
     RecalcBounds();
+    if (count > 0)
+        if (CQELTable* outer = AsTable(m_owner ? m_owner->GetEnclosingGroup() : nullptr))
+            outer->RecalcBounds();
 }
 
 // ---- Kind table and page-object services ------------------------------------------

@@ -234,6 +234,13 @@ public:
         RECT rect = {0, 0, 0, 0};
     };
     std::vector<CellRect> GetCellRects() const;
+    // ---- Releasing the cells onto the pages -----------------------------
+
+    // Places every cell object where its cell lies, folds the table
+    // object's position, scale and rotation into it, takes it out of the
+    // table and lists it on the pages that hold the table object. The
+    // caption stays. Returns 0.
+    int ReleaseMembers(CQELObject* tableObject, int first, int end) override;
 
 private:
     // A bad index raises the class library's invalid-argument exception.

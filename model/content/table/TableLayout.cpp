@@ -211,52 +211,129 @@ CQELTable::SizeSums CQELTable::SumRowHeights() const {
     return SumNatural(m_rows, [&](int row) { return GetRowNaturalHeight(row); });
 }
 
-void CQELTable::SumNaturalSizes(SizeSums& columnSums, SizeSums& rowSums) const {
-    const int count = GetCellCount();
-    // Per cell: its natural width and height, measured when first needed.
-    std::vector<int> widths(static_cast<size_t>(count));
-    std::vector<int> heights(static_cast<size_t>(count));
-    std::vector<bool> measured(static_cast<size_t>(count), false);
-    struct Extremes {
-        int maxFixed = 0;
-        int maxAuto = 0;
-        void Take(int size) {
-            if (size < 0)
-                maxFixed = std::max(maxFixed, -size);
-            else
-                maxAuto = std::max(maxAuto, size);
-        }
-        int Natural() const { return maxFixed < maxAuto ? maxAuto : -maxFixed; }
-    };
-    std::vector<Extremes> columns(static_cast<size_t>(std::max(m_columns, 0)),
-                                  Extremes{0, kDefaultCellWidth});
-    std::vector<Extremes> rows(static_cast<size_t>(std::max(m_rows, 0)),
-                               Extremes{0, kDefaultCellHeight});
-    for (int row = 0; row < m_rows; ++row) {
-        for (int column = 0; column < m_columns; ++column) {
-            const int index = column + row * m_columns;
-            if (index >= count)
-                continue;
-            int covering = ResolveMergedCell(index);
-            if (covering < 0 || covering >= count)
-                covering = index;
-            if (!measured[size_t(covering)]) {
-                widths[size_t(covering)] = GetCellNaturalWidth(covering);
-                heights[size_t(covering)] = GetCellNaturalHeight(covering);
-                measured[size_t(covering)] = true;
+namespace {
+
+// The natural width and height of every cell that the grid reaches, each
+// covering cell measured once. A cell's answers differ between the two
+// layout passes only when it met a nested table, so the second pass measures
+// just those cells again: every measure reads the cell's object and geometry,
+// which lie all over memory, and a large table's objects do not stay in the
+// caches from one pass to the next.
+class CellMeasures {
+public:
+    explicit CellMeasures(const CQELTable& table)
+        : m_table(table), m_count(table.GetCellCount()), m_widths(size_t(m_count)),
+          m_heights(size_t(m_count)), m_measured(size_t(m_count), 0) {}
+
+    // The first pass: every cell that a grid position reaches.
+    void MeasureAll() {
+        const int rows = m_table.GetRows();
+        const int columns = m_table.GetColumns();
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                FetchAhead(column + row * columns);
+                const int covering = Covering(column + row * columns);
+                if (covering < 0 || m_measured[size_t(covering)])
+                    continue;
+                m_measured[size_t(covering)] = 1;
+                const bool metBefore = s_metNestedTable;
+                s_metNestedTable = false;
+                Measure(covering);
+                if (s_metNestedTable)
+                    m_nestedCells.push_back(covering);
+                s_metNestedTable = s_metNestedTable || metBefore;
             }
-            const SIZE span = m_cells[size_t(covering)].span;
-            columns[size_t(column)].Take(widths[size_t(covering)] /
-                                         (std::max(int(span.cx), 0) + 1));
-            rows[size_t(row)].Take(heights[size_t(covering)] / (std::max(int(span.cy), 0) + 1));
         }
     }
-    columnSums = SumNatural(m_columns, [&](int column) {
-        return m_rows == 0 ? kDefaultCellWidth : columns[size_t(column)].Natural();
-    });
-    rowSums = SumNatural(m_rows, [&](int row) {
-        return m_columns == 0 ? kDefaultCellHeight : rows[size_t(row)].Natural();
-    });
+
+    // The second pass: only the cells that met a nested table.
+    void MeasureNestedAgain() {
+        for (int cell : m_nestedCells)
+            Measure(cell);
+    }
+
+    void Sum(CQELTable::SizeSums& columnSums, CQELTable::SizeSums& rowSums) const {
+        struct Extremes {
+            int maxFixed = 0;
+            int maxAuto = 0;
+            void Take(int size) {
+                if (size < 0)
+                    maxFixed = std::max(maxFixed, -size);
+                else
+                    maxAuto = std::max(maxAuto, size);
+            }
+            int Natural() const { return maxFixed < maxAuto ? maxAuto : -maxFixed; }
+        };
+        const int rows = m_table.GetRows();
+        const int columns = m_table.GetColumns();
+        std::vector<Extremes> columnExtremes(static_cast<size_t>(std::max(columns, 0)),
+                                             Extremes{0, kDefaultCellWidth});
+        std::vector<Extremes> rowExtremes(static_cast<size_t>(std::max(rows, 0)),
+                                          Extremes{0, kDefaultCellHeight});
+        for (int row = 0; row < rows; ++row) {
+            for (int column = 0; column < columns; ++column) {
+                const int covering = Covering(column + row * columns);
+                if (covering < 0)
+                    continue;
+                const SIZE span = m_table.GetCell(covering).span;
+                columnExtremes[size_t(column)].Take(m_widths[size_t(covering)] /
+                                                    (std::max(int(span.cx), 0) + 1));
+                rowExtremes[size_t(row)].Take(m_heights[size_t(covering)] /
+                                              (std::max(int(span.cy), 0) + 1));
+            }
+        }
+        columnSums = SumNatural(columns, [&](int column) {
+            return rows == 0 ? kDefaultCellWidth : columnExtremes[size_t(column)].Natural();
+        });
+        rowSums = SumNatural(rows, [&](int row) {
+            return columns == 0 ? kDefaultCellHeight : rowExtremes[size_t(row)].Natural();
+        });
+    }
+
+private:
+    // The cell whose size a grid position takes; -1 past the cells.
+    int Covering(int index) const {
+        if (index >= m_count)
+            return -1;
+        const int covering = m_table.ResolveMergedCell(index);
+        return covering < 0 || covering >= m_count ? index : covering;
+    }
+
+    // Asks the memory for the objects and then the geometries of the cells
+    // a little ahead, which lie anywhere in memory: a large table's measure
+    // otherwise waits on a cache miss or two per cell.
+    void FetchAhead(int index) const {
+        if (const CQELObject* object = m_table.GetCellObjectAt(index + kObjectsAhead))
+            __builtin_prefetch(object);
+        const CQELObject* object = m_table.GetCellObjectAt(index + kGeometriesAhead);
+        if (const CQELGeometry* geometry = object ? object->GetGeometry() : nullptr) {
+            __builtin_prefetch(geometry);
+            __builtin_prefetch(&geometry->GetBoundRect());
+        }
+    }
+
+    static constexpr int kObjectsAhead = 16;
+    static constexpr int kGeometriesAhead = 8;
+
+    void Measure(int cell) {
+        m_widths[size_t(cell)] = m_table.GetCellNaturalWidth(cell);
+        m_heights[size_t(cell)] = m_table.GetCellNaturalHeight(cell);
+    }
+
+    const CQELTable& m_table;
+    int m_count;
+    std::vector<int> m_widths;
+    std::vector<int> m_heights;
+    std::vector<char> m_measured;
+    std::vector<int> m_nestedCells;
+};
+
+} // namespace
+
+void CQELTable::SumNaturalSizes(SizeSums& columnSums, SizeSums& rowSums) const {
+    CellMeasures measures(*this);
+    measures.MeasureAll();
+    measures.Sum(columnSums, rowSums);
 }
 
 int CQELTable::GetColumnWidth(int column, float* carry) const {
@@ -303,12 +380,17 @@ void CQELTable::RecalcBounds() {
     const int m = b + s;
     int width = 0;
     int height = 0;
+    CellMeasures measures(*this);
     s_firstPass = true;
     for (int pass = 0; pass < 2; ++pass) {
         s_metNestedTable = false;
+        if (pass == 0)
+            measures.MeasureAll();
+        else
+            measures.MeasureNestedAgain();
         SizeSums columns;
         SizeSums rows;
-        SumNaturalSizes(columns, rows);
+        measures.Sum(columns, rows);
         width = columns.total + m_columns * e + m;
         height = rows.total + m_rows * e + m;
         const int minWidth = m_columns * (e + kDefaultCellWidth) + m;
