@@ -1,6 +1,7 @@
 // Publishing a whole project: 100 pages holding 5 000 objects of every built
 // kind (rectangles, ellipses, polygons, paths, groups with their members,
-// images with small pictures), written by the page-set driver into a
+// images with small pictures, and text objects: titles, counters and rich
+// text, about a quarter of the objects), written by the page-set driver into a
 // temporary folder as dynamic HTML pages and as SVG pages, beside `cp -r` of
 // the published folder; both into empty folders, and both over the files
 // they wrote before. `vsCopy` is the median over the iterations of the
@@ -12,6 +13,7 @@
 #include "imaging/Image.h"
 #include "imaging/ImageImpl.h"
 #include "model/components/QELAttribute.h"
+#include "model/content/text/Text.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
 #include "model/geometry/QELGeometry.h"
@@ -113,6 +115,32 @@ std::vector<ShapeKind> ShapeKinds(const std::vector<std::string>& pictures) {
                          owner->GetLayoutTransform().pox = x;
                          owner->GetLayoutTransform().poy = y;
                          return owner;
+                     }});
+    // Text: a two-line title, a counter, and a short paragraph of rich text
+    // with a bold run and a colour, as a page's headings and copy would be.
+    kinds.push_back({1, [](int x, int y, int k) {
+                         auto* title = new CQELText(CQELText::kKindTitle);
+                         title->SetFontFace("Arial");
+                         title->SetEffects(CQELText::kEffectBold);
+                         const std::string line = "Section " + std::to_string(k) + "\r\nNews";
+                         title->AppendText(0, line.c_str());
+                         return Place(title, x, y, nullptr, 0);
+                     }});
+    kinds.push_back({1, [](int x, int y, int k) {
+                         auto* rich = new CQELText(CQELText::kKindRichText);
+                         rich->SetStreamFormat(CQELText::kStreamRTF);
+                         const std::string story =
+                             "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl "
+                             ";\\red200\\green0\\blue0;}\\f0\\fs20 Item " +
+                             std::to_string(k) + " \\cf1\\b on offer\\b0\\cf0  this week\\par}";
+                         rich->AppendText(0, story.c_str());
+                         return Place(rich, x, y, nullptr, 0);
+                     }});
+    kinds.push_back({1, [](int x, int y, int k) {
+                         auto* counter = new CQELText(CQELText::kKindCounter);
+                         counter->SetTextColor(RGB(0, 0, 120 + k % 100));
+                         counter->AppendText(0, "000123");
+                         return Place(counter, x, y, nullptr, 0);
                      }});
     kinds.push_back({1, [pictures](int x, int y, int k) {
                          auto* sprite = new CQELSprite;

@@ -19,12 +19,17 @@ constexpr uint64_t kAlphaTailPixels = 4;
 // 258-byte copy coded in two bits).
 constexpr uint64_t kMaxInflateRatio = 1032;
 // Small pictures (the pictures publishing makes of page objects, buttons,
-// icons) are written with deflate level 3 and no row filters: the library's
-// default level and adaptive filters take several times as long on them for
-// files about a tenth smaller. Larger pictures keep the defaults, where
+// icons) are written with deflate level 2, a smaller match table and no row
+// filters: the library's default level and adaptive filters take several
+// times as long on them for files about a tenth smaller, and most of what is
+// left of the time went into setting up the default 64 KB match table for a
+// few kilobytes of rows (level 2 with memory level 6 writes the published
+// shape pictures about a quarter faster than level 3 with the default table,
+// for files about 5 % larger). Larger pictures keep the defaults, where
 // filters pay off.
 constexpr int64_t kQuickPictureMaxPixels = 128 * 128;
-constexpr int kQuickDeflateLevel = 3;
+constexpr int kQuickDeflateLevel = 2;
+constexpr int kQuickDeflateMemoryLevel = 6;
 
 // Whether a file of `fileBytes` bytes could hold, compressed, the rows of the
 // picture its header declares; counted without filter bytes and padding, so
@@ -266,6 +271,7 @@ BOOL CImagePNG::WritePng(FILE* file, const PngLayout& layout) {
     png_init_io(png, file);
     if (int64_t(m_width) * int64_t(m_height) <= kQuickPictureMaxPixels) {
         png_set_compression_level(png, kQuickDeflateLevel);
+        png_set_compression_mem_level(png, kQuickDeflateMemoryLevel);
         png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     }
     png_set_IHDR(png, info, png_uint_32(m_width), png_uint_32(m_height), layout.bitDepth,

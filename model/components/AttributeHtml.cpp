@@ -39,12 +39,7 @@ int CQELAttribute::WriteCSSList(FILE* file, DWORD, DWORD, CQELScene* page) {
     if (!page)
         return 0;
     CQELScene::QueryIndexScope indexScope(page);
-    for (int i = 0; i < GetCount(); ++i) {
-        CQELAttribute* shading = GetAt(i);
-        if (!shading)
-            continue;
-        if (!page->UsesAttribute(shading) && CQELEvent::CountAttributeUsers(shading) == 0)
-            continue;
+    for (CQELAttribute* shading : TakenForPage(page, false)) {
         if (!shading->WriteCSS(file))
             return 0;
     }

@@ -11,12 +11,6 @@ namespace {
 
 constexpr const char* kInitLine = "initAttr(%d,%d,%d,%d,%d,%d,%d,%d,'S%s','%s');\n";
 
-bool IsTakenForPage(CQELAttribute* shading, CQELScene* page) {
-    if (!page)
-        return true;
-    return page->UsesAttribute(shading) || CQELEvent::CountAttributeUsers(shading) > 0;
-}
-
 } // namespace
 
 int CQELAttribute::WriteJS(FILE* file) {
@@ -34,10 +28,7 @@ int CQELAttribute::WriteJS(FILE* file) {
 }
 
 int CQELAttribute::WriteJSList(FILE* file, DWORD, DWORD, CQELScene* page) {
-    for (int i = 0; i < GetCount(); ++i) {
-        CQELAttribute* shading = GetAt(i);
-        if (!shading || !IsTakenForPage(shading, page))
-            continue;
+    for (CQELAttribute* shading : TakenForPage(page, false)) {
         // A transparency-only shading lives in the style sheet and the SVG
         // filters; the page script has nothing to do with it.
         if (shading->m_kind == kFillTransparency)

@@ -191,15 +191,8 @@ int CQELAttribute::WriteSVGDefList(FILE* file, const char* publishFolder, DWORD,
     if (!page)
         return 0;
     CQELScene::QueryIndexScope indexScope(page);
-    for (int i = 0; i < GetCount(); ++i) {
-        CQELAttribute* shading = GetAt(i);
-        if (!shading)
-            continue;
-        // Element 0 is the page background, refilled for every page.
-        bool taken =
-            i == 0 || page->UsesAttribute(shading) || CQELEvent::CountAttributeUsers(shading) > 0;
-        if (!taken)
-            continue;
+    // Element 0 is the page background, refilled for every page.
+    for (CQELAttribute* shading : TakenForPage(page, true)) {
         if (!shading->WriteSVGDef(file, publishFolder, outputFlags))
             return 0;
     }

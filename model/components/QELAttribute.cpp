@@ -4,6 +4,8 @@
 #include "model/components/QELAction.h"
 #include "model/components/QELEvent.h"
 #include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
+#include "model/page/SceneCandidates.h"
 #include "model/page/SceneImages.h"
 #include "platform/base/CString.h"
 
@@ -254,4 +256,29 @@ void CQELAttribute::InstallModelHooks() {
     CQELMain::InstallDeleteAll(kRegistryAttributes, &CQELAttribute::DeleteAll);
     CQELMain::InstallCounterReset(kRegistryAttributes,
                                   [] { CQELAttribute::Registry().ResetCounters(); });
+}
+
+std::vector<CQELAttribute*> CQELAttribute::TakenForPage(CQELScene* page, bool withBackground) {
+    std::vector<CQELAttribute*> taken;
+    std::vector<int> indices;
+    if (page && ListTakenShadingIndices(*page, indices)) {
+        // The few candidates in registry order instead of every shading of
+        // the project asked about in turn.
+        if (withBackground && GetCount() > 0 && (indices.empty() || indices.front() != 0))
+            indices.insert(indices.begin(), 0);
+        for (int index : indices) {
+            if (CQELAttribute* shading = GetAt(index))
+                taken.push_back(shading);
+        }
+        return taken;
+    }
+    for (int i = 0; i < GetCount(); ++i) {
+        CQELAttribute* shading = GetAt(i);
+        if (!shading)
+            continue;
+        if (!page || (withBackground && i == 0) || page->UsesAttribute(shading) ||
+            CQELEvent::CountAttributeUsers(shading) > 0)
+            taken.push_back(shading);
+    }
+    return taken;
 }

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 class CArchive;
 class CImage;
@@ -185,6 +186,10 @@ public:
     static int WriteSVGDefList(FILE* file, const char* publishFolder, DWORD mode, DWORD outputFlags,
                                CQELScene* page);
     int WriteSVGDef(FILE* file, const char* publishFolder, DWORD outputFlags);
+    // The shadings the list writers take for the page, in registry order:
+    // those the page's objects use and those any behaviour uses; with
+    // `withBackground`, element 0 too. A null page takes every shading.
+    static std::vector<CQELAttribute*> TakenForPage(CQELScene* page, bool withBackground);
 
 private:
     char m_name[kNameSize] = {};

@@ -21,3 +21,10 @@ bool ListHeldObjectIndices(const CQELScene& page, std::vector<int>& indices);
 // which may make any geometry scripted, or when the list holds an empty or
 // stale entry.
 bool ListOwnGeometryIndices(const CQELScene& page, std::vector<int>& indices);
+
+// Registry indices, ascending, of the shadings that the objects on the
+// page's list use (their actions' included) and of those any behaviour of
+// the project uses: the shadings a page's style sheet, SVG definitions and
+// script data take. False when the list holds an empty or stale entry, or
+// when such a shading is not where the registry says.
+bool ListTakenShadingIndices(const CQELScene& page, std::vector<int>& indices);

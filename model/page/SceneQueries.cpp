@@ -7,6 +7,7 @@
 
 #include "imaging/Image.h"
 #include "model/components/QELAction.h"
+#include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
 #include "model/core/OutputFlags.h"
 #include "model/geometry/QELGeometry.h"
@@ -247,6 +248,23 @@ bool ListOwnGeometryIndices(const CQELScene& page, std::vector<int>& indices) {
         geometries.insert(object->GetGeometry());
     }
     return SortedRegistryIndices(geometries, indices);
+}
+
+bool ListTakenShadingIndices(const CQELScene& page, std::vector<int>& indices) {
+    std::vector<CQELObject*> listed;
+    if (!g_queryIndexEnabled || !ListedObjects(page, listed))
+        return false;
+    std::unordered_set<const CQELAttribute*> shadings;
+    for (const CQELObject* object : listed) {
+        shadings.insert(object->GetAttribute());
+        if (const CQELAction* action = object->GetAction())
+            shadings.insert(action->GetAttribute());
+    }
+    for (int i = 0; i < CQELEvent::GetCount(); ++i) {
+        if (const CQELEvent* behaviour = CQELEvent::GetAt(i))
+            shadings.insert(behaviour->GetAttribute());
+    }
+    return SortedRegistryIndices(shadings, indices);
 }
 
 bool CQELScene::IsPlacedCode(const CQELGeometry* geometry) {

@@ -16,6 +16,7 @@
 #include "model/publish/PublishServices.h"
 #include "platform/base/NativePath.h"
 #include "platform/base/NumberFormat.h"
+#include "platform/system/Path.h"
 #include "platform/system/Profile.h"
 
 #include <algorithm>
@@ -90,6 +91,9 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
                            const char* programFolder, const char* scriptFileStem, CString* pathOut,
                            DWORD contextValue, DWORD runFlags, PublishError* error) {
     const PageWriterHooks hooks = g_hooks;
+    // Every file of the run is checked to stay inside the publish folder; the
+    // few folders they go into are resolved once for the run.
+    ResolvedFolderScope folderScope;
 
     // Writers format numbers with a period anyway; forcing it for the run
     // covers whatever formats through the thread's own locale.

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -268,6 +269,77 @@ CString RelativePath(const char* fromFolder, const char* toFile) {
 
 namespace {
 
+// Folders resolved while a ResolvedFolderScope is alive on this thread, by
+// their absolute native text without trailing slashes.
+struct ResolvedFolders {
+    int scopes = 0;
+    std::unordered_map<std::string, std::vector<std::string>> folders;
+};
+thread_local ResolvedFolders t_resolvedFolders;
+
+std::string WithoutTrailingSlashes(const std::string& path) {
+    size_t end = path.find_last_not_of('/');
+    return end == std::string::npos ? std::string("/") : path.substr(0, end + 1);
+}
+
+// The resolved components of an absolute folder that exists, kept for the
+// scope; null when it does not exist as a folder (it is then not kept).
+const std::vector<std::string>* KeptFolder(const std::string& folder) {
+    auto found = t_resolvedFolders.folders.find(folder);
+    if (found != t_resolvedFolders.folders.end())
+        return &found->second;
+    std::vector<std::string> resolved;
+    if (!ResolveNativePath(folder, resolved))
+        return nullptr;
+    struct stat status {};
+    if (::stat(JoinNative(resolved).c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return nullptr;
+    return &t_resolvedFolders.folders.emplace(folder, std::move(resolved)).first->second;
+}
+
+// ResolveNativePath for a folder, through the kept folders in a scope.
+bool ResolveFolder(const std::string& nativeFolder, std::vector<std::string>& resolved) {
+    if (t_resolvedFolders.scopes > 0 && nativeFolder[0] == '/') {
+        if (const std::vector<std::string>* kept =
+                KeptFolder(WithoutTrailingSlashes(nativeFolder))) {
+            resolved = *kept;
+            return true;
+        }
+    }
+    return ResolveNativePath(nativeFolder, resolved);
+}
+
+// ResolveNativePath for a file: in a scope, its folder comes from the kept
+// folders and only its own name is examined, and followed when it is a link.
+bool ResolveFile(const std::string& nativePath, std::vector<std::string>& resolved) {
+    if (t_resolvedFolders.scopes <= 0 || nativePath[0] != '/')
+        return ResolveNativePath(nativePath, resolved);
+    const std::string path = WithoutTrailingSlashes(nativePath);
+    if (auto found = t_resolvedFolders.folders.find(path);
+        found != t_resolvedFolders.folders.end()) {
+        resolved = found->second;
+        return true;
+    }
+    const size_t slash = path.rfind('/');
+    const std::string name = path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return ResolveNativePath(nativePath, resolved);
+    const std::vector<std::string>* folder = KeptFolder(slash == 0 ? "/" : path.substr(0, slash));
+    if (!folder)
+        return ResolveNativePath(nativePath, resolved);
+    std::string full = folder->empty() ? "/" + name : JoinNative(*folder) + "/" + name;
+    struct stat status {};
+    if (::lstat(full.c_str(), &status) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            return false;
+    } else if (S_ISLNK(status.st_mode)) {
+        return ResolveNativePath(nativePath, resolved);
+    }
+    resolved = *folder;
+    resolved.push_back(name);
+    return true;
+}
+
 // -1 when a name cannot be resolved, else whether the path's components
 // start with the folder's; `extra` tells how many more the path has.
 int ResolvedPrefix(const char* path, const char* folder, size_t& extra) {
@@ -277,8 +349,7 @@ int ResolvedPrefix(const char* path, const char* folder, size_t& extra) {
         return -1;
     std::vector<std::string> pathComponents;
     std::vector<std::string> folderComponents;
-    if (!ResolveNativePath(nativePath, pathComponents) ||
-        !ResolveNativePath(nativeFolder, folderComponents))
+    if (!ResolveFile(nativePath, pathComponents) || !ResolveFolder(nativeFolder, folderComponents))
         return -1;
     if (pathComponents.size() < folderComponents.size())
         return 0;
@@ -291,6 +362,15 @@ int ResolvedPrefix(const char* path, const char* folder, size_t& extra) {
 }
 
 } // namespace
+
+ResolvedFolderScope::ResolvedFolderScope() {
+    ++t_resolvedFolders.scopes;
+}
+
+ResolvedFolderScope::~ResolvedFolderScope() {
+    if (--t_resolvedFolders.scopes == 0)
+        t_resolvedFolders.folders.clear();
+}
 
 bool IsPathUnder(const char* path, const char* folder) {
     size_t extra = 0;

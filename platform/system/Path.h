@@ -45,6 +45,23 @@ bool IsPathUnder(const char* path, const char* folder);
 // name resolved once.
 bool IsPathStrictlyUnder(const char* path, const char* folder);
 
+// While one is alive on the calling thread, IsPathUnder and
+// IsPathStrictlyUnder resolve each existing folder (and each checked folder)
+// once and then examine only the file's own name, instead of every part of
+// the path for every file: a publish run checks thousands of files in a few
+// folders. A folder that did not exist when asked about is not kept, so one
+// made later (as a link, say) is seen; a name that is a link is followed as
+// before. What is missed is a kept folder replaced by a link while the scope
+// lasts, which the run's own writes never do. Scopes nest; the last one to
+// end forgets the folders.
+class ResolvedFolderScope {
+public:
+    ResolvedFolderScope();
+    ~ResolvedFolderScope();
+    ResolvedFolderScope(const ResolvedFolderScope&) = delete;
+    ResolvedFolderScope& operator=(const ResolvedFolderScope&) = delete;
+};
+
 // A single file-name component made from any name: separators, ':', '*', '?',
 // '"', '<', '>', '|' and control characters become '_', and an empty name,
 // "." and ".." become underscores. A name that is already safe is returned

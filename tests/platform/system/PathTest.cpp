@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -145,10 +146,41 @@ TEST(PathUnder, StaysInsideOnlyWhenResolvedPathsSaySo) {
         {"C:\\base\\x.html", false},
         {"", false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(IsPathUnder(c.path.c_str(), base.c_str()), c.under) << c.path;
-    // The folder itself may be reached through a link.
-    EXPECT_TRUE(IsPathUnder((base + "/pages/a.html").c_str(), (base + "/inner").c_str()));
+    // Twice inside a scope too: the first pass keeps the folders, the second
+    // answers from them.
+    for (int scoped = 0; scoped < 2; ++scoped) {
+        std::optional<ResolvedFolderScope> scope;
+        if (scoped)
+            scope.emplace();
+        for (int pass = 0; pass < 1 + scoped; ++pass) {
+            for (const Case& c : cases)
+                EXPECT_EQ(IsPathUnder(c.path.c_str(), base.c_str()), c.under)
+                    << c.path << (scoped ? " in a scope" : "");
+            // The folder itself may be reached through a link.
+            EXPECT_TRUE(IsPathUnder((base + "/pages/a.html").c_str(), (base + "/inner").c_str()));
+        }
+    }
+}
+
+// Inside a scope, names and folders that become links after a first check
+// are still followed: only folders that existed when asked about are kept.
+TEST(PathUnder, AScopeSeesLinksMadeAfterTheFirstCheck) {
+    TemporaryFolder folder;
+    const std::string base = folder.Path("base");
+    std::filesystem::create_directories(base + "/pages");
+    std::filesystem::create_directories(folder.Path("outside"));
+    ResolvedFolderScope scope;
+    EXPECT_TRUE(IsPathStrictlyUnder((base + "/pages/a.html").c_str(), base.c_str()));
+    EXPECT_TRUE(IsPathStrictlyUnder((base + "/later/b.html").c_str(), base.c_str()));
+
+    // A file name that becomes a link out of the folder.
+    std::filesystem::create_symlink(folder.Path("outside/a.html"), base + "/pages/a.html");
+    EXPECT_FALSE(IsPathStrictlyUnder((base + "/pages/a.html").c_str(), base.c_str()));
+    // A folder that did not exist at the first check, made as a link out.
+    std::filesystem::create_directory_symlink(folder.Path("outside"), base + "/later");
+    EXPECT_FALSE(IsPathStrictlyUnder((base + "/later/b.html").c_str(), base.c_str()));
+    // The folder itself is not strictly inside.
+    EXPECT_FALSE(IsPathStrictlyUnder((base + "/").c_str(), base.c_str()));
 }
 
 TEST(PathUnder, RelativePathsResolveAgainstTheWorkingFolder) {
