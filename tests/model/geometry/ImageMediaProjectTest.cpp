@@ -15,6 +15,7 @@
 #include "model/page/QELScene.h"
 #include "model/project/ProjectCodec.h"
 #include "model/project/ProjectFile.h"
+#include "support/ProjectFiles.h"
 #include "tools/ProjectDump.h"
 
 #include <gtest/gtest.h>
@@ -29,33 +30,16 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return Bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
+using Bytes = FileBytes;
 
 std::string FixturePath(const char* name) {
-    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/shapes/" + name;
+    return FixtureFile(std::string("shapes/") + name);
 }
 
 // Element 0 of each table and the scratch page when the project has none
 // yet, and one page for the objects.
 CQELScene* StartPage(const std::string& name) {
-    if (CQELObject::GetCount() == 0)
-        new CQELObject;
-    if (CQELGeometry::GetCount() == 0)
-        new CQELGeometry;
-    if (CQELAttribute::GetCount() == 0) {
-        new CQELAttribute;
-        new CQELSound;
-        new CQELEvent;
-        new CQELAction;
-    }
-    if (CQELScene::GetCount() == 0)
-        new CQELScene;
+    AddFirstElements();
     auto* page = new CQELScene;
     page->SetName(name.c_str(), -1);
     return page;
@@ -176,7 +160,7 @@ TEST_F(ImageMediaProjectTest, ProjectsSaveLoadAndSaveAgainToTheSameBytesAtBothVe
             ASSERT_EQ(LoadProjectFile(second.c_str()), kResultOk);
             const std::string third = Path("third.qel");
             ASSERT_EQ(SaveProjectFile(third.c_str(), version), kResultOk);
-            EXPECT_EQ(ReadBytes(third), ReadBytes(second));
+            EXPECT_EQ(ReadFileBytes(third), ReadFileBytes(second));
         }
     }
 }
@@ -277,6 +261,6 @@ TEST_F(ImageMediaProjectTest, FixtureFilesHoldEachShapeAndResaveUnchanged) {
         EXPECT_GE(shapes, 4);
         const std::string resaved = Path("resaved.qel");
         ASSERT_EQ(SaveProjectFile(resaved.c_str()), kResultOk);
-        EXPECT_EQ(ReadBytes(resaved), ReadBytes(fixture));
+        EXPECT_EQ(ReadFileBytes(resaved), ReadFileBytes(fixture));
     }
 }

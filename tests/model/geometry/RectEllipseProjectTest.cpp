@@ -12,6 +12,7 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
+#include "support/ProjectFiles.h"
 #include "tools/ProjectDump.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +27,7 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return Bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
+using Bytes = FileBytes;
 
 // What a geometry of either kind holds beyond the base record.
 std::string Describe(const CQELGeometry* geometry) {
@@ -119,16 +115,7 @@ protected:
 
     // Element 0 of every table, one page, and an object for every shape.
     static void BuildProject(const std::string& tag, ShapeSet set) {
-        if (CQELObject::GetCount() == 0) {
-            new CQELObject;
-            new CQELGeometry;
-            new CQELAttribute;
-            new CQELSound;
-            new CQELEvent;
-            new CQELAction;
-        }
-        if (CQELScene::GetCount() == 0)
-            new CQELScene; // the scratch page
+        AddFirstElements();
         auto* page = new CQELScene;
         page->SetName((tag + "page").c_str(), -1);
         int position = 0;
@@ -165,7 +152,7 @@ TEST_F(RectEllipseProjectTest, ShapesReadBackAsTheyWereAndResaveToTheSameBytes) 
         ASSERT_EQ(LoadProjectFile(second.c_str()), kResultOk);
         const std::string third = Path("third.qel");
         ASSERT_EQ(SaveProjectFile(third.c_str(), version), kResultOk);
-        EXPECT_EQ(ReadBytes(third), ReadBytes(second));
+        EXPECT_EQ(ReadFileBytes(third), ReadFileBytes(second));
     }
 }
 
@@ -206,7 +193,7 @@ TEST_F(RectEllipseProjectTest, ACutFileFailsWithTheReadFailureAndLeavesAnEmptyPr
     BuildProject("", kBoth);
     const std::string saved = Path("whole.qel");
     ASSERT_EQ(SaveProjectFile(saved.c_str()), kResultOk);
-    const Bytes whole = ReadBytes(saved);
+    const Bytes whole = ReadFileBytes(saved);
     // Cut inside the rounded rectangle's and inside the pie's record.
     for (const char* name : {"Rounded", "Pie"}) {
         SCOPED_TRACE(name);
@@ -258,6 +245,6 @@ TEST_F(RectEllipseProjectTest, FixtureFilesHoldEveryVariantOfEachKind) {
         EXPECT_EQ(DumpProjectJson(0, kCurrentFileVersion, contents), builtDump);
         const std::string resaved = Path("resaved.qel");
         ASSERT_EQ(SaveProjectFile(resaved.c_str()), kResultOk);
-        EXPECT_EQ(ReadBytes(resaved), ReadBytes(path));
+        EXPECT_EQ(ReadFileBytes(resaved), ReadFileBytes(path));
     }
 }

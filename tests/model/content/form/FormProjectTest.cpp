@@ -12,6 +12,7 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
+#include "support/ProjectFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -24,34 +25,10 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return Bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+using Bytes = FileBytes;
 
 std::string FixturePath() {
-    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/shapes/form.qel";
-}
-
-std::string RunTool(const std::string& arguments, int* status) {
-    const std::string command = std::string("'") + QELTOOL_PATH + "' " + arguments + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    if (!pipe)
-        return output;
-    char buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, got);
-    *status = pclose(pipe);
-    return output;
+    return FixtureFile("shapes/form.qel");
 }
 
 template <typename Form> Form* Named(const char* name) {
@@ -73,14 +50,7 @@ protected:
     // A page with two form elements and one control of every kind.
     static void BuildProject() {
         CQELMain::ResetMediaStrings();
-        new CQELObject;
-        new CQELGeometry;
-        new CQELAttribute;
-        new CQELSound;
-        new CQELEvent;
-        new CQELAction;
-        if (CQELScene::GetCount() == 0)
-            new CQELScene; // the scratch page
+        AddFirstElements();
         auto* page = new CQELScene;
         page->SetName("index", -1);
 
@@ -127,10 +97,9 @@ TEST_F(FormProjectTest, FixtureHoldsTheFormKindsAndResavesToItsOwnBytes) {
     ASSERT_EQ(LoadProjectFile(built.c_str()), kResultOk);
     const std::string fresh = Path("fresh.qel");
     ASSERT_EQ(SaveProjectFile(fresh.c_str(), kCurrentFileVersion), kResultOk);
-    const char* writeFixtures = std::getenv("QEL_WRITE_FIXTURES");
-    if (writeFixtures && std::string(writeFixtures) == "1")
-        WriteBytes(FixturePath(), ReadBytes(fresh));
-    const Bytes fixture = ReadBytes(FixturePath());
+    if (WritingFixtures())
+        WriteFileBytes(FixturePath(), ReadFileBytes(fresh));
+    const Bytes fixture = ReadFileBytes(FixturePath());
     ASSERT_FALSE(fixture.empty()) << FixturePath();
 
     CQELMain::ResetModelForTests();
@@ -156,15 +125,14 @@ TEST_F(FormProjectTest, FixtureHoldsTheFormKindsAndResavesToItsOwnBytes) {
 
     const std::string resaved = Path("resaved.qel");
     ASSERT_EQ(SaveProjectFile(resaved.c_str(), kCurrentFileVersion), kResultOk);
-    EXPECT_EQ(ReadBytes(resaved), fixture);
+    EXPECT_EQ(ReadFileBytes(resaved), fixture);
 
-    int status = -1;
     const std::string toolCopy = Path("tool.qel");
-    RunTool("resave '" + FixturePath() + "' '" + toolCopy + "'", &status);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(ReadBytes(toolCopy), fixture);
-    const std::string dump = RunTool("dump '" + FixturePath() + "'", &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(RunQelTool("resave '" + FixturePath() + "' '" + toolCopy + "'").status, 0);
+    EXPECT_EQ(ReadFileBytes(toolCopy), fixture);
+    const ToolRun run = RunQelTool("dump '" + FixturePath() + "'");
+    EXPECT_EQ(run.status, 0);
+    const std::string& dump = run.output;
     EXPECT_NE(dump.find("\"formType\":1,\"formKind\":\"Form: Text Area\",\"controlKind\":6"),
               std::string::npos)
         << dump;
@@ -189,5 +157,5 @@ TEST_F(FormProjectTest, TheOlderVersionKeepsTheItemListsInTheFormRecord) {
     ASSERT_EQ(LoadProjectFile(again.c_str()), kResultOk);
     const std::string third = Path("third.qel");
     ASSERT_EQ(SaveProjectFile(third.c_str(), kPreviousFileVersion), kResultOk);
-    EXPECT_EQ(ReadBytes(third), ReadBytes(again));
+    EXPECT_EQ(ReadFileBytes(third), ReadFileBytes(again));
 }

@@ -16,6 +16,7 @@
 #include "model/page/QELScene.h"
 #include "model/page/RenderGolden.h"
 #include "model/project/ProjectFile.h"
+#include "support/ProjectFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
+using Bytes = FileBytes;
 using render_golden::MatchesGolden;
 using render_golden::RenderTarget;
 
@@ -36,32 +37,8 @@ constexpr int kPageWidth = 240;
 constexpr int kPageHeight = 120;
 constexpr int kTolerance = 3;
 
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return Bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 std::string FixturePath() {
-    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/shapes/navigation.qel";
-}
-
-std::string RunTool(const std::string& arguments, int* status) {
-    const std::string command = std::string("'") + QELTOOL_PATH + "' " + arguments + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    if (!pipe)
-        return output;
-    char buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, got);
-    *status = pclose(pipe);
-    return output;
+    return FixtureFile("shapes/navigation.qel");
 }
 
 std::vector<CQELNavigation*> FindBars() {
@@ -114,14 +91,7 @@ protected:
     // its record, laid out here field by field, as a project file holds it.
     static void BuildProject() {
         CQELMain::ResetMediaStrings();
-        new CQELObject;
-        new CQELGeometry;
-        new CQELAttribute;
-        new CQELSound;
-        new CQELEvent;
-        new CQELAction;
-        if (CQELScene::GetCount() == 0)
-            new CQELScene; // the scratch page
+        AddFirstElements();
         CQELScene* home = NewPage("index");
         const int homeLink = home->GetAnchor()->GetRegistryIndex();
         const int productsLink = NewPage("products")->GetAnchor()->GetRegistryIndex();
@@ -182,14 +152,13 @@ TEST_F(NavigationProjectTest, FixtureHoldsABarWithDropDownLinesAndResavesToItsOw
     ASSERT_EQ(LoadProjectFile(built.c_str()), kResultOk);
     const std::string fresh = Path("fresh.qel");
     ASSERT_EQ(SaveProjectFile(fresh.c_str(), kCurrentFileVersion), kResultOk);
-    const char* writeFixtures = std::getenv("QEL_WRITE_FIXTURES");
-    if (writeFixtures && std::string(writeFixtures) == "1")
-        WriteBytes(FixturePath(), ReadBytes(fresh));
-    const Bytes fixture = ReadBytes(FixturePath());
+    if (WritingFixtures())
+        WriteFileBytes(FixturePath(), ReadFileBytes(fresh));
+    const Bytes fixture = ReadFileBytes(FixturePath());
     ASSERT_FALSE(fixture.empty()) << FixturePath();
     // The loaded builder writes the fixture, links and all: the bar's links
     // wait for the link targets that the pages make.
-    EXPECT_EQ(ReadBytes(fresh), fixture);
+    EXPECT_EQ(ReadFileBytes(fresh), fixture);
 
     CQELMain::ResetModelForTests();
     ASSERT_EQ(LoadProjectFile(FixturePath().c_str()), kResultOk);
@@ -213,15 +182,14 @@ TEST_F(NavigationProjectTest, FixtureHoldsABarWithDropDownLinesAndResavesToItsOw
 
     const std::string resaved = Path("resaved.qel");
     ASSERT_EQ(SaveProjectFile(resaved.c_str(), kCurrentFileVersion), kResultOk);
-    EXPECT_EQ(ReadBytes(resaved), fixture);
+    EXPECT_EQ(ReadFileBytes(resaved), fixture);
 
-    int status = -1;
     const std::string toolCopy = Path("tool.qel");
-    RunTool("resave '" + FixturePath() + "' '" + toolCopy + "'", &status);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(ReadBytes(toolCopy), fixture);
-    const std::string dump = RunTool("dump '" + FixturePath() + "'", &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(RunQelTool("resave '" + FixturePath() + "' '" + toolCopy + "'").status, 0);
+    EXPECT_EQ(ReadFileBytes(toolCopy), fixture);
+    const ToolRun run = RunQelTool("dump '" + FixturePath() + "'");
+    EXPECT_EQ(run.status, 0);
+    const std::string& dump = run.output;
     for (const char* field :
          {"\"entryGap\":10,\"entryMargin\":2,\"linksNeedResolve\":1,\"barFlags\":\"0x8502\"",
           "\"barFontFace\":\"Arial\"", "\"openEntry\":1,", "\"barBackground\":\"#e6e6c8\"",
@@ -270,10 +238,9 @@ TEST_F(NavigationProjectTest, CopiesAndAppendsKeepTheBarsLinks) {
 }
 
 TEST_F(NavigationProjectTest, TheBarWithItsOpenDropDownMatchesItsGoldenPicture) {
-    int status = -1;
     const std::string out = Path("bar.png");
-    RunTool("render '" + FixturePath() + "' 1 '" + out + "' --quality plain", &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(RunQelTool("render '" + FixturePath() + "' 1 '" + out + "' --quality plain").status,
+              0);
     CTempImage picture(out.c_str(), -1, FALSE);
     ASSERT_TRUE(picture.IsLoaded());
     RenderTarget target(picture.GetWidth(), picture.GetHeight());
@@ -284,10 +251,8 @@ TEST_F(NavigationProjectTest, TheBarWithItsOpenDropDownMatchesItsGoldenPicture) 
 // A published page holds only the container that every page object gets:
 // the bar writes nothing into it, so no entry links to another page.
 TEST_F(NavigationProjectTest, ThePublishedPageHoldsTheBarsEmptyContainerOnly) {
-    int status = -1;
     const std::string site = Path("site");
-    RunTool("publish '" + FixturePath() + "' '" + site + "'", &status);
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(RunQelTool("publish '" + FixturePath() + "' '" + site + "'").status, 0);
     std::ifstream stream(site + "/index.html");
     const std::string page{std::istreambuf_iterator<char>(stream),
                            std::istreambuf_iterator<char>()};

@@ -13,6 +13,7 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
+#include "support/ProjectFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -26,21 +27,10 @@
 
 namespace {
 
-using Bytes = std::vector<char>;
-
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return Bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
+using Bytes = FileBytes;
 
 std::string FixturePath() {
-    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/pages/richtext.qel";
-}
-
-int RunTool(const std::string& arguments) {
-    const std::string command = std::string("'") + QELTOOL_PATH + "' " + arguments + " 2>&1";
-    return std::system(command.c_str());
+    return FixtureFile("pages/richtext.qel");
 }
 
 constexpr const char* kStory =
@@ -69,14 +59,7 @@ protected:
 
     static void BuildProject() {
         CQELMain::ResetMediaStrings();
-        new CQELObject;
-        new CQELGeometry;
-        new CQELAttribute;
-        new CQELSound;
-        new CQELEvent;
-        new CQELAction;
-        if (CQELScene::GetCount() == 0)
-            new CQELScene; // the scratch page
+        AddFirstElements();
         CQELMain::SetDefaultFontStyle(CFontStyle("Arial", 0, 1252, 0x20, 16, 24, 0, 0, 0, 0, 0, 0,
                                                  0, CFontStyle::kDefaultScaleWords));
         auto* page = new CQELScene;
@@ -115,18 +98,14 @@ TEST_F(RichTextPublishTest, FixtureResavesAndPublishesWithItsClasses) {
     ASSERT_EQ(LoadProjectFile(built.c_str()), kResultOk);
     const std::string fresh = Path("fresh.qel");
     ASSERT_EQ(SaveProjectFile(fresh.c_str(), kCurrentFileVersion), kResultOk);
-    const char* writeFixtures = std::getenv("QEL_WRITE_FIXTURES");
-    if (writeFixtures && std::string(writeFixtures) == "1") {
-        const Bytes bytes = ReadBytes(fresh);
-        std::ofstream(FixturePath(), std::ios::binary)
-            .write(bytes.data(), std::streamsize(bytes.size()));
-    }
-    const Bytes fixture = ReadBytes(FixturePath());
+    if (WritingFixtures())
+        WriteFileBytes(FixturePath(), ReadFileBytes(fresh));
+    const Bytes fixture = ReadFileBytes(FixturePath());
     ASSERT_FALSE(fixture.empty()) << FixturePath();
-    EXPECT_EQ(ReadBytes(fresh), fixture);
+    EXPECT_EQ(ReadFileBytes(fresh), fixture);
 
     const std::string out = Path("site/");
-    ASSERT_EQ(RunTool("publish '" + FixturePath() + "' '" + out + "'"), 0);
+    ASSERT_EQ(RunQelTool("publish '" + FixturePath() + "' '" + out + "'").status, 0);
     std::ifstream stream(out + "index.html");
     std::stringstream html;
     html << stream.rdbuf();
@@ -148,7 +127,7 @@ TEST_F(RichTextPublishTest, FixtureResavesAndPublishesWithItsClasses) {
 
     // An SVG page starts its style block with the default text classes.
     const std::string svgOut = Path("svg/");
-    ASSERT_EQ(RunTool("publish '" + FixturePath() + "' '" + svgOut + "' --svg"), 0);
+    ASSERT_EQ(RunQelTool("publish '" + FixturePath() + "' '" + svgOut + "' --svg").status, 0);
     std::ifstream svgStream(svgOut + "index.svg");
     std::stringstream svg;
     svg << svgStream.rdbuf();

@@ -12,6 +12,7 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
+#include "support/ProjectFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -26,34 +27,10 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return Bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream(path, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+using Bytes = FileBytes;
 
 std::string FixturePath() {
-    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/shapes/text.qel";
-}
-
-std::string RunTool(const std::string& arguments, int* status) {
-    const std::string command = std::string("'") + QELTOOL_PATH + "' " + arguments + " 2>/dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    std::string output;
-    if (!pipe)
-        return output;
-    char buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, got);
-    *status = pclose(pipe);
-    return output;
+    return FixtureFile("shapes/text.qel");
 }
 
 CQELText* TextNamed(const char* name) {
@@ -76,14 +53,7 @@ protected:
     // code.
     static void BuildProject() {
         CQELMain::ResetMediaStrings();
-        new CQELObject;
-        new CQELGeometry;
-        new CQELAttribute;
-        new CQELSound;
-        new CQELEvent;
-        new CQELAction;
-        if (CQELScene::GetCount() == 0)
-            new CQELScene; // the scratch page
+        AddFirstElements();
         auto* page = new CQELScene;
         page->SetName("index", -1);
 
@@ -118,10 +88,9 @@ TEST_F(TextProjectTest, FixtureHoldsTheTextKindsAndResavesToItsOwnBytes) {
     ASSERT_EQ(LoadProjectFile(built.c_str()), kResultOk);
     const std::string fresh = Path("fresh.qel");
     ASSERT_EQ(SaveProjectFile(fresh.c_str(), kCurrentFileVersion), kResultOk);
-    const char* writeFixtures = std::getenv("QEL_WRITE_FIXTURES");
-    if (writeFixtures && std::string(writeFixtures) == "1")
-        WriteBytes(FixturePath(), ReadBytes(fresh));
-    const Bytes fixture = ReadBytes(FixturePath());
+    if (WritingFixtures())
+        WriteFileBytes(FixturePath(), ReadFileBytes(fresh));
+    const Bytes fixture = ReadFileBytes(FixturePath());
     ASSERT_FALSE(fixture.empty()) << FixturePath();
 
     CQELMain::ResetModelForTests();
@@ -143,15 +112,14 @@ TEST_F(TextProjectTest, FixtureHoldsTheTextKindsAndResavesToItsOwnBytes) {
 
     const std::string resaved = Path("resaved.qel");
     ASSERT_EQ(SaveProjectFile(resaved.c_str(), kCurrentFileVersion), kResultOk);
-    EXPECT_EQ(ReadBytes(resaved), fixture);
+    EXPECT_EQ(ReadFileBytes(resaved), fixture);
 
-    int status = -1;
     const std::string toolCopy = Path("tool.qel");
-    RunTool("resave '" + FixturePath() + "' '" + toolCopy + "'", &status);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(ReadBytes(toolCopy), fixture);
-    const std::string dump = RunTool("dump '" + FixturePath() + "'", &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(RunQelTool("resave '" + FixturePath() + "' '" + toolCopy + "'").status, 0);
+    EXPECT_EQ(ReadFileBytes(toolCopy), fixture);
+    const ToolRun run = RunQelTool("dump '" + FixturePath() + "'");
+    EXPECT_EQ(run.status, 0);
+    const std::string& dump = run.output;
     EXPECT_NE(dump.find("\"textKind\":3,\"textType\":\"Generic Code\",\"placement\":2"),
               std::string::npos)
         << dump;
@@ -164,7 +132,7 @@ TEST_F(TextProjectTest, DamagedTextLengthFailsTheLoadCleanly) {
     BuildProject();
     const std::string saved = Path("saved.qel");
     ASSERT_EQ(SaveProjectFile(saved.c_str(), kCurrentFileVersion), kResultOk);
-    Bytes bytes = ReadBytes(saved);
+    Bytes bytes = ReadFileBytes(saved);
     // The counter's capacity and length: 1023 and 6.
     const int32_t counter[] = {1023, 6, CQELText::kKindCounter};
     const auto* pattern = reinterpret_cast<const BYTE*>(counter);
@@ -173,7 +141,7 @@ TEST_F(TextProjectTest, DamagedTextLengthFailsTheLoadCleanly) {
     const int32_t damaged = 0x7FFFFFF0;
     std::memcpy(&*found + sizeof(int32_t), &damaged, sizeof damaged);
     const std::string broken = Path("broken.qel");
-    WriteBytes(broken, bytes);
+    WriteFileBytes(broken, bytes);
 
     ASSERT_EQ(LoadProjectFile(saved.c_str()), kResultOk);
     EXPECT_EQ(LoadProjectFile(broken.c_str()), kResultReadFailure);

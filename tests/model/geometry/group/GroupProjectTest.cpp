@@ -12,6 +12,7 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
+#include "support/ProjectFiles.h"
 #include "tools/ProjectDump.h"
 
 #include <gtest/gtest.h>
@@ -26,21 +27,10 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return Bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream stream(path, std::ios::binary | std::ios::trunc);
-    stream.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+using Bytes = FileBytes;
 
 std::string FixturePath(const char* name) {
-    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/shapes/" + name;
+    return FixtureFile(std::string("shapes/") + name);
 }
 
 CQELGroup* GroupOf(const CQELObject* object) {
@@ -84,17 +74,7 @@ protected:
     // A page with an outer group of a shape and an inner group of two
     // shapes, and a loose shape beside them.
     void BuildProject(const std::string& tag) {
-        // Element 0 of each table, as a loaded project has it.
-        if (CQELObject::GetCount() == 0) {
-            new CQELObject;
-            new CQELGeometry;
-            new CQELAttribute;
-            new CQELSound;
-            new CQELEvent;
-            new CQELAction;
-        }
-        if (CQELScene::GetCount() == 0)
-            new CQELScene; // the scratch page
+        AddFirstElements();
         auto* page = new CQELScene;
         page->SetName((tag + "home").c_str(), -1);
         page->SetSlot(0, CQELObject::GetAt(0));
@@ -142,7 +122,7 @@ TEST_F(GroupProjectTest, NestedGroupsSaveReadBackAndSaveToTheSameBytes) {
         ASSERT_EQ(SaveProjectFile(third.c_str(), version), kResultOk);
         ASSERT_EQ(LoadProjectFile(third.c_str()), kResultOk);
         EXPECT_EQ(DumpProjectJson(0, version), secondDump);
-        EXPECT_EQ(ReadBytes(third), ReadBytes(second));
+        EXPECT_EQ(ReadFileBytes(third), ReadFileBytes(second));
     }
 }
 
@@ -180,7 +160,7 @@ TEST_F(GroupProjectTest, ACopiedGroupObjectHasItsOwnMembersAndAppendsLikeAnyOthe
 
 TEST_F(GroupProjectTest, GroupsNestedFortyDeepLoadAndResave) {
     const std::string path = Path("nested.qel");
-    WriteBytes(path, group_fixture::NestedGroupsFile(40));
+    WriteFileBytes(path, group_fixture::NestedGroupsFile(40));
     ASSERT_EQ(LoadProjectFile(path.c_str()), kResultOk);
     CQELObject* outermost = CQELObject::FindByName("Level1");
     CQELObject* leaf = CQELObject::FindByName("LeafShape");
@@ -201,7 +181,7 @@ TEST_F(GroupProjectTest, GroupsNestedFortyDeepLoadAndResave) {
 
 TEST_F(GroupProjectTest, AGroupRingInAFileIsCutWhereItClosesAndTheFileLoads) {
     const std::string path = Path("ring.qel");
-    WriteBytes(path, group_fixture::GroupRingFile());
+    WriteFileBytes(path, group_fixture::GroupRingFile());
     ASSERT_EQ(LoadProjectFile(path.c_str()), kResultOk);
     CQELObject* holdsA = CQELObject::FindByName("HoldsA");
     CQELObject* holdsC = CQELObject::FindByName("HoldsC");
@@ -246,7 +226,7 @@ TEST_F(GroupProjectTest, RingsOfAnyLengthAreCut) {
             objects.push_back({"O" + std::to_string(k), k, k == 1 ? length : k - 1, 0, 0});
         }
         const std::string path = Path("rings.qel");
-        WriteBytes(path, group_fixture::ProjectFile(geometries, objects, {1}));
+        WriteFileBytes(path, group_fixture::ProjectFile(geometries, objects, {1}));
         ASSERT_EQ(LoadProjectFile(path.c_str()), kResultOk);
         int entries = 0;
         for (int k = 1; k <= length; ++k)
@@ -275,19 +255,13 @@ TEST_F(GroupProjectTest, TheFixtureFileHoldsNestedGroupsAndResavesToItsBytes) {
     EXPECT_EQ(MemberNames(GroupOf(CQELObject::FindByName("Inner"))), "Left Right");
     const std::string resaved = Path("resaved.qel");
     ASSERT_EQ(SaveProjectFile(resaved.c_str()), kResultOk);
-    EXPECT_EQ(ReadBytes(resaved), ReadBytes(fixture));
+    EXPECT_EQ(ReadFileBytes(resaved), ReadFileBytes(fixture));
 }
 
 TEST_F(GroupProjectTest, TheTestToolShowsAGroupsMembers) {
-    const std::string command =
-        std::string("'") + QELTOOL_PATH + "' dump '" + FixturePath("group.qel") + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, got);
-    EXPECT_EQ(pclose(pipe), 0);
+    const ToolRun run = RunQelTool("dump '" + FixturePath("group.qel") + "'");
+    EXPECT_EQ(run.status, 0);
+    const std::string& output = run.output;
     EXPECT_NE(output.find("\"name\":\"OuterGroup\",\"kind\":128"), std::string::npos);
     EXPECT_NE(output.find("\"memberCount\":2,\"groupOpen\":0,\"owner\":\"Outer\","
                           "\"members\":[{\"object\":5,\"name\":\"Top\"},"

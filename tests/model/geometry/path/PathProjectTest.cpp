@@ -9,6 +9,7 @@
 #include "model/page/QELScene.h"
 #include "model/project/ProjectCodec.h"
 #include "model/project/ProjectFile.h"
+#include "support/ProjectFiles.h"
 #include "tools/ProjectDump.h"
 
 #include <gtest/gtest.h>
@@ -23,17 +24,7 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return Bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream stream(path, std::ios::binary);
-    stream.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+using Bytes = FileBytes;
 
 // The first point of the path whose count the damage test finds in the file.
 constexpr int32_t kMarkedX = 12345;
@@ -52,14 +43,7 @@ protected:
 
     // Paths of every sort on one page, each shown by an object.
     void BuildProject(const std::string& tag) {
-        new CQELObject;
-        new CQELGeometry;
-        new CQELAttribute;
-        new CQELSound;
-        new CQELEvent;
-        new CQELAction;
-        if (CQELScene::GetCount() == 0)
-            new CQELScene; // the scratch page
+        AddFirstElements();
         auto* page = new CQELScene;
         page->SetName((tag + "shapes").c_str(), -1);
 
@@ -140,13 +124,12 @@ protected:
         EXPECT_EQ(LoadProjectFile(built.c_str()), kResultOk);
         const std::string loaded = Path("loaded.qel");
         EXPECT_EQ(SaveProjectFile(loaded.c_str(), version), kResultOk);
-        return ReadBytes(loaded);
+        return ReadFileBytes(loaded);
     }
 };
 
 std::string FixturePath(const char* name) {
-    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/shapes/" + name;
+    return FixtureFile(std::string("shapes/") + name);
 }
 
 } // namespace
@@ -174,7 +157,7 @@ TEST_F(PathProjectTest, ProjectWithPathsReadsBackAsItWasAndResavesToTheSameBytes
         ASSERT_EQ(LoadProjectFile(second.c_str()), kResultOk);
         const std::string third = Path("third.qel");
         ASSERT_EQ(SaveProjectFile(third.c_str(), version), kResultOk);
-        EXPECT_EQ(ReadBytes(third), ReadBytes(second));
+        EXPECT_EQ(ReadFileBytes(third), ReadFileBytes(second));
     }
 }
 
@@ -213,7 +196,7 @@ TEST_F(PathProjectTest, DamagedPointCountIsAReadFailure) {
     BuildProject("");
     const std::string good = Path("good.qel");
     ASSERT_EQ(SaveProjectFile(good.c_str()), kResultOk);
-    Bytes bytes = ReadBytes(good);
+    Bytes bytes = ReadFileBytes(good);
     // The marked path's format word, its two counts and its first point.
     const int32_t pattern[] = {1, 6, 6, kMarkedX, kMarkedY, 0};
     const auto* begin = reinterpret_cast<const BYTE*>(pattern);
@@ -224,7 +207,7 @@ TEST_F(PathProjectTest, DamagedPointCountIsAReadFailure) {
         std::memcpy(&*found + 4, &counts, 4);
         std::memcpy(&*found + 8, &counts, 4);
         const std::string damaged = Path("damaged.qel");
-        WriteBytes(damaged, bytes);
+        WriteFileBytes(damaged, bytes);
         CQELMain::ResetModelForTests();
         EXPECT_EQ(LoadProjectFile(damaged.c_str()), kResultReadFailure);
     }
@@ -236,12 +219,12 @@ TEST_F(PathProjectTest, ShapeFixtureIsTheBuiltProjectAndResavesToItsOwnBytes) {
     const Bytes expected = LoadedProjectBytes(kCurrentFileVersion);
     const std::string fixture = FixturePath("path.qel");
     if (std::getenv("QEL_WRITE_FIXTURES"))
-        WriteBytes(fixture, expected);
-    EXPECT_EQ(ReadBytes(fixture), expected);
+        WriteFileBytes(fixture, expected);
+    EXPECT_EQ(ReadFileBytes(fixture), expected);
 
     CQELMain::ResetModelForTests();
     ASSERT_EQ(LoadProjectFile(fixture.c_str()), kResultOk);
     const std::string resaved = Path("resaved.qel");
     ASSERT_EQ(SaveProjectFile(resaved.c_str()), kResultOk);
-    EXPECT_EQ(ReadBytes(resaved), ReadBytes(fixture));
+    EXPECT_EQ(ReadFileBytes(resaved), ReadFileBytes(fixture));
 }

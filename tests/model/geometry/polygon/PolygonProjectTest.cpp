@@ -13,6 +13,7 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
+#include "support/ProjectFiles.h"
 #include "tools/ProjectDump.h"
 
 #include <gtest/gtest.h>
@@ -27,17 +28,11 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
+using Bytes = FileBytes;
 using Points = std::vector<POINT>;
 
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return Bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
-
 std::string FixturePath() {
-    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/shapes/polygon.qel";
+    return FixtureFile("shapes/polygon.qel");
 }
 
 Points PointsOf(const CQELPolygon& polygon) {
@@ -73,14 +68,7 @@ protected:
     void BuildProject(const std::string& tag) {
         // Settings and element 0 of each table as a loaded project has them.
         CQELMain::ResetMediaStrings();
-        new CQELObject;
-        new CQELGeometry;
-        new CQELAttribute;
-        new CQELSound;
-        new CQELEvent;
-        new CQELAction;
-        if (CQELScene::GetCount() == 0)
-            new CQELScene; // the scratch page
+        AddFirstElements();
         auto* page = new CQELScene;
         page->SetName((tag + "page").c_str(), -1);
 
@@ -169,8 +157,8 @@ TEST_F(PolygonProjectTest, ProjectWithPolygonsLoadsAsItWasAndSavesToTheSameBytes
         EXPECT_EQ(DumpProjectJson(0, version, contents), built);
         const std::string third = Path("third.qel");
         ASSERT_EQ(SaveProjectFile(third.c_str(), version), kResultOk);
-        EXPECT_EQ(ReadBytes(third), ReadBytes(second));
-        EXPECT_EQ(ReadBytes(third).size(), ReadBytes(first).size());
+        EXPECT_EQ(ReadFileBytes(third), ReadFileBytes(second));
+        EXPECT_EQ(ReadFileBytes(third).size(), ReadFileBytes(first).size());
     }
 }
 
@@ -228,13 +216,9 @@ TEST_F(PolygonProjectTest, FixtureProjectHoldsEachKindOfPolygonAndResavesToItsOw
     ASSERT_EQ(LoadProjectFile(built.c_str()), kResultOk);
     const std::string fresh = Path("fresh.qel");
     ASSERT_EQ(SaveProjectFile(fresh.c_str(), kCurrentFileVersion), kResultOk);
-    const char* writeFixtures = std::getenv("QEL_WRITE_FIXTURES");
-    if (writeFixtures && std::string(writeFixtures) == "1") {
-        const Bytes bytes = ReadBytes(fresh);
-        std::ofstream(FixturePath(), std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    }
-    const Bytes fixture = ReadBytes(FixturePath());
+    if (WritingFixtures())
+        WriteFileBytes(FixturePath(), ReadFileBytes(fresh));
+    const Bytes fixture = ReadFileBytes(FixturePath());
     ASSERT_FALSE(fixture.empty()) << FixturePath();
 
     CQELMain::ResetModelForTests();
@@ -243,7 +227,7 @@ TEST_F(PolygonProjectTest, FixtureProjectHoldsEachKindOfPolygonAndResavesToItsOw
         EXPECT_NE(PolygonNamed(name), nullptr) << name;
     const std::string resaved = Path("resaved.qel");
     ASSERT_EQ(SaveProjectFile(resaved.c_str(), kCurrentFileVersion), kResultOk);
-    EXPECT_EQ(ReadBytes(resaved), fixture);
+    EXPECT_EQ(ReadFileBytes(resaved), fixture);
 }
 
 // A vertex count beyond the bytes of the file is a read failure; the project
@@ -252,7 +236,7 @@ TEST_F(PolygonProjectTest, DamagedVertexCountFailsTheLoadCleanly) {
     BuildProject("");
     const std::string saved = Path("saved.qel");
     ASSERT_EQ(SaveProjectFile(saved.c_str(), kCurrentFileVersion), kResultOk);
-    Bytes bytes = ReadBytes(saved);
+    Bytes bytes = ReadFileBytes(saved);
     // The stub's counts and first vertex: 2, 2, (5, -40).
     const int32_t stub[] = {2, 2, 5, -40};
     const auto* pattern = reinterpret_cast<const BYTE*>(stub);
