@@ -1,6 +1,6 @@
-// Whether a fragment of an SVG page is well-formed XML: the fragment is
-// parsed by libxml2 inside an svg element that declares the SVG and xlink
-// namespaces, as the page around it does.
+// Whether a page, or a fragment of one, is well-formed XML, as libxml2
+// parses it. A fragment of an SVG page is parsed inside an svg element that
+// declares the SVG and xlink namespaces, as the page around it does.
 #pragma once
 
 #include <libxml/parser.h>
@@ -8,13 +8,12 @@
 
 #include <string>
 
-// Empty when the fragment parses, else the parser's first message.
-inline std::string SvgFragmentError(const std::string& fragment) {
-    const std::string page = "<svg xmlns=\"http://www.w3.org/2000/svg\" "
-                             "xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n" +
-                             fragment + "</svg>\n";
+// Empty when the whole document is well-formed XML, else the parser's first
+// message. Nothing is fetched: a document type's external subset is not
+// loaded.
+inline std::string XmlDocumentError(const std::string& text) {
     xmlResetLastError();
-    xmlDocPtr document = xmlReadMemory(page.data(), int(page.size()), "fragment.svg", nullptr,
+    xmlDocPtr document = xmlReadMemory(text.data(), int(text.size()), "page.xml", nullptr,
                                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     std::string error;
     if (!document) {
@@ -25,20 +24,19 @@ inline std::string SvgFragmentError(const std::string& fragment) {
     return error;
 }
 
+// Empty when the fragment parses, else the parser's first message.
+inline std::string SvgFragmentError(const std::string& fragment) {
+    const std::string page = "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                             "xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n" +
+                             fragment + "</svg>\n";
+    return XmlDocumentError(page);
+}
+
 // Empty when an XHTML fragment of a page body parses as XML, else the
 // parser's first message. The fragment may use the one HTML entity that the
 // writers put into body markup, &nbsp;.
 inline std::string XhtmlFragmentError(const std::string& fragment) {
     const std::string page =
         "<!DOCTYPE div [<!ENTITY nbsp \"&#160;\">]>\n<div>\n" + fragment + "</div>\n";
-    xmlResetLastError();
-    xmlDocPtr document = xmlReadMemory(page.data(), int(page.size()), "fragment.xhtml", nullptr,
-                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    std::string error;
-    if (!document) {
-        const xmlError* last = xmlGetLastError();
-        error = last && last->message ? last->message : "not well-formed";
-    }
-    xmlFreeDoc(document);
-    return error;
+    return XmlDocumentError(page);
 }

@@ -5,9 +5,7 @@
 #include "model/object/ObjectHtmlTestSupport.h"
 #include "model/project/PagePublish.h"
 #include "support/GoldenText.h"
-
-#include <libxml/parser.h>
-#include <libxml/xmlerror.h>
+#include "support/XmlCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -89,21 +87,6 @@ std::string WithoutYear(std::string text) {
     for (size_t at = text.find(year); at != std::string::npos; at = text.find(year, at))
         text.replace(at, 4, "YYYY");
     return text;
-}
-
-// Empty when the whole document is well-formed XML, else the parser's first
-// message. The document type's external subset is not loaded.
-std::string XmlDocumentError(const std::string& text) {
-    xmlResetLastError();
-    xmlDocPtr document = xmlReadMemory(text.data(), int(text.size()), "page.xml", nullptr,
-                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    std::string error;
-    if (!document) {
-        const xmlError* last = xmlGetLastError();
-        error = last && last->message ? last->message : "not well-formed";
-    }
-    xmlFreeDoc(document);
-    return error;
 }
 
 constexpr DWORD kHtmlRun = kOutputHtml | kDocTypeHtmlGroup;

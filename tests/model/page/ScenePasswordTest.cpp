@@ -11,10 +11,9 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "support/GoldenText.h"
+#include "support/XmlCheck.h"
 
 #include <gtest/gtest.h>
-#include <libxml/parser.h>
-#include <libxml/xmlerror.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -62,20 +61,6 @@ std::optional<std::string> DecryptLoginPage(const std::string& loginPage,
         return std::nullopt;
     return page_decrypt::Decrypt(payload->salt, payload->iv, payload->data, payload->iterations,
                                  password);
-}
-
-// Empty when the page is well-formed XML, else libxml2's first message.
-std::string XmlError(const std::string& page) {
-    xmlResetLastError();
-    xmlDocPtr document = xmlReadMemory(page.data(), int(page.size()), "login.html", nullptr,
-                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    std::string error;
-    if (!document) {
-        const xmlError* last = xmlGetLastError();
-        error = last && last->message ? last->message : "not well-formed";
-    }
-    xmlFreeDoc(document);
-    return error;
 }
 
 class ScenePasswordTest : public ModelSettingsTest {
@@ -165,7 +150,7 @@ TEST_F(ScenePasswordTest, XhtmlLoginPageIsWellFormedAndDeclaresItsCharset) {
     ASSERT_EQ(written, 1);
 
     const std::string login = ReadText(path);
-    EXPECT_EQ(XmlError(login), "");
+    EXPECT_EQ(XmlDocumentError(login), "");
     EXPECT_NE(login.find("content=\"text/html; charset=iso-8859-1\" />"), std::string::npos);
     EXPECT_NE(login.find("\"charset\":\"iso-8859-1\""), std::string::npos);
     EXPECT_NE(login.find("tabindex=\"1\" />"), std::string::npos);

@@ -22,10 +22,9 @@
 #include "support/FakePublisher.h"
 #include "support/GoldenText.h"
 #include "support/OutputCapture.h"
+#include "support/XmlCheck.h"
 
 #include <gtest/gtest.h>
-#include <libxml/parser.h>
-#include <libxml/xmlerror.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -58,21 +57,6 @@ std::string ReadText(const fs::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-// Empty when the whole page is well-formed XML, else the parser's message.
-// The document type's external subset is not fetched.
-std::string SvgPageError(const std::string& page) {
-    xmlResetLastError();
-    xmlDocPtr document = xmlReadMemory(page.data(), int(page.size()), "page.svg", nullptr,
-                                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
-    std::string error;
-    if (!document) {
-        const xmlError* last = xmlGetLastError();
-        error = last && last->message ? last->message : "not well-formed";
-    }
-    xmlFreeDoc(document);
-    return error;
 }
 
 // A comma-decimal numeric locale on this thread while it lives.
@@ -229,7 +213,7 @@ TEST_F(SceneSvgTest, FixturePageMatchesGoldenTextStaticAndAnimated) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
         const std::string text = WritePage(page, c.kind);
-        EXPECT_EQ(SvgPageError(text), "");
+        EXPECT_EQ(XmlDocumentError(text), "");
         EXPECT_TEXT_MATCHES_GOLDEN(text, Fixture(c.golden));
     }
 }
@@ -433,7 +417,7 @@ TEST_F(SceneSvgTest, HeadMusicBackgroundAndLibraryFollowThePageAndTheRun) {
         if (c.imagePath)
             page->SetBackgroundImage(new CImage(c.imagePath, -1, TRUE, FALSE));
         const std::string text = WritePage(page, c.kind, c.runFlags);
-        EXPECT_EQ(SvgPageError(text), "") << text;
+        EXPECT_EQ(XmlDocumentError(text), "") << text;
         for (const std::string& part : c.present)
             EXPECT_TRUE(Contains(text, part)) << part << "\n---\n" << text;
         for (const std::string& part : c.absent)
@@ -480,7 +464,7 @@ TEST_F(SceneSvgTest, PageNamesAndTitlesReachIdsAndReferencesIntact) {
         stored.title = c.title;
         stored.backgroundKind = c.backgroundKind;
         const std::string text = WritePage(MakePage(stored), kStatic);
-        EXPECT_EQ(SvgPageError(text), "") << text;
+        EXPECT_EQ(XmlDocumentError(text), "") << text;
         for (const std::string& part : c.present)
             EXPECT_TRUE(Contains(text, part)) << part << "\n---\n" << text;
     }
@@ -528,7 +512,7 @@ TEST_F(SceneSvgTest, CodeObjectsGoToTheirPlacesAndADoctypeReplacesTheSvgOne) {
     const std::string alone = WritePage(second, kStatic);
     EXPECT_TRUE(Contains(alone, "<?xml version=\"1.0\" standalone=\"no\"?>\n<!DOCTYPE svg>\n"))
         << alone;
-    EXPECT_EQ(SvgPageError(alone), "") << alone;
+    EXPECT_EQ(XmlDocumentError(alone), "") << alone;
 }
 
 TEST_F(SceneSvgTest, AnimationScriptAndTheWritersAnswers) {
@@ -604,7 +588,7 @@ TEST_F(SceneSvgTest, AutomaticRunAnimatesOnlyPagesWithScripts) {
         animatedPages += animated ? 1 : 0;
         const std::string text =
             ReadText(fs::path(m_output) / (std::string(page->GetName()) + ".svg"));
-        EXPECT_EQ(SvgPageError(text), "");
+        EXPECT_EQ(XmlDocumentError(text), "");
         EXPECT_EQ(Contains(text, "onload=\"StartAnimation(evt)\""), animated);
         EXPECT_EQ(Contains(text, "function initAll(){"), animated);
     }
