@@ -7,6 +7,7 @@
 // body pass then refers to them by name. Links the editor stores inside the
 // text as anchor tags are rewritten to published addresses.
 #include "model/content/FontStyle.h"
+#include "model/content/richtext/RichTextLinks.h"
 #include "model/content/richtext/RichTextSeams.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
@@ -51,13 +52,6 @@ constexpr unsigned kOpenLists = RichTextEngine::kBulletListOpen | RichTextEngine
 constexpr DWORD kGlobalTrailingBreak = 64;
 // The published file of a linked local file.
 constexpr int kLinkedFileKind = 0x20000;
-constexpr int kMaxPageLinkIndex = 9999;
-constexpr int kMaxPageNameLength = 51;
-// Offsets inside "<a href=\"page://0001:name\"".
-constexpr int kSchemeOffset = 9;
-constexpr int kPageDigitsOffset = 16;
-constexpr int kPageDigitCount = 4;
-constexpr int kPageNameOffset = 21;
 constexpr const char* kFileScheme = "file://";
 constexpr const char* kLinkSelector = "link";
 
@@ -507,46 +501,20 @@ bool CQELText::WriteLinkTag(CPublishContext* context, CQELObject*) {
         return true;
     }
 
-    if (!IsLower(At(tag, end, 1), 'a'))
+    const RichTextLinkTag kind = ReadRichTextLinkTag(tag, end);
+    if (kind == RichTextLinkTag::kNone)
         return false;
-    const char third = char(std::tolower(static_cast<unsigned char>(At(tag, end, 3))));
-    const char sixth = char(std::tolower(static_cast<unsigned char>(At(tag, end, 6))));
-    if (!((third == 'h' && sixth == 'f') || (third == 'n' && sixth == 'e') ||
-          (third == 't' && sixth == 'l')))
-        return false;
-
-    const bool pageLink = IsLower(At(tag, end, kSchemeOffset), 'p') &&
-                          IsLower(At(tag, end, kSchemeOffset + 2), 'g') &&
-                          At(tag, end, kSchemeOffset + 4) == ':';
-    const bool fileLink = IsLower(At(tag, end, kSchemeOffset), 'f') &&
-                          IsLower(At(tag, end, kSchemeOffset + 2), 'l') &&
-                          At(tag, end, kSchemeOffset + 4) == ':';
+    const bool pageLink = kind == RichTextLinkTag::kPage;
+    const bool fileLink = kind == RichTextLinkTag::kFile;
     engine.LinkState = 1;
     const int tagStart = m_outPos;
     int quotes = 0;
     if (pageLink) {
         if (!cssPass)
             PutString("<a href=\"");
-        char digits[kPageDigitCount + 1] = {};
-        for (int i = 0; i < kPageDigitCount; ++i)
-            digits[i] = At(tag, end, kPageDigitsOffset + i);
-        char name[kMaxPageNameLength + 1] = {};
-        int length = 0;
-        const char* p = tag + std::min<ptrdiff_t>(kPageNameOffset, end - tag);
-        while (p < end && *p && *p != '"' && length < kMaxPageNameLength)
-            name[length++] = *p++;
-        while (p < end && *p && *p != '"')
-            ++p;
-        int index = std::atoi(digits);
-        const int stored = index;
-        CQELScene* page = FindScene(index, name);
-        // The stored link follows a page that moved in the page table.
-        if (page && index >= 0 && index != stored &&
-            tag + kPageDigitsOffset + kPageDigitCount <= end) {
-            char rewritten[16];
-            std::snprintf(rewritten, sizeof rewritten, "%04d", std::min(index, kMaxPageLinkIndex));
-            std::memcpy(tag + kPageDigitsOffset, rewritten, kPageDigitCount);
-        }
+        const RichTextPageLink link = ReadRichTextPageLink(tag, end);
+        CQELScene* const page = link.page;
+        const char* const p = link.addressEnd;
         if (!cssPass && page)
             PutString(EscapeMarkupText(CQELScene::GetHTMLFileName(page)));
         m_cursor = const_cast<char*>(p);

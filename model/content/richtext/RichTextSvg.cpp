@@ -1,6 +1,7 @@
 // The SVG converter's side of the reader: one tspan per laid-out line, with
 // an inline style for every run that differs from the plain style.
 #include "model/content/FontStyle.h"
+#include "model/content/richtext/RichTextLinks.h"
 #include "model/content/richtext/RichTextSeams.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
@@ -27,13 +28,6 @@ constexpr int kListIndent = 22;
 
 // The published file of a linked local file.
 constexpr int kLinkedFileKind = 0x20000;
-constexpr int kMaxPageLinkIndex = 9999;
-constexpr int kMaxPageNameLength = 51;
-// Offsets inside "<a href=\"page://0001:name\"".
-constexpr int kSchemeOffset = 9;
-constexpr int kPageDigitsOffset = 16;
-constexpr int kPageDigitCount = 4;
-constexpr int kPageNameOffset = 21;
 constexpr const char* kFileScheme = "file://";
 // SVG 1.1 names link addresses in the xlink namespace.
 constexpr const char* kXlinkPrefix = "xlink:";
@@ -143,45 +137,20 @@ bool WriteSvgLink(CQELText& text, CPublishContext* context) {
     }
 
     const char* const tag = cursor;
-    if (!IsLower(At(tag, end, 1), 'a'))
+    const RichTextLinkTag kind = ReadRichTextLinkTag(tag, end);
+    if (kind == RichTextLinkTag::kNone)
         return false;
-    const char third = char(std::tolower(static_cast<unsigned char>(At(tag, end, 3))));
-    const char sixth = char(std::tolower(static_cast<unsigned char>(At(tag, end, 6))));
-    if (!((third == 'h' && sixth == 'f') || (third == 'n' && sixth == 'e') ||
-          (third == 't' && sixth == 'l')))
-        return false;
-    const bool pageLink = IsLower(At(tag, end, kSchemeOffset), 'p') &&
-                          IsLower(At(tag, end, kSchemeOffset + 2), 'g') &&
-                          At(tag, end, kSchemeOffset + 4) == ':';
-    const bool fileLink = IsLower(At(tag, end, kSchemeOffset), 'f') &&
-                          IsLower(At(tag, end, kSchemeOffset + 2), 'l') &&
-                          At(tag, end, kSchemeOffset + 4) == ':';
+    const bool pageLink = kind == RichTextLinkTag::kPage;
+    const bool fileLink = kind == RichTextLinkTag::kFile;
 
     // The start tag is built at the end of the line and then moved into the
     // link buffer, from where every line of the link writes it again.
     const int tagStart = text.GetOutPos();
     if (pageLink) {
         text.PutString("<a xlink:href=\"");
-        char digits[kPageDigitCount + 1] = {};
-        for (int i = 0; i < kPageDigitCount; ++i)
-            digits[i] = At(tag, end, kPageDigitsOffset + i);
-        char name[kMaxPageNameLength + 1] = {};
-        int length = 0;
-        const char* p = tag + std::min<ptrdiff_t>(kPageNameOffset, end - tag);
-        while (p < end && *p && *p != '"' && length < kMaxPageNameLength)
-            name[length++] = *p++;
-        while (p < end && *p && *p != '"')
-            ++p;
-        int index = std::atoi(digits);
-        const int stored = index;
-        CQELScene* page = FindScene(index, name);
-        // The stored link follows a page that moved in the page table.
-        if (page && index >= 0 && index != stored &&
-            tag + kPageDigitsOffset + kPageDigitCount <= end) {
-            char rewritten[16];
-            std::snprintf(rewritten, sizeof rewritten, "%04d", std::min(index, kMaxPageLinkIndex));
-            std::memcpy(const_cast<char*>(tag) + kPageDigitsOffset, rewritten, kPageDigitCount);
-        }
+        const RichTextPageLink link = ReadRichTextPageLink(const_cast<char*>(tag), end);
+        CQELScene* const page = link.page;
+        const char* const p = link.addressEnd;
         if (page)
             text.PutString(EscapeMarkupText(CQELScene::GetSVGFileName(page)));
         text.PutString("\"");
