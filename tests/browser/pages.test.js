@@ -33,12 +33,7 @@ const fs = require("fs");
 const http = require("http");
 const os = require("os");
 const path = require("path");
-const { chromium } = require("playwright-core");
-
-function option(name, fallback) {
-  const at = process.argv.indexOf(name);
-  return at > 0 && at + 1 < process.argv.length ? process.argv[at + 1] : fallback;
-}
+const { libraries, option, fail, publish, launch, open } = require("./harness");
 
 const librariesDir = option("--libraries");
 const chromiumPath = option("--chromium", "/usr/bin/chromium");
@@ -51,16 +46,11 @@ const only = option("--only", "");
 const qeltool = option("--qeltool");
 const project = option("--project", path.join(__dirname, "..", "fixtures", "shapes", "every-kind.qel"));
 const projectsDir = option("--projects");
-const libraries = ["xuhtm25.js", "xusvg25.js", "xuhtmfx25.js"];
 
 // Differing channels above this are a differing pixel; at most this share of
 // the pixels may differ (font-free pages; only edge smoothing may vary).
 const kChannelTolerance = 16;
 const kPixelShareTolerance = 0.002;
-
-function fail(message) {
-  throw new Error(message);
-}
 
 // A published site: the pages and the libraries side by side, as a run that
 // copies local files next to its pages leaves them.
@@ -83,9 +73,7 @@ function addPublishedPages(site) {
   if (!qeltool) return [];
   const names = [];
   for (const [folder, extra] of [["published-html", []], ["published-svg", ["--svg"]]]) {
-    const out = path.join(site, folder);
-    childProcess.execFileSync(qeltool, ["publish", project, out, ...extra], { stdio: ["ignore", "ignore", "inherit"] });
-    for (const name of libraries) fs.copyFileSync(path.join(librariesDir, name), path.join(out, name));
+    const out = publish(qeltool, project, path.join(site, folder), extra, librariesDir);
     for (const name of fs.readdirSync(out))
       if (/\.(html|svg)$/.test(name)) names.push(folder + "/" + name);
   }
@@ -168,24 +156,6 @@ function serve(site) {
     response.end(fs.readFileSync(file));
   });
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
-}
-
-// Opens a page and records every console error and uncaught exception; all
-// the console says is kept on the context for the report of a failed check.
-async function open(context, url) {
-  const page = await context.newPage();
-  const errors = [];
-  context.messages = context.messages || [];
-  page.on("console", (m) => {
-    context.messages.push(`${url} ${m.type()}: ${m.text()}`);
-    if (m.type() === "error") errors.push(`console: ${m.text()}`);
-  });
-  page.on("pageerror", (e) => {
-    context.messages.push(`${url} exception: ${e.message}`);
-    errors.push(`exception: ${e.message}`);
-  });
-  await page.goto(url, { waitUntil: "load" });
-  return { page, errors };
 }
 
 async function until(what, test, timeout = 10000) {
@@ -430,8 +400,7 @@ async function main() {
   const publishedPages = !only || only === "published" ? addPublishedPages(site) : [];
   addProjects(site);
   const server = await serve(site);
-  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--font-render-hinting=none"] });
+  const browser = await launch(chromiumPath, ["--no-sandbox", "--disable-gpu", "--font-render-hinting=none"]);
   const failures = [];
   try {
     const bases = { file: "file://" + site + "/", http: `http://127.0.0.1:${server.address().port}/` };

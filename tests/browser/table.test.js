@@ -12,39 +12,17 @@ const childProcess = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { chromium } = require("playwright-core");
-
-function option(name, fallback) {
-  const at = process.argv.indexOf(name);
-  return at > 0 && at + 1 < process.argv.length ? process.argv[at + 1] : fallback;
-}
+const { option, fail, expect, publish, launch, open, loadErrors } = require("./harness");
 
 const librariesDir = option("--libraries");
 const qeltool = option("--qeltool");
 const project = option("--project", path.join(__dirname, "..", "fixtures", "pages", "table.qel"));
 const chromiumPath = option("--chromium", process.env.QEL_CHROMIUM || "/usr/bin/chromium");
-const libraries = ["xuhtm25.js", "xusvg25.js", "xuhtmfx25.js"];
 // The editor shares one grid line between neighbouring cells where a
 // browser gives each cell a border of its own outside the height the cell
 // asks for, so a row with content of the cell's full height grows by the
 // two border lines and the rows below it move down: up to 4 pixels.
 const tolerance = 4;
-
-function fail(message) {
-  throw new Error(message);
-}
-
-function expect(condition, message) {
-  if (!condition) fail(message);
-}
-
-function publish(site, folder, extra) {
-  const out = path.join(site, folder);
-  childProcess.execFileSync(qeltool, ["publish", project, out, ...extra],
-    { stdio: ["ignore", "ignore", "inherit"] });
-  for (const name of libraries) fs.copyFileSync(path.join(librariesDir, name), path.join(out, name));
-  return out;
-}
 
 // The editor's cell rectangles: one entry per table, in the order the tool
 // prints them (the outer table first, then the nested one).
@@ -53,22 +31,13 @@ function layoutCells() {
   return text.split("\n").filter((line) => line.trim()).map((line) => JSON.parse(line));
 }
 
-async function open(context, file) {
-  const page = await context.newPage();
-  const errors = [];
-  page.on("console", (m) => { if (m.type() === "error") errors.push(`console: ${m.text()}`); });
-  page.on("pageerror", (e) => errors.push(`exception: ${e.message}`));
-  await page.goto("file://" + file, { waitUntil: "load" });
-  return { page, errors };
-}
-
 async function checkCells(context, htmlDir) {
   const tables = layoutCells();
   expect(tables.length === 2, `two tables from the layout, got ${tables.length}`);
   const [outer, inner] = tables;
   expect(outer.table === "Outer" && inner.table === "Inner", `tables ${outer.table}, ${inner.table}`);
 
-  const { page, errors } = await open(context, path.join(htmlDir, "index.html"));
+  const { page, errors } = await open(context, "file://" + path.join(htmlDir, "index.html"));
   const browser = await page.evaluate(() => {
     const cellsOf = (table) => Array.from(table.querySelectorAll(":scope > tbody > tr > td"))
       .map((cell) => {
@@ -110,22 +79,15 @@ async function checkCells(context, htmlDir) {
 
 async function main() {
   if (!librariesDir || !qeltool) fail("--libraries and --qeltool are required");
-  if (!fs.existsSync(chromiumPath)) fail(`Chromium is needed at ${chromiumPath} (Debian package chromium)`);
+  const browser = await launch(chromiumPath, ["--allow-file-access-from-files"]);
   const site = fs.mkdtempSync(path.join(os.tmpdir(), "qel-table-"));
-  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true,
-    args: ["--allow-file-access-from-files"] });
   const failures = [];
   try {
     const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
-    const htmlDir = publish(site, "html", []);
+    const htmlDir = publish(qeltool, project, path.join(site, "html"), [], librariesDir);
     failures.push(...await checkCells(context, htmlDir));
-    const svgDir = publish(site, "svg", ["--svg"]);
-    for (const name of fs.readdirSync(svgDir).filter((n) => n.endsWith(".svg"))) {
-      const r = await open(context, path.join(svgDir, name));
-      await r.page.waitForTimeout(200);
-      failures.push(...r.errors.map((e) => `svg/${name}: ${e}`));
-      await r.page.close();
-    }
+    const svgDir = publish(qeltool, project, path.join(site, "svg"), ["--svg"], librariesDir);
+    failures.push(...await loadErrors(context, svgDir, ".svg", "svg/"));
   } catch (e) {
     failures.push(e.message);
   } finally {

@@ -7,50 +7,18 @@
 //   node text.test.js --libraries DIR --qeltool PATH --project FILE [--chromium PATH]
 "use strict";
 
-const childProcess = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { chromium } = require("playwright-core");
-
-function option(name, fallback) {
-  const at = process.argv.indexOf(name);
-  return at > 0 && at + 1 < process.argv.length ? process.argv[at + 1] : fallback;
-}
+const { option, fail, expect, publish, launch, open, loadErrors } = require("./harness");
 
 const librariesDir = option("--libraries");
 const qeltool = option("--qeltool");
 const project = option("--project", path.join(__dirname, "..", "fixtures", "pages", "richtext.qel"));
 const chromiumPath = option("--chromium", process.env.QEL_CHROMIUM || "/usr/bin/chromium");
-const libraries = ["xuhtm25.js", "xusvg25.js", "xuhtmfx25.js"];
-
-function fail(message) {
-  throw new Error(message);
-}
-
-function publish(site, folder, extra) {
-  const out = path.join(site, folder);
-  childProcess.execFileSync(qeltool, ["publish", project, out, ...extra],
-    { stdio: ["ignore", "ignore", "inherit"] });
-  for (const name of libraries) fs.copyFileSync(path.join(librariesDir, name), path.join(out, name));
-  return out;
-}
-
-async function open(context, file) {
-  const page = await context.newPage();
-  const errors = [];
-  page.on("console", (m) => { if (m.type() === "error") errors.push(`console: ${m.text()}`); });
-  page.on("pageerror", (e) => errors.push(`exception: ${e.message}`));
-  await page.goto("file://" + file, { waitUntil: "load" });
-  return { page, errors };
-}
-
-function expect(condition, message) {
-  if (!condition) fail(message);
-}
 
 async function checkIndex(context, htmlDir) {
-  const { page, errors } = await open(context, path.join(htmlDir, "index.html"));
+  const { page, errors } = await open(context, "file://" + path.join(htmlDir, "index.html"));
   const styles = await page.evaluate(() => {
     const style = (selector, property) => {
       const element = document.querySelector(selector);
@@ -93,29 +61,17 @@ async function checkIndex(context, htmlDir) {
 
 async function main() {
   if (!librariesDir || !qeltool) fail("--libraries and --qeltool are required");
-  if (!fs.existsSync(chromiumPath)) fail(`Chromium is needed at ${chromiumPath} (Debian package chromium)`);
+  const browser = await launch(chromiumPath, ["--allow-file-access-from-files"]);
   const site = fs.mkdtempSync(path.join(os.tmpdir(), "qel-text-"));
-  const browser = await chromium.launch({ executablePath: chromiumPath, headless: true,
-    args: ["--allow-file-access-from-files"] });
   const failures = [];
   try {
     const context = await browser.newContext();
-    const htmlDir = publish(site, "html", []);
+    const htmlDir = publish(qeltool, project, path.join(site, "html"), [], librariesDir);
     const errors = [];
     errors.push(...await checkIndex(context, htmlDir));
-    for (const name of fs.readdirSync(htmlDir).filter((n) => n.endsWith(".html"))) {
-      const r = await open(context, path.join(htmlDir, name));
-      await r.page.waitForTimeout(200);
-      errors.push(...r.errors.map((e) => `${name}: ${e}`));
-      await r.page.close();
-    }
-    const svgDir = publish(site, "svg", ["--svg"]);
-    for (const name of fs.readdirSync(svgDir).filter((n) => n.endsWith(".svg"))) {
-      const r = await open(context, path.join(svgDir, name));
-      await r.page.waitForTimeout(200);
-      errors.push(...r.errors.map((e) => `svg/${name}: ${e}`));
-      await r.page.close();
-    }
+    errors.push(...await loadErrors(context, htmlDir, ".html", ""));
+    const svgDir = publish(qeltool, project, path.join(site, "svg"), ["--svg"], librariesDir);
+    errors.push(...await loadErrors(context, svgDir, ".svg", "svg/"));
     if (errors.length) failures.push(...errors);
   } catch (e) {
     failures.push(e.message);

@@ -1,0 +1,74 @@
+// What the browser checks share: their command-line options, publishing a
+// project with qeltool beside the script libraries, starting headless
+// Chromium, and opening a page while recording its console errors and
+// uncaught exceptions.
+"use strict";
+
+const childProcess = require("child_process");
+const fs = require("fs");
+const path = require("path");
+const { chromium } = require("playwright-core");
+
+// The script libraries that published pages load.
+const libraries = ["xuhtm25.js", "xusvg25.js", "xuhtmfx25.js"];
+
+// The value after `name` on the command line, else `fallback`.
+function option(name, fallback) {
+  const at = process.argv.indexOf(name);
+  return at > 0 && at + 1 < process.argv.length ? process.argv[at + 1] : fallback;
+}
+
+function fail(message) {
+  throw new Error(message);
+}
+
+function expect(condition, message) {
+  if (!condition) fail(message);
+}
+
+// Publishes `project` into `out` (`extra` are more options of the publish
+// command, e.g. ["--svg"]) and copies the script libraries beside its pages.
+function publish(qeltool, project, out, extra, librariesDir) {
+  childProcess.execFileSync(qeltool, ["publish", project, out, ...extra],
+    { stdio: ["ignore", "ignore", "inherit"] });
+  for (const name of libraries) fs.copyFileSync(path.join(librariesDir, name), path.join(out, name));
+  return out;
+}
+
+function launch(chromiumPath, args) {
+  if (!fs.existsSync(chromiumPath)) fail(`Chromium is needed at ${chromiumPath} (Debian package chromium)`);
+  return chromium.launch({ executablePath: chromiumPath, headless: true, args });
+}
+
+// Opens a page and records every console error and uncaught exception; all
+// the console says is kept on the context for the report of a failed check.
+async function open(context, url) {
+  const page = await context.newPage();
+  const errors = [];
+  context.messages = context.messages || [];
+  page.on("console", (m) => {
+    context.messages.push(`${url} ${m.type()}: ${m.text()}`);
+    if (m.type() === "error") errors.push(`console: ${m.text()}`);
+  });
+  page.on("pageerror", (e) => {
+    context.messages.push(`${url} exception: ${e.message}`);
+    errors.push(`exception: ${e.message}`);
+  });
+  await page.goto(url, { waitUntil: "load" });
+  return { page, errors };
+}
+
+// Opens every page of `dir` whose name ends in `extension`, lets its scripts
+// run for a moment, and returns the errors of all, each named `prefix` + page.
+async function loadErrors(context, dir, extension, prefix) {
+  const errors = [];
+  for (const name of fs.readdirSync(dir).filter((n) => n.endsWith(extension))) {
+    const r = await open(context, "file://" + path.join(dir, name));
+    await r.page.waitForTimeout(200);
+    errors.push(...r.errors.map((e) => `${prefix}${name}: ${e}`));
+    await r.page.close();
+  }
+  return errors;
+}
+
+module.exports = { libraries, option, fail, expect, publish, launch, open, loadErrors };
