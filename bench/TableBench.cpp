@@ -182,8 +182,8 @@ BENCHMARK(TableFillCellByCell)
     ->Complexity(benchmark::oNSquared)
     ->Unit(benchmark::kMillisecond);
 // Few iterations and no 99 x 99: deleting a copy, outside the timing, costs
-// far more than making it, as every deleted cell object is looked for in the
-// cells of every table.
+// far more than making it, as every deleted object and geometry still walks
+// the whole object and geometry tables.
 BENCHMARK(TableDeepCopy)
     ->Iterations(3)
     ->Arg(10)
