@@ -113,6 +113,46 @@ void TableDeepCopy(benchmark::State& state) {
     CQELMain::ResetModelForTests();
 }
 
+// Deleting a table's page object and then the table, which its cell objects
+// kept while they named it, as a deletion in the editor does: every object
+// in the cells goes, nested tables and their cells included.
+void TableDelete(benchmark::State& state) {
+    CQELMain::ResetModelForTests();
+    const int side = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        CQELTable* table = BuildTable(side, true);
+        table->RecalcBounds();
+        CQELObject* owner = table->GetOwnerObject();
+        state.ResumeTiming();
+        // The table outlives its object while its cell objects name it.
+        delete owner;
+        if (CQELGeometry::GetAt(table->GetRegistryIndex()) == table)
+            delete table;
+        state.PauseTiming();
+        CQELMain::ResetModelForTests();
+        state.ResumeTiming();
+    }
+    state.SetComplexityN(side * side);
+    state.counters["cells"] = side * side;
+}
+
+// Closing a project that holds one table: the reset deletes every object and
+// then every geometry.
+void TableProjectReset(benchmark::State& state) {
+    CQELMain::ResetModelForTests();
+    const int side = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        BuildTable(side, true)->RecalcBounds();
+        state.ResumeTiming();
+        CQELMain::ResetProject(1);
+    }
+    state.SetComplexityN(side * side);
+    state.counters["cells"] = side * side;
+    CQELMain::ResetModelForTests();
+}
+
 } // namespace
 
 BENCHMARK(TableRecalcBoundsAutomatic)
@@ -142,13 +182,31 @@ BENCHMARK(TableFillCellByCell)
     ->Complexity(benchmark::oNSquared)
     ->Unit(benchmark::kMillisecond);
 // Few iterations and no 99 x 99: deleting a copy, outside the timing, costs
-// far more than making it, as every deleted cell object is looked for in the
-// cells of every table.
+// far more than making it, as every deleted object and geometry still walks
+// the whole object and geometry tables.
 BENCHMARK(TableDeepCopy)
     ->Iterations(3)
     ->Arg(10)
     ->Arg(20)
     ->Arg(40)
     ->Arg(70)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(TableDelete)
+    ->Iterations(2)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(40)
+    ->Arg(70)
+    ->Arg(99)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(TableProjectReset)
+    ->Iterations(2)
+    ->Arg(10)
+    ->Arg(20)
+    ->Arg(40)
+    ->Arg(70)
+    ->Arg(99)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 IMPLEMENT_DYNAMIC(CQELTable, CQELGeometry)
@@ -87,6 +88,63 @@ int CutRingsBelow(CQELGeometry* root) {
     return cut;
 }
 
+// Where each object lies in the cells and captions of the tables that exist,
+// so that an object that is deleted is looked for only where it can be, and
+// deleting a large table or closing a project that holds one does not search
+// every table for every cell object. The index may still name a place that
+// an object has left (emptying a cell does not touch it), so every place is
+// checked before it is used; it never misses one, because putting an object
+// into a cell or moving cells marks it out of date, and it is built again at
+// the next look-up.
+class CellPlaces {
+public:
+    struct Place {
+        CQELTable* table;
+        int index; // kCaptionIndex for the caption
+    };
+
+    void Join(CQELTable* table) { m_tables.insert(table); }
+    void Leave(CQELTable* table) { m_tables.erase(table); }
+    bool Exists(CQELTable* table) const { return m_tables.count(table) != 0; }
+    void MarkStale() { m_stale = true; }
+
+    // The places that named the object; the index forgets them.
+    std::vector<Place> Take(const CQELObject* object) {
+        if (m_stale)
+            Rebuild();
+        const auto found = m_places.find(object);
+        if (found == m_places.end())
+            return {};
+        std::vector<Place> places = std::move(found->second);
+        m_places.erase(found);
+        return places;
+    }
+
+private:
+    void Rebuild() {
+        m_places.clear();
+        for (CQELTable* table : m_tables) {
+            for (int i = 0; i < table->GetCellCount(); ++i)
+                if (const CQELObject* object = table->GetCellObjectAt(i))
+                    m_places[object].push_back({table, i});
+            if (const CQELObject* caption = table->GetCaptionObject())
+                m_places[caption].push_back({table, CQELTable::kCaptionIndex});
+        }
+        m_stale = false;
+    }
+
+    std::unordered_set<CQELTable*> m_tables;
+    std::unordered_map<const CQELObject*, std::vector<Place>> m_places;
+    bool m_stale = true;
+};
+
+// Tables go at the end of the program after the static objects; the index
+// is never destroyed.
+CellPlaces& Places() {
+    static auto* places = new CellPlaces;
+    return *places;
+}
+
 } // namespace
 
 // ---- Construction -------------------------------------------------------------
@@ -95,11 +153,13 @@ CQELTable::CQELTable() {
     m_kind = kKindTable;
     SetStrokeColor(kWhite);
     m_transformFlags = kPlacementTypeWord;
+    Places().Join(this);
     SetGridSize(2, 2, false);
 }
 
 CQELTable::CQELTable(const CQELTable& source, bool deep) : CQELGeometry(&source) {
     m_kind = kKindTable;
+    Places().Join(this);
     CopyTableFrom(source, deep, this);
 }
 
@@ -122,6 +182,7 @@ CQELTable::~CQELTable() {
     }
     m_owner = nullptr;
     m_cells.clear();
+    Places().Leave(this);
 }
 
 void CQELTable::CopyFrom(const CQELGeometry& other) {
@@ -174,8 +235,10 @@ void CQELTable::SetCaptionObject(CQELObject* caption) {
     if (CQELObject* old = GetCaptionObject(); old && old->GetEnclosingGroup() == this)
         old->SetEnclosingGroup(nullptr);
     m_caption = caption;
-    if (caption)
+    if (caption) {
         caption->SetEnclosingGroup(this);
+        Places().MarkStale();
+    }
     RecalcBounds();
 }
 
@@ -393,6 +456,8 @@ int CQELTable::SetGridSize(int rows, int columns, bool keepCurrent) {
         if (!kept[size_t(i)])
             DetachDropped(m_cells[size_t(i)]);
     m_cells = std::move(grid);
+    if (oldCount > 0)
+        Places().MarkStale();
 
     if (oldCount > 0) {
         const int common = std::min(oldCount, newCount);
@@ -435,6 +500,7 @@ int CQELTable::SetCell(int index, CQELObject* object, bool recalc) {
         if (object->GetAttachedTo() || IsEnclosingGeometry(object->GetGeometry()))
             return 0;
         object->SetEnclosingGroup(this);
+        Places().MarkStale();
     }
     Cell& cell = m_cells[size_t(index)];
     CQELObject* previous = ObjectOf(cell.content);
@@ -468,6 +534,7 @@ int CQELTable::InsertCell(int index, CQELObject* object, bool recalc) {
     if (!object || object->GetGeometry() == this || object->GetEnclosingGroup())
         return 0;
     object->SetEnclosingGroup(this);
+    Places().MarkStale();
     // Only the objects shift; the last one is pushed out of the grid.
     CellContent pushed = m_cells[size_t(count - 1)].content;
     for (int i = count - 1; i > index; --i)
@@ -516,10 +583,51 @@ int CQELTable::RemoveMember(CQELObject* object) {
 }
 
 void CQELTable::RemoveObjectFromAllTables(CQELObject* object) {
-    const CQELRegistry<CQELGeometry>& geometries = Registry();
-    for (int i = 0; i < geometries.GetCount(); ++i)
-        if (CQELTable* table = AsTable(geometries.GetAt(i)))
-            table->RemoveObjectFromCells(object, true);
+    if (!object)
+        return;
+    CellPlaces& index = Places();
+    std::vector<CellPlaces::Place> places = index.Take(object);
+    // Only places that still hold the object count; the tables in the order
+    // of the geometry table.
+    std::erase_if(places, [&](const CellPlaces::Place& place) {
+        return !index.Exists(place.table) ||
+               (place.index == kCaptionIndex ? place.table->GetCaptionObject()
+                                             : place.table->GetCellObjectAt(place.index)) != object;
+    });
+    if (places.empty())
+        return;
+    std::stable_sort(places.begin(), places.end(), [](const auto& a, const auto& b) {
+        return a.table->GetRegistryIndex() < b.table->GetRegistryIndex();
+    });
+    const bool resetting = CQELMain::IsResetting();
+    for (size_t first = 0; first < places.size();) {
+        CQELTable* table = places[first].table;
+        size_t end = first;
+        for (; end < places.size() && places[end].table == table; ++end) {
+            if (places[end].index == kCaptionIndex)
+                table->m_caption = static_cast<CQELObject*>(nullptr);
+            else
+                table->m_cells[size_t(places[end].index)].content =
+                    static_cast<CQELObject*>(nullptr);
+        }
+        first = end;
+        if (object->GetEnclosingGroup() == table)
+            object->SetEnclosingGroup(nullptr);
+        if (resetting)
+            continue;
+        // The emptied table and every table around it are laid out again,
+        // inner ones first.
+        CQELGeometry* level = table;
+        for (int steps = CQELObject::GetCount() + 1; level && steps > 0; --steps) {
+            if (CQELTable* around = AsTable(level))
+                around->RecalcBounds();
+            const CQELObject* owner = level->GetOwnerObject();
+            level = owner ? owner->GetEnclosingGroup() : nullptr;
+        }
+    }
+    // A table object that leaves its cells is laid out for itself again.
+    if (CQELTable* released = resetting ? nullptr : AsTable(object->GetGeometry()))
+        released->RecalcBounds();
 }
 
 void CQELTable::RecalcNestedTables() {
@@ -606,6 +714,7 @@ int CQELTable::ResolveMemberRefs() {
     if (const auto* stored = std::get_if<StoredIndex>(&m_caption))
         m_caption = stored->value != 0 ? objectAt(stored->value) : nullptr;
     m_needsResolve = 0;
+    Places().MarkStale();
     CutRingsBelow(this);
     ValidateCells(nullptr);
     // Cell objects reach a page's list only with their table. Objects that
@@ -724,6 +833,7 @@ void CQELTable::CopyTableFrom(const CQELTable& source, bool deep, CQELGeometry* 
         if (const CQELObject* caption = source.GetCaptionObject()) {
             auto* copy = new CQELObject(*caption);
             m_caption = copy;
+            Places().MarkStale();
             copy->SetEnclosingGroup(enclosing);
         }
     } else {

@@ -3,10 +3,12 @@
 // from a layout that measured every cell in both passes: the layout measures
 // only the cells that met a nested table again, and must lay out alike. Deep
 // copies, which lay themselves out once instead of after every cell, against
-// copies recorded with a layout after every cell.
+// copies recorded with a layout after every cell, and copies of tables whose
+// cells hold rectangles against their sources.
 #include "model/content/table/TableTestSupport.h"
 
 #include "model/ModelTestSupport.h"
+#include "model/geometry/rectangle/Rect.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +37,21 @@ private:
     uint32_t m_state;
 };
 
-CQELObject* GeneratedTable(Numbers& numbers, const std::string& name, int depth, int maxSide) {
+using ShapeMaker = CQELObject* (*)(const std::string& name, int width, int height);
+
+// A page object carrying a rectangle, a shape class that a copied page object
+// takes with it.
+CQELObject* Rectangle(const std::string& name, int width, int height) {
+    auto* object = new CQELObject;
+    object->SetName(name.c_str());
+    auto* geometry = new CQELRect(width, height);
+    geometry->SetStrokeWidth(0);
+    object->SetGeometry(geometry);
+    return object;
+}
+
+CQELObject* GeneratedTable(Numbers& numbers, const std::string& name, int depth, int maxSide,
+                           ShapeMaker shape = &Shape) {
     CQELTable* table = nullptr;
     CQELObject* object =
         TableObject(name, 1 + numbers.Below(maxSide), 1 + numbers.Below(maxSide), &table);
@@ -48,9 +64,9 @@ CQELObject* GeneratedTable(Numbers& numbers, const std::string& name, int depth,
         const int what = numbers.Below(10);
         const std::string cellName = name + "_" + std::to_string(i);
         if (what < 2 && depth < 2)
-            table->SetCell(i, GeneratedTable(numbers, cellName, depth + 1, 3), false);
+            table->SetCell(i, GeneratedTable(numbers, cellName, depth + 1, 3, shape), false);
         else if (what < 8)
-            table->SetCell(i, Shape(cellName, 1 + numbers.Below(60), 1 + numbers.Below(40)), false);
+            table->SetCell(i, shape(cellName, 1 + numbers.Below(60), 1 + numbers.Below(40)), false);
         if (numbers.Below(4) == 0) {
             table->SetCellFlags(i, table->GetCellFlags(i) | CQELTable::kFixedSize);
             table->SetCellSize(i, SIZE{numbers.Below(70), numbers.Below(50)});
@@ -61,7 +77,7 @@ CQELObject* GeneratedTable(Numbers& numbers, const std::string& name, int depth,
                            numbers.Below(3));
     if (numbers.Below(3) == 0)
         table->SetCaptionObject(
-            Shape(name + "_caption", 1 + numbers.Below(90), 1 + numbers.Below(20)));
+            shape(name + "_caption", 1 + numbers.Below(90), 1 + numbers.Below(20)));
     table->RecalcNestedTables();
     table->SetSize(numbers.Below(400), numbers.Below(300));
     return object;
@@ -109,8 +125,12 @@ TEST_F(TableLayoutWalkTest, GeneratedTablesLayOutAsWhenEveryCellWasMeasuredInBot
         "331",
         "-544 -346 544 347 1.000000 1.000000 106 233 | 129 678 71 205 | 79 155 29 43 46 30 303",
     };
-    // Deep copies, recorded from copies laid out after every cell (a copy
-    // does not always lay out as its source does).
+    // Deep copies, recorded from copies laid out after every cell. These
+    // cells hold plain boxes, and a copied page object takes only a shape
+    // class's geometry with it: the copied cell objects have no geometry,
+    // so automatic cells and nested tables come out smaller than their
+    // sources wherever a box set their size. With rectangles (below) every
+    // copy lays out as its source.
     const char* const expectedCopies[] = {
         "-69 -77 70 77 1.000000 1.000000 380 105 | 134 | 25 22 22 74",
         "-236 -322 237 323 1.000000 1.000000 245 190 | 65 84 73 172 18 51 | 60 45 24 212 185 105",
@@ -142,6 +162,26 @@ TEST_F(TableLayoutWalkTest, GeneratedTablesLayOutAsWhenEveryCellWasMeasuredInBot
         EXPECT_EQ(Layout(*table), expected[seed]);
         const CQELTable copy(*table, true);
         EXPECT_EQ(Layout(copy), expectedCopies[seed]);
+    }
+}
+
+TEST_F(TableLayoutWalkTest, DeepCopiesOfTablesOfRectanglesLayOutAsTheirSources) {
+    for (int seed = 0; seed < 16; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        CQELMain::ResetModelForTests();
+        Numbers numbers{uint32_t(seed)};
+        CQELObject* object = GeneratedTable(numbers, "T" + std::to_string(seed), 0, 9, &Rectangle);
+        auto* table = table_test::TableOf(object);
+        table->RecalcBounds();
+        const CQELTable copy(*table, true);
+        EXPECT_EQ(Layout(copy), Layout(*table));
+        for (int i = 0; i < table->GetCellCount(); ++i) {
+            const CQELObject* source = table->GetCellObjectAt(i);
+            const CQELObject* copied = copy.GetCellObjectAt(i);
+            ASSERT_EQ(source == nullptr, copied == nullptr) << i;
+            if (const CQELTable* nested = source ? table_test::TableOf(source) : nullptr)
+                EXPECT_EQ(Layout(*table_test::TableOf(copied)), Layout(*nested)) << i;
+        }
     }
 }
 
