@@ -1,5 +1,7 @@
 #include "platform/base/NumberFormat.h"
 
+#include <charconv>
+
 namespace {
 
 locale_t CNumericLocale() {
@@ -15,4 +17,10 @@ ScopedCNumericLocale::ScopedCNumericLocale() : m_previous(uselocale(CNumericLoca
 
 ScopedCNumericLocale::~ScopedCNumericLocale() {
     uselocale(m_previous);
+}
+
+char* FormatFixed(char* first, char* last, double value, int precision) {
+    const std::to_chars_result result =
+        std::to_chars(first, last, value, std::chars_format::fixed, precision);
+    return result.ec == std::errc() ? result.ptr : nullptr;
 }

@@ -20,6 +20,12 @@ private:
     locale_t m_previous;
 };
 
+// `value` as "%.*f" with `precision` writes it in the "C" locale, rounded
+// the same way, into [first, last) without a terminating zero; returns the
+// end of the text, or nullptr when it does not fit. No locale is consulted,
+// so it suits long runs of numbers where printf would dominate.
+char* FormatFixed(char* first, char* last, double value, int precision);
+
 // CString::Format in the "C" numeric locale.
 template <typename... Args> CString FormatC(const char* format, const Args&... args) {
     ScopedCNumericLocale scope;

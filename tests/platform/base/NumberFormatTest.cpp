@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <locale.h>
+#include <string>
 
 namespace {
 
@@ -44,4 +46,35 @@ TEST_F(CommaLocaleTest, ScopeRestoresTheThreadLocale) {
     CString after;
     after.Format("%.1f", 0.5);
     EXPECT_EQ(after, "0,5");
+}
+
+TEST(FormatFixedTest, MatchesPrintfForAwkwardValues) {
+    const double values[] = {0.0,       -0.0,          0.125,
+                             0.375,     -0.125,        2.675,
+                             1.005,     -1.005,        0.005,
+                             -0.005,    0.5,           1.5,
+                             2.5,       -2.5,          -12.3,
+                             1234567.8, 0.045,         9.995,
+                             99.995,    -99.995,       1e-300,
+                             5e-324,    -1e-7,         1e300,
+                             -1.7e308,  123456789.125, 4503599627370497.0,
+                             1e22,      HUGE_VAL,      -HUGE_VAL,
+                             NAN};
+    for (const double value : values) {
+        for (const int precision : {0, 1, 2, 3, 6}) {
+            char text[512];
+            char* end = FormatFixed(text, text + sizeof text, value, precision);
+            ASSERT_NE(end, nullptr) << value;
+            EXPECT_EQ(std::string(text, end), std::string(FormatC("%.*f", precision, value)))
+                << "precision " << precision;
+        }
+    }
+}
+
+TEST(FormatFixedTest, AShortBufferGivesNullAndWritesNoEnd) {
+    char text[4];
+    EXPECT_EQ(FormatFixed(text, text + sizeof text, -12.345, 2), nullptr);
+    char* end = FormatFixed(text, text + sizeof text, -1.25, 1);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(std::string(text, end), "-1.2");
 }
