@@ -95,7 +95,8 @@ private:
     static constexpr size_t kCoordinateRoom = 64;
 
     char* Number(char* at, LONG value) {
-        char* end = FormatFixed(at, m_buffer + sizeof m_buffer, value / kOutlineScale, 2);
+        static_assert(kOutlineScale == 10.0, "outline points are in tenths");
+        char* end = FormatTenths(at, m_buffer + sizeof m_buffer, value, 2);
         return end ? end : at;
     }
     void Reserve(size_t length) {

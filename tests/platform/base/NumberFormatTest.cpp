@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <locale.h>
 #include <string>
 
@@ -77,4 +78,43 @@ TEST(FormatFixedTest, AShortBufferGivesNullAndWritesNoEnd) {
     char* end = FormatFixed(text, text + sizeof text, -1.25, 1);
     ASSERT_NE(end, nullptr);
     EXPECT_EQ(std::string(text, end), "-1.2");
+}
+
+TEST(FormatFixedTest, TenthsMatchPrintf) {
+    const int64_t values[] = {0,
+                              1,
+                              -1,
+                              5,
+                              -5,
+                              9,
+                              -9,
+                              10,
+                              -10,
+                              15,
+                              -15,
+                              25,
+                              -25,
+                              12345,
+                              -12345,
+                              99999,
+                              -99999,
+                              999999999999,
+                              -999999999999,
+                              1000000000000,
+                              -1000000000001,
+                              4503599627370497,
+                              INT64_MAX,
+                              INT64_MIN};
+    for (const int64_t value : values) {
+        for (const int precision : {1, 2, 3}) {
+            char fast[64];
+            char* fastEnd = FormatTenths(fast, fast + sizeof fast, value, precision);
+            ASSERT_NE(fastEnd, nullptr) << value;
+            EXPECT_EQ(std::string(fast, fastEnd),
+                      std::string(FormatC("%.*f", precision, double(value) / 10.0)))
+                << value << " precision " << precision;
+        }
+    }
+    char tiny[4];
+    EXPECT_EQ(FormatTenths(tiny, tiny + sizeof tiny, -125, 2), nullptr);
 }
