@@ -218,14 +218,23 @@ std::vector<ColumnRun> ColumnRuns(int sourceWidth, int width, float ratioX) {
     return runs;
 }
 
-// Per channel, the sum of `count` pixels from `pixel`.
-[[gnu::always_inline]] inline void SumPixels(const BYTE* pixel, int count, int64_t sum[kChannels]) {
+// Per channel, the sum of `count` pixels from `pixel`; false when every
+// one is blank (the sums are then zero), which is most of a drawn mask.
+[[gnu::always_inline]] inline bool SumPixels(const BYTE* pixel, int count, int64_t sum[kChannels]) {
     uint32_t total[kChannels] = {};
-    for (int i = 0; i < count; ++i, pixel += kChannels)
+    uint32_t seen = 0;
+    for (int i = 0; i < count; ++i, pixel += kChannels) {
+        uint32_t word;
+        std::memcpy(&word, pixel, sizeof word);
+        if (word == 0)
+            continue;
+        seen |= word;
         for (int k = 0; k < kChannels; ++k)
-            total[k] += pixel[k];
+            total[k] += (word >> (8 * k)) & 0xFFu;
+    }
     for (int k = 0; k < kChannels; ++k)
         sum[k] = total[k];
+    return seen != 0;
 }
 
 // A product of a value and area weights in millionths, truncated to
@@ -320,12 +329,15 @@ void CQELDib::DownsampleFrom(const CQELDib& source) {
             for (const ColumnRun& run : runs) {
                 int64_t* sum = current + size_t(run.column) * kChannels;
                 int64_t whole[kChannels];
-                SumPixels(row + size_t(run.first) * kChannels, run.count, whole);
-                for (int k = 0; k < kChannels; ++k)
-                    sum[k] += whole[k] * kWhole;
+                if (SumPixels(row + size_t(run.first) * kChannels, run.count, whole)) {
+                    for (int k = 0; k < kChannels; ++k)
+                        sum[k] += whole[k] * kWhole;
+                }
                 if (run.straddle < 0)
                     continue;
                 const BYTE* pixel = row + size_t(run.straddle) * kChannels;
+                if (IsBlank(pixel))
+                    continue;
                 for (int k = 0; k < kChannels; ++k) {
                     sum[k] += pixel[k] * (kWhole - run.split);
                     sum[k + kChannels] += pixel[k] * run.split;
@@ -344,10 +356,11 @@ void CQELDib::DownsampleFrom(const CQELDib& source) {
             int64_t* sum = current + size_t(run.column) * kChannels;
             int64_t* below = next + size_t(run.column) * kChannels;
             int64_t whole[kChannels];
-            SumPixels(row + size_t(run.first) * kChannels, run.count, whole);
-            for (int k = 0; k < kChannels; ++k) {
-                sum[k] += whole[k] * rowCurrent;
-                below[k] += whole[k] * rowNext;
+            if (SumPixels(row + size_t(run.first) * kChannels, run.count, whole)) {
+                for (int k = 0; k < kChannels; ++k) {
+                    sum[k] += whole[k] * rowCurrent;
+                    below[k] += whole[k] * rowNext;
+                }
             }
             if (run.straddle < 0)
                 continue;
