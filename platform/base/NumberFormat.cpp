@@ -32,20 +32,25 @@ char* FormatTenths(char* first, char* last, int64_t tenths, int precision) {
     constexpr int64_t kExactLimit = 1'000'000'000'000;
     if (precision < 1 || tenths > kExactLimit || tenths < -kExactLimit)
         return FormatFixed(first, last, double(tenths) / 10.0, precision);
-    const uint64_t magnitude = uint64_t(tenths < 0 ? -tenths : tenths);
+    uint64_t magnitude = uint64_t(tenths < 0 ? -tenths : tenths);
+    // The digits from the last, tenths first, then the whole part.
     char digits[24];
-    char* end = std::to_chars(digits, digits + sizeof digits, magnitude / 10).ptr;
-    const size_t whole = size_t(end - digits);
-    const size_t length = (tenths < 0 ? 1 : 0) + whole + 1 + size_t(precision);
-    if (size_t(last - first) < length)
-        return nullptr;
-    char* out = first;
+    char* start = digits + sizeof digits;
+    *--start = char('0' + magnitude % 10);
+    *--start = '.';
+    magnitude /= 10;
+    do {
+        *--start = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
     if (tenths < 0)
-        *out++ = '-';
-    std::memcpy(out, digits, whole);
-    out += whole;
-    *out++ = '.';
-    *out++ = char('0' + magnitude % 10);
-    std::memset(out, '0', size_t(precision - 1));
-    return out + precision - 1;
+        *--start = '-';
+    const size_t length = size_t(digits + sizeof digits - start);
+    if (size_t(last - first) < length + size_t(precision - 1))
+        return nullptr;
+    for (const char* from = start; from < digits + sizeof digits; ++from)
+        *first++ = *from;
+    for (int zero = 1; zero < precision; ++zero)
+        *first++ = '0';
+    return first;
 }
