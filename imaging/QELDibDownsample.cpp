@@ -218,14 +218,36 @@ std::vector<ColumnRun> ColumnRuns(int sourceWidth, int width, float ratioX) {
     return runs;
 }
 
-// Per channel, the sum of `count` pixels from `pixel`.
-[[gnu::always_inline]] inline void SumPixels(const BYTE* pixel, int count, int64_t sum[kChannels]) {
+// Per channel, the sum of `count` pixels from `pixel`; false when every
+// one is blank (the sums are then zero), which is most of a drawn mask.
+[[gnu::always_inline]] inline bool SumPixels(const BYTE* pixel, int count, int64_t sum[kChannels]) {
     uint32_t total[kChannels] = {};
-    for (int i = 0; i < count; ++i, pixel += kChannels)
+    uint32_t seen = 0;
+    for (int i = 0; i < count; ++i, pixel += kChannels) {
+        uint32_t word;
+        std::memcpy(&word, pixel, sizeof word);
+        if (word == 0)
+            continue;
+        seen |= word;
         for (int k = 0; k < kChannels; ++k)
-            total[k] += pixel[k];
+            total[k] += (word >> (8 * k)) & 0xFFu;
+    }
     for (int k = 0; k < kChannels; ++k)
         sum[k] = total[k];
+    return seen != 0;
+}
+
+// A product of a value and area weights in millionths, truncated to
+// thousandths as the signed division does; the weights are almost always
+// non-negative, where the unsigned division is much cheaper.
+[[gnu::always_inline]] inline int64_t Thousandths(int64_t product) {
+    return product >= 0 ? int64_t(uint64_t(product) / uint64_t(kWhole)) : product / kWhole;
+}
+
+[[gnu::always_inline]] inline bool IsBlank(const BYTE* pixel) {
+    uint32_t word;
+    std::memcpy(&word, pixel, sizeof word);
+    return word == 0;
 }
 
 } // namespace
@@ -292,6 +314,10 @@ void CQELDib::DownsampleFrom(const CQELDib& source) {
             return;
         BYTE* out = m_bits + (size_t(outRow) * size_t(width) + size_t(column)) * kChannels;
         const int64_t* sum = current + size_t(column) * kChannels;
+        if ((sum[0] | sum[1] | sum[2] | sum[3]) == 0) {
+            std::memset(out, 0, kChannels);
+            return;
+        }
         for (int k = 0; k < kChannels; ++k)
             out[k] = BYTE(divide(sum[k]));
     };
@@ -303,12 +329,15 @@ void CQELDib::DownsampleFrom(const CQELDib& source) {
             for (const ColumnRun& run : runs) {
                 int64_t* sum = current + size_t(run.column) * kChannels;
                 int64_t whole[kChannels];
-                SumPixels(row + size_t(run.first) * kChannels, run.count, whole);
-                for (int k = 0; k < kChannels; ++k)
-                    sum[k] += whole[k] * kWhole;
+                if (SumPixels(row + size_t(run.first) * kChannels, run.count, whole)) {
+                    for (int k = 0; k < kChannels; ++k)
+                        sum[k] += whole[k] * kWhole;
+                }
                 if (run.straddle < 0)
                     continue;
                 const BYTE* pixel = row + size_t(run.straddle) * kChannels;
+                if (IsBlank(pixel))
+                    continue;
                 for (int k = 0; k < kChannels; ++k) {
                     sum[k] += pixel[k] * (kWhole - run.split);
                     sum[k + kChannels] += pixel[k] * run.split;
@@ -327,24 +356,32 @@ void CQELDib::DownsampleFrom(const CQELDib& source) {
             int64_t* sum = current + size_t(run.column) * kChannels;
             int64_t* below = next + size_t(run.column) * kChannels;
             int64_t whole[kChannels];
-            SumPixels(row + size_t(run.first) * kChannels, run.count, whole);
-            for (int k = 0; k < kChannels; ++k) {
-                sum[k] += whole[k] * rowCurrent;
-                below[k] += whole[k] * rowNext;
+            if (SumPixels(row + size_t(run.first) * kChannels, run.count, whole)) {
+                for (int k = 0; k < kChannels; ++k) {
+                    sum[k] += whole[k] * rowCurrent;
+                    below[k] += whole[k] * rowNext;
+                }
             }
             if (run.straddle < 0)
                 continue;
             const BYTE* pixel = row + size_t(run.straddle) * kChannels;
-            const int64_t columnNext = run.split;
-            const int64_t columnCurrent = kWhole - columnNext;
-            for (int k = 0; k < kChannels; ++k) {
-                int64_t value = pixel[k];
-                sum[k] += value * rowCurrent * columnCurrent / kWhole;
-                sum[k + kChannels] += value * rowCurrent * columnNext / kWhole;
-                below[k] += value * rowNext * columnCurrent / kWhole;
-                // Set, not added: the entry still holds sums of an output row
-                // that is already written.
-                below[k + kChannels] = value * rowNext * columnNext / kWhole;
+            if (IsBlank(pixel)) {
+                // Most of a drawn mask is blank: its shares are all zero.
+                std::fill(below + kChannels, below + 2 * kChannels, int64_t(0));
+            } else {
+                const int64_t columnNext = run.split;
+                const int64_t columnCurrent = kWhole - columnNext;
+                const int64_t weights[4] = {rowCurrent * columnCurrent, rowCurrent * columnNext,
+                                            rowNext * columnCurrent, rowNext * columnNext};
+                for (int k = 0; k < kChannels; ++k) {
+                    const int64_t value = pixel[k];
+                    sum[k] += Thousandths(value * weights[0]);
+                    sum[k + kChannels] += Thousandths(value * weights[1]);
+                    below[k] += Thousandths(value * weights[2]);
+                    // Set, not added: the entry still holds sums of an output
+                    // row that is already written.
+                    below[k + kChannels] = Thousandths(value * weights[3]);
+                }
             }
             // The output column is complete.
             writePixel(run.column);

@@ -5,6 +5,7 @@
 
 #include "platform/base/CString.h"
 
+#include <cstdint>
 #include <locale.h>
 
 // While alive, printf-style formatting on this thread uses the "C" numeric
@@ -19,6 +20,17 @@ public:
 private:
     locale_t m_previous;
 };
+
+// `value` as "%.*f" with `precision` writes it in the "C" locale, rounded
+// the same way, into [first, last) without a terminating zero; returns the
+// end of the text, or nullptr when it does not fit. No locale is consulted,
+// so it suits long runs of numbers where printf would dominate.
+char* FormatFixed(char* first, char* last, double value, int precision);
+
+// `tenths` / 10.0 as FormatFixed writes it, for precision 1 or more, from
+// the integer's digits: an outline of whole tenths writes a million such
+// numbers, and the general conversion costs hundreds of steps each.
+char* FormatTenths(char* first, char* last, int64_t tenths, int precision);
 
 // CString::Format in the "C" numeric locale.
 template <typename... Args> CString FormatC(const char* format, const Args&... args) {

@@ -65,6 +65,55 @@ bool TitleOutline(CQELText& text, CQELObject* object, const RECT& box, std::vect
     return true;
 }
 
+// The numbers of an outline, "x,y " with two decimals each, gathered in a
+// buffer and written in large pieces: a title has hundreds of points, and a
+// formatted write per number was most of the time of a page of titles.
+class OutlineWriter {
+public:
+    explicit OutlineWriter(FILE* file) : m_file(file) {}
+    ~OutlineWriter() { Flush(); }
+    OutlineWriter(const OutlineWriter&) = delete;
+    OutlineWriter& operator=(const OutlineWriter&) = delete;
+
+    void Put(const char* text) {
+        const size_t length = std::strlen(text);
+        Reserve(length);
+        std::memcpy(m_end, text, length);
+        m_end += length;
+    }
+    void Coordinate(const POINT& point) {
+        Reserve(kCoordinateRoom);
+        m_end = Number(m_end, point.x);
+        *m_end++ = ',';
+        m_end = Number(m_end, point.y);
+        *m_end++ = ' ';
+    }
+
+private:
+    // Two numbers of a 64-bit coordinate over the scale, with their
+    // separators, fit with room to spare.
+    static constexpr size_t kCoordinateRoom = 64;
+
+    char* Number(char* at, LONG value) {
+        static_assert(kOutlineScale == 10.0, "outline points are in tenths");
+        char* end = FormatTenths(at, m_buffer + sizeof m_buffer, value, 2);
+        return end ? end : at;
+    }
+    void Reserve(size_t length) {
+        if (size_t(m_buffer + sizeof m_buffer - m_end) < length)
+            Flush();
+    }
+    void Flush() {
+        if (m_end > m_buffer)
+            std::fwrite(m_buffer, 1, size_t(m_end - m_buffer), m_file);
+        m_end = m_buffer;
+    }
+
+    FILE* m_file;
+    char m_buffer[1 << 14];
+    char* m_end = m_buffer;
+};
+
 } // namespace
 
 int CQELText::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args) {
@@ -261,36 +310,33 @@ int CQELText::WriteSVGOutline(CPublishContext* context, CQELObject* object) {
                  "<path id=\"G%s\" style=\"%sstroke:rgb(%3d,%3d,%3d);stroke-width:%d;\" d=\"\n",
                  EscapeMarkupText(GetName()).GetString(), fill.GetString(), GetRValue(stroke),
                  GetGValue(stroke), GetBValue(stroke), 0);
-    ScopedCNumericLocale numbers;
+    OutlineWriter out(file);
     const size_t count = points.size();
-    auto coordinate = [&](size_t i) {
-        std::fprintf(file, "%.2f,%.2f ", points[i].x / kOutlineScale, points[i].y / kOutlineScale);
-    };
     for (size_t i = 0; i < count; ++i) {
         const BYTE type = types[i] & ~BYTE(PT_CLOSEFIGURE);
         bool closes = (types[i] & PT_CLOSEFIGURE) != 0;
         if (type == PT_MOVETO) {
-            std::fputs("M ", file);
-            coordinate(i);
+            out.Put("M ");
+            out.Coordinate(points[i]);
         } else if (type == PT_LINETO) {
-            std::fputs("L ", file);
-            coordinate(i);
+            out.Put("L ");
+            out.Coordinate(points[i]);
         } else if (type == PT_BEZIERTO) {
             if (i + 2 >= count)
                 break;
-            std::fputs("C ", file);
-            coordinate(i);
-            coordinate(i + 1);
-            coordinate(i + 2);
+            out.Put("C ");
+            out.Coordinate(points[i]);
+            out.Coordinate(points[i + 1]);
+            out.Coordinate(points[i + 2]);
             i += 2;
             closes = (types[i] & PT_CLOSEFIGURE) != 0;
         } else {
             continue;
         }
         if (closes)
-            std::fputs(" z\n\n", file);
+            out.Put(" z\n\n");
     }
-    std::fputs("\"/>\n", file);
+    out.Put("\"/>\n");
     return 0;
 }
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <locale.h>
+#include <string>
 
 namespace {
 
@@ -44,4 +47,74 @@ TEST_F(CommaLocaleTest, ScopeRestoresTheThreadLocale) {
     CString after;
     after.Format("%.1f", 0.5);
     EXPECT_EQ(after, "0,5");
+}
+
+TEST(FormatFixedTest, MatchesPrintfForAwkwardValues) {
+    const double values[] = {0.0,       -0.0,          0.125,
+                             0.375,     -0.125,        2.675,
+                             1.005,     -1.005,        0.005,
+                             -0.005,    0.5,           1.5,
+                             2.5,       -2.5,          -12.3,
+                             1234567.8, 0.045,         9.995,
+                             99.995,    -99.995,       1e-300,
+                             5e-324,    -1e-7,         1e300,
+                             -1.7e308,  123456789.125, 4503599627370497.0,
+                             1e22,      HUGE_VAL,      -HUGE_VAL,
+                             NAN};
+    for (const double value : values) {
+        for (const int precision : {0, 1, 2, 3, 6}) {
+            char text[512];
+            char* end = FormatFixed(text, text + sizeof text, value, precision);
+            ASSERT_NE(end, nullptr) << value;
+            EXPECT_EQ(std::string(text, end), std::string(FormatC("%.*f", precision, value)))
+                << "precision " << precision;
+        }
+    }
+}
+
+TEST(FormatFixedTest, AShortBufferGivesNullAndWritesNoEnd) {
+    char text[4];
+    EXPECT_EQ(FormatFixed(text, text + sizeof text, -12.345, 2), nullptr);
+    char* end = FormatFixed(text, text + sizeof text, -1.25, 1);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(std::string(text, end), "-1.2");
+}
+
+TEST(FormatFixedTest, TenthsMatchPrintf) {
+    const int64_t values[] = {0,
+                              1,
+                              -1,
+                              5,
+                              -5,
+                              9,
+                              -9,
+                              10,
+                              -10,
+                              15,
+                              -15,
+                              25,
+                              -25,
+                              12345,
+                              -12345,
+                              99999,
+                              -99999,
+                              999999999999,
+                              -999999999999,
+                              1000000000000,
+                              -1000000000001,
+                              4503599627370497,
+                              INT64_MAX,
+                              INT64_MIN};
+    for (const int64_t value : values) {
+        for (const int precision : {1, 2, 3}) {
+            char fast[64];
+            char* fastEnd = FormatTenths(fast, fast + sizeof fast, value, precision);
+            ASSERT_NE(fastEnd, nullptr) << value;
+            EXPECT_EQ(std::string(fast, fastEnd),
+                      std::string(FormatC("%.*f", precision, double(value) / 10.0)))
+                << value << " precision " << precision;
+        }
+    }
+    char tiny[4];
+    EXPECT_EQ(FormatTenths(tiny, tiny + sizeof tiny, -125, 2), nullptr);
 }
