@@ -12,6 +12,7 @@
 #include "model/geometry/group/GroupFileBytes.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
+#include "support/ProjectFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -30,19 +31,8 @@ using table_test::Shape;
 using table_test::TableObject;
 using table_test::TableOf;
 
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return Bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::string& path, const Bytes& bytes) {
-    std::ofstream stream(path, std::ios::binary | std::ios::trunc);
-    stream.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 std::string FixturePath(const char* name) {
-    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/shapes/" + name;
+    return FixtureFile(std::string("shapes/") + name);
 }
 
 std::string CellNames(const CQELTable* table) {
@@ -163,7 +153,7 @@ TEST_F(TableProjectTest, NestedTablesSaveReadBackAndSaveToTheSameBytes) {
         ASSERT_EQ(SaveProjectFile(second.c_str(), version), kResultOk);
         ASSERT_EQ(LoadProjectFile(second.c_str()), kResultOk);
         ASSERT_EQ(SaveProjectFile(third.c_str(), version), kResultOk);
-        EXPECT_EQ(ReadBytes(third), ReadBytes(second));
+        EXPECT_EQ(ReadFileBytes(third), ReadFileBytes(second));
     }
 }
 
@@ -212,7 +202,7 @@ TEST_F(TableProjectTest, NestedTablesThatHoldThemselvesAreCutAndTheFileLoads) {
         SCOPED_TRACE(c.what);
         CQELMain::ResetModelForTests();
         const std::string path = Path("ring.qel");
-        WriteBytes(path, TableFile(c.geometries, c.objects, {1}));
+        WriteFileBytes(path, TableFile(c.geometries, c.objects, {1}));
         ASSERT_EQ(LoadProjectFile(path.c_str()), kResultOk);
         // Nothing is left to cut, and every walk through the cells ends.
         EXPECT_EQ(BreakMemberCycles(), 0);
@@ -250,19 +240,13 @@ TEST_F(TableProjectTest, TheFixtureFileHoldsATableAndResavesToItsBytes) {
     EXPECT_EQ(CellNames(TableOf(CQELObject::FindByName("Outer"))), "Cell - - Inner");
     const std::string resaved = Path("resaved.qel");
     ASSERT_EQ(SaveProjectFile(resaved.c_str()), kResultOk);
-    EXPECT_EQ(ReadBytes(resaved), ReadBytes(fixture));
+    EXPECT_EQ(ReadFileBytes(resaved), ReadFileBytes(fixture));
 }
 
 TEST_F(TableProjectTest, TheTestToolShowsATablesFields) {
-    const std::string command =
-        std::string("'") + QELTOOL_PATH + "' dump '" + FixturePath("table.qel") + "'";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, got);
-    EXPECT_EQ(pclose(pipe), 0);
+    const ToolRun run = RunQelTool("dump '" + FixturePath("table.qel") + "'");
+    EXPECT_EQ(run.status, 0);
+    const std::string& output = run.output;
     EXPECT_NE(output.find("\"rows\":2,\"columns\":2,\"cellCount\":4,\"tableFlags\":648"),
               std::string::npos)
         << output;
