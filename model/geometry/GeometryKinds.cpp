@@ -34,7 +34,10 @@ std::array<const GeometryKindEntry*, 32>& BitKinds() {
 }
 
 bool IsSingleBitKind(int32_t kind) {
-    return kind > 0 && std::has_single_bit(uint32_t(kind));
+    // A plain bit test: the library call this would otherwise become sits
+    // under every kind lookup.
+    const uint32_t bits = uint32_t(kind);
+    return kind > 0 && !(bits & (bits - 1));
 }
 
 void StoreKind(const GeometryKindEntry& entry) {

@@ -120,7 +120,7 @@ CQELGeometry::~CQELGeometry() {
         CQELAction::DetachGeometry(this);
         CQELEvent::DetachGeometry(this);
     }
-    for (int i = 0; i < CQELObject::GetCount(); ++i) {
+    for (int i = 0; !m_unusedByObjects && i < CQELObject::GetCount(); ++i) {
         CQELObject* object = CQELObject::GetAt(i);
         if (!object || object->GetGeometry() != this)
             continue;

@@ -131,6 +131,10 @@ public:
     // page object that used it.
     ~CQELGeometry() override;
     CQELGeometry(const CQELGeometry&) = delete;
+    // For an owner that has just counted no page object using this shape
+    // and deletes it next: the destructor then skips its walk over every
+    // object, which would find none.
+    void MarkUnusedByObjects() { m_unusedByObjects = true; }
     CQELGeometry& operator=(const CQELGeometry&) = delete;
 
     // ---- Geometry table and names ---------------------------------------
@@ -496,6 +500,7 @@ protected:
     int32_t m_motionOn = 0;
     CArray<MotionCtrl, MotionCtrl> m_motion;
     int32_t m_kind = kKindPlain;
+    bool m_unusedByObjects = false;
     RECT m_box = kDefaultBox;
     int32_t m_width = 100; // kept equal to the box's extents
     int32_t m_height = 100;

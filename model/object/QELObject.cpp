@@ -305,8 +305,14 @@ CQELObject::~CQELObject() {
         delete m_shading;
     if (deleteSound && IsListed(m_sound))
         delete m_sound;
-    if (deleteGeometry && IsListed(m_geometry))
+    if (deleteGeometry && IsListed(m_geometry)) {
+        // The objects were counted above from position 1 on; the default
+        // object at 0 is checked here.
+        const CQELObject* first = objects.GetAt(0);
+        if (!first || first->m_geometry != m_geometry)
+            m_geometry->MarkUnusedByObjects();
         delete m_geometry;
+    }
     if (deleteBehaviour && IsListed(m_behaviour))
         delete m_behaviour;
     if (deleteAction && IsListed(m_action))
