@@ -375,6 +375,10 @@ public:
     virtual int InsertMember(int&, CQELObject*) { return -1; }
     virtual int ReservedMemberA(int, int) { return -1; }
     virtual int RemoveMember(CQELObject*) { return -1; }
+    // Live instances of the group class, the one shape whose members a
+    // deleted object leaves through RemoveMember; while there are none,
+    // the deletion need not look at every shape.
+    static int CountGroupInstances() { return s_groupInstances; }
     // Releases members first .. end - 1 onto the pages (-1 for defaults).
     virtual int ReleaseMembers(CQELObject*, int, int) { return -1; }
     // Moves every member by the offset.
@@ -499,6 +503,9 @@ protected:
     int32_t m_index = 0;
     int32_t m_motionOn = 0;
     CArray<MotionCtrl, MotionCtrl> m_motion;
+    // The group class counts itself from its constructors to the end of its
+    // destructor's body, while its RemoveMember is the one that runs.
+    static inline int s_groupInstances = 0;
     int32_t m_kind = kKindPlain;
     bool m_unusedByObjects = false;
     RECT m_box = kDefaultBox;

@@ -239,8 +239,12 @@ CQELObject::~CQELObject() {
         for (int i = 0; i < CQELScene::GetCount(); ++i)
             if (CQELScene* page = CQELScene::GetAt(i))
                 page->RemoveObject(this);
+        // Only a group, or a table if its kind were made a group kind,
+        // has a member list to leave.
         const CQELRegistry<CQELGeometry>& geometries = CQELGeometry::Registry();
-        for (int i = 0; i < geometries.GetCount(); ++i) {
+        const bool anyGroup = CQELGeometry::CountGroupInstances() > 0 ||
+                              GeometryKindHasTrait(CQELGeometry::kKindTable, kGeometryTraitGroup);
+        for (int i = 0; anyGroup && i < geometries.GetCount(); ++i) {
             CQELGeometry* geometry = geometries.GetAt(i);
             if (IsGroup(geometry))
                 geometry->RemoveMember(this);

@@ -50,11 +50,13 @@ POINT TruncatedCentre(const RECT& rect) {
 // ---- Construction -------------------------------------------------------------
 
 CQELGroup::CQELGroup(CQELObject* owner) : m_owner(owner) {
+    ++s_groupInstances;
     m_kind = kKindGroup;
 }
 
 CQELGroup::CQELGroup(CQELObject* owner, const CQELGroup& source)
     : CQELGeometry(&source), m_owner(owner) {
+    ++s_groupInstances;
     m_kind = kKindGroup;
     const_cast<CQELGroup&>(source).ResolveMemberRefs();
     CopyMembers(source, true);
@@ -73,6 +75,7 @@ CQELGroup::~CQELGroup() {
     }
     m_members.clear();
     m_storedIndices.clear();
+    --s_groupInstances;
 }
 
 void CQELGroup::CopyFrom(const CQELGeometry& other) {

@@ -501,6 +501,32 @@ TEST_F(GroupMembersTest, DeletingTheGroupDeletesItsMembers) {
     EXPECT_EQ(MemberNames(other.group), "Stays");
 }
 
+// Deleting an object looks for member lists only while a group lives, so
+// the count must follow every group from its making to its deletion.
+TEST_F(GroupMembersTest, GroupsAreCountedFromMakingToDeletion) {
+    const int before = CQELGeometry::CountGroupInstances();
+    GroupObject made = MakeGroup("Box");
+    EXPECT_EQ(CQELGeometry::CountGroupInstances(), before + 1);
+    auto* copy = new CQELGroup(nullptr, *made.group);
+    EXPECT_EQ(CQELGeometry::CountGroupInstances(), before + 2);
+    delete copy;
+    EXPECT_EQ(CQELGeometry::CountGroupInstances(), before + 1);
+
+    // A member deleted while its group is being deleted still leaves it.
+    made.group->AddMember(MakeShape("A", 0, 0));
+    delete made.group;
+    EXPECT_EQ(CQELGeometry::CountGroupInstances(), before);
+    EXPECT_EQ(CQELObject::FindByName("A"), nullptr);
+
+    // With no group left an object still goes from every page.
+    CQELScene* page = MakePage();
+    CQELObject* shape = MakeShape("Alone", 0, 0);
+    page->AddObject(shape);
+    ASSERT_GE(page->FindObject(shape), 0);
+    delete shape;
+    EXPECT_EQ(page->FindObject(shape), -1);
+}
+
 TEST_F(GroupMembersTest, CopyingTheGroupObjectCopiesItsMembers) {
     GroupObject made = MakeGroup("Box", 10, 20);
     CQELObject* track = MakeShape("Track", 0, 0);
