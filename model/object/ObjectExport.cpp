@@ -234,12 +234,14 @@ BOOL CQELObject::ExportImage(const char* path, ImageExportOptions& options) {
     }
     if (picture.GetBitCount() == 32) {
         BYTE* bits = picture.GetBits();
-        const int rowBytes = picture.GetBytesPerLine();
-        for (int row = 0; row < picture.GetHeight(); ++row)
-            for (int x = 0; x < picture.GetWidth(); ++x) {
-                BYTE& alpha = bits[size_t(row) * size_t(rowBytes) + size_t(x) * 4 + 3];
-                alpha = BYTE(255 - alpha);
-            }
+        const size_t rowBytes = size_t(picture.GetBytesPerLine());
+        const int pictureWidth = picture.GetWidth();
+        const int pictureHeight = picture.GetHeight();
+        for (int row = 0; row < pictureHeight; ++row) {
+            BYTE* alpha = bits + size_t(row) * rowBytes + 3;
+            for (int x = 0; x < pictureWidth; ++x, alpha += 4)
+                *alpha = BYTE(255 - *alpha);
+        }
     }
 
     ImageSaveOptions save;

@@ -23,15 +23,25 @@ CWorkerPool::~CWorkerPool() {
 void CWorkerPool::Submit(std::function<void()> job) {
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_roomOrIdle.wait(lock, [this] { return m_queue.size() < m_maxQueued; });
+        if (m_queue.size() >= m_maxQueued) {
+            ++m_waiting;
+            m_roomOrIdle.wait(lock, [this] { return m_queue.size() < m_maxQueued; });
+            --m_waiting;
+        }
         m_queue.push_back(std::move(job));
+        // A worker that is busy takes the job when it is done: waking one
+        // costs the caller a system call, so only an idle one is woken.
+        if (m_idle == 0)
+            return;
     }
     m_jobQueued.notify_one();
 }
 
 void CWorkerPool::WaitIdle() {
     std::unique_lock<std::mutex> lock(m_mutex);
+    ++m_waiting;
     m_roomOrIdle.wait(lock, [this] { return m_queue.empty() && m_running == 0; });
+    --m_waiting;
 }
 
 int CWorkerPool::SpareHardwareThreads() {
@@ -42,19 +52,25 @@ int CWorkerPool::SpareHardwareThreads() {
 void CWorkerPool::Work() {
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;) {
-        m_jobQueued.wait(lock, [this] { return m_ending || !m_queue.empty(); });
+        if (!m_ending && m_queue.empty()) {
+            ++m_idle;
+            m_jobQueued.wait(lock, [this] { return m_ending || !m_queue.empty(); });
+            --m_idle;
+        }
         if (m_queue.empty())
             return; // ending, and nothing left to run
         std::function<void()> job = std::move(m_queue.front());
         m_queue.pop_front();
         ++m_running;
+        const bool wake = m_waiting > 0;
         lock.unlock();
-        m_roomOrIdle.notify_all();
+        if (wake)
+            m_roomOrIdle.notify_all();
         job();
         job = nullptr; // what the job holds is freed on this thread, outside the lock
         lock.lock();
         --m_running;
-        if (m_queue.empty() && m_running == 0)
+        if (m_waiting > 0 && m_queue.empty() && m_running == 0)
             m_roomOrIdle.notify_all();
     }
 }

@@ -39,6 +39,8 @@ private:
     std::deque<std::function<void()>> m_queue;
     size_t m_maxQueued;
     int m_running = 0;
+    int m_idle = 0;    // workers waiting for a job
+    int m_waiting = 0; // callers waiting for room or for the end of the work
     bool m_ending = false;
     std::vector<std::thread> m_threads;
 };
