@@ -37,6 +37,11 @@ WriteQueue& Queue() {
 
 void WaitUntilNotPending(WriteQueue& queue, std::unique_lock<std::mutex>& lock,
                          const std::string& path) {
+    if (queue.pending.find(path) == queue.pending.end())
+        return;
+    // The write may still sit in the queue with every worker asleep.
+    if (queue.pool)
+        queue.pool->WakeWorkers();
     queue.written.wait(lock, [&] { return queue.pending.find(path) == queue.pending.end(); });
 }
 

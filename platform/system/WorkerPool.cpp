@@ -3,7 +3,7 @@
 #include <algorithm>
 
 CWorkerPool::CWorkerPool(int threads, size_t maxQueued)
-    : m_maxQueued(std::max<size_t>(maxQueued, 1)) {
+    : m_maxQueued(std::max<size_t>(maxQueued, 1)), m_wakeBatch(std::min<size_t>(m_maxQueued, 4)) {
     const int count = std::max(threads, 1);
     m_threads.reserve(size_t(count));
     for (int n = 0; n < count; ++n)
@@ -25,13 +25,15 @@ void CWorkerPool::Submit(std::function<void()> job) {
         std::unique_lock<std::mutex> lock(m_mutex);
         if (m_queue.size() >= m_maxQueued) {
             ++m_waiting;
+            m_jobQueued.notify_all();
             m_roomOrIdle.wait(lock, [this] { return m_queue.size() < m_maxQueued; });
             --m_waiting;
         }
         m_queue.push_back(std::move(job));
-        // A worker that is busy takes the job when it is done: waking one
-        // costs the caller a system call, so only an idle one is woken.
-        if (m_idle == 0)
+        // Waking a worker costs the caller a system call: a busy worker
+        // takes the job when it is done, and idle ones are woken for a few
+        // jobs at a time (or when the caller waits).
+        if (m_idle == 0 || m_queue.size() < m_wakeBatch)
             return;
     }
     m_jobQueued.notify_one();
@@ -40,8 +42,13 @@ void CWorkerPool::Submit(std::function<void()> job) {
 void CWorkerPool::WaitIdle() {
     std::unique_lock<std::mutex> lock(m_mutex);
     ++m_waiting;
+    m_jobQueued.notify_all();
     m_roomOrIdle.wait(lock, [this] { return m_queue.empty() && m_running == 0; });
     --m_waiting;
+}
+
+void CWorkerPool::WakeWorkers() {
+    m_jobQueued.notify_all();
 }
 
 int CWorkerPool::SpareHardwareThreads() {

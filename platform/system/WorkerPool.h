@@ -25,6 +25,9 @@ public:
     void Submit(std::function<void()> job);
     // Returns once every job queued so far has finished.
     void WaitIdle();
+    // Queued jobs may wait for a few more before a sleeping worker is woken;
+    // a caller about to wait for one of them by other means wakes them.
+    void WakeWorkers();
 
     // The hardware threads less the caller's own; 0 on a single-thread
     // machine, where a pool gains nothing.
@@ -38,6 +41,7 @@ private:
     std::condition_variable m_roomOrIdle;
     std::deque<std::function<void()>> m_queue;
     size_t m_maxQueued;
+    size_t m_wakeBatch; // queued jobs that wake an idle worker
     int m_running = 0;
     int m_idle = 0;    // workers waiting for a job
     int m_waiting = 0; // callers waiting for room or for the end of the work
