@@ -161,6 +161,9 @@ public:
 
     // ---- Layout (sizes in page units; negative natural sizes are fixed) --
 
+    // The two axes of the grid: across the columns (widths) and down the
+    // rows (heights).
+    enum class Axis { kAcross, kDown };
     int GetCellNaturalWidth(int index) const;
     int GetCellNaturalHeight(int index) const;
     int GetColumnNaturalWidth(int column) const;
@@ -250,6 +253,15 @@ private:
     bool IsEnclosingGeometry(const CQELGeometry* geometry) const;
     // Releases the object of a cell that is dropped from the grid.
     static void DetachDropped(const Cell& cell);
+
+    // The layout along one axis; the Get… functions above name the axis.
+    int LineCount(Axis axis) const { return axis == Axis::kAcross ? m_columns : m_rows; }
+    float Scale(Axis axis) const { return axis == Axis::kAcross ? m_columnScale : m_rowScale; }
+    template <Axis axis> int CellNaturalSize(int index) const;
+    template <Axis axis> int LineNaturalSize(int line) const;
+    template <Axis axis> SizeSums SumLineSizes() const;
+    template <Axis axis> int LaidOutLineSize(int line, float* carry) const;
+    template <Axis axis> int CellSpanSize(int index, float* carry) const;
 
     CQELObject* m_owner = nullptr;
     int32_t m_reserved1 = 0;
