@@ -1,10 +1,15 @@
-// What the benchmarks share: a 32-bit raster with a device context drawing
-// into it, and timing our work beside a reference peer in the same
+// What the benchmarks share: a fresh project, a 32-bit raster with a device
+// context drawing into it, and timing our work beside a reference peer in the same
 // iteration. The peers run by turns, each pair under the same load of the
 // machine, and the median of the iterations' ratios is not moved by the odd
 // slow iteration.
 #pragma once
 
+#include "model/components/QELAttribute.h"
+#include "model/core/QELMain.h"
+#include "model/geometry/QELGeometry.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
 #include "platform/gdi/Gdi.h"
 
 #include <benchmark/benchmark.h>
@@ -14,6 +19,19 @@
 #include <vector>
 
 namespace bench_support {
+
+// An empty project with the elements every project starts with and the
+// scratch page, its view `width` x `height`. Answers the default object.
+inline CQELObject* StartProject(int width, int height) {
+    static CQELMain first;
+    CQELMain::ResetProject(1);
+    auto* defaultObject = new CQELObject;
+    new CQELGeometry;
+    new CQELAttribute;
+    new CQELScene; // the scratch page
+    CQELMain::SetViewRect(RECT{0, 0, width, height});
+    return defaultObject;
+}
 
 // A DIB section of `width` x `height` 32-bit pixels selected into a memory
 // device context.

@@ -168,13 +168,7 @@ std::vector<std::string> MakePictures(const BenchFolder& folder) {
 // The project: the scratch page and kPageCount pages of kObjectsPerPage
 // objects laid out on a grid, the kinds taken in turn.
 bool BuildProject(const std::vector<std::string>& pictures) {
-    static CQELMain first;
-    CQELMain::ResetProject(1);
-    auto* defaultObject = new CQELObject;
-    new CQELGeometry;
-    new CQELAttribute;
-    new CQELScene; // the scratch page
-    CQELMain::SetViewRect(RECT{0, 0, kPageWidth, kPageHeight});
+    CQELObject* defaultObject = bench_support::StartProject(kPageWidth, kPageHeight);
     const std::vector<ShapeKind> kinds = ShapeKinds(pictures);
     int k = 0;
     for (int p = 0; p < kPageCount; ++p) {

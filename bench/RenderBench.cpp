@@ -55,13 +55,7 @@ std::vector<Shape> Shapes() {
 }
 
 CQELScene* BuildPage(const std::vector<Shape>& shapes) {
-    static CQELMain first;
-    CQELMain::ResetProject(1);
-    auto* defaultObject = new CQELObject;
-    new CQELGeometry;
-    new CQELAttribute;
-    new CQELScene; // the scratch page
-    CQELMain::SetViewRect(RECT{0, 0, kPageWidth, kPageHeight});
+    CQELObject* defaultObject = bench_support::StartProject(kPageWidth, kPageHeight);
     auto* page = new CQELScene;
     page->SetPageRect(RECT{0, 0, kPageWidth, kPageHeight});
     page->ResetClipRect();
