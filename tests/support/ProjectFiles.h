@@ -73,18 +73,26 @@ struct SettledProject {
 };
 
 // Saves the project built in the model into `folder` as built.qel, loads it
-// into an emptied model and saves it again as fresh.qel; writes those bytes
-// over `fixture` when this run writes the fixtures, and reads the fixture.
-// A failed step, or a fixture that cannot be read, fails the test: call it
-// under ASSERT_NO_FATAL_FAILURE.
-inline void SettleBuiltProject(const std::string& folder, const std::string& fixture,
-                               SettledProject* settled) {
+// into an emptied model and saves it again as `path`: the bytes a committed
+// fixture holds (a load sets words that a built project leaves unset). Call
+// it under ASSERT_NO_FATAL_FAILURE.
+inline void SaveLoadedCopy(const std::string& folder, const std::string& path) {
     const std::string built = folder + "built.qel";
     ASSERT_EQ(SaveProjectFile(built.c_str(), kCurrentFileVersion), kResultOk) << built;
     CQELMain::ResetModelForTests();
     ASSERT_EQ(LoadProjectFile(built.c_str()), kResultOk) << built;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_EQ(SaveProjectFile(path.c_str(), kCurrentFileVersion), kResultOk) << path;
+}
+
+// SaveLoadedCopy into `folder` as fresh.qel; writes those bytes over
+// `fixture` when this run writes the fixtures, and reads the fixture. A
+// failed step, or a fixture that cannot be read, fails the test: call it
+// under ASSERT_NO_FATAL_FAILURE.
+inline void SettleBuiltProject(const std::string& folder, const std::string& fixture,
+                               SettledProject* settled) {
     const std::string fresh = folder + "fresh.qel";
-    ASSERT_EQ(SaveProjectFile(fresh.c_str(), kCurrentFileVersion), kResultOk) << fresh;
+    ASSERT_NO_FATAL_FAILURE(SaveLoadedCopy(folder, fresh));
     settled->fresh = ReadFileBytes(fresh);
     if (WritingFixtures()) {
         std::filesystem::create_directories(std::filesystem::path(fixture).parent_path());
