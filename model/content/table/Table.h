@@ -185,6 +185,13 @@ public:
     int GetCellSpanHeight(int index, float* carry) const;
     void PlaceCellObject(int index, double x, double y, double width, double height);
     int DrawGrid(CDC* dc, CQELObject* tableObject);
+    // A cell that is not covered and its rectangle in the table's box
+    // coordinates, as the drawing lays the grid out.
+    struct CellRect {
+        int index = 0;
+        RECT rect = {0, 0, 0, 0};
+    };
+    std::vector<CellRect> GetCellRects() const;
 
     // ---- Record ---------------------------------------------------------
 
@@ -230,13 +237,6 @@ public:
     // True while a table writes the objects of its cells: they are written
     // in the document flow then.
     static bool IsFlowLayout();
-    // A cell that is not covered and its rectangle in the table's box
-    // coordinates, as the drawing lays the grid out.
-    struct CellRect {
-        int index = 0;
-        RECT rect = {0, 0, 0, 0};
-    };
-    std::vector<CellRect> GetCellRects() const;
     // ---- Releasing the cells onto the pages -----------------------------
 
     // Places every cell object where its cell lies, folds the table

@@ -308,24 +308,22 @@ int CQELTable::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args
                 WriteOutputFormat(file, "<TD Align=\"%s\" Valign=\"%s\"", alignment.horizontal,
                                   alignment.vertical);
                 if (cell.flags & kFixedSize) {
-                    const int naturalWidth = std::abs(GetCellNaturalWidth(index));
-                    if (cell.flags & kCellWidthPercent) {
-                        const int base =
-                            std::max(1, m_requestedWidth + b - (s + b != 0 ? m_columns : 0));
-                        WriteOutputFormat(file, " width=\"%d%%\"",
-                                          int(naturalWidth * 100.0 / base));
-                    } else {
-                        WriteOutputFormat(file, " width=\"%d\"", naturalWidth);
-                    }
-                    const int naturalHeight = std::abs(GetCellNaturalHeight(index));
-                    if (cell.flags & kCellHeightPercent) {
-                        const int base =
-                            std::max(1, m_requestedHeight + b - (s + b != 0 ? m_rows : 0));
-                        WriteOutputFormat(file, " height=\"%d%%\" ",
-                                          int(naturalHeight * 100.0 / base));
-                    } else {
-                        WriteOutputFormat(file, " height=\"%d\"", naturalHeight);
-                    }
+                    // The stored size, or its share of the size the user
+                    // asked for when the cell is sized in percent.
+                    auto writeSize = [&](int natural, bool percent, int requested, int lines,
+                                         const char* percentFormat, const char* pixelFormat) {
+                        natural = std::abs(natural);
+                        if (!percent) {
+                            WriteOutputFormat(file, pixelFormat, natural);
+                            return;
+                        }
+                        const int base = std::max(1, requested + b - (s + b != 0 ? lines : 0));
+                        WriteOutputFormat(file, percentFormat, int(natural * 100.0 / base));
+                    };
+                    writeSize(GetCellNaturalWidth(index), (cell.flags & kCellWidthPercent) != 0,
+                              m_requestedWidth, m_columns, " width=\"%d%%\"", " width=\"%d\"");
+                    writeSize(GetCellNaturalHeight(index), (cell.flags & kCellHeightPercent) != 0,
+                              m_requestedHeight, m_rows, " height=\"%d%%\" ", " height=\"%d\"");
                 } else if (m_tableFlags & kFixedSize) {
                     WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", viewWidth, viewHeight);
                 }
