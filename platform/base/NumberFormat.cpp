@@ -12,6 +12,17 @@ locale_t CNumericLocale() {
     return locale;
 }
 
+constexpr char kDigitPairs[] = "00010203040506070809"
+                               "10111213141516171819"
+                               "20212223242526272829"
+                               "30313233343536373839"
+                               "40414243444546474849"
+                               "50515253545556575859"
+                               "60616263646566676869"
+                               "70717273747576777879"
+                               "80818283848586878889"
+                               "90919293949596979899";
+
 } // namespace
 
 ScopedCNumericLocale::ScopedCNumericLocale() : m_previous(uselocale(CNumericLocale())) {}
@@ -32,24 +43,40 @@ char* FormatTenths(char* first, char* last, int64_t tenths, int precision) {
     constexpr int64_t kExactLimit = 1'000'000'000'000;
     if (precision < 1 || tenths > kExactLimit || tenths < -kExactLimit)
         return FormatFixed(first, last, double(tenths) / 10.0, precision);
-    uint64_t magnitude = uint64_t(tenths < 0 ? -tenths : tenths);
-    // The digits from the last, tenths first, then the whole part.
-    char digits[24];
-    char* start = digits + sizeof digits;
-    *--start = char('0' + magnitude % 10);
-    *--start = '.';
-    magnitude /= 10;
-    do {
-        *--start = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (tenths < 0)
-        *--start = '-';
-    const size_t length = size_t(digits + sizeof digits - start);
-    if (size_t(last - first) < length + size_t(precision - 1))
+    const bool negative = tenths < 0;
+    const uint64_t magnitude = uint64_t(negative ? -tenths : tenths);
+    const uint64_t whole = magnitude / 10;
+    const char tenth = char('0' + magnitude % 10);
+    int wholeDigits = 1;
+    for (uint64_t bound = 10; whole >= bound; bound *= 10)
+        ++wholeDigits;
+    const size_t length = size_t(negative) + size_t(wholeDigits) + 1 + size_t(precision);
+    if (size_t(last - first) < length)
         return nullptr;
-    for (const char* from = start; from < digits + sizeof digits; ++from)
-        *first++ = *from;
+    if (negative)
+        *first++ = '-';
+    // The whole part from its last digit, two at a time.
+    char* digit = first + wholeDigits;
+    uint64_t rest = whole;
+    while (rest >= 100) {
+        digit -= 2;
+        std::memcpy(digit, kDigitPairs + 2 * (rest % 100), 2);
+        rest /= 100;
+    }
+    if (rest >= 10) {
+        digit -= 2;
+        std::memcpy(digit, kDigitPairs + 2 * rest, 2);
+    } else {
+        *--digit = char('0' + rest);
+    }
+    first += wholeDigits;
+    *first++ = '.';
+    *first++ = tenth;
+    // Two decimals, what outlines ask for, without a call to fill zeros.
+    if (precision == 2) {
+        *first++ = '0';
+        return first;
+    }
     for (int zero = 1; zero < precision; ++zero)
         *first++ = '0';
     return first;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <locale.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -117,4 +118,27 @@ TEST(FormatFixedTest, TenthsMatchPrintf) {
     }
     char tiny[4];
     EXPECT_EQ(FormatTenths(tiny, tiny + sizeof tiny, -125, 2), nullptr);
+}
+
+// Every digit count of the whole part, both signs, and the edges of the
+// buffer: the text and its length match printf's exactly.
+TEST(FormatFixedTest, TenthsMatchPrintfAcrossDigitCounts) {
+    std::vector<int64_t> values;
+    for (int64_t value = -2000; value <= 2000; ++value)
+        values.push_back(value);
+    for (int64_t power = 10; power <= 1'000'000'000'000; power *= 10) {
+        for (const int64_t near : {power - 1, power, power + 1, power * 7 + 3})
+            values.insert(values.end(), {near, -near});
+    }
+    for (const int64_t value : values) {
+        for (const int precision : {1, 2, 4}) {
+            const std::string expected(FormatC("%.*f", precision, double(value) / 10.0));
+            char text[64];
+            char* end = FormatTenths(text, text + expected.size(), value, precision);
+            ASSERT_NE(end, nullptr) << value;
+            EXPECT_EQ(std::string(text, end), expected) << value << " precision " << precision;
+            EXPECT_EQ(FormatTenths(text, text + expected.size() - 1, value, precision), nullptr)
+                << value;
+        }
+    }
 }
