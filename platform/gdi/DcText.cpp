@@ -162,6 +162,7 @@ void RenderAt(DeviceContext& dc, const CRealizedFont& font, const std::u16string
         font.Outline(text.data(), int(text.size()), x, baseline, dx.empty() ? nullptr : dx.data(),
                      outline);
         std::vector<PathPoint> points;
+        points.reserve(outline.size());
         for (const TextPathPoint& point : outline)
             points.push_back(PathPoint{point.x, point.y, point.type});
         RecordPath(dc, points);
