@@ -93,11 +93,33 @@ private:
     // Two numbers of a 64-bit coordinate over the scale, with their
     // separators, fit with room to spare.
     static constexpr size_t kCoordinateRoom = 64;
+    // Whole parts below 10 000 take the short way.
+    static constexpr LONG kQuickLimit = 100000;
 
     char* Number(char* at, LONG value) {
         static_assert(kOutlineScale == 10.0, "outline points are in tenths");
-        char* end = FormatTenths(at, m_buffer + sizeof m_buffer, value, 2);
-        return end ? end : at;
+        // Points lie within some thousands of tenths of the object's centre;
+        // their digits are written here, as FormatTenths writes them, and
+        // anything farther goes to it.
+        if (value <= -kQuickLimit || value >= kQuickLimit) {
+            char* end = FormatTenths(at, m_buffer + sizeof m_buffer, value, 2);
+            return end ? end : at;
+        }
+        if (value < 0)
+            *at++ = '-';
+        const unsigned magnitude = unsigned(value < 0 ? -value : value);
+        const unsigned whole = magnitude / 10;
+        if (whole >= 1000)
+            *at++ = char('0' + whole / 1000);
+        if (whole >= 100)
+            *at++ = char('0' + whole / 100 % 10);
+        if (whole >= 10)
+            *at++ = char('0' + whole / 10 % 10);
+        *at++ = char('0' + whole % 10);
+        *at++ = '.';
+        *at++ = char('0' + magnitude % 10);
+        *at++ = '0';
+        return at;
     }
     void Reserve(size_t length) {
         if (size_t(m_buffer + sizeof m_buffer - m_end) < length)
