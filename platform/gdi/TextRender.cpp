@@ -345,7 +345,8 @@ bool RealizedFont::OutlineFromGlyphs(const ShapedText& shaped, const Placement& 
     size_t total = points.size();
     for (const GlyphOutline* outline : outlines)
         total += outline != nullptr ? outline->points.size() : 0;
-    points.reserve(total);
+    size_t at = points.size();
+    points.resize(total);
     for (size_t index = 0; index < glyphCount; ++index) {
         const GlyphOutline* outline = outlines[index];
         if (outline == nullptr)
@@ -360,8 +361,10 @@ bool RealizedFont::OutlineFromGlyphs(const ShapedText& shaped, const Placement& 
         const double offsetX = ToCairoFixed(deviceX);
         const double offsetY = ToCairoFixed(deviceY);
         for (const TextPathPoint& point : outline->points)
-            points.push_back({point.x + offsetX, point.y + offsetY, point.type});
+            points[at++] = {point.x + offsetX, point.y + offsetY, point.type};
     }
+    // Glyphs cairo leaves out leave room at the end.
+    points.resize(at);
     return true;
 }
 
