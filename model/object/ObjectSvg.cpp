@@ -22,6 +22,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -67,6 +69,24 @@ CString MatrixNumbers(const CQELMatrix& matrix) {
                            matrix.tx, matrix.ty);
     }
     return CString(text, int(end - text));
+}
+
+// The opening tag of the object's group: `format` with each "%s" replaced
+// by the next text, as printf writes them. Every page object writes one,
+// and these tags have no other conversion.
+std::string FillIn(const char* format, std::initializer_list<const char*> texts) {
+    std::string tag;
+    tag.reserve(256);
+    auto text = texts.begin();
+    for (const char* at = format; *at; ++at) {
+        if (at[0] == '%' && at[1] == 's' && text != texts.end()) {
+            tag += *text++;
+            ++at;
+            continue;
+        }
+        tag += *at;
+    }
+    return tag;
 }
 
 bool IsImageFill(const CQELAttribute* shading) {
@@ -205,19 +225,23 @@ int CQELObject::WriteSVG(CPublishContext* context, int value) {
             const CString shadingId = shading ? EscapeMarkupText(shading->GetName()) : CString();
             const char* shadingName = shadingId.GetString();
             const CString numbers = MatrixNumbers(matrix);
+            std::string tag;
             if (!shading) {
-                output.Put(kGroupPlain, name, style.GetString(), numbers.GetString());
+                tag = FillIn(kGroupPlain, {name, style.GetString(), numbers.GetString()});
             } else if (!rendered && shading->GetKind() == CQELAttribute::kFillFlat) {
-                output.Put(kGroupFlat, name, shadingName, style.GetString(), numbers.GetString());
+                tag =
+                    FillIn(kGroupFlat, {name, shadingName, style.GetString(), numbers.GetString()});
             } else if (!rendered && shading->GetKind() == CQELAttribute::kFillTransparency) {
-                output.Put(kGroupFilter, name, shadingName, style.GetString(), shadingName,
-                           numbers.GetString());
+                tag = FillIn(kGroupFilter, {name, shadingName, style.GetString(), shadingName,
+                                            numbers.GetString()});
             } else {
-                output.Put(kGroupPattern, name, shadingName, shadingName, shading->GetFillRule(),
-                           style.GetString(), numbers.GetString());
+                tag = FillIn(kGroupPattern, {name, shadingName, shadingName, shading->GetFillRule(),
+                                             style.GetString(), numbers.GetString()});
             }
             // The code text lands inside the opening tag as it stands.
-            output.Put("%s>\n", m_code.GetString());
+            tag += m_code.GetString();
+            tag += ">\n";
+            output.PutText(tag.c_str());
             PopTransform();
         }
 
