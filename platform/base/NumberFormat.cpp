@@ -1,6 +1,7 @@
 #include "platform/base/NumberFormat.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -81,3 +82,99 @@ char* FormatTenths(char* first, char* last, int64_t tenths, int precision) {
         *first++ = '0';
     return first;
 }
+
+namespace qel::detail {
+
+bool FormatQuick(std::string& out, const char* format, const QuickArg* args, size_t count) {
+    // Beyond these the general formatter answers.
+    constexpr int kMaxWidth = 1024;
+    constexpr int kMaxPrecision = 40;
+    size_t next = 0;
+    for (const char* at = format; *at;) {
+        if (*at != '%') {
+            const char* start = at;
+            while (*at && *at != '%')
+                ++at;
+            out.append(start, size_t(at - start));
+            continue;
+        }
+        ++at;
+        if (*at == '%') {
+            out += '%';
+            ++at;
+            continue;
+        }
+        const bool left = *at == '-';
+        if (left)
+            ++at;
+        int width = 0;
+        while (*at >= '0' && *at <= '9') {
+            // A leading zero is the zero-padding flag.
+            if (width == 0 && *at == '0')
+                return false;
+            width = width * 10 + (*at++ - '0');
+            if (width > kMaxWidth)
+                return false;
+        }
+        int precision = -1;
+        if (*at == '.') {
+            ++at;
+            precision = 0;
+            while (*at >= '0' && *at <= '9') {
+                precision = precision * 10 + (*at++ - '0');
+                if (precision > kMaxPrecision)
+                    return false;
+            }
+        }
+        const char conversion = *at;
+        if (conversion == '\0' || next >= count)
+            return false;
+        ++at;
+        const QuickArg& arg = args[next++];
+        char buffer[512];
+        const char* text = buffer;
+        size_t length = 0;
+        switch (conversion) {
+        case 'd':
+        case 'i':
+        case 'u': {
+            // printf takes 32 bits for these, whatever was passed.
+            if (arg.kind != QuickArg::kInteger || precision >= 0)
+                return false;
+            const std::to_chars_result result =
+                conversion == 'u'
+                    ? std::to_chars(buffer, buffer + sizeof buffer, uint32_t(arg.bits))
+                    : std::to_chars(buffer, buffer + sizeof buffer, int32_t(uint32_t(arg.bits)));
+            length = size_t(result.ptr - buffer);
+            break;
+        }
+        case 'f': {
+            if (arg.kind != QuickArg::kFloating || !std::isfinite(arg.floating))
+                return false;
+            char* end = FormatFixed(buffer, buffer + sizeof buffer, arg.floating,
+                                    precision < 0 ? 6 : precision);
+            if (!end)
+                return false;
+            length = size_t(end - buffer);
+            break;
+        }
+        case 's':
+            if (arg.kind != QuickArg::kText || precision >= 0)
+                return false;
+            text = arg.text;
+            length = std::strlen(text);
+            break;
+        default:
+            return false;
+        }
+        const size_t padding = size_t(width) > length ? size_t(width) - length : 0;
+        if (!left)
+            out.append(padding, ' ');
+        out.append(text, length);
+        if (left)
+            out.append(padding, ' ');
+    }
+    return true;
+}
+
+} // namespace qel::detail
