@@ -20,10 +20,9 @@ int CQELAttribute::WriteJS(FILE* file) {
     POINT end = m_points.GetAt(1);
     // The colours go out as signed values of the whole word, transparency
     // byte included, as the page script unpacks them.
-    CString line;
-    line.Format(kInitLine, m_index, m_kind, int32_t(m_colors.GetAt(0)), int32_t(start.x),
-                int32_t(start.y), int32_t(m_colors.GetAt(1)), int32_t(end.x), int32_t(end.y),
-                m_name, "");
+    const CString line = FormatC(kInitLine, m_index, m_kind, int32_t(m_colors.GetAt(0)),
+                                 int32_t(start.x), int32_t(start.y), int32_t(m_colors.GetAt(1)),
+                                 int32_t(end.x), int32_t(end.y), m_name, "");
     return WriteOutput(file, line) ? 1 : 0;
 }
 

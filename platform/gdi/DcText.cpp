@@ -182,8 +182,14 @@ void RenderAt(DeviceContext& dc, const CRealizedFont& font, const std::u16string
         font.Outline(text.data(), int(text.size()), x, baseline, dx.empty() ? nullptr : dx.data(),
                      outline);
         std::vector<PathPoint> points;
+        points.reserve(outline.size());
         for (const TextPathPoint& point : outline)
             points.push_back(PathPoint{point.x, point.y, point.type});
+        // Room for the whole outline (and a figure's opening move) at once,
+        // growing as the path would grow point by point.
+        const size_t needed = dc.path.size() + points.size() + 1;
+        if (dc.path.capacity() < needed)
+            dc.path.reserve(std::max(needed, 2 * dc.path.capacity()));
         RecordPath(dc, points);
         return;
     }

@@ -167,6 +167,11 @@ private:
                          CoverageMask& mask) const;
     const GlyphImage* FindGlyphImage(const RenderFace& face, uint32_t glyph,
                                      std::vector<std::unique_ptr<GlyphImage>>& uncached) const;
+    // Upright text without underline or strike-out, outlined from glyph
+    // outlines kept per face and glyph; false, with nothing written, where
+    // only cairo's own glyph path gives the same points.
+    bool OutlineFromGlyphs(const ShapedText& shaped, const Placement& placement, int x, int y,
+                           std::vector<TextPathPoint>& points) const;
     // The underline and strike-out the font asks for, as rectangles along
     // the base line between the placement's line ends.
     int Decorations(const Placement& placement, double (&rectangles)[2][4]) const;
@@ -206,6 +211,20 @@ private:
     mutable std::mutex glyphMutex_;
     mutable std::unordered_map<GlyphKey, std::unique_ptr<GlyphImage>, GlyphKeyHash> glyphImages_;
     mutable size_t glyphImageBytes_ = 0;
+
+    // A glyph's outline as cairo paths it at the origin (whole 1/256ths of
+    // a pixel, cairo's fixed point), and the largest scale of its scaled
+    // font, which bounds where cairo still paths a glyph.
+    struct GlyphOutline {
+        std::vector<TextPathPoint> points;
+        double maxScale = 0;
+    };
+    // What one font may keep in glyph outlines.
+    static constexpr size_t kGlyphOutlineBudget = size_t(1) << 20;
+    // Outlines are added, never changed or removed, while the font lives;
+    // under glyphMutex_.
+    mutable std::unordered_map<GlyphKey, GlyphOutline, GlyphKeyHash> glyphOutlines_;
+    mutable size_t glyphOutlineBytes_ = 0;
 
     mutable std::array<std::once_flag, kBlockCount> blockFilled_;
     mutable std::array<SimpleGlyph, kSimpleLimit> simple_{};

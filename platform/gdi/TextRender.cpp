@@ -53,6 +53,58 @@ void ForEachFaceRun(cairo_t* cairo, const ShapedText& shaped,
     }
 }
 
+// Cairo's path as path points. A move is written only once a segment
+// follows it, so that a figure never starts with two moves or ends in a lone
+// one. Every figure starts with its own move, so the points of a path made
+// of several glyphs are those of each glyph's path in turn.
+void AppendPathPoints(const cairo_path_t& path, std::vector<TextPathPoint>& points) {
+    bool movePending = false;
+    bool figureOpen = false;
+    double moveX = 0;
+    double moveY = 0;
+    auto openFigure = [&] {
+        if (!movePending)
+            return;
+        points.push_back({moveX, moveY, PT_MOVETO});
+        movePending = false;
+        figureOpen = true;
+    };
+    for (int index = 0; index < path.num_data; index += path.data[index].header.length) {
+        const cairo_path_data_t* element = &path.data[index];
+        switch (element->header.type) {
+        case CAIRO_PATH_MOVE_TO:
+            movePending = true;
+            figureOpen = false;
+            moveX = element[1].point.x;
+            moveY = element[1].point.y;
+            break;
+        case CAIRO_PATH_LINE_TO:
+            openFigure();
+            if (figureOpen)
+                points.push_back({element[1].point.x, element[1].point.y, PT_LINETO});
+            break;
+        case CAIRO_PATH_CURVE_TO:
+            openFigure();
+            if (!figureOpen)
+                break;
+            for (int point = 1; point <= 3; ++point)
+                points.push_back({element[point].point.x, element[point].point.y, PT_BEZIERTO});
+            break;
+        case CAIRO_PATH_CLOSE_PATH:
+            if (figureOpen)
+                points.back().type |= PT_CLOSEFIGURE;
+            figureOpen = false;
+            break;
+        }
+    }
+}
+
+// Cairo's fixed point (24.8) of a device coordinate: the nearest 1/256th,
+// ties to even, as its conversion by the magic number rounds.
+double ToCairoFixed(double value) {
+    return std::nearbyint(value * 256.0) / 256.0;
+}
+
 } // namespace
 
 double RealizedFont::EscapementRadians() const {
@@ -201,6 +253,121 @@ void RealizedFont::RenderWithCairo(const ShapedText& shaped, const Placement& pl
     cairo_surface_destroy(surface);
 }
 
+// Cairo paths glyphs of an upright line into a path one after another,
+// each the glyph's own outline moved by its position in whole 1/256ths, and
+// leaves out glyphs more than ten times the font's largest scale away from
+// the 1x1 surface it draws on. The same is done here from outlines made once
+// per glyph, so titles of the same face do not each reach cairo again.
+bool RealizedFont::OutlineFromGlyphs(const ShapedText& shaped, const Placement& placement, int x,
+                                     int y, std::vector<TextPathPoint>& points) const {
+    // Beyond these, cairo's 32-bit fixed point could overflow.
+    constexpr double kMaxPosition = double(1 << 20);
+    constexpr double kMaxScale = double(1 << 14);
+    const size_t glyphCount = shaped.glyphs.size();
+    for (const RenderFace& face : shaped.faces) {
+        // A font matrix with an offset moves the glyph's own outline too.
+        if (face.face != nullptr && (face.matrix.x0 != 0 || face.matrix.y0 != 0))
+            return false;
+    }
+    for (size_t index = 0; index < glyphCount; ++index) {
+        if (std::fabs(placement.x[index] + x) > kMaxPosition ||
+            std::fabs(placement.y[index] + y) > kMaxPosition)
+            return false;
+    }
+
+    std::lock_guard lock(glyphMutex_);
+    std::vector<const GlyphOutline*> outlines(glyphCount, nullptr);
+    std::vector<GlyphOutline> uncached;
+    uncached.reserve(glyphCount);
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cairo = nullptr;
+    std::unique_lock<std::mutex> fontLock;
+    for (size_t index = 0; index < glyphCount; ++index) {
+        const RenderFace& face = shaped.faces[size_t(shaped.glyphs[index].face)];
+        if (face.face == nullptr)
+            continue;
+        const GlyphKey key{face.face, shaped.glyphs[index].glyph};
+        auto found = glyphOutlines_.find(key);
+        if (found != glyphOutlines_.end()) {
+            outlines[index] = &found->second;
+            continue;
+        }
+        if (cairo == nullptr) {
+            fontLock = std::unique_lock(FontMutex());
+            surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+            cairo = cairo_create(surface);
+            cairo_font_options_t* options =
+                CreateFontOptions(CAIRO_ANTIALIAS_GRAY, CAIRO_HINT_STYLE_NONE);
+            cairo_set_font_options(cairo, options);
+            cairo_font_options_destroy(options);
+        }
+        GlyphOutline outline;
+        cairo_new_path(cairo);
+        cairo_set_font_face(cairo, face.face);
+        cairo_set_font_matrix(cairo, &face.matrix);
+        const cairo_glyph_t origin{shaped.glyphs[index].glyph, 0, 0};
+        cairo_glyph_path(cairo, &origin, 1);
+        cairo_path_t* path = cairo_copy_path(cairo);
+        const bool made = path != nullptr && path->status == CAIRO_STATUS_SUCCESS;
+        if (made)
+            AppendPathPoints(*path, outline.points);
+        cairo_path_destroy(path);
+        cairo_matrix_t scale;
+        cairo_scaled_font_get_scale_matrix(cairo_get_scaled_font(cairo), &scale);
+        outline.maxScale = std::max(std::fabs(scale.xx) + std::fabs(scale.xy),
+                                    std::fabs(scale.yx) + std::fabs(scale.yy));
+        if (!made || cairo_status(cairo) != CAIRO_STATUS_SUCCESS ||
+            !(outline.maxScale <= kMaxScale))
+            break;
+        const size_t bytes = outline.points.size() * sizeof(TextPathPoint) + sizeof(GlyphOutline);
+        if (glyphOutlineBytes_ + bytes > kGlyphOutlineBudget) {
+            uncached.push_back(std::move(outline));
+            outlines[index] = &uncached.back();
+        } else {
+            glyphOutlineBytes_ += bytes;
+            outlines[index] = &glyphOutlines_.emplace(key, std::move(outline)).first->second;
+        }
+    }
+    if (cairo != nullptr) {
+        const bool failed = cairo_status(cairo) != CAIRO_STATUS_SUCCESS;
+        cairo_destroy(cairo);
+        cairo_surface_destroy(surface);
+        fontLock.unlock();
+        if (failed)
+            return false;
+    }
+    for (size_t index = 0; index < glyphCount; ++index) {
+        const RenderFace& face = shaped.faces[size_t(shaped.glyphs[index].face)];
+        if (face.face != nullptr && outlines[index] == nullptr)
+            return false; // a glyph cairo could not outline here
+    }
+
+    size_t total = points.size();
+    for (const GlyphOutline* outline : outlines)
+        total += outline != nullptr ? outline->points.size() : 0;
+    size_t at = points.size();
+    points.resize(total);
+    for (size_t index = 0; index < glyphCount; ++index) {
+        const GlyphOutline* outline = outlines[index];
+        if (outline == nullptr)
+            continue;
+        // The position as cairo moves an upright glyph to the device.
+        const double deviceX = placement.x[index] + (0.0 + double(x) + 0.0);
+        const double deviceY = placement.y[index] + (0.0 + double(y) + 0.0);
+        const double reach = 10 * outline->maxScale;
+        if (!(0 - reach <= deviceX && deviceX <= 1 + reach && 0 - reach <= deviceY &&
+              deviceY <= 1 + reach))
+            continue;
+        const double offsetX = ToCairoFixed(deviceX);
+        const double offsetY = ToCairoFixed(deviceY);
+        for (const TextPathPoint& point : outline->points)
+            points[at++] = {point.x + offsetX, point.y + offsetY, point.type};
+    }
+    // Glyphs cairo leaves out leave room at the end.
+    points.resize(at);
+    return true;
+}
+
 void RealizedFont::Outline(const WCHAR* text, int count, int x, int y, const int* advances,
                            std::vector<TextPathPoint>& points) const {
     points.clear();
@@ -212,6 +379,11 @@ void RealizedFont::Outline(const WCHAR* text, int count, int x, int y, const int
     Place(shaped, advances, placement);
     double lines[2][4];
     int lineCount = Decorations(placement, lines);
+    // Upright means no escapement at all: a whole turn keeps cairo's road,
+    // which the kept outlines must agree with.
+    if (lineCount == 0 && logFont_.lfEscapement == 0 &&
+        OutlineFromGlyphs(shaped, placement, x, y, points))
+        return;
     std::vector<cairo_glyph_t> glyphs(shaped.glyphs.size());
     for (size_t index = 0; index < shaped.glyphs.size(); ++index)
         glyphs[index] = {shaped.glyphs[index].glyph, placement.x[index], placement.y[index]};
@@ -234,49 +406,8 @@ void RealizedFont::Outline(const WCHAR* text, int count, int x, int y, const int
     cairo_identity_matrix(cairo);
     cairo_path_t* path = cairo_copy_path(cairo);
 
-    if (path != nullptr && path->status == CAIRO_STATUS_SUCCESS) {
-        // A move is written only once a segment follows it, so that a figure
-        // never starts with two moves or ends in a lone one.
-        bool movePending = false;
-        bool figureOpen = false;
-        double moveX = 0;
-        double moveY = 0;
-        auto openFigure = [&] {
-            if (!movePending)
-                return;
-            points.push_back({moveX, moveY, PT_MOVETO});
-            movePending = false;
-            figureOpen = true;
-        };
-        for (int index = 0; index < path->num_data; index += path->data[index].header.length) {
-            const cairo_path_data_t* element = &path->data[index];
-            switch (element->header.type) {
-            case CAIRO_PATH_MOVE_TO:
-                movePending = true;
-                figureOpen = false;
-                moveX = element[1].point.x;
-                moveY = element[1].point.y;
-                break;
-            case CAIRO_PATH_LINE_TO:
-                openFigure();
-                if (figureOpen)
-                    points.push_back({element[1].point.x, element[1].point.y, PT_LINETO});
-                break;
-            case CAIRO_PATH_CURVE_TO:
-                openFigure();
-                if (!figureOpen)
-                    break;
-                for (int point = 1; point <= 3; ++point)
-                    points.push_back({element[point].point.x, element[point].point.y, PT_BEZIERTO});
-                break;
-            case CAIRO_PATH_CLOSE_PATH:
-                if (figureOpen)
-                    points.back().type |= PT_CLOSEFIGURE;
-                figureOpen = false;
-                break;
-            }
-        }
-    }
+    if (path != nullptr && path->status == CAIRO_STATUS_SUCCESS)
+        AppendPathPoints(*path, points);
     cairo_path_destroy(path);
     cairo_destroy(cairo);
     cairo_surface_destroy(surface);

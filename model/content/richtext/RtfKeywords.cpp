@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <iterator>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -146,10 +148,20 @@ constexpr CharsetPage kCharsetPages[] = {
 } // namespace
 
 const RtfKeyword* FindRtfKeyword(const char* keyword) {
-    for (const RtfKeyword& row : kKeywords)
-        if (std::strcmp(row.keyword, keyword) == 0)
-            return &row;
-    return nullptr;
+    // Every control word of every story is looked up, twice a publish (once
+    // laid out, once written): a scan of the table per word was much of the
+    // time of reading a short story. The first row of a keyword answers, as
+    // the scan did.
+    static const std::unordered_map<std::string_view, const RtfKeyword*> index = [] {
+        std::unordered_map<std::string_view, const RtfKeyword*> rows;
+        for (const RtfKeyword& row : kKeywords)
+            rows.emplace(row.keyword, &row);
+        return rows;
+    }();
+    if (!keyword)
+        return nullptr;
+    const auto found = index.find(std::string_view(keyword));
+    return found == index.end() ? nullptr : found->second;
 }
 
 const RtfFontKeyword* FindRtfFontKeyword(const char* keyword) {

@@ -188,8 +188,13 @@ int CQELText::DrawTitle(CDC* dc, RECT& r, const SIZE* fixedSize, CDC* secondDC) 
     const int oldMode = dc->SetBkMode(TRANSPARENT);
     const UINT format =
         DT_NOPREFIX | DT_EXPANDTABS | DT_WORDBREAK | DT_EDITCONTROL | AlignmentFormat(m_alignWord);
-    RECT drawn = r;
-    dc->DrawText(m_text ? m_text : "", -1, &drawn, format);
+    // A measuring pass wants only the line records below, and every layout
+    // measures on a device context of its own that nobody looks at: drawing
+    // the title there too was most of the time of laying out a page's titles.
+    if (!m_measureOnly) {
+        RECT drawn = r;
+        dc->DrawText(m_text ? m_text : "", -1, &drawn, format);
+    }
     dc->SetBkMode(oldMode);
 
     // One line record per line of the text, a font height apart.

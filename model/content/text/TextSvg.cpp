@@ -68,6 +68,17 @@ bool TitleOutline(CQELText& text, CQELObject* object, const RECT& box, std::vect
 // The numbers of an outline, "x,y " with two decimals each, gathered in a
 // buffer and written in large pieces: a title has hundreds of points, and a
 // formatted write per number was most of the time of a page of titles.
+constexpr char kDigitPairs[] = "00010203040506070809"
+                               "10111213141516171819"
+                               "20212223242526272829"
+                               "30313233343536373839"
+                               "40414243444546474849"
+                               "50515253545556575859"
+                               "60616263646566676869"
+                               "70717273747576777879"
+                               "80818283848586878889"
+                               "90919293949596979899";
+
 class OutlineWriter {
 public:
     explicit OutlineWriter(FILE* file) : m_file(file) {}
@@ -93,11 +104,43 @@ private:
     // Two numbers of a 64-bit coordinate over the scale, with their
     // separators, fit with room to spare.
     static constexpr size_t kCoordinateRoom = 64;
+    // Whole parts below 10 000 take the short way.
+    static constexpr LONG kQuickLimit = 100000;
 
     char* Number(char* at, LONG value) {
         static_assert(kOutlineScale == 10.0, "outline points are in tenths");
-        char* end = FormatTenths(at, m_buffer + sizeof m_buffer, value, 2);
-        return end ? end : at;
+        // Points lie within some thousands of tenths of the object's centre;
+        // their digits are written here, as FormatTenths writes them, and
+        // anything farther goes to it.
+        if (value <= -kQuickLimit || value >= kQuickLimit) {
+            char* end = FormatTenths(at, m_buffer + sizeof m_buffer, value, 2);
+            return end ? end : at;
+        }
+        if (value < 0)
+            *at++ = '-';
+        const unsigned magnitude = unsigned(value < 0 ? -value : value);
+        const unsigned whole = magnitude / 10;
+        const unsigned high = whole / 100;
+        const unsigned low = whole % 100;
+        if (high != 0) {
+            if (high >= 10) {
+                std::memcpy(at, kDigitPairs + 2 * high, 2);
+                at += 2;
+            } else {
+                *at++ = char('0' + high);
+            }
+            std::memcpy(at, kDigitPairs + 2 * low, 2);
+            at += 2;
+        } else if (low >= 10) {
+            std::memcpy(at, kDigitPairs + 2 * low, 2);
+            at += 2;
+        } else {
+            *at++ = char('0' + low);
+        }
+        *at++ = '.';
+        *at++ = char('0' + (magnitude - whole * 10));
+        *at++ = '0';
+        return at;
     }
     void Reserve(size_t length) {
         if (size_t(m_buffer + sizeof m_buffer - m_end) < length)

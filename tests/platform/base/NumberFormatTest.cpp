@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <locale.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -117,4 +120,78 @@ TEST(FormatFixedTest, TenthsMatchPrintf) {
     }
     char tiny[4];
     EXPECT_EQ(FormatTenths(tiny, tiny + sizeof tiny, -125, 2), nullptr);
+}
+
+// Every digit count of the whole part, both signs, and the edges of the
+// buffer: the text and its length match printf's exactly.
+TEST(FormatFixedTest, TenthsMatchPrintfAcrossDigitCounts) {
+    std::vector<int64_t> values;
+    for (int64_t value = -2000; value <= 2000; ++value)
+        values.push_back(value);
+    for (int64_t power = 10; power <= 1'000'000'000'000; power *= 10) {
+        for (const int64_t near : {power - 1, power, power + 1, power * 7 + 3})
+            values.insert(values.end(), {near, -near});
+    }
+    for (const int64_t value : values) {
+        for (const int precision : {1, 2, 4}) {
+            const std::string expected(FormatC("%.*f", precision, double(value) / 10.0));
+            char text[64];
+            char* end = FormatTenths(text, text + expected.size(), value, precision);
+            ASSERT_NE(end, nullptr) << value;
+            EXPECT_EQ(std::string(text, end), expected) << value << " precision " << precision;
+            EXPECT_EQ(FormatTenths(text, text + expected.size() - 1, value, precision), nullptr)
+                << value;
+        }
+    }
+}
+
+// FormatC writes the common conversions itself; whatever it writes, printf
+// in the "C" locale writes the same, for the conversions it handles and for
+// those it leaves to printf.
+TEST(FormatCTest, MatchesPrintfForEveryConversionWritersUse) {
+    auto expect = [](const CString& formatted, const char* format, auto... args) {
+        char printed[2048];
+        std::snprintf(printed, sizeof printed, format, args...);
+        EXPECT_EQ(std::string(formatted.GetString()), std::string(printed)) << format;
+    };
+    const char* name = "Sshd12";
+    char editable[] = "editable";
+    for (const int value :
+         {0, 7, -7, 42, -42, 255, 999, 1000, -1000, 123456, INT32_MIN, INT32_MAX}) {
+        for (const char* format :
+             {"%d", "%i", "%3d", "%-3d|", "%5d", "%-6d|", "x=\"%dpx\"", "%%%d%%"}) {
+            expect(FormatC(format, value), format, value);
+        }
+        expect(FormatC("%u", unsigned(value)), "%u", unsigned(value));
+        expect(FormatC("%-u;", unsigned(value)), "%-u;", unsigned(value));
+        expect(FormatC("rgb(%3d,%3d,%3d)", value, value, value), "rgb(%3d,%3d,%3d)", value, value,
+               value);
+    }
+    for (const double value : {0.0, -0.0, 0.5, -0.5, 0.125, 0.375, 1.005, 2.675, -2.675, 1e-7,
+                               123456.789, -98765.4321, 1e15, 1e300, -1e300, 3.0 / 7.0}) {
+        for (const char* format :
+             {"%f", "%.2f", "%.0f", "%.1f", "%.3f", "%8.2f", "%-8.2f|", "%.40f"}) {
+            expect(FormatC(format, value), format, value);
+        }
+        expect(FormatC("matrix(%.2f,%.2f)", value, float(value)), "matrix(%.2f,%.2f)", value,
+               double(float(value)));
+    }
+    for (const char* format : {"%s", "%10s|", "%-10s|", "<g id=\"O%s\">"}) {
+        expect(FormatC(format, name), format, name);
+        expect(FormatC(format, editable), format, editable);
+        expect(FormatC(format, CString("from a CString")), format, "from a CString");
+    }
+    // Integers of other widths: printf reads 32 bits for %d and %u.
+    expect(FormatC("%d %u %d %u", BYTE(200), short(-3), true, 0x1234567890LL), "%d %u %d %u", 200,
+           unsigned(-3), 1, unsigned(0x34567890));
+    // What the quick road leaves to printf.
+    expect(FormatC("%05d|%+d|% d|%x|%X|%c|%.3d", 42, 42, 42, 255, 255, 'q', 7),
+           "%05d|%+d|% d|%x|%X|%c|%.3d", 42, 42, 42, 255, 255, 'q', 7);
+    expect(FormatC("%e %g %.3s", 1234.5, 0.0001, "abcdef"), "%e %g %.3s", 1234.5, 0.0001, "abcdef");
+    expect(FormatC("%ld|%lu", long(-5), 7UL), "%d|%u", -5, 7u);
+    expect(FormatC("%f %f", std::nan(""), -HUGE_VAL), "%f %f", std::nan(""), -HUGE_VAL);
+    expect(FormatC("%s", static_cast<const char*>(nullptr)), "%s",
+           static_cast<const char*>(nullptr));
+    expect(FormatC("100%% plain"), "100%% plain");
+    expect(FormatC("%d and %d", 1, 2, 3), "%d and %d", 1, 2);
 }

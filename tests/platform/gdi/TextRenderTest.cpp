@@ -420,6 +420,68 @@ TEST(TextOutline, CurvedLettersKeepBezierTriples) {
                             [](const TextPathPoint& point) { return point.type & PT_BEZIERTO; }));
 }
 
+// Upright lines are outlined from glyph outlines kept per font; a whole
+// turn of escapement still goes through cairo's glyph path. Both must give
+// the same points to the last bit, glyphs far from the origin (which cairo
+// leaves out) and those of fallback faces included, twice over so that the
+// kept outlines are used too.
+TEST(TextOutline, KeptGlyphOutlinesMatchCairosGlyphPath) {
+    struct Case {
+        const char* face;
+        LONG height;
+        LONG width;
+        LONG weight;
+        BYTE italic;
+        std::u16string text;
+        int x;
+        int y;
+        bool spacing;
+    };
+    const Case cases[] = {
+        {"Arial", -130, 0, FW_BOLD, 0, u"Section 12 News", -500, -220, false},
+        {"Arial", -130, 0, FW_BOLD, 0, u"Section 12 News", 0, 0, false},
+        {"Times New Roman", -57, 0, FW_NORMAL, 1, u"Québec æ fj", 33, 71, false},
+        {"Courier New", -200, 90, FW_NORMAL, 0, u"Stretched, spaced", -7, 300, true},
+        {"Verdana", -11, 0, FW_NORMAL, 0, u"Small ΑβдЖ text", 5, 12, false},
+        {"Arial", -40, 0, FW_NORMAL, 1, u"Mixed אב 中文 é", -90, 45, false},
+        // Ten ems from the origin and beyond: cairo drops those glyphs.
+        {"Arial", -10, 0, FW_NORMAL, 0, u"A long line that runs well past ten ems", 60, 5, false},
+        {"Arial", -10, 0, FW_NORMAL, 0, u"Farther along", -115, 3, false},
+        {"Arial", -10, 0, FW_NORMAL, 0, u"Low", 0, 101, false},
+    };
+    for (const Case& test : cases) {
+        LOGFONTA upright = MakeFont(test.face, test.height, test.weight);
+        upright.lfWidth = test.width;
+        upright.lfItalic = test.italic;
+        LOGFONTA turned = upright;
+        turned.lfEscapement = 3600;
+        auto kept = Realize(upright);
+        auto traced = Realize(turned);
+        std::vector<int> spacing;
+        if (test.spacing) {
+            spacing = AdvancesOf(*kept, test.text);
+            for (size_t index = 0; index < spacing.size(); ++index)
+                spacing[index] += int(index % 3);
+        }
+        const int* advances = test.spacing ? spacing.data() : nullptr;
+        std::vector<TextPathPoint> expected;
+        traced->Outline(Units(test.text), int(test.text.size()), test.x, test.y, advances,
+                        expected);
+        ASSERT_FALSE(expected.empty()) << test.face << " at " << test.x;
+        for (int round = 0; round < 2; ++round) {
+            std::vector<TextPathPoint> points;
+            kept->Outline(Units(test.text), int(test.text.size()), test.x, test.y, advances,
+                          points);
+            ASSERT_EQ(points.size(), expected.size()) << test.face << " round " << round;
+            for (size_t index = 0; index < points.size(); ++index) {
+                EXPECT_EQ(points[index].x, expected[index].x) << test.face << " " << index;
+                EXPECT_EQ(points[index].y, expected[index].y) << test.face << " " << index;
+                EXPECT_EQ(points[index].type, expected[index].type) << test.face << " " << index;
+            }
+        }
+    }
+}
+
 TEST(RealizedFont, ThreadsShareFontsAndGetTheSameResults) {
     std::u16string text = u"Threads \u05D0\u05D1 measure alike";
     int expected = Width(*Realize(MakeFont("Arial", -15)), text);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <regex>
@@ -138,6 +140,67 @@ TEST_F(TextSvgTest, TitleLinesStepByTheirSize) {
     EXPECT_EQ(spans[1].y, int(-30 + 0.86 * 20 + 1.097 * 20));
     EXPECT_EQ(spans[0].text, "First");
     EXPECT_EQ(spans[1].text, "Second &amp; &#0060;more&#0062;");
+}
+
+// Every number of the outline is the drawn path's point in tenths, written
+// as "%.2f" writes it, from small titles to ones whose points run past ten
+// thousand pixels.
+TEST_F(TextSvgTest, TitleOutlineNumbersAreThePathPointsInTenths) {
+    const RECT boxes[] = {
+        {0, 0, 60, 30}, {0, 0, 700, 300}, {0, 0, 5000, 2400}, {0, 0, 40000, 16000}};
+    for (const RECT& rect : boxes) {
+        CQELText title(CQELText::kKindTitle);
+        title.SetFontFace("Arial");
+        // A font as tall as the box: glyphs farther than ten ems from the
+        // centre are left out of outlines.
+        title.SetFontSize(int(rect.bottom * 4 / 5));
+        title.SetFlags(title.GetFlags() | CQELText::kFlagSizeInPixels);
+        title.SetText("Go 42");
+        title.SetBoxFromRect(rect);
+
+        // The path as the outline writer draws it, at ten times the box.
+        RECT box = title.GetBoundRect();
+        box.left = LONG(box.left * 10.0);
+        box.top = LONG(box.top * 10.0);
+        box.right = LONG(box.right * 10.0);
+        box.bottom = LONG(box.bottom * 10.0);
+        box.right = LONG(box.right * 1.1);
+        CDC dc;
+        ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+        dc.BeginPath();
+        title.DrawContent(nullptr, &dc, box, box, nullptr, nullptr, false);
+        dc.EndPath();
+        const int count = dc.GetPath(nullptr, nullptr, 0);
+        ASSERT_GT(count, 0) << rect.right;
+        std::vector<POINT> points(static_cast<size_t>(count));
+        std::vector<BYTE> types(static_cast<size_t>(count));
+        ASSERT_EQ(dc.GetPath(points.data(), types.data(), count), count);
+        std::vector<std::string> expected;
+        for (const POINT& point : points) {
+            for (const LONG tenths : {point.x, point.y}) {
+                char text[64];
+                std::snprintf(text, sizeof text, "%.2f", double(tenths) / 10.0);
+                expected.push_back(text);
+            }
+        }
+
+        const std::string svg = Capture([&](CPublishContext* context) {
+            EXPECT_EQ(title.WriteSVGOutline(context, nullptr), 0);
+        });
+        const size_t data = svg.find(" d=\"");
+        ASSERT_NE(data, std::string::npos) << svg;
+        const std::regex number("-?\\d+\\.\\d+");
+        std::vector<std::string> written;
+        for (auto it = std::sregex_iterator(svg.begin() + std::ptrdiff_t(data), svg.end(), number);
+             it != std::sregex_iterator(); ++it)
+            written.push_back(it->str());
+        EXPECT_EQ(written, expected) << rect.right;
+        if (rect.right >= 40000) {
+            EXPECT_TRUE(std::any_of(written.begin(), written.end(), [](const std::string& text) {
+                return std::fabs(std::stod(text)) >= 10000;
+            })) << "the largest title reaches past 10 000 pixels";
+        }
+    }
 }
 
 TEST_F(TextSvgTest, TitleOutlineIsAPathOfMovesLinesAndCurves) {
