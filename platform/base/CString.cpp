@@ -1,6 +1,7 @@
 #include "platform/base/CString.h"
 
 #include "platform/base/Exceptions.h"
+#include "platform/base/NumberFormat.h"
 #include "platform/base/StringTable.h"
 
 #include <algorithm>
@@ -160,8 +161,8 @@ bool EmitFloating(std::string& out, const Spec& spec, char conversion, double va
 
 // One pass over the format, taking the arguments as it goes; false (and
 // `out` partly written) at the first conversion it does not handle.
-bool FormatCommon(std::string& out, const char* format, va_list args) {
-    bool decimalPointChecked = false;
+bool FormatCommon(std::string& out, const char* format, va_list args, bool periodAlways) {
+    bool decimalPointChecked = periodAlways;
     for (const char* p = format; *p;) {
         const char* literal = p;
         while (*p && *p != '%')
@@ -299,21 +300,24 @@ bool FormatCommon(std::string& out, const char* format, va_list args) {
     return true;
 }
 
+// The common conversions into `out`; false, with `out` as it was, when the
+// C library must do it.
+bool TryFormatCommon(std::string& out, const char* format, va_list args, bool periodAlways) {
+    const size_t start = out.size();
+    va_list copy;
+    va_copy(copy, args);
+    const bool done = FormatCommon(out, format, copy, periodAlways);
+    va_end(copy);
+    if (!done)
+        out.resize(start);
+    return done;
+}
+
 } // namespace
 
 void FormatInto(std::string& out, const char* format, va_list args) {
-    if (!format)
+    if (!format || TryFormatCommon(out, format, args, false))
         return;
-    {
-        const size_t start = out.size();
-        va_list copy;
-        va_copy(copy, args);
-        const bool done = FormatCommon(out, format, copy);
-        va_end(copy);
-        if (done)
-            return;
-        out.resize(start);
-    }
     std::string narrowed;
     if (NeedsNarrowing(format)) {
         narrowed = NarrowLongConversions(format);
@@ -340,6 +344,16 @@ void AppendFormatRaw(std::string& out, const char* format, ...) {
     va_list args;
     va_start(args, format);
     FormatInto(out, format, args);
+    va_end(args);
+}
+
+void AppendFormatC(std::string& out, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    if (format && !TryFormatCommon(out, format, args, true)) {
+        ScopedCNumericLocale periodLocale;
+        FormatInto(out, format, args);
+    }
     va_end(args);
 }
 

@@ -31,6 +31,8 @@ template <typename T> T FormatArg(T value) requires std::is_scalar_v<T> {
 // model's LONG fields hold. "%lld" and "%I64d" keep their 64-bit meaning.
 void FormatInto(std::string& out, const char* format, va_list args);
 void AppendFormatRaw(std::string& out, const char* format, ...);
+// The same in the "C" numeric conventions, whatever the thread's locale.
+void AppendFormatC(std::string& out, const char* format, ...);
 
 } // namespace qel::detail
 
