@@ -58,6 +58,34 @@ void BM_DownsampleFrom(benchmark::State& state) {
 }
 BENCHMARK(BM_DownsampleFrom)->Unit(benchmark::kMillisecond);
 
+// A fitted title's mask reduced to its raster: white strokes of text on a
+// blank field, at the size the publish run meets most.
+void BM_DownsampleFromTitleMask(benchmark::State& state) {
+    CQELDib source;
+    source.Create(296, 113, 0);
+    uint32_t seed = 7;
+    for (int y = 20; y < 95; ++y)
+        for (int x = 10; x < 286; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            // Glyph stems and bars cover about a third of the text band,
+            // with softened edges.
+            const int cell = (x / 7 + y / 11) % 3;
+            if (cell == 0)
+                continue;
+            const BYTE value = cell == 1 ? BYTE(255) : BYTE(seed >> 24);
+            BYTE* pixel = source.PixelAt(x, y);
+            pixel[0] = pixel[1] = pixel[2] = value;
+        }
+    CQELDib target;
+    target.CreateBlank(109, 79);
+    for (auto _ : state) {
+        target.DownsampleFrom(source);
+        benchmark::DoNotOptimize(target.GetBits());
+    }
+    state.SetItemsProcessed(state.iterations() * 296 * 113);
+}
+BENCHMARK(BM_DownsampleFromTitleMask)->Unit(benchmark::kMicrosecond);
+
 void BM_CopyWhereOpaque(benchmark::State& state) {
     CQELDib mask;
     mask.CreateBlank(1000, 1000);

@@ -2,10 +2,13 @@
 // factors that reduces supersampled drawings, area averaging at any ratio,
 // and nearest-pixel sampling.
 #include "imaging/QELDib.h"
+#include "imaging/QELDibFastPaths.h"
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -250,6 +253,262 @@ std::vector<ColumnRun> ColumnRuns(int sourceWidth, int width, float ratioX) {
     return word == 0;
 }
 
+// ---- Area averaging with every share between 0 and a whole -----------------
+// Then every term is a product of a byte and weights of at most a whole, and
+// the sums fit 32 bits: the terms are added in vectors of the four channels.
+// Rows wholly inside an output row only ever add value x column weight, so
+// they are first summed per source column and weighted once per output row;
+// the straddling rows keep their four truncated shares per straddling pixel.
+
+using Lanes = uint32_t __attribute__((vector_size(16)));
+using SignedLanes = int32_t __attribute__((vector_size(16)));
+using Quotients = double __attribute__((vector_size(32)));
+using Pairs = uint64_t __attribute__((vector_size(16)));
+using Sums4 = uint16_t __attribute__((vector_size(8)));
+
+// The most rows wholly inside one output row whose column sums fit 16 bits.
+constexpr int kMaxInsideRows = 257;
+// One term is at most a byte times a whole.
+constexpr int64_t kMaxTerm = 255 * kWhole;
+
+// The shares of one output column: whole source columns, the straddling
+// column it shares with the next output column and the one it shares with
+// the previous output column.
+struct AreaColumn {
+    int first = 0;
+    int count = 0;
+    int own = -1;
+    uint32_t ownShare = 0;
+    int left = -1;
+    uint32_t leftShare = 0;
+};
+
+struct AreaPlan {
+    std::vector<AreaColumn> columns;
+    // Per source row: -1 inside an output row, else the thousandths that go
+    // to the next output row.
+    std::vector<int32_t> rowNext;
+    // A straddling row writes the columns up to this one.
+    int lastWritten = 0;
+};
+
+// False when a share lies outside 0 .. a whole or a sum could pass 31 bits;
+// those reductions take the general road.
+bool MakeAreaPlan(const std::vector<ColumnRun>& runs, int width, int height, int sourceHeight,
+                  float ratioY, AreaPlan& plan) {
+    plan.columns.assign(size_t(width), AreaColumn{});
+    int straddles = 0;
+    for (const ColumnRun& run : runs) {
+        if (run.straddle >= 0)
+            ++straddles;
+        if (run.column >= width)
+            continue;
+        AreaColumn& column = plan.columns[size_t(run.column)];
+        column.first = run.first;
+        column.count = run.count;
+        if (run.straddle < 0)
+            continue;
+        if (run.split < 0 || run.split > kWhole)
+            return false;
+        column.own = run.straddle;
+        column.ownShare = uint32_t(kWhole - run.split);
+        if (run.column + 1 < width) {
+            plan.columns[size_t(run.column) + 1].left = run.straddle;
+            plan.columns[size_t(run.column) + 1].leftShare = uint32_t(run.split);
+        }
+    }
+    plan.lastWritten = std::min(straddles, width - 1);
+    int64_t columnSources = 0;
+    for (const AreaColumn& column : plan.columns)
+        columnSources = std::max<int64_t>(columnSources, int64_t(column.count) + (column.own >= 0) +
+                                                             (column.left >= 0));
+
+    // The same boundaries, in the same single precision, as the general road.
+    plan.rowNext.assign(size_t(sourceHeight), -1);
+    float rowBoundary = ratioY - 1.0f;
+    int inside = 0;
+    int64_t rowSources = 0;
+    bool straddledBefore = false;
+    int outRow = 0;
+    for (int u = 0; u < sourceHeight && outRow < height; ++u) {
+        if (double(u) < double(rowBoundary)) {
+            ++inside;
+            continue;
+        }
+        const int64_t rowNext = int64_t((double(u) - double(rowBoundary)) * 1000.0);
+        if (rowNext < 0 || rowNext > kWhole || inside > kMaxInsideRows)
+            return false;
+        plan.rowNext[size_t(u)] = int32_t(rowNext);
+        rowSources = std::max<int64_t>(rowSources, inside + 1 + straddledBefore);
+        straddledBefore = true;
+        inside = 0;
+        rowBoundary += ratioY;
+        ++outRow;
+    }
+    if (inside > kMaxInsideRows)
+        return false;
+    rowSources = std::max<int64_t>(rowSources, inside + straddledBefore);
+    return columnSources * rowSources * kMaxTerm <= INT32_MAX;
+}
+
+// Widened through eight bytes and eight 16-bit values, which compile to two
+// unpacking steps where four bytes straight to 32 bits go lane by lane.
+[[gnu::always_inline]] inline Lanes LoadPixel(const BYTE* pixel) {
+    Bytes8 bytes{};
+    std::memcpy(&bytes, pixel, kChannels);
+    const Sums8 wide = __builtin_convertvector(bytes, Sums8);
+    return __builtin_convertvector(__builtin_shufflevector(wide, wide, 0, 1, 2, 3), Lanes);
+}
+
+[[gnu::always_inline]] inline Lanes LoadSums(const uint16_t* sums) {
+    Sums4 lanes;
+    std::memcpy(&lanes, sums, sizeof lanes);
+    return __builtin_convertvector(lanes, Lanes);
+}
+
+// columns[i] (+)= row[i], eight values at a time.
+template <bool kAdd> void AddRow(uint16_t* columns, const BYTE* row, size_t count) {
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        Sums8 sum = Widen(row + i);
+        if constexpr (kAdd) {
+            Sums8 before;
+            std::memcpy(&before, columns + i, sizeof before);
+            sum += before;
+        }
+        std::memcpy(columns + i, &sum, sizeof sum);
+    }
+    for (; i < count; ++i)
+        columns[i] = uint16_t((kAdd ? columns[i] : 0) + row[i]);
+}
+
+bool IsBlankRow(const BYTE* row, size_t bytes) {
+    uint64_t seen = 0;
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, row + i, sizeof word);
+        seen |= word;
+    }
+    for (; i < bytes; ++i)
+        seen |= row[i];
+    return seen == 0;
+}
+
+// A byte times weights in millionths, truncated to thousandths. In double
+// precision the product's error stays below 1e-9 while the exact quotient
+// lies 0.0005 or more from an integer once 0.0005 is added (its remainder
+// is a whole number of thousandths), so the truncation lands on the integer
+// division's result; the 32-bit multiply it replaces takes several steps.
+[[gnu::always_inline]] inline Lanes ShareOf(Quotients value, double weight) {
+    const Quotients product = value * weight + 0.0005;
+    return Lanes(__builtin_convertvector(product, SignedLanes));
+}
+
+[[gnu::always_inline]] inline Quotients Values(const BYTE* pixel) {
+    return __builtin_convertvector(SignedLanes(LoadPixel(pixel)), Quotients);
+}
+
+void AverageAreas(BYTE* target, int width, int height, const BYTE* source, int sourceWidth,
+                  int sourceHeight, int64_t divisor, const AreaPlan& plan) {
+    const size_t sourceValues = size_t(sourceWidth) * kChannels;
+    // Sums of the rows wholly inside the current output row, per source
+    // value, and the shares that the last straddling row left for it.
+    std::vector<uint16_t> insideSums(sourceValues, 0);
+    std::vector<Lanes> carried(size_t(width), Lanes{});
+    int insideRows = 0;
+    int outRow = 0;
+    const double divisorValue = double(divisor);
+
+    // sum / divisor: the quotient of two integers below 2^53 in double
+    // precision truncates to the exact one.
+    auto write = [&](int column, Lanes sum) {
+        BYTE* out = target + (size_t(outRow) * size_t(width) + size_t(column)) * kChannels;
+        const Quotients quotient =
+            __builtin_convertvector(SignedLanes(sum), Quotients) / divisorValue;
+        // The low byte of each lane, as the byte cast keeps it; two lanes
+        // per 64-bit half are joined by a shift.
+        Pairs pairs = Pairs(Lanes(__builtin_convertvector(quotient, SignedLanes)) & 0xFFu);
+        pairs |= pairs >> 24;
+        const uint32_t word = uint32_t(pairs[0] & 0xFFFFu) | uint32_t((pairs[1] & 0xFFFFu) << 16);
+        std::memcpy(out, &word, sizeof word);
+    };
+    // What the inside rows give one output column.
+    auto insideShare = [&](const AreaColumn& column) {
+        Lanes whole{};
+        const uint16_t* sums = insideSums.data() + size_t(column.first) * kChannels;
+        for (int i = 0; i < column.count; ++i, sums += kChannels)
+            whole += LoadSums(sums);
+        Lanes sum = whole * uint32_t(kWhole);
+        if (column.own >= 0)
+            sum += LoadSums(insideSums.data() + size_t(column.own) * kChannels) * column.ownShare;
+        if (column.left >= 0)
+            sum += LoadSums(insideSums.data() + size_t(column.left) * kChannels) * column.leftShare;
+        return sum;
+    };
+
+    for (int u = 0; u < sourceHeight; ++u) {
+        const BYTE* row = source + size_t(u) * sourceValues;
+        const int32_t rowNext = plan.rowNext[size_t(u)];
+        if (rowNext < 0) {
+            if (insideRows == 0)
+                AddRow<false>(insideSums.data(), row, sourceValues);
+            else
+                AddRow<true>(insideSums.data(), row, sourceValues);
+            ++insideRows;
+            continue;
+        }
+        const uint32_t rowCurrent = uint32_t(kWhole - rowNext);
+        const uint32_t below = uint32_t(rowNext);
+        const double currentShare = double(rowCurrent) / double(kWhole);
+        const double belowShare = double(below) / double(kWhole);
+        const bool blank = IsBlankRow(row, sourceValues);
+        for (int c = 0; c < width; ++c) {
+            const AreaColumn& column = plan.columns[size_t(c)];
+            Lanes sum = carried[size_t(c)];
+            if (insideRows > 0)
+                sum += insideShare(column);
+            Lanes next{};
+            if (!blank) {
+                Lanes whole{};
+                const BYTE* pixel = row + size_t(column.first) * kChannels;
+                for (int i = 0; i < column.count; ++i, pixel += kChannels)
+                    whole += LoadPixel(pixel);
+                sum += whole * rowCurrent;
+                next = whole * below;
+                if (column.own >= 0) {
+                    const BYTE* shared = row + size_t(column.own) * kChannels;
+                    if (!IsBlank(shared)) {
+                        const Quotients value = Values(shared);
+                        sum += ShareOf(value, currentShare * double(column.ownShare));
+                        next += ShareOf(value, belowShare * double(column.ownShare));
+                    }
+                }
+                if (column.left >= 0) {
+                    const BYTE* shared = row + size_t(column.left) * kChannels;
+                    if (!IsBlank(shared)) {
+                        const Quotients value = Values(shared);
+                        sum += ShareOf(value, currentShare * double(column.leftShare));
+                        next += ShareOf(value, belowShare * double(column.leftShare));
+                    }
+                }
+            }
+            carried[size_t(c)] = next;
+            if (c <= plan.lastWritten)
+                write(c, sum);
+        }
+        insideRows = 0;
+        if (++outRow >= height)
+            return;
+    }
+    for (int c = 0; c < width; ++c) {
+        Lanes sum = carried[size_t(c)];
+        if (insideRows > 0)
+            sum += insideShare(plan.columns[size_t(c)]);
+        write(c, sum);
+    }
+}
+
 } // namespace
 
 void CQELDib::DownsampleByFactor(const CQELDib& source) {
@@ -288,6 +547,14 @@ void CQELDib::DownsampleFrom(const CQELDib& source) {
     const int width = m_width;
     const int sourceWidth = source.m_width;
     const std::vector<ColumnRun> runs = ColumnRuns(sourceWidth, width, ratioX);
+    if (DibFastPathsEnabled()) {
+        AreaPlan plan;
+        if (MakeAreaPlan(runs, width, m_height, source.m_height, ratioY, plan)) {
+            AverageAreas(m_bits, width, m_height, source.m_bits, sourceWidth, source.m_height,
+                         divisor, plan);
+            return;
+        }
+    }
     const size_t entries = (size_t(width) + kSparePixels) * kChannels;
     std::vector<int64_t> first(entries, 0);
     std::vector<int64_t> second(entries, 0);

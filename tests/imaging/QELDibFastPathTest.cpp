@@ -215,4 +215,86 @@ TEST_F(DibFastPath, BoxFilterFollowsItsRuleInTheBulkAndTheRest) {
     }
 }
 
+struct AreaCase {
+    const char* name;
+    int sourceWidth;
+    int sourceHeight;
+    int width;
+    int height;
+};
+
+// The area averaging's fast road (shares of at most a whole, 32-bit sums)
+// against the general road over awkward sizes and contents; the target
+// starts from noise so that pixels neither road writes are compared too.
+// Shapes the fast road declines (wider outputs, huge ratios, many rows per
+// output row) must still agree, through the general road.
+TEST_F(DibFastPath, AreaAveragingMatchesTheGeneralRoad) {
+    const std::vector<AreaCase> sizes = {
+        {"one pixel", 1, 1, 1, 1},
+        {"two by two to one", 2, 2, 1, 1},
+        {"primes", 13, 17, 5, 7},
+        {"primes close", 101, 103, 97, 89},
+        {"title mask", 296, 113, 109, 79},
+        {"same size", 10, 10, 10, 10},
+        {"just above whole", 1001, 3, 1000, 2},
+        {"just below two", 999, 7, 500, 4},
+        {"just above two", 2001, 9, 1000, 4},
+        {"very wide", 4000, 2, 37, 1},
+        {"very thin", 1, 997, 1, 13},
+        {"one column", 31, 5, 1, 5},
+        {"inside rows at the limit", 3, 1028, 2, 4},
+        {"inside rows past the limit", 3, 1040, 2, 4},
+        {"wider output", 7, 9, 20, 4},
+        {"taller output", 9, 7, 4, 20},
+        {"huge ratio", 700, 700, 3, 2},
+    };
+    struct Content {
+        const char* name;
+        std::function<void(CQELDib&)> fill;
+    };
+    const std::vector<Content> contents = {
+        {"noise", [](CQELDib& dib) { FillNoise(dib, 21); }},
+        {"blank",
+         [](CQELDib& dib) {
+             FillBytes(dib, {0, 0, 0, 0});
+         }},
+        {"opaque white",
+         [](CQELDib& dib) {
+             FillBytes(dib, {255, 255, 255, 0});
+         }},
+        {"every byte full",
+         [](CQELDib& dib) {
+             FillBytes(dib, {255, 255, 255, 255});
+         }},
+        {"sparse strokes",
+         [](CQELDib& dib) {
+             FillNoise(dib, 5);
+             BYTE* bytes = dib.GetBits();
+             for (int y = 0; y < dib.GetHeight(); ++y)
+                 for (int x = 0; x < dib.GetWidth(); ++x)
+                     if ((x / 3 + y / 5) % 3 == 0)
+                         std::fill_n(bytes + (size_t(y) * size_t(dib.GetWidth()) + size_t(x)) * 4,
+                                     4, BYTE(0));
+         }},
+    };
+    for (const AreaCase& size : sizes) {
+        for (const Content& content : contents) {
+            SCOPED_TRACE(std::string(size.name) + ", " + content.name);
+            CQELDib source;
+            ASSERT_TRUE(source.CreateBlank(size.sourceWidth, size.sourceHeight));
+            content.fill(source);
+            std::vector<BYTE> results[2];
+            for (bool fast : {false, true}) {
+                DibFastPaths paths(fast);
+                CQELDib target;
+                ASSERT_TRUE(target.CreateBlank(size.width, size.height));
+                FillNoise(target, 3);
+                target.DownsampleFrom(source);
+                results[fast] = BytesOf(target);
+            }
+            ASSERT_TRUE(SameBytes(results[1], results[0]));
+        }
+    }
+}
+
 } // namespace
