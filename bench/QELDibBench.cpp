@@ -58,21 +58,22 @@ void BM_DownsampleFrom(benchmark::State& state) {
 }
 BENCHMARK(BM_DownsampleFrom)->Unit(benchmark::kMillisecond);
 
-// A fitted title's mask reduced to its raster: white strokes of text on a
-// blank field, at the size the publish run meets most.
+// A fitted title's mask reduced to its raster: two lines of white text on
+// a blank field, about a fifth of it covered, at the size the publish run
+// meets most.
 void BM_DownsampleFromTitleMask(benchmark::State& state) {
     CQELDib source;
     source.Create(296, 113, 0);
     uint32_t seed = 7;
-    for (int y = 20; y < 95; ++y)
-        for (int x = 10; x < 286; ++x) {
-            seed = seed * 1103515245u + 12345u;
-            // Glyph stems and bars cover about a third of the text band,
-            // with softened edges.
-            const int cell = (x / 7 + y / 11) % 3;
-            if (cell == 0)
+    for (int y = 0; y < 113; ++y)
+        for (int x = 4; x < 292; ++x) {
+            const bool text = (y >= 14 && y < 46) || (y >= 66 && y < 102);
+            // Glyph stems and bars, their edges softened.
+            const int cell = (x / 4 + y / 6) % 5;
+            if (!text || cell >= 2)
                 continue;
-            const BYTE value = cell == 1 ? BYTE(255) : BYTE(seed >> 24);
+            seed = seed * 1103515245u + 12345u;
+            const BYTE value = cell == 0 ? BYTE(255) : BYTE(seed >> 24);
             BYTE* pixel = source.PixelAt(x, y);
             pixel[0] = pixel[1] = pixel[2] = value;
         }

@@ -288,17 +288,23 @@ struct AreaPlan {
     // Per source row: -1 inside an output row, else the thousandths that go
     // to the next output row.
     std::vector<int32_t> rowNext;
+    // Per source column, the output column of its first share (the next
+    // one takes the rest of a straddling column); `width` past the end.
+    std::vector<int> outputOf;
     // A straddling row writes the columns up to this one.
     int lastWritten = 0;
 };
 
 // False when a share lies outside 0 .. a whole or a sum could pass 31 bits;
 // those reductions take the general road.
-bool MakeAreaPlan(const std::vector<ColumnRun>& runs, int width, int height, int sourceHeight,
-                  float ratioY, AreaPlan& plan) {
+bool MakeAreaPlan(const std::vector<ColumnRun>& runs, int width, int height, int sourceWidth,
+                  int sourceHeight, float ratioY, AreaPlan& plan) {
     plan.columns.assign(size_t(width), AreaColumn{});
+    plan.outputOf.clear();
     int straddles = 0;
     for (const ColumnRun& run : runs) {
+        plan.outputOf.insert(plan.outputOf.end(), size_t(run.count) + (run.straddle >= 0),
+                             run.column);
         if (run.straddle >= 0)
             ++straddles;
         if (run.column >= width)
@@ -317,6 +323,8 @@ bool MakeAreaPlan(const std::vector<ColumnRun>& runs, int width, int height, int
             plan.columns[size_t(run.column) + 1].leftShare = uint32_t(run.split);
         }
     }
+    if (plan.outputOf.size() != size_t(sourceWidth))
+        return false;
     plan.lastWritten = std::min(straddles, width - 1);
     int64_t columnSources = 0;
     for (const AreaColumn& column : plan.columns)
@@ -382,16 +390,63 @@ template <bool kAdd> void AddRow(uint16_t* columns, const BYTE* row, size_t coun
         columns[i] = uint16_t((kAdd ? columns[i] : 0) + row[i]);
 }
 
-bool IsBlankRow(const BYTE* row, size_t bytes) {
-    uint64_t seen = 0;
-    size_t i = 0;
-    for (; i + 8 <= bytes; i += 8) {
+// The output columns that the non-blank pixels of a row reach, from
+// `first` to `last`; first > last for a blank row. Blank pairs of pixels
+// are skipped a word at a time.
+struct Span {
+    int first;
+    int last;
+    bool Empty() const { return first > last; }
+};
+
+Span OutputSpan(const BYTE* row, int pixels, const std::vector<int>& outputOf, int width) {
+    auto blankPair = [&](int at) {
         uint64_t word;
-        std::memcpy(&word, row + i, sizeof word);
+        std::memcpy(&word, row + size_t(at) * kChannels, sizeof word);
+        return word == 0;
+    };
+    int first = 0;
+    while (first + 2 <= pixels && blankPair(first))
+        first += 2;
+    while (first < pixels && IsBlank(row + size_t(first) * kChannels))
+        ++first;
+    if (first == pixels)
+        return Span{1, 0};
+    int end = pixels;
+    while (end - 2 >= first && blankPair(end - 2))
+        end -= 2;
+    while (end > first && IsBlank(row + size_t(end - 1) * kChannels))
+        --end;
+    return Span{std::min(outputOf[size_t(first)], width - 1),
+                std::min(outputOf[size_t(end - 1)] + 1, width - 1)};
+}
+
+Span Union(Span a, Span b) {
+    if (a.Empty())
+        return b;
+    if (b.Empty())
+        return a;
+    return Span{std::min(a.first, b.first), std::max(a.last, b.last)};
+}
+
+// Whether `count` pixels, or their 16-bit column sums, are all zero.
+[[gnu::always_inline]] inline bool BlankPixels(const BYTE* pixel, int count) {
+    uint32_t seen = 0;
+    for (int i = 0; i < count; ++i, pixel += kChannels) {
+        uint32_t word;
+        std::memcpy(&word, pixel, sizeof word);
         seen |= word;
     }
-    for (; i < bytes; ++i)
-        seen |= row[i];
+    return seen == 0;
+}
+
+[[gnu::always_inline]] inline bool BlankSums(const uint16_t* sums, int count) {
+    uint64_t seen = 0;
+    for (int i = 0; i < count; ++i, sums += kChannels) {
+        uint64_t word;
+        std::memcpy(&word, sums, sizeof word);
+        seen |= word;
+    }
     return seen == 0;
 }
 
@@ -400,13 +455,13 @@ bool IsBlankRow(const BYTE* row, size_t bytes) {
 // lies 0.0005 or more from an integer once 0.0005 is added (its remainder
 // is a whole number of thousandths), so the truncation lands on the integer
 // division's result; the 32-bit multiply it replaces takes several steps.
-[[gnu::always_inline]] inline Lanes ShareOf(Quotients value, double weight) {
+[[gnu::always_inline]] inline Lanes ShareOf(const Quotients& value, double weight) {
     const Quotients product = value * weight + 0.0005;
     return Lanes(__builtin_convertvector(product, SignedLanes));
 }
 
-[[gnu::always_inline]] inline Quotients Values(const BYTE* pixel) {
-    return __builtin_convertvector(SignedLanes(LoadPixel(pixel)), Quotients);
+[[gnu::always_inline]] inline void LoadValues(const BYTE* pixel, Quotients& values) {
+    values = __builtin_convertvector(SignedLanes(LoadPixel(pixel)), Quotients);
 }
 
 void AverageAreas(BYTE* target, int width, int height, const BYTE* source, int sourceWidth,
@@ -417,6 +472,10 @@ void AverageAreas(BYTE* target, int width, int height, const BYTE* source, int s
     std::vector<uint16_t> insideSums(sourceValues, 0);
     std::vector<Lanes> carried(size_t(width), Lanes{});
     int insideRows = 0;
+    // Outside these output columns the carried shares and the inside rows'
+    // sums give nothing.
+    Span carriedSpan{1, 0};
+    Span insideSpan{1, 0};
     int outRow = 0;
     const double divisorValue = double(divisor);
 
@@ -424,6 +483,11 @@ void AverageAreas(BYTE* target, int width, int height, const BYTE* source, int s
     // precision truncates to the exact one.
     auto write = [&](int column, Lanes sum) {
         BYTE* out = target + (size_t(outRow) * size_t(width) + size_t(column)) * kChannels;
+        const Pairs halves = Pairs(sum);
+        if ((halves[0] | halves[1]) == 0) {
+            std::memset(out, 0, kChannels);
+            return;
+        }
         const Quotients quotient =
             __builtin_convertvector(SignedLanes(sum), Quotients) / divisorValue;
         // The low byte of each lane, as the byte cast keeps it; two lanes
@@ -434,23 +498,38 @@ void AverageAreas(BYTE* target, int width, int height, const BYTE* source, int s
         std::memcpy(out, &word, sizeof word);
     };
     // What the inside rows give one output column.
-    auto insideShare = [&](const AreaColumn& column) {
-        Lanes whole{};
+    // What the inside rows give one output column; blank sums, most of a
+    // mask, skip their products.
+    auto insideShare = [&](const AreaColumn& column, Lanes& sum) {
         const uint16_t* sums = insideSums.data() + size_t(column.first) * kChannels;
-        for (int i = 0; i < column.count; ++i, sums += kChannels)
-            whole += LoadSums(sums);
-        Lanes sum = whole * uint32_t(kWhole);
+        if (!BlankSums(sums, column.count)) {
+            Lanes whole{};
+            for (int i = 0; i < column.count; ++i, sums += kChannels)
+                whole += LoadSums(sums);
+            sum += whole * uint32_t(kWhole);
+        }
+        auto add = [&](int at, uint32_t share) {
+            const uint16_t* shared = insideSums.data() + size_t(at) * kChannels;
+            uint64_t bits;
+            std::memcpy(&bits, shared, sizeof bits);
+            if (bits != 0)
+                sum += LoadSums(shared) * share;
+        };
         if (column.own >= 0)
-            sum += LoadSums(insideSums.data() + size_t(column.own) * kChannels) * column.ownShare;
+            add(column.own, column.ownShare);
         if (column.left >= 0)
-            sum += LoadSums(insideSums.data() + size_t(column.left) * kChannels) * column.leftShare;
-        return sum;
+            add(column.left, column.leftShare);
     };
 
     for (int u = 0; u < sourceHeight; ++u) {
         const BYTE* row = source + size_t(u) * sourceValues;
         const int32_t rowNext = plan.rowNext[size_t(u)];
         if (rowNext < 0) {
+            // A blank row adds nothing.
+            const Span span = OutputSpan(row, sourceWidth, plan.outputOf, width);
+            if (span.Empty())
+                continue;
+            insideSpan = Union(insideSpan, span);
             if (insideRows == 0)
                 AddRow<false>(insideSums.data(), row, sourceValues);
             else
@@ -462,24 +541,37 @@ void AverageAreas(BYTE* target, int width, int height, const BYTE* source, int s
         const uint32_t below = uint32_t(rowNext);
         const double currentShare = double(rowCurrent) / double(kWhole);
         const double belowShare = double(below) / double(kWhole);
-        const bool blank = IsBlankRow(row, sourceValues);
-        for (int c = 0; c < width; ++c) {
+        const Span rowSpan = OutputSpan(row, sourceWidth, plan.outputOf, width);
+        const bool blank = rowSpan.Empty();
+        // Columns that nothing reaches are blank: the margins and the gaps
+        // between lines of a drawn mask.
+        const Span live = Union(Union(carriedSpan, insideSpan), rowSpan);
+        BYTE* outRowBits = target + size_t(outRow) * size_t(width) * kChannels;
+        const int firstLive = live.Empty() ? plan.lastWritten + 1 : live.first;
+        std::memset(outRowBits, 0, size_t(std::min(firstLive, plan.lastWritten + 1)) * kChannels);
+        if (!live.Empty() && live.last < plan.lastWritten)
+            std::memset(outRowBits + size_t(live.last + 1) * kChannels, 0,
+                        size_t(plan.lastWritten - live.last) * kChannels);
+        for (int c = live.first; c <= live.last; ++c) {
             const AreaColumn& column = plan.columns[size_t(c)];
             Lanes sum = carried[size_t(c)];
             if (insideRows > 0)
-                sum += insideShare(column);
+                insideShare(column, sum);
             Lanes next{};
             if (!blank) {
-                Lanes whole{};
                 const BYTE* pixel = row + size_t(column.first) * kChannels;
-                for (int i = 0; i < column.count; ++i, pixel += kChannels)
-                    whole += LoadPixel(pixel);
-                sum += whole * rowCurrent;
-                next = whole * below;
+                if (!BlankPixels(pixel, column.count)) {
+                    Lanes whole{};
+                    for (int i = 0; i < column.count; ++i, pixel += kChannels)
+                        whole += LoadPixel(pixel);
+                    sum += whole * rowCurrent;
+                    next = whole * below;
+                }
                 if (column.own >= 0) {
                     const BYTE* shared = row + size_t(column.own) * kChannels;
                     if (!IsBlank(shared)) {
-                        const Quotients value = Values(shared);
+                        Quotients value;
+                        LoadValues(shared, value);
                         sum += ShareOf(value, currentShare * double(column.ownShare));
                         next += ShareOf(value, belowShare * double(column.ownShare));
                     }
@@ -487,7 +579,8 @@ void AverageAreas(BYTE* target, int width, int height, const BYTE* source, int s
                 if (column.left >= 0) {
                     const BYTE* shared = row + size_t(column.left) * kChannels;
                     if (!IsBlank(shared)) {
-                        const Quotients value = Values(shared);
+                        Quotients value;
+                        LoadValues(shared, value);
                         sum += ShareOf(value, currentShare * double(column.leftShare));
                         next += ShareOf(value, belowShare * double(column.leftShare));
                     }
@@ -497,14 +590,16 @@ void AverageAreas(BYTE* target, int width, int height, const BYTE* source, int s
             if (c <= plan.lastWritten)
                 write(c, sum);
         }
+        carriedSpan = rowSpan;
         insideRows = 0;
+        insideSpan = Span{1, 0};
         if (++outRow >= height)
             return;
     }
     for (int c = 0; c < width; ++c) {
         Lanes sum = carried[size_t(c)];
         if (insideRows > 0)
-            sum += insideShare(plan.columns[size_t(c)]);
+            insideShare(plan.columns[size_t(c)], sum);
         write(c, sum);
     }
 }
@@ -549,7 +644,7 @@ void CQELDib::DownsampleFrom(const CQELDib& source) {
     const std::vector<ColumnRun> runs = ColumnRuns(sourceWidth, width, ratioX);
     if (DibFastPathsEnabled()) {
         AreaPlan plan;
-        if (MakeAreaPlan(runs, width, m_height, source.m_height, ratioY, plan)) {
+        if (MakeAreaPlan(runs, width, m_height, sourceWidth, source.m_height, ratioY, plan)) {
             AverageAreas(m_bits, width, m_height, source.m_bits, sourceWidth, source.m_height,
                          divisor, plan);
             return;
