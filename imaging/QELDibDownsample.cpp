@@ -399,7 +399,31 @@ struct Span {
     bool Empty() const { return first > last; }
 };
 
-Span OutputSpan(const BYTE* row, int pixels, const std::vector<int>& outputOf, int width) {
+// Whether the pixels from `first` to before `end` are all grey: blue, green
+// and red equal and the fourth byte 0, as a drawn mask is.
+bool GreyPixels(const BYTE* row, int first, int end) {
+    Lanes mixed{};
+    int i = first;
+    for (; i + 4 <= end; i += 4) {
+        Lanes words;
+        std::memcpy(&words, row + size_t(i) * kChannels, sizeof words);
+        const Lanes blue = words & 0xFFu;
+        mixed |= words ^ (blue | (blue << 8) | (blue << 16));
+    }
+    uint32_t rest = 0;
+    for (; i < end; ++i) {
+        uint32_t word;
+        std::memcpy(&word, row + size_t(i) * kChannels, sizeof word);
+        rest |= word ^ ((word & 0xFFu) * 0x010101u);
+    }
+    const Pairs halves = Pairs(mixed);
+    return (halves[0] | halves[1] | rest) == 0;
+}
+
+// With `grey` set, it is cleared when a non-blank pixel of the row is not
+// grey.
+Span OutputSpan(const BYTE* row, int pixels, const std::vector<int>& outputOf, int width,
+                bool& grey) {
     auto blankPair = [&](int at) {
         uint64_t word;
         std::memcpy(&word, row + size_t(at) * kChannels, sizeof word);
@@ -417,6 +441,8 @@ Span OutputSpan(const BYTE* row, int pixels, const std::vector<int>& outputOf, i
         end -= 2;
     while (end > first && IsBlank(row + size_t(end - 1) * kChannels))
         --end;
+    if (grey && !GreyPixels(row, first, end))
+        grey = false;
     return Span{std::min(outputOf[size_t(first)], width - 1),
                 std::min(outputOf[size_t(end - 1)] + 1, width - 1)};
 }
@@ -471,6 +497,22 @@ void AverageAreas(BYTE* target, int width, int height, const BYTE* source, int s
     // value, and the shares that the last straddling row left for it.
     std::vector<uint16_t> insideSums(sourceValues, 0);
     std::vector<Lanes> carried(size_t(width), Lanes{});
+    // While every pixel met so far is grey, one channel is averaged and
+    // copied to the other two; the fourth stays 0. The first other pixel
+    // moves the carried shares into all channels.
+    bool grey = true;
+    std::vector<uint32_t> carriedGrey(size_t(width), 0);
+    auto spanOf = [&](const BYTE* row) {
+        const bool wasGrey = grey;
+        const Span span = OutputSpan(row, sourceWidth, plan.outputOf, width, grey);
+        if (wasGrey && !grey) {
+            for (size_t c = 0; c < size_t(width); ++c) {
+                const uint32_t value = carriedGrey[c];
+                carried[c] = Lanes{value, value, value, 0};
+            }
+        }
+        return span;
+    };
     int insideRows = 0;
     // Outside these output columns the carried shares and the inside rows'
     // sums give nothing.
@@ -497,7 +539,25 @@ void AverageAreas(BYTE* target, int width, int height, const BYTE* source, int s
         const uint32_t word = uint32_t(pairs[0] & 0xFFFFu) | uint32_t((pairs[1] & 0xFFFFu) << 16);
         std::memcpy(out, &word, sizeof word);
     };
-    // What the inside rows give one output column.
+    auto writeGrey = [&](int column, uint32_t sum) {
+        uint32_t word = 0;
+        if (sum != 0)
+            word = (uint32_t(double(sum) / divisorValue) & 0xFFu) * 0x010101u;
+        std::memcpy(target + (size_t(outRow) * size_t(width) + size_t(column)) * kChannels, &word,
+                    sizeof word);
+    };
+    auto insideGrey = [&](const AreaColumn& column) {
+        const uint16_t* sums = insideSums.data();
+        uint32_t whole = 0;
+        for (int i = 0; i < column.count; ++i)
+            whole += sums[size_t(column.first + i) * kChannels];
+        uint32_t sum = whole * uint32_t(kWhole);
+        if (column.own >= 0)
+            sum += sums[size_t(column.own) * kChannels] * column.ownShare;
+        if (column.left >= 0)
+            sum += sums[size_t(column.left) * kChannels] * column.leftShare;
+        return sum;
+    };
     // What the inside rows give one output column; blank sums, most of a
     // mask, skip their products.
     auto insideShare = [&](const AreaColumn& column, Lanes& sum) {
@@ -526,7 +586,7 @@ void AverageAreas(BYTE* target, int width, int height, const BYTE* source, int s
         const int32_t rowNext = plan.rowNext[size_t(u)];
         if (rowNext < 0) {
             // A blank row adds nothing.
-            const Span span = OutputSpan(row, sourceWidth, plan.outputOf, width);
+            const Span span = spanOf(row);
             if (span.Empty())
                 continue;
             insideSpan = Union(insideSpan, span);
@@ -541,7 +601,7 @@ void AverageAreas(BYTE* target, int width, int height, const BYTE* source, int s
         const uint32_t below = uint32_t(rowNext);
         const double currentShare = double(rowCurrent) / double(kWhole);
         const double belowShare = double(below) / double(kWhole);
-        const Span rowSpan = OutputSpan(row, sourceWidth, plan.outputOf, width);
+        const Span rowSpan = spanOf(row);
         const bool blank = rowSpan.Empty();
         // Columns that nothing reaches are blank: the margins and the gaps
         // between lines of a drawn mask.
@@ -552,7 +612,35 @@ void AverageAreas(BYTE* target, int width, int height, const BYTE* source, int s
         if (!live.Empty() && live.last < plan.lastWritten)
             std::memset(outRowBits + size_t(live.last + 1) * kChannels, 0,
                         size_t(plan.lastWritten - live.last) * kChannels);
-        for (int c = live.first; c <= live.last; ++c) {
+        for (int c = live.first; grey && c <= live.last; ++c) {
+            const AreaColumn& column = plan.columns[size_t(c)];
+            uint32_t sum = carriedGrey[size_t(c)];
+            if (insideRows > 0)
+                sum += insideGrey(column);
+            uint32_t next = 0;
+            if (!blank) {
+                uint32_t whole = 0;
+                for (int i = 0; i < column.count; ++i)
+                    whole += row[size_t(column.first + i) * kChannels];
+                sum += whole * rowCurrent;
+                next = whole * below;
+                auto share = [&](int at, uint32_t columnShare) {
+                    const uint32_t value = row[size_t(at) * kChannels];
+                    if (value == 0)
+                        return;
+                    sum += value * (rowCurrent * columnShare) / uint32_t(kWhole);
+                    next += value * (below * columnShare) / uint32_t(kWhole);
+                };
+                if (column.own >= 0)
+                    share(column.own, column.ownShare);
+                if (column.left >= 0)
+                    share(column.left, column.leftShare);
+            }
+            carriedGrey[size_t(c)] = next;
+            if (c <= plan.lastWritten)
+                writeGrey(c, sum);
+        }
+        for (int c = live.first; !grey && c <= live.last; ++c) {
             const AreaColumn& column = plan.columns[size_t(c)];
             Lanes sum = carried[size_t(c)];
             if (insideRows > 0)
@@ -596,7 +684,10 @@ void AverageAreas(BYTE* target, int width, int height, const BYTE* source, int s
         if (++outRow >= height)
             return;
     }
-    for (int c = 0; c < width; ++c) {
+    for (int c = 0; grey && c < width; ++c)
+        writeGrey(c, carriedGrey[size_t(c)] +
+                         (insideRows > 0 ? insideGrey(plan.columns[size_t(c)]) : 0u));
+    for (int c = 0; !grey && c < width; ++c) {
         Lanes sum = carried[size_t(c)];
         if (insideRows > 0)
             insideShare(plan.columns[size_t(c)], sum);

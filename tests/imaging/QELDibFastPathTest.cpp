@@ -33,6 +33,19 @@ void FillNoise(CQELDib& dib, uint32_t seed, const std::vector<BYTE>& levels = {}
     }
 }
 
+// Grey noise with blank stretches: blue, green and red equal, the fourth
+// byte 0.
+void FillGrey(CQELDib& dib, uint32_t seed) {
+    for (int y = 0; y < dib.GetHeight(); ++y)
+        for (int x = 0; x < dib.GetWidth(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const BYTE value = (x / 5 + y / 3) % 3 == 0 ? BYTE(0) : BYTE(seed >> 16);
+            BYTE* pixel = dib.PixelAt(x, y);
+            pixel[0] = pixel[1] = pixel[2] = value;
+            pixel[3] = 0;
+        }
+}
+
 std::vector<BYTE> BytesOf(const CQELDib& dib) {
     const BYTE* bytes = dib.GetBits();
     return std::vector<BYTE>(bytes, bytes + size_t(dib.GetWidth()) * size_t(dib.GetHeight()) * 4);
@@ -265,6 +278,22 @@ TEST_F(DibFastPath, AreaAveragingMatchesTheGeneralRoad) {
         {"every byte full",
          [](CQELDib& dib) {
              FillBytes(dib, {255, 255, 255, 255});
+         }},
+        // Grey pixels (blue, green and red equal, fourth byte 0) as drawn
+        // masks have them, alone and with one coloured pixel late in the
+        // picture, after which every channel is averaged on its own.
+        {"grey noise", [](CQELDib& dib) { FillGrey(dib, 17); }},
+        {"grey then colour",
+         [](CQELDib& dib) {
+             FillGrey(dib, 29);
+             const int x = dib.GetWidth() / 2;
+             const int y = dib.GetHeight() * 3 / 4;
+             dib.PixelAt(x, y)[1] = BYTE(dib.PixelAt(x, y)[0] ^ 0x41);
+         }},
+        {"grey then transparency",
+         [](CQELDib& dib) {
+             FillGrey(dib, 31);
+             dib.PixelAt(dib.GetWidth() - 1, dib.GetHeight() - 1)[3] = 9;
          }},
         {"sparse strokes",
          [](CQELDib& dib) {
