@@ -13,6 +13,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The box filter packs a pixel's four channel sums into one word.
 static_assert(std::endian::native == std::endian::little);
 
@@ -32,10 +36,17 @@ constexpr int64_t kMaxScaledSamples = 256;
 using Bytes8 = uint8_t __attribute__((vector_size(8)));
 using Sums8 = uint16_t __attribute__((vector_size(16)));
 
+// The generic conversion compiles to a shuffle of two loads; one load and
+// one unpacking step do it where SSE2 is at hand.
 [[gnu::always_inline]] inline Sums8 Widen(const BYTE* bytes) {
+#if defined(__SSE2__)
+    const __m128i narrow = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+    return Sums8(_mm_unpacklo_epi8(narrow, _mm_setzero_si128()));
+#else
     Bytes8 narrow;
     std::memcpy(&narrow, bytes, sizeof narrow);
     return __builtin_convertvector(narrow, Sums8);
+#endif
 }
 
 // columns[i] (+)= lower[i] + upper[i] along one row, eight values at a time.
@@ -156,6 +167,58 @@ void BoxFilterScaled(BYTE* target, int width, int height, const BYTE* source, in
         }
     }
 }
+
+#if defined(__SSE2__)
+// Blocks of two by two, the renderer's usual factor: the block's two rows
+// and the row one further are r0 + 2 r1 + r2, and two output pixels are
+// made from 16 bytes of each row without the column sums in memory. Eight
+// samples scale by 32: the product of a sum of at most 2040 fits 16 bits.
+void BoxFilterTwoByTwo(BYTE* target, int width, int height, const BYTE* source, int sourceHeight) {
+    const size_t sourceValues = size_t(width) * 2 * kChannels;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i scale = _mm_set1_epi16(256 / 8);
+    for (int outRow = 0; outRow < height; ++outRow) {
+        const BYTE* first = source + size_t(2 * outRow) * sourceValues;
+        const BYTE* second = first + sourceValues;
+        const BYTE* third =
+            source + size_t(std::min(2 * outRow + 2, sourceHeight - 1)) * sourceValues;
+        BYTE* out = target + size_t(outRow) * size_t(width) * kChannels;
+        // Four source pixels of the three rows, as 16-bit sums: pixels 0
+        // and 1 in `low`, 2 and 3 in `high`.
+        auto sums = [&](size_t at, __m128i& low, __m128i& high) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + at));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + at));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(third + at));
+            low =
+                _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(c, zero)),
+                              _mm_slli_epi16(_mm_unpacklo_epi8(b, zero), 1));
+            high =
+                _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(c, zero)),
+                              _mm_slli_epi16(_mm_unpackhi_epi8(b, zero), 1));
+        };
+        int x = 0;
+        for (; x + 2 <= width; x += 2) {
+            __m128i low;
+            __m128i high;
+            sums(size_t(x) * 2 * kChannels, low, high);
+            // Each pixel pair's halves added, the two blocks side by side.
+            low = _mm_add_epi16(low, _mm_shuffle_epi32(low, 0x4E));
+            high = _mm_add_epi16(high, _mm_shuffle_epi32(high, 0x4E));
+            const __m128i blocks = _mm_unpacklo_epi64(low, high);
+            const __m128i scaled = _mm_srli_epi16(_mm_mullo_epi16(blocks, scale), 8);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + size_t(x) * kChannels),
+                             _mm_packus_epi16(scaled, zero));
+        }
+        for (; x < width; ++x)
+            for (int k = 0; k < kChannels; ++k) {
+                const size_t at = size_t(x) * 2 * kChannels + size_t(k);
+                const int sum = first[at] + first[at + kChannels] + third[at] +
+                                third[at + kChannels] + 2 * (second[at] + second[at + kChannels]);
+                out[size_t(x) * kChannels + size_t(k)] = BYTE((sum * (256 / 8)) >> 8);
+            }
+    }
+}
+#endif
 
 // Larger blocks would scale by 0; they are divided by their sample count
 // instead, in 64-bit sums.
@@ -362,10 +425,18 @@ bool MakeAreaPlan(const std::vector<ColumnRun>& runs, int width, int height, int
 // Widened through eight bytes and eight 16-bit values, which compile to two
 // unpacking steps where four bytes straight to 32 bits go lane by lane.
 [[gnu::always_inline]] inline Lanes LoadPixel(const BYTE* pixel) {
+#if defined(__SSE2__)
+    uint32_t word;
+    std::memcpy(&word, pixel, sizeof word);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i narrow = _mm_cvtsi32_si128(int(word));
+    return Lanes(_mm_unpacklo_epi16(_mm_unpacklo_epi8(narrow, zero), zero));
+#else
     Bytes8 bytes{};
     std::memcpy(&bytes, pixel, kChannels);
     const Sums8 wide = __builtin_convertvector(bytes, Sums8);
     return __builtin_convertvector(__builtin_shufflevector(wide, wide, 0, 1, 2, 3), Lanes);
+#endif
 }
 
 [[gnu::always_inline]] inline Lanes LoadSums(const uint16_t* sums) {
@@ -707,6 +778,12 @@ void CQELDib::DownsampleByFactor(const CQELDib& source) {
     if (int64_t(source.m_width) != int64_t(m_width) * factorX ||
         int64_t(source.m_height) != int64_t(m_height) * factorY)
         return;
+#if defined(__SSE2__)
+    if (factorX == 2 && factorY == 2 && DibFastPathsEnabled()) {
+        BoxFilterTwoByTwo(m_bits, m_width, m_height, source.m_bits, source.m_height);
+        return;
+    }
+#endif
     if (2 * int64_t(factorX) * factorY <= kMaxScaledSamples)
         BoxFilterScaled(m_bits, m_width, m_height, source.m_bits, source.m_height, factorX,
                         factorY);

@@ -188,6 +188,7 @@ struct BoxCase {
     int height;
     int factorX;
     int factorY;
+    bool full = false;
 };
 
 // The box filter sums source rows in blocks of 16 bytes and the rest one by
@@ -195,7 +196,11 @@ struct BoxCase {
 // (sum of the block and the block one row further) x trunc(256 / samples)
 // >> 8 on every byte.
 TEST_F(DibFastPath, BoxFilterFollowsItsRuleInTheBulkAndTheRest) {
-    const std::vector<BoxCase> cases = {{7, 5, 2, 2}, {5, 3, 3, 3}, {9, 4, 2, 1}, {3, 6, 1, 4}};
+    // Two by two, the renderer's factor, also on one pixel, on an even
+    // width and with every byte 255, the largest sums.
+    const std::vector<BoxCase> cases = {{7, 5, 2, 2},       {5, 3, 3, 3},      {9, 4, 2, 1},
+                                        {3, 6, 1, 4},       {1, 1, 2, 2},      {16, 3, 2, 2},
+                                        {6, 4, 2, 2, true}, {5, 2, 3, 2, true}};
     for (const BoxCase& box : cases) {
         SCOPED_TRACE(testing::Message() << box.width << " x " << box.height << " by " << box.factorX
                                         << ", " << box.factorY);
@@ -203,7 +208,10 @@ TEST_F(DibFastPath, BoxFilterFollowsItsRuleInTheBulkAndTheRest) {
         const int sourceHeight = box.height * box.factorY;
         CQELDib source;
         ASSERT_TRUE(source.CreateBlank(sourceWidth, sourceHeight));
-        FillNoise(source, 9);
+        if (box.full)
+            FillBytes(source, {255, 255, 255, 255});
+        else
+            FillNoise(source, 9);
         CQELDib target;
         ASSERT_TRUE(target.CreateBlank(box.width, box.height));
         target.DownsampleByFactor(source);
