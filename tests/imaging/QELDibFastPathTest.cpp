@@ -236,6 +236,35 @@ TEST_F(DibFastPath, BoxFilterFollowsItsRuleInTheBulkAndTheRest) {
     }
 }
 
+// Every transparency byte of the mask, in blocks of four and a last odd
+// pixel, against the rule: 0 takes the fill's pixel, any other t the fill's
+// colour with 255 - ((255 - t) (255 - opacity) >> 8).
+TEST_F(DibFastPath, CopyWhereOpaqueFollowsItsRuleInTheBulkAndTheRest) {
+    constexpr int kWidth = 257;
+    for (int opacity : {0, 1, 64, 255, 0x1FF}) {
+        SCOPED_TRACE(testing::Message() << "opacity " << opacity);
+        CQELDib mask;
+        CQELDib fill;
+        ASSERT_TRUE(mask.CreateBlank(kWidth, 1));
+        ASSERT_TRUE(fill.CreateBlank(kWidth, 1));
+        FillNoise(mask, 13);
+        FillNoise(fill, 19);
+        auto* words = reinterpret_cast<uint32_t*>(mask.GetBits());
+        for (int i = 0; i < kWidth; ++i)
+            words[i] = (words[i] & 0x00FFFFFFu) | uint32_t(i % 256) << 24;
+        const auto* fillWords = reinterpret_cast<const uint32_t*>(fill.GetBits());
+        mask.CopyWhereOpaque(fill, opacity);
+        const uint32_t fillOpacity = 255 - uint32_t(opacity & 0xFF);
+        for (int i = 0; i < kWidth; ++i) {
+            const uint32_t t = uint32_t(i % 256);
+            const uint32_t expected = t == 0 ? fillWords[i]
+                                             : (fillWords[i] & 0x00FFFFFFu) |
+                                                   (255 - (((255 - t) * fillOpacity) >> 8)) << 24;
+            ASSERT_EQ(words[i], expected) << "pixel " << i;
+        }
+    }
+}
+
 struct AreaCase {
     const char* name;
     int sourceWidth;
