@@ -11,6 +11,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kChannels = CQELDib::kBytesPerPixel;
@@ -380,15 +384,29 @@ void WalkBilinear(CQELDib& destination, const CQELDib& source, bool fullMapping,
 using Bytes8 = uint8_t __attribute__((vector_size(8)));
 using Lanes8 = uint16_t __attribute__((vector_size(16)));
 
+// The generic conversions compile to shuffles of two loads and to byte by
+// byte stores; where SSE2 is at hand one unpacking or packing step does
+// each (the mask keeps the low bytes, as the conversion does, before the
+// saturating pack).
 [[gnu::always_inline]] inline Lanes8 Widen(const BYTE* bytes) {
+#if defined(__SSE2__)
+    const __m128i narrow = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+    return Lanes8(_mm_unpacklo_epi8(narrow, _mm_setzero_si128()));
+#else
     Bytes8 narrow;
     std::memcpy(&narrow, bytes, sizeof narrow);
     return __builtin_convertvector(narrow, Lanes8);
+#endif
 }
 
 [[gnu::always_inline]] inline void Narrow(BYTE* bytes, Lanes8 lanes) {
+#if defined(__SSE2__)
+    const __m128i low = _mm_and_si128(__m128i(lanes), _mm_set1_epi16(0xFF));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes), _mm_packus_epi16(low, low));
+#else
     const Bytes8 narrow = __builtin_convertvector(lanes, Bytes8);
     std::memcpy(bytes, &narrow, sizeof narrow);
+#endif
 }
 
 constexpr Lanes8 kTransparencyLanes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
