@@ -500,7 +500,14 @@ Span OutputSpan(const BYTE* row, int pixels, const std::vector<int>& outputOf, i
         std::memcpy(&word, row + size_t(at) * kChannels, sizeof word);
         return word == 0;
     };
+    auto blankFour = [&](int at) {
+        uint64_t words[2];
+        std::memcpy(words, row + size_t(at) * kChannels, sizeof words);
+        return (words[0] | words[1]) == 0;
+    };
     int first = 0;
+    while (first + 4 <= pixels && blankFour(first))
+        first += 4;
     while (first + 2 <= pixels && blankPair(first))
         first += 2;
     while (first < pixels && IsBlank(row + size_t(first) * kChannels))
@@ -508,6 +515,8 @@ Span OutputSpan(const BYTE* row, int pixels, const std::vector<int>& outputOf, i
     if (first == pixels)
         return Span{1, 0};
     int end = pixels;
+    while (end - 4 >= first && blankFour(end - 4))
+        end -= 4;
     while (end - 2 >= first && blankPair(end - 2))
         end -= 2;
     while (end > first && IsBlank(row + size_t(end - 1) * kChannels))
