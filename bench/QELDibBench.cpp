@@ -58,6 +58,35 @@ void BM_DownsampleFrom(benchmark::State& state) {
 }
 BENCHMARK(BM_DownsampleFrom)->Unit(benchmark::kMillisecond);
 
+// A fitted title's mask reduced to its raster: two lines of white text on
+// a blank field, about a fifth of it covered, at the size the publish run
+// meets most.
+void BM_DownsampleFromTitleMask(benchmark::State& state) {
+    CQELDib source;
+    source.Create(296, 113, 0);
+    uint32_t seed = 7;
+    for (int y = 0; y < 113; ++y)
+        for (int x = 4; x < 292; ++x) {
+            const bool text = (y >= 14 && y < 46) || (y >= 66 && y < 102);
+            // Glyph stems and bars, their edges softened.
+            const int cell = (x / 4 + y / 6) % 5;
+            if (!text || cell >= 2)
+                continue;
+            seed = seed * 1103515245u + 12345u;
+            const BYTE value = cell == 0 ? BYTE(255) : BYTE(seed >> 24);
+            BYTE* pixel = source.PixelAt(x, y);
+            pixel[0] = pixel[1] = pixel[2] = value;
+        }
+    CQELDib target;
+    target.CreateBlank(109, 79);
+    for (auto _ : state) {
+        target.DownsampleFrom(source);
+        benchmark::DoNotOptimize(target.GetBits());
+    }
+    state.SetItemsProcessed(state.iterations() * 296 * 113);
+}
+BENCHMARK(BM_DownsampleFromTitleMask)->Unit(benchmark::kMicrosecond);
+
 void BM_CopyWhereOpaque(benchmark::State& state) {
     CQELDib mask;
     mask.CreateBlank(1000, 1000);

@@ -54,6 +54,27 @@ BENCHMARK(BM_TransformedBlend<&CQELDib::BlendMappedSmooth>)
     ->Name("BM_TransformedBlend/Bilinear")
     ->Unit(benchmark::kMillisecond);
 
+// An object drawn at its own scale placed unrotated at a whole offset, as
+// the publish run places most objects: every pixel a whole source pixel.
+void BM_PlacedCopySmooth(benchmark::State& state) {
+    CQELDib source;
+    source.CreateBlank(300, 200);
+    FillPattern(source.GetBits(), size_t(300) * 200 * CQELDib::kBytesPerPixel);
+    source.SetOrigin(40, 30);
+    CQELDib backdrop;
+    backdrop.CreateBlank(300, 200);
+    backdrop.SetOrigin(40, 30);
+    CQELMain::SetViewState(RECT{0, 0, 1000, 1000}, 1, 1, 0, 0);
+    CQELMain::PushIdentity();
+    for (auto _ : state) {
+        backdrop.CopyMappedSmooth(source);
+        benchmark::DoNotOptimize(backdrop.GetBits());
+    }
+    CQELMain::PopTransform();
+    state.SetItemsProcessed(state.iterations() * 300 * 200);
+}
+BENCHMARK(BM_PlacedCopySmooth)->Unit(benchmark::kMicrosecond);
+
 // A 2000 x 2000 picture fitted into a 500 x 500 raster with smoothing on:
 // a 24-bit picture goes through the platform's halftone stretch, one with an
 // alpha channel through the own resampler.

@@ -2,13 +2,20 @@
 // factors that reduces supersampled drawings, area averaging at any ratio,
 // and nearest-pixel sampling.
 #include "imaging/QELDib.h"
+#include "imaging/QELDibFastPaths.h"
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // The box filter packs a pixel's four channel sums into one word.
 static_assert(std::endian::native == std::endian::little);
@@ -29,10 +36,17 @@ constexpr int64_t kMaxScaledSamples = 256;
 using Bytes8 = uint8_t __attribute__((vector_size(8)));
 using Sums8 = uint16_t __attribute__((vector_size(16)));
 
+// The generic conversion compiles to a shuffle of two loads; one load and
+// one unpacking step do it where SSE2 is at hand.
 [[gnu::always_inline]] inline Sums8 Widen(const BYTE* bytes) {
+#if defined(__SSE2__)
+    const __m128i narrow = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+    return Sums8(_mm_unpacklo_epi8(narrow, _mm_setzero_si128()));
+#else
     Bytes8 narrow;
     std::memcpy(&narrow, bytes, sizeof narrow);
     return __builtin_convertvector(narrow, Sums8);
+#endif
 }
 
 // columns[i] (+)= lower[i] + upper[i] along one row, eight values at a time.
@@ -154,6 +168,58 @@ void BoxFilterScaled(BYTE* target, int width, int height, const BYTE* source, in
     }
 }
 
+#if defined(__SSE2__)
+// Blocks of two by two, the renderer's usual factor: the block's two rows
+// and the row one further are r0 + 2 r1 + r2, and two output pixels are
+// made from 16 bytes of each row without the column sums in memory. Eight
+// samples scale by 32: the product of a sum of at most 2040 fits 16 bits.
+void BoxFilterTwoByTwo(BYTE* target, int width, int height, const BYTE* source, int sourceHeight) {
+    const size_t sourceValues = size_t(width) * 2 * kChannels;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i scale = _mm_set1_epi16(256 / 8);
+    for (int outRow = 0; outRow < height; ++outRow) {
+        const BYTE* first = source + size_t(2 * outRow) * sourceValues;
+        const BYTE* second = first + sourceValues;
+        const BYTE* third =
+            source + size_t(std::min(2 * outRow + 2, sourceHeight - 1)) * sourceValues;
+        BYTE* out = target + size_t(outRow) * size_t(width) * kChannels;
+        // Four source pixels of the three rows, as 16-bit sums: pixels 0
+        // and 1 in `low`, 2 and 3 in `high`.
+        auto sums = [&](size_t at, __m128i& low, __m128i& high) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + at));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + at));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(third + at));
+            low =
+                _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(c, zero)),
+                              _mm_slli_epi16(_mm_unpacklo_epi8(b, zero), 1));
+            high =
+                _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(c, zero)),
+                              _mm_slli_epi16(_mm_unpackhi_epi8(b, zero), 1));
+        };
+        int x = 0;
+        for (; x + 2 <= width; x += 2) {
+            __m128i low;
+            __m128i high;
+            sums(size_t(x) * 2 * kChannels, low, high);
+            // Each pixel pair's halves added, the two blocks side by side.
+            low = _mm_add_epi16(low, _mm_shuffle_epi32(low, 0x4E));
+            high = _mm_add_epi16(high, _mm_shuffle_epi32(high, 0x4E));
+            const __m128i blocks = _mm_unpacklo_epi64(low, high);
+            const __m128i scaled = _mm_srli_epi16(_mm_mullo_epi16(blocks, scale), 8);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + size_t(x) * kChannels),
+                             _mm_packus_epi16(scaled, zero));
+        }
+        for (; x < width; ++x)
+            for (int k = 0; k < kChannels; ++k) {
+                const size_t at = size_t(x) * 2 * kChannels + size_t(k);
+                const int sum = first[at] + first[at + kChannels] + third[at] +
+                                third[at + kChannels] + 2 * (second[at] + second[at + kChannels]);
+                out[size_t(x) * kChannels + size_t(k)] = BYTE((sum * (256 / 8)) >> 8);
+            }
+    }
+}
+#endif
+
 // Larger blocks would scale by 0; they are divided by their sample count
 // instead, in 64-bit sums.
 void BoxFilterDivided(BYTE* target, int width, int height, const BYTE* source, int sourceHeight,
@@ -250,6 +316,465 @@ std::vector<ColumnRun> ColumnRuns(int sourceWidth, int width, float ratioX) {
     return word == 0;
 }
 
+// ---- Area averaging with every share between 0 and a whole -----------------
+// Then every term is a product of a byte and weights of at most a whole, and
+// the sums fit 32 bits: the terms are added in vectors of the four channels.
+// Rows wholly inside an output row only ever add value x column weight, so
+// they are first summed per source column and weighted once per output row;
+// the straddling rows keep their four truncated shares per straddling pixel.
+
+using Lanes = uint32_t __attribute__((vector_size(16)));
+using SignedLanes = int32_t __attribute__((vector_size(16)));
+using Quotients = double __attribute__((vector_size(32)));
+using Pairs = uint64_t __attribute__((vector_size(16)));
+using Sums4 = uint16_t __attribute__((vector_size(8)));
+
+// The most rows wholly inside one output row whose column sums fit 16 bits.
+constexpr int kMaxInsideRows = 257;
+// One term is at most a byte times a whole.
+constexpr int64_t kMaxTerm = 255 * kWhole;
+
+// The shares of one output column: whole source columns, the straddling
+// column it shares with the next output column and the one it shares with
+// the previous output column.
+struct AreaColumn {
+    int first = 0;
+    int count = 0;
+    int own = -1;
+    uint32_t ownShare = 0;
+    int left = -1;
+    uint32_t leftShare = 0;
+};
+
+struct AreaPlan {
+    std::vector<AreaColumn> columns;
+    // Per source row: -1 inside an output row, else the thousandths that go
+    // to the next output row.
+    std::vector<int32_t> rowNext;
+    // Per source column, the output column of its first share (the next
+    // one takes the rest of a straddling column); `width` past the end.
+    std::vector<int> outputOf;
+    // A straddling row writes the columns up to this one.
+    int lastWritten = 0;
+};
+
+// False when a share lies outside 0 .. a whole or a sum could pass 31 bits;
+// those reductions take the general road.
+bool MakeAreaPlan(const std::vector<ColumnRun>& runs, int width, int height, int sourceWidth,
+                  int sourceHeight, float ratioY, AreaPlan& plan) {
+    plan.columns.assign(size_t(width), AreaColumn{});
+    plan.outputOf.clear();
+    int straddles = 0;
+    for (const ColumnRun& run : runs) {
+        plan.outputOf.insert(plan.outputOf.end(), size_t(run.count) + (run.straddle >= 0),
+                             run.column);
+        if (run.straddle >= 0)
+            ++straddles;
+        if (run.column >= width)
+            continue;
+        AreaColumn& column = plan.columns[size_t(run.column)];
+        column.first = run.first;
+        column.count = run.count;
+        if (run.straddle < 0)
+            continue;
+        if (run.split < 0 || run.split > kWhole)
+            return false;
+        column.own = run.straddle;
+        column.ownShare = uint32_t(kWhole - run.split);
+        if (run.column + 1 < width) {
+            plan.columns[size_t(run.column) + 1].left = run.straddle;
+            plan.columns[size_t(run.column) + 1].leftShare = uint32_t(run.split);
+        }
+    }
+    if (plan.outputOf.size() != size_t(sourceWidth))
+        return false;
+    plan.lastWritten = std::min(straddles, width - 1);
+    int64_t columnSources = 0;
+    for (const AreaColumn& column : plan.columns)
+        columnSources = std::max<int64_t>(columnSources, int64_t(column.count) + (column.own >= 0) +
+                                                             (column.left >= 0));
+
+    // The same boundaries, in the same single precision, as the general road.
+    plan.rowNext.assign(size_t(sourceHeight), -1);
+    float rowBoundary = ratioY - 1.0f;
+    int inside = 0;
+    int64_t rowSources = 0;
+    bool straddledBefore = false;
+    int outRow = 0;
+    for (int u = 0; u < sourceHeight && outRow < height; ++u) {
+        if (double(u) < double(rowBoundary)) {
+            ++inside;
+            continue;
+        }
+        const int64_t rowNext = int64_t((double(u) - double(rowBoundary)) * 1000.0);
+        if (rowNext < 0 || rowNext > kWhole || inside > kMaxInsideRows)
+            return false;
+        plan.rowNext[size_t(u)] = int32_t(rowNext);
+        rowSources = std::max<int64_t>(rowSources, inside + 1 + straddledBefore);
+        straddledBefore = true;
+        inside = 0;
+        rowBoundary += ratioY;
+        ++outRow;
+    }
+    if (inside > kMaxInsideRows)
+        return false;
+    rowSources = std::max<int64_t>(rowSources, inside + straddledBefore);
+    return columnSources * rowSources * kMaxTerm <= INT32_MAX;
+}
+
+// Widened through eight bytes and eight 16-bit values, which compile to two
+// unpacking steps where four bytes straight to 32 bits go lane by lane.
+[[gnu::always_inline]] inline Lanes LoadPixel(const BYTE* pixel) {
+#if defined(__SSE2__)
+    uint32_t word;
+    std::memcpy(&word, pixel, sizeof word);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i narrow = _mm_cvtsi32_si128(int(word));
+    return Lanes(_mm_unpacklo_epi16(_mm_unpacklo_epi8(narrow, zero), zero));
+#else
+    Bytes8 bytes{};
+    std::memcpy(&bytes, pixel, kChannels);
+    const Sums8 wide = __builtin_convertvector(bytes, Sums8);
+    return __builtin_convertvector(__builtin_shufflevector(wide, wide, 0, 1, 2, 3), Lanes);
+#endif
+}
+
+[[gnu::always_inline]] inline Lanes LoadSums(const uint16_t* sums) {
+    Sums4 lanes;
+    std::memcpy(&lanes, sums, sizeof lanes);
+    return __builtin_convertvector(lanes, Lanes);
+}
+
+// columns[i] (+)= row[i], eight values at a time.
+template <bool kAdd> void AddRow(uint16_t* columns, const BYTE* row, size_t count) {
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        Sums8 sum = Widen(row + i);
+        if constexpr (kAdd) {
+            Sums8 before;
+            std::memcpy(&before, columns + i, sizeof before);
+            sum += before;
+        }
+        std::memcpy(columns + i, &sum, sizeof sum);
+    }
+    for (; i < count; ++i)
+        columns[i] = uint16_t((kAdd ? columns[i] : 0) + row[i]);
+}
+
+// The output columns that the non-blank pixels of a row reach, from
+// `first` to `last`; first > last for a blank row. Blank pairs of pixels
+// are skipped a word at a time.
+struct Span {
+    int first;
+    int last;
+    bool Empty() const { return first > last; }
+};
+
+// Whether the pixels from `first` to before `end` are all grey: blue, green
+// and red equal and the fourth byte 0, as a drawn mask is.
+bool GreyPixels(const BYTE* row, int first, int end) {
+    Lanes mixed{};
+    int i = first;
+    for (; i + 4 <= end; i += 4) {
+        Lanes words;
+        std::memcpy(&words, row + size_t(i) * kChannels, sizeof words);
+        const Lanes blue = words & 0xFFu;
+        mixed |= words ^ (blue | (blue << 8) | (blue << 16));
+    }
+    uint32_t rest = 0;
+    for (; i < end; ++i) {
+        uint32_t word;
+        std::memcpy(&word, row + size_t(i) * kChannels, sizeof word);
+        rest |= word ^ ((word & 0xFFu) * 0x010101u);
+    }
+    const Pairs halves = Pairs(mixed);
+    return (halves[0] | halves[1] | rest) == 0;
+}
+
+// With `grey` set, it is cleared when a non-blank pixel of the row is not
+// grey.
+Span OutputSpan(const BYTE* row, int pixels, const std::vector<int>& outputOf, int width,
+                bool& grey) {
+    auto blankPair = [&](int at) {
+        uint64_t word;
+        std::memcpy(&word, row + size_t(at) * kChannels, sizeof word);
+        return word == 0;
+    };
+    auto blankFour = [&](int at) {
+        uint64_t words[2];
+        std::memcpy(words, row + size_t(at) * kChannels, sizeof words);
+        return (words[0] | words[1]) == 0;
+    };
+    int first = 0;
+    while (first + 4 <= pixels && blankFour(first))
+        first += 4;
+    while (first + 2 <= pixels && blankPair(first))
+        first += 2;
+    while (first < pixels && IsBlank(row + size_t(first) * kChannels))
+        ++first;
+    if (first == pixels)
+        return Span{1, 0};
+    int end = pixels;
+    while (end - 4 >= first && blankFour(end - 4))
+        end -= 4;
+    while (end - 2 >= first && blankPair(end - 2))
+        end -= 2;
+    while (end > first && IsBlank(row + size_t(end - 1) * kChannels))
+        --end;
+    if (grey && !GreyPixels(row, first, end))
+        grey = false;
+    return Span{std::min(outputOf[size_t(first)], width - 1),
+                std::min(outputOf[size_t(end - 1)] + 1, width - 1)};
+}
+
+Span Union(Span a, Span b) {
+    if (a.Empty())
+        return b;
+    if (b.Empty())
+        return a;
+    return Span{std::min(a.first, b.first), std::max(a.last, b.last)};
+}
+
+// Whether `count` pixels, or their 16-bit column sums, are all zero.
+[[gnu::always_inline]] inline bool BlankPixels(const BYTE* pixel, int count) {
+    uint32_t seen = 0;
+    for (int i = 0; i < count; ++i, pixel += kChannels) {
+        uint32_t word;
+        std::memcpy(&word, pixel, sizeof word);
+        seen |= word;
+    }
+    return seen == 0;
+}
+
+[[gnu::always_inline]] inline bool BlankSums(const uint16_t* sums, int count) {
+    uint64_t seen = 0;
+    for (int i = 0; i < count; ++i, sums += kChannels) {
+        uint64_t word;
+        std::memcpy(&word, sums, sizeof word);
+        seen |= word;
+    }
+    return seen == 0;
+}
+
+// A byte times weights in millionths, truncated to thousandths. In double
+// precision the product's error stays below 1e-9 while the exact quotient
+// lies 0.0005 or more from an integer once 0.0005 is added (its remainder
+// is a whole number of thousandths), so the truncation lands on the integer
+// division's result; the 32-bit multiply it replaces takes several steps.
+[[gnu::always_inline]] inline Lanes ShareOf(const Quotients& value, double weight) {
+    const Quotients product = value * weight + 0.0005;
+    return Lanes(__builtin_convertvector(product, SignedLanes));
+}
+
+[[gnu::always_inline]] inline void LoadValues(const BYTE* pixel, Quotients& values) {
+    values = __builtin_convertvector(SignedLanes(LoadPixel(pixel)), Quotients);
+}
+
+void AverageAreas(BYTE* target, int width, int height, const BYTE* source, int sourceWidth,
+                  int sourceHeight, int64_t divisor, const AreaPlan& plan) {
+    const size_t sourceValues = size_t(sourceWidth) * kChannels;
+    // Sums of the rows wholly inside the current output row, per source
+    // value, and the shares that the last straddling row left for it.
+    std::vector<uint16_t> insideSums(sourceValues, 0);
+    std::vector<Lanes> carried(size_t(width), Lanes{});
+    // While every pixel met so far is grey, one channel is averaged and
+    // copied to the other two; the fourth stays 0. The first other pixel
+    // moves the carried shares into all channels.
+    bool grey = true;
+    std::vector<uint32_t> carriedGrey(size_t(width), 0);
+    auto spanOf = [&](const BYTE* row) {
+        const bool wasGrey = grey;
+        const Span span = OutputSpan(row, sourceWidth, plan.outputOf, width, grey);
+        if (wasGrey && !grey) {
+            for (size_t c = 0; c < size_t(width); ++c) {
+                const uint32_t value = carriedGrey[c];
+                carried[c] = Lanes{value, value, value, 0};
+            }
+        }
+        return span;
+    };
+    int insideRows = 0;
+    // Outside these output columns the carried shares and the inside rows'
+    // sums give nothing.
+    Span carriedSpan{1, 0};
+    Span insideSpan{1, 0};
+    int outRow = 0;
+    const double divisorValue = double(divisor);
+
+    // sum / divisor: the quotient of two integers below 2^53 in double
+    // precision truncates to the exact one.
+    auto write = [&](int column, Lanes sum) {
+        BYTE* out = target + (size_t(outRow) * size_t(width) + size_t(column)) * kChannels;
+        const Pairs halves = Pairs(sum);
+        if ((halves[0] | halves[1]) == 0) {
+            std::memset(out, 0, kChannels);
+            return;
+        }
+        const Quotients quotient =
+            __builtin_convertvector(SignedLanes(sum), Quotients) / divisorValue;
+        // The low byte of each lane, as the byte cast keeps it; two lanes
+        // per 64-bit half are joined by a shift.
+        Pairs pairs = Pairs(Lanes(__builtin_convertvector(quotient, SignedLanes)) & 0xFFu);
+        pairs |= pairs >> 24;
+        const uint32_t word = uint32_t(pairs[0] & 0xFFFFu) | uint32_t((pairs[1] & 0xFFFFu) << 16);
+        std::memcpy(out, &word, sizeof word);
+    };
+    auto writeGrey = [&](int column, uint32_t sum) {
+        uint32_t word = 0;
+        if (sum != 0)
+            word = (uint32_t(double(sum) / divisorValue) & 0xFFu) * 0x010101u;
+        std::memcpy(target + (size_t(outRow) * size_t(width) + size_t(column)) * kChannels, &word,
+                    sizeof word);
+    };
+    auto insideGrey = [&](const AreaColumn& column) {
+        const uint16_t* sums = insideSums.data();
+        uint32_t whole = 0;
+        for (int i = 0; i < column.count; ++i)
+            whole += sums[size_t(column.first + i) * kChannels];
+        uint32_t sum = whole * uint32_t(kWhole);
+        if (column.own >= 0)
+            sum += sums[size_t(column.own) * kChannels] * column.ownShare;
+        if (column.left >= 0)
+            sum += sums[size_t(column.left) * kChannels] * column.leftShare;
+        return sum;
+    };
+    // What the inside rows give one output column; blank sums, most of a
+    // mask, skip their products.
+    auto insideShare = [&](const AreaColumn& column, Lanes& sum) {
+        const uint16_t* sums = insideSums.data() + size_t(column.first) * kChannels;
+        if (!BlankSums(sums, column.count)) {
+            Lanes whole{};
+            for (int i = 0; i < column.count; ++i, sums += kChannels)
+                whole += LoadSums(sums);
+            sum += whole * uint32_t(kWhole);
+        }
+        auto add = [&](int at, uint32_t share) {
+            const uint16_t* shared = insideSums.data() + size_t(at) * kChannels;
+            uint64_t bits;
+            std::memcpy(&bits, shared, sizeof bits);
+            if (bits != 0)
+                sum += LoadSums(shared) * share;
+        };
+        if (column.own >= 0)
+            add(column.own, column.ownShare);
+        if (column.left >= 0)
+            add(column.left, column.leftShare);
+    };
+
+    for (int u = 0; u < sourceHeight; ++u) {
+        const BYTE* row = source + size_t(u) * sourceValues;
+        const int32_t rowNext = plan.rowNext[size_t(u)];
+        if (rowNext < 0) {
+            // A blank row adds nothing.
+            const Span span = spanOf(row);
+            if (span.Empty())
+                continue;
+            insideSpan = Union(insideSpan, span);
+            if (insideRows == 0)
+                AddRow<false>(insideSums.data(), row, sourceValues);
+            else
+                AddRow<true>(insideSums.data(), row, sourceValues);
+            ++insideRows;
+            continue;
+        }
+        const uint32_t rowCurrent = uint32_t(kWhole - rowNext);
+        const uint32_t below = uint32_t(rowNext);
+        const double currentShare = double(rowCurrent) / double(kWhole);
+        const double belowShare = double(below) / double(kWhole);
+        const Span rowSpan = spanOf(row);
+        const bool blank = rowSpan.Empty();
+        // Columns that nothing reaches are blank: the margins and the gaps
+        // between lines of a drawn mask.
+        const Span live = Union(Union(carriedSpan, insideSpan), rowSpan);
+        BYTE* outRowBits = target + size_t(outRow) * size_t(width) * kChannels;
+        const int firstLive = live.Empty() ? plan.lastWritten + 1 : live.first;
+        std::memset(outRowBits, 0, size_t(std::min(firstLive, plan.lastWritten + 1)) * kChannels);
+        if (!live.Empty() && live.last < plan.lastWritten)
+            std::memset(outRowBits + size_t(live.last + 1) * kChannels, 0,
+                        size_t(plan.lastWritten - live.last) * kChannels);
+        for (int c = live.first; grey && c <= live.last; ++c) {
+            const AreaColumn& column = plan.columns[size_t(c)];
+            uint32_t sum = carriedGrey[size_t(c)];
+            if (insideRows > 0)
+                sum += insideGrey(column);
+            uint32_t next = 0;
+            if (!blank) {
+                uint32_t whole = 0;
+                for (int i = 0; i < column.count; ++i)
+                    whole += row[size_t(column.first + i) * kChannels];
+                sum += whole * rowCurrent;
+                next = whole * below;
+                auto share = [&](int at, uint32_t columnShare) {
+                    const uint32_t value = row[size_t(at) * kChannels];
+                    if (value == 0)
+                        return;
+                    sum += value * (rowCurrent * columnShare) / uint32_t(kWhole);
+                    next += value * (below * columnShare) / uint32_t(kWhole);
+                };
+                if (column.own >= 0)
+                    share(column.own, column.ownShare);
+                if (column.left >= 0)
+                    share(column.left, column.leftShare);
+            }
+            carriedGrey[size_t(c)] = next;
+            if (c <= plan.lastWritten)
+                writeGrey(c, sum);
+        }
+        for (int c = live.first; !grey && c <= live.last; ++c) {
+            const AreaColumn& column = plan.columns[size_t(c)];
+            Lanes sum = carried[size_t(c)];
+            if (insideRows > 0)
+                insideShare(column, sum);
+            Lanes next{};
+            if (!blank) {
+                const BYTE* pixel = row + size_t(column.first) * kChannels;
+                if (!BlankPixels(pixel, column.count)) {
+                    Lanes whole{};
+                    for (int i = 0; i < column.count; ++i, pixel += kChannels)
+                        whole += LoadPixel(pixel);
+                    sum += whole * rowCurrent;
+                    next = whole * below;
+                }
+                if (column.own >= 0) {
+                    const BYTE* shared = row + size_t(column.own) * kChannels;
+                    if (!IsBlank(shared)) {
+                        Quotients value;
+                        LoadValues(shared, value);
+                        sum += ShareOf(value, currentShare * double(column.ownShare));
+                        next += ShareOf(value, belowShare * double(column.ownShare));
+                    }
+                }
+                if (column.left >= 0) {
+                    const BYTE* shared = row + size_t(column.left) * kChannels;
+                    if (!IsBlank(shared)) {
+                        Quotients value;
+                        LoadValues(shared, value);
+                        sum += ShareOf(value, currentShare * double(column.leftShare));
+                        next += ShareOf(value, belowShare * double(column.leftShare));
+                    }
+                }
+            }
+            carried[size_t(c)] = next;
+            if (c <= plan.lastWritten)
+                write(c, sum);
+        }
+        carriedSpan = rowSpan;
+        insideRows = 0;
+        insideSpan = Span{1, 0};
+        if (++outRow >= height)
+            return;
+    }
+    for (int c = 0; grey && c < width; ++c)
+        writeGrey(c, carriedGrey[size_t(c)] +
+                         (insideRows > 0 ? insideGrey(plan.columns[size_t(c)]) : 0u));
+    for (int c = 0; !grey && c < width; ++c) {
+        Lanes sum = carried[size_t(c)];
+        if (insideRows > 0)
+            insideShare(plan.columns[size_t(c)], sum);
+        write(c, sum);
+    }
+}
+
 } // namespace
 
 void CQELDib::DownsampleByFactor(const CQELDib& source) {
@@ -262,6 +787,12 @@ void CQELDib::DownsampleByFactor(const CQELDib& source) {
     if (int64_t(source.m_width) != int64_t(m_width) * factorX ||
         int64_t(source.m_height) != int64_t(m_height) * factorY)
         return;
+#if defined(__SSE2__)
+    if (factorX == 2 && factorY == 2 && DibFastPathsEnabled()) {
+        BoxFilterTwoByTwo(m_bits, m_width, m_height, source.m_bits, source.m_height);
+        return;
+    }
+#endif
     if (2 * int64_t(factorX) * factorY <= kMaxScaledSamples)
         BoxFilterScaled(m_bits, m_width, m_height, source.m_bits, source.m_height, factorX,
                         factorY);
@@ -288,6 +819,14 @@ void CQELDib::DownsampleFrom(const CQELDib& source) {
     const int width = m_width;
     const int sourceWidth = source.m_width;
     const std::vector<ColumnRun> runs = ColumnRuns(sourceWidth, width, ratioX);
+    if (DibFastPathsEnabled()) {
+        AreaPlan plan;
+        if (MakeAreaPlan(runs, width, m_height, sourceWidth, source.m_height, ratioY, plan)) {
+            AverageAreas(m_bits, width, m_height, source.m_bits, sourceWidth, source.m_height,
+                         divisor, plan);
+            return;
+        }
+    }
     const size_t entries = (size_t(width) + kSparePixels) * kChannels;
     std::vector<int64_t> first(entries, 0);
     std::vector<int64_t> second(entries, 0);

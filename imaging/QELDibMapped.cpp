@@ -11,6 +11,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kChannels = CQELDib::kBytesPerPixel;
@@ -380,15 +384,29 @@ void WalkBilinear(CQELDib& destination, const CQELDib& source, bool fullMapping,
 using Bytes8 = uint8_t __attribute__((vector_size(8)));
 using Lanes8 = uint16_t __attribute__((vector_size(16)));
 
+// The generic conversions compile to shuffles of two loads and to byte by
+// byte stores; where SSE2 is at hand one unpacking or packing step does
+// each (the mask keeps the low bytes, as the conversion does, before the
+// saturating pack).
 [[gnu::always_inline]] inline Lanes8 Widen(const BYTE* bytes) {
+#if defined(__SSE2__)
+    const __m128i narrow = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+    return Lanes8(_mm_unpacklo_epi8(narrow, _mm_setzero_si128()));
+#else
     Bytes8 narrow;
     std::memcpy(&narrow, bytes, sizeof narrow);
     return __builtin_convertvector(narrow, Lanes8);
+#endif
 }
 
 [[gnu::always_inline]] inline void Narrow(BYTE* bytes, Lanes8 lanes) {
+#if defined(__SSE2__)
+    const __m128i low = _mm_and_si128(__m128i(lanes), _mm_set1_epi16(0xFF));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(bytes), _mm_packus_epi16(low, low));
+#else
     const Bytes8 narrow = __builtin_convertvector(lanes, Bytes8);
     std::memcpy(bytes, &narrow, sizeof narrow);
+#endif
 }
 
 constexpr Lanes8 kTransparencyLanes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
@@ -418,9 +436,34 @@ int BlendRun(BYTE* pixels, const BYTE* from, int count, bool smoothTransparency)
 
 // Copying: each colour (s·255 + d) >> 8 (at most 65280 + 255 before the
 // shift), the transparency byte the source's.
+//
+// Since |d - s| < 256, (s·255 + d) >> 8 = s + floor((d - s) / 256) is s,
+// less one where d < s: with SSE2 four pixels go through byte operations,
+// the saturated s - d capped at 1 for the colours and at 0 for the
+// transparency byte.
+constexpr bool CopyIsSourceLessOneBelow() {
+    for (int source = 0; source < 256; ++source)
+        for (int destination = 0; destination < 256; ++destination)
+            if (((source * 255 + destination) >> 8) != source - (destination < source ? 1 : 0))
+                return false;
+    return true;
+}
+static_assert(CopyIsSourceLessOneBelow());
+
 int CopyRun(BYTE* pixels, const BYTE* from, int count) {
     const Lanes8 full = {255, 255, 255, 255, 255, 255, 255, 255};
     int k = 0;
+#if defined(__SSE2__)
+    const __m128i colourOnes = _mm_set1_epi32(0x00010101);
+    for (; k + 4 <= count; k += 4) {
+        BYTE* pixel = pixels + size_t(k) * kChannels;
+        const __m128i source =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + size_t(k) * kChannels));
+        const __m128i destination = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
+        const __m128i below = _mm_min_epu8(_mm_subs_epu8(source, destination), colourOnes);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), _mm_sub_epi8(source, below));
+    }
+#endif
     for (; k + 2 <= count; k += 2) {
         BYTE* pixel = pixels + size_t(k) * kChannels;
         const Lanes8 source = Widen(from + size_t(k) * kChannels);

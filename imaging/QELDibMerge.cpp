@@ -7,6 +7,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr uint32_t kColourMask = 0x00FFFFFFu;
@@ -68,7 +72,30 @@ void CQELDib::CopyWhereOpaque(const CQELDib& source, int opacity) {
     uint32_t* pixels = Words(m_bits);
     const uint32_t* from = Words(source.m_bits);
     size_t count = PixelCount();
-    for (size_t i = 0; i < count; ++i) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time, the table's rule computed: (255 - t) times the
+    // fill's opacity fits the low 16 bits of each lane, whose high half is
+    // 0. Transparency 255 gives 255 by the same rule.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi32(255);
+    const __m128i colourMask = _mm_set1_epi32(int(kColourMask));
+    const __m128i factor = _mm_set1_epi32(fillOpacity);
+    for (; i + 4 <= count; i += 4) {
+        const __m128i mask = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + i));
+        const __m128i fill = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i transparency = _mm_srli_epi32(mask, 24);
+        const __m128i opaque = _mm_cmpeq_epi32(transparency, zero);
+        const __m128i product = _mm_mullo_epi16(_mm_sub_epi32(full, transparency), factor);
+        const __m128i combined = _mm_sub_epi32(full, _mm_srli_epi32(product, 8));
+        const __m128i partly =
+            _mm_or_si128(_mm_and_si128(fill, colourMask), _mm_slli_epi32(combined, 24));
+        const __m128i result =
+            _mm_or_si128(_mm_and_si128(opaque, fill), _mm_andnot_si128(opaque, partly));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + i), result);
+    }
+#endif
+    for (; i < count; ++i) {
         uint32_t t = pixels[i] >> 24;
         if (t == 0)
             pixels[i] = from[i];

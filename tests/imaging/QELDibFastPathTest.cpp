@@ -33,6 +33,19 @@ void FillNoise(CQELDib& dib, uint32_t seed, const std::vector<BYTE>& levels = {}
     }
 }
 
+// Grey noise with blank stretches: blue, green and red equal, the fourth
+// byte 0.
+void FillGrey(CQELDib& dib, uint32_t seed) {
+    for (int y = 0; y < dib.GetHeight(); ++y)
+        for (int x = 0; x < dib.GetWidth(); ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const BYTE value = (x / 5 + y / 3) % 3 == 0 ? BYTE(0) : BYTE(seed >> 16);
+            BYTE* pixel = dib.PixelAt(x, y);
+            pixel[0] = pixel[1] = pixel[2] = value;
+            pixel[3] = 0;
+        }
+}
+
 std::vector<BYTE> BytesOf(const CQELDib& dib) {
     const BYTE* bytes = dib.GetBits();
     return std::vector<BYTE>(bytes, bytes + size_t(dib.GetWidth()) * size_t(dib.GetHeight()) * 4);
@@ -175,6 +188,7 @@ struct BoxCase {
     int height;
     int factorX;
     int factorY;
+    bool full = false;
 };
 
 // The box filter sums source rows in blocks of 16 bytes and the rest one by
@@ -182,7 +196,11 @@ struct BoxCase {
 // (sum of the block and the block one row further) x trunc(256 / samples)
 // >> 8 on every byte.
 TEST_F(DibFastPath, BoxFilterFollowsItsRuleInTheBulkAndTheRest) {
-    const std::vector<BoxCase> cases = {{7, 5, 2, 2}, {5, 3, 3, 3}, {9, 4, 2, 1}, {3, 6, 1, 4}};
+    // Two by two, the renderer's factor, also on one pixel, on an even
+    // width and with every byte 255, the largest sums.
+    const std::vector<BoxCase> cases = {{7, 5, 2, 2},       {5, 3, 3, 3},      {9, 4, 2, 1},
+                                        {3, 6, 1, 4},       {1, 1, 2, 2},      {16, 3, 2, 2},
+                                        {6, 4, 2, 2, true}, {5, 2, 3, 2, true}};
     for (const BoxCase& box : cases) {
         SCOPED_TRACE(testing::Message() << box.width << " x " << box.height << " by " << box.factorX
                                         << ", " << box.factorY);
@@ -190,7 +208,10 @@ TEST_F(DibFastPath, BoxFilterFollowsItsRuleInTheBulkAndTheRest) {
         const int sourceHeight = box.height * box.factorY;
         CQELDib source;
         ASSERT_TRUE(source.CreateBlank(sourceWidth, sourceHeight));
-        FillNoise(source, 9);
+        if (box.full)
+            FillBytes(source, {255, 255, 255, 255});
+        else
+            FillNoise(source, 9);
         CQELDib target;
         ASSERT_TRUE(target.CreateBlank(box.width, box.height));
         target.DownsampleByFactor(source);
@@ -212,6 +233,133 @@ TEST_F(DibFastPath, BoxFilterFollowsItsRuleInTheBulkAndTheRest) {
                     ASSERT_EQ(target.GetBits()[(y * box.width + x) * 4 + k], (sum * scale) >> 8)
                         << "pixel " << x << ", " << y << " byte " << k;
                 }
+    }
+}
+
+// Every transparency byte of the mask, in blocks of four and a last odd
+// pixel, against the rule: 0 takes the fill's pixel, any other t the fill's
+// colour with 255 - ((255 - t) (255 - opacity) >> 8).
+TEST_F(DibFastPath, CopyWhereOpaqueFollowsItsRuleInTheBulkAndTheRest) {
+    constexpr int kWidth = 257;
+    for (int opacity : {0, 1, 64, 255, 0x1FF}) {
+        SCOPED_TRACE(testing::Message() << "opacity " << opacity);
+        CQELDib mask;
+        CQELDib fill;
+        ASSERT_TRUE(mask.CreateBlank(kWidth, 1));
+        ASSERT_TRUE(fill.CreateBlank(kWidth, 1));
+        FillNoise(mask, 13);
+        FillNoise(fill, 19);
+        auto* words = reinterpret_cast<uint32_t*>(mask.GetBits());
+        for (int i = 0; i < kWidth; ++i)
+            words[i] = (words[i] & 0x00FFFFFFu) | uint32_t(i % 256) << 24;
+        const auto* fillWords = reinterpret_cast<const uint32_t*>(fill.GetBits());
+        mask.CopyWhereOpaque(fill, opacity);
+        const uint32_t fillOpacity = 255 - uint32_t(opacity & 0xFF);
+        for (int i = 0; i < kWidth; ++i) {
+            const uint32_t t = uint32_t(i % 256);
+            const uint32_t expected = t == 0 ? fillWords[i]
+                                             : (fillWords[i] & 0x00FFFFFFu) |
+                                                   (255 - (((255 - t) * fillOpacity) >> 8)) << 24;
+            ASSERT_EQ(words[i], expected) << "pixel " << i;
+        }
+    }
+}
+
+struct AreaCase {
+    const char* name;
+    int sourceWidth;
+    int sourceHeight;
+    int width;
+    int height;
+};
+
+// The area averaging's fast road (shares of at most a whole, 32-bit sums)
+// against the general road over awkward sizes and contents; the target
+// starts from noise so that pixels neither road writes are compared too.
+// Shapes the fast road declines (wider outputs, huge ratios, many rows per
+// output row) must still agree, through the general road.
+TEST_F(DibFastPath, AreaAveragingMatchesTheGeneralRoad) {
+    const std::vector<AreaCase> sizes = {
+        {"one pixel", 1, 1, 1, 1},
+        {"two by two to one", 2, 2, 1, 1},
+        {"primes", 13, 17, 5, 7},
+        {"primes close", 101, 103, 97, 89},
+        {"title mask", 296, 113, 109, 79},
+        {"same size", 10, 10, 10, 10},
+        {"just above whole", 1001, 3, 1000, 2},
+        {"just below two", 999, 7, 500, 4},
+        {"just above two", 2001, 9, 1000, 4},
+        {"very wide", 4000, 2, 37, 1},
+        {"very thin", 1, 997, 1, 13},
+        {"one column", 31, 5, 1, 5},
+        {"inside rows at the limit", 3, 1028, 2, 4},
+        {"inside rows past the limit", 3, 1040, 2, 4},
+        {"wider output", 7, 9, 20, 4},
+        {"taller output", 9, 7, 4, 20},
+        {"huge ratio", 700, 700, 3, 2},
+    };
+    struct Content {
+        const char* name;
+        std::function<void(CQELDib&)> fill;
+    };
+    const std::vector<Content> contents = {
+        {"noise", [](CQELDib& dib) { FillNoise(dib, 21); }},
+        {"blank",
+         [](CQELDib& dib) {
+             FillBytes(dib, {0, 0, 0, 0});
+         }},
+        {"opaque white",
+         [](CQELDib& dib) {
+             FillBytes(dib, {255, 255, 255, 0});
+         }},
+        {"every byte full",
+         [](CQELDib& dib) {
+             FillBytes(dib, {255, 255, 255, 255});
+         }},
+        // Grey pixels (blue, green and red equal, fourth byte 0) as drawn
+        // masks have them, alone and with one coloured pixel late in the
+        // picture, after which every channel is averaged on its own.
+        {"grey noise", [](CQELDib& dib) { FillGrey(dib, 17); }},
+        {"grey then colour",
+         [](CQELDib& dib) {
+             FillGrey(dib, 29);
+             const int x = dib.GetWidth() / 2;
+             const int y = dib.GetHeight() * 3 / 4;
+             dib.PixelAt(x, y)[1] = BYTE(dib.PixelAt(x, y)[0] ^ 0x41);
+         }},
+        {"grey then transparency",
+         [](CQELDib& dib) {
+             FillGrey(dib, 31);
+             dib.PixelAt(dib.GetWidth() - 1, dib.GetHeight() - 1)[3] = 9;
+         }},
+        {"sparse strokes",
+         [](CQELDib& dib) {
+             FillNoise(dib, 5);
+             BYTE* bytes = dib.GetBits();
+             for (int y = 0; y < dib.GetHeight(); ++y)
+                 for (int x = 0; x < dib.GetWidth(); ++x)
+                     if ((x / 3 + y / 5) % 3 == 0)
+                         std::fill_n(bytes + (size_t(y) * size_t(dib.GetWidth()) + size_t(x)) * 4,
+                                     4, BYTE(0));
+         }},
+    };
+    for (const AreaCase& size : sizes) {
+        for (const Content& content : contents) {
+            SCOPED_TRACE(std::string(size.name) + ", " + content.name);
+            CQELDib source;
+            ASSERT_TRUE(source.CreateBlank(size.sourceWidth, size.sourceHeight));
+            content.fill(source);
+            std::vector<BYTE> results[2];
+            for (bool fast : {false, true}) {
+                DibFastPaths paths(fast);
+                CQELDib target;
+                ASSERT_TRUE(target.CreateBlank(size.width, size.height));
+                FillNoise(target, 3);
+                target.DownsampleFrom(source);
+                results[fast] = BytesOf(target);
+            }
+            ASSERT_TRUE(SameBytes(results[1], results[0]));
+        }
     }
 }
 
