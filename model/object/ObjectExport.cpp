@@ -13,6 +13,7 @@
 #include "platform/base/LogLine.h"
 #include "platform/gdi/Gdi.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -78,6 +79,27 @@ HBITMAP MakeSection(HDC dc, int width, int height, int depth, BYTE** bits) {
     HBITMAP section = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
     *bits = static_cast<BYTE*>(pixels);
     return section;
+}
+
+// The fourth byte of each of `count` 32-bit pixels, set to 255 or turned to
+// 255 minus itself; whole pixels are read and written so that the loops run
+// several pixels to an instruction.
+void SetAlphaBytes(BYTE* pixels, int count) {
+    for (int x = 0; x < count; ++x, pixels += 4) {
+        uint32_t pixel;
+        std::memcpy(&pixel, pixels, 4);
+        pixel |= kTransparencyByte;
+        std::memcpy(pixels, &pixel, 4);
+    }
+}
+
+void InvertAlphaBytes(BYTE* pixels, int count) {
+    for (int x = 0; x < count; ++x, pixels += 4) {
+        uint32_t pixel;
+        std::memcpy(&pixel, pixels, 4);
+        pixel ^= kTransparencyByte; // 255 - alpha, as the byte's bits flip
+        std::memcpy(pixels, &pixel, 4);
+    }
 }
 
 void FillKey(CDC& dc, const RECT& box, COLORREF key) {
@@ -184,8 +206,7 @@ BOOL CQELObject::ExportImage(const char* path, ImageExportOptions& options) {
         if (depth == 32) {
             SetExportRendering(1);
             for (int row = 0; row < height; ++row)
-                for (int x = 0; x < width; ++x)
-                    firstBits[size_t(row) * size_t(stride) + size_t(x) * 4 + 3] = 0xFF;
+                SetAlphaBytes(firstBits + size_t(row) * size_t(stride), width);
         } else {
             if (m_shading && (m_shading->GetColor(0) & kColourBits) == key) {
                 // The key must differ from the object's own colour, or the
@@ -235,11 +256,10 @@ BOOL CQELObject::ExportImage(const char* path, ImageExportOptions& options) {
     if (picture.GetBitCount() == 32) {
         BYTE* bits = picture.GetBits();
         const int rowBytes = picture.GetBytesPerLine();
-        for (int row = 0; row < picture.GetHeight(); ++row)
-            for (int x = 0; x < picture.GetWidth(); ++x) {
-                BYTE& alpha = bits[size_t(row) * size_t(rowBytes) + size_t(x) * 4 + 3];
-                alpha = BYTE(255 - alpha);
-            }
+        const int pictureWidth = picture.GetWidth();
+        const int pictureHeight = picture.GetHeight();
+        for (int row = 0; row < pictureHeight; ++row)
+            InvertAlphaBytes(bits + size_t(row) * size_t(rowBytes), pictureWidth);
     }
 
     ImageSaveOptions save;
