@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr DWORD kTransparencyByte = 0xFF000000;
+constexpr uint32_t kTransparencyByte = 0xFF000000;
 constexpr COLORREF kColourBits = 0xFFFFFF;
 // Colour reduction thresholds: in key mode only near-transparent pixels map
 // to the reserved entry; otherwise none do.
@@ -82,24 +82,31 @@ HBITMAP MakeSection(HDC dc, int width, int height, int depth, BYTE** bits) {
 }
 
 // The fourth byte of each of `count` 32-bit pixels, set to 255 or turned to
-// 255 minus itself; whole pixels are read and written so that the loops run
-// several pixels to an instruction.
-void SetAlphaBytes(BYTE* pixels, int count) {
-    for (int x = 0; x < count; ++x, pixels += 4) {
+// 255 minus itself (its bits flip). Four pixels are read and written at a
+// time.
+template <class Change> void ChangeAlphaBytes(BYTE* pixels, int count, Change change) {
+    using Quad = uint32_t __attribute__((vector_size(16)));
+    int x = 0;
+    for (; x + 4 <= count; x += 4, pixels += sizeof(Quad)) {
+        Quad quad;
+        std::memcpy(&quad, pixels, sizeof quad);
+        quad = change(quad);
+        std::memcpy(pixels, &quad, sizeof quad);
+    }
+    for (; x < count; ++x, pixels += 4) {
         uint32_t pixel;
         std::memcpy(&pixel, pixels, 4);
-        pixel |= kTransparencyByte;
+        pixel = change(pixel);
         std::memcpy(pixels, &pixel, 4);
     }
 }
 
+void SetAlphaBytes(BYTE* pixels, int count) {
+    ChangeAlphaBytes(pixels, count, [](auto words) { return words | kTransparencyByte; });
+}
+
 void InvertAlphaBytes(BYTE* pixels, int count) {
-    for (int x = 0; x < count; ++x, pixels += 4) {
-        uint32_t pixel;
-        std::memcpy(&pixel, pixels, 4);
-        pixel ^= kTransparencyByte; // 255 - alpha, as the byte's bits flip
-        std::memcpy(pixels, &pixel, 4);
-    }
+    ChangeAlphaBytes(pixels, count, [](auto words) { return words ^ kTransparencyByte; });
 }
 
 void FillKey(CDC& dc, const RECT& box, COLORREF key) {
