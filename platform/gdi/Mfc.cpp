@@ -15,9 +15,9 @@
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
 
-#include <map>
 #include <memory>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -37,10 +37,20 @@ struct TemporaryDc {
     }
 };
 
+// Every selection hands back a wrapper of the object it replaces, so these
+// are looked up all the time; the maps only grow until DeleteTempMap, which
+// a publish run never reaches, and a hash finds a handle without walking a
+// tree spread over the heap.
+struct TemporaryKeyHash {
+    size_t operator()(const std::pair<HGDIOBJ, std::type_index>& key) const {
+        return std::hash<HGDIOBJ>()(key.first) ^ (key.second.hash_code() << 1);
+    }
+};
 using ObjectMap =
-    std::map<std::pair<HGDIOBJ, std::type_index>, std::unique_ptr<CGdiObject, TemporaryObject>>;
+    std::unordered_map<std::pair<HGDIOBJ, std::type_index>,
+                       std::unique_ptr<CGdiObject, TemporaryObject>, TemporaryKeyHash>;
 thread_local ObjectMap temporaryObjects;
-thread_local std::map<HDC, std::unique_ptr<CDC, TemporaryDc>> temporaryDcs;
+thread_local std::unordered_map<HDC, std::unique_ptr<CDC, TemporaryDc>> temporaryDcs;
 
 template <class Wrapper> Wrapper* Temporary(HGDIOBJ handle) {
     if (!handle)
