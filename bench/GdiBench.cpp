@@ -3,19 +3,20 @@
 // same run, iteration by iteration, and reports the ratio beside the time:
 // `vsCairo` is the median over the iterations of the device context's time
 // over Cairo's, `cairoTime` Cairo's mean time per iteration in seconds.
+#include "BenchSupport.h"
 #include "platform/gdi/Gdi.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo/cairo.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace {
+
+using bench_support::CompareWithPeer;
+using bench_support::DibRaster;
 
 constexpr int kSide = 1000;
 constexpr int kStarPoints = 100; // 200 vertices
@@ -23,33 +24,6 @@ constexpr int kShrunkSide = 333;
 constexpr int kGrownSide = 1500;
 constexpr COLORREF kFillColour = RGB(50, 100, 230);
 constexpr COLORREF kPenColour = RGB(200, 30, 40);
-
-class Surface {
-public:
-    explicit Surface(int side) {
-        BITMAPINFO info{};
-        info.bmiHeader =
-            BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), side, side, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        m_bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0);
-        m_dc = CreateCompatibleDC(nullptr);
-        m_old = SelectObject(m_dc, m_bitmap);
-    }
-    ~Surface() {
-        SelectObject(m_dc, m_old);
-        DeleteDC(m_dc);
-        DeleteObject(m_bitmap);
-    }
-    Surface(const Surface&) = delete;
-    Surface& operator=(const Surface&) = delete;
-    HDC dc() const { return m_dc; }
-    void* bits() const { return m_bits; }
-
-private:
-    HBITMAP m_bitmap = nullptr;
-    HDC m_dc = nullptr;
-    HGDIOBJ m_old = nullptr;
-    void* m_bits = nullptr;
-};
 
 // Selects a solid brush and either a one-pixel solid pen or no pen.
 class Tools {
@@ -124,40 +98,9 @@ void CairoFillAndStroke(cairo_t* cairo, bool withPen) {
     cairo_stroke(cairo);
 }
 
-// Runs the device context's drawing under the benchmark's clock and the
-// Cairo peer beside it, alternating, and reports the median of the
-// iterations' ratios: each pair runs under the same load of the machine,
-// and the median is not moved by the odd slow iteration.
-void Compare(benchmark::State& state, const std::function<void()>& gdi,
-             const std::function<void()>& cairo) {
-    using Clock = std::chrono::steady_clock;
-    double cairoSeconds = 0;
-    std::vector<double> ratios;
-    for (auto _ : state) {
-        Clock::time_point start = Clock::now();
-        gdi();
-        Clock::time_point middle = Clock::now();
-        cairo();
-        Clock::time_point end = Clock::now();
-        double gdiTime = std::chrono::duration<double>(middle - start).count();
-        double cairoTime = std::chrono::duration<double>(end - middle).count();
-        cairoSeconds += cairoTime;
-        if (cairoTime > 0)
-            ratios.push_back(gdiTime / cairoTime);
-        state.SetIterationTime(gdiTime);
-    }
-    if (!ratios.empty()) {
-        auto middle = ratios.begin() + std::ptrdiff_t(ratios.size() / 2);
-        std::nth_element(ratios.begin(), middle, ratios.end());
-        state.counters["vsCairo"] = *middle;
-    }
-    state.counters["cairoTime"] =
-        benchmark::Counter(cairoSeconds, benchmark::Counter::kAvgIterations);
-}
-
 void BitBltCopy(benchmark::State& state) {
-    Surface source(kSide);
-    Surface target(kSide);
+    DibRaster source(kSide, kSide);
+    DibRaster target(kSide, kSide);
     Noise(static_cast<uint32_t*>(source.bits()), kSide * kSide);
     CairoSurface cairoSource(kSide, CAIRO_FORMAT_RGB24);
     CairoSurface cairoTarget(kSide, CAIRO_FORMAT_RGB24);
@@ -167,8 +110,9 @@ void BitBltCopy(benchmark::State& state) {
     cairo_surface_mark_dirty(cairoSource.surface);
     cairo_set_operator(cairoTarget.cairo, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cairoTarget.cairo, cairoSource.surface, 0, 0);
-    Compare(
-        state, [&] { BitBlt(target.dc(), 0, 0, kSide, kSide, source.dc(), 0, 0, SRCCOPY); },
+    CompareWithPeer(
+        state, "vsCairo", "cairoTime",
+        [&] { BitBlt(target.hdc(), 0, 0, kSide, kSide, source.hdc(), 0, 0, SRCCOPY); },
         [&] {
             cairo_paint(cairoTarget.cairo);
             cairo_surface_flush(cairoTarget.surface);
@@ -179,10 +123,10 @@ BENCHMARK(BitBltCopy)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // Nearest-neighbour stretch of the whole source to `side` square.
 void NearestStretch(benchmark::State& state) {
     int side = int(state.range(0));
-    Surface source(kSide);
-    Surface target(side);
+    DibRaster source(kSide, kSide);
+    DibRaster target(side, side);
     Noise(static_cast<uint32_t*>(source.bits()), kSide * kSide);
-    SetStretchBltMode(target.dc(), COLORONCOLOR);
+    SetStretchBltMode(target.hdc(), COLORONCOLOR);
     CairoSurface cairoSource(kSide, CAIRO_FORMAT_RGB24);
     CairoSurface cairoTarget(side, CAIRO_FORMAT_RGB24);
     cairo_surface_flush(cairoSource.surface);
@@ -193,10 +137,10 @@ void NearestStretch(benchmark::State& state) {
     cairo_scale(cairoTarget.cairo, double(side) / kSide, double(side) / kSide);
     cairo_set_source_surface(cairoTarget.cairo, cairoSource.surface, 0, 0);
     cairo_pattern_set_filter(cairo_get_source(cairoTarget.cairo), CAIRO_FILTER_NEAREST);
-    Compare(
-        state,
+    CompareWithPeer(
+        state, "vsCairo", "cairoTime",
         [&] {
-            StretchBlt(target.dc(), 0, 0, side, side, source.dc(), 0, 0, kSide, kSide, SRCCOPY);
+            StretchBlt(target.hdc(), 0, 0, side, side, source.hdc(), 0, 0, kSide, kSide, SRCCOPY);
         },
         [&] {
             cairo_paint(cairoTarget.cairo);
@@ -211,18 +155,18 @@ BENCHMARK(NearestStretch)
 
 // Averaging shrink against Cairo's good filter.
 void HalftoneStretch(benchmark::State& state) {
-    Surface source(kSide);
-    Surface target(kShrunkSide);
+    DibRaster source(kSide, kSide);
+    DibRaster target(kShrunkSide, kShrunkSide);
     Noise(static_cast<uint32_t*>(source.bits()), kSide * kSide);
-    SetStretchBltMode(target.dc(), HALFTONE);
+    SetStretchBltMode(target.hdc(), HALFTONE);
     cairo_surface_t* cairoSource = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kSide, kSide);
     cairo_surface_t* cairoTarget =
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, kShrunkSide, kShrunkSide);
-    Compare(
-        state,
+    CompareWithPeer(
+        state, "vsCairo", "cairoTime",
         [&] {
-            StretchBlt(target.dc(), 0, 0, kShrunkSide, kShrunkSide, source.dc(), 0, 0, kSide, kSide,
-                       SRCCOPY);
+            StretchBlt(target.hdc(), 0, 0, kShrunkSide, kShrunkSide, source.hdc(), 0, 0, kSide,
+                       kSide, SRCCOPY);
         },
         [&] {
             cairo_t* cairo = cairo_create(cairoTarget);
@@ -241,11 +185,11 @@ BENCHMARK(HalftoneStretch)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // The shape benchmarks take 0 for the brush alone, 1 for brush and pen.
 void RectangleFill(benchmark::State& state) {
     bool withPen = state.range(0) != 0;
-    Surface surface(kSide);
-    Tools tools(surface.dc(), withPen);
+    DibRaster surface(kSide, kSide);
+    Tools tools(surface.hdc(), withPen);
     CairoSurface target;
-    Compare(
-        state, [&] { Rectangle(surface.dc(), 50, 50, 950, 950); },
+    CompareWithPeer(
+        state, "vsCairo", "cairoTime", [&] { Rectangle(surface.hdc(), 50, 50, 950, 950); },
         [&] {
             if (withPen)
                 cairo_rectangle(target.cairo, 50.5, 50.5, 899, 899);
@@ -264,11 +208,11 @@ BENCHMARK(RectangleFill)
 
 void EllipseFill(benchmark::State& state) {
     bool withPen = state.range(0) != 0;
-    Surface surface(kSide);
-    Tools tools(surface.dc(), withPen);
+    DibRaster surface(kSide, kSide);
+    Tools tools(surface.hdc(), withPen);
     CairoSurface target;
-    Compare(
-        state, [&] { Ellipse(surface.dc(), 50, 50, 950, 950); },
+    CompareWithPeer(
+        state, "vsCairo", "cairoTime", [&] { Ellipse(surface.hdc(), 50, 50, 950, 950); },
         [&] {
             cairo_new_path(target.cairo);
             cairo_arc(target.cairo, 500, 500, 449.5, 0, 2 * M_PI);
@@ -285,14 +229,15 @@ BENCHMARK(EllipseFill)
 
 void StarPolygon(benchmark::State& state) {
     bool withPen = state.range(0) != 0;
-    Surface surface(kSide);
-    Tools tools(surface.dc(), withPen);
-    SetPolyFillMode(surface.dc(), WINDING);
+    DibRaster surface(kSide, kSide);
+    Tools tools(surface.hdc(), withPen);
+    SetPolyFillMode(surface.hdc(), WINDING);
     std::vector<POINT> star = Star();
     CairoSurface target;
     cairo_set_fill_rule(target.cairo, CAIRO_FILL_RULE_WINDING);
-    Compare(
-        state, [&] { Polygon(surface.dc(), star.data(), int(star.size())); },
+    CompareWithPeer(
+        state, "vsCairo", "cairoTime",
+        [&] { Polygon(surface.hdc(), star.data(), int(star.size())); },
         [&] {
             double shift = withPen ? 0.5 : 0.0;
             cairo_move_to(target.cairo, star[0].x + shift, star[0].y + shift);

@@ -9,6 +9,7 @@
 // iteration in seconds. Before timing, one run checks that every page was
 // handed to the output-file sink exactly once.
 #include "BenchFolder.h"
+#include "BenchSupport.h"
 
 #include "imaging/Image.h"
 #include "imaging/ImageImpl.h"
@@ -30,7 +31,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -168,13 +168,7 @@ std::vector<std::string> MakePictures(const BenchFolder& folder) {
 // The project: the scratch page and kPageCount pages of kObjectsPerPage
 // objects laid out on a grid, the kinds taken in turn.
 bool BuildProject(const std::vector<std::string>& pictures) {
-    static CQELMain first;
-    CQELMain::ResetProject(1);
-    auto* defaultObject = new CQELObject;
-    new CQELGeometry;
-    new CQELAttribute;
-    new CQELScene; // the scratch page
-    CQELMain::SetViewRect(RECT{0, 0, kPageWidth, kPageHeight});
+    CQELObject* defaultObject = bench_support::StartProject(kPageWidth, kPageHeight);
     const std::vector<ShapeKind> kinds = ShapeKinds(pictures);
     int k = 0;
     for (int p = 0; p < kPageCount; ++p) {
@@ -271,9 +265,8 @@ void PublishProject(benchmark::State& state) {
         return;
     }
 
-    using Clock = std::chrono::steady_clock;
-    double copySeconds = 0;
-    std::vector<double> ratios;
+    using bench_support::Clock;
+    bench_support::PeerTimes times;
     if (republish && CopyFolder(site, copy, false) != 0) {
         state.SkipWithError("the folder could not be copied");
         CQELMain::ResetProject(1);
@@ -294,20 +287,10 @@ void PublishProject(benchmark::State& state) {
             state.SkipWithError("publishing or copying failed");
             break;
         }
-        const double publishTime = std::chrono::duration<double>(middle - start).count();
-        const double copyTime = std::chrono::duration<double>(end - middle).count();
-        copySeconds += copyTime;
-        if (copyTime > 0)
-            ratios.push_back(publishTime / copyTime);
-        state.SetIterationTime(publishTime);
+        times.Add(state, bench_support::Seconds(start, middle),
+                  bench_support::Seconds(middle, end));
     }
-    if (!ratios.empty()) {
-        auto middle = ratios.begin() + std::ptrdiff_t(ratios.size() / 2);
-        std::nth_element(ratios.begin(), middle, ratios.end());
-        state.counters["vsCopy"] = *middle;
-    }
-    state.counters["copyTime"] =
-        benchmark::Counter(copySeconds, benchmark::Counter::kAvgIterations);
+    times.Report(state, "vsCopy", "copyTime");
     CQELMain::ResetProject(1);
 }
 BENCHMARK(PublishProject)

@@ -5,6 +5,7 @@
 // the device-context benchmarks, `vsCairo` is the median over the
 // iterations of the page draw's time over Cairo's, `cairoTime` Cairo's mean
 // time per iteration in seconds.
+#include "BenchSupport.h"
 #include "model/components/QELAttribute.h"
 #include "model/core/QELMain.h"
 #include "model/geometry/QELGeometry.h"
@@ -17,10 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <cairo/cairo.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <functional>
 #include <vector>
 
 namespace {
@@ -57,13 +55,7 @@ std::vector<Shape> Shapes() {
 }
 
 CQELScene* BuildPage(const std::vector<Shape>& shapes) {
-    static CQELMain first;
-    CQELMain::ResetProject(1);
-    auto* defaultObject = new CQELObject;
-    new CQELGeometry;
-    new CQELAttribute;
-    new CQELScene; // the scratch page
-    CQELMain::SetViewRect(RECT{0, 0, kPageWidth, kPageHeight});
+    CQELObject* defaultObject = bench_support::StartProject(kPageWidth, kPageHeight);
     auto* page = new CQELScene;
     page->SetPageRect(RECT{0, 0, kPageWidth, kPageHeight});
     page->ResetClipRect();
@@ -93,32 +85,6 @@ CQELScene* BuildPage(const std::vector<Shape>& shapes) {
     }
     return page;
 }
-
-class PageSurface {
-public:
-    PageSurface() {
-        BITMAPINFO info{};
-        info.bmiHeader = BITMAPINFOHEADER{
-            sizeof(BITMAPINFOHEADER), kPageWidth, kPageHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        m_bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0);
-        m_dc.Attach(::CreateCompatibleDC(nullptr));
-        m_previous = ::SelectObject(m_dc.GetSafeHdc(), m_bitmap);
-    }
-    ~PageSurface() {
-        ::SelectObject(m_dc.GetSafeHdc(), m_previous);
-        ::DeleteDC(m_dc.Detach());
-        ::DeleteObject(m_bitmap);
-    }
-    PageSurface(const PageSurface&) = delete;
-    PageSurface& operator=(const PageSurface&) = delete;
-    CDC* dc() { return &m_dc; }
-
-private:
-    HBITMAP m_bitmap = nullptr;
-    void* m_bits = nullptr;
-    CDC m_dc;
-    HGDIOBJ m_previous = nullptr;
-};
 
 // The same shapes through Cairo, antialiased: fill, then the line inside
 // the box's edge as the page draws it.
@@ -153,33 +119,6 @@ void CairoShapes(cairo_t* cairo, const std::vector<Shape>& shapes) {
     }
 }
 
-void Compare(benchmark::State& state, const std::function<void()>& page,
-             const std::function<void()>& cairo) {
-    using Clock = std::chrono::steady_clock;
-    double cairoSeconds = 0;
-    std::vector<double> ratios;
-    for (auto _ : state) {
-        const Clock::time_point start = Clock::now();
-        page();
-        const Clock::time_point middle = Clock::now();
-        cairo();
-        const Clock::time_point end = Clock::now();
-        const double pageTime = std::chrono::duration<double>(middle - start).count();
-        const double cairoTime = std::chrono::duration<double>(end - middle).count();
-        cairoSeconds += cairoTime;
-        if (cairoTime > 0)
-            ratios.push_back(pageTime / cairoTime);
-        state.SetIterationTime(pageTime);
-    }
-    if (!ratios.empty()) {
-        auto middle = ratios.begin() + std::ptrdiff_t(ratios.size() / 2);
-        std::nth_element(ratios.begin(), middle, ratios.end());
-        state.counters["vsCairo"] = *middle;
-    }
-    state.counters["cairoTime"] =
-        benchmark::Counter(cairoSeconds, benchmark::Counter::kAvgIterations);
-}
-
 // Argument 0: the plain road; 1: the high-quality road.
 void RenderPage(benchmark::State& state) {
     const bool high = state.range(0) != 0;
@@ -187,13 +126,13 @@ void RenderPage(benchmark::State& state) {
     CQELScene* page = BuildPage(shapes);
     const int savedAntiAliasing = CQELMain::s_antiAliasing;
     CQELMain::s_antiAliasing = high ? 1 : 0;
-    PageSurface surface;
+    bench_support::DibRaster surface(kPageWidth, kPageHeight);
     cairo_surface_t* target =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPageWidth, kPageHeight);
     cairo_t* cairo = cairo_create(target);
     cairo_set_antialias(cairo, CAIRO_ANTIALIAS_DEFAULT);
-    Compare(
-        state, [&] { page->DrawPage(surface.dc()); },
+    bench_support::CompareWithPeer(
+        state, "vsCairo", "cairoTime", [&] { page->DrawPage(surface.dc()); },
         [&] {
             CairoShapes(cairo, shapes);
             cairo_surface_flush(target);

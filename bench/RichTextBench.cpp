@@ -3,6 +3,7 @@
 // drawing the same text with the same styles straight into a cairo surface.
 // Both run in each iteration, alternating; `vsPango` is the median of the
 // iterations' time ratios (ours over Pango's), `pangoTime` Pango's mean time.
+#include "BenchSupport.h"
 #include "model/content/FontStyle.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
@@ -12,10 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
-#include <algorithm>
-#include <chrono>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -56,30 +54,6 @@ void BuildTexts(std::string& rtf, std::string& markup) {
     rtf += "}";
 }
 
-class Raster {
-public:
-    Raster() {
-        BITMAPINFO info{};
-        info.bmiHeader = BITMAPINFOHEADER{
-            sizeof(BITMAPINFOHEADER), kWidth, kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        m_bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &m_bits, nullptr, 0);
-        m_dc.Attach(::CreateCompatibleDC(nullptr));
-        m_previous = ::SelectObject(m_dc.GetSafeHdc(), m_bitmap);
-    }
-    ~Raster() {
-        ::SelectObject(m_dc.GetSafeHdc(), m_previous);
-        ::DeleteDC(m_dc.Detach());
-        ::DeleteObject(m_bitmap);
-    }
-    CDC* dc() { return &m_dc; }
-
-private:
-    HBITMAP m_bitmap = nullptr;
-    void* m_bits = nullptr;
-    CDC m_dc;
-    HGDIOBJ m_previous = nullptr;
-};
-
 void RichTextPage(benchmark::State& state) {
     std::string rtf;
     std::string markup;
@@ -87,7 +61,7 @@ void RichTextPage(benchmark::State& state) {
     CQELText text(CQELText::kKindRichText);
     text.SetFlags(0);
     text.SetText(rtf.c_str());
-    Raster raster;
+    bench_support::DibRaster raster(kWidth, kHeight);
     const RECT box = {0, 0, kWidth, kHeight};
 
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kWidth, kHeight);
@@ -100,9 +74,8 @@ void RichTextPage(benchmark::State& state) {
     PangoFontDescription* font = pango_font_description_from_string("Liberation Sans 12px");
     pango_font_description_set_absolute_size(font, CQELMain::PointsToPixels(12) * PANGO_SCALE);
 
-    using Clock = std::chrono::steady_clock;
-    double pangoSeconds = 0;
-    std::vector<double> ratios;
+    using bench_support::Clock;
+    bench_support::PeerTimes times;
     int lines = 0;
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
@@ -122,21 +95,11 @@ void RichTextPage(benchmark::State& state) {
         pango_cairo_show_layout(cairo, layout);
         cairo_surface_flush(surface);
         const Clock::time_point end = Clock::now();
-        const double ours = std::chrono::duration<double>(middle - start).count();
-        const double pango = std::chrono::duration<double>(end - middle).count();
-        pangoSeconds += pango;
-        if (pango > 0)
-            ratios.push_back(ours / pango);
-        state.SetIterationTime(ours);
+        times.Add(state, bench_support::Seconds(start, middle),
+                  bench_support::Seconds(middle, end));
         lines = text.GetLineCount();
     }
-    if (!ratios.empty()) {
-        auto median = ratios.begin() + std::ptrdiff_t(ratios.size() / 2);
-        std::nth_element(ratios.begin(), median, ratios.end());
-        state.counters["vsPango"] = *median;
-    }
-    state.counters["pangoTime"] =
-        benchmark::Counter(pangoSeconds, benchmark::Counter::kAvgIterations);
+    times.Report(state, "vsPango", "pangoTime");
     state.counters["lines"] = lines;
     state.counters["pangoLines"] = pango_layout_get_line_count(layout);
 

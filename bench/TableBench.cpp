@@ -32,18 +32,36 @@ CQELObject* NestedTable() {
     return object;
 }
 
-// `fixed` lays the outer table out with stored sizes, which sizes the nested
-// tables from their own columns and rows in a second pass.
-CQELTable* BuildTable(int side, bool fixed) {
+// An empty `side` x `side` table in its page object. `fixed` lays it out
+// with stored sizes, which sizes the nested tables from their own columns
+// and rows in a second pass.
+CQELTable* EmptyTable(int side, bool fixed) {
     auto* owner = new CQELObject;
     auto* table = new CQELTable;
     owner->SetGeometry(table);
     table->SetGridSize(side, side, false);
     if (fixed)
         table->SetTableFlags(table->GetTableFlags() | CQELTable::kFixedSize);
-    for (int i = 0; i < table->GetCellCount(); ++i)
-        table->SetCell(i, i % 10 == 0 ? NestedTable() : Shape(10 + i % 7, 12 + i % 5), false);
     return table;
+}
+
+// The object of cell `index`: a nested table in every tenth cell, else a
+// shape of one of a few sizes.
+CQELObject* CellObject(int index) {
+    return index % 10 == 0 ? NestedTable() : Shape(10 + index % 7, 12 + index % 5);
+}
+
+CQELTable* BuildTable(int side, bool fixed) {
+    CQELTable* table = EmptyTable(side, fixed);
+    for (int i = 0; i < table->GetCellCount(); ++i)
+        table->SetCell(i, CellObject(i), false);
+    return table;
+}
+
+// The number of cells, for the complexity line and beside the time.
+void CountCells(benchmark::State& state, int side) {
+    state.SetComplexityN(side * side);
+    state.counters["cells"] = side * side;
 }
 
 void TableRecalcBounds(benchmark::State& state, bool fixed) {
@@ -54,8 +72,7 @@ void TableRecalcBounds(benchmark::State& state, bool fixed) {
         table->RecalcBounds();
         benchmark::DoNotOptimize(table->GetBoundRect());
     }
-    state.SetComplexityN(side * side);
-    state.counters["cells"] = side * side;
+    CountCells(state, side);
     CQELMain::ResetModelForTests();
 }
 
@@ -74,14 +91,10 @@ void TableFillCellByCell(benchmark::State& state) {
     const int side = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        auto* owner = new CQELObject;
-        auto* table = new CQELTable;
-        owner->SetGeometry(table);
-        table->SetGridSize(side, side, false);
-        table->SetTableFlags(table->GetTableFlags() | CQELTable::kFixedSize);
+        CQELTable* table = EmptyTable(side, true);
         std::vector<CQELObject*> objects;
         for (int i = 0; i < table->GetCellCount(); ++i)
-            objects.push_back(i % 10 == 0 ? NestedTable() : Shape(10 + i % 7, 12 + i % 5));
+            objects.push_back(CellObject(i));
         state.ResumeTiming();
         for (int i = 0; i < table->GetCellCount(); ++i)
             table->SetCell(i, objects[size_t(i)], true);
@@ -90,8 +103,7 @@ void TableFillCellByCell(benchmark::State& state) {
         CQELMain::ResetModelForTests();
         state.ResumeTiming();
     }
-    state.SetComplexityN(side * side);
-    state.counters["cells"] = side * side;
+    CountCells(state, side);
 }
 
 // A deep copy of the table, as copying its page object makes: every cell
@@ -108,8 +120,7 @@ void TableDeepCopy(benchmark::State& state) {
         delete copy;
         state.ResumeTiming();
     }
-    state.SetComplexityN(side * side);
-    state.counters["cells"] = side * side;
+    CountCells(state, side);
     CQELMain::ResetModelForTests();
 }
 
@@ -133,8 +144,7 @@ void TableDelete(benchmark::State& state) {
         CQELMain::ResetModelForTests();
         state.ResumeTiming();
     }
-    state.SetComplexityN(side * side);
-    state.counters["cells"] = side * side;
+    CountCells(state, side);
 }
 
 // Closing a project that holds one table: the reset deletes every object and
@@ -148,37 +158,34 @@ void TableProjectReset(benchmark::State& state) {
         state.ResumeTiming();
         CQELMain::ResetProject(1);
     }
-    state.SetComplexityN(side * side);
-    state.counters["cells"] = side * side;
+    CountCells(state, side);
     CQELMain::ResetModelForTests();
+}
+
+// The grid sides measured: from 10 x 10 to the largest grid of 99 x 99.
+void AllSides(benchmark::internal::Benchmark* benchmark) {
+    for (int side : {10, 20, 40, 50, 70, 99})
+        benchmark->Arg(side);
+}
+
+// The sides without 50 x 50, for the benchmarks whose set-up is slow.
+void FewerSides(benchmark::internal::Benchmark* benchmark) {
+    for (int side : {10, 20, 40, 70, 99})
+        benchmark->Arg(side);
 }
 
 } // namespace
 
 BENCHMARK(TableRecalcBoundsAutomatic)
-    ->Arg(10)
-    ->Arg(20)
-    ->Arg(40)
-    ->Arg(50)
-    ->Arg(70)
-    ->Arg(99)
+    ->Apply(AllSides)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(TableRecalcBoundsFixed)
-    ->Arg(10)
-    ->Arg(20)
-    ->Arg(40)
-    ->Arg(50)
-    ->Arg(70)
-    ->Arg(99)
+    ->Apply(AllSides)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(TableFillCellByCell)
-    ->Arg(10)
-    ->Arg(20)
-    ->Arg(40)
-    ->Arg(70)
-    ->Arg(99)
+    ->Apply(FewerSides)
     ->Complexity(benchmark::oNSquared)
     ->Unit(benchmark::kMillisecond);
 // Few iterations and no 99 x 99: deleting a copy, outside the timing, costs
@@ -194,19 +201,11 @@ BENCHMARK(TableDeepCopy)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(TableDelete)
     ->Iterations(2)
-    ->Arg(10)
-    ->Arg(20)
-    ->Arg(40)
-    ->Arg(70)
-    ->Arg(99)
+    ->Apply(FewerSides)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(TableProjectReset)
     ->Iterations(2)
-    ->Arg(10)
-    ->Arg(20)
-    ->Arg(40)
-    ->Arg(70)
-    ->Arg(99)
+    ->Apply(FewerSides)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);

@@ -15,6 +15,7 @@
 #include "platform/gdi/GdiTypes.h"
 
 #include <cstdint>
+#include <memory>
 
 class CArchive;
 class CBitmap;
@@ -124,6 +125,11 @@ public:
     // the extension), which becomes the image's format and path. A failed
     // save leaves the picture, its codec, path and format as they were.
     BOOL SaveAs(const char* path, const ImageSaveOptions& options);
+    // What SaveAs would write with, handed over: the codec of the options'
+    // format holding the picture's raster. The image keeps no codec; null
+    // (and the image unchanged) when the format has no codec or the image
+    // none.
+    std::unique_ptr<CImageImpl> TakeCodecForSave(const char* path, const ImageSaveOptions& options);
     // The part of the path after its last separator ('\\' or '/'); null
     // without a path.
     const char* GetFileName() const;

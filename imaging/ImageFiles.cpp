@@ -137,3 +137,26 @@ BOOL CImage::SaveAs(const char* path, const ImageSaveOptions& options) {
     m_formatCode = formatCode;
     return TRUE;
 }
+
+std::unique_ptr<CImageImpl> CImage::TakeCodecForSave(const char* path,
+                                                     const ImageSaveOptions& options) {
+    if (!m_codec || !IsGiven(path))
+        return nullptr;
+    int32_t formatCode = options.format;
+    if (formatCode == kFormatNone)
+        formatCode = GetFormatFromPath(path);
+    CImageImpl* current = m_codec;
+    m_codec = nullptr;
+    if (formatCode != m_formatCode) {
+        if (!CreateCodec(path, formatCode)) {
+            m_codec = current;
+            return nullptr;
+        }
+        m_codec->MoveFrom(*current);
+        delete current;
+        current = m_codec;
+        m_codec = nullptr;
+    }
+    m_formatCode = kFormatNone;
+    return std::unique_ptr<CImageImpl>(current);
+}

@@ -5,12 +5,12 @@
 
 #include "imaging/Image.h"
 #include "imaging/ImageImpl.h"
+#include "imaging/PictureWrites.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/core/OutputFlags.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/page/QELScene.h"
-#include "platform/base/LogLine.h"
 #include "platform/gdi/Gdi.h"
 
 #include <cstdint>
@@ -262,11 +262,11 @@ BOOL CQELObject::ExportImage(const char* path, ImageExportOptions& options) {
     }
     if (picture.GetBitCount() == 32) {
         BYTE* bits = picture.GetBits();
-        const int rowBytes = picture.GetBytesPerLine();
+        const size_t rowBytes = size_t(picture.GetBytesPerLine());
         const int pictureWidth = picture.GetWidth();
         const int pictureHeight = picture.GetHeight();
         for (int row = 0; row < pictureHeight; ++row)
-            InvertAlphaBytes(bits + size_t(row) * size_t(rowBytes), pictureWidth);
+            InvertAlphaBytes(bits + size_t(row) * rowBytes, pictureWidth);
     }
 
     ImageSaveOptions save;
@@ -275,12 +275,11 @@ BOOL CQELObject::ExportImage(const char* path, ImageExportOptions& options) {
     save.transparentIndex = keyMode ? transparentIndex : -1;
     save.backgroundIndex = transparentIndex;
     save.transparentColor = key;
-    if (!picture.SaveAs(path, save)) {
-        LogLine(std::string("Could not write the picture of object ") + m_name + " to " +
-                (path ? path : "(no path)"));
-        return FALSE;
-    }
-    return TRUE;
+    // Inside a publish run the encoding and the write go on in the
+    // background; a failure there is logged with the same line.
+    return SavePicture(picture, path, save,
+                       std::string("Could not write the picture of object ") + m_name + " to " +
+                           (path ? path : "(no path)"));
 }
 
 std::vector<BYTE> CQELObject::MakeClipboardDIB() {

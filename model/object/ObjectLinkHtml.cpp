@@ -209,41 +209,56 @@ bool MakeAnchorOpening(const CQELObject& object, CPublishContext* context, bool 
     return true;
 }
 
-} // namespace
-
-BOOL CQELObject::WriteLinkHTML(CPublishContext* context) {
+// Writes the opening anchor of the object's link in HTML or SVG: the pop-up
+// that shows an image object's picture, or a plain link when the link is on.
+// False when nothing was written.
+BOOL WriteLinkOpening(const CQELObject& object, CPublishContext* context, bool svg) {
     FILE* file = context ? context->GetCurrentFile() : nullptr;
-    const CString title = EscapedTitle(m_linkTitle);
-    if (m_linkFlags & kLinkPopup) {
-        CImage* picture = PopupPicture(*this);
+    if (object.IsLinkPopup()) {
+        CImage* picture = PopupPicture(object);
         if (!picture)
             return FALSE;
         CQELScene* page = GetCurrentScene();
         page->SetWriteState(page->GetWriteState() | CQELScene::kWritePopupScript);
         const CString address = PictureAddress(context, *picture);
-        const char* caption = m_linkTitle ? m_linkTitle : picture->GetFileName();
-        WriteOutputFormat(file,
-                          "<a href=\"%s\" title=\"%s\" onclick=\"return "
-                          "xupopup('%s','%d','%d','%s','#%.6x','0');\"",
-                          EscapeMarkupText(address), title, EscapeScriptInAttribute(address),
-                          picture->GetWidth(), picture->GetHeight(),
-                          EscapeScriptInAttribute(caption), PopupColor(*this));
-        if (HasAccessKey())
-            WriteOutputFormat(file, " accesskey=\"%s\"", EscapeMarkupText(m_accessKey));
-        if (HasLinkAttributes())
-            WriteOutputFormat(file, " %s", m_linkAttributes);
-        WriteOutput(file, ">");
+        const char* linkTitle = object.GetLinkTitle();
+        if (svg) {
+            const CString caption =
+                linkTitle ? EscapedTitle(linkTitle) : EscapeMarkupText(picture->GetFileName());
+            WriteOutputFormat(file, "<a xlink:href=\"%s\" target=\"popup\" title=\"%s\"",
+                              EscapeMarkupText(address), caption);
+        } else {
+            const char* caption = linkTitle ? linkTitle : picture->GetFileName();
+            WriteOutputFormat(file,
+                              "<a href=\"%s\" title=\"%s\" onclick=\"return "
+                              "xupopup('%s','%d','%d','%s','#%.6x','0');\"",
+                              EscapeMarkupText(address), EscapedTitle(linkTitle),
+                              EscapeScriptInAttribute(address), picture->GetWidth(),
+                              picture->GetHeight(), EscapeScriptInAttribute(caption),
+                              PopupColor(object));
+        }
+        if (object.HasAccessKey())
+            WriteOutputFormat(file, " accesskey=\"%s\"", EscapeMarkupText(object.GetAccessKey()));
+        if (object.HasLinkAttributes())
+            WriteOutputFormat(file, " %s", object.GetLinkAttributes());
+        WriteOutput(file, svg ? ">\n" : ">");
         RegisterPicture(context, *picture);
         return TRUE;
     }
-    if (!(m_linkFlags & kLinkOn))
+    if (!(object.GetLinkFlags() & CQELObject::kLinkOn))
         return FALSE;
     CString anchor;
-    if (!MakeAnchorOpening(*this, context, false, anchor))
+    if (!MakeAnchorOpening(object, context, svg, anchor))
         return FALSE;
     anchor += ">";
     WriteOutput(file, anchor);
     return TRUE;
+}
+
+} // namespace
+
+BOOL CQELObject::WriteLinkHTML(CPublishContext* context) {
+    return WriteLinkOpening(*this, context, false);
 }
 
 BOOL CQELObject::MakeLinkText(CString& out, CPublishContext* context) {
@@ -296,32 +311,5 @@ BOOL CQELObject::MakeLinkEventAttributes(CString& out, CPublishContext* context)
 }
 
 BOOL CQELObject::WriteLinkSVG(CPublishContext* context) {
-    FILE* file = context ? context->GetCurrentFile() : nullptr;
-    if (m_linkFlags & kLinkPopup) {
-        CImage* picture = PopupPicture(*this);
-        if (!picture)
-            return FALSE;
-        CQELScene* page = GetCurrentScene();
-        page->SetWriteState(page->GetWriteState() | CQELScene::kWritePopupScript);
-        const CString address = PictureAddress(context, *picture);
-        const CString caption =
-            m_linkTitle ? EscapedTitle(m_linkTitle) : EscapeMarkupText(picture->GetFileName());
-        WriteOutputFormat(file, "<a xlink:href=\"%s\" target=\"popup\" title=\"%s\"",
-                          EscapeMarkupText(address), caption);
-        if (HasAccessKey())
-            WriteOutputFormat(file, " accesskey=\"%s\"", EscapeMarkupText(m_accessKey));
-        if (HasLinkAttributes())
-            WriteOutputFormat(file, " %s", m_linkAttributes);
-        WriteOutput(file, ">\n");
-        RegisterPicture(context, *picture);
-        return TRUE;
-    }
-    if (!(m_linkFlags & kLinkOn))
-        return FALSE;
-    CString anchor;
-    if (!MakeAnchorOpening(*this, context, true, anchor))
-        return FALSE;
-    anchor += ">";
-    WriteOutput(file, anchor);
-    return TRUE;
+    return WriteLinkOpening(*this, context, true);
 }

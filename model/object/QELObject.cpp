@@ -23,6 +23,7 @@
 #include <map>
 #include <new>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 IMPLEMENT_SERIAL(CQELObject, CQELMain, 0)
@@ -707,7 +708,24 @@ CQELObject* CQELObject::GetTopGroupObject() {
         m_geometry->PurgeInvalidMembers(nullptr);
     if (!m_enclosingGroup)
         return this;
-    std::vector<bool> visited(size_t(GetCount()), false);
+    // Chains are short: the owners met so far are searched in a short list,
+    // and only a long chain (a damaged file can make one as long as the
+    // table) moves them into a set.
+    constexpr size_t kShortChain = 32;
+    std::vector<const CQELObject*> visited;
+    std::unordered_set<const CQELObject*> visitedMany;
+    auto seen = [&](const CQELObject* owner) {
+        if (visited.size() < kShortChain)
+            return std::find(visited.begin(), visited.end(), owner) != visited.end();
+        return visitedMany.count(owner) != 0;
+    };
+    auto remember = [&](const CQELObject* owner) {
+        visited.push_back(owner);
+        if (visited.size() == kShortChain)
+            visitedMany.insert(visited.begin(), visited.end());
+        else if (visited.size() > kShortChain)
+            visitedMany.insert(owner);
+    };
     CQELObject* current = this;
     for (;;) {
         CQELGeometry* group = current->m_enclosingGroup;
@@ -725,12 +743,12 @@ CQELObject* CQELObject::GetTopGroupObject() {
             break;
         }
         CQELObject* owner = FindGeometryOwner(group);
-        if (!owner || visited[size_t(owner->m_index)] || owner == current ||
+        if (!owner || seen(owner) || owner == current ||
             (owner->m_enclosingGroup && owner->m_enclosingGroup == current->m_geometry)) {
             current->m_enclosingGroup = nullptr;
             break;
         }
-        visited[size_t(owner->m_index)] = true;
+        remember(owner);
         current = owner;
     }
     return current;

@@ -208,7 +208,7 @@ int CQELScene::WriteScripts(CPublishContext* context) {
     // The page's own kind (the run may leave it to each page's scripts); the
     // script data writer reads it from the output flags.
     const DWORD kinds = context->GetOptionWord() & kPageKindMask;
-    const DWORD outputFlags = (context->GetOutputFlags() & ~kPageKindMask) | kinds;
+    const DWORD outputFlags = context->GetPageOutputFlags();
     if (kinds & kPageKindHtmlStatic)
         return 1;
     if (kinds & kPageKindHtmlScripted) {

@@ -108,15 +108,6 @@ constexpr int32_t kBackgroundGradientLast = CQELAttribute::kFillCylinder;
 // Files placed next to the pages and the linked-file options together.
 constexpr DWORD kLinkedFileOptions = kOutputGatherFiles | kOutputRelativeAddresses;
 
-// The page's own kind travels in the context's option word, which the
-// publish driver sets per page; the writers this page calls read it in the
-// output flags, so the kind bits there are the page's.
-DWORD PageOutputFlags(const CPublishContext& context) {
-    const DWORD kind = context.GetOptionWord() & kPageKindMask;
-    const DWORD flags = context.GetOutputFlags();
-    return kind ? (flags & ~kPageKindMask) | kind : flags;
-}
-
 bool IsAnimated(DWORD flags) {
     return (flags & kPageKindSvgScripted) != 0;
 }
@@ -249,7 +240,7 @@ int CQELScene::WriteSVGPage(CPublishContext* context) {
     if (!file)
         return 0;
     MapIfNotCurrent();
-    const DWORD flags = PageOutputFlags(*context);
+    const DWORD flags = context->GetPageOutputFlags();
     const bool animated = IsAnimated(flags);
     CheckedOutput output(file);
 
@@ -292,7 +283,7 @@ int CQELScene::WriteSVGContent(CPublishContext* context) {
         return 0;
     const char* outputFolder = context->GetOutputFolder();
     const DWORD optionWord = context->GetOptionWord();
-    const DWORD flags = PageOutputFlags(*context);
+    const DWORD flags = context->GetPageOutputFlags();
     CheckedOutput output(file);
 
     // Background music.
@@ -406,7 +397,7 @@ int CQELScene::WriteSVGAnimationScript(CPublishContext* context) {
     FILE* file = context ? context->GetPageFile() : nullptr;
     if (!file)
         return 0;
-    const DWORD flags = PageOutputFlags(*context);
+    const DWORD flags = context->GetPageOutputFlags();
     if (!IsAnimated(flags))
         return 1;
     CheckedOutput output(file);

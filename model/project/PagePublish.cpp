@@ -6,6 +6,7 @@
 #include "model/project/PagePublish.h"
 
 #include "imaging/Image.h"
+#include "imaging/PictureWrites.h"
 #include "model/components/QELSound.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
@@ -94,6 +95,9 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
     // Every file of the run is checked to stay inside the publish folder; the
     // few folders they go into are resolved once for the run.
     ResolvedFolderScope folderScope;
+    // Rendered pictures are encoded and written in the background; the run
+    // ends when the last of them is on disk.
+    PictureWriteScope pictureScope;
 
     // Writers format numbers with a period anyway; forcing it for the run
     // covers whatever formats through the thread's own locale.
@@ -186,6 +190,7 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
             int openError = EACCES;
             if (MakePublishFilePath(context.GetOutputFolder(), fileName, path)) {
                 const std::string native = ToNativePath(path);
+                WaitForPictureWrite(path);
                 file = native.empty() ? nullptr : std::fopen(native.c_str(), "w+");
                 openError = file ? 0 : (errno ? errno : ENOENT);
             } else {

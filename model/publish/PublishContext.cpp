@@ -1,5 +1,6 @@
 #include "model/publish/PublishContext.h"
 
+#include "imaging/PictureWrites.h"
 #include "model/core/PathHelpers.h"
 #include "model/publish/OutputPaths.h"
 #include "model/publish/PublishServices.h"
@@ -114,6 +115,7 @@ FILE* CPublishContext::GetOutputFile() {
     std::string native = ToNativePath(name);
     if (native.empty())
         return nullptr;
+    WaitForPictureWrite(name);
     file = std::fopen(native.c_str(), "w+");
     return file;
 }

@@ -110,6 +110,14 @@ public:
     void SetOptionWord(DWORD word) { m_optionWord = word; }
     DWORD GetOutputFlags() const { return m_outputFlags; }
     void SetOutputFlags(DWORD flags) { m_outputFlags = flags; }
+    // The output flags with the page's own kind, which the publish driver
+    // sets per page in the option word, in place of the run's kind bits;
+    // the writers a page calls read the kind there. Unchanged while the
+    // option word names no kind.
+    DWORD GetPageOutputFlags() const {
+        const DWORD kind = m_optionWord & kPageKindMask;
+        return kind ? (m_outputFlags & ~kPageKindMask) | kind : m_outputFlags;
+    }
     BYTE IsStyleBlockOpen() const { return m_styleBlockOpen; }
     void SetStyleBlockOpen(BYTE open) { m_styleBlockOpen = open; }
     int32_t GetLayoutSection() const { return m_layoutSection; }

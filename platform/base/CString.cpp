@@ -4,8 +4,14 @@
 #include "platform/base/StringTable.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <langinfo.h>
+#include <string_view>
 
 namespace qel::detail {
 
@@ -48,11 +54,266 @@ bool NeedsNarrowing(const char* format) {
     return false;
 }
 
+// ---- The common conversions without the C library --------------------------
+// Writers format hundreds of thousands of short lines; vsnprintf spends most
+// of its time setting up for each call. The conversions the program uses
+// (d i u x X o c s f F e E g G %, with flags, width and precision) are done
+// here with the same result, byte for byte; anything else (h, z, j, L, a,
+// p, n, wide strings, '#' on a floating conversion, a decimal separator
+// other than '.') goes to vsnprintf.
+
+struct Spec {
+    bool left = false;
+    bool plus = false;
+    bool space = false;
+    bool alternate = false;
+    bool zero = false;
+    int width = 0;
+    int precision = -1;
+};
+
+void Pad(std::string& out, size_t count, char fill) {
+    out.append(count, fill);
+}
+
+// prefix (sign, "0x") + zeros + body, padded to the width.
+void Emit(std::string& out, const Spec& spec, std::string_view prefix, size_t zeros,
+          std::string_view body, bool zeroPadAllowed) {
+    const size_t length = prefix.size() + zeros + body.size();
+    const size_t padding =
+        spec.width > 0 && size_t(spec.width) > length ? size_t(spec.width) - length : 0;
+    if (spec.left) {
+        out.append(prefix);
+        Pad(out, zeros, '0');
+        out.append(body);
+        Pad(out, padding, ' ');
+    } else if (spec.zero && zeroPadAllowed) {
+        out.append(prefix);
+        Pad(out, zeros + padding, '0');
+        out.append(body);
+    } else {
+        Pad(out, padding, ' ');
+        out.append(prefix);
+        Pad(out, zeros, '0');
+        out.append(body);
+    }
+}
+
+void EmitInteger(std::string& out, const Spec& spec, char conversion, unsigned long long magnitude,
+                 bool negative) {
+    char digits[32];
+    int base = conversion == 'o' ? 8 : (conversion == 'x' || conversion == 'X') ? 16 : 10;
+    std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, magnitude, base);
+    size_t count = size_t(result.ptr - digits);
+    if (conversion == 'X')
+        for (size_t i = 0; i < count; ++i)
+            digits[i] = char(std::toupper(static_cast<unsigned char>(digits[i])));
+    // A precision of 0 prints no digits for 0.
+    if (spec.precision == 0 && magnitude == 0)
+        count = 0;
+    size_t zeros =
+        spec.precision > 0 && size_t(spec.precision) > count ? size_t(spec.precision) - count : 0;
+    std::string_view prefix;
+    if (conversion == 'd' || conversion == 'i')
+        prefix = negative ? "-" : spec.plus ? "+" : spec.space ? " " : "";
+    else if (spec.alternate && conversion == 'o' && zeros == 0 && (count == 0 || digits[0] != '0'))
+        zeros = 1;
+    else if (spec.alternate && magnitude != 0 && conversion == 'x')
+        prefix = "0x";
+    else if (spec.alternate && magnitude != 0 && conversion == 'X')
+        prefix = "0X";
+    Emit(out, spec, prefix, zeros, std::string_view(digits, count), spec.precision < 0);
+}
+
+// false when the value needs more room than the buffer gives.
+bool EmitFloating(std::string& out, const Spec& spec, char conversion, double value) {
+    const bool upper = conversion == 'F' || conversion == 'E' || conversion == 'G';
+    const bool negative = std::signbit(value);
+    std::string_view sign = negative ? "-" : spec.plus ? "+" : spec.space ? " " : "";
+    if (!std::isfinite(value)) {
+        const char* text = std::isnan(value) ? (upper ? "NAN" : "nan") : (upper ? "INF" : "inf");
+        Emit(out, spec, sign, 0, text, false);
+        return true;
+    }
+    char buffer[400];
+    int precision = spec.precision < 0 ? 6 : spec.precision;
+    std::chars_format style = std::chars_format::fixed;
+    if (conversion == 'e' || conversion == 'E') {
+        style = std::chars_format::scientific;
+    } else if (conversion == 'g' || conversion == 'G') {
+        style = std::chars_format::general;
+        if (precision == 0)
+            precision = 1;
+    }
+    std::to_chars_result result =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), style, precision);
+    if (result.ec != std::errc())
+        return false;
+    size_t count = size_t(result.ptr - buffer);
+    if (upper)
+        for (size_t i = 0; i < count; ++i)
+            if (buffer[i] == 'e')
+                buffer[i] = 'E';
+    Emit(out, spec, sign, 0, std::string_view(buffer, count), true);
+    return true;
+}
+
+// One pass over the format, taking the arguments as it goes; false (and
+// `out` partly written) at the first conversion it does not handle.
+bool FormatCommon(std::string& out, const char* format, va_list args) {
+    bool decimalPointChecked = false;
+    for (const char* p = format; *p;) {
+        const char* literal = p;
+        while (*p && *p != '%')
+            ++p;
+        out.append(literal, size_t(p - literal));
+        if (!*p)
+            break;
+        ++p; // the '%'
+        if (*p == '%') {
+            out += '%';
+            ++p;
+            continue;
+        }
+        Spec spec;
+        for (;; ++p) {
+            if (*p == '-')
+                spec.left = true;
+            else if (*p == '+')
+                spec.plus = true;
+            else if (*p == ' ')
+                spec.space = true;
+            else if (*p == '#')
+                spec.alternate = true;
+            else if (*p == '0')
+                spec.zero = true;
+            else
+                break;
+        }
+        if (*p == '*') {
+            int width = va_arg(args, int);
+            if (width < 0) {
+                spec.left = true;
+                width = width == INT_MIN ? INT_MAX : -width;
+            }
+            spec.width = width;
+            ++p;
+        } else {
+            while (*p >= '0' && *p <= '9') {
+                if (spec.width > 100000)
+                    return false;
+                spec.width = spec.width * 10 + (*p++ - '0');
+            }
+        }
+        if (*p == '.') {
+            ++p;
+            if (*p == '*') {
+                int precision = va_arg(args, int);
+                spec.precision = precision < 0 ? -1 : precision;
+                ++p;
+            } else {
+                spec.precision = 0;
+                while (*p >= '0' && *p <= '9') {
+                    if (spec.precision > 100000)
+                        return false;
+                    spec.precision = spec.precision * 10 + (*p++ - '0');
+                }
+            }
+        }
+        if (spec.width > 100000 || spec.precision > 100000)
+            return false;
+        // `l` on an integer conversion is dropped (LONG is 32 bits in the
+        // model); `ll` is 64 bits; `l` on a floating conversion means nothing.
+        int longs = 0;
+        while (*p == 'l' && longs < 2) {
+            ++longs;
+            ++p;
+        }
+        const char conversion = *p;
+        if (!conversion)
+            return false;
+        ++p;
+        switch (conversion) {
+        case 'd':
+        case 'i': {
+            long long value = longs == 2 ? va_arg(args, long long) : va_arg(args, int);
+            unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value)
+                                                     : static_cast<unsigned long long>(value);
+            EmitInteger(out, spec, conversion, magnitude, value < 0);
+            break;
+        }
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'o': {
+            unsigned long long value =
+                longs == 2 ? va_arg(args, unsigned long long) : va_arg(args, unsigned int);
+            EmitInteger(out, spec, conversion, value, false);
+            break;
+        }
+        case 'c': {
+            if (longs == 2)
+                return false;
+            char ch = char(static_cast<unsigned char>(va_arg(args, int)));
+            Emit(out, spec, "", 0, std::string_view(&ch, 1), false);
+            break;
+        }
+        case 's': {
+            if (longs != 0)
+                return false;
+            const char* text = va_arg(args, const char*);
+            std::string_view view;
+            if (!text) {
+                // As the C library prints a null string.
+                view = spec.precision < 0 || spec.precision >= 6 ? "(null)" : "";
+            } else {
+                size_t length =
+                    spec.precision < 0 ? std::strlen(text) : strnlen(text, size_t(spec.precision));
+                view = std::string_view(text, length);
+            }
+            Emit(out, spec, "", 0, view, false);
+            break;
+        }
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G': {
+            if (longs == 2 || spec.alternate)
+                return false;
+            if (!decimalPointChecked) {
+                const char* point = nl_langinfo(RADIXCHAR);
+                if (!point || std::strcmp(point, ".") != 0)
+                    return false;
+                decimalPointChecked = true;
+            }
+            if (!EmitFloating(out, spec, conversion, va_arg(args, double)))
+                return false;
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void FormatInto(std::string& out, const char* format, va_list args) {
     if (!format)
         return;
+    {
+        const size_t start = out.size();
+        va_list copy;
+        va_copy(copy, args);
+        const bool done = FormatCommon(out, format, copy);
+        va_end(copy);
+        if (done)
+            return;
+        out.resize(start);
+    }
     std::string narrowed;
     if (NeedsNarrowing(format)) {
         narrowed = NarrowLongConversions(format);

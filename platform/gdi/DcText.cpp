@@ -110,19 +110,39 @@ void Composite(DeviceContext& dc, const CoverageMask& mask, const RECT* limit) {
         if (!band)
             continue;
         const BYTE* coverage = mask.alpha.data() + size_t(row) * size_t(mask.width);
+        // 32-bit rasters blend partial coverage; other depths take the
+        // colour where coverage is at least half.
+        uint32_t* pixels32 =
+            bitmap->bitsPerPixel == 32 ? reinterpret_cast<uint32_t*>(bitmap->Row(y)) : nullptr;
         for (size_t k = 0; k + 1 < band->edges.size(); k += 2) {
             int left = std::max(band->edges[k], mask.left);
             int right = std::min(band->edges[k + 1], mask.left + mask.width);
+            if (!pixels32) {
+                BYTE* rowBytes = bitmap->Row(y);
+                for (int x = left; x < right; ++x) {
+                    if (coverage[x - mask.left] < 128)
+                        continue;
+                    if (bitmap->bitsPerPixel == 8) {
+                        rowBytes[x] = BYTE(pixel);
+                    } else if (bitmap->bitsPerPixel == 24) {
+                        rowBytes[size_t(x) * 3] = BYTE(pixel);
+                        rowBytes[size_t(x) * 3 + 1] = BYTE(pixel >> 8);
+                        rowBytes[size_t(x) * 3 + 2] = BYTE(pixel >> 16);
+                    } else {
+                        WritePixel(*bitmap, x, y, pixel);
+                    }
+                }
+                continue;
+            }
             for (int x = left; x < right; ++x) {
                 uint32_t alpha = coverage[x - mask.left];
                 if (alpha == 0)
                     continue;
-                if (alpha == 255 || bitmap->bitsPerPixel != 32) {
-                    if (alpha >= 128)
-                        WritePixel(*bitmap, x, y, pixel);
+                uint32_t& target = pixels32[x];
+                if (alpha == 255) {
+                    target = pixel & 0xFFFFFFu;
                     continue;
                 }
-                uint32_t& target = reinterpret_cast<uint32_t*>(bitmap->Row(y))[x];
                 uint32_t keep = 255 - alpha;
                 uint32_t b = (blue * alpha + (target & 0xFF) * keep + 127) / 255;
                 uint32_t g = (green * alpha + ((target >> 8) & 0xFF) * keep + 127) / 255;

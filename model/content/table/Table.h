@@ -161,6 +161,9 @@ public:
 
     // ---- Layout (sizes in page units; negative natural sizes are fixed) --
 
+    // The two axes of the grid: across the columns (widths) and down the
+    // rows (heights).
+    enum class Axis { kAcross, kDown };
     int GetCellNaturalWidth(int index) const;
     int GetCellNaturalHeight(int index) const;
     int GetColumnNaturalWidth(int column) const;
@@ -182,6 +185,13 @@ public:
     int GetCellSpanHeight(int index, float* carry) const;
     void PlaceCellObject(int index, double x, double y, double width, double height);
     int DrawGrid(CDC* dc, CQELObject* tableObject);
+    // A cell that is not covered and its rectangle in the table's box
+    // coordinates, as the drawing lays the grid out.
+    struct CellRect {
+        int index = 0;
+        RECT rect = {0, 0, 0, 0};
+    };
+    std::vector<CellRect> GetCellRects() const;
 
     // ---- Record ---------------------------------------------------------
 
@@ -227,13 +237,6 @@ public:
     // True while a table writes the objects of its cells: they are written
     // in the document flow then.
     static bool IsFlowLayout();
-    // A cell that is not covered and its rectangle in the table's box
-    // coordinates, as the drawing lays the grid out.
-    struct CellRect {
-        int index = 0;
-        RECT rect = {0, 0, 0, 0};
-    };
-    std::vector<CellRect> GetCellRects() const;
     // ---- Releasing the cells onto the pages -----------------------------
 
     // Places every cell object where its cell lies, folds the table
@@ -250,6 +253,15 @@ private:
     bool IsEnclosingGeometry(const CQELGeometry* geometry) const;
     // Releases the object of a cell that is dropped from the grid.
     static void DetachDropped(const Cell& cell);
+
+    // The layout along one axis; the Get… functions above name the axis.
+    int LineCount(Axis axis) const { return axis == Axis::kAcross ? m_columns : m_rows; }
+    float Scale(Axis axis) const { return axis == Axis::kAcross ? m_columnScale : m_rowScale; }
+    template <Axis axis> int CellNaturalSize(int index) const;
+    template <Axis axis> int LineNaturalSize(int line) const;
+    template <Axis axis> SizeSums SumLineSizes() const;
+    template <Axis axis> int LaidOutLineSize(int line, float* carry) const;
+    template <Axis axis> int CellSpanSize(int index, float* carry) const;
 
     CQELObject* m_owner = nullptr;
     int32_t m_reserved1 = 0;

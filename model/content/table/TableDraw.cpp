@@ -3,6 +3,7 @@
 // current cell's frame and the outer border, all under the table object's
 // transform, which the caller has pushed.
 #include "model/content/table/Table.h"
+#include "model/content/table/TableGrid.h"
 
 #include "model/content/text/Text.h"
 #include "model/core/QELMain.h"
@@ -80,7 +81,58 @@ private:
     CQELGeometry* m_enclosing = nullptr;
 };
 
+// Where the drawing puts the caption and the grid's cells: the caption's
+// band above or below the grid, the cells one pixel apart besides the
+// spacing so that the grid lines fall between them.
+struct DrawnLayout {
+    bool hasCaption = false;
+    bool captionBelow = false;
+    int band = 0;
+    RECT caption = {0, 0, 0, 0};
+    table_grid::Spacing spacing;
+};
+
+DrawnLayout LayOutDrawing(const CQELTable& table) {
+    const int b = table.GetBorderWidth();
+    const int s = table.GetCellSpacing();
+    const int p = table.GetCellPadding();
+    const int one = b != 0 ? 1 : 0;
+    const int half = HalfUp(b) - 1;
+    const RECT& box = table.GetBoundRect();
+    DrawnLayout layout;
+    layout.spacing = {int(box.left) + half + s + 1, int(box.top) + HalfUp(b) + s, s + 1, s + 1,
+                      s + one};
+    const CQELObject* caption = table.GetCaptionObject();
+    if (!caption || !caption->GetGeometry())
+        return layout;
+    const DWORD captionFlags = table.GetCaptionFlags();
+    layout.hasCaption = true;
+    layout.captionBelow =
+        (captionFlags & CQELTable::kAlignBottom) && !(captionFlags & CQELTable::kCellUseTableAlign);
+    const SIZE size = table.GetCaptionSize();
+    layout.band = 2 * (s + p) + one + int(size.cy) + 2 * b;
+    RECT& rect = layout.caption;
+    rect.left = box.left + p + s + half;
+    rect.right = box.right - (p + s + half);
+    rect.top = layout.captionBelow ? box.bottom - HalfUp(b) - p - one - int(size.cy)
+                                   : box.top + HalfUp(b) + p + one;
+    rect.bottom = rect.top + int(size.cy);
+    if (!layout.captionBelow)
+        layout.spacing.top += b != 0 ? layout.band : layout.band - 1;
+    return layout;
+}
+
 } // namespace
+
+std::vector<CQELTable::CellRect> CQELTable::GetCellRects() const {
+    std::vector<CellRect> rects;
+    table_grid::ForEachCell(*this, LayOutDrawing(*this).spacing,
+                            [&](const table_grid::GridCell& cell) {
+                                rects.push_back({cell.index, cell.rect});
+                                return true;
+                            });
+    return rects;
+}
 
 int CQELTable::DrawGrid(CDC* dc, CQELObject* tableObject) {
     ObjectDrawState& state = GetObjectDrawState();
@@ -90,10 +142,7 @@ int CQELTable::DrawGrid(CDC* dc, CQELObject* tableObject) {
                            : (m_tableFlags & kAlignCentre) ? kTextAlignCentre
                                                            : kTextAlignLeft;
     const int b = m_borderWidth;
-    const int s = m_cellSpacing;
     const int p = m_cellPadding;
-    const int one = b != 0 ? 1 : 0;
-    const int half = HalfUp(b) - 1;
     const COLORREF gridColour = GetGridColour();
     CPen gridPen(PS_INSIDEFRAME, 1, gridColour);
     CPen selectionPen(PS_DOT, 1, kSelectionColour);
@@ -101,20 +150,10 @@ int CQELTable::DrawGrid(CDC* dc, CQELObject* tableObject) {
 
     const RECT box = m_box;
     RECT grid = box;
-    int rowCursor = box.top + HalfUp(b) + s;
-
-    CQELObject* caption = GetCaptionObject();
-    if (caption && caption->GetGeometry()) {
-        const bool below =
-            (m_captionFlags & kAlignBottom) && !(m_captionFlags & kCellUseTableAlign);
-        const SIZE size = GetCaptionSize();
-        const int band = 2 * (s + p) + one + int(size.cy) + 2 * b;
-        RECT rect;
-        rect.left = box.left + p + s + half;
-        rect.right = box.right - (p + s + half);
-        rect.top =
-            below ? box.bottom - HalfUp(b) - p - one - int(size.cy) : box.top + HalfUp(b) + p + one;
-        rect.bottom = rect.top + int(size.cy);
+    const DrawnLayout layout = LayOutDrawing(*this);
+    if (layout.hasCaption) {
+        CQELObject* caption = GetCaptionObject();
+        const RECT& rect = layout.caption;
         {
             PlacedDraw draw(caption);
             if (!(m_tableFlags & kNoBackground))
@@ -124,61 +163,30 @@ int CQELTable::DrawGrid(CDC* dc, CQELObject* tableObject) {
             draw.RestoreLink();
             caption->Draw(dc, nullptr, nullptr);
         }
-        if (below) {
-            grid.bottom -= band;
-        } else {
-            grid.top += band;
-            rowCursor += b != 0 ? band : band - 1;
-        }
+        if (layout.captionBelow)
+            grid.bottom -= layout.band;
+        else
+            grid.top += layout.band;
     }
     if (!(m_tableFlags & kNoBackground))
         FillTransformed(dc, grid, GetBackgroundColour());
 
-    // The natural sizes once for the whole drawing: each costs a walk over
-    // a column or a row.
-    std::vector<int> columnWidths(static_cast<size_t>(m_columns));
-    std::vector<int> rowHeights(static_cast<size_t>(m_rows));
-    {
-        float carry = 0;
-        for (int row = 0; row < m_rows; ++row)
-            rowHeights[size_t(row)] = GetRowHeight(row, &carry);
-    }
-    {
-        // Every row starts its column carry afresh, so the widths are the
-        // same in each row.
-        float carry = 0;
-        for (int column = 0; column < m_columns; ++column)
-            columnWidths[size_t(column)] = GetColumnWidth(column, &carry);
-    }
-    bool stopped = state.stopped;
-    for (int row = 0; row < m_rows && !stopped; ++row) {
-        int columnCursor = box.left + half + s + 1;
-        for (int column = 0; column < m_columns && !stopped; ++column) {
-            const int index = row * m_columns + column;
-            const Cell& cell = m_cells[size_t(index)];
-            const int cursorX = columnCursor;
-            columnCursor += columnWidths[size_t(column)] + s + 1;
-            if (cell.flags & kCellCovered)
-                continue;
-            const int extraColumns = std::max(int(cell.span.cx), 0);
-            const int extraRows = std::max(int(cell.span.cy), 0);
-            int width = extraColumns * (s + one);
-            for (int c = column; c <= std::min(column + extraColumns, m_columns - 1); ++c)
-                width += columnWidths[size_t(c)];
-            int height = extraRows * (s + one);
-            for (int r = row; r <= std::min(row + extraRows, m_rows - 1); ++r)
-                height += rowHeights[size_t(r)];
-            const RECT rect{cursorX, rowCursor, cursorX + width, rowCursor + height};
+    const bool stopped =
+        state.stopped ||
+        !table_grid::ForEachCell(*this, layout.spacing, [&](const table_grid::GridCell& walk) {
+            const Cell& cell = *walk.cell;
+            const RECT& rect = walk.rect;
             POINT corners[4];
             CQELMain::TransformRectToScreenPoly(rect, corners);
             if (!(cell.flags & kNoBackground))
                 FillTransformed(dc, rect, cell.colour);
 
-            CQELObject* object = GetCellObjectAt(index);
+            CQELObject* object = walk.object;
             if (object && object->GetGeometry()) {
                 CQELGeometry* geometry = object->GetGeometry();
                 PlacedDraw draw(object);
-                PlaceCellObject(index, rect.left + p, rect.top + p, width - 2 * p, height - 2 * p);
+                PlaceCellObject(walk.index, rect.left + p, rect.top + p,
+                                rect.right - rect.left - 2 * p, rect.bottom - rect.top - 2 * p);
                 draw.RestoreLink();
                 const bool text = geometry->GetKind() == kKindText &&
                                   (geometry->GetKindCode() == CQELText::kKindRichText ||
@@ -194,11 +202,9 @@ int CQELTable::DrawGrid(CDC* dc, CQELObject* tableObject) {
             }
             if (object && object == state.stopObject)
                 state.stopped = true;
-            if (state.stopped) {
-                stopped = true;
-                break;
-            }
-            if (index == m_currentCell && showSelection) {
+            if (state.stopped)
+                return false;
+            if (walk.index == m_currentCell && showSelection) {
                 const POINT inside[4] = {{corners[0].x + 1, corners[0].y + 1},
                                          {corners[1].x - 1, corners[1].y + 1},
                                          {corners[2].x - 1, corners[2].y - 1},
@@ -209,9 +215,8 @@ int CQELTable::DrawGrid(CDC* dc, CQELObject* tableObject) {
             }
             if (b != 0)
                 DrawSides(dc, corners);
-        }
-        rowCursor += s + rowHeights[size_t(row)] + 1;
-    }
+            return true;
+        });
 
     if (!stopped && b > 0) {
         POINT corners[4];

@@ -3,6 +3,7 @@
 // that is not covered, each cell's object written in the document flow
 // inside it; and the table's lines of the page script's data.
 #include "model/content/table/Table.h"
+#include "model/content/table/TableGrid.h"
 
 #include "model/content/text/Text.h"
 #include "model/core/OutputFlags.h"
@@ -289,130 +290,115 @@ int CQELTable::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args
         rowCursor += captionGeometry->GetHeight();
     }
 
-    rowCursor += s;
-    float rowCarry = 0;
-    for (int row = 0; row < m_rows; ++row) {
-        if (!cssPass)
-            WriteOutput(file, "<TR>\n");
-        const float rowStart = rowCarry;
-        const int rowHeight = GetRowHeight(row, &rowCarry);
-        float columnCarry = 0;
-        int columnCursor = box.left + s;
-        for (int column = 0; column < m_columns; ++column) {
-            const int index = row * m_columns + column;
-            const Cell& cell = m_cells[size_t(index)];
-            const float columnStart = columnCarry;
-            const int columnWidth = GetColumnWidth(column, &columnCarry);
-            if (!(cell.flags & kCellCovered)) {
-                float widthCarry = columnStart;
-                float heightCarry = rowStart;
-                const int spanWidth = GetCellSpanWidth(index, &widthCarry);
-                const int spanHeight = GetCellSpanHeight(index, &heightCarry);
-                const RECT cellBox = {0, 0, spanWidth, spanHeight};
-                const RECT view = CQELMain::TransformRectToScreen(cellBox);
-                const int viewWidth = view.right - view.left;
-                const int viewHeight = view.bottom - view.top;
-                const Alignment alignment = CellAlignment(cell.flags, tableAlign);
+    const table_grid::Spacing spacing{int(box.left) + s, rowCursor + s, s, s, s};
+    table_grid::ForEachCell(
+        *this, spacing,
+        [&](const table_grid::GridCell& walk) {
+            const Cell& cell = *walk.cell;
+            const int index = walk.index;
+            const int spanWidth = walk.rect.right - walk.rect.left;
+            const int spanHeight = walk.rect.bottom - walk.rect.top;
+            const RECT cellBox = {0, 0, spanWidth, spanHeight};
+            const RECT view = CQELMain::TransformRectToScreen(cellBox);
+            const int viewWidth = view.right - view.left;
+            const int viewHeight = view.bottom - view.top;
+            const Alignment alignment = CellAlignment(cell.flags, tableAlign);
 
-                if (!cssPass) {
-                    WriteOutputFormat(file, "<TD Align=\"%s\" Valign=\"%s\"", alignment.horizontal,
-                                      alignment.vertical);
-                    if (cell.flags & kFixedSize) {
-                        const int naturalWidth = std::abs(GetCellNaturalWidth(index));
-                        if (cell.flags & kCellWidthPercent) {
-                            const int base =
-                                std::max(1, m_requestedWidth + b - (s + b != 0 ? m_columns : 0));
-                            WriteOutputFormat(file, " width=\"%d%%\"",
-                                              int(naturalWidth * 100.0 / base));
-                        } else {
-                            WriteOutputFormat(file, " width=\"%d\"", naturalWidth);
+            if (!cssPass) {
+                WriteOutputFormat(file, "<TD Align=\"%s\" Valign=\"%s\"", alignment.horizontal,
+                                  alignment.vertical);
+                if (cell.flags & kFixedSize) {
+                    // The stored size, or its share of the size the user
+                    // asked for when the cell is sized in percent.
+                    auto writeSize = [&](int natural, bool percent, int requested, int lines,
+                                         const char* percentFormat, const char* pixelFormat) {
+                        natural = std::abs(natural);
+                        if (!percent) {
+                            WriteOutputFormat(file, pixelFormat, natural);
+                            return;
                         }
-                        const int naturalHeight = std::abs(GetCellNaturalHeight(index));
-                        if (cell.flags & kCellHeightPercent) {
-                            const int base =
-                                std::max(1, m_requestedHeight + b - (s + b != 0 ? m_rows : 0));
-                            WriteOutputFormat(file, " height=\"%d%%\" ",
-                                              int(naturalHeight * 100.0 / base));
-                        } else {
-                            WriteOutputFormat(file, " height=\"%d\"", naturalHeight);
-                        }
-                    } else if (m_tableFlags & kFixedSize) {
-                        WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", viewWidth,
-                                          viewHeight);
-                    }
-                    if (!(cell.flags & kNoBackground))
-                        WriteOutput(file, HexColour(" bgcolor=\"#%2.2x%2.2x%2.2x\"", cell.colour));
-                    if (cell.flags & kCellCovering) {
-                        if (cell.span.cx > 0)
-                            WriteOutputFormat(file, " colspan=\"%d\"", int(cell.span.cx) + 1);
-                        if (cell.span.cy > 0)
-                            WriteOutputFormat(file, " rowspan=\"%d\"", int(cell.span.cy) + 1);
-                    }
-                    WriteOutput(file, ">\n");
-                }
-
-                CQELObject* object = GetCellObjectAt(index);
-                CQELGeometry* geometry = object ? object->GetGeometry() : nullptr;
-                if (geometry) {
-                    CellWrite write(object, alignment.code);
-                    CQELGeometry* enclosing = object->GetEnclosingGroup();
-                    object->SetEnclosingGroup(nullptr);
-                    PlaceCellObject(index, columnCursor + p, rowCursor + p, viewWidth - 2 * p,
-                                    viewHeight - 2 * p);
-                    object->SetEnclosingGroup(enclosing);
-
-                    const bool form = IsFormControl(geometry);
-                    const DWORD positioning = object->GetCssLayoutFlags();
-                    bool changed = false;
-                    if (form || IsTextObject(geometry)) {
-                        object->SetCssLayoutFlags(FlowPositioning(positioning, true));
-                        changed = true;
-                    } else if ((geometry->GetKind() == kKindGroup && !object->NeedsHighRender()) ||
-                               object->GetEffectiveFlags() != 0) {
-                        object->SetCssLayoutFlags(FlowPositioning(positioning, false));
-                        changed = true;
-                    }
-                    if (changed)
-                        s_flowLayout = outerFlow;
-
-                    auto writeObject = [&] {
-                        if (form) {
-                            object->WriteHTMLDiv(context, &zValue, cellBox, page);
-                            object->SetCssWritten(1);
-                        } else {
-                            object->WriteObjectCSS(context, &zValue, cellBox, page);
-                        }
+                        const int base = std::max(1, requested + b - (s + b != 0 ? lines : 0));
+                        WriteOutputFormat(file, percentFormat, int(natural * 100.0 / base));
                     };
-                    if (cell.flags & kNoBackground) {
-                        writeObject();
-                    } else {
-                        const int32_t mainOption = geometry->GetMediaOption(false);
-                        const int32_t mobileOption = geometry->GetMediaOption(true);
-                        geometry->SetMediaOption(false, 0);
-                        geometry->SetMediaOption(true, 0);
-                        page->SetBackgroundColorValue(cell.colour);
-                        writeObject();
-                        geometry->SetMediaOption(false, mainOption);
-                        geometry->SetMediaOption(true, mobileOption);
-                        background.Restore();
-                    }
-
-                    if (changed) {
-                        object->SetCssLayoutFlags(positioning);
-                        s_flowLayout = true;
-                    }
-                    if (!cssPass)
-                        WriteOutput(file, "</TD>\n");
-                } else if (!cssPass) {
-                    WriteOutput(file, "&nbsp;</TD>\n");
+                    writeSize(GetCellNaturalWidth(index), (cell.flags & kCellWidthPercent) != 0,
+                              m_requestedWidth, m_columns, " width=\"%d%%\"", " width=\"%d\"");
+                    writeSize(GetCellNaturalHeight(index), (cell.flags & kCellHeightPercent) != 0,
+                              m_requestedHeight, m_rows, " height=\"%d%%\" ", " height=\"%d\"");
+                } else if (m_tableFlags & kFixedSize) {
+                    WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", viewWidth, viewHeight);
                 }
+                if (!(cell.flags & kNoBackground))
+                    WriteOutput(file, HexColour(" bgcolor=\"#%2.2x%2.2x%2.2x\"", cell.colour));
+                if (cell.flags & kCellCovering) {
+                    if (cell.span.cx > 0)
+                        WriteOutputFormat(file, " colspan=\"%d\"", int(cell.span.cx) + 1);
+                    if (cell.span.cy > 0)
+                        WriteOutputFormat(file, " rowspan=\"%d\"", int(cell.span.cy) + 1);
+                }
+                WriteOutput(file, ">\n");
             }
-            columnCursor += s + columnWidth;
-        }
-        rowCursor += s + rowHeight;
-        if (!cssPass)
-            WriteOutput(file, "</TR>");
-    }
+
+            CQELObject* object = walk.object;
+            CQELGeometry* geometry = object ? object->GetGeometry() : nullptr;
+            if (geometry) {
+                CellWrite write(object, alignment.code);
+                CQELGeometry* enclosing = object->GetEnclosingGroup();
+                object->SetEnclosingGroup(nullptr);
+                PlaceCellObject(index, walk.rect.left + p, walk.rect.top + p, viewWidth - 2 * p,
+                                viewHeight - 2 * p);
+                object->SetEnclosingGroup(enclosing);
+
+                const bool form = IsFormControl(geometry);
+                const DWORD positioning = object->GetCssLayoutFlags();
+                bool changed = false;
+                if (form || IsTextObject(geometry)) {
+                    object->SetCssLayoutFlags(FlowPositioning(positioning, true));
+                    changed = true;
+                } else if ((geometry->GetKind() == kKindGroup && !object->NeedsHighRender()) ||
+                           object->GetEffectiveFlags() != 0) {
+                    object->SetCssLayoutFlags(FlowPositioning(positioning, false));
+                    changed = true;
+                }
+                if (changed)
+                    s_flowLayout = outerFlow;
+
+                auto writeObject = [&] {
+                    if (form) {
+                        object->WriteHTMLDiv(context, &zValue, cellBox, page);
+                        object->SetCssWritten(1);
+                    } else {
+                        object->WriteObjectCSS(context, &zValue, cellBox, page);
+                    }
+                };
+                if (cell.flags & kNoBackground) {
+                    writeObject();
+                } else {
+                    const int32_t mainOption = geometry->GetMediaOption(false);
+                    const int32_t mobileOption = geometry->GetMediaOption(true);
+                    geometry->SetMediaOption(false, 0);
+                    geometry->SetMediaOption(true, 0);
+                    page->SetBackgroundColorValue(cell.colour);
+                    writeObject();
+                    geometry->SetMediaOption(false, mainOption);
+                    geometry->SetMediaOption(true, mobileOption);
+                    background.Restore();
+                }
+
+                if (changed) {
+                    object->SetCssLayoutFlags(positioning);
+                    s_flowLayout = true;
+                }
+                if (!cssPass)
+                    WriteOutput(file, "</TD>\n");
+            } else if (!cssPass) {
+                WriteOutput(file, "&nbsp;</TD>\n");
+            }
+            return true;
+        },
+        [&](int, bool start) {
+            if (!cssPass)
+                WriteOutput(file, start ? "<TR>\n" : "</TR>");
+        });
 
     if (!cssPass)
         WriteOutput(file, "</Table>\n");
@@ -447,52 +433,6 @@ int CQELTable::WriteGroupJS(FILE* file, int objectIndex) {
     for (size_t i = 0; i < members.size(); ++i)
         output.Put(i + 1 < members.size() ? "%d," : "%d);\n", members[i]);
     return output.Failed() ? 0 : 1;
-}
-
-std::vector<CQELTable::CellRect> CQELTable::GetCellRects() const {
-    std::vector<CellRect> rects;
-    const int b = m_borderWidth;
-    const int s = m_cellSpacing;
-    const int p = m_cellPadding;
-    const int one = b != 0 ? 1 : 0;
-    const int half = (b + 1) / 2 - 1;
-    int rowCursor = m_box.top + (b + 1) / 2 + s;
-    const CQELObject* caption = GetCaptionObject();
-    if (caption && caption->GetGeometry() &&
-        !((m_captionFlags & kAlignBottom) && !(m_captionFlags & kCellUseTableAlign))) {
-        const int band = 2 * (s + p) + one + int(GetCaptionSize().cy) + 2 * b;
-        rowCursor += b != 0 ? band : band - 1;
-    }
-    std::vector<int> columnWidths(static_cast<size_t>(m_columns));
-    std::vector<int> rowHeights(static_cast<size_t>(m_rows));
-    float carry = 0;
-    for (int row = 0; row < m_rows; ++row)
-        rowHeights[size_t(row)] = GetRowHeight(row, &carry);
-    carry = 0;
-    for (int column = 0; column < m_columns; ++column)
-        columnWidths[size_t(column)] = GetColumnWidth(column, &carry);
-    for (int row = 0; row < m_rows; ++row) {
-        int columnCursor = m_box.left + half + s + 1;
-        for (int column = 0; column < m_columns; ++column) {
-            const int index = row * m_columns + column;
-            const Cell& cell = m_cells[size_t(index)];
-            const int x = columnCursor;
-            columnCursor += columnWidths[size_t(column)] + s + 1;
-            if (cell.flags & kCellCovered)
-                continue;
-            const int extraColumns = std::max(int(cell.span.cx), 0);
-            const int extraRows = std::max(int(cell.span.cy), 0);
-            int width = extraColumns * (s + one);
-            for (int c = column; c <= std::min(column + extraColumns, m_columns - 1); ++c)
-                width += columnWidths[size_t(c)];
-            int height = extraRows * (s + one);
-            for (int r = row; r <= std::min(row + extraRows, m_rows - 1); ++r)
-                height += rowHeights[size_t(r)];
-            rects.push_back({index, RECT{x, rowCursor, x + width, rowCursor + height}});
-        }
-        rowCursor += s + rowHeights[size_t(row)] + 1;
-    }
-    return rects;
 }
 
 void InstallTablePublishServices() {

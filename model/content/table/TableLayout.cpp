@@ -53,95 +53,92 @@ int NestedExtra(int border, int count, int padding, int spacing) {
     return border + std::max(count, 1) * (BorderOne(border) + 2 * (padding + spacing));
 }
 
+constexpr int DefaultSize(CQELTable::Axis axis) {
+    return axis == CQELTable::Axis::kAcross ? kDefaultCellWidth : kDefaultCellHeight;
+}
+
+int Along(CQELTable::Axis axis, const SIZE& size) {
+    return axis == CQELTable::Axis::kAcross ? int(size.cx) : int(size.cy);
+}
+
+int Extent(CQELTable::Axis axis, const RECT& rect) {
+    return axis == CQELTable::Axis::kAcross ? rect.right - rect.left : rect.bottom - rect.top;
+}
+
 } // namespace
 
 // ---- Natural sizes ------------------------------------------------------------------
 
-int CQELTable::GetCellNaturalWidth(int index) const {
+// Inlined into the two named functions, which the layout calls for every
+// cell, so that each measure stays one call.
+template <CQELTable::Axis axis>
+[[gnu::always_inline]] inline int CQELTable::CellNaturalSize(int index) const {
     const Cell& cell = CellAt(index);
     if (cell.flags & kCellCovered)
         return 0;
     const CQELObject* object = GetCellObject(index);
     if (!((m_tableFlags | cell.flags) & kFixedSize)) {
         if (!object)
-            return kDefaultCellWidth;
-        const RECT bounds = object->GetPenBoundRect();
-        const int width = bounds.right - bounds.left;
-        return width != 0 ? width : kDefaultCellWidth;
+            return DefaultSize(axis);
+        const int size = Extent(axis, object->GetPenBoundRect());
+        return size != 0 ? size : DefaultSize(axis);
     }
     bool fixed = (cell.flags & kFixedSize) != 0;
-    int width = fixed ? int(cell.size.cx) : kDefaultCellWidth;
+    int size = fixed ? Along(axis, cell.size) : DefaultSize(axis);
     if (const CQELTable* nested = NestedTable(object)) {
         s_metNestedTable = true;
         if (!s_firstPass && !m_needsResolve) {
-            const int nestedWidth = nested->SumColumnWidths().total +
-                                    NestedExtra(nested->m_borderWidth, nested->m_columns,
-                                                nested->m_cellPadding, nested->m_cellSpacing);
+            // The named sums, called rather than inlined: inlined, they
+            // weigh on every measure, nested table or not.
+            const SizeSums sums =
+                axis == Axis::kAcross ? nested->SumColumnWidths() : nested->SumRowHeights();
+            int nestedSize =
+                sums.total + NestedExtra(nested->m_borderWidth, nested->LineCount(axis),
+                                         nested->m_cellPadding, nested->m_cellSpacing);
+            // A caption takes room above or below the grid, never beside it.
+            const CQELObject* caption = axis == Axis::kDown ? GetCaptionObject() : nullptr;
+            if (caption && caption->GetGeometry())
+                nestedSize += BorderOne(m_borderWidth) + caption->GetBoundHeight() +
+                              2 * (m_cellPadding + m_cellSpacing + m_borderWidth);
             if (fixed) {
-                width = std::max(width, nestedWidth);
-            } else if (Truncate(m_columnScale * width) < nestedWidth) {
+                size = std::max(size, nestedSize);
+            } else if (Truncate(Scale(axis) * size) < nestedSize) {
                 fixed = true;
-                width = nestedWidth;
+                size = nestedSize;
             }
         }
     }
-    return fixed ? -width : width;
+    return fixed ? -size : size;
+}
+
+int CQELTable::GetCellNaturalWidth(int index) const {
+    return CellNaturalSize<Axis::kAcross>(index);
 }
 
 int CQELTable::GetCellNaturalHeight(int index) const {
-    const Cell& cell = CellAt(index);
-    if (cell.flags & kCellCovered)
-        return 0;
-    const CQELObject* object = GetCellObject(index);
-    if (!((m_tableFlags | cell.flags) & kFixedSize)) {
-        if (!object)
-            return kDefaultCellHeight;
-        const RECT bounds = object->GetPenBoundRect();
-        const int height = bounds.bottom - bounds.top;
-        return height != 0 ? height : kDefaultCellHeight;
-    }
-    bool fixed = (cell.flags & kFixedSize) != 0;
-    int height = fixed ? int(cell.size.cy) : kDefaultCellHeight;
-    if (const CQELTable* nested = NestedTable(object)) {
-        s_metNestedTable = true;
-        if (!s_firstPass && !m_needsResolve) {
-            int nestedHeight = nested->SumRowHeights().total +
-                               NestedExtra(nested->m_borderWidth, nested->m_rows,
-                                           nested->m_cellPadding, nested->m_cellSpacing);
-            const CQELObject* caption = GetCaptionObject();
-            if (caption && caption->GetGeometry())
-                nestedHeight += BorderOne(m_borderWidth) + caption->GetBoundHeight() +
-                                2 * (m_cellPadding + m_cellSpacing + m_borderWidth);
-            if (fixed) {
-                height = std::max(height, nestedHeight);
-            } else if (Truncate(m_rowScale * height) < nestedHeight) {
-                fixed = true;
-                height = nestedHeight;
-            }
-        }
-    }
-    return fixed ? -height : height;
+    return CellNaturalSize<Axis::kDown>(index);
 }
-
-namespace {
 
 // The natural size of one column (or row): the largest fixed or automatic
 // size among its cells, a merged cell counting its share of the span; a
 // fixed size wins only when it is the larger, and is answered negative.
-template <typename IndexOf, typename ExtraOf, typename SizeOf>
-int NaturalLineSize(const CQELTable& table, int cellsInLine, int defaultSize, IndexOf indexOf,
-                    ExtraOf extraOf, SizeOf sizeOf) {
-    const int cellCount = table.GetCellCount();
+template <CQELTable::Axis axis> int CQELTable::LineNaturalSize(int line) const {
+    constexpr Axis across = axis == Axis::kAcross ? Axis::kDown : Axis::kAcross;
+    const int cellsInLine = LineCount(across);
+    if (cellsInLine == 0)
+        return DefaultSize(axis);
+    const int cellCount = GetCellCount();
     int maxFixed = 0;
-    int maxAuto = defaultSize;
+    int maxAuto = DefaultSize(axis);
     for (int i = 0; i < cellsInLine; ++i) {
-        const int index = indexOf(i);
+        const int index = axis == Axis::kAcross ? line + i * m_columns : i + line * m_columns;
         if (index < 0 || index >= cellCount)
             continue;
-        int covering = table.ResolveMergedCell(index);
+        int covering = ResolveMergedCell(index);
         if (covering < 0 || covering >= cellCount)
             covering = index;
-        const int size = sizeOf(covering) / (std::max(extraOf(covering), 0) + 1);
+        const int size = CellNaturalSize<axis>(covering) /
+                         (std::max(Along(axis, m_cells[size_t(covering)].span), 0) + 1);
         if (size < 0)
             maxFixed = std::max(maxFixed, -size);
         else
@@ -150,24 +147,12 @@ int NaturalLineSize(const CQELTable& table, int cellsInLine, int defaultSize, In
     return maxFixed < maxAuto ? maxAuto : -maxFixed;
 }
 
-} // namespace
-
 int CQELTable::GetColumnNaturalWidth(int column) const {
-    if (m_rows == 0)
-        return kDefaultCellWidth;
-    return NaturalLineSize(
-        *this, m_rows, kDefaultCellWidth, [&](int row) { return column + row * m_columns; },
-        [&](int cell) { return int(m_cells[size_t(cell)].span.cx); },
-        [&](int cell) { return GetCellNaturalWidth(cell); });
+    return LineNaturalSize<Axis::kAcross>(column);
 }
 
 int CQELTable::GetRowNaturalHeight(int row) const {
-    if (m_columns == 0)
-        return kDefaultCellHeight;
-    return NaturalLineSize(
-        *this, m_columns, kDefaultCellHeight, [&](int column) { return column + row * m_columns; },
-        [&](int cell) { return int(m_cells[size_t(cell)].span.cy); },
-        [&](int cell) { return GetCellNaturalHeight(cell); });
+    return LineNaturalSize<Axis::kDown>(row);
 }
 
 namespace {
@@ -203,12 +188,16 @@ int LaidOutSize(int natural, float scale, int padding, float* carry) {
 
 } // namespace
 
+template <CQELTable::Axis axis> CQELTable::SizeSums CQELTable::SumLineSizes() const {
+    return SumNatural(LineCount(axis), [&](int line) { return LineNaturalSize<axis>(line); });
+}
+
 CQELTable::SizeSums CQELTable::SumColumnWidths() const {
-    return SumNatural(m_columns, [&](int column) { return GetColumnNaturalWidth(column); });
+    return SumLineSizes<Axis::kAcross>();
 }
 
 CQELTable::SizeSums CQELTable::SumRowHeights() const {
-    return SumNatural(m_rows, [&](int row) { return GetRowNaturalHeight(row); });
+    return SumLineSizes<Axis::kDown>();
 }
 
 namespace {
@@ -336,38 +325,37 @@ void CQELTable::SumNaturalSizes(SizeSums& columnSums, SizeSums& rowSums) const {
     measures.Sum(columnSums, rowSums);
 }
 
+template <CQELTable::Axis axis> int CQELTable::LaidOutLineSize(int line, float* carry) const {
+    return LaidOutSize(LineNaturalSize<axis>(line), Scale(axis), m_cellPadding, carry);
+}
+
 int CQELTable::GetColumnWidth(int column, float* carry) const {
-    return LaidOutSize(GetColumnNaturalWidth(column), m_columnScale, m_cellPadding, carry);
+    return LaidOutLineSize<Axis::kAcross>(column, carry);
 }
 
 int CQELTable::GetRowHeight(int row, float* carry) const {
-    return LaidOutSize(GetRowNaturalHeight(row), m_rowScale, m_cellPadding, carry);
+    return LaidOutLineSize<Axis::kDown>(row, carry);
+}
+
+template <CQELTable::Axis axis> int CQELTable::CellSpanSize(int index, float* carry) const {
+    const int covering = ResolveMergedCell(index);
+    if (covering < 0 || covering >= GetCellCount())
+        return 0;
+    const int extra = std::max(Along(axis, m_cells[size_t(covering)].span), 0);
+    const int first = axis == Axis::kAcross ? GetCellColumn(covering) : GetCellRow(covering);
+    const int last = std::min(first + extra, LineCount(axis) - 1);
+    int size = 0;
+    for (int line = first; line <= last; ++line)
+        size += LaidOutLineSize<axis>(line, carry);
+    return size + extra * m_cellSpacing;
 }
 
 int CQELTable::GetCellSpanWidth(int index, float* carry) const {
-    const int covering = ResolveMergedCell(index);
-    if (covering < 0 || covering >= GetCellCount())
-        return 0;
-    const int extra = std::max(int(m_cells[size_t(covering)].span.cx), 0);
-    const int first = GetCellColumn(covering);
-    const int last = std::min(first + extra, m_columns - 1);
-    int width = 0;
-    for (int column = first; column <= last; ++column)
-        width += GetColumnWidth(column, carry);
-    return width + extra * m_cellSpacing;
+    return CellSpanSize<Axis::kAcross>(index, carry);
 }
 
 int CQELTable::GetCellSpanHeight(int index, float* carry) const {
-    const int covering = ResolveMergedCell(index);
-    if (covering < 0 || covering >= GetCellCount())
-        return 0;
-    const int extra = std::max(int(m_cells[size_t(covering)].span.cy), 0);
-    const int first = GetCellRow(covering);
-    const int last = std::min(first + extra, m_rows - 1);
-    int height = 0;
-    for (int row = first; row <= last; ++row)
-        height += GetRowHeight(row, carry);
-    return height + extra * m_cellSpacing;
+    return CellSpanSize<Axis::kDown>(index, carry);
 }
 
 // ---- The table box ----------------------------------------------------------------------

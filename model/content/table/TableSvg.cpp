@@ -2,6 +2,7 @@
 // rectangle per cell that is not covered and each cell's object placed in
 // its cell.
 #include "model/content/table/Table.h"
+#include "model/content/table/TableGrid.h"
 
 #include "model/content/text/Text.h"
 #include "model/core/QELMain.h"
@@ -119,60 +120,45 @@ int CQELTable::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args)
                fill.GetString(), b, stroke.GetString(), int(box.left), frameTop, boxWidth,
                frameHeight);
 
-    rowCursor += b / 2 + one + s;
-    float rowCarry = 0;
-    for (int row = 0; row < m_rows; ++row) {
-        const float rowStart = rowCarry;
-        const int rowHeight = GetRowHeight(row, &rowCarry);
-        float columnCarry = 0;
-        int columnCursor = box.left + half + s + one;
-        for (int column = 0; column < m_columns; ++column) {
-            const int index = row * m_columns + column;
-            const Cell& cell = m_cells[size_t(index)];
-            const float columnStart = columnCarry;
-            const int columnWidth = GetColumnWidth(column, &columnCarry);
-            if (!(cell.flags & kCellCovered)) {
-                float widthCarry = columnStart;
-                float heightCarry = rowStart;
-                const int extraColumns = std::max(int(cell.span.cx), 0);
-                const int extraRows = std::max(int(cell.span.cy), 0);
-                const int width = GetCellSpanWidth(index, &widthCarry) + one * extraColumns;
-                const int height = GetCellSpanHeight(index, &heightCarry) + one * extraRows;
-                if (cell.flags & kNoBackground) {
-                    if (b != 0)
-                        output.Put("<rect style=\"fill:none;stroke-width:1;%s\" x=\"%d\" "
-                                   "y=\"%d\" width=\"%d\" height=\"%d\" />\n",
-                                   stroke.GetString(), columnCursor, rowCursor, width, height);
-                } else {
-                    output.Put("<rect style=\"fill:rgb(%3d,%3d,%3d);stroke-width:1;%s\" x=\"%d\" "
-                               "y=\"%d\" width=\"%d\" height=\"%d\" />\n",
-                               int(GetRValue(cell.colour)), int(GetGValue(cell.colour)),
-                               int(GetBValue(cell.colour)), stroke.GetString(), columnCursor,
-                               rowCursor, width, height);
-                }
-
-                CQELObject* object = GetCellObjectAt(index);
-                CQELGeometry* geometry = object ? object->GetGeometry() : nullptr;
-                if (geometry) {
-                    PlacedWrite write(object);
-                    // The cell's object is placed as a free object, as the
-                    // drawing places it.
-                    CQELGeometry* enclosing = object->GetEnclosingGroup();
-                    object->SetEnclosingGroup(nullptr);
-                    PlaceCellObject(index, columnCursor, rowCursor, width, height);
-                    object->SetEnclosingGroup(enclosing);
-                    const DWORD positioning = object->GetCssLayoutFlags();
-                    if (((m_tableFlags | cell.flags) & kFixedSize) && IsTextObject(geometry) &&
-                        (positioning & kOverflowMask) != kOverflowAuto)
-                        object->SetCssLayoutFlags((positioning & ~kOverflowMask) | kOverflowHidden);
-                    object->WriteSVG(context, zValue);
-                    object->SetCssLayoutFlags(positioning);
-                }
-            }
-            columnCursor += columnWidth + s + one;
+    const table_grid::Spacing spacing{int(box.left) + half + s + one, rowCursor + b / 2 + one + s,
+                                      s + one, one + s, s + one};
+    table_grid::ForEachCell(*this, spacing, [&](const table_grid::GridCell& walk) {
+        const Cell& cell = *walk.cell;
+        const int x = walk.rect.left;
+        const int y = walk.rect.top;
+        const int width = walk.rect.right - walk.rect.left;
+        const int height = walk.rect.bottom - walk.rect.top;
+        if (cell.flags & kNoBackground) {
+            if (b != 0)
+                output.Put("<rect style=\"fill:none;stroke-width:1;%s\" x=\"%d\" "
+                           "y=\"%d\" width=\"%d\" height=\"%d\" />\n",
+                           stroke.GetString(), x, y, width, height);
+        } else {
+            output.Put("<rect style=\"fill:rgb(%3d,%3d,%3d);stroke-width:1;%s\" x=\"%d\" "
+                       "y=\"%d\" width=\"%d\" height=\"%d\" />\n",
+                       int(GetRValue(cell.colour)), int(GetGValue(cell.colour)),
+                       int(GetBValue(cell.colour)), stroke.GetString(), x, y, width, height);
         }
-        rowCursor += rowHeight + one + s;
-    }
+
+        CQELObject* object = walk.object;
+        CQELGeometry* geometry = object ? object->GetGeometry() : nullptr;
+        if (geometry) {
+            PlacedWrite write(object);
+            // The cell's object is placed as a free object, as the
+            // drawing places it.
+            CQELGeometry* enclosing = object->GetEnclosingGroup();
+            object->SetEnclosingGroup(nullptr);
+            PlaceCellObject(walk.index, x, y, width, height);
+            object->SetEnclosingGroup(enclosing);
+            const DWORD positioning = object->GetCssLayoutFlags();
+            if (((m_tableFlags | cell.flags) & kFixedSize) && IsTextObject(geometry) &&
+                (positioning & kOverflowMask) != kOverflowAuto)
+                object->SetCssLayoutFlags((positioning & ~kOverflowMask) | kOverflowHidden);
+            object->WriteSVG(context, zValue);
+            object->SetCssLayoutFlags(positioning);
+        }
+        return true;
+    });
 
     output.Put("</g>\n");
     return 1;

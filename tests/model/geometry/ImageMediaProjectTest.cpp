@@ -241,14 +241,7 @@ TEST_F(ImageMediaProjectTest, FixtureFilesHoldEachShapeAndResaveUnchanged) {
         if (writing) {
             CQELMain::ResetModelForTests();
             project.build("");
-            // Stored as a loaded project saves it (a built one differs in
-            // words that a load sets).
-            const std::string built = Path("built.qel");
-            ASSERT_EQ(SaveProjectFile(built.c_str()), kResultOk);
-            CQELMain::ResetModelForTests();
-            ASSERT_EQ(LoadProjectFile(built.c_str()), kResultOk);
-            std::filesystem::create_directories(std::filesystem::path(fixture).parent_path());
-            ASSERT_EQ(SaveProjectFile(fixture.c_str()), kResultOk);
+            ASSERT_NO_FATAL_FAILURE(SaveLoadedCopy(Path(""), fixture));
         }
         CQELMain::ResetModelForTests();
         ASSERT_EQ(LoadProjectFile(fixture.c_str()), kResultOk);

@@ -231,13 +231,8 @@ TEST_F(RectEllipseProjectTest, FixtureFilesHoldEveryVariantOfEachKind) {
         BuildProject("", fixture.set);
         const auto built = GeometriesByName();
         const std::string builtDump = DumpProjectJson(0, kCurrentFileVersion, contents);
-        if (update) {
-            const std::string first = Path("built.qel");
-            ASSERT_EQ(SaveProjectFile(first.c_str()), kResultOk);
-            CQELMain::ResetModelForTests();
-            ASSERT_EQ(LoadProjectFile(first.c_str()), kResultOk);
-            ASSERT_EQ(SaveProjectFile(path.c_str()), kResultOk);
-        }
+        if (update)
+            ASSERT_NO_FATAL_FAILURE(SaveLoadedCopy(Path(""), path));
 
         CQELMain::ResetModelForTests();
         ASSERT_EQ(LoadProjectFile(path.c_str()), kResultOk);

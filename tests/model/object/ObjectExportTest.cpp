@@ -1,5 +1,6 @@
 #include "imaging/Image.h"
 #include "imaging/ImageImpl.h"
+#include "imaging/PictureWrites.h"
 #include "model/ModelTestSupport.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
@@ -13,6 +14,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -260,6 +263,58 @@ TEST_F(ObjectExportTest, FailuresReturnFalseAndWriteNothing) {
         << "a picture that cannot be saved is a failure";
     EXPECT_NE(::testing::internal::GetCapturedStderr().find(unwritable), std::string::npos)
         << "and the failure is logged";
+}
+
+namespace {
+
+std::string FileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+// Inside a publish run the pictures are encoded and written in the
+// background: once the run's scope ends every file holds exactly what a
+// direct export writes, a later export to the same file wins, and a write
+// that fails is still logged.
+TEST_F(ObjectExportTest, PublishRunWritesThePicturesInTheBackground) {
+    CQELObject* box = AddBox(20, 30, 40, 20, kBoxColour);
+    CQELObject* other = AddBox(20, 30, 40, 20, RGB(200, 20, 20));
+    const struct {
+        const char* name;
+        int bitsPerPixel;
+    } cases[] = {{"box.png", 24}, {"alpha.png", 32}, {"box.gif", 8}, {"box.jpg", 24}};
+    for (const auto& c : cases) {
+        ImageExportOptions options = Options(c.bitsPerPixel, 0, 0);
+        ASSERT_TRUE(
+            box->ExportImage(PathOf((std::string("direct-") + c.name).c_str()).c_str(), options));
+    }
+    const std::string unwritable = PathOf("missing/folder/box.png");
+    ::testing::internal::CaptureStderr();
+    {
+        PictureWriteScope run;
+        for (int round = 0; round < 20; ++round)
+            for (const auto& c : cases) {
+                ImageExportOptions options = Options(c.bitsPerPixel, 0, 0);
+                ASSERT_TRUE(box->ExportImage(PathOf(c.name).c_str(), options)) << c.name;
+            }
+        ImageExportOptions options = Options(24, 0, 0);
+        box->ExportImage(PathOf("twice.png").c_str(), options);
+        other->ExportImage(PathOf("twice.png").c_str(), options);
+        ImageExportOptions failing = Options(24, 0, 0);
+        box->ExportImage(unwritable.c_str(), failing);
+    }
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    for (const auto& c : cases)
+        EXPECT_EQ(FileBytes(PathOf(c.name)),
+                  FileBytes(PathOf((std::string("direct-") + c.name).c_str())))
+            << c.name;
+    ImageExportOptions options = Options(24, 0, 0);
+    ASSERT_TRUE(other->ExportImage(PathOf("other.png").c_str(), options));
+    EXPECT_EQ(FileBytes(PathOf("twice.png")), FileBytes(PathOf("other.png")))
+        << "the later export to one file is the one that stays";
+    EXPECT_NE(log.find(unwritable), std::string::npos) << "a failed background write is logged";
 }
 
 TEST_F(ObjectExportTest, ClipboardPictureHoldsHeaderAndRowsOnly) {

@@ -612,6 +612,28 @@ TEST_F(ObjectTableTest, TopGroupObjectStopsAtALoopAndClearsTheLink) {
     EXPECT_EQ(first->GetEnclosingGroup(), nullptr);
 }
 
+// Long chains too: each object encloses the previous one's group and the
+// last is enclosed again by a group half-way down, as a damaged file can
+// have it. The walk ends at the last object and cuts its link.
+TEST_F(ObjectTableTest, TopGroupObjectStopsAtALoopFarUpALongChain) {
+    for (int length : {5, 31, 32, 33, 80}) {
+        SCOPED_TRACE(length);
+        std::vector<CQELObject*> objects;
+        std::vector<CQELGeometry*> groups;
+        for (int n = 0; n < length; ++n) {
+            objects.push_back(new CQELObject());
+            groups.push_back(new CQELGeometry());
+            objects.back()->SetGeometry(groups.back());
+        }
+        for (int n = 0; n + 1 < length; ++n)
+            objects[size_t(n)]->SetEnclosingGroup(groups[size_t(n) + 1]);
+        objects.back()->SetEnclosingGroup(groups[size_t(length) / 2]);
+        EXPECT_EQ(objects.front()->GetTopGroupObject(), objects.back());
+        EXPECT_EQ(objects.back()->GetEnclosingGroup(), nullptr);
+        EXPECT_EQ(objects.front()->GetTopGroupObject(), objects.back()) << "and again, cut";
+    }
+}
+
 TEST_F(ObjectTableTest, TopGroupObjectDropsAGroupThatIsNoLongerInTheTable) {
     CQELObject* member = new CQELObject();
     CQELGeometry* group = new CQELGeometry();

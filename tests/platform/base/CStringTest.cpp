@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <limits>
+#include <string>
 
 TEST(CStringFormat, LongConversionsTakeThirtyTwoBitValues) {
     // The model's LONG is 32 bits; "%ld" must read exactly that.
@@ -26,6 +30,117 @@ TEST(CStringFormat, StringArgumentsAndLongOutput) {
     EXPECT_EQ(text.GetLength(), 2002);
     text.AppendFormat("%.3s", "abcdef");
     EXPECT_EQ(text.Right(4), "]abc");
+}
+
+namespace {
+
+// What the C library prints for one conversion and one argument.
+template <typename T> std::string Printf(const std::string& format, T value) {
+    char buffer[2048];
+    int length = std::snprintf(buffer, sizeof buffer, format.c_str(), value);
+    return length < 0 ? std::string("<error>") : std::string(buffer, size_t(length));
+}
+
+template <typename T> std::string Ours(const std::string& format, T value) {
+    CString text;
+    text.Format(format.c_str(), value);
+    return std::string(text.GetString());
+}
+
+} // namespace
+
+// The conversions the writers use are formatted without the C library; the
+// text must be the C library's to the byte, for every flag, width and
+// precision, awkward values included.
+TEST(CStringFormat, CommonConversionsMatchTheCLibrary) {
+    const char* flagSets[] = {"", "-", "+", " ", "#", "0", "-+", "+0", " 0", "#0", "-#", "+ "};
+    const char* widths[] = {"", "1", "5", "12", "*"};
+    const char* precisions[] = {"", ".", ".0", ".1", ".3", ".8", ".17", ".*"};
+    const long long integers[] = {
+        0,         1,        -1, 7, -42, 255, 4096, INT32_MAX, INT32_MIN, (long long)INT32_MAX + 1,
+        INT64_MAX, INT64_MIN};
+    const double doubles[] = {0.0,
+                              -0.0,
+                              0.5,
+                              1.0,
+                              -1.5,
+                              0.125,
+                              2.675,
+                              9.995,
+                              99.5,
+                              1e-7,
+                              123456.789,
+                              1e21,
+                              1e300,
+                              -1e-300,
+                              5e-324,
+                              0.1,
+                              1.0 / 3.0,
+                              std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(),
+                              std::numeric_limits<double>::quiet_NaN(),
+                              -std::numeric_limits<double>::quiet_NaN()};
+    const char* strings[] = {"", "a", "abc", "layer one", nullptr};
+    int compared = 0;
+    for (const char* flags : flagSets)
+        for (const char* width : widths)
+            for (const char* precision : precisions) {
+                const std::string spec = std::string("[%") + flags + width + precision;
+                const bool starWidth = std::strcmp(width, "*") == 0;
+                const bool starPrecision = std::strcmp(precision, ".*") == 0;
+                // Star arguments go in front of the value; both forms are
+                // checked with a fixed width 7 and precision 4.
+                auto check = [&](const std::string& format, auto value) {
+                    std::string expected;
+                    std::string actual;
+                    if (starWidth && starPrecision) {
+                        char buffer[2048];
+                        std::snprintf(buffer, sizeof buffer, format.c_str(), -7, 4, value);
+                        expected = buffer;
+                        CString text;
+                        text.Format(format.c_str(), -7, 4, value);
+                        actual = text.GetString();
+                    } else if (starWidth || starPrecision) {
+                        char buffer[2048];
+                        std::snprintf(buffer, sizeof buffer, format.c_str(), 7, value);
+                        expected = buffer;
+                        CString text;
+                        text.Format(format.c_str(), 7, value);
+                        actual = text.GetString();
+                    } else {
+                        expected = Printf(format, value);
+                        actual = Ours(format, value);
+                    }
+                    EXPECT_EQ(actual, expected) << format;
+                    ++compared;
+                };
+                for (const char* conversion : {"d]", "i]", "u]", "x]", "X]", "o]"})
+                    for (long long value : integers) {
+                        if (std::strchr("di", conversion[0]))
+                            check(spec + conversion, int(value));
+                        else
+                            check(spec + conversion, unsigned(value));
+                        check(spec + "ll" + conversion, value);
+                    }
+                if (std::strchr(flags, '#') == nullptr)
+                    for (const char* conversion : {"f]", "F]", "e]", "E]", "g]", "G]"})
+                        for (double value : doubles)
+                            check(spec + conversion, value);
+                for (const char* text : strings)
+                    check(spec + "s]", text);
+                for (int ch : {int('a'), int(' '), 0xE9})
+                    check(spec + "c]", ch);
+            }
+    EXPECT_GT(compared, 10000);
+}
+
+// Formats the fast path leaves to the C library still come out right.
+TEST(CStringFormat, OtherConversionsStillWork) {
+    CString text;
+    text.Format("%hd|%a|%#.0f|%#g|%zu|%5.1Lf", short(-3), 1.0, 2.0, 1.5, size_t(9), 2.25L);
+    EXPECT_STREQ(text, "-3|0x1p+0|2.|1.50000|9|  2.2");
+    text.Format("%s and %d%%", "fifty", 50);
+    EXPECT_STREQ(text, "fifty and 50%");
 }
 
 TEST(CStringExtraction, ClampsOutOfRangeArguments) {

@@ -146,22 +146,14 @@ protected:
 TEST_F(NavigationProjectTest, FixtureHoldsABarWithDropDownLinesAndResavesToItsOwnBytes) {
     BuildProject();
     ASSERT_FALSE(HasFatalFailure());
-    const std::string built = Path("built.qel");
-    ASSERT_EQ(SaveProjectFile(built.c_str(), kCurrentFileVersion), kResultOk);
-    CQELMain::ResetModelForTests();
-    ASSERT_EQ(LoadProjectFile(built.c_str()), kResultOk);
-    const std::string fresh = Path("fresh.qel");
-    ASSERT_EQ(SaveProjectFile(fresh.c_str(), kCurrentFileVersion), kResultOk);
-    if (WritingFixtures())
-        WriteFileBytes(FixturePath(), ReadFileBytes(fresh));
-    const Bytes fixture = ReadFileBytes(FixturePath());
-    ASSERT_FALSE(fixture.empty()) << FixturePath();
+    SettledProject settled;
+    ASSERT_NO_FATAL_FAILURE(SettleBuiltProject(Path(""), FixturePath(), &settled));
+    const FileBytes& fixture = settled.fixture;
     // The loaded builder writes the fixture, links and all: the bar's links
     // wait for the link targets that the pages make.
-    EXPECT_EQ(ReadFileBytes(fresh), fixture);
+    EXPECT_EQ(settled.fresh, fixture);
 
-    CQELMain::ResetModelForTests();
-    ASSERT_EQ(LoadProjectFile(FixturePath().c_str()), kResultOk);
+    ASSERT_NO_FATAL_FAILURE(LoadIntoEmptyModel(FixturePath()));
     CQELNavigation* bar = FindBar();
     ASSERT_NE(bar, nullptr);
     ASSERT_EQ(bar->GetEntryCount(), 3);
@@ -180,13 +172,9 @@ TEST_F(NavigationProjectTest, FixtureHoldsABarWithDropDownLinesAndResavesToItsOw
     EXPECT_EQ(bar->GetEntryFlags(1), CQELNavigation::kFlagBold);
     EXPECT_EQ(LinkedPages(*bar), kBuiltLinks);
 
-    const std::string resaved = Path("resaved.qel");
-    ASSERT_EQ(SaveProjectFile(resaved.c_str(), kCurrentFileVersion), kResultOk);
-    EXPECT_EQ(ReadFileBytes(resaved), fixture);
+    ExpectResavesTo(Path("resaved.qel"), fixture);
 
-    const std::string toolCopy = Path("tool.qel");
-    EXPECT_EQ(RunQelTool("resave '" + FixturePath() + "' '" + toolCopy + "'").status, 0);
-    EXPECT_EQ(ReadFileBytes(toolCopy), fixture);
+    ExpectToolResavesTo(FixturePath(), Path("tool.qel"), fixture);
     const ToolRun run = RunQelTool("dump '" + FixturePath() + "'");
     EXPECT_EQ(run.status, 0);
     const std::string& dump = run.output;

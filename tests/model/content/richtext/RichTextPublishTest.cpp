@@ -92,17 +92,10 @@ protected:
 // written by this test when QEL_WRITE_FIXTURES=1.
 TEST_F(RichTextPublishTest, FixtureResavesAndPublishesWithItsClasses) {
     BuildProject();
-    const std::string built = Path("built.qel");
-    ASSERT_EQ(SaveProjectFile(built.c_str(), kCurrentFileVersion), kResultOk);
-    CQELMain::ResetModelForTests();
-    ASSERT_EQ(LoadProjectFile(built.c_str()), kResultOk);
-    const std::string fresh = Path("fresh.qel");
-    ASSERT_EQ(SaveProjectFile(fresh.c_str(), kCurrentFileVersion), kResultOk);
-    if (WritingFixtures())
-        WriteFileBytes(FixturePath(), ReadFileBytes(fresh));
-    const Bytes fixture = ReadFileBytes(FixturePath());
-    ASSERT_FALSE(fixture.empty()) << FixturePath();
-    EXPECT_EQ(ReadFileBytes(fresh), fixture);
+    SettledProject settled;
+    ASSERT_NO_FATAL_FAILURE(SettleBuiltProject(Path(""), FixturePath(), &settled));
+    const FileBytes& fixture = settled.fixture;
+    EXPECT_EQ(settled.fresh, fixture);
 
     const std::string out = Path("site/");
     ASSERT_EQ(RunQelTool("publish '" + FixturePath() + "' '" + out + "'").status, 0);

@@ -28,9 +28,9 @@ TEST_F(TableDeleteTest, ADeletedObjectLeavesEveryCellAndCaptionThatHeldIt) {
     CQELTable* outer = nullptr;
     CQELTable* inner = nullptr;
     CQELTable* titled = nullptr;
-    CQELObject* outerObject = TableObject("Outer", 3, 3, &outer);
+    TableObject("Outer", 3, 3, &outer);
     CQELObject* innerObject = TableObject("Inner", 2, 2, &inner);
-    CQELObject* titledObject = TableObject("Titled", 2, 2, &titled);
+    TableObject("Titled", 2, 2, &titled);
     CQELObject* doomed = Shape("Doomed", 40, 30);
     CQELObject* kept = Shape("Kept", 10, 10);
     outer->SetCell(0, doomed, true);
@@ -108,7 +108,7 @@ TEST_F(TableDeleteTest, ObjectsMovedSinceTheLastDeletionAreStillFound) {
         SCOPED_TRACE(test.name);
         CQELMain::ResetModelForTests();
         CQELTable* table = nullptr;
-        CQELObject* owner = TableObject("Grid", 2, 2, &table);
+        TableObject("Grid", 2, 2, &table);
         CQELObject* moved = Shape("Moved", 20, 20);
         table->SetCell(0, moved, true);
         // A deletion first, so that where the objects lie has been looked up.

@@ -179,8 +179,9 @@ TEST_F(TableLayoutWalkTest, DeepCopiesOfTablesOfRectanglesLayOutAsTheirSources) 
             const CQELObject* source = table->GetCellObjectAt(i);
             const CQELObject* copied = copy.GetCellObjectAt(i);
             ASSERT_EQ(source == nullptr, copied == nullptr) << i;
-            if (const CQELTable* nested = source ? table_test::TableOf(source) : nullptr)
+            if (const CQELTable* nested = source ? table_test::TableOf(source) : nullptr) {
                 EXPECT_EQ(Layout(*table_test::TableOf(copied)), Layout(*nested)) << i;
+            }
         }
     }
 }

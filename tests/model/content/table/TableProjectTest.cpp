@@ -18,7 +18,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -224,23 +223,17 @@ TEST_F(TableProjectTest, NestedTablesThatHoldThemselvesAreCutAndTheFileLoads) {
 }
 
 // The committed fixture holds a table with a nested table, a merged block and
-// a caption; it is written again with QEL_WRITE_FIXTURES=1 in the environment.
+// a caption: what the builder gives once saved and loaded, written again
+// with QEL_WRITE_FIXTURES=1 in the environment.
 TEST_F(TableProjectTest, TheFixtureFileHoldsATableAndResavesToItsBytes) {
     const std::string fixture = FixturePath("table.qel");
-    if (std::getenv("QEL_WRITE_FIXTURES")) {
-        BuildProject("");
-        const std::string built = Path("built.qel");
-        ASSERT_EQ(SaveProjectFile(built.c_str()), kResultOk);
-        ASSERT_EQ(LoadProjectFile(built.c_str()), kResultOk);
-        std::filesystem::create_directories(std::filesystem::path(fixture).parent_path());
-        ASSERT_EQ(SaveProjectFile(fixture.c_str()), kResultOk);
-        CQELMain::ResetModelForTests();
-    }
-    ASSERT_EQ(LoadProjectFile(fixture.c_str()), kResultOk) << fixture;
+    BuildProject("");
+    SettledProject settled;
+    ASSERT_NO_FATAL_FAILURE(SettleBuiltProject(Path(""), fixture, &settled));
+    ASSERT_NO_FATAL_FAILURE(LoadIntoEmptyModel(fixture));
     EXPECT_EQ(CellNames(TableOf(CQELObject::FindByName("Outer"))), "Cell - - Inner");
-    const std::string resaved = Path("resaved.qel");
-    ASSERT_EQ(SaveProjectFile(resaved.c_str()), kResultOk);
-    EXPECT_EQ(ReadFileBytes(resaved), ReadFileBytes(fixture));
+    ExpectResavesTo(Path("resaved.qel"), settled.fixture);
+    EXPECT_EQ(settled.fresh, settled.fixture);
 }
 
 TEST_F(TableProjectTest, TheTestToolShowsATablesFields) {

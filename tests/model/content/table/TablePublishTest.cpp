@@ -25,6 +25,7 @@
 #include "support/FakePublisher.h"
 #include "support/GoldenText.h"
 #include "support/OutputCapture.h"
+#include "support/ProjectFiles.h"
 #include "support/XmlCheck.h"
 
 #include <gtest/gtest.h>
@@ -216,12 +217,7 @@ protected:
         const char* writeFixtures = std::getenv("QEL_WRITE_FIXTURES");
         if (write && writeFixtures && std::string(writeFixtures) == "1") {
             BuildTablePage();
-            const std::string built = m_folder->Path() + "built.qel";
-            ASSERT_EQ(SaveProjectFile(built.c_str(), kCurrentFileVersion), kResultOk);
-            CQELMain::ResetModelForTests();
-            ASSERT_EQ(LoadProjectFile(built.c_str()), kResultOk);
-            std::filesystem::create_directories(std::filesystem::path(FixturePath()).parent_path());
-            ASSERT_EQ(SaveProjectFile(FixturePath().c_str(), kCurrentFileVersion), kResultOk);
+            ASSERT_NO_FATAL_FAILURE(SaveLoadedCopy(m_folder->Path(), FixturePath()));
             CQELMain::ResetModelForTests();
         }
         ASSERT_EQ(LoadProjectFile(FixturePath().c_str()), kResultOk) << FixturePath();

@@ -82,19 +82,11 @@ protected:
 // written by this test when QEL_WRITE_FIXTURES=1.
 TEST_F(TextProjectTest, FixtureHoldsTheTextKindsAndResavesToItsOwnBytes) {
     BuildProject();
-    const std::string built = Path("built.qel");
-    ASSERT_EQ(SaveProjectFile(built.c_str(), kCurrentFileVersion), kResultOk);
-    CQELMain::ResetModelForTests();
-    ASSERT_EQ(LoadProjectFile(built.c_str()), kResultOk);
-    const std::string fresh = Path("fresh.qel");
-    ASSERT_EQ(SaveProjectFile(fresh.c_str(), kCurrentFileVersion), kResultOk);
-    if (WritingFixtures())
-        WriteFileBytes(FixturePath(), ReadFileBytes(fresh));
-    const Bytes fixture = ReadFileBytes(FixturePath());
-    ASSERT_FALSE(fixture.empty()) << FixturePath();
+    SettledProject settled;
+    ASSERT_NO_FATAL_FAILURE(SettleBuiltProject(Path(""), FixturePath(), &settled));
+    const FileBytes& fixture = settled.fixture;
 
-    CQELMain::ResetModelForTests();
-    ASSERT_EQ(LoadProjectFile(FixturePath().c_str()), kResultOk);
+    ASSERT_NO_FATAL_FAILURE(LoadIntoEmptyModel(FixturePath()));
     CQELText* title = TextNamed("Heading");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->GetTextKind(), CQELText::kKindTitle);
@@ -110,13 +102,9 @@ TEST_F(TextProjectTest, FixtureHoldsTheTextKindsAndResavesToItsOwnBytes) {
     ASSERT_NE(page, nullptr);
     EXPECT_STREQ(page->GetHeaderCodeText(), "<meta name=\"robots\" content=\"noindex\">");
 
-    const std::string resaved = Path("resaved.qel");
-    ASSERT_EQ(SaveProjectFile(resaved.c_str(), kCurrentFileVersion), kResultOk);
-    EXPECT_EQ(ReadFileBytes(resaved), fixture);
+    ExpectResavesTo(Path("resaved.qel"), fixture);
 
-    const std::string toolCopy = Path("tool.qel");
-    EXPECT_EQ(RunQelTool("resave '" + FixturePath() + "' '" + toolCopy + "'").status, 0);
-    EXPECT_EQ(ReadFileBytes(toolCopy), fixture);
+    ExpectToolResavesTo(FixturePath(), Path("tool.qel"), fixture);
     const ToolRun run = RunQelTool("dump '" + FixturePath() + "'");
     EXPECT_EQ(run.status, 0);
     const std::string& dump = run.output;

@@ -19,7 +19,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -236,26 +235,19 @@ TEST_F(GroupProjectTest, RingsOfAnyLengthAreCut) {
     }
 }
 
-// The committed fixture holds nested groups of plain geometries; it is
-// written again with QEL_WRITE_FIXTURES=1 in the environment.
+// The committed fixture holds nested groups of plain geometries: what the
+// builder gives once saved and loaded (a load gives the settings their
+// defaults), written again with QEL_WRITE_FIXTURES=1 in the environment.
 TEST_F(GroupProjectTest, TheFixtureFileHoldsNestedGroupsAndResavesToItsBytes) {
     const std::string fixture = FixturePath("group.qel");
-    if (std::getenv("QEL_WRITE_FIXTURES")) {
-        // Saved after one load, which gives the settings their defaults.
-        BuildProject("");
-        const std::string built = Path("built.qel");
-        ASSERT_EQ(SaveProjectFile(built.c_str()), kResultOk);
-        ASSERT_EQ(LoadProjectFile(built.c_str()), kResultOk);
-        std::filesystem::create_directories(std::filesystem::path(fixture).parent_path());
-        ASSERT_EQ(SaveProjectFile(fixture.c_str()), kResultOk);
-        CQELMain::ResetModelForTests();
-    }
-    ASSERT_EQ(LoadProjectFile(fixture.c_str()), kResultOk) << fixture;
+    BuildProject("");
+    SettledProject settled;
+    ASSERT_NO_FATAL_FAILURE(SettleBuiltProject(Path(""), fixture, &settled));
+    EXPECT_EQ(settled.fresh, settled.fixture);
+    ASSERT_NO_FATAL_FAILURE(LoadIntoEmptyModel(fixture));
     EXPECT_EQ(MemberNames(GroupOf(CQELObject::FindByName("Outer"))), "Top Inner");
     EXPECT_EQ(MemberNames(GroupOf(CQELObject::FindByName("Inner"))), "Left Right");
-    const std::string resaved = Path("resaved.qel");
-    ASSERT_EQ(SaveProjectFile(resaved.c_str()), kResultOk);
-    EXPECT_EQ(ReadFileBytes(resaved), ReadFileBytes(fixture));
+    ExpectResavesTo(Path("resaved.qel"), settled.fixture);
 }
 
 TEST_F(GroupProjectTest, TheTestToolShowsAGroupsMembers) {

@@ -210,24 +210,14 @@ TEST_F(PolygonProjectTest, AppendedPolygonsKeepTheirPointsAndTheMotionPathItsObj
 // QEL_WRITE_FIXTURES=1; it loads and saves again to its own bytes.
 TEST_F(PolygonProjectTest, FixtureProjectHoldsEachKindOfPolygonAndResavesToItsOwnBytes) {
     BuildProject("");
-    const std::string built = Path("built.qel");
-    ASSERT_EQ(SaveProjectFile(built.c_str(), kCurrentFileVersion), kResultOk);
-    CQELMain::ResetModelForTests();
-    ASSERT_EQ(LoadProjectFile(built.c_str()), kResultOk);
-    const std::string fresh = Path("fresh.qel");
-    ASSERT_EQ(SaveProjectFile(fresh.c_str(), kCurrentFileVersion), kResultOk);
-    if (WritingFixtures())
-        WriteFileBytes(FixturePath(), ReadFileBytes(fresh));
-    const Bytes fixture = ReadFileBytes(FixturePath());
-    ASSERT_FALSE(fixture.empty()) << FixturePath();
+    SettledProject settled;
+    ASSERT_NO_FATAL_FAILURE(SettleBuiltProject(Path(""), FixturePath(), &settled));
+    const FileBytes& fixture = settled.fixture;
 
-    CQELMain::ResetModelForTests();
-    ASSERT_EQ(LoadProjectFile(FixturePath().c_str()), kResultOk);
+    ASSERT_NO_FATAL_FAILURE(LoadIntoEmptyModel(FixturePath()));
     for (const char* name : {"Triangle", "Zigzag", "Stub", "Track", "Arrow"})
         EXPECT_NE(PolygonNamed(name), nullptr) << name;
-    const std::string resaved = Path("resaved.qel");
-    ASSERT_EQ(SaveProjectFile(resaved.c_str(), kCurrentFileVersion), kResultOk);
-    EXPECT_EQ(ReadFileBytes(resaved), fixture);
+    ExpectResavesTo(Path("resaved.qel"), fixture);
 }
 
 // A vertex count beyond the bytes of the file is a read failure; the project

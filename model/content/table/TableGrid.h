@@ -1,0 +1,99 @@
+// The walk over a table's grid that drawing, HTML and SVG share: each cell
+// that is not covered, row by row, with its rectangle in the table's box
+// coordinates. The writers space the cells each their own way, so the walk
+// takes where the first cell starts and the gaps between cells.
+#pragma once
+
+#include "model/content/table/Table.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace table_grid {
+
+struct Spacing {
+    int left = 0;      // the first column's left edge
+    int top = 0;       // the first row's top edge
+    int columnGap = 0; // after each column's width
+    int rowGap = 0;    // after each row's height
+    int spanGap = 0;   // inside a merged cell, for each further column or row it covers
+};
+
+struct GridCell {
+    int index = 0;
+    int row = 0;
+    int column = 0;
+    const CQELTable::Cell* cell = nullptr;
+    // The cell's resolved object; null for an empty cell.
+    CQELObject* object = nullptr;
+    RECT rect = {0, 0, 0, 0};
+};
+
+// The laid-out width of every column and height of every row, measured once
+// for the whole walk: each costs a walk over a column or a row. Every row
+// starts its column carry afresh, so the widths are the same in each row.
+struct LineSizes {
+    std::vector<int> columnWidths;
+    std::vector<int> rowHeights;
+
+    explicit LineSizes(const CQELTable& table)
+        : columnWidths(size_t(std::max(table.GetColumns(), 0))),
+          rowHeights(size_t(std::max(table.GetRows(), 0))) {
+        float carry = 0;
+        for (size_t row = 0; row < rowHeights.size(); ++row)
+            rowHeights[row] = table.GetRowHeight(int(row), &carry);
+        carry = 0;
+        for (size_t column = 0; column < columnWidths.size(); ++column)
+            columnWidths[column] = table.GetColumnWidth(int(column), &carry);
+    }
+};
+
+struct NoRowEdge {
+    void operator()(int, bool) const {}
+};
+
+// Calls onCell(const GridCell&) for each cell that is not covered, row by
+// row; onCell answers false to stop the walk. onRowEdge(row, true) comes
+// before a row's cells and onRowEdge(row, false) after them, unless the walk
+// stopped in the row. Answers false when the walk was stopped.
+template <typename OnCell, typename OnRowEdge = NoRowEdge>
+bool ForEachCell(const CQELTable& table, const Spacing& spacing, OnCell onCell,
+                 OnRowEdge onRowEdge = {}) {
+    const LineSizes sizes(table);
+    const int rows = table.GetRows();
+    const int columns = table.GetColumns();
+    int rowCursor = spacing.top;
+    for (int row = 0; row < rows; ++row) {
+        onRowEdge(row, true);
+        int columnCursor = spacing.left;
+        for (int column = 0; column < columns; ++column) {
+            const int index = row * columns + column;
+            const CQELTable::Cell& cell = table.GetCell(index);
+            const int x = columnCursor;
+            columnCursor += sizes.columnWidths[size_t(column)] + spacing.columnGap;
+            if (cell.flags & CQELTable::kCellCovered)
+                continue;
+            const int extraColumns = std::max(int(cell.span.cx), 0);
+            const int extraRows = std::max(int(cell.span.cy), 0);
+            int width = extraColumns * spacing.spanGap;
+            for (int c = column; c <= std::min(column + extraColumns, columns - 1); ++c)
+                width += sizes.columnWidths[size_t(c)];
+            int height = extraRows * spacing.spanGap;
+            for (int r = row; r <= std::min(row + extraRows, rows - 1); ++r)
+                height += sizes.rowHeights[size_t(r)];
+            const GridCell grid{index,
+                                row,
+                                column,
+                                &cell,
+                                table.GetCellObjectAt(index),
+                                RECT{x, rowCursor, x + width, rowCursor + height}};
+            if (!onCell(grid))
+                return false;
+        }
+        onRowEdge(row, false);
+        rowCursor += sizes.rowHeights[size_t(row)] + spacing.rowGap;
+    }
+    return true;
+}
+
+} // namespace table_grid
