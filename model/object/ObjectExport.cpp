@@ -13,12 +13,13 @@
 #include "model/page/QELScene.h"
 #include "platform/gdi/Gdi.h"
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 namespace {
 
-constexpr DWORD kTransparencyByte = 0xFF000000;
+constexpr uint32_t kTransparencyByte = 0xFF000000;
 constexpr COLORREF kColourBits = 0xFFFFFF;
 // Colour reduction thresholds: in key mode only near-transparent pixels map
 // to the reserved entry; otherwise none do.
@@ -78,6 +79,34 @@ HBITMAP MakeSection(HDC dc, int width, int height, int depth, BYTE** bits) {
     HBITMAP section = ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
     *bits = static_cast<BYTE*>(pixels);
     return section;
+}
+
+// The fourth byte of each of `count` 32-bit pixels, set to 255 or turned to
+// 255 minus itself (its bits flip). Four pixels are read and written at a
+// time.
+template <class Change> void ChangeAlphaBytes(BYTE* pixels, int count, Change change) {
+    using Quad = uint32_t __attribute__((vector_size(16)));
+    int x = 0;
+    for (; x + 4 <= count; x += 4, pixels += sizeof(Quad)) {
+        Quad quad;
+        std::memcpy(&quad, pixels, sizeof quad);
+        quad = change(quad);
+        std::memcpy(pixels, &quad, sizeof quad);
+    }
+    for (; x < count; ++x, pixels += 4) {
+        uint32_t pixel;
+        std::memcpy(&pixel, pixels, 4);
+        pixel = change(pixel);
+        std::memcpy(pixels, &pixel, 4);
+    }
+}
+
+void SetAlphaBytes(BYTE* pixels, int count) {
+    ChangeAlphaBytes(pixels, count, [](auto words) { return words | kTransparencyByte; });
+}
+
+void InvertAlphaBytes(BYTE* pixels, int count) {
+    ChangeAlphaBytes(pixels, count, [](auto words) { return words ^ kTransparencyByte; });
 }
 
 void FillKey(CDC& dc, const RECT& box, COLORREF key) {
@@ -184,8 +213,7 @@ BOOL CQELObject::ExportImage(const char* path, ImageExportOptions& options) {
         if (depth == 32) {
             SetExportRendering(1);
             for (int row = 0; row < height; ++row)
-                for (int x = 0; x < width; ++x)
-                    firstBits[size_t(row) * size_t(stride) + size_t(x) * 4 + 3] = 0xFF;
+                SetAlphaBytes(firstBits + size_t(row) * size_t(stride), width);
         } else {
             if (m_shading && (m_shading->GetColor(0) & kColourBits) == key) {
                 // The key must differ from the object's own colour, or the
@@ -237,11 +265,8 @@ BOOL CQELObject::ExportImage(const char* path, ImageExportOptions& options) {
         const size_t rowBytes = size_t(picture.GetBytesPerLine());
         const int pictureWidth = picture.GetWidth();
         const int pictureHeight = picture.GetHeight();
-        for (int row = 0; row < pictureHeight; ++row) {
-            BYTE* alpha = bits + size_t(row) * rowBytes + 3;
-            for (int x = 0; x < pictureWidth; ++x, alpha += 4)
-                *alpha = BYTE(255 - *alpha);
-        }
+        for (int row = 0; row < pictureHeight; ++row)
+            InvertAlphaBytes(bits + size_t(row) * rowBytes, pictureWidth);
     }
 
     ImageSaveOptions save;

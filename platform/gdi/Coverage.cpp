@@ -139,6 +139,10 @@ void Rasterise(const RECT& box, BYTE code, std::vector<Span>& spans, Draw draw) 
     int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
     if (stride <= 0)
         return;
+    // Rows padded to whole chunks are read without a byte-by-byte tail: the
+    // padding lies outside the surface, so it is never drawn and stays zero,
+    // and a run reaching the last column ends at `width` all the same.
+    stride = (stride + kChunk - 1) / kChunk * kChunk;
     int stripRows = int(std::max<size_t>(1, kStripBytes / size_t(stride)));
     stripRows = std::min(stripRows, box.bottom - box.top);
     size_t stripBytes = size_t(stride) * size_t(stripRows);
@@ -146,7 +150,9 @@ void Rasterise(const RECT& box, BYTE code, std::vector<Span>& spans, Draw draw) 
     if (memory.size() < stripBytes)
         memory.resize(stripBytes, 0);
     unsigned char* data = memory.data();
-    std::vector<int> edges(size_t(width) + 1);
+    thread_local std::vector<int> edges;
+    if (edges.size() < size_t(stride) + 1)
+        edges.resize(size_t(stride) + 1);
     cairo_surface_t* surface =
         cairo_image_surface_create_for_data(data, CAIRO_FORMAT_A8, width, stripRows, stride);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
@@ -163,7 +169,7 @@ void Rasterise(const RECT& box, BYTE code, std::vector<Span>& spans, Draw draw) 
         cairo_surface_flush(surface);
         for (int row = 0; row < rows; ++row) {
             unsigned char* line = data + size_t(row) * size_t(stride);
-            ScanRow(line, width, stripTop + row, box.left, code, edges.data(), spans);
+            ScanRow(line, stride, stripTop + row, box.left, code, edges.data(), spans);
         }
         // The rows of a short last strip that lie past the box.
         if (rows < stripRows)

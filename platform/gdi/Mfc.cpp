@@ -15,9 +15,10 @@
 #include "platform/gdi/Shapes.h"
 #include "platform/gdi/SystemColors.h"
 
-#include <map>
+#include <array>
 #include <memory>
-#include <typeindex>
+#include <type_traits>
+#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -37,22 +38,35 @@ struct TemporaryDc {
     }
 };
 
-using ObjectMap =
-    std::map<std::pair<HGDIOBJ, std::type_index>, std::unique_ptr<CGdiObject, TemporaryObject>>;
-thread_local ObjectMap temporaryObjects;
-thread_local std::map<HDC, std::unique_ptr<CDC, TemporaryDc>> temporaryDcs;
+// Every selection hands back a wrapper of the object it replaces, so these
+// are looked up all the time, and the maps only grow until DeleteTempMap,
+// which a publish run never reaches: a handle is found by one hash of its
+// address, and its entry holds one wrapper of each class side by side.
+template <class Wrapper> constexpr int kWrapperSlot = 0; // CGdiObject
+template <> constexpr int kWrapperSlot<CPen> = 1;
+template <> constexpr int kWrapperSlot<CBrush> = 2;
+template <> constexpr int kWrapperSlot<CFont> = 3;
+template <> constexpr int kWrapperSlot<CBitmap> = 4;
+template <> constexpr int kWrapperSlot<CPalette> = 5;
+template <> constexpr int kWrapperSlot<CRgn> = 6;
+constexpr int kWrapperSlots = 7;
+
+using Wrappers = std::array<std::unique_ptr<CGdiObject, TemporaryObject>, kWrapperSlots>;
+thread_local std::unordered_map<HGDIOBJ, Wrappers> temporaryObjects;
+thread_local std::unordered_map<HDC, std::unique_ptr<CDC, TemporaryDc>> temporaryDcs;
 
 template <class Wrapper> Wrapper* Temporary(HGDIOBJ handle) {
+    static_assert(std::is_same_v<Wrapper, CGdiObject> || kWrapperSlot<Wrapper> != 0);
     if (!handle)
         return nullptr;
-    auto key = std::make_pair(handle, std::type_index(typeid(Wrapper)));
-    auto found = temporaryObjects.find(key);
-    if (found != temporaryObjects.end())
-        return static_cast<Wrapper*>(found->second.get());
-    auto* wrapper = new Wrapper;
-    wrapper->m_hObject = handle;
-    temporaryObjects.emplace(key, std::unique_ptr<CGdiObject, TemporaryObject>(wrapper));
-    return wrapper;
+    std::unique_ptr<CGdiObject, TemporaryObject>& slot =
+        temporaryObjects[handle][size_t(kWrapperSlot<Wrapper>)];
+    if (!slot) {
+        auto* wrapper = new Wrapper;
+        wrapper->m_hObject = handle;
+        slot.reset(wrapper);
+    }
+    return static_cast<Wrapper*>(slot.get());
 }
 
 HGDIOBJ HandleOf(const CGdiObject* object) {

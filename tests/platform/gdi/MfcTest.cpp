@@ -18,6 +18,25 @@ TEST(Mfc, SelectObjectReturnsTheWrapperOfThePreviousObject) {
         << "temporary wrappers never delete what they wrap";
 }
 
+TEST(Mfc, TemporaryWrappersAreKeptPerHandleAndClass) {
+    CGdiObject::DeleteTempMap();
+    HGDIOBJ pen = GetStockObject(BLACK_PEN);
+    HGDIOBJ brush = GetStockObject(WHITE_BRUSH);
+    CPen* penWrapper = CPen::FromHandle(static_cast<HPEN>(pen));
+    CGdiObject* plainWrapper = CGdiObject::FromHandle(pen);
+    ASSERT_NE(penWrapper, nullptr);
+    ASSERT_NE(plainWrapper, nullptr);
+    EXPECT_NE(static_cast<CGdiObject*>(penWrapper), plainWrapper)
+        << "each wrapper class has its own wrapper of a handle";
+    EXPECT_EQ(CPen::FromHandle(static_cast<HPEN>(pen)), penWrapper);
+    EXPECT_EQ(CGdiObject::FromHandle(pen), plainWrapper);
+    CBrush* brushWrapper = CBrush::FromHandle(static_cast<HBRUSH>(brush));
+    EXPECT_EQ(brushWrapper->m_hObject, brush);
+    EXPECT_EQ(penWrapper->m_hObject, pen);
+    EXPECT_EQ(CPen::FromHandle(nullptr), nullptr);
+    CGdiObject::DeleteTempMap();
+}
+
 TEST(Mfc, WrappersDeleteTheirObjectsAndDcs) {
     CDC memory;
     ASSERT_TRUE(memory.CreateCompatibleDC(nullptr));

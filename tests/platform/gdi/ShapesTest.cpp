@@ -125,6 +125,34 @@ TEST(Shapes, PolygonFillOfASquareExcludesRightAndBottom) {
     EXPECT_EQ(canvas.Marked(), RectPixels(2, 2, 12, 8));
 }
 
+// Coverage masks are read many columns at a time; widths around those
+// steps show that no column at the right edge is lost or added.
+TEST(Shapes, FillsAndWideStrokesReachTheLastColumnOfAnyWidth) {
+    for (int width : {1, 7, 63, 64, 65, 127, 128, 130}) {
+        SCOPED_TRACE(width);
+        {
+            Canvas canvas(width, 6);
+            Tools tools(canvas.dc(), static_cast<HPEN>(GetStockObject(NULL_PEN)),
+                        CreateSolidBrush(kBlue));
+            const POINT beyond[] = {{-5, 1}, {width + 5, 1}, {width + 5, 4}, {-5, 4}};
+            Polygon(canvas.dc(), beyond, 4);
+            EXPECT_EQ(canvas.Marked(), RectPixels(0, 1, width, 4));
+            canvas.Fill(kWhite);
+            const POINT rightHalf[] = {{width / 2, 0}, {width, 0}, {width, 6}, {width / 2, 6}};
+            Polygon(canvas.dc(), rightHalf, 4);
+            EXPECT_EQ(canvas.Marked(), RectPixels(width / 2, 0, width, 6));
+        }
+        {
+            Canvas canvas(width, 6);
+            Tools tools(canvas.dc(), CreatePen(PS_SOLID, 3, kRed),
+                        static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
+            MoveToEx(canvas.dc(), -10, 2, nullptr);
+            LineTo(canvas.dc(), width + 10, 2);
+            EXPECT_EQ(canvas.Marked(), RectPixels(0, 1, width, 4));
+        }
+    }
+}
+
 TEST(Shapes, DrawingTwiceWithAnInvertingOperationRestoresTheRaster) {
     struct Case {
         const char* name;
