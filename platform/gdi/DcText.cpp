@@ -93,6 +93,13 @@ int TextWidth(const CRealizedFont& font, const std::u16string& text, const std::
     return font.Extent(text.data(), int(text.size())).cx + extra * int(text.size());
 }
 
+// Text leaves most of its mask blank: eight blank bytes are passed at once.
+bool IsBlankOctet(const BYTE* coverage) {
+    uint64_t octet;
+    std::memcpy(&octet, coverage, sizeof octet);
+    return octet == 0;
+}
+
 // Paints coverage in the text colour through the clip.
 void Composite(DeviceContext& dc, const CoverageMask& mask, const RECT* limit) {
     BitmapObject* bitmap = dc.state.bitmap;
@@ -120,6 +127,10 @@ void Composite(DeviceContext& dc, const CoverageMask& mask, const RECT* limit) {
             if (!pixels32) {
                 BYTE* rowBytes = bitmap->Row(y);
                 for (int x = left; x < right; ++x) {
+                    if (x + 8 <= right && IsBlankOctet(coverage + (x - mask.left))) {
+                        x += 7;
+                        continue;
+                    }
                     if (coverage[x - mask.left] < 128)
                         continue;
                     if (bitmap->bitsPerPixel == 8) {
@@ -135,6 +146,10 @@ void Composite(DeviceContext& dc, const CoverageMask& mask, const RECT* limit) {
                 continue;
             }
             for (int x = left; x < right; ++x) {
+                if (x + 8 <= right && IsBlankOctet(coverage + (x - mask.left))) {
+                    x += 7;
+                    continue;
+                }
                 uint32_t alpha = coverage[x - mask.left];
                 if (alpha == 0)
                     continue;

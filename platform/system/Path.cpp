@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -270,39 +271,58 @@ CString RelativePath(const char* fromFolder, const char* toFile) {
 namespace {
 
 // Folders resolved while a ResolvedFolderScope is alive on this thread, by
-// their absolute native text without trailing slashes.
+// their absolute native text without trailing slashes: their resolved
+// components, and the folder held open so that a file's own name is
+// examined without walking the folder's path again.
+struct KeptFolder {
+    std::vector<std::string> components;
+    int descriptor = -1;
+};
+
 struct ResolvedFolders {
     int scopes = 0;
-    std::unordered_map<std::string, std::vector<std::string>> folders;
+    std::unordered_map<std::string, KeptFolder> folders;
+
+    void Forget() {
+        for (auto& entry : folders)
+            if (entry.second.descriptor >= 0)
+                ::close(entry.second.descriptor);
+        folders.clear();
+    }
+    ~ResolvedFolders() { Forget(); }
 };
 thread_local ResolvedFolders t_resolvedFolders;
 
-std::string WithoutTrailingSlashes(const std::string& path) {
+std::string_view WithoutTrailingSlashes(std::string_view path) {
     size_t end = path.find_last_not_of('/');
-    return end == std::string::npos ? std::string("/") : path.substr(0, end + 1);
+    return end == std::string_view::npos ? std::string_view("/") : path.substr(0, end + 1);
 }
 
-// The resolved components of an absolute folder that exists, kept for the
-// scope; null when it does not exist as a folder (it is then not kept).
-const std::vector<std::string>* KeptFolder(const std::string& folder) {
-    auto found = t_resolvedFolders.folders.find(folder);
+// The folder kept for the scope; null when it does not exist as a folder
+// (it is then not kept).
+const KeptFolder* FindKeptFolder(std::string_view folder) {
+    const std::string key(folder);
+    auto found = t_resolvedFolders.folders.find(key);
     if (found != t_resolvedFolders.folders.end())
         return &found->second;
-    std::vector<std::string> resolved;
-    if (!ResolveNativePath(folder, resolved))
+    KeptFolder kept;
+    if (!ResolveNativePath(key, kept.components))
         return nullptr;
+    const std::string resolved = JoinNative(kept.components);
     struct stat status {};
-    if (::stat(JoinNative(resolved).c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+    if (::stat(resolved.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
         return nullptr;
-    return &t_resolvedFolders.folders.emplace(folder, std::move(resolved)).first->second;
+    // The folder as it was resolved: a link put in its place later does not
+    // redirect the checks (the scope's stated limit).
+    kept.descriptor = ::open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    return &t_resolvedFolders.folders.emplace(key, std::move(kept)).first->second;
 }
 
 // ResolveNativePath for a folder, through the kept folders in a scope.
 bool ResolveFolder(const std::string& nativeFolder, std::vector<std::string>& resolved) {
     if (t_resolvedFolders.scopes > 0 && nativeFolder[0] == '/') {
-        if (const std::vector<std::string>* kept =
-                KeptFolder(WithoutTrailingSlashes(nativeFolder))) {
-            resolved = *kept;
+        if (const KeptFolder* kept = FindKeptFolder(WithoutTrailingSlashes(nativeFolder))) {
+            resolved = kept->components;
             return true;
         }
     }
@@ -314,28 +334,37 @@ bool ResolveFolder(const std::string& nativeFolder, std::vector<std::string>& re
 bool ResolveFile(const std::string& nativePath, std::vector<std::string>& resolved) {
     if (t_resolvedFolders.scopes <= 0 || nativePath[0] != '/')
         return ResolveNativePath(nativePath, resolved);
-    const std::string path = WithoutTrailingSlashes(nativePath);
-    if (auto found = t_resolvedFolders.folders.find(path);
+    const std::string_view path = WithoutTrailingSlashes(nativePath);
+    if (auto found = t_resolvedFolders.folders.find(std::string(path));
         found != t_resolvedFolders.folders.end()) {
-        resolved = found->second;
+        resolved = found->second.components;
         return true;
     }
     const size_t slash = path.rfind('/');
-    const std::string name = path.substr(slash + 1);
+    const std::string name(path.substr(slash + 1));
     if (name.empty() || name == "." || name == "..")
         return ResolveNativePath(nativePath, resolved);
-    const std::vector<std::string>* folder = KeptFolder(slash == 0 ? "/" : path.substr(0, slash));
+    const KeptFolder* folder =
+        FindKeptFolder(slash == 0 ? std::string_view("/") : path.substr(0, slash));
     if (!folder)
         return ResolveNativePath(nativePath, resolved);
-    std::string full = folder->empty() ? "/" + name : JoinNative(*folder) + "/" + name;
     struct stat status {};
-    if (::lstat(full.c_str(), &status) != 0) {
+    int examined = -1;
+    if (folder->descriptor >= 0) {
+        examined = ::fstatat(folder->descriptor, name.c_str(), &status, AT_SYMLINK_NOFOLLOW);
+    } else {
+        const std::string full =
+            folder->components.empty() ? "/" + name : JoinNative(folder->components) + "/" + name;
+        examined = ::lstat(full.c_str(), &status);
+    }
+    if (examined != 0) {
         if (errno != ENOENT && errno != ENOTDIR)
             return false;
     } else if (S_ISLNK(status.st_mode)) {
         return ResolveNativePath(nativePath, resolved);
     }
-    resolved = *folder;
+    resolved.reserve(folder->components.size() + 1);
+    resolved = folder->components;
     resolved.push_back(name);
     return true;
 }
@@ -369,7 +398,7 @@ ResolvedFolderScope::ResolvedFolderScope() {
 
 ResolvedFolderScope::~ResolvedFolderScope() {
     if (--t_resolvedFolders.scopes == 0)
-        t_resolvedFolders.folders.clear();
+        t_resolvedFolders.Forget();
 }
 
 bool IsPathUnder(const char* path, const char* folder) {
