@@ -16,9 +16,9 @@ namespace {
 
 // Threads beyond this gain little: the calling thread renders the pictures
 // and cannot feed more writers than this.
-constexpr int kMaxWriters = 6;
-// Rasters waiting per writer before the calling thread waits for room.
-constexpr size_t kQueuedPerWriter = 4;
+constexpr int kMaxWriters = 3;
+// Rasters that may wait before the calling thread waits for room.
+constexpr size_t kMaxQueued = 32;
 
 struct WriteQueue {
     std::mutex mutex;
@@ -65,7 +65,7 @@ PictureWriteScope::PictureWriteScope() {
     const int writers = std::min(CWorkerPool::SpareHardwareThreads(), kMaxWriters);
     queue.owner = std::this_thread::get_id();
     if (writers > 0)
-        queue.pool = std::make_unique<CWorkerPool>(writers, size_t(writers) * kQueuedPerWriter);
+        queue.pool = std::make_unique<CWorkerPool>(writers, kMaxQueued);
 }
 
 PictureWriteScope::~PictureWriteScope() {

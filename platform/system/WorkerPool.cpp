@@ -3,7 +3,8 @@
 #include <algorithm>
 
 CWorkerPool::CWorkerPool(int threads, size_t maxQueued)
-    : m_maxQueued(std::max<size_t>(maxQueued, 1)), m_wakeBatch(std::min<size_t>(m_maxQueued, 4)) {
+    : m_maxQueued(std::max<size_t>(maxQueued, 1)),
+      m_wakeBatch(std::max<size_t>(m_maxQueued / 2, 1)) {
     const int count = std::max(threads, 1);
     m_threads.reserve(size_t(count));
     for (int n = 0; n < count; ++n)

@@ -15,7 +15,10 @@ class CWorkerPool {
 public:
     // `threads` workers (at least one). At most `maxQueued` jobs wait to
     // start; Submit blocks beyond that, so a fast producer cannot pile up
-    // memory faster than the workers free it.
+    // memory faster than the workers free it. Sleeping workers are woken
+    // once half that many wait (waking one costs the caller a system call
+    // and the worker a trip through the scheduler), or when the caller
+    // waits.
     CWorkerPool(int threads, size_t maxQueued);
     // Runs every job already queued, then ends the threads.
     ~CWorkerPool();
