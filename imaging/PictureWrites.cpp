@@ -47,11 +47,7 @@ void WaitUntilNotPending(WriteQueue& queue, std::unique_lock<std::mutex>& lock,
 
 // PNG and JPEG writers keep everything in the call; the GIF writer shares
 // its coder between calls and the BMP one is not worth the hand-over.
-bool WritesInBackground(const char* path, const ImageSaveOptions& options) {
-    if (!path)
-        return false;
-    const int32_t format =
-        options.format == CImage::kFormatNone ? CImage::GetFormatFromPath(path) : options.format;
+bool WritesInBackground(int32_t format) {
     return format == CImage::kFormatPNG || format == CImage::kFormatJPEG;
 }
 
@@ -83,11 +79,15 @@ PictureWriteScope::~PictureWriteScope() {
     pool.reset();
 }
 
-BOOL SavePicture(CImage& picture, const char* path, const ImageSaveOptions& options,
+BOOL SavePicture(CImage& picture, const char* path, const ImageSaveOptions& requested,
                  const std::string& failureLine) {
+    // The format from the extension is looked up once, here.
+    ImageSaveOptions options = requested;
+    if (options.format == CImage::kFormatNone && path)
+        options.format = CImage::GetFormatFromPath(path);
     WriteQueue& queue = Queue();
     CWorkerPool* pool = nullptr;
-    if (WritesInBackground(path, options)) {
+    if (path && WritesInBackground(options.format)) {
         std::lock_guard<std::mutex> lock(queue.mutex);
         if (queue.pool && queue.owner == std::this_thread::get_id())
             pool = queue.pool.get();
