@@ -12,6 +12,16 @@ bool WriteOutput(FILE* file, const char* text, size_t length) {
     return std::fwrite(text, 1, length, file) == length && std::ferror(file) == 0;
 }
 
+std::string& OutputScratch() {
+    // What one huge piece (a long code text) made room for is not kept.
+    constexpr size_t kKeptCapacity = size_t(1) << 20;
+    thread_local std::string scratch;
+    if (scratch.capacity() > kKeptCapacity)
+        std::string().swap(scratch);
+    scratch.clear();
+    return scratch;
+}
+
 bool WriteOutput(FILE* file, const char* text) {
     return WriteOutput(file, text ? text : "", text ? std::strlen(text) : 0);
 }

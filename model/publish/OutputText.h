@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 // False without a file or when not every byte was written.
 bool WriteOutput(FILE* file, const char* text, size_t length);
@@ -17,10 +18,17 @@ inline bool WriteOutput(FILE* file, const CString& text) {
     return WriteOutput(file, text.GetString(), size_t(text.GetLength()));
 }
 
+// The calling thread's buffer for one formatted piece of output, emptied:
+// writers format hundreds of thousands of pieces, and a string of their own
+// each would cost an allocation every time.
+std::string& OutputScratch();
+
 // printf-style, in the "C" numeric conventions.
 template <typename... Args>
 bool WriteOutputFormat(FILE* file, const char* format, const Args&... args) {
-    return WriteOutput(file, FormatC(format, args...));
+    std::string& text = OutputScratch();
+    qel::detail::AppendFormatC(text, format, qel::detail::FormatArg(args)...);
+    return WriteOutput(file, text.data(), text.size());
 }
 
 // Puts pieces of text into one output file and remembers whether any of
