@@ -703,6 +703,44 @@ CQELObject* CQELObject::FindGeometryOwner(const CQELGeometry* group) {
     return found == cache.owners.end() ? nullptr : found->second;
 }
 
+namespace {
+
+// Whether a group pointer (possibly dangling) is still a listed geometry.
+// Publishing asks this for every group member many times while the table
+// stands still, so a settled table is answered from a set of its entries;
+// while it keeps changing (a deletion cascade) each question walks the
+// table as before, which costs less than rebuilding a set every time.
+struct ListedGeometries {
+    const void* table = nullptr;
+    unsigned long long changes = ~0ull;
+    unsigned long long lastAsked = ~0ull;
+    bool built = false;
+    std::unordered_set<const CQELGeometry*> items;
+};
+
+bool IsListedGeometry(const CQELGeometry* group) {
+    static ListedGeometries cache;
+    const auto& table = CQELGeometry::Registry();
+    const unsigned long long changes = table.GetChangeCount();
+    if (cache.built && cache.table == &table && cache.changes == changes)
+        return cache.items.count(group) != 0;
+    // The second question in a row against the same table builds the set.
+    if (cache.lastAsked == changes && cache.table == &table) {
+        cache.items.clear();
+        for (int i = 0; i < table.GetCount(); ++i)
+            cache.items.insert(table.GetAt(i));
+        cache.changes = changes;
+        cache.built = true;
+        return cache.items.count(group) != 0;
+    }
+    cache.table = &table;
+    cache.lastAsked = changes;
+    cache.built = false;
+    return IsListed(group);
+}
+
+} // namespace
+
 CQELObject* CQELObject::GetTopGroupObject() {
     if (m_geometry)
         m_geometry->PurgeInvalidMembers(nullptr);
@@ -732,7 +770,7 @@ CQELObject* CQELObject::GetTopGroupObject() {
         if (!group)
             break;
         // Compared by address: a group deleted meanwhile may be dangling.
-        if (!IsListed(group) || group == CQELGeometry::GetAt(0)) {
+        if (!IsListedGeometry(group) || group == CQELGeometry::GetAt(0)) {
             current->m_enclosingGroup = nullptr;
             break;
         }

@@ -635,12 +635,23 @@ TEST_F(ObjectTableTest, TopGroupObjectStopsAtALoopFarUpALongChain) {
 }
 
 TEST_F(ObjectTableTest, TopGroupObjectDropsAGroupThatIsNoLongerInTheTable) {
-    CQELObject* member = new CQELObject();
-    CQELGeometry* group = new CQELGeometry();
-    member->SetEnclosingGroup(group);
-    delete group;
-    EXPECT_EQ(member->GetTopGroupObject(), member);
-    EXPECT_EQ(member->GetEnclosingGroup(), nullptr);
+    // Asked once, and asked often enough on a settled table that the answer
+    // comes from what was gathered about it, the deletion must still tell.
+    for (int questionsBefore : {0, 1, 3}) {
+        SCOPED_TRACE(questionsBefore);
+        CQELObject* owner = new CQELObject();
+        CQELObject* member = new CQELObject();
+        CQELGeometry* group = new CQELGeometry();
+        owner->SetGeometry(group);
+        member->SetEnclosingGroup(group);
+        for (int n = 0; n < questionsBefore; ++n)
+            ASSERT_EQ(member->GetTopGroupObject(), owner);
+        // The owner still points at the deleted group, as after a cascade.
+        delete group;
+        EXPECT_EQ(member->GetTopGroupObject(), member);
+        EXPECT_EQ(member->GetEnclosingGroup(), nullptr);
+        owner->SetGeometry(nullptr);
+    }
 }
 
 TEST_F(ObjectTableTest, ParentGroupWalkEndsOnGroupsThatEncloseEachOther) {
