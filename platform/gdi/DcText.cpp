@@ -93,11 +93,12 @@ int TextWidth(const CRealizedFont& font, const std::u16string& text, const std::
     return font.Extent(text.data(), int(text.size())).cx + extra * int(text.size());
 }
 
-// Text leaves most of its mask blank: eight blank bytes are passed at once.
-bool IsBlankOctet(const BYTE* coverage) {
+// Eight coverage bytes at once: text leaves most of its mask blank, and a
+// large title covers long runs fully.
+uint64_t Octet(const BYTE* coverage) {
     uint64_t octet;
     std::memcpy(&octet, coverage, sizeof octet);
-    return octet == 0;
+    return octet;
 }
 
 // Paints coverage in the text colour through the clip.
@@ -127,7 +128,7 @@ void Composite(DeviceContext& dc, const CoverageMask& mask, const RECT* limit) {
             if (!pixels32) {
                 BYTE* rowBytes = bitmap->Row(y);
                 for (int x = left; x < right; ++x) {
-                    if (x + 8 <= right && IsBlankOctet(coverage + (x - mask.left))) {
+                    if (x + 8 <= right && Octet(coverage + (x - mask.left)) == 0) {
                         x += 7;
                         continue;
                     }
@@ -145,17 +146,26 @@ void Composite(DeviceContext& dc, const CoverageMask& mask, const RECT* limit) {
                 }
                 continue;
             }
+            const uint32_t solid = pixel & 0xFFFFFFu;
             for (int x = left; x < right; ++x) {
-                if (x + 8 <= right && IsBlankOctet(coverage + (x - mask.left))) {
-                    x += 7;
-                    continue;
+                if (x + 8 <= right) {
+                    const uint64_t octet = Octet(coverage + (x - mask.left));
+                    if (octet == 0) {
+                        x += 7;
+                        continue;
+                    }
+                    if (octet == ~uint64_t(0)) {
+                        std::fill(pixels32 + x, pixels32 + x + 8, solid);
+                        x += 7;
+                        continue;
+                    }
                 }
                 uint32_t alpha = coverage[x - mask.left];
                 if (alpha == 0)
                     continue;
                 uint32_t& target = pixels32[x];
                 if (alpha == 255) {
-                    target = pixel & 0xFFFFFFu;
+                    target = solid;
                     continue;
                 }
                 uint32_t keep = 255 - alpha;
