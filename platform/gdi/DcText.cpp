@@ -147,33 +147,35 @@ void Composite(DeviceContext& dc, const CoverageMask& mask, const RECT* limit) {
                 continue;
             }
             const uint32_t solid = pixel & 0xFFFFFFu;
-            for (int x = left; x < right; ++x) {
-                if (x + 8 <= right) {
-                    const uint64_t octet = Octet(coverage + (x - mask.left));
-                    if (octet == 0) {
-                        x += 7;
-                        continue;
-                    }
-                    if (octet == ~uint64_t(0)) {
-                        std::fill(pixels32 + x, pixels32 + x + 8, solid);
-                        x += 7;
-                        continue;
-                    }
-                }
-                uint32_t alpha = coverage[x - mask.left];
+            auto paint = [&](int x) {
+                const uint32_t alpha = coverage[x - mask.left];
                 if (alpha == 0)
-                    continue;
+                    return;
                 uint32_t& target = pixels32[x];
                 if (alpha == 255) {
                     target = solid;
+                    return;
+                }
+                const uint32_t keep = 255 - alpha;
+                const uint32_t b = (blue * alpha + (target & 0xFF) * keep + 127) / 255;
+                const uint32_t g = (green * alpha + ((target >> 8) & 0xFF) * keep + 127) / 255;
+                const uint32_t r = (red * alpha + ((target >> 16) & 0xFF) * keep + 127) / 255;
+                target = b | (g << 8) | (r << 16);
+            };
+            int x = left;
+            for (; x + 8 <= right; x += 8) {
+                const uint64_t octet = Octet(coverage + (x - mask.left));
+                if (octet == 0)
+                    continue;
+                if (octet == ~uint64_t(0)) {
+                    std::fill(pixels32 + x, pixels32 + x + 8, solid);
                     continue;
                 }
-                uint32_t keep = 255 - alpha;
-                uint32_t b = (blue * alpha + (target & 0xFF) * keep + 127) / 255;
-                uint32_t g = (green * alpha + ((target >> 8) & 0xFF) * keep + 127) / 255;
-                uint32_t r = (red * alpha + ((target >> 16) & 0xFF) * keep + 127) / 255;
-                target = b | (g << 8) | (r << 16);
+                for (int i = 0; i < 8; ++i)
+                    paint(x + i);
             }
+            for (; x < right; ++x)
+                paint(x);
         }
     }
 }
