@@ -29,6 +29,10 @@ private:
 // so it suits long runs of numbers where printf would dominate.
 char* FormatFixed(char* first, char* last, double value, int precision);
 
+// "00" to "99" in order: the two digits of n (0..99) start at 2n. Writers
+// of long runs of numbers put two digits at a time.
+extern const char kDigitPairs[201];
+
 // `tenths` / 10.0 as FormatFixed writes it, for precision 1 or more, from
 // the integer's digits: an outline of whole tenths writes a million such
 // numbers, and the general conversion costs hundreds of steps each.

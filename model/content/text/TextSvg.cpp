@@ -68,17 +68,6 @@ bool TitleOutline(CQELText& text, CQELObject* object, const RECT& box, std::vect
 // The numbers of an outline, "x,y " with two decimals each, gathered in a
 // buffer and written in large pieces: a title has hundreds of points, and a
 // formatted write per number was most of the time of a page of titles.
-constexpr char kDigitPairs[] = "00010203040506070809"
-                               "10111213141516171819"
-                               "20212223242526272829"
-                               "30313233343536373839"
-                               "40414243444546474849"
-                               "50515253545556575859"
-                               "60616263646566676869"
-                               "70717273747576777879"
-                               "80818283848586878889"
-                               "90919293949596979899";
-
 class OutlineWriter {
 public:
     explicit OutlineWriter(FILE* file) : m_file(file) {}
