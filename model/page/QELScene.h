@@ -545,6 +545,9 @@ private:
     // stale entry; null otherwise.
     const SceneQueryIndex* QueryIndex() const;
     void DropQueryIndex() { m_queryIndex.Clear(); }
+    // True when the listed object is the candidate or holds it as a member
+    // or cell.
+    static bool ListedObjectHolds(CQELObject* listed, CQELObject* candidate);
     // Each frame's page drawn off-screen into its cell of the target size.
     void DrawFrames(CDC* dc);
 

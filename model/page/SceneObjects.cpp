@@ -9,18 +9,6 @@
 
 namespace {
 
-// True when the listed object is the candidate or holds it as a member or
-// cell.
-bool ListedObjectHolds(CQELObject* listed, CQELObject* candidate) {
-    if (listed == candidate)
-        return true;
-    CQELGeometry* container = listed->GetGeometry();
-    if (!IsContainer(container))
-        return false;
-    return container->CountGeometryUses(candidate->GetGeometry()) != 0 &&
-           container->CountObjectUses(candidate) != 0;
-}
-
 bool IsValidListEntry(const CQELObject* object) {
     if (!object)
         return false;
@@ -107,6 +95,16 @@ int CQELScene::RemoveObject(CQELObject* object) {
     if (m_slotCount >= m_usedCount + kSpareSlotsBeforeShrink)
         SetSlotCount(m_slotCount - kSlotGrowth);
     return m_usedCount;
+}
+
+bool CQELScene::ListedObjectHolds(CQELObject* listed, CQELObject* candidate) {
+    if (listed == candidate)
+        return true;
+    CQELGeometry* container = listed->GetGeometry();
+    if (!IsContainer(container))
+        return false;
+    return container->CountGeometryUses(candidate->GetGeometry()) != 0 &&
+           container->CountObjectUses(candidate) != 0;
 }
 
 BOOL CQELScene::ContainsObject(CQELObject* object, int mode) {

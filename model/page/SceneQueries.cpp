@@ -61,16 +61,6 @@ bool HasScriptedSelf(const CQELObject* object) {
            object->GetReferencedObject();
 }
 
-bool ListedObjectHolds(CQELObject* listed, CQELObject* candidate) {
-    if (listed == candidate)
-        return true;
-    CQELGeometry* container = listed->GetGeometry();
-    if (!IsContainer(container))
-        return false;
-    return container->CountGeometryUses(candidate->GetGeometry()) != 0 &&
-           container->CountObjectUses(candidate) != 0;
-}
-
 // The owners of the groups around an object, innermost first. Without the
 // effects flag an owner drawn by the effects renderer ends the climb and
 // `stopped` is set: its members are part of its picture.
