@@ -45,8 +45,9 @@ void WaitUntilNotPending(WriteQueue& queue, std::unique_lock<std::mutex>& lock,
     queue.written.wait(lock, [&] { return queue.pending.find(path) == queue.pending.end(); });
 }
 
-// PNG and JPEG writers keep everything in the call; the GIF writer shares
-// its coder between calls and the BMP one is not worth the hand-over.
+// The PNG and JPEG writers answer only through their result; the GIF
+// writer puts up a message box when it fails, which belongs on the calling
+// thread, and BMP pictures are too rare to be worth the hand-over.
 bool WritesInBackground(int32_t format) {
     return format == CImage::kFormatPNG || format == CImage::kFormatJPEG;
 }
