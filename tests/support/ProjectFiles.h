@@ -9,6 +9,7 @@
 #include "model/components/QELSound.h"
 #include "model/core/ProjectFormat.h"
 #include "model/core/QELMain.h"
+#include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"

@@ -234,7 +234,7 @@ TEST_F(ImageMediaProjectTest, AppendedShapesFindTheirOwnPicturesAfterThoseAlread
 }
 
 TEST_F(ImageMediaProjectTest, FixtureFilesHoldEachShapeAndResaveUnchanged) {
-    const bool writing = std::getenv("QEL_WRITE_FIXTURES") != nullptr;
+    const bool writing = WritingFixtures();
     for (const Project& project : kProjects) {
         SCOPED_TRACE(project.fixture);
         const std::string fixture = FixturePath(project.fixture);

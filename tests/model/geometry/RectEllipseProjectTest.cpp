@@ -217,7 +217,7 @@ TEST_F(RectEllipseProjectTest, ACutFileFailsWithTheReadFailureAndLeavesAnEmptyPr
 TEST_F(RectEllipseProjectTest, FixtureFilesHoldEveryVariantOfEachKind) {
     const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
     ASSERT_NE(fixtures, nullptr);
-    const bool update = std::getenv("QEL_WRITE_FIXTURES") != nullptr;
+    const bool update = WritingFixtures();
     const ProjectDumpParts contents{.settings = false};
     struct Fixture {
         const char* file;
@@ -231,8 +231,9 @@ TEST_F(RectEllipseProjectTest, FixtureFilesHoldEveryVariantOfEachKind) {
         BuildProject("", fixture.set);
         const auto built = GeometriesByName();
         const std::string builtDump = DumpProjectJson(0, kCurrentFileVersion, contents);
-        if (update)
+        if (update) {
             ASSERT_NO_FATAL_FAILURE(SaveLoadedCopy(Path(""), path));
+        }
 
         CQELMain::ResetModelForTests();
         ASSERT_EQ(LoadProjectFile(path.c_str()), kResultOk);

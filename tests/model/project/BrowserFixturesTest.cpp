@@ -21,6 +21,7 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
+#include "support/ProjectFiles.h"
 #include "tools/ProjectDump.h"
 
 #include <gtest/gtest.h>
@@ -34,22 +35,9 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-
-Bytes ReadBytes(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return Bytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
-
 // Element 0 of every table and the scratch page, as a new project has them.
 CQELScene* StartProject(const char* pageName) {
-    new CQELObject;
-    new CQELGeometry;
-    new CQELAttribute;
-    new CQELSound;
-    new CQELEvent;
-    new CQELAction;
-    new CQELScene; // the scratch page
+    AddFirstElements();
     auto* page = new CQELScene;
     page->SetName(pageName, -1);
     // Slot 0 of a page is the default object's; the page's own follow it.
@@ -212,7 +200,7 @@ protected:
 TEST_F(BrowserFixturesTest, FixtureFilesHoldTheBuiltProjectsAndResaveToTheirBytes) {
     const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
     ASSERT_NE(fixtures, nullptr);
-    const bool update = std::getenv("QEL_WRITE_FIXTURES") != nullptr;
+    const bool update = WritingFixtures();
     const ProjectDumpParts contents{.settings = false};
     for (const Fixture& fixture : kFixtures) {
         SCOPED_TRACE(fixture.file);
@@ -246,6 +234,6 @@ TEST_F(BrowserFixturesTest, FixtureFilesHoldTheBuiltProjectsAndResaveToTheirByte
         ASSERT_EQ(LoadProjectFile(copy.c_str(), 0, nullptr, &flags), kResultOk);
         const std::string resaved = Path("resaved.qel");
         ASSERT_EQ(SaveProjectFile(resaved.c_str(), kCurrentFileVersion, flags), kResultOk);
-        EXPECT_EQ(ReadBytes(resaved), ReadBytes(path));
+        EXPECT_EQ(ReadFileBytes(resaved), ReadFileBytes(path));
     }
 }

@@ -12,8 +12,9 @@
 
 #include "support/ToolRun.h"
 
-#include <gtest/gtest.h>
+#include "support/ProjectFiles.h"
 
+#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,11 +28,6 @@ using namespace project_fixture;
 
 ToolRun RunTool(const std::string& arguments) {
     return ::RunTool(QELTOOL_PATH, arguments);
-}
-
-Bytes ReadFileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 // The dump without its result and version, to compare what two files hold.
@@ -256,7 +252,7 @@ TEST_F(QelToolTest, AProjectHoldingEveryKindResavesToItsOwnBytes) {
     const std::string everyKind = shapes + "every-kind.qel";
     const char* kKindFiles[] = {"rectangle.qel", "ellipse.qel", "polygon.qel", "path.qel",
                                 "group.qel",     "image.qel",   "media.qel"};
-    if (std::getenv("QEL_WRITE_FIXTURES")) {
+    if (WritingFixtures()) {
         ASSERT_EQ(LoadProjectFile((shapes + kKindFiles[0]).c_str()), kResultOk);
         for (const char* name : kKindFiles) {
             if (name != kKindFiles[0]) {

@@ -96,16 +96,7 @@ protected:
     // A page with a table of a shape, a nested table of one shape and a
     // caption, and a loose shape beside it.
     void BuildProject(const std::string& tag) {
-        if (CQELObject::GetCount() == 0) {
-            new CQELObject;
-            new CQELGeometry;
-            new CQELAttribute;
-            new CQELSound;
-            new CQELEvent;
-            new CQELAction;
-        }
-        if (CQELScene::GetCount() == 0)
-            new CQELScene;
+        AddFirstElements();
         auto* page = new CQELScene;
         page->SetName((tag + "home").c_str(), -1);
         page->SetSlot(0, CQELObject::GetAt(0));

@@ -87,14 +87,7 @@ CQELObject* Put(CQELGeometry* geometry, const char* name) {
 // has a fixed size so that browsers lay the grid out as the editor does.
 void BuildTablePage() {
     CQELMain::ResetMediaStrings();
-    new CQELObject;
-    new CQELGeometry;
-    new CQELAttribute;
-    new CQELSound;
-    new CQELEvent;
-    new CQELAction;
-    if (CQELScene::GetCount() == 0)
-        new CQELScene; // the scratch page
+    AddFirstElements();
     auto* page = new CQELScene;
     page->SetName("index", -1);
 
@@ -214,8 +207,7 @@ protected:
     void LoadFixture(bool write = false) {
         // The project file keeps the current page: a fresh program's.
         SetCurrentSceneIndex(0);
-        const char* writeFixtures = std::getenv("QEL_WRITE_FIXTURES");
-        if (write && writeFixtures && std::string(writeFixtures) == "1") {
+        if (write && WritingFixtures()) {
             BuildTablePage();
             ASSERT_NO_FATAL_FAILURE(SaveLoadedCopy(m_folder->Path(), FixturePath()));
             CQELMain::ResetModelForTests();

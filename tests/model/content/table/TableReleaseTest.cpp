@@ -12,6 +12,8 @@
 #include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
 
+#include "support/ProjectFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -58,14 +60,7 @@ class TableReleaseTest : public ModelSettingsTest {
 protected:
     void SetUp() override {
         ModelSettingsTest::SetUp();
-        // Element 0 of each table, as a loaded project has them.
-        new CQELObject;
-        new CQELGeometry;
-        new CQELAttribute;
-        new CQELSound;
-        new CQELEvent;
-        new CQELAction;
-        new CQELScene;
+        AddFirstElements();
         m_page = new CQELScene;
         m_page->SetName("home", -1);
         m_page->SetSlot(0, CQELObject::GetAt(0));

@@ -218,7 +218,7 @@ TEST_F(PathProjectTest, DamagedPointCountIsAReadFailure) {
 TEST_F(PathProjectTest, ShapeFixtureIsTheBuiltProjectAndResavesToItsOwnBytes) {
     const Bytes expected = LoadedProjectBytes(kCurrentFileVersion);
     const std::string fixture = FixturePath("path.qel");
-    if (std::getenv("QEL_WRITE_FIXTURES"))
+    if (WritingFixtures())
         WriteFileBytes(fixture, expected);
     EXPECT_EQ(ReadFileBytes(fixture), expected);
 
