@@ -22,25 +22,22 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
-#include <string>
 
 namespace {
 
 constexpr const char* kOverflowClip = "<clipPath id=\"CT%s\"><rect x=\"%d\" y=\"%d\" width=\"%d\" "
                                       "height=\"%d\"/></clipPath>\n";
 constexpr const char* kOverflowStyle = "clip-path:url(#CT%s);";
-// The last argument is the matrix's six numbers (MatrixNumbers).
 constexpr const char* kGroupPlain = "<g id=\"O%s\" style=\"fill:none;fill-rule:evenodd;%s\" "
-                                    "transform=\"matrix(%s)\"";
+                                    "transform=\"matrix(%.2f,%.2f,%.2f,%.2f,%.2f,%.2f)\"";
 constexpr const char* kGroupFlat = "<g id=\"O%s\" class=\"S%s\" style=\"%s\" "
-                                   "transform=\"matrix(%s)\"";
+                                   "transform=\"matrix(%.2f,%.2f,%.2f,%.2f,%.2f,%.2f)\"";
 constexpr const char* kGroupFilter =
     "<g id=\"O%s\" class=\"S%s\" style=\"%s\" filter=\"url(#F%s)\" "
-    "transform=\"matrix(%s)\"";
+    "transform=\"matrix(%.2f,%.2f,%.2f,%.2f,%.2f,%.2f)\"";
 constexpr const char* kGroupPattern =
     "<g id=\"O%s\" class=\"S%s\" style=\"fill:url(#S%s);fill-rule:%s;%s\" "
-    "transform=\"matrix(%s)\"";
+    "transform=\"matrix(%.2f,%.2f,%.2f,%.2f,%.2f,%.2f)\"";
 constexpr const char* kImageClipStart =
     "<clipPath id=\"C%s\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\">\n";
 constexpr const char* kImageClipEnd = "</clipPath>\n";
@@ -51,43 +48,6 @@ constexpr const char* kClippedImage = "<image style=\"clip-path:url(#C%s)\" xlin
 // into their box before they lay out.
 constexpr int kTextKeepsScale1 = 0;
 constexpr int kTextKeepsScale2 = 1;
-
-// The matrix's numbers as "%.2f,%.2f,%.2f,%.2f,%.2f,%.2f" writes them: every
-// page object writes one, and a formatted write of six doubles was much of
-// the time of a page of shapes.
-CString MatrixNumbers(const CQELMatrix& matrix) {
-    const double numbers[] = {matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx, matrix.ty};
-    char text[256];
-    char* end = text;
-    for (const double number : numbers) {
-        if (end != text)
-            *end++ = ',';
-        // Leaves room for the next separator.
-        end = FormatFixed(end, text + sizeof text - 1, number, 2);
-        if (!end) // a number too long for the buffer
-            return FormatC("%.2f,%.2f,%.2f,%.2f,%.2f,%.2f", matrix.a, matrix.b, matrix.c, matrix.d,
-                           matrix.tx, matrix.ty);
-    }
-    return CString(text, int(end - text));
-}
-
-// The opening tag of the object's group: `format` with each "%s" replaced
-// by the next text, as printf writes them. Every page object writes one,
-// and these tags have no other conversion.
-std::string FillIn(const char* format, std::initializer_list<const char*> texts) {
-    std::string tag;
-    tag.reserve(256);
-    auto text = texts.begin();
-    for (const char* at = format; *at; ++at) {
-        if (at[0] == '%' && at[1] == 's' && text != texts.end()) {
-            tag += *text++;
-            ++at;
-            continue;
-        }
-        tag += *at;
-    }
-    return tag;
-}
 
 bool IsImageFill(const CQELAttribute* shading) {
     if (!shading)
@@ -224,24 +184,22 @@ int CQELObject::WriteSVG(CPublishContext* context, int value) {
             const char* name = escapedName.GetString();
             const CString shadingId = shading ? EscapeMarkupText(shading->GetName()) : CString();
             const char* shadingName = shadingId.GetString();
-            const CString numbers = MatrixNumbers(matrix);
-            std::string tag;
             if (!shading) {
-                tag = FillIn(kGroupPlain, {name, style.GetString(), numbers.GetString()});
+                output.Put(kGroupPlain, name, style.GetString(), matrix.a, matrix.b, matrix.c,
+                           matrix.d, matrix.tx, matrix.ty);
             } else if (!rendered && shading->GetKind() == CQELAttribute::kFillFlat) {
-                tag =
-                    FillIn(kGroupFlat, {name, shadingName, style.GetString(), numbers.GetString()});
+                output.Put(kGroupFlat, name, shadingName, style.GetString(), matrix.a, matrix.b,
+                           matrix.c, matrix.d, matrix.tx, matrix.ty);
             } else if (!rendered && shading->GetKind() == CQELAttribute::kFillTransparency) {
-                tag = FillIn(kGroupFilter, {name, shadingName, style.GetString(), shadingName,
-                                            numbers.GetString()});
+                output.Put(kGroupFilter, name, shadingName, style.GetString(), shadingName,
+                           matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx, matrix.ty);
             } else {
-                tag = FillIn(kGroupPattern, {name, shadingName, shadingName, shading->GetFillRule(),
-                                             style.GetString(), numbers.GetString()});
+                output.Put(kGroupPattern, name, shadingName, shadingName, shading->GetFillRule(),
+                           style.GetString(), matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx,
+                           matrix.ty);
             }
             // The code text lands inside the opening tag as it stands.
-            tag += m_code.GetString();
-            tag += ">\n";
-            output.PutText(tag.c_str());
+            output.Put("%s>\n", m_code.GetString());
             PopTransform();
         }
 
