@@ -408,8 +408,8 @@ uint64_t DeviceColorCount(HDC dc) {
 const char* FormatBinaryDigits(int count, uint32_t value) {
     constexpr int kBufferCount = 8;
     constexpr int kBufferSize = 64;
-    static char buffers[kBufferCount][kBufferSize];
-    static int nextBuffer = 0;
+    thread_local char buffers[kBufferCount][kBufferSize];
+    thread_local int nextBuffer = 0;
     char* text = buffers[nextBuffer];
     nextBuffer = (nextBuffer + 1) % kBufferCount;
 

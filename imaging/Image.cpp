@@ -31,6 +31,7 @@ void InstallBitmapResourceLoader(BitmapResourceLoader loader) {
 // ---- Construction and the table place ------------------------------------
 
 CImage::CImage(BOOL temporary) {
+    const auto hold = ImageTableSlots::Hold();
     if (!CheckTableRoom(temporary))
         return;
     m_index = ImageTableSlots::Append(this);
@@ -68,9 +69,12 @@ CImage::CImage(const char* path, int32_t formatCode, BOOL defer, BOOL temporary)
 }
 
 CImage::~CImage() {
-    if (IsRegistered())
-        ImageTableSlots::Remove(m_index);
-    m_index = 0;
+    {
+        const auto hold = ImageTableSlots::Hold();
+        if (IsRegistered())
+            ImageTableSlots::Remove(m_index);
+        m_index = 0;
+    }
     m_registration = 0;
     // A placeless image owns nothing unless a caller gave it a raster anyway.
     delete m_codec;

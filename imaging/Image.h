@@ -14,6 +14,7 @@
 #include "platform/base/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -70,8 +71,14 @@ public:
     // Null outside 0 .. count - 1.
     static CImage* GetAt(int index);
     static int GetCount();
-    int GetRegistryIndex() const { return m_index; }
-    void SetRegistryIndex(int index) { m_index = index; }
+    // The table renumbers an image when one ahead of it leaves, possibly
+    // from another thread that rendered with a temporary picture.
+    int GetRegistryIndex() const {
+        return std::atomic_ref<int32_t>(const_cast<int32_t&>(m_index)).load(std::memory_order_relaxed);
+    }
+    void SetRegistryIndex(int index) {
+        std::atomic_ref<int32_t>(m_index).store(index, std::memory_order_relaxed);
+    }
     bool IsRegistered() const { return (m_registration & kRegistered) != 0; }
 
     // ---- Virtual operations ---------------------------------------------
@@ -155,6 +162,7 @@ public:
 
     DWORD GetPublishedMark() const { return m_publishedMark; }
     void SetPublishedMark(DWORD mark) { m_publishedMark = mark; }
+    DWORD& PublishedMark() { return m_publishedMark; }
     BYTE IsTemporaryFile() const { return m_temporaryFile; }
     void SetTemporaryFile(BYTE on) { m_temporaryFile = on; }
     BYTE IsDroppedOrPasted() const { return m_droppedOrPasted; }

@@ -17,16 +17,27 @@ Table& TheTable() {
     return table;
 }
 
+std::recursive_mutex& TableMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
 } // namespace
 
 namespace ImageTableSlots {
 
+std::unique_lock<std::recursive_mutex> Hold() {
+    return std::unique_lock<std::recursive_mutex>(TableMutex());
+}
+
 bool HasRoom(bool temporary) {
+    const auto hold = Hold();
     int limit = CImage::kTableCapacity + (temporary ? CImage::kTemporaryExtra : 0);
     return TheTable().count < limit;
 }
 
 int Append(CImage* image) {
+    const auto hold = Hold();
     Table& table = TheTable();
     int index = table.count;
     table.images[index] = image;
@@ -35,6 +46,7 @@ int Append(CImage* image) {
 }
 
 void Remove(int index) {
+    const auto hold = Hold();
     Table& table = TheTable();
     if (index < 0 || index >= table.count)
         return;
@@ -49,6 +61,7 @@ void Remove(int index) {
 } // namespace ImageTableSlots
 
 CImage* CImage::GetAt(int index) {
+    const auto hold = ImageTableSlots::Hold();
     const Table& table = TheTable();
     if (index < 0 || index >= table.count)
         return nullptr;
@@ -56,6 +69,7 @@ CImage* CImage::GetAt(int index) {
 }
 
 int CImage::GetCount() {
+    const auto hold = ImageTableSlots::Hold();
     return TheTable().count;
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <mutex>
 
 IMPLEMENT_DYNCREATE(CQELDib, CQELMain)
 
@@ -16,6 +17,9 @@ static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
+// Rasters are made and freed on every thread that renders or writes
+// pictures, so the table is guarded.
+std::mutex s_tableMutex;
 CQELDib* s_table[CQELDib::kMaxRasters] = {};
 int s_tableCount = 0;
 bool s_fastPaths = true;
@@ -67,6 +71,7 @@ CQELDib::CQELDib(const CQELDib& other) : CQELMain() {
 
 CQELDib::~CQELDib() {
     FreeBits();
+    std::lock_guard<std::mutex> lock(s_tableMutex);
     if (m_tableIndex < 0 || m_tableIndex >= s_tableCount || s_table[m_tableIndex] != this)
         return;
     --s_tableCount;
@@ -78,6 +83,7 @@ CQELDib::~CQELDib() {
 }
 
 void CQELDib::Register() {
+    std::lock_guard<std::mutex> lock(s_tableMutex);
     if (s_tableCount >= kMaxRasters)
         return;
     m_tableIndex = s_tableCount;
@@ -85,18 +91,28 @@ void CQELDib::Register() {
 }
 
 int CQELDib::GetTableCount() {
+    std::lock_guard<std::mutex> lock(s_tableMutex);
     return s_tableCount;
 }
 
 CQELDib* CQELDib::GetTableAt(int index) {
+    std::lock_guard<std::mutex> lock(s_tableMutex);
     if (index < 0 || index >= s_tableCount)
         return nullptr;
     return s_table[index];
 }
 
 void CQELDib::DeleteAll() {
-    while (s_tableCount > 0)
-        delete s_table[s_tableCount - 1];
+    for (;;) {
+        CQELDib* last = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(s_tableMutex);
+            if (s_tableCount == 0)
+                return;
+            last = s_table[s_tableCount - 1];
+        }
+        delete last;
+    }
 }
 
 int CQELDib::FreeBits() {

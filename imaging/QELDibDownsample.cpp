@@ -118,7 +118,7 @@ void BoxFilterScaled(BYTE* target, int width, int height, const BYTE* source, in
     // slightly darker (factor 3: 14 / 256 instead of 1 / 18).
     const int scale = int(256.0 / double(samples));
     // Kept between calls: every row of every reduction overwrites it first.
-    static std::vector<uint16_t> columns;
+    thread_local std::vector<uint16_t> columns;
     if (columns.size() < sourceValues)
         columns.resize(sourceValues);
     for (int outRow = 0; outRow < height; ++outRow) {

@@ -71,7 +71,7 @@ struct AxisColumns {
 
 // The tables live between transfers: a page of objects reuses them.
 AxisColumns& ScratchColumns() {
-    static AxisColumns columns;
+    thread_local AxisColumns columns;
     return columns;
 }
 
@@ -210,7 +210,7 @@ AxisSample SampleAxis(double position, int size) {
 }
 
 std::vector<AxisSample>& ScratchSamples() {
-    static std::vector<AxisSample> samples;
+    thread_local std::vector<AxisSample> samples;
     return samples;
 }
 

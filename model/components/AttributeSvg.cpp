@@ -87,10 +87,8 @@ CString MakeImageReference(CImage* image, const char* publishFolder, DWORD outpu
         CQELRegistry<CQELAttribute>::CopyName(record.m_fileName, sizeof record.m_fileName,
                                               safeName);
         geometry.MakeImagePaths(record);
-        if (image->GetPublishedMark() == 0) {
-            AddOutputFile(GetPublishingProfile(), path, kOutputKindImage, 0, nullptr, 0);
-            image->SetPublishedMark(1);
-        }
+        AddSharedOutputFile(image->PublishedMark(), GetPublishingProfile(), path,
+                            kOutputKindImage);
         return record.m_relativeAddress;
     }
     if (outputFlags & kOutputRelativeAddresses) {

@@ -44,7 +44,30 @@ CQELAttribute::CQELAttribute(const CQELAttribute* source) : CQELAttribute() {
         Copy(*source);
 }
 
+CQELAttribute::CQELAttribute(Unlisted) : m_unlisted(true) {
+    Init();
+}
+
+thread_local const CQELAttribute* CQELAttribute::t_standInFor = nullptr;
+thread_local CQELAttribute* CQELAttribute::t_standIn = nullptr;
+
+std::unique_ptr<CQELAttribute> CQELAttribute::MakeStandIn(const CQELAttribute& source) {
+    std::unique_ptr<CQELAttribute> standIn(new CQELAttribute(Unlisted{}));
+    standIn->Copy(source);
+    std::copy(std::begin(source.m_name), std::end(source.m_name), std::begin(standIn->m_name));
+    standIn->m_index = source.m_index;
+    standIn->m_typeWord = source.m_typeWord;
+    return standIn;
+}
+
+void CQELAttribute::SetStandIn(const CQELAttribute* original, CQELAttribute* standIn) {
+    t_standInFor = standIn ? original : nullptr;
+    t_standIn = original ? standIn : nullptr;
+}
+
 CQELAttribute::~CQELAttribute() {
+    if (m_unlisted)
+        return;
     // In a reset of the whole project the actions are gone already and the
     // behaviours go next without reading the shadings they name.
     if (!CQELMain::IsResetting()) {
@@ -130,7 +153,8 @@ const char* CQELAttribute::SetName(const char* name) {
     size_t copied = std::min(length, size_t(kMaxNameLength));
     std::memcpy(m_name, name, copied);
     std::fill(m_name + copied, m_name + kNameSize, '\0');
-    Registry().NameChanged(this);
+    if (!m_unlisted)
+        Registry().NameChanged(this);
     return name + length + 1;
 }
 

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 class CArchive;
@@ -82,7 +83,9 @@ public:
     // ---- Registry -------------------------------------------------------
 
     static CQELRegistry<CQELAttribute>& Registry();
-    static CQELAttribute* GetAt(int index) { return Registry().GetAt(index); }
+    static CQELAttribute* GetAt(int index) {
+        return index == 0 && t_standIn ? t_standIn : Registry().GetAt(index);
+    }
     static int GetCount() { return Registry().GetCount(); }
     static CQELAttribute* FindByName(const char* name) { return Registry().FindByName(name); }
     // Deletes every shading, last first, and restarts the name counter.
@@ -191,7 +194,27 @@ public:
     // `withBackground`, element 0 too. A null page takes every shading.
     static std::vector<CQELAttribute*> TakenForPage(CQELScene* page, bool withBackground);
 
+    // ---- Stand-in for the default shading ---------------------------------
+
+    // An unregistered copy of a shading (name and place included), for a
+    // writer that needs it changed for a while without touching the model.
+    // It detaches nothing and frees nothing when it goes.
+    static std::unique_ptr<CQELAttribute> MakeStandIn(const CQELAttribute& source);
+    // While set, the calling thread sees `standIn` wherever it would see
+    // `original` (element 0) through GetAt and through the objects that use
+    // it; null ends it.
+    static void SetStandIn(const CQELAttribute* original, CQELAttribute* standIn);
+    static CQELAttribute* StandInFor(CQELAttribute* shading) {
+        return t_standIn && shading == t_standInFor ? t_standIn : shading;
+    }
+
 private:
+    struct Unlisted {};
+    explicit CQELAttribute(Unlisted);
+
+    static thread_local const CQELAttribute* t_standInFor;
+    static thread_local CQELAttribute* t_standIn;
+    bool m_unlisted = false;
     char m_name[kNameSize] = {};
     int32_t m_index = 0;
     DWORD m_spareWord = 0; // copied, never stored

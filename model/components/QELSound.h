@@ -90,6 +90,7 @@ public:
     void SetRepeatPlays(int32_t plays) { m_repeatPlays = plays; }
     DWORD GetPublishedMark() const { return m_publishedMark; }
     void SetPublishedMark(DWORD mark) { m_publishedMark = mark; }
+    DWORD& PublishedMark() { return m_publishedMark; }
     DWORD GetTypeWord() const { return m_typeWord; }
 
     // ---- Project file ---------------------------------------------------

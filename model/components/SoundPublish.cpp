@@ -74,10 +74,7 @@ CString MakeAudioReference(CQELSound& sound, const char* publishFolder, DWORD ou
     const char* path = sound.GetPath();
     if (!publishFolder)
         publishFolder = "";
-    if (sound.GetPublishedMark() == 0) {
-        AddOutputFile(GetPublishingProfile(), path, kOutputKindSound, 0, nullptr, 0);
-        sound.SetPublishedMark(1);
-    }
+    AddSharedOutputFile(sound.PublishedMark(), GetPublishingProfile(), path, kOutputKindSound);
     if (outputFlags & kOutputGatherFiles)
         return GatheredFileAddress(path, publishFolder);
     if (outputFlags & kOutputRelativeAddresses) {

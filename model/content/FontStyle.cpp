@@ -185,9 +185,9 @@ CFontStyle ReaderStartStyle() {
 
 CFontStyle DefaultTextStyle;
 CFontStyle BaseStyle = WriterStartStyle();
-CFontStyle PlainStyle = WriterStartStyle();
-CFontStyle CurrentStyle = ReaderStartStyle();
-CStack StyleStack;
+thread_local CFontStyle PlainStyle = WriterStartStyle();
+thread_local CFontStyle CurrentStyle = ReaderStartStyle();
+thread_local CStack StyleStack;
 
 void ResetTextStylesToProgramStart() {
     DefaultTextStyle = CFontStyle();
@@ -198,5 +198,17 @@ void ResetTextStylesToProgramStart() {
 }
 
 void ResetWriterFontStyle() {
+    // The writers ask for this again and again while the default has no
+    // base size; an unchanged style is left alone, so that pages written
+    // side by side only ever read it.
+    const CFontStyle& from = DefaultTextStyle;
+    const CFontStyle& to = BaseStyle;
+    if (std::memcmp(to.face, from.face, sizeof to.face) == 0 && to.charSet == from.charSet &&
+        to.codePage == from.codePage && to.pitchAndFamily == from.pitchAndFamily &&
+        to.size == from.size && to.baseSize == from.baseSize && to.bold == from.bold &&
+        to.underline == from.underline && to.italic == from.italic &&
+        to.strikeOut == from.strikeOut && to.alignment == from.alignment &&
+        to.color == from.color && to.hidden == from.hidden && to.scaleWords == from.scaleWords)
+        return;
     BaseStyle.Copy(DefaultTextStyle);
 }

@@ -119,7 +119,7 @@ extern CFontStyle DefaultTextStyle;
 // The writers' copy of the default; the default text class is made from it.
 extern CFontStyle BaseStyle;
 // The style a plain-text reset returns to during a conversion.
-extern CFontStyle PlainStyle;
+extern thread_local CFontStyle PlainStyle;
 // The style of the run being read.
-extern CFontStyle CurrentStyle;
-extern CStack StyleStack;
+extern thread_local CFontStyle CurrentStyle;
+extern thread_local CStack StyleStack;

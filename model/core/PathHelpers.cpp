@@ -27,7 +27,7 @@ constexpr const char* kCreateFolderQuestion =
 constexpr const char* kCreateFolderFailed =
     "Sorry, the directory could not be created (error: %d)\r\n\r\n'%s'";
 
-char sharedResult[kSharedResultSize];
+thread_local char sharedResult[kSharedResultSize];
 char emptyResult[1];
 CString projectPath;
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -60,16 +61,16 @@ DWORD CQELMain::s_fileFlags = kDefaultFileFlags;
 DWORD CQELMain::s_altPositionFlag = 0;
 COLORREF CQELMain::s_linkColors[3] = {kDefaultLinkColors[0], kDefaultLinkColors[1],
                                       kDefaultLinkColors[2]};
-DWORD CQELMain::s_drawingState[2] = {0, 0};
+thread_local DWORD CQELMain::s_drawingState[2] = {0, 0};
 std::vector<BYTE> CQELMain::s_preservedSettings;
 int CQELMain::s_appendOffsets[kRegistryCount] = {};
 
-DWORD CQELMain::s_layoutWord = 0;
-int CQELMain::s_layoutSwitchCounter = 0;
-int CQELMain::s_xhtmlSwitch = 0;
-int CQELMain::s_mobileMarkupSwitch = 0;
+thread_local DWORD CQELMain::s_layoutWord = 0;
+thread_local int CQELMain::s_layoutSwitchCounter = 0;
+thread_local int CQELMain::s_xhtmlSwitch = 0;
+thread_local int CQELMain::s_mobileMarkupSwitch = 0;
 CGlobalFontValues CQELMain::s_defaultFont;
-int CQELMain::s_antiAliasing = 1;
+thread_local int CQELMain::s_antiAliasing = 1;
 int CQELMain::s_renderingFactor = 2;
 DWORD CQELMain::s_outputFlags = kDefaultOutputFlags;
 int CQELMain::s_relativeSize = 1;
@@ -77,30 +78,30 @@ int CQELMain::s_screenResolution = 96;
 CString CQELMain::s_mediaStrings[kMediaStringCount];
 CString CQELMain::s_reservedTexts[2];
 
-CQELMatrix CQELMain::s_matrices[kTransformLevels * kMatricesPerLevel];
-CQELMatrix* CQELMain::s_base = CQELMain::s_matrices;
-CQELMatrix* CQELMain::s_top = CQELMain::s_matrices;
-int CQELMain::s_pushCounts[kTransformLevels] = {};
-int CQELMain::s_depth = 0;
+thread_local CQELMatrix CQELMain::s_matrices[kTransformLevels * kMatricesPerLevel];
+thread_local int CQELMain::s_base = 0;
+thread_local int CQELMain::s_top = 0;
+thread_local int CQELMain::s_pushCounts[kTransformLevels] = {};
+thread_local int CQELMain::s_depth = 0;
 
-RECT CQELMain::s_viewRect = {0, 0, 0, 0};
-SIZE CQELMain::s_viewSize = {0, 0};
-RECT CQELMain::s_mappingWindow = {0, 0, 0, 0};
-RECT CQELMain::s_drawFrame = {0, 0, 0, 0};
-double CQELMain::s_viewScaleX = 1;
-double CQELMain::s_viewScaleY = 1;
-double CQELMain::s_viewOffsetX = 0;
-double CQELMain::s_viewOffsetY = 0;
-double CQELMain::s_pageWidth = kDefaultPageWidth;
-double CQELMain::s_pageHeight = kDefaultPageHeight;
-double CQELMain::s_pageOriginX = 0;
-double CQELMain::s_pageOriginY = 0;
+thread_local RECT CQELMain::s_viewRect = {0, 0, 0, 0};
+thread_local SIZE CQELMain::s_viewSize = {0, 0};
+thread_local RECT CQELMain::s_mappingWindow = {0, 0, 0, 0};
+thread_local RECT CQELMain::s_drawFrame = {0, 0, 0, 0};
+thread_local double CQELMain::s_viewScaleX = 1;
+thread_local double CQELMain::s_viewScaleY = 1;
+thread_local double CQELMain::s_viewOffsetX = 0;
+thread_local double CQELMain::s_viewOffsetY = 0;
+thread_local double CQELMain::s_pageWidth = kDefaultPageWidth;
+thread_local double CQELMain::s_pageHeight = kDefaultPageHeight;
+thread_local double CQELMain::s_pageOriginX = 0;
+thread_local double CQELMain::s_pageOriginY = 0;
 
 int CQELMain::s_editMode = 0;
 int CQELMain::s_savedEditMode = 0;
 int CQELMain::s_leftButton = 0;
-std::vector<POINT> CQELMain::s_outlinePoints[2];
-std::vector<int32_t> CQELMain::s_outlineTypes[2];
+thread_local std::vector<POINT> CQELMain::s_outlinePoints[2];
+thread_local std::vector<int32_t> CQELMain::s_outlineTypes[2];
 
 // ---- Construction and reset ----------------------------------------------
 
@@ -111,7 +112,7 @@ CQELMain::CQELMain() {
 
 void CQELMain::InitialiseProjectState() {
     s_depth = 0;
-    s_base = s_matrices;
+    s_base = 0;
     ResetProjectValues();
     FreeOutlineBuffers();
     SetProjectPath(nullptr);
@@ -432,4 +433,60 @@ void CQELMain::ResetMediaStrings() {
 
 void CQELMain::InstallMediaRefresh(MediaRefreshFunction function) {
     InstalledHooks().mediaRefresh = function;
+}
+
+// ---- Threads that publish pages ---------------------------------------------
+
+CQELMain::ThreadValues CQELMain::CaptureThreadValues() {
+    ThreadValues values;
+    std::copy(std::begin(s_matrices), std::end(s_matrices), values.matrices);
+    values.base = s_base;
+    values.top = s_top;
+    std::copy(std::begin(s_pushCounts), std::end(s_pushCounts), values.pushCounts);
+    values.depth = s_depth;
+    values.viewRect = s_viewRect;
+    values.viewSize = s_viewSize;
+    values.mappingWindow = s_mappingWindow;
+    values.drawFrame = s_drawFrame;
+    values.viewScaleX = s_viewScaleX;
+    values.viewScaleY = s_viewScaleY;
+    values.viewOffsetX = s_viewOffsetX;
+    values.viewOffsetY = s_viewOffsetY;
+    values.pageWidth = s_pageWidth;
+    values.pageHeight = s_pageHeight;
+    values.pageOriginX = s_pageOriginX;
+    values.pageOriginY = s_pageOriginY;
+    std::copy(std::begin(s_drawingState), std::end(s_drawingState), values.drawingState);
+    values.layoutWord = s_layoutWord;
+    values.layoutSwitchCounter = s_layoutSwitchCounter;
+    values.xhtmlSwitch = s_xhtmlSwitch;
+    values.mobileMarkupSwitch = s_mobileMarkupSwitch;
+    values.antiAliasing = s_antiAliasing;
+    return values;
+}
+
+void CQELMain::ApplyThreadValues(const ThreadValues& values) {
+    std::copy(std::begin(values.matrices), std::end(values.matrices), s_matrices);
+    s_base = values.base;
+    s_top = values.top;
+    std::copy(std::begin(values.pushCounts), std::end(values.pushCounts), s_pushCounts);
+    s_depth = values.depth;
+    s_viewRect = values.viewRect;
+    s_viewSize = values.viewSize;
+    s_mappingWindow = values.mappingWindow;
+    s_drawFrame = values.drawFrame;
+    s_viewScaleX = values.viewScaleX;
+    s_viewScaleY = values.viewScaleY;
+    s_viewOffsetX = values.viewOffsetX;
+    s_viewOffsetY = values.viewOffsetY;
+    s_pageWidth = values.pageWidth;
+    s_pageHeight = values.pageHeight;
+    s_pageOriginX = values.pageOriginX;
+    s_pageOriginY = values.pageOriginY;
+    std::copy(std::begin(values.drawingState), std::end(values.drawingState), s_drawingState);
+    s_layoutWord = values.layoutWord;
+    s_layoutSwitchCounter = values.layoutSwitchCounter;
+    s_xhtmlSwitch = values.xhtmlSwitch;
+    s_mobileMarkupSwitch = values.mobileMarkupSwitch;
+    s_antiAliasing = values.antiAliasing;
 }

@@ -141,7 +141,7 @@ public:
     static DWORD s_fileFlags;
     static DWORD s_altPositionFlag;
     static COLORREF s_linkColors[3];
-    static DWORD s_drawingState[2];
+    static thread_local DWORD s_drawingState[2];
     // Settings-block bytes of a newer file version, written back unchanged.
     static std::vector<BYTE> s_preservedSettings;
 
@@ -247,8 +247,8 @@ public:
     static int s_codeBrPostSpan;
     static int s_codeSpare;
     // The two output switches of a publish run that the code settings reset.
-    static int s_xhtmlSwitch;
-    static int s_mobileMarkupSwitch;
+    static thread_local int s_xhtmlSwitch;
+    static thread_local int s_mobileMarkupSwitch;
 
     // Published pictures.
     static void SetImageFormat(DWORD format) { s_imageFormat = format; }
@@ -291,7 +291,7 @@ public:
     static void SetDefaultFontStyle(const CGlobalFontValues& font);
 
     // Drawing switches and constants.
-    static int s_antiAliasing;
+    static thread_local int s_antiAliasing;
     static int s_renderingFactor;
     static DWORD s_outputFlags;
     static int s_relativeSize;
@@ -382,8 +382,8 @@ public:
     static void ResetTransform();
     static int GetTransformDepth() { return s_depth; }
     static int GetPushCount() { return s_pushCounts[s_depth]; }
-    static const CQELMatrix& GetTopMatrix() { return *s_top; }
-    static CQELMatrix& TopMatrix() { return *s_top; }
+    static const CQELMatrix& GetTopMatrix() { return s_matrices[s_top]; }
+    static CQELMatrix& TopMatrix() { return s_matrices[s_top]; }
 
     static void PushTransform();
     static void PushIdentity();
@@ -429,14 +429,14 @@ public:
     static SIZE GetViewSize() { return s_viewSize; }
     static const RECT& GetMappingWindow() { return s_mappingWindow; }
     static const RECT& GetDrawFrame() { return s_drawFrame; }
-    static double s_viewScaleX;
-    static double s_viewScaleY;
-    static double s_viewOffsetX;
-    static double s_viewOffsetY;
-    static double s_pageWidth;
-    static double s_pageHeight;
-    static double s_pageOriginX;
-    static double s_pageOriginY;
+    static thread_local double s_viewScaleX;
+    static thread_local double s_viewScaleY;
+    static thread_local double s_viewOffsetX;
+    static thread_local double s_viewOffsetY;
+    static thread_local double s_pageWidth;
+    static thread_local double s_pageHeight;
+    static thread_local double s_pageOriginX;
+    static thread_local double s_pageOriginY;
     // Restores the view state as a project file stores it.
     static void SetViewState(const RECT& viewRect, double scaleX, double scaleY, double offsetX,
                              double offsetY);
@@ -452,8 +452,8 @@ public:
     // Cached XOR outline of the object being dragged ([0] draw points and
     // their flags, [1] handle points and their codes); freed on every mode
     // change and on reset.
-    static std::vector<POINT> s_outlinePoints[2];
-    static std::vector<int32_t> s_outlineTypes[2];
+    static thread_local std::vector<POINT> s_outlinePoints[2];
+    static thread_local std::vector<int32_t> s_outlineTypes[2];
     static void FreeOutlineBuffers();
     // A bitmap compatible with the screen, owned by the caller; null when
     // none can be made. Installed by the drawing layer.
@@ -461,6 +461,39 @@ public:
     static void InstallCreateScreenBitmap(CreateScreenBitmapFunction function);
     static CBitmap* CreateScreenBitmap(int width, int height);
     static bool IsCreateScreenBitmapInstalled();
+
+    // ---- Threads that publish pages --------------------------------------
+
+    // What belongs to the thread that draws or writes: the transform stack,
+    // the view mapping, the layout word and the markup switches. A thread
+    // that writes pages beside the calling one starts from the caller's.
+    struct ThreadValues {
+        CQELMatrix matrices[kTransformLevels * kMatricesPerLevel];
+        int base = 0;
+        int top = 0;
+        int pushCounts[kTransformLevels] = {};
+        int depth = 0;
+        RECT viewRect = {};
+        SIZE viewSize = {};
+        RECT mappingWindow = {};
+        RECT drawFrame = {};
+        double viewScaleX = 1;
+        double viewScaleY = 1;
+        double viewOffsetX = 0;
+        double viewOffsetY = 0;
+        double pageWidth = 0;
+        double pageHeight = 0;
+        double pageOriginX = 0;
+        double pageOriginY = 0;
+        DWORD drawingState[2] = {};
+        DWORD layoutWord = 0;
+        int layoutSwitchCounter = 0;
+        int xhtmlSwitch = 0;
+        int mobileMarkupSwitch = 0;
+        int antiAliasing = 0;
+    };
+    static ThreadValues CaptureThreadValues();
+    static void ApplyThreadValues(const ThreadValues& values);
 
 private:
     // The settings kept in the settings store, one key each.
@@ -498,8 +531,8 @@ private:
     static int s_mobileTargetHeight;
     static int s_mobileUserWidth;
     static int s_mobileUserHeight;
-    static DWORD s_layoutWord;
-    static int s_layoutSwitchCounter;
+    static thread_local DWORD s_layoutWord;
+    static thread_local int s_layoutSwitchCounter;
     static DWORD s_globalFlags;
     static DWORD s_imageFormat;
     static DWORD s_mobileImageFormat;
@@ -507,16 +540,19 @@ private:
     static int s_mobileCompression;
     static CString s_mediaStrings[kMediaStringCount];
 
-    static CQELMatrix s_matrices[kTransformLevels * kMatricesPerLevel];
-    static CQELMatrix* s_base;
-    static CQELMatrix* s_top;
-    static int s_pushCounts[kTransformLevels];
-    static int s_depth;
+    // The transform stack belongs to the thread that draws or writes with
+    // it: pages published side by side each have their own. The base and
+    // top are places in the matrix store.
+    static thread_local CQELMatrix s_matrices[kTransformLevels * kMatricesPerLevel];
+    static thread_local int s_base;
+    static thread_local int s_top;
+    static thread_local int s_pushCounts[kTransformLevels];
+    static thread_local int s_depth;
 
-    static RECT s_viewRect;
-    static SIZE s_viewSize;
-    static RECT s_mappingWindow;
-    static RECT s_drawFrame;
+    static thread_local RECT s_viewRect;
+    static thread_local SIZE s_viewSize;
+    static thread_local RECT s_mappingWindow;
+    static thread_local RECT s_drawFrame;
 
     static int s_editMode;
     static int s_savedEditMode;

@@ -15,7 +15,7 @@
 
 namespace {
 
-ObjectDrawState g_drawState;
+thread_local ObjectDrawState g_drawState;
 
 // A form button's control kind that shows an image.
 constexpr int kFormSubtypeButton = 1;

@@ -179,10 +179,8 @@ CString BorderLines(const CQELGeometry& geometry) {
 
 // Hands a shading's picture to the output-file sink once per run.
 void RegisterPictureOnce(CImage* image) {
-    if (image->GetPublishedMark())
-        return;
-    AddOutputFile(GetPublishingProfile(), image->GetPath(), kOutputKindImage, 0, nullptr, 0);
-    image->SetPublishedMark(1);
+    AddSharedOutputFile(image->PublishedMark(), GetPublishingProfile(), image->GetPath(),
+                        kOutputKindImage);
 }
 
 // The container rule's background: the shading's first colour and, for the

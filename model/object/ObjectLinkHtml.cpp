@@ -150,10 +150,10 @@ CString PictureAddress(CPublishContext* context, const CImage& picture) {
 
 // In copy mode each picture goes to the output-file sink once.
 void RegisterPicture(CPublishContext* context, CImage& picture) {
-    if (!context || !(context->GetOutputFlags() & kOutputGatherFiles) || picture.GetPublishedMark())
+    if (!context || !(context->GetOutputFlags() & kOutputGatherFiles))
         return;
-    AddOutputFile(GetPublishingProfile(), picture.GetPath(), kOutputKindImage, 0, nullptr, 0);
-    picture.SetPublishedMark(1);
+    AddSharedOutputFile(picture.PublishedMark(), GetPublishingProfile(), picture.GetPath(),
+                        kOutputKindImage);
 }
 
 // The background of the pop-up window as six hexadecimal digits' value.

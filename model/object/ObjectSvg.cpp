@@ -78,10 +78,7 @@ CString MakeFillImageAddress(CImage& image, const CQELGeometry& geometry, CQELOb
         // publish folder here; a refused path publishes nothing.
         if (!geometry.MakeImagePaths(record) || !record.m_fileName[0])
             return CString();
-        if (image.GetPublishedMark() == 0) {
-            AddOutputFile(GetPublishingProfile(), path, kOutputKindImage, 0, nullptr, 0);
-            image.SetPublishedMark(1);
-        }
+        AddSharedOutputFile(image.PublishedMark(), GetPublishingProfile(), path, kOutputKindImage);
         return record.m_relativeAddress;
     }
     if (runFlags & kOutputRelativeAddresses) {

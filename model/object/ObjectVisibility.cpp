@@ -22,7 +22,7 @@ constexpr DWORD kFilterSameInBoth = 0x10;
 constexpr int kMaxMemberDepth = 64;
 
 DWORD s_layoutFilter = 0;
-DWORD s_pageTypeWord = 0;
+thread_local DWORD s_pageTypeWord = 0;
 
 void ChangeFlagsDeep(CQELObject* object, DWORD bits, bool set, int depth) {
     if (!object || depth > kMaxMemberDepth)

@@ -741,6 +741,13 @@ bool IsListedGeometry(const CQELGeometry* group) {
 
 } // namespace
 
+void CQELObject::SettleGroupCaches() {
+    // The listed-geometry set is built at the second question in a row.
+    IsListedGeometry(nullptr);
+    IsListedGeometry(nullptr);
+    FindGeometryOwner(nullptr);
+}
+
 CQELObject* CQELObject::GetTopGroupObject() {
     if (m_geometry)
         m_geometry->PurgeInvalidMembers(nullptr);

@@ -8,6 +8,7 @@
 // element 0 is a default object that stands for "none".
 #pragma once
 
+#include "model/components/QELAttribute.h"
 #include "model/core/ProjectFormat.h"
 #include "model/core/QELMain.h"
 #include "model/core/Registry.h"
@@ -199,7 +200,7 @@ public:
     CQELGeometry* GetGeometry() const { return m_geometry; }
     // Null clears; a table that already holds the object stays as it is.
     void SetGeometry(CQELGeometry* geometry);
-    CQELAttribute* GetAttribute() const { return m_shading; }
+    CQELAttribute* GetAttribute() const { return CQELAttribute::StandInFor(m_shading); }
     void SetAttribute(CQELAttribute* shading) { m_shading = shading; }
     CQELSound* GetSound() const { return m_sound; }
     void SetSound(CQELSound* sound) { m_sound = sound; }
@@ -213,6 +214,9 @@ public:
     CQELObject* GetFollower() const { return m_follower; }
     CQELObject* GetReferencedObject() const { return m_trigger; }
     // The outermost object whose group or table holds this one; never loops.
+    // Builds the caches the group walks answer from while the project stands
+    // still, so that threads writing pages side by side only read them.
+    static void SettleGroupCaches();
     CQELObject* GetTopGroupObject();
     // Lets every enclosing group recompute its box.
     void UpdateParentGroups();

@@ -40,6 +40,15 @@ PageTables& Tables() {
     return tables;
 }
 
+// A thread that publishes pages beside the main one keeps a current page of
+// its own; every other thread shares the table's.
+thread_local bool t_ownCurrentPage = false;
+thread_local int t_currentPage = 0;
+
+int& CurrentIndex() {
+    return t_ownCurrentPage ? t_currentPage : Tables().currentIndex;
+}
+
 SceneContentHooks& ContentHooks() {
     static SceneContentHooks hooks;
     return hooks;
@@ -237,7 +246,7 @@ CQELScene::~CQELScene() {
                         &m_copyright, &m_passwordFailLink, &m_password, &m_musicFile})
         FreeText(*text);
 
-    tables.currentIndex = tables.currentIndex - 1 > 0 ? tables.currentIndex - 1 : 0;
+    CurrentIndex() = CurrentIndex() - 1 > 0 ? CurrentIndex() - 1 : 0;
     m_usedCount = 0;
     delete m_titleAnchor;
     m_titleAnchor = nullptr;
@@ -298,7 +307,7 @@ int CQELScene::ResetContent() {
 }
 
 void CQELScene::MakeCurrent() {
-    Tables().currentIndex = m_storageIndex;
+    CurrentIndex() = m_storageIndex;
     SetMappingWindow(m_pageRect);
 }
 
@@ -353,15 +362,20 @@ CQELScene* GetPrevScene(int position) {
 }
 
 CQELScene* GetCurrentScene() {
-    return CQELScene::GetAt(Tables().currentIndex);
+    return CQELScene::GetAt(CurrentIndex());
 }
 
 int GetCurrentSceneIndex() {
-    return Tables().currentIndex;
+    return CurrentIndex();
 }
 
 void SetCurrentSceneIndex(int index) {
-    Tables().currentIndex = index;
+    CurrentIndex() = index;
+}
+
+void UseThreadCurrentScene(int index) {
+    t_ownCurrentPage = true;
+    t_currentPage = index;
 }
 
 void SetSceneOrderEntry(int position, CQELScene* page) {

@@ -628,6 +628,9 @@ CQELScene* GetPrevScene(int position);
 CQELScene* GetCurrentScene();
 int GetCurrentSceneIndex();
 void SetCurrentSceneIndex(int index);
+// From now on the calling thread has a current page of its own, starting at
+// `index`: for threads that publish pages beside the main one.
+void UseThreadCurrentScene(int index);
 // The page of that order position, kept by the page-order table.
 void SetSceneOrderEntry(int position, CQELScene* page);
 int GetNextPageNumber();

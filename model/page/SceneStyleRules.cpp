@@ -134,11 +134,8 @@ int CQELScene::WriteLinkColorStyles(CPublishContext* context) {
     }
     if (writeImage && imageFill) {
         if (m_backgroundImage && m_backgroundImage->GetPath() && m_backgroundImage->GetPath()[0]) {
-            if (!m_backgroundImage->GetPublishedMark()) {
-                AddOutputFile(GetPublishingProfile(), m_backgroundImage->GetPath(),
-                              kOutputKindImage, 0, nullptr, 0);
-                m_backgroundImage->SetPublishedMark(1);
-            }
+            AddSharedOutputFile(m_backgroundImage->PublishedMark(), GetPublishingProfile(),
+                                m_backgroundImage->GetPath(), kOutputKindImage);
             char address[MAX_PATH] = {};
             if (MakePublishedImageAddress(context, m_backgroundImage->GetPath(), address)) {
                 const char* quote = std::strchr(address, ' ') ? "'" : "";

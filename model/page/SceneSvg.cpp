@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -147,65 +148,39 @@ CString LinkedFileAddress(const char* path, DWORD kind, DWORD flags, const char*
 
 // While the SVG content is written, the default shading (element 0) stands
 // for the page background under the page's name, so that the shading
-// definitions include it; afterwards it gets its own fill and name back, so
-// publishing leaves the project as it was.
+// definitions include it. The writing thread sees a changed copy in its
+// place; the project's own shading is never touched, so pages written side
+// by side each have their own and publishing leaves the project as it was.
 class BackgroundShadingScope {
 public:
-    explicit BackgroundShadingScope(CQELAttribute* shading) : m_shading(shading) {
-        if (!m_shading)
+    explicit BackgroundShadingScope(CQELAttribute* shading) {
+        if (!shading)
             return;
-        m_name = m_shading->GetName();
-        m_kind = m_shading->GetKind();
-        m_image = m_shading->GetImage();
-        m_flags = m_shading->GetFlags();
-        m_stops = m_shading->GetColorArraySize() < kSavedStops ? m_shading->GetColorArraySize()
-                                                               : kSavedStops;
-        for (int stop = 0; stop < m_stops; ++stop) {
-            m_colors[stop] = m_shading->GetColor(stop);
-            m_points[stop] = m_shading->GetPoint(stop);
-        }
+        m_standIn = CQELAttribute::MakeStandIn(*shading);
+        CQELAttribute::SetStandIn(shading, m_standIn.get());
     }
-    // Separate from the constructor so that the shading gets its own back
-    // also when the page's background cannot be copied (a page without
-    // background entries raises the array's bad-index exception).
+    // Separate from the constructor: a page without background entries
+    // raises the array's bad-index exception part way.
     void TakeOver(const CQELScene& page) {
-        if (!m_shading)
+        if (!m_standIn)
             return;
-        page.CopyBackgroundToShading(m_shading);
-        m_shading->SetName(page.GetName());
+        page.CopyBackgroundToShading(m_standIn.get());
+        m_standIn->SetName(page.GetName());
     }
     ~BackgroundShadingScope() {
-        if (!m_shading)
-            return;
-        m_shading->SetKind(m_kind);
-        m_shading->SetImage(m_image);
-        m_shading->SetFlags(m_flags);
-        for (int stop = 0; stop < m_stops; ++stop) {
-            m_shading->SetColor(stop, m_colors[stop]);
-            m_shading->SetPoint(stop, m_points[stop]);
-        }
-        m_shading->SetName(m_name);
+        if (m_standIn)
+            CQELAttribute::SetStandIn(nullptr, nullptr);
     }
     BackgroundShadingScope(const BackgroundShadingScope&) = delete;
     BackgroundShadingScope& operator=(const BackgroundShadingScope&) = delete;
 
     // The name the background's fill refers to.
     const char* FillName(const CQELScene& page) const {
-        return m_shading ? m_shading->GetName() : page.GetName();
+        return m_standIn ? m_standIn->GetName() : page.GetName();
     }
 
 private:
-    // The page background fills the first two stops.
-    static constexpr int kSavedStops = 2;
-
-    CQELAttribute* m_shading;
-    CString m_name;
-    int32_t m_kind = 0;
-    CImage* m_image = nullptr;
-    DWORD m_flags = 0;
-    int m_stops = 0;
-    DWORD m_colors[kSavedStops] = {};
-    POINT m_points[kSavedStops] = {};
+    std::unique_ptr<CQELAttribute> m_standIn;
 };
 
 int ImageWidth(CImage* image) {
@@ -336,10 +311,9 @@ int CQELScene::WriteSVGContent(CPublishContext* context) {
         output.Put(kImageGroup, red, green, blue);
         if (CImage* image = m_backgroundImage) {
             const char* path = image->GetPath() ? image->GetPath() : "";
-            if ((flags & kOutputGatherFiles) && image->GetPublishedMark() == 0) {
-                AddOutputFile(GetPublishingProfile(), path, kOutputKindImage, 0, nullptr, 0);
-                image->SetPublishedMark(1);
-            }
+            if (flags & kOutputGatherFiles)
+                AddSharedOutputFile(image->PublishedMark(), GetPublishingProfile(), path,
+                                    kOutputKindImage);
             const CString address =
                 (flags & kOutputGatherFiles)
                     ? PlacedFileAddress(image->GetFileName(), kOutputKindImage, outputFolder,

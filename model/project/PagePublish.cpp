@@ -8,6 +8,7 @@
 #include "imaging/Image.h"
 #include "imaging/PictureWrites.h"
 #include "model/components/QELSound.h"
+#include "model/content/FontStyle.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
 #include "model/object/QELObject.h"
@@ -22,9 +23,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <optional>
 #include <strings.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -78,7 +83,268 @@ CQELScene* PageAt(int position) {
     return position >= 1 ? GetScene(position) : nullptr;
 }
 
+
+// ---- One page -----------------------------------------------------------------
+
+struct PageRun {
+    const PageWriterHooks& hooks;
+    DWORD runFlags;
+};
+
+// What writing one page leaves for the run.
+struct PageOutcome {
+    bool cancelled = false; // the run was cancelled before this page
+    bool present = false;   // a page stands at the position
+    CQELScene* page = nullptr;
+    CString path;
+    int error = 0; // why the page's file could not be written
+    DWORD scriptsNeeded = 0;
+    // What the page handed to the sink and the log, when another thread
+    // than the run's own wrote it.
+    CPublishCallRecorder calls;
+};
+
+void WritePage(const PageRun& run, int position, CPublishContext& context, PageOutcome& outcome) {
+    const PageWriterHooks& hooks = run.hooks;
+    const DWORD runFlags = run.runFlags;
+    CQELExportProfiles* profile = GetPublishingProfile();
+    if (profile && IsPublishCancelled()) {
+        outcome.cancelled = true;
+        return;
+    }
+    CQELScene* page = PageAt(position);
+    if (!page)
+        return;
+    outcome.present = true;
+    outcome.page = page;
+    context.ClearTextClasses();
+    page->PrepareLayoutForMode();
+
+    DWORD typeFlags = runFlags;
+    if ((runFlags & kOutputHtml) &&
+        strncasecmp(page->GetHtmlExtension(), ".svg", kSvgExtensionPrefixLength) == 0)
+        typeFlags = (typeFlags & ~kOutputHtml) | kOutputSvg;
+    const DWORD pageType = (GetPageTypeWord() & ~kPageTypeBits) |
+                           (DWORD(page->GetOutputType(int(typeFlags))) & kPageTypeBits);
+    SetPageTypeWord(pageType);
+    // Both words the writers receive carry the page's own kind: the object
+    // and component writers read it from either, and the run's automatic
+    // choices mean nothing once a page has its kind.
+    context.SetOptionWord((context.GetOptionWord() & ~kPageKindMask) | (pageType & kPageKindMask));
+    context.SetOutputFlags((context.GetOutputFlags() & ~kPageKindMask) |
+                           (pageType & kPageKindMask));
+
+    const int excluded = CallPage(hooks.isExcludedFromPublish, page, context);
+
+    char fileName[CQELScene::kNameSize + CQELScene::kExtensionSize] = {};
+    page->GetFileName(int(pageType), fileName);
+    CString& path = outcome.path;
+    FILE* file = nullptr;
+    int openError = EACCES;
+    if (MakePublishFilePath(context.GetOutputFolder(), fileName, path)) {
+        const std::string native = ToNativePath(path);
+        WaitForPictureWrite(path);
+        file = native.empty() ? nullptr : std::fopen(native.c_str(), "w+");
+        openError = file ? 0 : (errno ? errno : ENOENT);
+    } else {
+        path = CString(context.GetOutputFolder() ? context.GetOutputFolder() : "") + fileName;
+    }
+
+    if (excluded && !(runFlags & kOutputNoPreviewMarks)) {
+        if (file) {
+            context.SetPageFile(file);
+            CallPage(hooks.writeExclusionPage, page, context);
+            context.SetPageFile(nullptr);
+            std::fclose(file);
+        }
+        return;
+    }
+    if (!file) {
+        outcome.error = openError;
+        return;
+    }
+    if (profile)
+        LogProgress(page->GetName());
+
+    context.SetPageFile(file);
+    bool handOn = true;
+    const bool fragment = (context.GetOptionWord() & kPageKindFragment) != 0;
+    if (pageType & kSvgPageKinds) {
+        context.SetOutputFlags(context.GetOutputFlags() & ~kOutputSplit);
+        if (fragment) {
+            WriteFragmentMark(file, kSvgFragmentStart);
+            CallPage(hooks.writeSVGContent, page, context);
+            CallPage(hooks.writeSVGAnimationScript, page, context);
+            WriteFragmentMark(file, kSvgFragmentEnd);
+        } else {
+            CallPage(hooks.writeSVGPage, page, context);
+        }
+        context.SetPageFile(nullptr);
+        std::fclose(file);
+    } else {
+        if (fragment) {
+            WriteFragmentMark(file, kHtmlFragmentStart);
+            CallPage(hooks.writeObjects, page, context);
+            CallPage(hooks.writeScripts, page, context);
+            WriteFragmentMark(file, kHtmlFragmentEnd);
+            context.SetPageFile(nullptr);
+            std::fclose(file);
+        } else {
+            CallPage(hooks.writeHTMLPage, page, context);
+            context.SetPageFile(nullptr);
+            std::fclose(file);
+            // The password page reads the finished page back. When it fails
+            // the page is gone: nothing goes out in the clear.
+            if (hooks.isPasswordProtected && hooks.isPasswordProtected(page) &&
+                hooks.writePasswordPage && !hooks.writePasswordPage(page, &context, path)) {
+                handOn = false;
+                outcome.error = kPasswordPageError;
+            }
+        }
+    }
+    if (handOn)
+        AddOutputFile(profile, path, kOutputKindPage, 0, nullptr, 0);
+
+    if ((context.GetOutputFlags() & kOutputSplit) &&
+        !(context.GetOutputFlags() & kOutputNoPreviewMarks)) {
+        context.ClosePartFile1();
+        context.ClosePartFiles2And4();
+        context.ClosePartFiles3And5();
+    }
+    if (pageType & kPageKindHtmlScripted)
+        outcome.scriptsNeeded |= kNeedsHtmlScript;
+    else if (pageType & kPageKindSvgScripted)
+        outcome.scriptsNeeded |= kNeedsSvgScript;
+}
+
+// ---- Pages side by side ----------------------------------------------------
+
+int g_pageWriterThreads = 0;
+
+// What the writers would otherwise fill in on first use, filled in once
+// before the pages start side by side.
+void SettleSharedStateForPageThreads() {
+    if (BaseStyle.baseSize == 0)
+        ResetWriterFontStyle();
+    CQELObject::SettleGroupCaches();
+}
+
+// Pages share nothing but what the run settled before they start, so a
+// machine with threads to spare writes several at once.
+int PageWriterThreadCount(int pages) {
+    int threads = g_pageWriterThreads;
+    if (threads <= 0)
+        threads = int(std::thread::hardware_concurrency());
+    return std::max(1, std::min(threads, pages));
+}
+
+struct ContextArguments {
+    const char* outputFolder;
+    const char* programFolder;
+    const char* scriptFileStem;
+    DWORD optionWord;
+    DWORD outputFlags;
+};
+
+// Threads that take the pages of a run in turn, last to first, each page
+// with the calling thread's drawing state, page-type word and current page
+// and a publish context of the thread's own. The calling thread takes the
+// finished pages in order.
+class PageWriterTeam {
+public:
+    PageWriterTeam(const PageRun& run, const ContextArguments& arguments, int first, int last,
+                   int threads, bool periodLocale)
+        : m_run(run), m_arguments(arguments), m_first(first), m_last(last),
+          m_outcomes(size_t(last - first + 1)), m_done(size_t(last - first + 1), false),
+          m_values(CQELMain::CaptureThreadValues()), m_pageTypeWord(GetPageTypeWord()),
+          m_currentPage(GetCurrentSceneIndex()), m_periodLocale(periodLocale) {
+        m_next = last;
+        for (int n = 0; n < threads; ++n)
+            m_threads.emplace_back([this] { Work(); });
+    }
+    ~PageWriterTeam() { Stop(); }
+    PageWriterTeam(const PageWriterTeam&) = delete;
+    PageWriterTeam& operator=(const PageWriterTeam&) = delete;
+
+    // The outcome of the page at `position`, once written.
+    PageOutcome& Wait(int position) {
+        const size_t slot = Slot(position);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_pageDone.wait(lock, [&] { return bool(m_done[slot]); });
+        return m_outcomes[slot];
+    }
+
+    // Pages not yet begun are left alone; the threads end.
+    void Stop() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        for (std::thread& thread : m_threads)
+            thread.join();
+        m_threads.clear();
+    }
+
+private:
+    size_t Slot(int position) const { return size_t(m_last - position); }
+
+    void Work() {
+        ResolvedFolderScope folderScope;
+        std::optional<ScopedCNumericLocale> periodLocale;
+        if (m_periodLocale)
+            periodLocale.emplace();
+        CQELMain::ApplyThreadValues(m_values);
+        SetPageTypeWord(m_pageTypeWord);
+        UseThreadCurrentScene(m_currentPage);
+        CPublishContext context(nullptr, m_arguments.outputFolder, m_arguments.programFolder,
+                                m_arguments.scriptFileStem, m_arguments.optionWord,
+                                m_arguments.outputFlags, 0);
+        context.SetLinkCollection(1);
+        for (;;) {
+            int position = 0;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_stopping || m_next < m_first)
+                    return;
+                position = m_next--;
+            }
+            PageOutcome& outcome = m_outcomes[Slot(position)];
+            ThreadPublishRecorder() = &outcome.calls;
+            WritePage(m_run, position, context, outcome);
+            ThreadPublishRecorder() = nullptr;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_done[Slot(position)] = true;
+                // A cancelled run begins no further page.
+                if (outcome.cancelled)
+                    m_stopping = true;
+            }
+            m_pageDone.notify_all();
+        }
+    }
+
+    const PageRun& m_run;
+    const ContextArguments m_arguments;
+    const int m_first;
+    const int m_last;
+    std::vector<PageOutcome> m_outcomes;
+    std::vector<char> m_done;
+    const CQELMain::ThreadValues m_values;
+    const DWORD m_pageTypeWord;
+    const int m_currentPage;
+    const bool m_periodLocale;
+    std::mutex m_mutex;
+    std::condition_variable m_pageDone;
+    int m_next = 0;
+    bool m_stopping = false;
+    std::vector<std::thread> m_threads;
+};
+
 } // namespace
+
+void SetPageWriterThreads(int threads) {
+    g_pageWriterThreads = threads;
+}
 
 void InstallPageWriterHooks(const PageWriterHooks& hooks) {
     g_hooks = hooks;
@@ -153,132 +419,49 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
         CQELSound::ClearSoundUseFlags();
         CQELScene* current = GetCurrentScene();
 
-        for (int position = last; position >= first; --position) {
-            CQELExportProfiles* profile = GetPublishingProfile();
-            if (profile && IsPublishCancelled()) {
+        // What each page left for the run, taken in page order whatever
+        // thread wrote it: the first error wins, as in a run of one thread.
+        auto takeOutcome = [&](int position, PageOutcome& outcome) {
+            outcome.calls.Replay();
+            if (outcome.cancelled) {
                 cancelled = true;
                 result = 0;
-                break;
+                return false;
             }
-            CQELScene* page = PageAt(position);
-            if (!page)
-                continue;
-            context.ClearTextClasses();
-            page->PrepareLayoutForMode();
-
-            DWORD typeFlags = runFlags;
-            if ((runFlags & kOutputHtml) &&
-                strncasecmp(page->GetHtmlExtension(), ".svg", kSvgExtensionPrefixLength) == 0)
-                typeFlags = (typeFlags & ~kOutputHtml) | kOutputSvg;
-            const DWORD pageType = (GetPageTypeWord() & ~kPageTypeBits) |
-                                   (DWORD(page->GetOutputType(int(typeFlags))) & kPageTypeBits);
-            SetPageTypeWord(pageType);
-            // Both words the writers receive carry the page's own kind: the
-            // object and component writers read it from either, and the run's
-            // automatic choices mean nothing once a page has its kind.
-            context.SetOptionWord((context.GetOptionWord() & ~kPageKindMask) |
-                                  (pageType & kPageKindMask));
-            context.SetOutputFlags((context.GetOutputFlags() & ~kPageKindMask) |
-                                   (pageType & kPageKindMask));
-
-            const int excluded = CallPage(hooks.isExcludedFromPublish, page, context);
-
-            char fileName[CQELScene::kNameSize + CQELScene::kExtensionSize] = {};
-            page->GetFileName(int(pageType), fileName);
-            CString path;
-            FILE* file = nullptr;
-            int openError = EACCES;
-            if (MakePublishFilePath(context.GetOutputFolder(), fileName, path)) {
-                const std::string native = ToNativePath(path);
-                WaitForPictureWrite(path);
-                file = native.empty() ? nullptr : std::fopen(native.c_str(), "w+");
-                openError = file ? 0 : (errno ? errno : ENOENT);
-            } else {
-                path =
-                    CString(context.GetOutputFolder() ? context.GetOutputFolder() : "") + fileName;
-            }
-            if (pathOut && (position == last || page == current))
-                *pathOut = path;
-
-            if (excluded && !(runFlags & kOutputNoPreviewMarks)) {
-                if (file) {
-                    context.SetPageFile(file);
-                    CallPage(hooks.writeExclusionPage, page, context);
-                    context.SetPageFile(nullptr);
-                    std::fclose(file);
-                }
-                continue;
-            }
-            if (!file) {
-                if (!errorRecorded) {
-                    errorRecorded = true;
-                    result = openError;
-                    if (error) {
-                        error->code = DWORD(openError);
-                        error->path = path;
-                    }
-                }
-                continue;
-            }
-            if (profile)
-                LogProgress(page->GetName());
-
-            context.SetPageFile(file);
-            bool handOn = true;
-            const bool fragment = (context.GetOptionWord() & kPageKindFragment) != 0;
-            if (pageType & kSvgPageKinds) {
-                context.SetOutputFlags(context.GetOutputFlags() & ~kOutputSplit);
-                if (fragment) {
-                    WriteFragmentMark(file, kSvgFragmentStart);
-                    CallPage(hooks.writeSVGContent, page, context);
-                    CallPage(hooks.writeSVGAnimationScript, page, context);
-                    WriteFragmentMark(file, kSvgFragmentEnd);
-                } else {
-                    CallPage(hooks.writeSVGPage, page, context);
-                }
-                context.SetPageFile(nullptr);
-                std::fclose(file);
-            } else {
-                if (fragment) {
-                    WriteFragmentMark(file, kHtmlFragmentStart);
-                    CallPage(hooks.writeObjects, page, context);
-                    CallPage(hooks.writeScripts, page, context);
-                    WriteFragmentMark(file, kHtmlFragmentEnd);
-                    context.SetPageFile(nullptr);
-                    std::fclose(file);
-                } else {
-                    CallPage(hooks.writeHTMLPage, page, context);
-                    context.SetPageFile(nullptr);
-                    std::fclose(file);
-                    // The password page reads the finished page back. When it
-                    // fails the page is gone: nothing goes out in the clear.
-                    if (hooks.isPasswordProtected && hooks.isPasswordProtected(page) &&
-                        hooks.writePasswordPage && !hooks.writePasswordPage(page, &context, path)) {
-                        handOn = false;
-                        if (!errorRecorded) {
-                            errorRecorded = true;
-                            result = kPasswordPageError;
-                            if (error) {
-                                error->code = DWORD(kPasswordPageError);
-                                error->path = path;
-                            }
-                        }
-                    }
+            if (!outcome.present)
+                return true;
+            if (pathOut && (position == last || outcome.page == current))
+                *pathOut = outcome.path;
+            if (outcome.error && !errorRecorded) {
+                errorRecorded = true;
+                result = outcome.error;
+                if (error) {
+                    error->code = DWORD(outcome.error);
+                    error->path = outcome.path;
                 }
             }
-            if (handOn)
-                AddOutputFile(profile, path, kOutputKindPage, 0, nullptr, 0);
+            scriptsNeeded |= outcome.scriptsNeeded;
+            return true;
+        };
 
-            if ((context.GetOutputFlags() & kOutputSplit) &&
-                !(context.GetOutputFlags() & kOutputNoPreviewMarks)) {
-                context.ClosePartFile1();
-                context.ClosePartFiles2And4();
-                context.ClosePartFiles3And5();
+        const PageRun run{hooks, runFlags};
+        const int threads = PageWriterThreadCount(last - first + 1);
+        if (threads <= 1) {
+            for (int position = last; position >= first; --position) {
+                PageOutcome outcome;
+                WritePage(run, position, context, outcome);
+                if (!takeOutcome(position, outcome))
+                    break;
             }
-            if (pageType & kPageKindHtmlScripted)
-                scriptsNeeded |= kNeedsHtmlScript;
-            else if (pageType & kPageKindSvgScripted)
-                scriptsNeeded |= kNeedsSvgScript;
+        } else {
+            const ContextArguments arguments{outputFolder, programFolder, scriptFileStem,
+                                             contextValue, runFlags};
+            SettleSharedStateForPageThreads();
+            PageWriterTeam team(run, arguments, first, last, threads, periodLocale.has_value());
+            for (int position = last; position >= first; --position)
+                if (!takeOutcome(position, team.Wait(position)))
+                    break;
+            team.Stop();
         }
 
         CQELExportProfiles* profile = GetPublishingProfile();

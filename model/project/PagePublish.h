@@ -39,3 +39,9 @@ struct PageWriterHooks {
 // The installed set, replaced as a whole.
 void InstallPageWriterHooks(const PageWriterHooks& hooks);
 const PageWriterHooks& InstalledPageWriterHooks();
+
+// How many threads write the pages of a run at once: 0 (the default) takes
+// as many as the machine has hardware threads, 1 writes every page on the
+// calling thread. Whatever the number, the files, the sink's list and the
+// log come out the same.
+void SetPageWriterThreads(int threads);

@@ -12,7 +12,7 @@
 namespace {
 
 // Generated classes are numbered per page: txt0, txt1, ...
-int g_classNameCounter = 0;
+thread_local int g_classNameCounter = 0;
 
 void DeleteClasses(CSSTextClassMap& map) {
     POSITION position = map.GetStartPosition();

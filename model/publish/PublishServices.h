@@ -9,6 +9,8 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
+#include <vector>
+
 // The publisher's profile; only passed through by the model.
 class CQELExportProfiles;
 
@@ -68,6 +70,39 @@ inline void InstallPublishServices(const PublishServices& services) {
     InstalledPublishServices() = services;
 }
 
+// A page written on a thread of its own keeps what it hands to the sink and
+// to the log, and the run's own thread passes them on in page order: the
+// sink and the log see a run the same whatever thread wrote each page.
+class CPublishCallRecorder {
+public:
+    void AddOutputFile(CQELExportProfiles* profile, const char* localPath, DWORD kind,
+                       DWORD subKind, const char* subFolder, int option);
+    void AddLogLine(const char* text);
+    // A file shared by pages, handed on only while `mark` is 0 (and marked).
+    void AddSharedOutputFile(DWORD* mark, CQELExportProfiles* profile, const char* localPath,
+                             DWORD kind);
+    // Passes everything on to the installed services and forgets it.
+    void Replay();
+
+private:
+    struct Call {
+        bool isFile = false;
+        CQELExportProfiles* profile = nullptr;
+        CString text; // the file's path or the log line
+        bool hasPath = false;
+        DWORD kind = 0;
+        DWORD subKind = 0;
+        CString subFolder;
+        bool hasSubFolder = false;
+        int option = 0;
+        DWORD* mark = nullptr; // the owner's published mark for a shared file
+    };
+    std::vector<Call> m_calls;
+};
+
+// The recorder of the calling thread, null where calls go straight on.
+CPublishCallRecorder*& ThreadPublishRecorder();
+
 // The calls the writers make, each answering as outside a run while nothing
 // is installed.
 inline CQELExportProfiles* GetPublishingProfile() {
@@ -76,6 +111,10 @@ inline CQELExportProfiles* GetPublishingProfile() {
 }
 inline int AddOutputFile(CQELExportProfiles* profile, const char* localPath, DWORD kind,
                          DWORD subKind, const char* subFolder, int option) {
+    if (CPublishCallRecorder* recorder = ThreadPublishRecorder()) {
+        recorder->AddOutputFile(profile, localPath, kind, subKind, subFolder, option);
+        return profile ? 1 : 0;
+    }
     const PublishServices& services = InstalledPublishServices();
     if (!services.addOutputFile)
         return 0;
@@ -96,7 +135,29 @@ inline void GetDefaultSubDirectory(DWORD kind, DWORD subKind, CString& subFolder
     else
         subFolder.Empty();
 }
+// A file that several pages may use (a picture, a sound) goes to the sink
+// once per run: the first page in page order that uses it hands it on and
+// sets its owner's published mark. Pages written on other threads leave
+// the mark to the run's own thread, which reads and sets it as it passes
+// their calls on in page order.
+inline void AddSharedOutputFile(DWORD& mark, CQELExportProfiles* profile, const char* localPath,
+                                DWORD kind) {
+    if (CPublishCallRecorder* recorder = ThreadPublishRecorder()) {
+        recorder->AddSharedOutputFile(&mark, profile, localPath, kind);
+        return;
+    }
+    if (mark != 0)
+        return;
+    AddOutputFile(profile, localPath, kind, 0, nullptr, 0);
+    mark = 1;
+}
+
+inline int IsPublishCancelled();
 inline int AddPublishLogLine(const char* text) {
+    if (CPublishCallRecorder* recorder = ThreadPublishRecorder()) {
+        recorder->AddLogLine(text);
+        return IsPublishCancelled();
+    }
     const PublishServices& services = InstalledPublishServices();
     return services.addLogLine ? services.addLogLine(text) : 0;
 }

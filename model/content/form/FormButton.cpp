@@ -207,10 +207,8 @@ BOOL CQELFormButton::GetImageSource(CQELObject* object, const char* outputFolder
         std::snprintf(record.m_fileName, sizeof record.m_fileName, "%s", fileName ? fileName : "");
         if (!MakeImagePaths(record))
             return FALSE;
-        if (m_image->GetPublishedMark() == 0) {
-            AddOutputFile(GetPublishingProfile(), path, kOutputKindForm, 0, nullptr, 0);
-            m_image->SetPublishedMark(1);
-        }
+        AddSharedOutputFile(m_image->PublishedMark(), GetPublishingProfile(), path,
+                            kOutputKindForm);
         address = record.m_relativeAddress;
         return TRUE;
     }

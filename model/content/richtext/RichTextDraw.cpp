@@ -13,11 +13,11 @@
 #include <cmath>
 #include <cstdlib>
 
-int LayoutDPI = 96;
+thread_local int LayoutDPI = 96;
 
 namespace {
 
-RichTextDrawState g_drawing;
+thread_local RichTextDrawState g_drawing;
 
 constexpr double kBaselineShare = 0.78;
 constexpr double kDescentShare = 0.22;

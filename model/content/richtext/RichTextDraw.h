@@ -40,4 +40,4 @@ struct RichTextDrawState {
 
 RichTextDrawState& RichTextDrawing();
 // Pixels per inch that turn point sizes into pixels while drawing.
-extern int LayoutDPI;
+extern thread_local int LayoutDPI;

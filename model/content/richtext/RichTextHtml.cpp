@@ -71,8 +71,8 @@ constexpr EffectClass kStrikeClass = {kChangeStrike, "dk:0010", "strk",
 // What the engine keeps of the decoration in force when a link opened.
 constexpr COLORREF kStartLinkColour = 0x000000FF;
 constexpr int kStartLinkUnderline = 1;
-COLORREF g_linkSavedColour = kStartLinkColour;
-int g_linkSavedUnderline = kStartLinkUnderline;
+thread_local COLORREF g_linkSavedColour = kStartLinkColour;
+thread_local int g_linkSavedUnderline = kStartLinkUnderline;
 
 bool IsCSSPass() {
     return RichText().CSSPass != 0;

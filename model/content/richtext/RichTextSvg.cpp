@@ -39,7 +39,7 @@ struct SavedLinkStyle {
     int32_t underline = 0;
     bool restyled = false;
 };
-SavedLinkStyle g_savedLinkStyle;
+thread_local SavedLinkStyle g_savedLinkStyle;
 
 char At(const char* p, const char* end, int offset) {
     return p + offset < end ? p[offset] : '\0';

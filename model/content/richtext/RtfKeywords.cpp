@@ -183,7 +183,7 @@ int CharsetToCodePage(int charSet) {
 }
 
 RichTextEngine& RichText() {
-    static RichTextEngine engine;
+    thread_local RichTextEngine engine;
     return engine;
 }
 

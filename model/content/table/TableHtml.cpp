@@ -22,7 +22,7 @@ namespace {
 
 // Set while a table writes its cells; a nested table leaves it set for the
 // table around it.
-bool s_flowLayout = false;
+thread_local bool s_flowLayout = false;
 
 // Alignment codes a text takes while it is written in a cell.
 constexpr int kTextAlignLeft = 1;

@@ -23,8 +23,8 @@ constexpr double kTruncationAllowance = 0.0001;
 // Nested tables are sized from their own sums only in a second pass, once
 // every table's sums of the first pass exist. Layout runs on the
 // user-interface thread only.
-bool s_firstPass = false;
-bool s_metNestedTable = false;
+thread_local bool s_firstPass = false;
+thread_local bool s_metNestedTable = false;
 
 const CQELTable* NestedTable(const CQELObject* object) {
     const CQELGeometry* geometry = object ? object->GetGeometry() : nullptr;

@@ -89,10 +89,9 @@ CString CQELSprite::MakePictureAddress(const char* outputFolder, DWORD runFlags,
         std::snprintf(record.m_fileName, sizeof record.m_fileName, "%s", fileName);
         if (!MakeImagePaths(record))
             return CString();
-        if (registerFile && m_image->GetPublishedMark() == 0) {
-            AddOutputFile(GetPublishingProfile(), path, kOutputKindImage, 0, nullptr, 0);
-            m_image->SetPublishedMark(1);
-        }
+        if (registerFile)
+            AddSharedOutputFile(m_image->PublishedMark(), GetPublishingProfile(), path,
+                                kOutputKindImage);
         return CString(record.m_relativeAddress);
     }
     if (runFlags & kOutputRelativeAddresses) {

@@ -131,6 +131,8 @@ class PagePublishTest : public ModelSettingsTest {
 protected:
     void SetUp() override {
         ModelSettingsTest::SetUp();
+        // The fake writer records its calls in order: one thread.
+        SetPageWriterThreads(1);
         FakePageWriter::Install();
         m_sink.Install();
         m_output = fs::path(m_out.Path()) / "site";
@@ -140,6 +142,7 @@ protected:
     }
     void TearDown() override {
         InstallPageWriterHooks(PageWriterHooks());
+        SetPageWriterThreads(0);
         ModelSettingsTest::TearDown();
     }
 

@@ -1,0 +1,176 @@
+// Pages written side by side: a run with several page threads writes the same
+// files, byte for byte, and hands the sink the same calls in the same order
+// as a run on one thread, for every kind of run; and the project is left as
+// it was.
+#include "imaging/Image.h"
+#include "model/ModelTestSupport.h"
+#include "model/components/QELAttribute.h"
+#include "model/core/OutputFlags.h"
+#include "model/core/QELMain.h"
+#include "model/page/QELScene.h"
+#include "model/project/ModelSetup.h"
+#include "model/project/PagePublish.h"
+#include "model/project/ProjectFile.h"
+#include "support/FakePublisher.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Fixture(const std::string& name) {
+    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
+    return std::string(fixtures ? fixtures : "tests/fixtures") + "/" + name;
+}
+
+// Every file under `root` by its path below it, with its bytes.
+std::map<std::string, std::string> FolderContents(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        files[fs::relative(entry.path(), root).string()] = bytes.str();
+    }
+    return files;
+}
+
+// A sink call with the run's folder taken out of its path.
+std::string Describe(const SinkCall& call, const std::string& folder) {
+    std::string path = call.path;
+    if (path.compare(0, folder.size(), folder) == 0)
+        path = "<site>/" + path.substr(folder.size());
+    return path + " kind " + std::to_string(call.kind) + "/" + std::to_string(call.subKind) +
+           " option " + std::to_string(call.option) + (call.profile ? "" : " no profile");
+}
+
+class ParallelPublishTest : public ModelSettingsTest {
+protected:
+    void SetUp() override {
+        ModelSettingsTest::SetUp();
+        m_savedHooks = InstalledPageWriterHooks();
+        InitializeModel();
+        m_publisher.Install();
+        m_publisher.running = true;
+    }
+    void TearDown() override {
+        SetPageWriterThreads(0);
+        InstallPageWriterHooks(m_savedHooks);
+        ModelSettingsTest::TearDown();
+    }
+
+    // The fixture project with a gradient background on one page and a tiled
+    // picture on another (the SVG writer lends each page's background to the
+    // default shading while it writes the page), and the picture used as a
+    // fill on every page (a file shared by pages goes to the sink once).
+    void LoadProject() {
+        ASSERT_EQ(LoadProjectFile(Fixture("shapes/every-kind.qel").c_str()), 0);
+        ASSERT_GE(CQELScene::GetCount() - 1, 3);
+        CQELAttribute gradient;
+        gradient.SetKind(CQELAttribute::kFillRadial);
+        gradient.SetColor(0, 0x102030);
+        gradient.SetColor(1, 0x405060);
+        GetScene(1)->SetBackgroundFromShading(&gradient);
+        CQELAttribute picture;
+        picture.SetKind(CQELAttribute::kFillImageTiled);
+        picture.SetImage(CImage::GetAt(0));
+        GetScene(2)->SetBackgroundFromShading(&picture);
+    }
+
+    struct Run {
+        std::map<std::string, std::string> files;
+        std::vector<std::string> calls;
+        int result = -1;
+    };
+
+    // Both runs of a kind write into the same folder, emptied between them,
+    // since absolute addresses name it.
+    Run Publish(int threads, DWORD runFlags, const std::string& name) {
+        SetPageWriterThreads(threads);
+        const fs::path folder = fs::path(m_out.Path()) / name;
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const std::string site = folder.string() + "/";
+        m_publisher.calls.clear();
+        int first = 1;
+        int last = CQELScene::GetCount() - 1;
+        Run run;
+        run.result = CQELMain::PublishPages(&first, &last, site.c_str(), "", "", nullptr, 0,
+                                            runFlags, nullptr);
+        run.files = FolderContents(folder);
+        for (const SinkCall& call : m_publisher.calls)
+            run.calls.push_back(Describe(call, site));
+        return run;
+    }
+
+    TemporaryFolder m_out;
+    FakePublisher m_publisher;
+    PageWriterHooks m_savedHooks;
+};
+
+TEST_F(ParallelPublishTest, ThreadsWriteWhatOneThreadWrites) {
+    LoadProject();
+    const std::string projectBefore = [] {
+        std::ostringstream dump;
+        for (int i = 0; i < CQELAttribute::GetCount(); ++i)
+            dump << CQELAttribute::GetAt(i)->GetName() << ' ' << CQELAttribute::GetAt(i)->GetKind()
+                 << ' ' << CQELAttribute::GetAt(i)->GetColor(0) << ';';
+        return dump.str();
+    }();
+
+    const struct {
+        const char* name;
+        DWORD flags;
+    } runs[] = {
+        {"dynamic", kOutputHtml | kPageKindHtmlScripted | kDocTypeHtmlGroup},
+        {"static-gathered", kOutputHtml | kPageKindHtmlStatic | kDocTypeHtmlGroup |
+                                kOutputGatherFiles | kOutputRelativeAddresses},
+        {"xhtml-split", kOutputHtml | kPageKindHtmlScripted | kDocTypeXhtmlGroup | kOutputSplit},
+        {"svg-animated", kOutputSvg | kPageKindSvgScripted | kDocTypeHtmlGroup},
+        {"svg-gathered", kOutputSvg | kPageKindSvgStatic | kDocTypeHtmlGroup |
+                             kOutputGatherFiles | kOutputRelativeAddresses},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        const Run alone = Publish(1, run.flags, run.name);
+        const Run together = Publish(4, run.flags, run.name);
+        EXPECT_EQ(alone.result, 0);
+        EXPECT_EQ(together.result, alone.result);
+        EXPECT_GE(alone.files.size(), size_t(CQELScene::GetCount() - 1));
+        EXPECT_EQ(together.calls, alone.calls);
+        ASSERT_EQ(together.files.size(), alone.files.size());
+        for (const auto& [path, bytes] : alone.files) {
+            auto found = together.files.find(path);
+            ASSERT_NE(found, together.files.end()) << path;
+            if (found->second != bytes) {
+                size_t at = 0;
+                while (at < bytes.size() && at < found->second.size() &&
+                       bytes[at] == found->second[at])
+                    ++at;
+                const size_t from = at > 60 ? at - 60 : 0;
+                ADD_FAILURE() << path << " differs at byte " << at << ":\n  one thread: "
+                              << bytes.substr(from, 120) << "\n  threads: "
+                              << found->second.substr(from, 120);
+            }
+        }
+    }
+
+    std::ostringstream after;
+    for (int i = 0; i < CQELAttribute::GetCount(); ++i)
+        after << CQELAttribute::GetAt(i)->GetName() << ' ' << CQELAttribute::GetAt(i)->GetKind()
+              << ' ' << CQELAttribute::GetAt(i)->GetColor(0) << ';';
+    EXPECT_EQ(after.str(), projectBefore);
+}
+
+} // namespace
