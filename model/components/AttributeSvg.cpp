@@ -80,13 +80,12 @@ CString MakeImageReference(CImage* image, const char* publishFolder, DWORD outpu
     const char* path = image->GetPath() ? image->GetPath() : "";
     const char* folder = publishFolder ? publishFolder : "";
     if (outputFlags & kOutputGatherFiles) {
-        CQELGeometry geometry;
         CPublishPath record(nullptr, kOutputKindImage, 0, folder, nullptr, nullptr);
         const char* fileName = image->GetFileName();
         CString safeName = MakeSafeFileComponent(fileName ? fileName : "");
         CQELRegistry<CQELAttribute>::CopyName(record.m_fileName, sizeof record.m_fileName,
                                               safeName);
-        geometry.MakeImagePaths(record);
+        CQELGeometry::MakeNamedFilePaths(record);
         AddSharedOutputFile(image->PublishedMark(), GetPublishingProfile(), path,
                             kOutputKindImage);
         return record.m_relativeAddress;

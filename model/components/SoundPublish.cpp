@@ -65,8 +65,7 @@ CString GatheredFileAddress(const char* path, const char* publishFolder) {
     CPublishPath record(nullptr, kOutputKindSound, 0, publishFolder, nullptr, nullptr);
     std::strncpy(record.m_fileName, safeName, CPublishPath::kPathSize - 1);
     record.m_fileName[CPublishPath::kPathSize - 1] = '\0';
-    CQELGeometry temporary;
-    temporary.MakeImagePaths(record);
+    CQELGeometry::MakeNamedFilePaths(record);
     return CString(record.m_relativeAddress);
 }
 

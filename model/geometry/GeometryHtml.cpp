@@ -205,6 +205,10 @@ int CQELGeometry::MakeImageFileName(const CQELObject* source, char* name) const 
 BOOL CQELGeometry::MakeImagePaths(CPublishPath& record) const {
     if (!record.m_fileName[0] && record.m_source)
         MakeImageFileName(record.m_source, record.m_fileName);
+    return MakeNamedFilePaths(record);
+}
+
+BOOL CQELGeometry::MakeNamedFilePaths(CPublishPath& record) {
     const CString fileName =
         record.m_fileName[0] ? MakeSafeFileComponent(record.m_fileName) : CString();
     if (!CopyPathField(record.m_fileName, fileName)) {

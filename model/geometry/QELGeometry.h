@@ -307,6 +307,9 @@ public:
     int MakeImageFileName(const CQELObject* source, char* name) const;
     // Completes the record: file name, sub-folder, local path, address.
     BOOL MakeImagePaths(CPublishPath& record) const;
+    // The same for a record whose file name is given: nothing of a geometry
+    // is needed, so writers placing a file of their own need none.
+    static BOOL MakeNamedFilePaths(CPublishPath& record);
     // Records the size of the published image element.
     void SetPublishedSize(int width, int height, int given) {
         m_publishedWidth = width;

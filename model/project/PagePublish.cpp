@@ -3,6 +3,12 @@
 // output-file sink. Everything it changes for the run (numeric locale,
 // layout mode, XHTML switches, page-type word, anti-aliasing, the project's
 // document type, the current page) comes back before it returns.
+//
+// On a machine with threads to spare, several pages are written at once, each
+// thread with its own drawing state, page-type word, current page and publish
+// context; the calling thread takes the finished pages in page order and
+// passes on what each handed to the sink and the log, so the run's files,
+// its sink calls and its log are those of a run on one thread.
 #include "model/project/PagePublish.h"
 
 #include "imaging/Image.h"
