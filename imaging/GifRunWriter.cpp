@@ -49,7 +49,7 @@ struct GifCoder {
     int64_t runLength = 0;
 };
 
-GifCoder g_coder;
+thread_local GifCoder g_coder;
 
 void GifWriteBlock() {
     std::fputc(g_coder.blockLength, g_coder.file);

@@ -16,6 +16,7 @@
 #include "platform/base/Geometry.h"
 #include "platform/base/WinTypes.h"
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <type_traits>
@@ -310,11 +311,13 @@ public:
     // The same for a record whose file name is given: nothing of a geometry
     // is needed, so writers placing a file of their own need none.
     static BOOL MakeNamedFilePaths(CPublishPath& record);
-    // Records the size of the published image element.
+    // Records the size of the published image element. A geometry shared by
+    // pages written side by side is recorded by each; nothing in the run
+    // reads it back, and each value is stored whole.
     void SetPublishedSize(int width, int height, int given) {
-        m_publishedWidth = width;
-        m_publishedHeight = height;
-        m_publishedSizeGiven = given;
+        std::atomic_ref<int32_t>(m_publishedWidth).store(width, std::memory_order_relaxed);
+        std::atomic_ref<int32_t>(m_publishedHeight).store(height, std::memory_order_relaxed);
+        std::atomic_ref<int32_t>(m_publishedSizeGiven).store(given, std::memory_order_relaxed);
     }
 
     // ---- Project file (base record and trailer) -------------------------

@@ -8,7 +8,7 @@
 namespace {
 
 // Both file-name functions share this buffer.
-char g_fileName[CQELScene::kNameSize + CQELScene::kExtensionSize];
+thread_local char g_fileName[CQELScene::kNameSize + CQELScene::kExtensionSize];
 
 const char* FormatFileName(const char* name, const char* extension) {
     std::snprintf(g_fileName, sizeof g_fileName, "%s%s", name, extension);

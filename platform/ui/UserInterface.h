@@ -2,6 +2,9 @@
 // the wait cursor, the keyboard's modifier state and a chance for the user
 // interface to breathe during long work. The GUI installs its own
 // implementation; unattended runs use the console one and tests a scripted one.
+// The threads that write the pages of a publish run ask too (a picture that
+// cannot be written, a folder to make): an implementation bound to one thread
+// passes such a call to it and waits for the answer.
 #pragma once
 
 #include "platform/base/CString.h"
