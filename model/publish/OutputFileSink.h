@@ -11,6 +11,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
+#include <atomic>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -60,7 +61,8 @@ public:
 
 private:
     bool m_running = false;
-    bool m_stopped = false;
+    // Set by the user's thread while the threads that write pages ask it.
+    std::atomic<bool> m_stopped{false};
     std::vector<OutputFile> m_files;
     // The paths in m_files, so that a file handed over again is found at once.
     std::unordered_set<std::string> m_paths;

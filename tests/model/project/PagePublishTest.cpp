@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -437,4 +438,86 @@ TEST_F(PagePublishTest, CancelStopsBeforeTheNextPageAndRestores) {
     EXPECT_EQ(WrittenPages(), std::vector<std::string>{"news"});
     EXPECT_TRUE(m_sink.Files().empty());
     EXPECT_EQ(CQELMain::s_antiAliasing, 0);
+}
+
+// Pages written side by side: each thread writes with the run's settings
+// (markup switches, anti-aliasing, page-type word, layout, the period
+// locale, the current page), the files are those of a run on one thread,
+// and the sink and the log get the pages in page order. A Stop during the
+// run leaves out of the sink every page after the one that saw it.
+TEST_F(PagePublishTest, PagesWrittenSideBySideSeeTheRunsSettings) {
+    CommaLocale comma;
+    if (!comma.Available())
+        GTEST_SKIP() << "no comma-decimal locale installed";
+    const std::vector<std::string> names = {"a", "b", "c", "d", "e", "f", "g", "h"};
+    for (const std::string& name : names)
+        StoredPage(name);
+    GetScene(3)->MakeCurrent();
+    SetPageTypeWord(0x40000000);
+    CQELMain::SetLayoutWord(kLayoutBoth);
+    static COutputFileSink* stopAt = nullptr;
+    static std::string stopPage;
+    PageWriterHooks hooks = InstalledPageWriterHooks();
+    hooks.writeHTMLPage = [](CQELScene* page, CPublishContext* context) {
+        const CQELScene* current = GetCurrentScene();
+        std::fprintf(context->GetPageFile(), "%s %d %d %d %x %d %x %s %.2f\n", page->GetName(),
+                     CQELMain::s_xhtmlSwitch, CQELMain::s_mobileMarkupSwitch,
+                     CQELMain::s_antiAliasing, unsigned(GetPageTypeWord()),
+                     CQELMain::GetLayoutMode(), unsigned(context->GetOutputFlags()),
+                     current ? current->GetName() : "-", 1.5);
+        if (stopAt && stopPage == page->GetName())
+            stopAt->Stop();
+        return 1;
+    };
+    InstallPageWriterHooks(hooks);
+    const DWORD run = kOutputHtml | kPageKindHtmlPlain | kDocTypeXhtmlGroup;
+    auto pages = [&] {
+        std::vector<std::string> texts;
+        for (const std::string& name : names)
+            texts.push_back(ReadText(m_output / (name + ".html")));
+        return texts;
+    };
+    auto handedOn = [&] {
+        std::vector<std::string> files;
+        for (const COutputFileSink::OutputFile& file : m_sink.Files())
+            files.push_back(std::string(file.path));
+        return files;
+    };
+
+    SetPageWriterThreads(1);
+    ASSERT_EQ(Publish(1, 8, run), 0);
+    const std::vector<std::string> alone = pages();
+    const std::vector<std::string> aloneFiles = handedOn();
+    const std::vector<CString> aloneLog = m_sink.LogLines();
+    // XHTML switches on, anti-aliasing on, the page's kind in the page-type
+    // word, desktop layout, the current page and a period, on every thread.
+    const std::string start = "c 1 1 1 40000001 " + std::to_string(kLayoutDesktopOnly) + " ";
+    EXPECT_EQ(alone[2].rfind(start, 0), 0u) << alone[2];
+    EXPECT_NE(alone[2].find(" c 1.50\n"), std::string::npos) << alone[2];
+    ASSERT_EQ(aloneFiles.size(), names.size());
+
+    fs::remove_all(m_output);
+    fs::create_directory(m_output);
+    SetPageWriterThreads(4);
+    ASSERT_EQ(Publish(1, 8, run), 0);
+    EXPECT_EQ(pages(), alone);
+    EXPECT_EQ(handedOn(), aloneFiles);
+    EXPECT_EQ(m_sink.LogLines(), aloneLog);
+    EXPECT_EQ(ThreadDecimalPoint(), ",");
+    EXPECT_EQ(GetCurrentScene(), GetScene(3));
+    EXPECT_EQ(GetPageTypeWord(), 0x40000000u);
+
+    stopAt = &m_sink;
+    stopPage = "e";
+    ASSERT_EQ(Publish(1, 8, run), 0);
+    stopAt = nullptr;
+    // Pages go last to first; the Stop raised while "e" was written leaves
+    // "e" and every page after it out. The pages before it were written but
+    // may have been waiting to be passed on when the Stop came: the sink holds
+    // a beginning of them, in order.
+    const std::vector<std::string> before = {m_folder + "h.html", m_folder + "g.html",
+                                             m_folder + "f.html"};
+    const std::vector<std::string> files = handedOn();
+    ASSERT_LE(files.size(), before.size());
+    EXPECT_TRUE(std::equal(files.begin(), files.end(), before.begin()));
 }

@@ -134,6 +134,8 @@ TEST_F(ParallelPublishTest, ThreadsWriteWhatOneThreadWrites) {
         DWORD flags;
     } runs[] = {
         {"dynamic", kOutputHtml | kPageKindHtmlScripted | kDocTypeHtmlGroup},
+        {"effects", kOutputHtml | kPageKindHtmlPlain | kDocTypeHtmlGroup},
+        {"automatic", kOutputHtml | kPageKindAutomaticHtml | kDocTypeHtmlGroup},
         {"static-gathered", kOutputHtml | kPageKindHtmlStatic | kDocTypeHtmlGroup |
                                 kOutputGatherFiles | kOutputRelativeAddresses},
         {"xhtml-split", kOutputHtml | kPageKindHtmlScripted | kDocTypeXhtmlGroup | kOutputSplit},
