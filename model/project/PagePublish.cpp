@@ -17,6 +17,7 @@
 #include "model/content/FontStyle.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
+#include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/publish/OutputPaths.h"
@@ -30,11 +31,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <functional>
 #include <cstdio>
 #include <mutex>
 #include <optional>
 #include <strings.h>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -57,6 +60,8 @@ constexpr int kSvgExtensionPrefixLength = 4;
 // The run's error code for a password page that could not be written (the
 // writer has logged why).
 constexpr int kPasswordPageError = EIO;
+// Group members nest no deeper than this; a deeper chain is a loop.
+constexpr int kMaxMemberDepth = 64;
 
 int CallPage(PageWriterHooks::PageCall call, CQELScene* page, CPublishContext& context) {
     return call ? call(page, &context) : 0;
@@ -228,11 +233,53 @@ void WritePage(const PageRun& run, int position, CPublishContext& context, PageO
 int g_pageWriterThreads = 0;
 
 // What the writers would otherwise fill in on first use, filled in once
-// before the pages start side by side.
+// before the pages start side by side: pictures shared by pages are read
+// from their files here rather than by whichever page needs them first.
 void SettleSharedStateForPageThreads() {
     if (BaseStyle.baseSize == 0)
         ResetWriterFontStyle();
     CQELObject::SettleGroupCaches();
+    for (int i = 0; i < CImage::GetCount(); ++i)
+        if (CImage* image = CImage::GetAt(i); image && image->IsLoadPending())
+            image->IsLoaded();
+}
+
+// The writers keep a little state on each object and geometry while they
+// write it, so pages go side by side only when none of these belongs to two
+// of them. The program never shares them between pages (the default object
+// every page holds in its first place is not written); a hand-made or
+// damaged project may, and is written on one thread.
+bool PagesShareNoObjects(int first, int last) {
+    std::unordered_map<const void*, int> pageOf;
+    bool shared = false;
+    auto note = [&](const void* item, int position) {
+        if (!item || shared)
+            return;
+        const auto [found, added] = pageOf.emplace(item, position);
+        if (!added && found->second != position)
+            shared = true;
+    };
+    std::function<void(CQELObject*, int, int)> visit = [&](CQELObject* object, int position,
+                                                           int depth) {
+        if (!object || shared || depth > kMaxMemberDepth)
+            return;
+        note(object, position);
+        const CQELGeometry* geometry = object->GetGeometry();
+        note(geometry, position);
+        if (geometry && geometry->IsContainer())
+            geometry->ForEachMember(
+                [&](CQELObject* member) { visit(member, position, depth + 1); });
+    };
+    for (int position = last; position >= first && !shared; --position) {
+        const CQELScene* page = PageAt(position);
+        if (!page)
+            continue;
+        for (int slot = 1; slot < page->GetUsedCount() && !shared; ++slot) {
+            int at = slot;
+            visit(page->GetObjectAt(at), position, 0);
+        }
+    }
+    return !shared;
 }
 
 // Pages share nothing but what the run settled before they start, so a
@@ -451,7 +498,9 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
         };
 
         const PageRun run{hooks, runFlags};
-        const int threads = PageWriterThreadCount(last - first + 1);
+        int threads = PageWriterThreadCount(last - first + 1);
+        if (threads > 1 && !PagesShareNoObjects(first, last))
+            threads = 1;
         if (threads <= 1) {
             for (int position = last; position >= first; --position) {
                 PageOutcome outcome;

@@ -22,8 +22,11 @@
 #include <filesystem>
 #include <fstream>
 #include <locale.h>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -520,4 +523,31 @@ TEST_F(PagePublishTest, PagesWrittenSideBySideSeeTheRunsSettings) {
     const std::vector<std::string> files = handedOn();
     ASSERT_LE(files.size(), before.size());
     EXPECT_TRUE(std::equal(files.begin(), files.end(), before.begin()));
+}
+
+// An object held by two pages (a hand-made or damaged project) keeps the run
+// on one thread: the writers keep state on the objects they write.
+TEST_F(PagePublishTest, PagesSharingAnObjectAreWrittenOnOneThread) {
+    for (const char* name : {"a", "b", "c", "d", "e", "f"})
+        StoredPage(name);
+    auto* shared = new CQELObject;
+    ASSERT_NE(GetScene(2)->AddObject(shared), 0);
+    ASSERT_NE(GetScene(5)->AddObject(shared), 0);
+    static std::mutex mutex;
+    static std::set<std::thread::id> threads;
+    threads.clear();
+    PageWriterHooks hooks = InstalledPageWriterHooks();
+    hooks.writeHTMLPage = [](CQELScene* page, CPublishContext* context) {
+        std::lock_guard<std::mutex> lock(mutex);
+        threads.insert(std::this_thread::get_id());
+        std::fprintf(context->GetPageFile(), "%s\n", page->GetName());
+        return 1;
+    };
+    InstallPageWriterHooks(hooks);
+    SetPageWriterThreads(4);
+
+    ASSERT_EQ(Publish(1, 6, kPlainHtmlRun), 0);
+    EXPECT_EQ(threads.size(), 1u);
+    EXPECT_EQ(m_sink.Files().size(), 6u);
+    EXPECT_EQ(ReadText(m_output / "e.html"), "e\n");
 }
