@@ -437,56 +437,52 @@ void CQELMain::InstallMediaRefresh(MediaRefreshFunction function) {
 
 // ---- Threads that publish pages ---------------------------------------------
 
+namespace {
+
+template <typename T> void CopyValue(T& to, const T& from) {
+    to = from;
+}
+
+template <typename T, size_t N> void CopyValue(T (&to)[N], const T (&from)[N]) {
+    std::copy(std::begin(from), std::end(from), to);
+}
+
+} // namespace
+
+// Calls `pair(kept, live)` with each kept value and the thread's own.
+template <typename Values, typename Pair>
+void CQELMain::PairThreadValues(Values& values, Pair&& pair) {
+    pair(values.matrices, s_matrices);
+    pair(values.base, s_base);
+    pair(values.top, s_top);
+    pair(values.pushCounts, s_pushCounts);
+    pair(values.depth, s_depth);
+    pair(values.viewRect, s_viewRect);
+    pair(values.viewSize, s_viewSize);
+    pair(values.mappingWindow, s_mappingWindow);
+    pair(values.drawFrame, s_drawFrame);
+    pair(values.viewScaleX, s_viewScaleX);
+    pair(values.viewScaleY, s_viewScaleY);
+    pair(values.viewOffsetX, s_viewOffsetX);
+    pair(values.viewOffsetY, s_viewOffsetY);
+    pair(values.pageWidth, s_pageWidth);
+    pair(values.pageHeight, s_pageHeight);
+    pair(values.pageOriginX, s_pageOriginX);
+    pair(values.pageOriginY, s_pageOriginY);
+    pair(values.drawingState, s_drawingState);
+    pair(values.layoutWord, s_layoutWord);
+    pair(values.layoutSwitchCounter, s_layoutSwitchCounter);
+    pair(values.xhtmlSwitch, s_xhtmlSwitch);
+    pair(values.mobileMarkupSwitch, s_mobileMarkupSwitch);
+    pair(values.antiAliasing, s_antiAliasing);
+}
+
 CQELMain::ThreadValues CQELMain::CaptureThreadValues() {
     ThreadValues values;
-    std::copy(std::begin(s_matrices), std::end(s_matrices), values.matrices);
-    values.base = s_base;
-    values.top = s_top;
-    std::copy(std::begin(s_pushCounts), std::end(s_pushCounts), values.pushCounts);
-    values.depth = s_depth;
-    values.viewRect = s_viewRect;
-    values.viewSize = s_viewSize;
-    values.mappingWindow = s_mappingWindow;
-    values.drawFrame = s_drawFrame;
-    values.viewScaleX = s_viewScaleX;
-    values.viewScaleY = s_viewScaleY;
-    values.viewOffsetX = s_viewOffsetX;
-    values.viewOffsetY = s_viewOffsetY;
-    values.pageWidth = s_pageWidth;
-    values.pageHeight = s_pageHeight;
-    values.pageOriginX = s_pageOriginX;
-    values.pageOriginY = s_pageOriginY;
-    std::copy(std::begin(s_drawingState), std::end(s_drawingState), values.drawingState);
-    values.layoutWord = s_layoutWord;
-    values.layoutSwitchCounter = s_layoutSwitchCounter;
-    values.xhtmlSwitch = s_xhtmlSwitch;
-    values.mobileMarkupSwitch = s_mobileMarkupSwitch;
-    values.antiAliasing = s_antiAliasing;
+    PairThreadValues(values, [](auto& kept, const auto& live) { CopyValue(kept, live); });
     return values;
 }
 
 void CQELMain::ApplyThreadValues(const ThreadValues& values) {
-    std::copy(std::begin(values.matrices), std::end(values.matrices), s_matrices);
-    s_base = values.base;
-    s_top = values.top;
-    std::copy(std::begin(values.pushCounts), std::end(values.pushCounts), s_pushCounts);
-    s_depth = values.depth;
-    s_viewRect = values.viewRect;
-    s_viewSize = values.viewSize;
-    s_mappingWindow = values.mappingWindow;
-    s_drawFrame = values.drawFrame;
-    s_viewScaleX = values.viewScaleX;
-    s_viewScaleY = values.viewScaleY;
-    s_viewOffsetX = values.viewOffsetX;
-    s_viewOffsetY = values.viewOffsetY;
-    s_pageWidth = values.pageWidth;
-    s_pageHeight = values.pageHeight;
-    s_pageOriginX = values.pageOriginX;
-    s_pageOriginY = values.pageOriginY;
-    std::copy(std::begin(values.drawingState), std::end(values.drawingState), s_drawingState);
-    s_layoutWord = values.layoutWord;
-    s_layoutSwitchCounter = values.layoutSwitchCounter;
-    s_xhtmlSwitch = values.xhtmlSwitch;
-    s_mobileMarkupSwitch = values.mobileMarkupSwitch;
-    s_antiAliasing = values.antiAliasing;
+    PairThreadValues(values, [](const auto& kept, auto& live) { CopyValue(live, kept); });
 }

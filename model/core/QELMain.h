@@ -496,6 +496,8 @@ public:
     static void ApplyThreadValues(const ThreadValues& values);
 
 private:
+    template <typename Values, typename Pair> static void PairThreadValues(Values&, Pair&&);
+
     // The settings kept in the settings store, one key each.
     struct SettingKey;
     struct TextSettingKey;

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,20 @@ using FileBytes = std::vector<unsigned char>;
 inline FileBytes ReadFileBytes(const std::string& path) {
     std::ifstream stream(path, std::ios::binary);
     return FileBytes{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+// Every file under `root` by its path below it, with its bytes: a published
+// site to compare with another.
+inline std::map<std::string, std::string> ReadFolderTree(const std::filesystem::path& root) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[std::filesystem::relative(entry.path(), root).string()] =
+            std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    return files;
 }
 
 inline void WriteFileBytes(const std::string& path, const FileBytes& bytes) {

@@ -18,6 +18,7 @@
 #include "model/project/ProjectFile.h"
 #include "model/publish/OutputFileSink.h"
 #include "platform/system/SystemTestSupport.h"
+#include "support/ProjectFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -129,19 +130,6 @@ std::string Answers(CQELScene* page) {
     return text.str();
 }
 
-std::map<std::string, std::string> ReadTree(const fs::path& root) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file())
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        files[fs::relative(entry.path(), root).string()] = bytes.str();
-    }
-    return files;
-}
-
 class SceneQueryIndexTest : public ModelSettingsTest {
 protected:
     void SetUp() override {
@@ -196,7 +184,7 @@ protected:
                                                  run.flags, nullptr),
                           0);
                 m_sink.EndRun();
-                sites[indexed] = ReadTree(site);
+                sites[indexed] = ReadFolderTree(site);
             }
             EXPECT_FALSE(sites[0].empty());
             ASSERT_EQ(sites[0].size(), sites[1].size());

@@ -12,12 +12,11 @@
 #include "model/project/PagePublish.h"
 #include "model/project/ProjectFile.h"
 #include "support/FakePublisher.h"
+#include "support/ProjectFiles.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -27,25 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Fixture(const std::string& name) {
-    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/" + name;
-}
-
-// Every file under `root` by its path below it, with its bytes.
-std::map<std::string, std::string> FolderContents(const fs::path& root) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (!entry.is_regular_file())
-            continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        files[fs::relative(entry.path(), root).string()] = bytes.str();
-    }
-    return files;
-}
-
 // A sink call with the run's folder taken out of its path.
 std::string Describe(const SinkCall& call, const std::string& folder) {
     std::string path = call.path;
@@ -53,6 +33,17 @@ std::string Describe(const SinkCall& call, const std::string& folder) {
         path = "<site>/" + path.substr(folder.size());
     return path + " kind " + std::to_string(call.kind) + "/" + std::to_string(call.subKind) +
            " option " + std::to_string(call.option) + (call.profile ? "" : " no profile");
+}
+
+// The project's shadings as publishing could change them.
+std::string ShadingsText() {
+    std::ostringstream text;
+    for (int i = 0; i < CQELAttribute::GetCount(); ++i) {
+        const CQELAttribute* shading = CQELAttribute::GetAt(i);
+        text << shading->GetName() << ' ' << shading->GetKind() << ' ' << shading->GetColor(0)
+             << ' ' << shading->GetColor(1) << ';';
+    }
+    return text.str();
 }
 
 class ParallelPublishTest : public ModelSettingsTest {
@@ -75,7 +66,7 @@ protected:
     // default shading while it writes the page), and the picture used as a
     // fill on every page (a file shared by pages goes to the sink once).
     void LoadProject() {
-        ASSERT_EQ(LoadProjectFile(Fixture("shapes/every-kind.qel").c_str()), 0);
+        ASSERT_EQ(LoadProjectFile(FixtureFile("shapes/every-kind.qel").c_str()), 0);
         ASSERT_GE(CQELScene::GetCount() - 1, 3);
         CQELAttribute gradient;
         gradient.SetKind(CQELAttribute::kFillRadial);
@@ -108,7 +99,7 @@ protected:
         Run run;
         run.result = CQELMain::PublishPages(&first, &last, site.c_str(), "", "", nullptr, 0,
                                             runFlags, nullptr);
-        run.files = FolderContents(folder);
+        run.files = ReadFolderTree(folder);
         for (const SinkCall& call : m_publisher.calls)
             run.calls.push_back(Describe(call, site));
         return run;
@@ -121,13 +112,7 @@ protected:
 
 TEST_F(ParallelPublishTest, ThreadsWriteWhatOneThreadWrites) {
     LoadProject();
-    const std::string projectBefore = [] {
-        std::ostringstream dump;
-        for (int i = 0; i < CQELAttribute::GetCount(); ++i)
-            dump << CQELAttribute::GetAt(i)->GetName() << ' ' << CQELAttribute::GetAt(i)->GetKind()
-                 << ' ' << CQELAttribute::GetAt(i)->GetColor(0) << ';';
-        return dump.str();
-    }();
+    const std::string projectBefore = ShadingsText();
 
     const struct {
         const char* name;
@@ -168,11 +153,7 @@ TEST_F(ParallelPublishTest, ThreadsWriteWhatOneThreadWrites) {
         }
     }
 
-    std::ostringstream after;
-    for (int i = 0; i < CQELAttribute::GetCount(); ++i)
-        after << CQELAttribute::GetAt(i)->GetName() << ' ' << CQELAttribute::GetAt(i)->GetKind()
-              << ' ' << CQELAttribute::GetAt(i)->GetColor(0) << ';';
-    EXPECT_EQ(after.str(), projectBefore);
+    EXPECT_EQ(ShadingsText(), projectBefore);
 }
 
 } // namespace
