@@ -31,8 +31,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <strings.h>
@@ -94,12 +94,12 @@ CQELScene* PageAt(int position) {
     return position >= 1 ? GetScene(position) : nullptr;
 }
 
-
 // ---- One page -----------------------------------------------------------------
 
 struct PageRun {
     const PageWriterHooks& hooks;
     DWORD runFlags;
+    DWORD optionWord; // the context value the run was asked for
 };
 
 // What writing one page leaves for the run.
@@ -128,6 +128,10 @@ void WritePage(const PageRun& run, int position, CPublishContext& context, PageO
         return;
     outcome.present = true;
     outcome.page = page;
+    // Every page starts from the run's words: what one page's kind changes
+    // in them (an SVG page drops split style files) is not the next page's.
+    context.SetOptionWord(run.optionWord);
+    context.SetOutputFlags(runFlags);
     context.ClearTextClasses();
     page->PrepareLayoutForMode();
 
@@ -497,7 +501,7 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
             return true;
         };
 
-        const PageRun run{hooks, runFlags};
+        const PageRun run{hooks, runFlags, contextValue};
         int threads = PageWriterThreadCount(last - first + 1);
         if (threads > 1 && !PagesShareNoObjects(first, last))
             threads = 1;

@@ -551,3 +551,19 @@ TEST_F(PagePublishTest, PagesSharingAnObjectAreWrittenOnOneThread) {
     EXPECT_EQ(m_sink.Files().size(), 6u);
     EXPECT_EQ(ReadText(m_output / "e.html"), "e\n");
 }
+
+// A page with an SVG extension in an HTML run with split style files is
+// written without them; the HTML pages after it still get theirs.
+TEST_F(PagePublishTest, EveryPageStartsFromTheRunsWords) {
+    StoredPage("a");
+    StoredPage("b", ".svg");
+    StoredPage("c");
+    ASSERT_EQ(Publish(1, 3, kPlainHtmlRun | kOutputSplit), 0);
+    ASSERT_EQ(WrittenPages(), (std::vector<std::string>{"c", "b", "a"}));
+    EXPECT_EQ(FakePageWriter::calls[0].writer, "html");
+    EXPECT_NE(FakePageWriter::calls[0].contextFlags & kOutputSplit, 0u);
+    EXPECT_EQ(FakePageWriter::calls[1].writer, "svg");
+    EXPECT_EQ(FakePageWriter::calls[1].contextFlags & kOutputSplit, 0u);
+    EXPECT_EQ(FakePageWriter::calls[2].writer, "html");
+    EXPECT_NE(FakePageWriter::calls[2].contextFlags & kOutputSplit, 0u);
+}
