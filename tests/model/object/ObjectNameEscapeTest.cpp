@@ -130,8 +130,9 @@ TEST_F(ObjectNameEscapeTest, HtmlContainerId) {
         });
         EXPECT_NE(body.find(std::string("<div id=\"") + c.objectId + "\""), std::string::npos)
             << body;
-        if (c.hostile)
+        if (c.hostile) {
             EXPECT_EQ(body.find(kHostileObjectName), std::string::npos) << body;
+        }
     }
 }
 

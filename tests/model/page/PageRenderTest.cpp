@@ -487,7 +487,8 @@ TEST_F(PageRenderTest, TextKindsMatchTheirGoldenPictures) {
             }
         }
         EXPECT_GT(ink, 40);
-        if (c.high)
+        if (c.high) {
             EXPECT_GT(blended, 20);
+        }
     }
 }
