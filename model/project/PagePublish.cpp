@@ -32,12 +32,10 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <strings.h>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -254,36 +252,51 @@ void SettleSharedStateForPageThreads() {
 // every page holds in its first place is not written); a hand-made or
 // damaged project may, and is written on one thread.
 bool PagesShareNoObjects(int first, int last) {
-    std::unordered_map<const void*, int> pageOf;
-    bool shared = false;
-    auto note = [&](const void* item, int position) {
-        if (!item || shared)
-            return;
-        const auto [found, added] = pageOf.emplace(item, position);
-        if (!added && found->second != position)
-            shared = true;
+    // The page each listed object and geometry was met on, by table place.
+    std::vector<int> objectPage(size_t(CQELObject::GetCount()), 0);
+    std::vector<int> geometryPage(size_t(CQELGeometry::GetCount()), 0);
+    auto claim = [](std::vector<int>& pages, int index, int position) {
+        if (index < 0 || size_t(index) >= pages.size())
+            return false; // not in its table: nothing to go by
+        int& page = pages[size_t(index)];
+        if (page != 0 && page != position)
+            return false;
+        page = position;
+        return true;
     };
-    std::function<void(CQELObject*, int, int)> visit = [&](CQELObject* object, int position,
-                                                           int depth) {
-        if (!object || shared || depth > kMaxMemberDepth)
-            return;
-        note(object, position);
-        const CQELGeometry* geometry = object->GetGeometry();
-        note(geometry, position);
-        if (geometry && geometry->IsContainer())
-            geometry->ForEachMember(
-                [&](CQELObject* member) { visit(member, position, depth + 1); });
-    };
-    for (int position = last; position >= first && !shared; --position) {
+    std::vector<std::pair<CQELObject*, int>> pending; // objects still to visit, with depth
+    for (int position = last; position >= first; --position) {
         const CQELScene* page = PageAt(position);
         if (!page)
             continue;
-        for (int slot = 1; slot < page->GetUsedCount() && !shared; ++slot) {
+        for (int slot = 1; slot < page->GetUsedCount(); ++slot) {
             int at = slot;
-            visit(page->GetObjectAt(at), position, 0);
+            pending.emplace_back(page->GetObjectAt(at), 0);
+        }
+        while (!pending.empty()) {
+            const auto [object, depth] = pending.back();
+            pending.pop_back();
+            if (!object)
+                continue;
+            // A chain this deep is a loop in a damaged file.
+            if (depth > kMaxMemberDepth ||
+                !claim(objectPage, object->GetRegistryIndex(), position))
+                return false;
+            const CQELGeometry* geometry = object->GetGeometry();
+            if (!geometry)
+                continue;
+            const int index = geometry->GetRegistryIndex();
+            const bool metBefore = index >= 0 && size_t(index) < geometryPage.size() &&
+                                   geometryPage[size_t(index)] == position;
+            if (!claim(geometryPage, index, position))
+                return false;
+            // A container met again on the page is not walked again.
+            if (geometry->IsContainer() && !metBefore)
+                geometry->ForEachMember(
+                    [&](CQELObject* member) { pending.emplace_back(member, depth + 1); });
         }
     }
-    return !shared;
+    return true;
 }
 
 // Pages share nothing but what the run settled before they start, so a
