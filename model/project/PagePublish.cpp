@@ -274,7 +274,8 @@ bool PagesShareNoObjects(int first, int last) {
             pending.emplace_back(page->GetObjectAt(at), 0);
         }
         while (!pending.empty()) {
-            const auto [object, depth] = pending.back();
+            CQELObject* const object = pending.back().first;
+            const int depth = pending.back().second;
             pending.pop_back();
             if (!object)
                 continue;
