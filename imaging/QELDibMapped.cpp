@@ -30,7 +30,7 @@ struct Sample {
 // A view scale of 0 (possible in a damaged project) has no inverse: no
 // device position maps back into the model, so nothing is transferred.
 bool ViewMappingInvertible() {
-    return CQELMain::s_viewScaleX != 0 && CQELMain::s_viewScaleY != 0;
+    return CQELMain::s_thread.viewScaleX != 0 && CQELMain::s_thread.viewScaleY != 0;
 }
 
 // Pushes the matrix that takes a position of the destination raster into
@@ -43,8 +43,8 @@ public:
             return;
         // Device positions are brought back from the view mapping into model
         // coordinates first, then the source origin moves them into the raster.
-        CQELMain::Scale(1 / CQELMain::s_viewScaleX, 1 / CQELMain::s_viewScaleY);
-        CQELMain::Translate(-CQELMain::s_viewOffsetX, -CQELMain::s_viewOffsetY);
+        CQELMain::Scale(1 / CQELMain::s_thread.viewScaleX, 1 / CQELMain::s_thread.viewScaleY);
+        CQELMain::Translate(-CQELMain::s_thread.viewOffsetX, -CQELMain::s_thread.viewOffsetY);
         CQELMain::Offset(source.GetOriginX(), source.GetOriginY());
     }
     ~MappingScope() { CQELMain::PopTransform(); }

@@ -83,9 +83,7 @@ public:
     // ---- Registry -------------------------------------------------------
 
     static CQELRegistry<CQELAttribute>& Registry();
-    static CQELAttribute* GetAt(int index) {
-        return index == 0 && t_standIn ? t_standIn : Registry().GetAt(index);
-    }
+    static CQELAttribute* GetAt(int index) { return StandInFor(Registry().GetAt(index)); }
     static int GetCount() { return Registry().GetCount(); }
     static CQELAttribute* FindByName(const char* name) { return Registry().FindByName(name); }
     // Deletes every shading, last first, and restarts the name counter.
@@ -201,8 +199,8 @@ public:
     // It detaches nothing and frees nothing when it goes.
     static std::unique_ptr<CQELAttribute> MakeStandIn(const CQELAttribute& source);
     // While set, the calling thread sees `standIn` wherever it would see
-    // `original` (element 0) through GetAt and through the objects that use
-    // it; null ends it.
+    // `original` through GetAt and through the objects that use it; null
+    // ends it.
     static void SetStandIn(const CQELAttribute* original, CQELAttribute* standIn);
     static CQELAttribute* StandInFor(CQELAttribute* shading) {
         return t_standIn && shading == t_standInFor ? t_standIn : shading;

@@ -271,8 +271,8 @@ void CQELMain::SaveMobilePreviewSizes() {
 
 void CQELMain::ResetCodeSettings() {
     ResetSettings(kGroupCode);
-    s_xhtmlSwitch = 0;
-    s_mobileMarkupSwitch = 0;
+    s_thread.xhtmlSwitch = 0;
+    s_thread.mobileMarkupSwitch = 0;
 }
 
 void CQELMain::LoadCodeSettings() {

@@ -61,16 +61,10 @@ DWORD CQELMain::s_fileFlags = kDefaultFileFlags;
 DWORD CQELMain::s_altPositionFlag = 0;
 COLORREF CQELMain::s_linkColors[3] = {kDefaultLinkColors[0], kDefaultLinkColors[1],
                                       kDefaultLinkColors[2]};
-thread_local DWORD CQELMain::s_drawingState[2] = {0, 0};
 std::vector<BYTE> CQELMain::s_preservedSettings;
 int CQELMain::s_appendOffsets[kRegistryCount] = {};
 
-thread_local DWORD CQELMain::s_layoutWord = 0;
-thread_local int CQELMain::s_layoutSwitchCounter = 0;
-thread_local int CQELMain::s_xhtmlSwitch = 0;
-thread_local int CQELMain::s_mobileMarkupSwitch = 0;
 CGlobalFontValues CQELMain::s_defaultFont;
-thread_local int CQELMain::s_antiAliasing = 1;
 int CQELMain::s_renderingFactor = 2;
 DWORD CQELMain::s_outputFlags = kDefaultOutputFlags;
 int CQELMain::s_relativeSize = 1;
@@ -78,24 +72,7 @@ int CQELMain::s_screenResolution = 96;
 CString CQELMain::s_mediaStrings[kMediaStringCount];
 CString CQELMain::s_reservedTexts[2];
 
-thread_local CQELMatrix CQELMain::s_matrices[kTransformLevels * kMatricesPerLevel];
-thread_local int CQELMain::s_base = 0;
-thread_local int CQELMain::s_top = 0;
-thread_local int CQELMain::s_pushCounts[kTransformLevels] = {};
-thread_local int CQELMain::s_depth = 0;
 
-thread_local RECT CQELMain::s_viewRect = {0, 0, 0, 0};
-thread_local SIZE CQELMain::s_viewSize = {0, 0};
-thread_local RECT CQELMain::s_mappingWindow = {0, 0, 0, 0};
-thread_local RECT CQELMain::s_drawFrame = {0, 0, 0, 0};
-thread_local double CQELMain::s_viewScaleX = 1;
-thread_local double CQELMain::s_viewScaleY = 1;
-thread_local double CQELMain::s_viewOffsetX = 0;
-thread_local double CQELMain::s_viewOffsetY = 0;
-thread_local double CQELMain::s_pageWidth = kDefaultPageWidth;
-thread_local double CQELMain::s_pageHeight = kDefaultPageHeight;
-thread_local double CQELMain::s_pageOriginX = 0;
-thread_local double CQELMain::s_pageOriginY = 0;
 
 int CQELMain::s_editMode = 0;
 int CQELMain::s_savedEditMode = 0;
@@ -111,8 +88,8 @@ CQELMain::CQELMain() {
 }
 
 void CQELMain::InitialiseProjectState() {
-    s_depth = 0;
-    s_base = 0;
+    s_thread.depth = 0;
+    s_thread.base = 0;
     ResetProjectValues();
     FreeOutlineBuffers();
     SetProjectPath(nullptr);
@@ -126,10 +103,10 @@ void CQELMain::InitialiseProjectState() {
 // What a new project starts with, at the first construction and at every
 // reset that restores the defaults.
 void CQELMain::ResetProjectValues() {
-    s_pageWidth = kDefaultPageWidth;
-    s_pageHeight = kDefaultPageHeight;
-    s_pageOriginX = 0;
-    s_pageOriginY = 0;
+    s_thread.pageWidth = kDefaultPageWidth;
+    s_thread.pageHeight = kDefaultPageHeight;
+    s_thread.pageOriginX = 0;
+    s_thread.pageOriginY = 0;
     SetPageRect(RECT{0, 0, kDefaultPageWidth, kDefaultPageHeight});
     s_outputFlags = kDefaultOutputFlags;
     s_reservedProjectWord = 0;
@@ -142,7 +119,7 @@ void CQELMain::ResetProjectValues() {
         s_linkColors[i] = kDefaultLinkColors[i];
     s_leftButton = 0;
     SetProjectTagText("QEL");
-    s_drawingState[0] = s_drawingState[1] = 0;
+    s_thread.drawingState[0] = s_thread.drawingState[1] = 0;
 }
 
 CQELMain::DeleteAllFunction CQELMain::InstallDeleteAll(ModelRegistry registry,
@@ -209,12 +186,12 @@ void CQELMain::ResetModelForTests() {
     for (DeleteAllFunction resetState : InstalledHooks().stateResets)
         resetState();
     ResetStoredSettings();
-    s_layoutWord = 0;
-    s_layoutSwitchCounter = 0;
-    s_xhtmlSwitch = 0;
-    s_mobileMarkupSwitch = 0;
+    s_thread.layoutWord = 0;
+    s_thread.layoutSwitchCounter = 0;
+    s_thread.xhtmlSwitch = 0;
+    s_thread.mobileMarkupSwitch = 0;
     s_defaultFont = CGlobalFontValues();
-    s_antiAliasing = 1;
+    s_thread.antiAliasing = 1;
     s_renderingFactor = 2;
     s_screenResolution = 96;
     for (CString& media : s_mediaStrings)
@@ -302,7 +279,7 @@ void CQELMain::ResolveTarget(int& target) {
         return;
     switch (GetLayoutMode()) {
     case kLayoutBoth:
-        target = (s_layoutWord & 0x40) ? kTargetMobile : kTargetDesktop;
+        target = (s_thread.layoutWord & 0x40) ? kTargetMobile : kTargetDesktop;
         break;
     case kLayoutDesktopOnly:
         target = kTargetDesktop;
@@ -330,35 +307,35 @@ void RunPass(CQELMain::LayoutPassFunction pass) {
 } // namespace
 
 void CQELMain::SwitchToBothLayouts() {
-    --s_layoutSwitchCounter;
-    bool mobileCurrent = (s_layoutWord & 0x40) != 0;
+    --s_thread.layoutSwitchCounter;
+    bool mobileCurrent = (s_thread.layoutWord & 0x40) != 0;
     if (GetLayoutMode() == kLayoutMobileOnly && !mobileCurrent)
         RunPass(InstalledHooks().passB);
     else if (GetLayoutMode() == kLayoutDesktopOnly && mobileCurrent)
         RunPass(InstalledHooks().passA);
-    s_layoutWord = (s_layoutWord & ~DWORD(0x7)) | kLayoutBoth;
-    if (++s_layoutSwitchCounter > 0)
-        s_layoutSwitchCounter = 0;
+    s_thread.layoutWord = (s_thread.layoutWord & ~DWORD(0x7)) | kLayoutBoth;
+    if (++s_thread.layoutSwitchCounter > 0)
+        s_thread.layoutSwitchCounter = 0;
 }
 
 void CQELMain::SwitchToMobileTarget() {
-    --s_layoutSwitchCounter;
-    bool mobileCurrent = (s_layoutWord & 0x40) != 0;
+    --s_thread.layoutSwitchCounter;
+    bool mobileCurrent = (s_thread.layoutWord & 0x40) != 0;
     if (GetLayoutMode() == kLayoutDesktopOnly || (GetLayoutMode() == kLayoutBoth && !mobileCurrent))
         RunPass(InstalledHooks().passA);
-    s_layoutWord = (s_layoutWord & ~DWORD(0x7)) | kLayoutMobileOnly;
-    if (++s_layoutSwitchCounter > 0)
-        s_layoutSwitchCounter = 0;
+    s_thread.layoutWord = (s_thread.layoutWord & ~DWORD(0x7)) | kLayoutMobileOnly;
+    if (++s_thread.layoutSwitchCounter > 0)
+        s_thread.layoutSwitchCounter = 0;
 }
 
 void CQELMain::SwitchToDesktopTarget() {
-    --s_layoutSwitchCounter;
-    bool mobileCurrent = (s_layoutWord & 0x40) != 0;
+    --s_thread.layoutSwitchCounter;
+    bool mobileCurrent = (s_thread.layoutWord & 0x40) != 0;
     if (GetLayoutMode() == kLayoutMobileOnly || (GetLayoutMode() == kLayoutBoth && mobileCurrent))
         RunPass(InstalledHooks().passB);
-    s_layoutWord = (s_layoutWord & ~DWORD(0x7)) | kLayoutDesktopOnly;
-    if (++s_layoutSwitchCounter > 0)
-        s_layoutSwitchCounter = 0;
+    s_thread.layoutWord = (s_thread.layoutWord & ~DWORD(0x7)) | kLayoutDesktopOnly;
+    if (++s_thread.layoutSwitchCounter > 0)
+        s_thread.layoutSwitchCounter = 0;
 }
 
 // ---- Global flags and code settings --------------------------------------
@@ -437,52 +414,12 @@ void CQELMain::InstallMediaRefresh(MediaRefreshFunction function) {
 
 // ---- Threads that publish pages ---------------------------------------------
 
-namespace {
-
-template <typename T> void CopyValue(T& to, const T& from) {
-    to = from;
-}
-
-template <typename T, size_t N> void CopyValue(T (&to)[N], const T (&from)[N]) {
-    std::copy(std::begin(from), std::end(from), to);
-}
-
-} // namespace
-
-// Calls `pair(kept, live)` with each kept value and the thread's own.
-template <typename Values, typename Pair>
-void CQELMain::PairThreadValues(Values& values, Pair&& pair) {
-    pair(values.matrices, s_matrices);
-    pair(values.base, s_base);
-    pair(values.top, s_top);
-    pair(values.pushCounts, s_pushCounts);
-    pair(values.depth, s_depth);
-    pair(values.viewRect, s_viewRect);
-    pair(values.viewSize, s_viewSize);
-    pair(values.mappingWindow, s_mappingWindow);
-    pair(values.drawFrame, s_drawFrame);
-    pair(values.viewScaleX, s_viewScaleX);
-    pair(values.viewScaleY, s_viewScaleY);
-    pair(values.viewOffsetX, s_viewOffsetX);
-    pair(values.viewOffsetY, s_viewOffsetY);
-    pair(values.pageWidth, s_pageWidth);
-    pair(values.pageHeight, s_pageHeight);
-    pair(values.pageOriginX, s_pageOriginX);
-    pair(values.pageOriginY, s_pageOriginY);
-    pair(values.drawingState, s_drawingState);
-    pair(values.layoutWord, s_layoutWord);
-    pair(values.layoutSwitchCounter, s_layoutSwitchCounter);
-    pair(values.xhtmlSwitch, s_xhtmlSwitch);
-    pair(values.mobileMarkupSwitch, s_mobileMarkupSwitch);
-    pair(values.antiAliasing, s_antiAliasing);
-}
+thread_local CQELMain::ThreadValues CQELMain::s_thread;
 
 CQELMain::ThreadValues CQELMain::CaptureThreadValues() {
-    ThreadValues values;
-    PairThreadValues(values, [](auto& kept, const auto& live) { CopyValue(kept, live); });
-    return values;
+    return s_thread;
 }
 
 void CQELMain::ApplyThreadValues(const ThreadValues& values) {
-    PairThreadValues(values, [](const auto& kept, auto& live) { CopyValue(live, kept); });
+    s_thread = values;
 }

@@ -141,7 +141,6 @@ public:
     static DWORD s_fileFlags;
     static DWORD s_altPositionFlag;
     static COLORREF s_linkColors[3];
-    static thread_local DWORD s_drawingState[2];
     // Settings-block bytes of a newer file version, written back unchanged.
     static std::vector<BYTE> s_preservedSettings;
 
@@ -189,26 +188,26 @@ public:
 
     // Layout mode.
     static void ResolveTarget(int& target);
-    static int GetLayoutMode() { return int(s_layoutWord & 0x7); }
+    static int GetLayoutMode() { return int(s_thread.layoutWord & 0x7); }
     static bool IsBothLayouts() { return GetLayoutMode() == kLayoutBoth; }
     static bool IsMobileOnly() { return GetLayoutMode() == kLayoutMobileOnly; }
     static bool IsDesktopOnly() { return GetLayoutMode() == kLayoutDesktopOnly; }
-    static bool IsMobileCurrent() { return (s_layoutWord & 0x40) && IsBothLayouts(); }
-    static bool IsLayoutFlag20() { return (s_layoutWord & 0x20) && IsBothLayouts(); }
+    static bool IsMobileCurrent() { return (s_thread.layoutWord & 0x40) && IsBothLayouts(); }
+    static bool IsLayoutFlag20() { return (s_thread.layoutWord & 0x20) && IsBothLayouts(); }
     static void SetMobileCurrentFlag(bool on) { SetLayoutBit(0x40, on); }
     static void SetLayoutFlag20(bool on) { SetLayoutBit(0x20, on); }
     static void SetTargetDesktopOnly() {
-        s_layoutWord = (s_layoutWord & ~DWORD(0x7)) | kLayoutDesktopOnly;
+        s_thread.layoutWord = (s_thread.layoutWord & ~DWORD(0x7)) | kLayoutDesktopOnly;
     }
     static void SetTargetMobileOnly() {
-        s_layoutWord = (s_layoutWord & ~DWORD(0x7)) | kLayoutMobileOnly;
+        s_thread.layoutWord = (s_thread.layoutWord & ~DWORD(0x7)) | kLayoutMobileOnly;
     }
-    static DWORD GetLayoutWord() { return s_layoutWord; }
-    static void SetLayoutWord(DWORD word) { s_layoutWord = word; }
+    static DWORD GetLayoutWord() { return s_thread.layoutWord; }
+    static void SetLayoutWord(DWORD word) { s_thread.layoutWord = word; }
     static void SwitchToBothLayouts();
     static void SwitchToMobileTarget();
     static void SwitchToDesktopTarget();
-    static int GetLayoutSwitchCounter() { return s_layoutSwitchCounter; }
+    static int GetLayoutSwitchCounter() { return s_thread.layoutSwitchCounter; }
     static BOOL IsAltPositionMode() { return FALSE; }
     // The page model's per-object layout passes over the current page (A:
     // leaving the desktop layout, B: leaving the mobile one); installed by
@@ -246,9 +245,6 @@ public:
     static int s_codeGeoImg100;
     static int s_codeBrPostSpan;
     static int s_codeSpare;
-    // The two output switches of a publish run that the code settings reset.
-    static thread_local int s_xhtmlSwitch;
-    static thread_local int s_mobileMarkupSwitch;
 
     // Published pictures.
     static void SetImageFormat(DWORD format) { s_imageFormat = format; }
@@ -291,7 +287,6 @@ public:
     static void SetDefaultFontStyle(const CGlobalFontValues& font);
 
     // Drawing switches and constants.
-    static thread_local int s_antiAliasing;
     static int s_renderingFactor;
     static DWORD s_outputFlags;
     static int s_relativeSize;
@@ -323,9 +318,9 @@ public:
     // ---- Output modes and the page-set publish driver ------------------
 
     // Tag texts that follow the XHTML switch of the run.
-    static const char* GetTagEnd() { return s_xhtmlSwitch ? " />" : ">"; }
-    static const char* GetLineBreakTag() { return s_xhtmlSwitch ? "<br />" : "<br>"; }
-    static const char* GetNameAttr() { return s_xhtmlSwitch ? "id" : "name"; }
+    static const char* GetTagEnd() { return s_thread.xhtmlSwitch ? " />" : ">"; }
+    static const char* GetLineBreakTag() { return s_thread.xhtmlSwitch ? "<br />" : "<br>"; }
+    static const char* GetNameAttr() { return s_thread.xhtmlSwitch ? "id" : "name"; }
     // MulDiv(value, screen resolution, 72); a resolution of 0 becomes 96.
     static int PointsToPixels(int value);
     // kDocTypeHtml, kDocTypeXhtml or kDocTypeNone of an output-mode word.
@@ -380,10 +375,10 @@ public:
     static BOOL PushTransformLevel();
     static BOOL PopTransformLevel();
     static void ResetTransform();
-    static int GetTransformDepth() { return s_depth; }
-    static int GetPushCount() { return s_pushCounts[s_depth]; }
-    static const CQELMatrix& GetTopMatrix() { return s_matrices[s_top]; }
-    static CQELMatrix& TopMatrix() { return s_matrices[s_top]; }
+    static int GetTransformDepth() { return s_thread.depth; }
+    static int GetPushCount() { return s_thread.pushCounts[s_thread.depth]; }
+    static const CQELMatrix& GetTopMatrix() { return s_thread.matrices[s_thread.top]; }
+    static CQELMatrix& TopMatrix() { return s_thread.matrices[s_thread.top]; }
 
     static void PushTransform();
     static void PushIdentity();
@@ -425,18 +420,10 @@ public:
     static void SetDrawFrame(int left, int top, int right, int bottom);
     static RECT SetMappingWindow(const RECT& rect);
     static RECT SetPageRect(const RECT& rect);
-    static const RECT& GetViewRect() { return s_viewRect; }
-    static SIZE GetViewSize() { return s_viewSize; }
-    static const RECT& GetMappingWindow() { return s_mappingWindow; }
-    static const RECT& GetDrawFrame() { return s_drawFrame; }
-    static thread_local double s_viewScaleX;
-    static thread_local double s_viewScaleY;
-    static thread_local double s_viewOffsetX;
-    static thread_local double s_viewOffsetY;
-    static thread_local double s_pageWidth;
-    static thread_local double s_pageHeight;
-    static thread_local double s_pageOriginX;
-    static thread_local double s_pageOriginY;
+    static const RECT& GetViewRect() { return s_thread.viewRect; }
+    static SIZE GetViewSize() { return s_thread.viewSize; }
+    static const RECT& GetMappingWindow() { return s_thread.mappingWindow; }
+    static const RECT& GetDrawFrame() { return s_thread.drawFrame; }
     // Restores the view state as a project file stores it.
     static void SetViewState(const RECT& viewRect, double scaleX, double scaleY, double offsetX,
                              double offsetY);
@@ -465,39 +452,40 @@ public:
     // ---- Threads that publish pages --------------------------------------
 
     // What belongs to the thread that draws or writes: the transform stack,
-    // the view mapping, the layout word and the markup switches. A thread
-    // that writes pages beside the calling one starts from the caller's.
+    // the view mapping, the drawing state, the layout word, the publish
+    // run's two output switches (the code settings reset them) and
+    // anti-aliasing. A thread that writes pages beside the calling one
+    // starts from the caller's.
     struct ThreadValues {
         CQELMatrix matrices[kTransformLevels * kMatricesPerLevel];
-        int base = 0;
+        int base = 0; // places in `matrices`
         int top = 0;
         int pushCounts[kTransformLevels] = {};
         int depth = 0;
-        RECT viewRect = {};
-        SIZE viewSize = {};
-        RECT mappingWindow = {};
-        RECT drawFrame = {};
+        RECT viewRect = {0, 0, 0, 0};
+        SIZE viewSize = {0, 0};
+        RECT mappingWindow = {0, 0, 0, 0};
+        RECT drawFrame = {0, 0, 0, 0};
         double viewScaleX = 1;
         double viewScaleY = 1;
         double viewOffsetX = 0;
         double viewOffsetY = 0;
-        double pageWidth = 0;
-        double pageHeight = 0;
+        double pageWidth = kDefaultPageWidth;
+        double pageHeight = kDefaultPageHeight;
         double pageOriginX = 0;
         double pageOriginY = 0;
-        DWORD drawingState[2] = {};
+        DWORD drawingState[2] = {0, 0};
         DWORD layoutWord = 0;
         int layoutSwitchCounter = 0;
         int xhtmlSwitch = 0;
         int mobileMarkupSwitch = 0;
-        int antiAliasing = 0;
+        int antiAliasing = 1;
     };
+    static thread_local ThreadValues s_thread;
     static ThreadValues CaptureThreadValues();
     static void ApplyThreadValues(const ThreadValues& values);
 
 private:
-    template <typename Values, typename Pair> static void PairThreadValues(Values&, Pair&&);
-
     // The settings kept in the settings store, one key each.
     struct SettingKey;
     struct TextSettingKey;
@@ -511,7 +499,7 @@ private:
     static void SaveSettings(unsigned groups);
     static void ResetStoredSettings();
     static void SetLayoutBit(DWORD bit, bool on) {
-        s_layoutWord = on ? (s_layoutWord | bit) : (s_layoutWord & ~bit);
+        s_thread.layoutWord = on ? (s_thread.layoutWord | bit) : (s_thread.layoutWord & ~bit);
     }
     static void InitialiseProjectState();
     static void RestoreProjectDefaults();
@@ -533,8 +521,6 @@ private:
     static int s_mobileTargetHeight;
     static int s_mobileUserWidth;
     static int s_mobileUserHeight;
-    static thread_local DWORD s_layoutWord;
-    static thread_local int s_layoutSwitchCounter;
     static DWORD s_globalFlags;
     static DWORD s_imageFormat;
     static DWORD s_mobileImageFormat;
@@ -542,19 +528,6 @@ private:
     static int s_mobileCompression;
     static CString s_mediaStrings[kMediaStringCount];
 
-    // The transform stack belongs to the thread that draws or writes with
-    // it: pages published side by side each have their own. The base and
-    // top are places in the matrix store.
-    static thread_local CQELMatrix s_matrices[kTransformLevels * kMatricesPerLevel];
-    static thread_local int s_base;
-    static thread_local int s_top;
-    static thread_local int s_pushCounts[kTransformLevels];
-    static thread_local int s_depth;
-
-    static thread_local RECT s_viewRect;
-    static thread_local SIZE s_viewSize;
-    static thread_local RECT s_mappingWindow;
-    static thread_local RECT s_drawFrame;
 
     static int s_editMode;
     static int s_savedEditMode;

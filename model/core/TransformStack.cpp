@@ -31,31 +31,31 @@ LONG Round(double value) {
 // ---- Levels ----------------------------------------------------------------
 
 BOOL CQELMain::PushTransformLevel() {
-    if (s_depth >= kTransformLevels - 1)
+    if (s_thread.depth >= kTransformLevels - 1)
         return FALSE;
-    const int previousCount = s_pushCounts[s_depth];
-    ++s_depth;
-    s_base = s_depth * kMatricesPerLevel;
-    s_top = s_base;
+    const int previousCount = s_thread.pushCounts[s_thread.depth];
+    ++s_thread.depth;
+    s_thread.base = s_thread.depth * kMatricesPerLevel;
+    s_thread.top = s_thread.base;
     // Every caller sets a mapping window next, which empties the level.
-    s_pushCounts[s_depth] = previousCount;
+    s_thread.pushCounts[s_thread.depth] = previousCount;
     return TRUE;
 }
 
 BOOL CQELMain::PopTransformLevel() {
-    if (s_depth <= 0)
+    if (s_thread.depth <= 0)
         return FALSE;
-    --s_depth;
-    s_base = s_depth * kMatricesPerLevel;
-    const int count = s_pushCounts[s_depth];
-    s_top = s_base + (count < kMatricesPerLevel - 1 ? count : kMatricesPerLevel - 1);
+    --s_thread.depth;
+    s_thread.base = s_thread.depth * kMatricesPerLevel;
+    const int count = s_thread.pushCounts[s_thread.depth];
+    s_thread.top = s_thread.base + (count < kMatricesPerLevel - 1 ? count : kMatricesPerLevel - 1);
     return TRUE;
 }
 
 void CQELMain::ResetTransform() {
-    s_pushCounts[s_depth] = 0;
-    s_top = s_base;
-    s_matrices[s_base] = kIdentity;
+    s_thread.pushCounts[s_thread.depth] = 0;
+    s_thread.top = s_thread.base;
+    s_thread.matrices[s_thread.base] = kIdentity;
 }
 
 // ---- Pushes and pop ----------------------------------------------------------
@@ -64,28 +64,28 @@ void CQELMain::ResetTransform() {
 // the level's last matrix while the count goes on rising, so the store is
 // never overrun and the matching pops bring the top down in step again.
 void CQELMain::PushTransform() {
-    ++s_pushCounts[s_depth];
-    const int last = s_base + (kMatricesPerLevel - 1);
-    if (s_top >= last)
+    ++s_thread.pushCounts[s_thread.depth];
+    const int last = s_thread.base + (kMatricesPerLevel - 1);
+    if (s_thread.top >= last)
         return;
-    s_matrices[s_top + 1] = s_matrices[s_top];
-    ++s_top;
+    s_thread.matrices[s_thread.top + 1] = s_thread.matrices[s_thread.top];
+    ++s_thread.top;
 }
 
 void CQELMain::PushIdentity() {
     PushTransform();
-    s_matrices[s_top] = kIdentity;
+    s_thread.matrices[s_thread.top] = kIdentity;
 }
 
 // The inverse with its off-diagonal terms not negated: the raster transfers
 // that use it address rows in memory order, opposite to the device's y axis.
 int CQELMain::PushInverse() {
-    const CQELMatrix m = s_matrices[s_top];
+    const CQELMatrix m = s_thread.matrices[s_thread.top];
     const double determinant = m.a * m.d - m.b * m.c;
     PushTransform();
     if (determinant == 0)
         return 0;
-    CQELMatrix& inverse = s_matrices[s_top];
+    CQELMatrix& inverse = s_thread.matrices[s_thread.top];
     inverse.a = m.d / determinant;
     inverse.b = m.b / determinant;
     inverse.c = m.c / determinant;
@@ -98,20 +98,20 @@ int CQELMain::PushInverse() {
 // A pop at the level base leaves the top in place and the count at 0. Pops
 // that match pushes made beyond the level's last matrix keep the top there.
 void CQELMain::PopTransform() {
-    int& count = s_pushCounts[s_depth];
+    int& count = s_thread.pushCounts[s_thread.depth];
     if (count > 0)
         --count;
-    const int last = s_base + (kMatricesPerLevel - 1);
-    if (s_top == last && count >= kMatricesPerLevel - 1)
+    const int last = s_thread.base + (kMatricesPerLevel - 1);
+    if (s_thread.top == last && count >= kMatricesPerLevel - 1)
         return;
-    if (s_top > s_base)
-        --s_top;
+    if (s_thread.top > s_thread.base)
+        --s_thread.top;
 }
 
 // ---- Operations in the top matrix's own axes (M := M x T) -------------------
 
 void CQELMain::Translate(double x, double y) {
-    CQELMatrix& m = s_matrices[s_top];
+    CQELMatrix& m = s_thread.matrices[s_thread.top];
     m.tx += m.a * x + m.c * y;
     m.ty += m.b * x + m.d * y;
 }
@@ -119,7 +119,7 @@ void CQELMain::Translate(double x, double y) {
 void CQELMain::Scale(double sx, double sy) {
     sx = ClampScaleFactor(sx);
     sy = ClampScaleFactor(sy);
-    CQELMatrix& m = s_matrices[s_top];
+    CQELMatrix& m = s_thread.matrices[s_thread.top];
     m.a *= sx;
     m.b *= sx;
     m.c *= sy;
@@ -129,7 +129,7 @@ void CQELMain::Scale(double sx, double sy) {
 void CQELMain::Rotate(double angle) {
     const double s = std::sin(angle);
     const double k = std::cos(angle);
-    CQELMatrix& m = s_matrices[s_top];
+    CQELMatrix& m = s_thread.matrices[s_thread.top];
     const CQELMatrix old = m;
     m.a = k * old.a + s * old.c;
     m.b = k * old.b + s * old.d;
@@ -140,7 +140,7 @@ void CQELMain::Rotate(double angle) {
 void CQELMain::Skew(double xAngle, double yAngle) {
     const double u = std::tan(xAngle);
     const double v = std::tan(yAngle);
-    CQELMatrix& m = s_matrices[s_top];
+    CQELMatrix& m = s_thread.matrices[s_thread.top];
     const CQELMatrix old = m;
     m.a = old.a + v * old.c;
     m.b = old.b + v * old.d;
@@ -151,7 +151,7 @@ void CQELMain::Skew(double xAngle, double yAngle) {
 // ---- Operations on the output side (M := T x M) -------------------------------
 
 void CQELMain::Offset(double x, double y) {
-    CQELMatrix& m = s_matrices[s_top];
+    CQELMatrix& m = s_thread.matrices[s_thread.top];
     m.tx += x;
     m.ty += y;
 }
@@ -159,7 +159,7 @@ void CQELMain::Offset(double x, double y) {
 void CQELMain::ScaleOutput(double sx, double sy) {
     sx = ClampScaleFactor(sx);
     sy = ClampScaleFactor(sy);
-    CQELMatrix& m = s_matrices[s_top];
+    CQELMatrix& m = s_thread.matrices[s_thread.top];
     m.a *= sx;
     m.c *= sx;
     m.tx *= sx;
@@ -171,7 +171,7 @@ void CQELMain::ScaleOutput(double sx, double sy) {
 void CQELMain::RotateOutput(double angle) {
     const double s = std::sin(angle);
     const double k = std::cos(angle);
-    CQELMatrix& m = s_matrices[s_top];
+    CQELMatrix& m = s_thread.matrices[s_thread.top];
     const CQELMatrix old = m;
     m.a = k * old.a - s * old.b;
     m.b = s * old.a + k * old.b;
@@ -184,7 +184,7 @@ void CQELMain::RotateOutput(double angle) {
 void CQELMain::SkewOutput(double xAngle, double yAngle) {
     const double u = std::tan(xAngle);
     const double v = std::tan(yAngle);
-    CQELMatrix& m = s_matrices[s_top];
+    CQELMatrix& m = s_thread.matrices[s_thread.top];
     const CQELMatrix old = m;
     m.a = old.a + u * old.b;
     m.b = old.b + v * old.a;
@@ -219,7 +219,7 @@ void CQELMain::PushObjectTransform(const CTransformBlock& block, DWORD flags) {
 // translation comes from the block alone (the copied top's is not used).
 void CQELMain::PushInverseObjectTransform(const CTransformBlock& block, DWORD flags) {
     PushObjectTransform(block, flags);
-    CQELMatrix& m = s_matrices[s_top];
+    CQELMatrix& m = s_thread.matrices[s_thread.top];
     const double determinant = m.a * m.d - m.c * m.b;
     // A singular linear part has no inverse; the pushed matrix stays as the
     // steps made it rather than filling with infinities.
@@ -287,7 +287,7 @@ void CQELMain::PushObjectTransformOutputReversed(const CTransformBlock& block, D
 // ---- Point and rectangle transforms -------------------------------------------
 
 POINT CQELMain::TransformPoint(POINT point) {
-    const CQELMatrix& m = s_matrices[s_top];
+    const CQELMatrix& m = s_thread.matrices[s_thread.top];
     const double x = point.x;
     const double y = point.y;
     return POINT{TruncateCoordinate(m.a * x + m.c * y + m.tx),
@@ -308,11 +308,11 @@ void CQELMain::TransformRectToPoly(const RECT& rect, POINT corners[4]) {
 }
 
 void CQELMain::TransformXYToScreenD(double x, double y, double& outX, double& outY) {
-    const CQELMatrix& m = s_matrices[s_top];
+    const CQELMatrix& m = s_thread.matrices[s_thread.top];
     const double modelX = m.a * x + m.c * y + m.tx;
     const double modelY = m.b * x + m.d * y + m.ty;
-    outX = modelX * s_viewScaleX + s_viewOffsetX;
-    outY = modelY * s_viewScaleY + s_viewOffsetY;
+    outX = modelX * s_thread.viewScaleX + s_thread.viewOffsetX;
+    outY = modelY * s_thread.viewScaleY + s_thread.viewOffsetY;
 }
 
 POINT CQELMain::TransformXYToScreen(double x, double y) {
@@ -351,9 +351,9 @@ void CQELMain::TransformRectToScreenPoly(const RECT& rect, POINT corners[4]) {
 }
 
 void CQELMain::ScreenToModelXY(double x, double y, double& outX, double& outY) {
-    const double modelX = (x - s_viewOffsetX) / s_viewScaleX;
-    const double modelY = (y - s_viewOffsetY) / s_viewScaleY;
-    const CQELMatrix& m = s_matrices[s_top];
+    const double modelX = (x - s_thread.viewOffsetX) / s_thread.viewScaleX;
+    const double modelY = (y - s_thread.viewOffsetY) / s_thread.viewScaleY;
+    const CQELMatrix& m = s_thread.matrices[s_thread.top];
     outX = m.a * modelX + m.c * modelY + m.tx;
     outY = m.b * modelX + m.d * modelY + m.ty;
 }
@@ -373,8 +373,8 @@ void CQELMain::ScreenRectToModelPoly(const RECT& rect, POINT corners[4]) {
                                     {rect.right, rect.bottom},
                                     {rect.left, rect.bottom}};
     for (int i = 0; i < 4; ++i) {
-        const POINT model{TruncateCoordinate((screenCorners[i].x - s_viewOffsetX) / s_viewScaleX),
-                          TruncateCoordinate((screenCorners[i].y - s_viewOffsetY) / s_viewScaleY)};
+        const POINT model{TruncateCoordinate((screenCorners[i].x - s_thread.viewOffsetX) / s_thread.viewScaleX),
+                          TruncateCoordinate((screenCorners[i].y - s_thread.viewOffsetY) / s_thread.viewScaleY)};
         corners[i] = TransformPoint(model);
     }
 }
@@ -382,9 +382,9 @@ void CQELMain::ScreenRectToModelPoly(const RECT& rect, POINT corners[4]) {
 // ---- Queries on the top matrix --------------------------------------------------
 
 BOOL CQELMain::IsTransformSkewed() {
-    return s_matrices[s_top].b != 0 || s_matrices[s_top].c != 0;
+    return s_thread.matrices[s_thread.top].b != 0 || s_thread.matrices[s_thread.top].c != 0;
 }
 
 BOOL CQELMain::IsTransformScaled() {
-    return s_matrices[s_top].a != 1 || s_matrices[s_top].d != 1;
+    return s_thread.matrices[s_thread.top].a != 1 || s_thread.matrices[s_thread.top].d != 1;
 }

@@ -23,62 +23,62 @@ void FreeVector(auto& buffer) {
 // ---- View mapping and page ----------------------------------------------------
 
 RECT CQELMain::SetViewRect(const RECT& rect) {
-    const RECT previous = s_viewRect;
-    s_viewRect = rect;
-    s_drawFrame = rect;
-    s_viewSize = SIZE{rect.right - rect.left, rect.bottom - rect.top};
+    const RECT previous = s_thread.viewRect;
+    s_thread.viewRect = rect;
+    s_thread.drawFrame = rect;
+    s_thread.viewSize = SIZE{rect.right - rect.left, rect.bottom - rect.top};
     SetMappingWindow(rect);
     return previous;
 }
 
 void CQELMain::SetDrawFrame(int left, int top, int right, int bottom) {
-    s_drawFrame = RECT{left, top, right, bottom};
+    s_thread.drawFrame = RECT{left, top, right, bottom};
 }
 
 // Fits the window into the view with one scale for both axes, centre on
 // centre. The centres are truncated toward zero, as stored views expect.
 RECT CQELMain::SetMappingWindow(const RECT& rect) {
-    const RECT previous = s_mappingWindow;
-    s_mappingWindow = rect;
+    const RECT previous = s_thread.mappingWindow;
+    s_thread.mappingWindow = rect;
 
     const double windowWidth = double(rect.right) - double(rect.left);
     const double windowHeight = double(rect.bottom) - double(rect.top);
     const double width = windowWidth == 0 ? 1 : std::fabs(windowWidth);
     const double height = windowHeight == 0 ? 1 : std::fabs(windowHeight);
-    const double scaleX = s_viewSize.cx / width;
-    const double scaleY = s_viewSize.cy / height;
+    const double scaleX = s_thread.viewSize.cx / width;
+    const double scaleY = s_thread.viewSize.cy / height;
     const double scale = scaleX < scaleY ? scaleX : scaleY;
-    s_viewScaleX = scale;
-    s_viewScaleY = scale;
+    s_thread.viewScaleX = scale;
+    s_thread.viewScaleY = scale;
 
-    const LONG viewCentreX = TruncateCoordinate(s_viewSize.cx * 0.5 + s_viewRect.left);
-    const LONG viewCentreY = TruncateCoordinate(s_viewSize.cy * 0.5 + s_viewRect.top);
+    const LONG viewCentreX = TruncateCoordinate(s_thread.viewSize.cx * 0.5 + s_thread.viewRect.left);
+    const LONG viewCentreY = TruncateCoordinate(s_thread.viewSize.cy * 0.5 + s_thread.viewRect.top);
     const LONG windowCentreX = TruncateCoordinate(windowWidth * 0.5 + rect.left);
     const LONG windowCentreY = TruncateCoordinate(windowHeight * 0.5 + rect.top);
-    s_viewOffsetX = viewCentreX - scale * windowCentreX;
-    s_viewOffsetY = viewCentreY - scale * windowCentreY;
+    s_thread.viewOffsetX = viewCentreX - scale * windowCentreX;
+    s_thread.viewOffsetY = viewCentreY - scale * windowCentreY;
 
     ResetTransform();
     return previous;
 }
 
 RECT CQELMain::SetPageRect(const RECT& rect) {
-    s_pageWidth = double(rect.right) - double(rect.left);
-    s_pageHeight = double(rect.bottom) - double(rect.top);
-    s_pageOriginX = rect.left;
-    s_pageOriginY = rect.top;
+    s_thread.pageWidth = double(rect.right) - double(rect.left);
+    s_thread.pageHeight = double(rect.bottom) - double(rect.top);
+    s_thread.pageOriginX = rect.left;
+    s_thread.pageOriginY = rect.top;
     return SetViewRect(
-        RECT{0, 0, TruncateCoordinate(s_pageWidth), TruncateCoordinate(s_pageHeight)});
+        RECT{0, 0, TruncateCoordinate(s_thread.pageWidth), TruncateCoordinate(s_thread.pageHeight)});
 }
 
 void CQELMain::SetViewState(const RECT& viewRect, double scaleX, double scaleY, double offsetX,
                             double offsetY) {
-    s_viewRect = viewRect;
-    s_viewSize = SIZE{viewRect.right - viewRect.left, viewRect.bottom - viewRect.top};
-    s_viewScaleX = scaleX;
-    s_viewScaleY = scaleY;
-    s_viewOffsetX = offsetX;
-    s_viewOffsetY = offsetY;
+    s_thread.viewRect = viewRect;
+    s_thread.viewSize = SIZE{viewRect.right - viewRect.left, viewRect.bottom - viewRect.top};
+    s_thread.viewScaleX = scaleX;
+    s_thread.viewScaleY = scaleY;
+    s_thread.viewOffsetX = offsetX;
+    s_thread.viewOffsetY = offsetY;
 }
 
 // ---- Editing state ------------------------------------------------------------

@@ -316,7 +316,7 @@ int CQELGeometry::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& a
     WriteOutputFormat(
         file, "<img id=\"G%s\" src=\"%s\" alt=\"%s\"", EscapeMarkupText(m_name).GetString(),
         EscapeMarkupText(record.m_relativeAddress).GetString(), args.m_altText.GetString());
-    if (s_mobileMarkupSwitch)
+    if (s_thread.mobileMarkupSwitch)
         WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", args.m_width, height);
     if (!m_extraImageAttributes.IsEmpty())
         WriteOutputFormat(file, " %s", m_extraImageAttributes.GetString());

@@ -178,7 +178,7 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
 
     // ---- Boxes and scale ----
     const CQELAttribute* shading = m_shading;
-    const int switchOn = CQELMain::s_antiAliasing;
+    const int switchOn = CQELMain::s_thread.antiAliasing;
     const int lineWidth = geometry->GetStrokeWidth();
     RenderScaleFactors factors;
     GetRenderScaleFactors(factors, true);

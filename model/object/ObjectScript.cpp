@@ -301,7 +301,7 @@ int CQELObject::WriteJSTransformHTML(FILE* file, const char*, DWORD, int, int, i
     const CQELScene* page = GetCurrentScene();
     if (page && (page->GetPageFlags() & CQELScene::kPageCentred) &&
         !(s_positionMode & kPositionModeNoCentringShift))
-        extraX = s_viewOffsetX;
+        extraX = s_thread.viewOffsetX;
     WriteTransformValues(*this, file, lineMode, false, extraX);
     return 0;
 }

@@ -208,7 +208,7 @@ bool CQELObject::IsCSSBoxRect(bool thickBorderAllowed, int width, int height) co
     const CQELAttribute* shading = m_shading;
     bool smoothed = m_antiAliasing || m_reRender ||
                     const_cast<CQELObject*>(this)->GetTopGroupObject()->m_reRender;
-    if (s_antiAliasing && smoothed && (lineWidth > 0 || shading))
+    if (s_thread.antiAliasing && smoothed && (lineWidth > 0 || shading))
         return false;
     if (shading && !shading->IsBasicFill())
         return false;

@@ -103,7 +103,7 @@ int CQELScene::WriteHTMLPage(CPublishContext* context) {
     WritePreviewMark(context);
     WriteHtmlTag(context);
     WriteOutput(file, "<head> \n");
-    if (!s_mobileMarkupSwitch)
+    if (!s_thread.mobileMarkupSwitch)
         WritePageEnter(context);
     WriteContentType(context);
     WriteCacheControl(context);
@@ -114,7 +114,7 @@ int CQELScene::WriteHTMLPage(CPublishContext* context) {
     WriteMetaTexts(context);
     WriteCopyright(context);
     WriteViewport(context);
-    if (!s_mobileMarkupSwitch) {
+    if (!s_thread.mobileMarkupSwitch) {
         if (m_pageFlags & kPageNoImageToolbar)
             WriteOutputFormat(file, "<meta %s=\"%s\" content=\"%s\"%s%s", "http-equiv",
                               "imagetoolbar", "false", GetTagEnd(), "\n");

@@ -62,9 +62,9 @@ void CQELScene::WriteDocType(CPublishContext* context) {
     FILE* file = PageFile(context);
     if (!file)
         return;
-    if (!s_xhtmlSwitch) {
+    if (!s_thread.xhtmlSwitch) {
         WriteOutput(file, "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n");
-    } else if (s_mobileMarkupSwitch) {
+    } else if (s_thread.mobileMarkupSwitch) {
         WriteOutput(file, "<!DOCTYPE html PUBLIC \"-//WAPFORUM//DTD XHTML Mobile 1.2//EN\" "
                           "\"http://www.openmobilealliance.org/tech/DTD/xhtml-mobile12.dtd\">\n");
     } else {
@@ -77,7 +77,7 @@ void CQELScene::WriteHtmlTag(CPublishContext* context) {
     FILE* file = PageFile(context);
     if (!file)
         return;
-    if (s_xhtmlSwitch)
+    if (s_thread.xhtmlSwitch)
         WriteOutputFormat(file, "<html xmlns=\"%s\"> \n\n", kXhtmlNamespace);
     else
         WriteOutput(file, "<html> \n\n");
@@ -106,7 +106,7 @@ void CQELScene::WriteContentType(CPublishContext* context) {
     if (!file)
         return;
     CString content =
-        (s_xhtmlSwitch && s_mobileMarkupSwitch) ? "application/vnd.wap.xhtml+xml" : "text/html";
+        (s_thread.xhtmlSwitch && s_thread.mobileMarkupSwitch) ? "application/vnd.wap.xhtml+xml" : "text/html";
     switch (GetCharsetFlag()) {
     case 1:
         content += "; charset=iso-8859-1";
@@ -126,7 +126,7 @@ void CQELScene::WriteContentType(CPublishContext* context) {
 
 void CQELScene::WriteCacheControl(CPublishContext* context) {
     FILE* file = PageFile(context);
-    if (!file || !s_mobileMarkupSwitch)
+    if (!file || !s_thread.mobileMarkupSwitch)
         return;
     const char* header = GetHeaderCodeText();
     if (header && strcasestr(header, "\"cache-control\""))

@@ -196,7 +196,7 @@ void CQELScene::WriteCenteredStyle(CPublishContext* context) {
         }
         // The object rules of the section place their objects inside the
         // centred box, whose left edge is the content's.
-        s_viewOffsetX = -left;
+        s_thread.viewOffsetX = -left;
         WriteOutputFormat(file,
                           "\n#centered {\n  position: relative;\n  width: %dpx;\n"
                           "  height: 100%%;\n  margin: 0px auto 0 auto;\n"

@@ -444,8 +444,8 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
 
     const DWORD savedPageType = GetPageTypeWord();
     const DWORD savedLayoutWord = GetLayoutWord();
-    const int savedXhtml = s_xhtmlSwitch;
-    const int savedMobileMarkup = s_mobileMarkupSwitch;
+    const int savedXhtml = s_thread.xhtmlSwitch;
+    const int savedMobileMarkup = s_thread.mobileMarkupSwitch;
 
     // Only HTML document types reach the page writers: XHTML and "none" runs
     // are written with the HTML group and the XHTML switches say the rest.
@@ -459,8 +459,8 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
         if (projectGroupChanged)
             SetOutputFlags(runFlags);
     }
-    s_xhtmlSwitch = docType == kDocTypeXhtml ? 1 : 0;
-    s_mobileMarkupSwitch = s_xhtmlSwitch;
+    s_thread.xhtmlSwitch = docType == kDocTypeXhtml ? 1 : 0;
+    s_thread.mobileMarkupSwitch = s_thread.xhtmlSwitch;
 
     if (runFlags & kDocTypeHtmlBit)
         SwitchToDesktopTarget();
@@ -468,8 +468,8 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
         SwitchToMobileTarget();
 
     const int savedCurrent = GetCurrentSceneIndex();
-    const int savedAntiAliasing = s_antiAliasing;
-    s_antiAliasing = 1;
+    const int savedAntiAliasing = s_thread.antiAliasing;
+    s_thread.antiAliasing = 1;
 
     const int pageCount = std::max(CQELScene::GetCount() - 1, 0);
     int last = std::min(*lastPage, pageCount);
@@ -556,15 +556,15 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
             }
         }
 
-        s_antiAliasing = savedAntiAliasing;
+        s_thread.antiAliasing = savedAntiAliasing;
         if (CQELScene* page = CQELScene::GetAt(savedCurrent))
             page->MakeCurrent();
         else
             SetCurrentSceneIndex(savedCurrent);
         if (projectGroupChanged)
             s_outputFlags = (s_outputFlags & ~kDocTypeGroup) | GroupOfType(docType, askedFlags);
-        s_xhtmlSwitch = savedXhtml;
-        s_mobileMarkupSwitch = savedMobileMarkup;
+        s_thread.xhtmlSwitch = savedXhtml;
+        s_thread.mobileMarkupSwitch = savedMobileMarkup;
         SetPageTypeWord(savedPageType);
         SetLayoutWord(savedLayoutWord);
         periodLocale.reset();

@@ -205,10 +205,10 @@ int ReadSettingsBlock(CArchive& archive, int version, SettingsBlock& block) {
 }
 
 void ApplySettingsBlock(const SettingsBlock& block, int version) {
-    CQELMain::s_pageWidth = block.page[0];
-    CQELMain::s_pageHeight = block.page[1];
-    CQELMain::s_pageOriginX = block.page[2];
-    CQELMain::s_pageOriginY = block.page[3];
+    CQELMain::s_thread.pageWidth = block.page[0];
+    CQELMain::s_thread.pageHeight = block.page[1];
+    CQELMain::s_thread.pageOriginX = block.page[2];
+    CQELMain::s_thread.pageOriginY = block.page[3];
 
     const int32_t* view = block.view;
     // Sides in 64 bits: the corners of a damaged file can lie so far apart
@@ -293,16 +293,16 @@ void ApplySettingsBlock(const SettingsBlock& block, int version) {
 }
 
 void WriteSettingsBlock(CArchive& archive, int version, DWORD documentFlags) {
-    double page[4] = {CQELMain::s_pageWidth, CQELMain::s_pageHeight, CQELMain::s_pageOriginX,
-                      CQELMain::s_pageOriginY};
+    double page[4] = {CQELMain::s_thread.pageWidth, CQELMain::s_thread.pageHeight, CQELMain::s_thread.pageOriginX,
+                      CQELMain::s_thread.pageOriginY};
     for (double value : page)
         archive << value;
     const RECT& view = CQELMain::GetViewRect();
     SIZE viewSize = CQELMain::GetViewSize();
     archive << int32_t(view.left) << int32_t(view.right) << int32_t(view.top)
             << int32_t(view.bottom) << int32_t(viewSize.cx) << int32_t(viewSize.cy);
-    archive << CQELMain::s_viewScaleX << CQELMain::s_viewScaleY << CQELMain::s_viewOffsetX
-            << CQELMain::s_viewOffsetY;
+    archive << CQELMain::s_thread.viewScaleX << CQELMain::s_thread.viewScaleY << CQELMain::s_thread.viewOffsetX
+            << CQELMain::s_thread.viewOffsetY;
     archive << Halves(CQELMain::GetDesktopTargetWidth(), CQELMain::GetMobileTargetWidth())
             << Halves(CQELMain::GetDesktopTargetHeight(), CQELMain::GetMobileTargetHeight())
             << int32_t(CQELMain::s_outputFlags);
@@ -315,7 +315,7 @@ void WriteSettingsBlock(CArchive& archive, int version, DWORD documentFlags) {
         fileFlags |= kFileFlagAltPosition;
     if (documentFlags & kDocumentRelativePaths)
         fileFlags |= kFileFlagRelativePaths;
-    if (CQELMain::s_antiAliasing)
+    if (CQELMain::s_thread.antiAliasing)
         fileFlags |= kFileFlagAntiAliasing;
     CQELMain::s_fileFlags = fileFlags;
     archive << int32_t(fileFlags);

@@ -64,19 +64,19 @@ void DumpFontStyle(JsonWriter& json, const char* key, const CFontStyle& style) {
 
 void DumpSettings(JsonWriter& json) {
     json.Open("settings", '{');
-    json.Real("pageWidth", CQELMain::s_pageWidth);
-    json.Real("pageHeight", CQELMain::s_pageHeight);
-    json.Real("pageOriginX", CQELMain::s_pageOriginX);
-    json.Real("pageOriginY", CQELMain::s_pageOriginY);
+    json.Real("pageWidth", CQELMain::s_thread.pageWidth);
+    json.Real("pageHeight", CQELMain::s_thread.pageHeight);
+    json.Real("pageOriginX", CQELMain::s_thread.pageOriginX);
+    json.Real("pageOriginY", CQELMain::s_thread.pageOriginY);
     const RECT& view = CQELMain::GetViewRect();
     json.Number("viewLeft", view.left);
     json.Number("viewTop", view.top);
     json.Number("viewRight", view.right);
     json.Number("viewBottom", view.bottom);
-    json.Real("viewScaleX", CQELMain::s_viewScaleX);
-    json.Real("viewScaleY", CQELMain::s_viewScaleY);
-    json.Real("viewOffsetX", CQELMain::s_viewOffsetX);
-    json.Real("viewOffsetY", CQELMain::s_viewOffsetY);
+    json.Real("viewScaleX", CQELMain::s_thread.viewScaleX);
+    json.Real("viewScaleY", CQELMain::s_thread.viewScaleY);
+    json.Real("viewOffsetX", CQELMain::s_thread.viewOffsetX);
+    json.Real("viewOffsetY", CQELMain::s_thread.viewOffsetY);
     const SIZE viewSize = CQELMain::GetViewSize();
     json.Number("viewWidth", viewSize.cx);
     json.Number("viewHeight", viewSize.cy);

@@ -127,7 +127,7 @@ int Render(const char* path, const char* pageText, const char* out, const Render
     CDC dc;
     dc.Attach(::CreateCompatibleDC(nullptr));
     HGDIOBJ previous = ::SelectObject(dc.GetSafeHdc(), bitmap);
-    CQELMain::s_antiAliasing = options.highQuality ? 1 : 0;
+    CQELMain::s_thread.antiAliasing = options.highQuality ? 1 : 0;
     page->DrawOffscreen(&dc, pageRect, RECT{0, 0, width, height}, FALSE);
     ::SelectObject(dc.GetSafeHdc(), previous);
     ::DeleteDC(dc.Detach());

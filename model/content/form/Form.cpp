@@ -383,7 +383,7 @@ BOOL CQELForm::GetEffectiveFont(FormFontRecord& record) const {
     if (const CQELFormHolder* holder = GetHolder())
         holder->ApplyOwnFont(record);
     ApplyOwnFont(record);
-    const double zoom = CQELMain::s_viewScaleX;
+    const double zoom = CQELMain::s_thread.viewScaleX;
     LONG& height = record.font.lfHeight;
     if (zoom != 1.0 && std::abs(height) > 1) {
         height = LONG(std::abs(height) * zoom + 0.5);

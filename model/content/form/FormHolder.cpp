@@ -168,7 +168,7 @@ int CQELFormHolder::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs&
         return 1;
     }
 
-    const bool xhtml = CQELMain::s_xhtmlSwitch != 0;
+    const bool xhtml = CQELMain::s_thread.xhtmlSwitch != 0;
     CString id;
     id.Format(xhtml ? " id=\"%s\"" : " id=\"O%s\"", GetName());
     CString name;

@@ -224,7 +224,7 @@ int CQELText::DrawTitle(CDC* dc, RECT& r, const SIZE* fixedSize, CDC* secondDC) 
 int CQELText::DrawCode(CDC* dc, RECT& r) {
     dc->SetTextColor(m_textColor);
     int height = -MulDiv(m_fontSize, LayoutDPI, 72);
-    const double scale = CQELMain::s_viewScaleY;
+    const double scale = CQELMain::s_thread.viewScaleY;
     if (scale != 1.0 && scale > 0 && std::abs(height) > 1)
         height = std::min(-1, int(std::lround(height * scale)));
     CFont font;

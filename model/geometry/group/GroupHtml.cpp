@@ -146,7 +146,7 @@ int CQELGroup::WritePicture(CPublishContext* context, const CGeometryHTMLArgs& a
     WriteOutputFormat(file, "<img id=\"G%s\" src=\"%s\"", EscapeMarkupText(m_name),
                       EscapeMarkupText(record.m_relativeAddress));
     WriteOutputFormat(file, " alt=\"%s\"", EscapeMarkupText(args.m_altText));
-    if (CQELMain::s_mobileMarkupSwitch)
+    if (CQELMain::s_thread.mobileMarkupSwitch)
         WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", args.m_width, height);
     if (!m_extraImageAttributes.IsEmpty())
         WriteOutputFormat(file, " %s", m_extraImageAttributes);

@@ -150,7 +150,7 @@ int CQELSprite::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& arg
         SetPublishedSize(m_width, m_height, 0);
         const CString address = MakePictureAddress(outputFolder, runFlags, exporting);
         WriteOutputFormat(file, "<img id=\"G%s\" src=\"%s\"", name, EscapeMarkupText(address));
-        if (s_mobileMarkupSwitch)
+        if (s_thread.mobileMarkupSwitch)
             WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", args.m_width, args.m_height);
         WriteOutputFormat(file, " alt=\"%s\"", alt);
         if (!m_extraImageAttributes.IsEmpty())
@@ -171,7 +171,7 @@ int CQELSprite::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& arg
         object->ExportImage(record.m_localPath, options);
     WriteOutputFormat(file, "<img id=\"G%s\" src=\"%s\" alt=\"%s\"", name,
                       EscapeMarkupText(record.m_relativeAddress), alt);
-    if (s_mobileMarkupSwitch)
+    if (s_thread.mobileMarkupSwitch)
         WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", args.m_width, height);
     if (!m_extraImageAttributes.IsEmpty())
         WriteOutputFormat(file, " %s", m_extraImageAttributes);

@@ -60,7 +60,7 @@ TEST_F(OutputModesTest, FormatBitsAndTheProjectsOutputFlags) {
 
 TEST_F(OutputModesTest, TagTextsFollowTheXhtmlSwitch) {
     for (int xhtml : {0, 1}) {
-        CQELMain::s_xhtmlSwitch = xhtml;
+        CQELMain::s_thread.xhtmlSwitch = xhtml;
         EXPECT_STREQ(CQELMain::GetTagEnd(), xhtml ? " />" : ">");
         EXPECT_STREQ(CQELMain::GetLineBreakTag(), xhtml ? "<br />" : "<br>");
         EXPECT_STREQ(CQELMain::GetNameAttr(), xhtml ? "id" : "name");

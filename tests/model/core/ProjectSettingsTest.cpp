@@ -31,7 +31,7 @@ TEST_F(ProjectStateTest, ResetRestoresTheProjectDefaults) {
     EXPECT_EQ(CQELMain::s_linkColors[1], 0xFF00FFu);
     EXPECT_TRUE(CQELMain::s_preservedSettings.empty());
     EXPECT_EQ(CQELMain::GetDesktopTargetWidth(), 800);
-    EXPECT_EQ(CQELMain::s_pageWidth, 1000);
+    EXPECT_EQ(CQELMain::s_thread.pageWidth, 1000);
     EXPECT_EQ(CQELMain::GetPushCount(), 0);
 }
 

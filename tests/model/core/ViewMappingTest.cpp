@@ -65,10 +65,10 @@ TEST_F(ViewMappingTest, MappingWindowFitsUniformlyAndCentresWithTruncation) {
         CQELMain::SetViewRect(test.view);
         ExpectRect(CQELMain::SetMappingWindow(test.window), test.view);
         ExpectRect(CQELMain::GetMappingWindow(), test.window);
-        EXPECT_DOUBLE_EQ(CQELMain::s_viewScaleX, test.scale);
-        EXPECT_DOUBLE_EQ(CQELMain::s_viewScaleY, test.scale);
-        EXPECT_DOUBLE_EQ(CQELMain::s_viewOffsetX, test.offsetX);
-        EXPECT_DOUBLE_EQ(CQELMain::s_viewOffsetY, test.offsetY);
+        EXPECT_DOUBLE_EQ(CQELMain::s_thread.viewScaleX, test.scale);
+        EXPECT_DOUBLE_EQ(CQELMain::s_thread.viewScaleY, test.scale);
+        EXPECT_DOUBLE_EQ(CQELMain::s_thread.viewOffsetX, test.offsetX);
+        EXPECT_DOUBLE_EQ(CQELMain::s_thread.viewOffsetY, test.offsetY);
     }
 }
 
@@ -92,19 +92,19 @@ TEST_F(ViewMappingTest, ViewRectSetsSizeDrawFrameAndOneToOneMapping) {
     ExpectRect(CQELMain::GetMappingWindow(), RECT{0, 0, 640, 480});
     EXPECT_EQ(CQELMain::GetViewSize().cx, 640);
     EXPECT_EQ(CQELMain::GetViewSize().cy, 480);
-    EXPECT_EQ(CQELMain::s_viewScaleX, 1);
-    EXPECT_EQ(CQELMain::s_viewOffsetX, 0);
-    EXPECT_EQ(CQELMain::s_viewOffsetY, 0);
+    EXPECT_EQ(CQELMain::s_thread.viewScaleX, 1);
+    EXPECT_EQ(CQELMain::s_thread.viewOffsetX, 0);
+    EXPECT_EQ(CQELMain::s_thread.viewOffsetY, 0);
     ExpectRect(CQELMain::SetViewRect(RECT{5, 5, 6, 6}), RECT{0, 0, 640, 480});
 }
 
 TEST_F(ViewMappingTest, PageRectSetsSizeOriginAndAViewAtZero) {
     // The reset leaves the default page frame.
     ExpectRect(CQELMain::SetPageRect(RECT{10, 20, 610, 420}), RECT{0, 0, 1000, 800});
-    EXPECT_EQ(CQELMain::s_pageWidth, 600);
-    EXPECT_EQ(CQELMain::s_pageHeight, 400);
-    EXPECT_EQ(CQELMain::s_pageOriginX, 10);
-    EXPECT_EQ(CQELMain::s_pageOriginY, 20);
+    EXPECT_EQ(CQELMain::s_thread.pageWidth, 600);
+    EXPECT_EQ(CQELMain::s_thread.pageHeight, 400);
+    EXPECT_EQ(CQELMain::s_thread.pageOriginX, 10);
+    EXPECT_EQ(CQELMain::s_thread.pageOriginY, 20);
     ExpectRect(CQELMain::GetViewRect(), RECT{0, 0, 600, 400});
     ExpectRect(CQELMain::GetDrawFrame(), RECT{0, 0, 600, 400});
 }
@@ -122,10 +122,10 @@ TEST_F(ViewMappingTest, ViewStateRestoresRectSizeScaleAndOffset) {
     ExpectRect(CQELMain::GetViewRect(), RECT{0, 0, 2047, 6143});
     EXPECT_EQ(CQELMain::GetViewSize().cx, 2047);
     EXPECT_EQ(CQELMain::GetViewSize().cy, 6143);
-    EXPECT_EQ(CQELMain::s_viewScaleX, 0.75);
-    EXPECT_EQ(CQELMain::s_viewScaleY, 0.5);
-    EXPECT_EQ(CQELMain::s_viewOffsetX, -3);
-    EXPECT_EQ(CQELMain::s_viewOffsetY, 4);
+    EXPECT_EQ(CQELMain::s_thread.viewScaleX, 0.75);
+    EXPECT_EQ(CQELMain::s_thread.viewScaleY, 0.5);
+    EXPECT_EQ(CQELMain::s_thread.viewOffsetX, -3);
+    EXPECT_EQ(CQELMain::s_thread.viewOffsetY, 4);
 }
 
 // ---- Point and rectangle transforms --------------------------------------------

@@ -412,8 +412,8 @@ TEST_F(GeometryHtmlTest, BodyPassWritesTheImageElementAndHandsTheFileToTheSink) 
     geometry->SetMediaOption(false, 0);
     geometry->SetStrokeWidth(2);
     geometry->SetExtraImageAttributes("class=\"x\"");
-    CQELMain::s_xhtmlSwitch = 1;
-    CQELMain::s_mobileMarkupSwitch = 1;
+    CQELMain::s_thread.xhtmlSwitch = 1;
+    CQELMain::s_thread.mobileMarkupSwitch = 1;
 
     OutputCapture stream;
     CPublishContext context(stream.Release(), folder.Path().c_str(), "", "", 0, 0x80000000, 0);

@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         ObjectDrawTest::SetUp();
         // The plain road: no smoothing anywhere.
-        CQELMain::s_antiAliasing = 0;
+        CQELMain::s_thread.antiAliasing = 0;
     }
     // A red square of 20 x 20 centred at (32, 32) with a flat opaque fill.
     CQELObject* RedSquare() {
@@ -403,7 +403,7 @@ TEST_F(ObjectDrawTest, NeedsHighRenderDecisionForShapesAndGroups) {
                                             c.shading == kOpaque ? 0x00FF0000 : 0x40FF0000));
         object->SetAntiAliasing(c.antiAliasing);
         object->SetReRender(c.reRender);
-        CQELMain::s_antiAliasing = c.switchOn;
+        CQELMain::s_thread.antiAliasing = c.switchOn;
         CQELMain::ResetTransform();
         if (c.rotated)
             CQELMain::Rotate(0.3);

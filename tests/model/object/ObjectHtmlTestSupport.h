@@ -49,7 +49,7 @@ protected:
         CQELMain::SetLayoutWord(DWORD(kLayoutDesktopOnly));
         CQELMain::SetTargetWidth(800);
         CQELMain::SetTargetHeight(600);
-        CQELMain::s_antiAliasing = 0;
+        CQELMain::s_thread.antiAliasing = 0;
         new CQELScene(); // the scratch page
         CQELMain::SetViewRect(kPageBox);
         m_page = new CQELScene();

@@ -45,7 +45,7 @@ protected:
         InitializeModel();
         m_publisher.Install();
         CQELMain::SetLayoutWord(DWORD(kLayoutDesktopOnly));
-        CQELMain::s_antiAliasing = 0;
+        CQELMain::s_thread.antiAliasing = 0;
         m_outputFolder = m_folder->Path() + "site/";
         std::filesystem::create_directories(m_outputFolder);
     }

@@ -250,7 +250,7 @@ TEST_F(ObjectScriptTest, CentredPagesShiftDynamicHtmlByTheViewOffset) {
     auto* page = new CQELScene;
     SetCurrentSceneIndex(page->GetRegistryIndex());
     CQELObject* object = MakeObject("item", MakePublishShape(CQELGeometry::kKindRect));
-    CQELMain::s_viewOffsetX = 150;
+    CQELMain::s_thread.viewOffsetX = 150;
     struct Case {
         const char* name;
         DWORD pageFlags;

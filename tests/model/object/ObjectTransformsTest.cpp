@@ -68,8 +68,8 @@ struct ViewMapping {
 class ScopedViewMapping {
 public:
     explicit ScopedViewMapping(const ViewMapping& mapping)
-        : m_saved{CQELMain::s_viewScaleX, CQELMain::s_viewScaleY, CQELMain::s_viewOffsetX,
-                  CQELMain::s_viewOffsetY} {
+        : m_saved{CQELMain::s_thread.viewScaleX, CQELMain::s_thread.viewScaleY, CQELMain::s_thread.viewOffsetX,
+                  CQELMain::s_thread.viewOffsetY} {
         Apply(mapping);
     }
     ~ScopedViewMapping() { Apply(m_saved); }
@@ -78,10 +78,10 @@ public:
 
 private:
     static void Apply(const ViewMapping& mapping) {
-        CQELMain::s_viewScaleX = mapping.scaleX;
-        CQELMain::s_viewScaleY = mapping.scaleY;
-        CQELMain::s_viewOffsetX = mapping.offsetX;
-        CQELMain::s_viewOffsetY = mapping.offsetY;
+        CQELMain::s_thread.viewScaleX = mapping.scaleX;
+        CQELMain::s_thread.viewScaleY = mapping.scaleY;
+        CQELMain::s_thread.viewOffsetX = mapping.offsetX;
+        CQELMain::s_thread.viewOffsetY = mapping.offsetY;
     }
     ViewMapping m_saved;
 };
@@ -321,9 +321,9 @@ TEST_F(ObjectTransformsTest, RoundingPlacementFloorsPositionAndCutsScaleToHundre
 }
 
 TEST_F(ObjectTransformsTest, ViewPositionMapsThroughTheView) {
-    CQELMain::s_viewScaleX = CQELMain::s_viewScaleY = 2;
-    CQELMain::s_viewOffsetX = 10;
-    CQELMain::s_viewOffsetY = 20;
+    CQELMain::s_thread.viewScaleX = CQELMain::s_thread.viewScaleY = 2;
+    CQELMain::s_thread.viewOffsetX = 10;
+    CQELMain::s_thread.viewOffsetY = 20;
     CQELObject* object = new CQELObject();
     object->SetViewPosition(110, 220);
     double x;
@@ -335,8 +335,8 @@ TEST_F(ObjectTransformsTest, ViewPositionMapsThroughTheView) {
     object->GetViewPosition(x, y);
     EXPECT_EQ(x, 114);
     EXPECT_EQ(y, 214);
-    CQELMain::s_viewScaleX = CQELMain::s_viewScaleY = 1;
-    CQELMain::s_viewOffsetX = CQELMain::s_viewOffsetY = 0;
+    CQELMain::s_thread.viewScaleX = CQELMain::s_thread.viewScaleY = 1;
+    CQELMain::s_thread.viewOffsetX = CQELMain::s_thread.viewOffsetY = 0;
 }
 
 // ---- Attachment --------------------------------------------------------------------

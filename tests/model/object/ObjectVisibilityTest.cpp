@@ -255,7 +255,7 @@ TEST_F(ObjectVisibilityTest, InFlowByPlacementBitOrWhileATableWritesItsCells) {
 }
 
 TEST_F(ObjectVisibilityTest, CssBoxNeedsAPlainRectangleOfSomeSize) {
-    CQELMain::s_antiAliasing = 0;
+    CQELMain::s_thread.antiAliasing = 0;
     CQELObject* object = new CQELObject();
     CQELGeometry* rectangle = new CQELGeometry();
     rectangle->SetKind(CQELGeometry::kKindRect);
@@ -277,7 +277,7 @@ TEST_F(ObjectVisibilityTest, CssBoxNeedsAPlainRectangleOfSomeSize) {
     object->SetLinkFlags(CQELObject::kLinkOn);
     EXPECT_FALSE(object->IsCSSBoxRect(false, 50, 50));
     object->SetLinkFlags(0);
-    CQELMain::s_antiAliasing = 1;
+    CQELMain::s_thread.antiAliasing = 1;
     EXPECT_FALSE(object->IsCSSBoxRect(false, 50, 50)); // smoothed with a fill
 }
 

@@ -61,7 +61,7 @@ protected:
         m_page->SetBackgroundFromShading(&background);
     }
     void TearDown() override {
-        CQELMain::s_antiAliasing = 1;
+        CQELMain::s_thread.antiAliasing = 1;
         ModelSettingsTest::TearDown();
     }
 
@@ -232,7 +232,7 @@ protected:
     }
 
     void Render(bool high, RenderTarget& target) {
-        CQELMain::s_antiAliasing = high ? 1 : 0;
+        CQELMain::s_thread.antiAliasing = high ? 1 : 0;
         m_page->DrawOffscreen(target.dc(), RECT{0, 0, kPageWidth, kPageHeight},
                               RECT{0, 0, kPageWidth, kPageHeight}, FALSE);
     }

@@ -105,8 +105,8 @@ protected:
         CQELMain::SetCharsetFlag(m_charsetFlag);
         CQELMain::SetCharsetText(m_charsetText);
         m_hooks.reset();
-        CQELMain::s_xhtmlSwitch = 0;
-        CQELMain::s_mobileMarkupSwitch = 0;
+        CQELMain::s_thread.xhtmlSwitch = 0;
+        CQELMain::s_thread.mobileMarkupSwitch = 0;
         CQELMain::s_positionMode = 0;
         SetPageTypeWord(0);
         ObjectHtmlTest::TearDown();
@@ -218,8 +218,8 @@ TEST_F(SceneHtmlTest, HeadElementCases) {
          {"cache-control", " />"}},
         {"mobile markup: WAP content type, no transitions nor image toolbar",
          [&] {
-             CQELMain::s_xhtmlSwitch = 1;
-             CQELMain::s_mobileMarkupSwitch = 1;
+             CQELMain::s_thread.xhtmlSwitch = 1;
+             CQELMain::s_thread.mobileMarkupSwitch = 1;
              CQELMain::SetCharsetFlag(2);
              CQELMain::SetCharsetText("windows-1252");
              m_page->SetTransitions(0x203, 0x104);
@@ -424,12 +424,12 @@ TEST_F(SceneHtmlTest, PopupFunctionOnlyWhenAnObjectOpensAPopupOnAScriptedPage) {
 
 TEST_F(SceneHtmlTest, XhtmlPagesAreWellFormed) {
     FillPage();
-    CQELMain::s_xhtmlSwitch = 1;
+    CQELMain::s_thread.xhtmlSwitch = 1;
     m_publisher.running = true;
     m_page->SetWriteState(CQELScene::kWriteMouseEffects);
     const DWORD kinds[] = {kPageKindHtmlStatic, kPageKindHtmlScripted, kPageKindHtmlPlain};
     for (int mobile = 0; mobile <= 1; ++mobile) {
-        CQELMain::s_mobileMarkupSwitch = mobile;
+        CQELMain::s_thread.mobileMarkupSwitch = mobile;
         for (int positionMode : {0, 0x20}) {
             CQELMain::s_positionMode = positionMode;
             for (DWORD kind : kinds) {

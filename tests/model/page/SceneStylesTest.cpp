@@ -115,7 +115,7 @@ protected:
         CQELMain::SetLayoutWord(DWORD(kLayoutBoth));
         CQELMain::SetTargetWidth(800);
         CQELMain::SetMobileTargetWidth(320);
-        CQELMain::s_antiAliasing = 0;
+        CQELMain::s_thread.antiAliasing = 0;
         new CQELScene(); // the scratch page
         CQELMain::SetViewRect(kPageBox);
         m_output = m_out.Path();
@@ -483,12 +483,12 @@ TEST_F(SceneStylesTest, StylesheetLinkElement) {
         {nullptr, 0, false, "<link rel=\"stylesheet\" type=\"text/css\" href=\"a b.css\" >"},
     };
     for (const Case& c : cases) {
-        CQELMain::s_xhtmlSwitch = c.xhtml;
+        CQELMain::s_thread.xhtmlSwitch = c.xhtml;
         OutputCapture capture;
         WriteStylesheetLink(capture.File(), "a b.css", c.media, c.lineBreak);
         EXPECT_TEXT_EQ(capture.Text(), c.expected);
     }
-    CQELMain::s_xhtmlSwitch = 0;
+    CQELMain::s_thread.xhtmlSwitch = 0;
 }
 
 // The form CSS follows the default text classes on a page with form

@@ -55,8 +55,8 @@ struct FakePageWriter {
     static inline COutputFileSink* stopAfterFirst = nullptr;
 
     static int Note(const char* writer, CQELScene* page, CPublishContext* context) {
-        calls.push_back({writer, page->GetName(), CQELMain::s_xhtmlSwitch,
-                         CQELMain::s_mobileMarkupSwitch, CQELMain::s_antiAliasing,
+        calls.push_back({writer, page->GetName(), CQELMain::s_thread.xhtmlSwitch,
+                         CQELMain::s_thread.mobileMarkupSwitch, CQELMain::s_thread.antiAliasing,
                          GetPageTypeWord(), CQELMain::GetLayoutMode(), context->GetOutputFlags(),
                          context->GetOptionWord()});
         std::fprintf(context->GetPageFile(), "%s %s %.2f %s\n", writer, page->GetName(), 1.5,
@@ -202,9 +202,9 @@ TEST_F(PagePublishTest, WritesPagesLastToFirstAndRestoresTheRunSettings) {
     CQELScene* news = StoredPage("news");
     StoredPage("contact");
     news->MakeCurrent();
-    CQELMain::s_antiAliasing = 0;
-    CQELMain::s_xhtmlSwitch = 0;
-    CQELMain::s_mobileMarkupSwitch = 0;
+    CQELMain::s_thread.antiAliasing = 0;
+    CQELMain::s_thread.xhtmlSwitch = 0;
+    CQELMain::s_thread.mobileMarkupSwitch = 0;
     SetPageTypeWord(0x40000000);
     CQELMain::SetLayoutWord(kLayoutBoth);
     CQELMain::s_outputFlags = kOutputHtml | kDocTypeXhtmlGroup;
@@ -225,9 +225,9 @@ TEST_F(PagePublishTest, WritesPagesLastToFirstAndRestoresTheRunSettings) {
     EXPECT_EQ(ReadText(m_output / "news.html"), "html news 1.50 2.50em\n");
     EXPECT_EQ(std::string(path), m_folder + "news.html");
 
-    EXPECT_EQ(CQELMain::s_antiAliasing, 0);
-    EXPECT_EQ(CQELMain::s_xhtmlSwitch, 0);
-    EXPECT_EQ(CQELMain::s_mobileMarkupSwitch, 0);
+    EXPECT_EQ(CQELMain::s_thread.antiAliasing, 0);
+    EXPECT_EQ(CQELMain::s_thread.xhtmlSwitch, 0);
+    EXPECT_EQ(CQELMain::s_thread.mobileMarkupSwitch, 0);
     EXPECT_EQ(GetPageTypeWord(), 0x40000000u);
     EXPECT_EQ(CQELMain::GetLayoutWord(), DWORD(kLayoutBoth));
     EXPECT_EQ(CQELMain::s_outputFlags & kDocTypeGroup, kDocTypeXhtmlGroup);
@@ -431,7 +431,7 @@ TEST_F(PagePublishTest, CancelStopsBeforeTheNextPageAndRestores) {
     StoredPage("home");
     StoredPage("news");
     FakePageWriter::stopAfterFirst = &m_sink;
-    CQELMain::s_antiAliasing = 0;
+    CQELMain::s_thread.antiAliasing = 0;
     CQELMain::SetProjectPath("/projects/site.qel");
 
     EXPECT_EQ(Publish(1, 2,
@@ -440,7 +440,7 @@ TEST_F(PagePublishTest, CancelStopsBeforeTheNextPageAndRestores) {
               0);
     EXPECT_EQ(WrittenPages(), std::vector<std::string>{"news"});
     EXPECT_TRUE(m_sink.Files().empty());
-    EXPECT_EQ(CQELMain::s_antiAliasing, 0);
+    EXPECT_EQ(CQELMain::s_thread.antiAliasing, 0);
 }
 
 // Pages written side by side: each thread writes with the run's settings
@@ -464,8 +464,8 @@ TEST_F(PagePublishTest, PagesWrittenSideBySideSeeTheRunsSettings) {
     hooks.writeHTMLPage = [](CQELScene* page, CPublishContext* context) {
         const CQELScene* current = GetCurrentScene();
         std::fprintf(context->GetPageFile(), "%s %d %d %d %x %d %x %s %.2f\n", page->GetName(),
-                     CQELMain::s_xhtmlSwitch, CQELMain::s_mobileMarkupSwitch,
-                     CQELMain::s_antiAliasing, unsigned(GetPageTypeWord()),
+                     CQELMain::s_thread.xhtmlSwitch, CQELMain::s_thread.mobileMarkupSwitch,
+                     CQELMain::s_thread.antiAliasing, unsigned(GetPageTypeWord()),
                      CQELMain::GetLayoutMode(), unsigned(context->GetOutputFlags()),
                      current ? current->GetName() : "-", 1.5);
         if (stopAt && stopPage == page->GetName())

@@ -110,8 +110,8 @@ TEST_F(ProjectCodecTest, PageSizeIsFloatBefore215AndDoubleFrom215) {
         SettingsValues values;
         values.page[0] = 640.5;
         ASSERT_EQ(Load(File(version, values)), kResultOk) << version;
-        EXPECT_EQ(CQELMain::s_pageWidth, 640.5);
-        EXPECT_EQ(CQELMain::s_pageOriginY, 20);
+        EXPECT_EQ(CQELMain::s_thread.pageWidth, 640.5);
+        EXPECT_EQ(CQELMain::s_thread.pageOriginY, 20);
     }
 }
 
@@ -292,7 +292,7 @@ TEST_F(ProjectCodecTest, SettingsSurviveARoundTrip) {
 
     CQELMain::ResetModelForTests();
     ASSERT_EQ(Load(bytes), kResultOk);
-    EXPECT_EQ(CQELMain::s_pageWidth, 1200);
+    EXPECT_EQ(CQELMain::s_thread.pageWidth, 1200);
     EXPECT_EQ(CQELMain::GetDesktopTargetWidth(), 1024);
     EXPECT_EQ(CQELMain::GetMobileTargetHeight(), 480);
     EXPECT_EQ(CQELMain::GetMobileUserWidth(), 400);
@@ -352,7 +352,7 @@ TEST_F(ProjectCodecTest, Version105ReadsTheSoundSectionAfterThePages) {
     EXPECT_EQ(CQELSound::GetAt(1)->GetRepeatPlays(), 4);
     ASSERT_EQ(CQELScene::GetCount(), 2);
     EXPECT_STREQ(CQELScene::GetAt(1)->GetName(), "home");
-    EXPECT_EQ(CQELMain::s_pageWidth, 640);
+    EXPECT_EQ(CQELMain::s_thread.pageWidth, 640);
     // Every other table gets its element 0 after the load.
     EXPECT_EQ(CQELObject::GetCount(), 1);
     EXPECT_EQ(CQELGeometry::GetCount(), 1);
@@ -377,30 +377,30 @@ TEST_F(ProjectCodecTest, NonFinitePageAndMappingValuesTakeTheirDefaults) {
         values.mapping[2] = nan;
         values.mapping[3] = -infinity;
         ASSERT_EQ(Load(File(version, values)), kResultOk);
-        EXPECT_EQ(CQELMain::s_pageWidth, 1000);
-        EXPECT_EQ(CQELMain::s_pageHeight, 800);
-        EXPECT_EQ(CQELMain::s_pageOriginX, 0);
-        EXPECT_EQ(CQELMain::s_pageOriginY, 7);
+        EXPECT_EQ(CQELMain::s_thread.pageWidth, 1000);
+        EXPECT_EQ(CQELMain::s_thread.pageHeight, 800);
+        EXPECT_EQ(CQELMain::s_thread.pageOriginX, 0);
+        EXPECT_EQ(CQELMain::s_thread.pageOriginY, 7);
         // The view mapping is worked out again from the page once loaded.
-        for (double mapping : {CQELMain::s_viewScaleX, CQELMain::s_viewScaleY,
-                               CQELMain::s_viewOffsetX, CQELMain::s_viewOffsetY})
+        for (double mapping : {CQELMain::s_thread.viewScaleX, CQELMain::s_thread.viewScaleY,
+                               CQELMain::s_thread.viewOffsetX, CQELMain::s_thread.viewOffsetY})
             EXPECT_TRUE(std::isfinite(mapping)) << mapping;
 
         // A save writes the defaults, which load again as they are.
         ASSERT_EQ(Load(Save(225)), kResultOk);
-        EXPECT_EQ(CQELMain::s_pageWidth, 1000);
-        EXPECT_EQ(CQELMain::s_pageHeight, 800);
-        EXPECT_EQ(CQELMain::s_pageOriginX, 0);
-        EXPECT_EQ(CQELMain::s_pageOriginY, 7);
+        EXPECT_EQ(CQELMain::s_thread.pageWidth, 1000);
+        EXPECT_EQ(CQELMain::s_thread.pageHeight, 800);
+        EXPECT_EQ(CQELMain::s_thread.pageOriginX, 0);
+        EXPECT_EQ(CQELMain::s_thread.pageOriginY, 7);
     }
 }
 
 // The dump prints JSON, which has no NaN or infinity, whatever the model holds.
 TEST_F(ProjectCodecTest, DumpStaysJsonWhenTheModelHoldsNonFiniteNumbers) {
     ASSERT_EQ(Load(File(224)), kResultOk);
-    CQELMain::s_pageWidth = std::numeric_limits<double>::quiet_NaN();
-    CQELMain::s_pageHeight = std::numeric_limits<double>::infinity();
-    CQELMain::s_pageOriginX = -std::numeric_limits<double>::infinity();
+    CQELMain::s_thread.pageWidth = std::numeric_limits<double>::quiet_NaN();
+    CQELMain::s_thread.pageHeight = std::numeric_limits<double>::infinity();
+    CQELMain::s_thread.pageOriginX = -std::numeric_limits<double>::infinity();
     const std::string dump = DumpProjectJson(0, 224);
     EXPECT_NE(dump.find("\"pageWidth\":\"NaN\""), std::string::npos) << dump;
     EXPECT_NE(dump.find("\"pageHeight\":\"Infinity\""), std::string::npos) << dump;

@@ -25,11 +25,11 @@ protected:
         ModelSettingsTest::SetUp();
         new CQELGeometry; // element 0
         new CQELObject;   // element 0
-        CQELMain::s_xhtmlSwitch = 0;
-        CQELMain::s_mobileMarkupSwitch = 0;
+        CQELMain::s_thread.xhtmlSwitch = 0;
+        CQELMain::s_thread.mobileMarkupSwitch = 0;
     }
     void TearDown() override {
-        CQELMain::s_xhtmlSwitch = 0;
+        CQELMain::s_thread.xhtmlSwitch = 0;
         ModelSettingsTest::TearDown();
     }
 
@@ -186,7 +186,7 @@ TEST_F(FormHtmlTest, FormElementStartTagCarriesItsAttributesAndHiddenFields) {
     element->SetEnctype("");
     element->SetSubmitHandler("");
     element->SetControlText("");
-    CQELMain::s_xhtmlSwitch = 1;
+    CQELMain::s_thread.xhtmlSwitch = 1;
     EXPECT_EQ(Write(*element, nullptr),
               "<form id=\"f\" action=\"\">\n"
               "<input type=\"hidden\" id=\"token\" value=\"x&quot;y\" />\n");
@@ -197,7 +197,7 @@ TEST_F(FormHtmlTest, FormElementStartTagCarriesItsAttributesAndHiddenFields) {
 }
 
 TEST_F(FormHtmlTest, XhtmlFormTagsAreWellFormed) {
-    CQELMain::s_xhtmlSwitch = 1;
+    CQELMain::s_thread.xhtmlSwitch = 1;
     auto* element = new CQELFormHolder;
     element->SetName("f");
     element->SetMethod("POST");

@@ -40,8 +40,8 @@ protected:
         white.SetColor(0, kWhite);
         m_page->SetBackgroundFromShading(&white);
         SetCurrentSceneIndex(1);
-        CQELMain::s_xhtmlSwitch = 0;
-        CQELMain::s_mobileMarkupSwitch = 0;
+        CQELMain::s_thread.xhtmlSwitch = 0;
+        CQELMain::s_thread.mobileMarkupSwitch = 0;
     }
     void TearDown() override {
         ObjectDrawTest::TearDown();
@@ -190,7 +190,7 @@ TEST_F(FormImageTest, RenderedControlPublishesItsPictureWithoutTheBorder) {
 }
 
 TEST_F(FormImageTest, SmoothRendererFitsTheControlPictureToItsBox) {
-    CQELMain::s_antiAliasing = 1;
+    CQELMain::s_thread.antiAliasing = 1;
     CQELMain::s_renderingFactor = 2;
     struct Case {
         const char* name;

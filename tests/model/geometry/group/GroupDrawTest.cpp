@@ -77,7 +77,7 @@ protected:
     }
     void TearDown() override {
         GetObjectDrawState().orderNumberFlags = 0;
-        CQELMain::s_antiAliasing = 1;
+        CQELMain::s_thread.antiAliasing = 1;
         m_folder.reset();
         ModelTest::TearDown();
     }
@@ -215,9 +215,9 @@ TEST_F(GroupDrawTest, ARenderedGroupIsPublishedAsOnePictureOfItsMembers) {
     auto* group = static_cast<CQELGroup*>(owner->GetGeometry());
     // The renderer draws a group object whose re-render flag is set.
     owner->SetReRender(1);
-    CQELMain::s_antiAliasing = 1;
-    CQELMain::s_xhtmlSwitch = 0;
-    CQELMain::s_mobileMarkupSwitch = 1;
+    CQELMain::s_thread.antiAliasing = 1;
+    CQELMain::s_thread.xhtmlSwitch = 0;
+    CQELMain::s_thread.mobileMarkupSwitch = 1;
 
     const struct {
         const char* name;

@@ -217,7 +217,7 @@ TEST_F(GroupOutputTest, HtmlWritesTheMembersWithEachFormInOneElement) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_group->ForEachMember([](CQELObject* object) { object->SetCssWritten(0); });
-        CQELMain::s_antiAliasing = c.onePicture ? 1 : 0;
+        CQELMain::s_thread.antiAliasing = c.onePicture ? 1 : 0;
         m_owner->SetReRender(c.onePicture ? 1 : 0);
         OutputCapture output;
         {
@@ -230,7 +230,7 @@ TEST_F(GroupOutputTest, HtmlWritesTheMembersWithEachFormInOneElement) {
     }
     InstallGroupMemberWriters(installedWriters);
     InstallObjectShapeServices(installed);
-    CQELMain::s_antiAliasing = 0;
+    CQELMain::s_thread.antiAliasing = 0;
 }
 
 } // namespace
