@@ -40,20 +40,20 @@ BOOL PtInRect(const RECT* rect, POINT point) {
 BOOL OffsetRect(RECT* rect, int dx, int dy) {
     if (!rect)
         return FALSE;
-    rect->left += dx;
-    rect->right += dx;
-    rect->top += dy;
-    rect->bottom += dy;
+    rect->left = WrappingAdd(rect->left, dx);
+    rect->right = WrappingAdd(rect->right, dx);
+    rect->top = WrappingAdd(rect->top, dy);
+    rect->bottom = WrappingAdd(rect->bottom, dy);
     return TRUE;
 }
 
 BOOL InflateRect(RECT* rect, int dx, int dy) {
     if (!rect)
         return FALSE;
-    rect->left -= dx;
-    rect->right += dx;
-    rect->top -= dy;
-    rect->bottom += dy;
+    rect->left = WrappingSub(rect->left, dx);
+    rect->right = WrappingAdd(rect->right, dx);
+    rect->top = WrappingSub(rect->top, dy);
+    rect->bottom = WrappingAdd(rect->bottom, dy);
     return TRUE;
 }
 

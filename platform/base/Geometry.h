@@ -27,6 +27,16 @@ using LPPOINT = POINT*;
 using LPRECT = RECT*;
 using LPCRECT = const RECT*;
 
+// Moving and growing a rectangle wraps around as the system's rectangle
+// calls do: a damaged file's huge coordinates or widths give an odd
+// rectangle, never an arithmetic overflow.
+inline LONG WrappingAdd(LONG a, LONG b) {
+    return LONG(uint32_t(a) + uint32_t(b));
+}
+inline LONG WrappingSub(LONG a, LONG b) {
+    return LONG(uint32_t(a) - uint32_t(b));
+}
+
 class CSize : public SIZE {
 public:
     CSize() : SIZE{0, 0} {}
@@ -114,25 +124,20 @@ public:
         return left == rect->left && top == rect->top && right == rect->right &&
                bottom == rect->bottom;
     }
-    void InflateRect(int dx, int dy) {
-        left -= dx;
-        top -= dy;
-        right += dx;
-        bottom += dy;
-    }
+    void InflateRect(int dx, int dy) { InflateRect(dx, dy, dx, dy); }
     void InflateRect(int l, int t, int r, int b) {
-        left -= l;
-        top -= t;
-        right += r;
-        bottom += b;
+        left = WrappingSub(left, l);
+        top = WrappingSub(top, t);
+        right = WrappingAdd(right, r);
+        bottom = WrappingAdd(bottom, b);
     }
     void DeflateRect(int dx, int dy) { InflateRect(-dx, -dy); }
     void DeflateRect(int l, int t, int r, int b) { InflateRect(-l, -t, -r, -b); }
     void OffsetRect(int dx, int dy) {
-        left += dx;
-        right += dx;
-        top += dy;
-        bottom += dy;
+        left = WrappingAdd(left, dx);
+        right = WrappingAdd(right, dx);
+        top = WrappingAdd(top, dy);
+        bottom = WrappingAdd(bottom, dy);
     }
     void OffsetRect(POINT point) { OffsetRect(point.x, point.y); }
     void OffsetRect(SIZE size) { OffsetRect(size.cx, size.cy); }

@@ -305,7 +305,8 @@ SIZE CQELTable::GetCaptionSize() const {
     if (!caption)
         return SIZE{5, 20};
     const RECT bounds = caption->GetPenBoundRect();
-    return SIZE{bounds.right - bounds.left, bounds.bottom - bounds.top};
+    // A damaged caption's bounds wrap (see WrappingSub).
+    return SIZE{WrappingSub(bounds.right, bounds.left), WrappingSub(bounds.bottom, bounds.top)};
 }
 
 bool CQELTable::IsCellObject(const CQELObject* object) const {

@@ -44,3 +44,18 @@ TEST(Colours, ComponentsAndPaletteFlag) {
     EXPECT_EQ(GetBValue(colour), 0x56);
     EXPECT_EQ(PALETTERGB(0x12, 0x34, 0x56), 0x02563412u);
 }
+
+// Huge offsets and widths (a damaged file's) wrap around as the system's
+// rectangle calls do instead of overflowing.
+TEST(Rectangles, MovingAndGrowingWrapAround) {
+    RECT rect{-813695996, 0, 2000000000, 10};
+    ASSERT_TRUE(InflateRect(&rect, 1627389952, 0));
+    EXPECT_EQ(rect.left, int32_t(uint32_t(-813695996) - 1627389952u));
+    EXPECT_EQ(rect.right, int32_t(2000000000u + 1627389952u));
+    ASSERT_TRUE(OffsetRect(&rect, INT32_MAX, -1));
+    EXPECT_EQ(rect.top, -1);
+    CRect same(-813695996, 0, 2000000000, 10);
+    same.InflateRect(1627389952, 0);
+    same.OffsetRect(INT32_MAX, -1);
+    EXPECT_TRUE(same.EqualRect(&rect));
+}
