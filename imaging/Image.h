@@ -74,7 +74,8 @@ public:
     // The table renumbers an image when one ahead of it leaves, possibly
     // from another thread that rendered with a temporary picture.
     int GetRegistryIndex() const {
-        return std::atomic_ref<int32_t>(const_cast<int32_t&>(m_index)).load(std::memory_order_relaxed);
+        return std::atomic_ref<int32_t>(const_cast<int32_t&>(m_index))
+            .load(std::memory_order_relaxed);
     }
     void SetRegistryIndex(int index) {
         std::atomic_ref<int32_t>(m_index).store(index, std::memory_order_relaxed);

@@ -86,8 +86,7 @@ CString MakeImageReference(CImage* image, const char* publishFolder, DWORD outpu
         CQELRegistry<CQELAttribute>::CopyName(record.m_fileName, sizeof record.m_fileName,
                                               safeName);
         CQELGeometry::MakeNamedFilePaths(record);
-        AddSharedOutputFile(image->PublishedMark(), GetPublishingProfile(), path,
-                            kOutputKindImage);
+        AddSharedOutputFile(image->PublishedMark(), GetPublishingProfile(), path, kOutputKindImage);
         return record.m_relativeAddress;
     }
     if (outputFlags & kOutputRelativeAddresses) {

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <iterator>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 IMPLEMENT_DYNCREATE(CQELMain, CObject)
@@ -71,8 +71,6 @@ int CQELMain::s_relativeSize = 1;
 int CQELMain::s_screenResolution = 96;
 CString CQELMain::s_mediaStrings[kMediaStringCount];
 CString CQELMain::s_reservedTexts[2];
-
-
 
 int CQELMain::s_editMode = 0;
 int CQELMain::s_savedEditMode = 0;

@@ -528,7 +528,6 @@ private:
     static int s_mobileCompression;
     static CString s_mediaStrings[kMediaStringCount];
 
-
     static int s_editMode;
     static int s_savedEditMode;
     static int s_leftButton;

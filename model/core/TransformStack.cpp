@@ -373,8 +373,9 @@ void CQELMain::ScreenRectToModelPoly(const RECT& rect, POINT corners[4]) {
                                     {rect.right, rect.bottom},
                                     {rect.left, rect.bottom}};
     for (int i = 0; i < 4; ++i) {
-        const POINT model{TruncateCoordinate((screenCorners[i].x - s_thread.viewOffsetX) / s_thread.viewScaleX),
-                          TruncateCoordinate((screenCorners[i].y - s_thread.viewOffsetY) / s_thread.viewScaleY)};
+        const POINT model{
+            TruncateCoordinate((screenCorners[i].x - s_thread.viewOffsetX) / s_thread.viewScaleX),
+            TruncateCoordinate((screenCorners[i].y - s_thread.viewOffsetY) / s_thread.viewScaleY)};
         corners[i] = TransformPoint(model);
     }
 }

@@ -51,7 +51,8 @@ RECT CQELMain::SetMappingWindow(const RECT& rect) {
     s_thread.viewScaleX = scale;
     s_thread.viewScaleY = scale;
 
-    const LONG viewCentreX = TruncateCoordinate(s_thread.viewSize.cx * 0.5 + s_thread.viewRect.left);
+    const LONG viewCentreX =
+        TruncateCoordinate(s_thread.viewSize.cx * 0.5 + s_thread.viewRect.left);
     const LONG viewCentreY = TruncateCoordinate(s_thread.viewSize.cy * 0.5 + s_thread.viewRect.top);
     const LONG windowCentreX = TruncateCoordinate(windowWidth * 0.5 + rect.left);
     const LONG windowCentreY = TruncateCoordinate(windowHeight * 0.5 + rect.top);
@@ -67,8 +68,8 @@ RECT CQELMain::SetPageRect(const RECT& rect) {
     s_thread.pageHeight = double(rect.bottom) - double(rect.top);
     s_thread.pageOriginX = rect.left;
     s_thread.pageOriginY = rect.top;
-    return SetViewRect(
-        RECT{0, 0, TruncateCoordinate(s_thread.pageWidth), TruncateCoordinate(s_thread.pageHeight)});
+    return SetViewRect(RECT{0, 0, TruncateCoordinate(s_thread.pageWidth),
+                            TruncateCoordinate(s_thread.pageHeight)});
 }
 
 void CQELMain::SetViewState(const RECT& viewRect, double scaleX, double scaleY, double offsetX,

@@ -46,7 +46,7 @@ void WriteReal(CArchive& archive, int version, double value) {
 
 double ReadReal(CArchive& archive, int version, double fieldDefault) {
     return version >= kFirstVersionWithDoubles ? ReadFiniteDouble(archive, fieldDefault)
-                                   : ReadFiniteFloat(archive, float(fieldDefault));
+                                               : ReadFiniteFloat(archive, float(fieldDefault));
 }
 
 ULONGLONG MotionEntrySize(int version) {

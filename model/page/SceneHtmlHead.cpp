@@ -105,8 +105,9 @@ void CQELScene::WriteContentType(CPublishContext* context) {
     FILE* file = PageFile(context);
     if (!file)
         return;
-    CString content =
-        (s_thread.xhtmlSwitch && s_thread.mobileMarkupSwitch) ? "application/vnd.wap.xhtml+xml" : "text/html";
+    CString content = (s_thread.xhtmlSwitch && s_thread.mobileMarkupSwitch)
+                          ? "application/vnd.wap.xhtml+xml"
+                          : "text/html";
     switch (GetCharsetFlag()) {
     case 1:
         content += "; charset=iso-8859-1";

@@ -280,8 +280,7 @@ bool PagesShareNoObjects(int first, int last) {
             if (!object)
                 continue;
             // A chain this deep is a loop in a damaged file.
-            if (depth > kMaxMemberDepth ||
-                !claim(objectPage, object->GetRegistryIndex(), position))
+            if (depth > kMaxMemberDepth || !claim(objectPage, object->GetRegistryIndex(), position))
                 return false;
             const CQELGeometry* geometry = object->GetGeometry();
             if (!geometry)

@@ -93,8 +93,9 @@ void WriteHeader(CArchive& archive, int version, const char* productLabel, const
 
 void ReadPageAndMapping(CArchive& archive, int version, double* values, const double* defaults) {
     for (int i = 0; i < 4; ++i) {
-        values[i] = version >= kFirstVersionWithDoubles ? ReadFiniteDouble(archive, defaults[i])
-                                   : ReadFiniteFloat(archive, float(defaults[i]));
+        values[i] = version >= kFirstVersionWithDoubles
+                        ? ReadFiniteDouble(archive, defaults[i])
+                        : ReadFiniteFloat(archive, float(defaults[i]));
     }
 }
 
@@ -293,16 +294,16 @@ void ApplySettingsBlock(const SettingsBlock& block, int version) {
 }
 
 void WriteSettingsBlock(CArchive& archive, int version, DWORD documentFlags) {
-    double page[4] = {CQELMain::s_thread.pageWidth, CQELMain::s_thread.pageHeight, CQELMain::s_thread.pageOriginX,
-                      CQELMain::s_thread.pageOriginY};
+    double page[4] = {CQELMain::s_thread.pageWidth, CQELMain::s_thread.pageHeight,
+                      CQELMain::s_thread.pageOriginX, CQELMain::s_thread.pageOriginY};
     for (double value : page)
         archive << value;
     const RECT& view = CQELMain::GetViewRect();
     SIZE viewSize = CQELMain::GetViewSize();
     archive << int32_t(view.left) << int32_t(view.right) << int32_t(view.top)
             << int32_t(view.bottom) << int32_t(viewSize.cx) << int32_t(viewSize.cy);
-    archive << CQELMain::s_thread.viewScaleX << CQELMain::s_thread.viewScaleY << CQELMain::s_thread.viewOffsetX
-            << CQELMain::s_thread.viewOffsetY;
+    archive << CQELMain::s_thread.viewScaleX << CQELMain::s_thread.viewScaleY
+            << CQELMain::s_thread.viewOffsetX << CQELMain::s_thread.viewOffsetY;
     archive << Halves(CQELMain::GetDesktopTargetWidth(), CQELMain::GetMobileTargetWidth())
             << Halves(CQELMain::GetDesktopTargetHeight(), CQELMain::GetMobileTargetHeight())
             << int32_t(CQELMain::s_outputFlags);

@@ -43,8 +43,7 @@ void CPublishCallRecorder::Replay() {
             ::AddSharedOutputFile(*call.mark, call.profile, text, call.kind);
         else if (call.isFile)
             ::AddOutputFile(call.profile, text, call.kind, call.subKind,
-                            call.hasSubFolder ? call.subFolder.GetString() : nullptr,
-                            call.option);
+                            call.hasSubFolder ? call.subFolder.GetString() : nullptr, call.option);
         else
             ::AddPublishLogLine(text);
     }

@@ -469,8 +469,9 @@ void CQELTable::PlaceCellObject(int index, double x, double y, double width, dou
     const double centreY = (align & kAlignTop)      ? y + objectHeight / 2
                            : (align & kAlignBottom) ? y + height - objectHeight / 2
                                                     : y + height / 2;
-    object->SetViewPosition(centreX * CQELMain::s_thread.viewScaleX + CQELMain::s_thread.viewOffsetX,
-                            centreY * CQELMain::s_thread.viewScaleY + CQELMain::s_thread.viewOffsetY);
+    object->SetViewPosition(
+        centreX * CQELMain::s_thread.viewScaleX + CQELMain::s_thread.viewOffsetX,
+        centreY * CQELMain::s_thread.viewScaleY + CQELMain::s_thread.viewOffsetY);
 }
 
 // ---- The cell under a point ------------------------------------------------------------

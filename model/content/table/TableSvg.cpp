@@ -98,8 +98,9 @@ int CQELTable::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args)
             y += box.bottom - (box.top + band + 1) + half + 2;
         {
             PlacedWrite write(caption);
-            caption->SetViewPosition(x * CQELMain::s_thread.viewScaleX + CQELMain::s_thread.viewOffsetX,
-                                     y * CQELMain::s_thread.viewScaleY + CQELMain::s_thread.viewOffsetY);
+            caption->SetViewPosition(
+                x * CQELMain::s_thread.viewScaleX + CQELMain::s_thread.viewOffsetX,
+                y * CQELMain::s_thread.viewScaleY + CQELMain::s_thread.viewOffsetY);
             caption->WriteSVG(context, zValue);
         }
         frameHeight -= p + band;

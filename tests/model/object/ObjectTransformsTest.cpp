@@ -68,8 +68,8 @@ struct ViewMapping {
 class ScopedViewMapping {
 public:
     explicit ScopedViewMapping(const ViewMapping& mapping)
-        : m_saved{CQELMain::s_thread.viewScaleX, CQELMain::s_thread.viewScaleY, CQELMain::s_thread.viewOffsetX,
-                  CQELMain::s_thread.viewOffsetY} {
+        : m_saved{CQELMain::s_thread.viewScaleX, CQELMain::s_thread.viewScaleY,
+                  CQELMain::s_thread.viewOffsetX, CQELMain::s_thread.viewOffsetY} {
         Apply(mapping);
     }
     ~ScopedViewMapping() { Apply(m_saved); }

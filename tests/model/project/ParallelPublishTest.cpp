@@ -125,8 +125,8 @@ TEST_F(ParallelPublishTest, ThreadsWriteWhatOneThreadWrites) {
                                 kOutputGatherFiles | kOutputRelativeAddresses},
         {"xhtml-split", kOutputHtml | kPageKindHtmlScripted | kDocTypeXhtmlGroup | kOutputSplit},
         {"svg-animated", kOutputSvg | kPageKindSvgScripted | kDocTypeHtmlGroup},
-        {"svg-gathered", kOutputSvg | kPageKindSvgStatic | kDocTypeHtmlGroup |
-                             kOutputGatherFiles | kOutputRelativeAddresses},
+        {"svg-gathered", kOutputSvg | kPageKindSvgStatic | kDocTypeHtmlGroup | kOutputGatherFiles |
+                             kOutputRelativeAddresses},
     };
     for (const auto& run : runs) {
         SCOPED_TRACE(run.name);
@@ -146,9 +146,9 @@ TEST_F(ParallelPublishTest, ThreadsWriteWhatOneThreadWrites) {
                        bytes[at] == found->second[at])
                     ++at;
                 const size_t from = at > 60 ? at - 60 : 0;
-                ADD_FAILURE() << path << " differs at byte " << at << ":\n  one thread: "
-                              << bytes.substr(from, 120) << "\n  threads: "
-                              << found->second.substr(from, 120);
+                ADD_FAILURE() << path << " differs at byte " << at
+                              << ":\n  one thread: " << bytes.substr(from, 120)
+                              << "\n  threads: " << found->second.substr(from, 120);
             }
         }
     }
