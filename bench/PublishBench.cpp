@@ -26,7 +26,7 @@
 #include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
-#include "model/publish/OutputFileSink.h"
+#include "model/output/OutputFileSink.h"
 
 #include <benchmark/benchmark.h>
 

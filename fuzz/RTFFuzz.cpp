@@ -7,7 +7,7 @@
 #include "model/content/text/Text.h"
 #include "model/core/QELMain.h"
 #include "model/project/ModelSetup.h"
-#include "model/publish/PublishContext.h"
+#include "model/output/PublishContext.h"
 #include "platform/gdi/Mfc.h"
 
 #include <cstdint>

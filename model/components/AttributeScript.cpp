@@ -2,7 +2,7 @@
 
 #include "model/components/QELEvent.h"
 #include "model/page/QELScene.h"
-#include "model/publish/OutputText.h"
+#include "model/output/OutputText.h"
 #include "platform/base/CString.h"
 
 #include <cstdio>

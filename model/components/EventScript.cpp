@@ -9,7 +9,7 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
-#include "model/publish/OutputText.h"
+#include "model/output/OutputText.h"
 #include "platform/base/NumberFormat.h"
 
 #include <cstring>

@@ -9,9 +9,9 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/media/Import.h"
 #include "model/page/QELScene.h"
-#include "model/publish/OutputText.h"
-#include "model/publish/PublishPath.h"
-#include "model/publish/PublishServices.h"
+#include "model/output/OutputText.h"
+#include "model/output/PublishPath.h"
+#include "model/output/PublishServices.h"
 #include "platform/base/NumberFormat.h"
 #include "platform/system/Path.h"
 

@@ -13,12 +13,12 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/group/Group.h"
 #include "model/page/QELScene.h"
-#include "model/publish/CssLength.h"
-#include "model/publish/GeometryHTMLArgs.h"
-#include "model/publish/OutputText.h"
-#include "model/publish/PublishContext.h"
-#include "model/publish/PublishPath.h"
-#include "model/publish/PublishServices.h"
+#include "model/output/CssLength.h"
+#include "model/output/GeometryHTMLArgs.h"
+#include "model/output/OutputText.h"
+#include "model/output/PublishContext.h"
+#include "model/output/PublishPath.h"
+#include "model/output/PublishServices.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,8 +7,8 @@
 #include "model/core/TextHelpers.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/page/QELScene.h"
-#include "model/publish/PublishContext.h"
-#include "model/publish/PublishPath.h"
+#include "model/output/PublishContext.h"
+#include "model/output/PublishPath.h"
 
 #include <cstdio>
 #include <cstring>

@@ -14,7 +14,7 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/page/QELScene.h"
 #include "model/page/SceneCandidates.h"
-#include "model/publish/OutputText.h"
+#include "model/output/OutputText.h"
 
 #include <cmath>
 #include <vector>

@@ -7,7 +7,7 @@
 #include "model/components/QELAttribute.h"
 #include "model/core/OutputFlags.h"
 #include "model/geometry/QELGeometry.h"
-#include "model/publish/PublishContext.h"
+#include "model/output/PublishContext.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include "model/core/QELMain.h"
 #include "model/core/TextHelpers.h"
 #include "model/page/QELScene.h"
-#include "model/publish/OutputText.h"
-#include "model/publish/PublishContext.h"
-#include "model/publish/PublishServices.h"
+#include "model/output/OutputText.h"
+#include "model/output/PublishContext.h"
+#include "model/output/PublishServices.h"
 #include "platform/system/Profile.h"
 
 #include <algorithm>

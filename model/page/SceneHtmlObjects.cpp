@@ -7,10 +7,10 @@
 #include "model/geometry/group/Group.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
-#include "model/publish/GeometryHTMLArgs.h"
-#include "model/publish/OutputText.h"
-#include "model/publish/PublishContext.h"
-#include "model/publish/PublishServices.h"
+#include "model/output/GeometryHTMLArgs.h"
+#include "model/output/OutputText.h"
+#include "model/output/PublishContext.h"
+#include "model/output/PublishServices.h"
 
 #include <algorithm>
 #include <cstdio>

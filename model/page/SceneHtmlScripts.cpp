@@ -8,10 +8,10 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/PagePublish.h"
-#include "model/publish/OutputText.h"
-#include "model/publish/PublishContext.h"
-#include "model/publish/PublishPath.h"
-#include "model/publish/PublishServices.h"
+#include "model/output/OutputText.h"
+#include "model/output/PublishContext.h"
+#include "model/output/PublishPath.h"
+#include "model/output/PublishServices.h"
 #include "platform/system/Profile.h"
 
 #include <cstdio>

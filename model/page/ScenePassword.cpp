@@ -6,9 +6,9 @@
 #include "model/core/QELMain.h"
 #include "model/core/TextHelpers.h"
 #include "model/page/QELScene.h"
-#include "model/publish/PageProtection.h"
-#include "model/publish/PublishContext.h"
-#include "model/publish/PublishServices.h"
+#include "model/output/PageProtection.h"
+#include "model/output/PublishContext.h"
+#include "model/output/PublishServices.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/NativePath.h"
 

@@ -7,9 +7,9 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
-#include "model/publish/OutputText.h"
-#include "model/publish/PublishContext.h"
-#include "model/publish/PublishServices.h"
+#include "model/output/OutputText.h"
+#include "model/output/PublishContext.h"
+#include "model/output/PublishServices.h"
 
 #include <algorithm>
 #include <cstring>

@@ -8,10 +8,10 @@
 #include "model/core/OutputFlags.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
-#include "model/publish/MediaQueries.h"
-#include "model/publish/OutputText.h"
-#include "model/publish/PublishContext.h"
-#include "model/publish/PublishServices.h"
+#include "model/output/MediaQueries.h"
+#include "model/output/OutputText.h"
+#include "model/output/PublishContext.h"
+#include "model/output/PublishServices.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/PagePublish.h"
-#include "model/publish/PublishContext.h"
+#include "model/output/PublishContext.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
-#include "model/publish/OutputText.h"
+#include "model/output/OutputText.h"
 
 #include <cstdio>
 

@@ -30,12 +30,12 @@
 #include "model/page/SceneStyles.h"
 #include "model/project/ModelSetup.h"
 #include "model/project/ProjectCodec.h"
-#include "model/publish/CssLength.h"
-#include "model/publish/GeometryHTMLArgs.h"
-#include "model/publish/MediaQueries.h"
-#include "model/publish/PublishContext.h"
-#include "model/publish/PublishPath.h"
-#include "model/publish/PublishServices.h"
+#include "model/output/CssLength.h"
+#include "model/output/GeometryHTMLArgs.h"
+#include "model/output/MediaQueries.h"
+#include "model/output/PublishContext.h"
+#include "model/output/PublishPath.h"
+#include "model/output/PublishServices.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // stays installed until it is destroyed.
 #pragma once
 
-#include "model/publish/PublishServices.h"
+#include "model/output/PublishServices.h"
 
 #include <string>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "model/content/form/FormButton.h"
 #include "model/content/form/FormHolder.h"
 #include "model/core/TextHelpers.h"
-#include "model/publish/CssLength.h"
+#include "model/output/CssLength.h"
 #include "platform/system/Profile.h"
 
 #include <algorithm>

@@ -4,11 +4,11 @@
 #include "model/core/OutputFlags.h"
 #include "model/core/PathHelpers.h"
 #include "model/object/QELObject.h"
-#include "model/publish/GeometryHTMLArgs.h"
-#include "model/publish/OutputText.h"
-#include "model/publish/PublishContext.h"
-#include "model/publish/PublishPath.h"
-#include "model/publish/PublishServices.h"
+#include "model/output/GeometryHTMLArgs.h"
+#include "model/output/OutputText.h"
+#include "model/output/PublishContext.h"
+#include "model/output/PublishPath.h"
+#include "model/output/PublishServices.h"
 
 #include <algorithm>
 #include <cmath>

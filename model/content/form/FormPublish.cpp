@@ -2,9 +2,9 @@
 // plain form (only older project files hold one): a picture element, an
 // ellipse in SVG.
 #include "model/content/form/Form.h"
-#include "model/publish/GeometryHTMLArgs.h"
-#include "model/publish/OutputText.h"
-#include "model/publish/PublishContext.h"
+#include "model/output/GeometryHTMLArgs.h"
+#include "model/output/OutputText.h"
+#include "model/output/PublishContext.h"
 
 int CQELForm::WriteGeometryInitJS(FILE* file, int, DWORD) {
     if (!file)

@@ -15,8 +15,8 @@
 #include "model/core/TextHelpers.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
-#include "model/publish/CssLength.h"
-#include "model/publish/PublishContext.h"
+#include "model/output/CssLength.h"
+#include "model/output/PublishContext.h"
 
 #include <algorithm>
 #include <cctype>

@@ -6,7 +6,7 @@
 #include "model/content/text/Text.h"
 #include "model/core/QELMain.h"
 #include "model/page/QELScene.h"
-#include "model/publish/PublishContext.h"
+#include "model/output/PublishContext.h"
 #include "platform/base/CodePage.h"
 
 #include <algorithm>

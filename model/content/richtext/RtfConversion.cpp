@@ -8,7 +8,7 @@
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
 #include "model/page/QELScene.h"
-#include "model/publish/PublishContext.h"
+#include "model/output/PublishContext.h"
 #include "platform/gdi/Mfc.h"
 
 #include <cstdio>

@@ -10,9 +10,9 @@
 #include "model/core/QELMain.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
-#include "model/publish/GeometryHTMLArgs.h"
-#include "model/publish/OutputText.h"
-#include "model/publish/PublishContext.h"
+#include "model/output/GeometryHTMLArgs.h"
+#include "model/output/OutputText.h"
+#include "model/output/PublishContext.h"
 #include "platform/base/Color.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Code texts are published as they stand, at their placement's place.
 #include "model/content/text/Text.h"
 #include "model/content/richtext/RichTextState.h"
-#include "model/publish/PublishContext.h"
+#include "model/output/PublishContext.h"
 
 #include <cstdio>
 

@@ -8,8 +8,8 @@
 #include "model/core/TextHelpers.h"
 #include "model/geometry/path/Path.h"
 #include "model/object/QELObject.h"
-#include "model/publish/GeometryHTMLArgs.h"
-#include "model/publish/PublishContext.h"
+#include "model/output/GeometryHTMLArgs.h"
+#include "model/output/PublishContext.h"
 #include "platform/base/NumberFormat.h"
 #include "platform/gdi/Mfc.h"
 

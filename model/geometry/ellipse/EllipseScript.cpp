@@ -1,6 +1,6 @@
 #include "model/geometry/ellipse/Ellipse.h"
 
-#include "model/publish/OutputText.h"
+#include "model/output/OutputText.h"
 
 #include <algorithm>
 #include <cstdint>

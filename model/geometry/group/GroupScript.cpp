@@ -3,7 +3,7 @@
 #include "model/geometry/group/Group.h"
 
 #include "model/object/QELObject.h"
-#include "model/publish/OutputText.h"
+#include "model/output/OutputText.h"
 
 int CQELGroup::WriteGeometryInitJS(FILE* file, int, DWORD) {
     const int count = GetMemberCount();

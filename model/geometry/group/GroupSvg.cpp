@@ -3,9 +3,9 @@
 
 #include "model/core/TextHelpers.h"
 #include "model/object/QELObject.h"
-#include "model/publish/GeometryHTMLArgs.h"
-#include "model/publish/OutputText.h"
-#include "model/publish/PublishContext.h"
+#include "model/output/GeometryHTMLArgs.h"
+#include "model/output/OutputText.h"
+#include "model/output/PublishContext.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "model/core/QELMain.h"
 #include "model/core/TextHelpers.h"
 #include "model/object/QELObject.h"
-#include "model/publish/GeometryHTMLArgs.h"
-#include "model/publish/OutputText.h"
-#include "model/publish/PublishContext.h"
-#include "model/publish/PublishPath.h"
-#include "model/publish/PublishServices.h"
+#include "model/output/GeometryHTMLArgs.h"
+#include "model/output/OutputText.h"
+#include "model/output/PublishContext.h"
+#include "model/output/PublishPath.h"
+#include "model/output/PublishServices.h"
 #include "platform/system/FileSystem.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "model/geometry/path/Path.h"
 
-#include "model/publish/OutputText.h"
+#include "model/output/OutputText.h"
 
 #include <algorithm>
 #include <climits>

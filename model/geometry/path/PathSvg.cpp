@@ -2,8 +2,8 @@
 
 #include "model/core/Coordinates.h"
 #include "model/core/TextHelpers.h"
-#include "model/publish/OutputText.h"
-#include "model/publish/PublishContext.h"
+#include "model/output/OutputText.h"
+#include "model/output/PublishContext.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "model/geometry/polygon/Polygon.h"
 
 #include "model/core/Coordinates.h"
-#include "model/publish/OutputText.h"
+#include "model/output/OutputText.h"
 
 #include <algorithm>
 #include <cmath>

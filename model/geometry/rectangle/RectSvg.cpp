@@ -1,8 +1,8 @@
 #include "model/geometry/rectangle/Rect.h"
 
 #include "model/core/TextHelpers.h"
-#include "model/publish/OutputText.h"
-#include "model/publish/PublishContext.h"
+#include "model/output/OutputText.h"
+#include "model/output/PublishContext.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "model/ModelTestSupport.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
-#include "model/publish/CssLength.h"
+#include "model/output/CssLength.h"
 
 #include <gtest/gtest.h>
 

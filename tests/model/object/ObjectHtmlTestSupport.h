@@ -18,7 +18,7 @@
 #include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
-#include "model/publish/PublishContext.h"
+#include "model/output/PublishContext.h"
 #include "platform/system/SystemTestSupport.h"
 #include "support/FakePublisher.h"
 #include "support/OutputCapture.h"

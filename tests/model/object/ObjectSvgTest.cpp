@@ -11,7 +11,7 @@
 #include "model/object/ObjectPublishTestSupport.h"
 #include "model/object/QELObject.h"
 #include "model/project/ModelSetup.h"
-#include "model/publish/PublishContext.h"
+#include "model/output/PublishContext.h"
 #include "platform/system/SystemTestSupport.h"
 #include "support/FakePublisher.h"
 #include "support/GoldenText.h"

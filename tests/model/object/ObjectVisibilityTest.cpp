@@ -3,7 +3,7 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
-#include "model/publish/PublishContext.h"
+#include "model/output/PublishContext.h"
 
 #include <gtest/gtest.h>
 

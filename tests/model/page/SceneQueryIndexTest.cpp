@@ -16,7 +16,7 @@
 #include "model/project/ModelSetup.h"
 #include "model/project/PagePublish.h"
 #include "model/project/ProjectFile.h"
-#include "model/publish/OutputFileSink.h"
+#include "model/output/OutputFileSink.h"
 #include "platform/system/SystemTestSupport.h"
 #include "support/ProjectFiles.h"
 

@@ -22,7 +22,7 @@
 #include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
 #include "support/ProjectFiles.h"
-#include "tools/ProjectDump.h"
+#include "tools/qeltool/ProjectDump.h"
 
 #include <gtest/gtest.h>
 

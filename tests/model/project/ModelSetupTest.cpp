@@ -23,7 +23,7 @@
 #include "model/object/TitleRender.h"
 #include "model/page/QELScene.h"
 #include "model/project/PagePublish.h"
-#include "model/publish/PublishContext.h"
+#include "model/output/PublishContext.h"
 #include "platform/base/CObject.h"
 
 #include <gtest/gtest.h>

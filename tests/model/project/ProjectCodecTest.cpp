@@ -18,7 +18,7 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "platform/system/Profile.h"
-#include "tools/ProjectDump.h"
+#include "tools/qeltool/ProjectDump.h"
 
 #include <gtest/gtest.h>
 

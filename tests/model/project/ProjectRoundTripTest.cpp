@@ -14,7 +14,7 @@
 #include "model/project/ProjectCodec.h"
 #include "model/project/ProjectFile.h"
 #include "platform/base/NativePath.h"
-#include "tools/ProjectDump.h"
+#include "tools/qeltool/ProjectDump.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "model/core/OutputFlags.h"
 #include "model/object/ObjectDrawTestSupport.h"
 #include "model/page/QELScene.h"
-#include "model/publish/GeometryHTMLArgs.h"
-#include "model/publish/PublishContext.h"
+#include "model/output/GeometryHTMLArgs.h"
+#include "model/output/PublishContext.h"
 #include "support/FakePublisher.h"
 #include "support/OutputCapture.h"
 

@@ -7,8 +7,8 @@
 #include "model/core/ProjectFormat.h"
 #include "model/geometry/GeometryTestSupport.h"
 #include "model/page/RenderGolden.h"
-#include "model/publish/GeometryHTMLArgs.h"
-#include "model/publish/PublishContext.h"
+#include "model/output/GeometryHTMLArgs.h"
+#include "model/output/PublishContext.h"
 #include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "model/content/text/Text.h"
 #include "model/core/OutputFlags.h"
 #include "model/page/QELScene.h"
-#include "model/publish/PublishContext.h"
+#include "model/output/PublishContext.h"
 #include "platform/gdi/Mfc.h"
 #include "support/XmlCheck.h"
 

@@ -7,7 +7,7 @@
 #include "model/content/richtext/RtfKeywords.h"
 #include "model/content/text/Text.h"
 #include "model/core/QELMain.h"
-#include "model/publish/PublishContext.h"
+#include "model/output/PublishContext.h"
 #include "platform/gdi/Mfc.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
 #include "model/geometry/path/Path.h"
-#include "model/publish/PublishContext.h"
+#include "model/output/PublishContext.h"
 #include "platform/gdi/Mfc.h"
 #include "support/XmlCheck.h"
 

@@ -4,7 +4,7 @@
 #include "model/ModelTestSupport.h"
 #include "model/content/FontStyle.h"
 #include "model/page/QELScene.h"
-#include "model/publish/PublishContext.h"
+#include "model/output/PublishContext.h"
 
 #include <gtest/gtest.h>
 

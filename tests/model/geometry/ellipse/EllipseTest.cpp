@@ -2,8 +2,8 @@
 #include "model/ModelTestSupport.h"
 #include "model/geometry/PointExpectations.h"
 #include "model/object/QELObject.h"
-#include "model/publish/GeometryHTMLArgs.h"
-#include "model/publish/PublishContext.h"
+#include "model/output/GeometryHTMLArgs.h"
+#include "model/output/PublishContext.h"
 #include "support/GoldenText.h"
 #include "support/OutputCapture.h"
 

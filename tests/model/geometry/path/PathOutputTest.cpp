@@ -1,6 +1,6 @@
 #include "model/geometry/path/PathTestSupport.h"
-#include "model/publish/GeometryHTMLArgs.h"
-#include "model/publish/PublishContext.h"
+#include "model/output/GeometryHTMLArgs.h"
+#include "model/output/PublishContext.h"
 #include "support/GoldenText.h"
 #include "support/OutputCapture.h"
 

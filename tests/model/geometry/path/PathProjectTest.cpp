@@ -10,7 +10,7 @@
 #include "model/project/ProjectCodec.h"
 #include "model/project/ProjectFile.h"
 #include "support/ProjectFiles.h"
-#include "tools/ProjectDump.h"
+#include "tools/qeltool/ProjectDump.h"
 
 #include <gtest/gtest.h>
 

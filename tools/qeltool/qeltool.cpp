@@ -1,0 +1,372 @@
+// Looks inside project files: `qeltool dump FILE` prints what a load gives as
+// JSON, `qeltool dump FILE --append OTHER` what appending OTHER to it gives,
+// `qeltool resave IN OUT [--version 224|225]` loads and saves again,
+// `qeltool render FILE PAGE OUT.png [--scale S] [--quality plain|high]` draws
+// one page (its number in page order from 1, or its name) into a PNG file,
+// plain without smoothing, high with it. `qeltool publish FILE OUTDIR [--svg]
+// [--pages A-B]` writes the pages (all, or positions A to B in page order) as
+// dynamic HTML, or as animated SVG, into OUTDIR with the files they link
+// gathered beside them, and prints every file the run handed on. `qeltool
+// cells FILE PAGE` prints the cell rectangles of every table on the page, as
+// the drawing lays them out, in page pixels: one JSON line per table, nested
+// tables after the table that holds them. The exit
+// status is the codec's result, 0 on success; 64 for bad arguments, 65 for a
+// page the project does not have, 6 when the picture or a page cannot be
+// written.
+
+#include "model/content/table/Table.h"
+#include "model/core/OutputFlags.h"
+#include "model/core/QELMain.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
+#include "model/project/ModelSetup.h"
+#include "model/project/PagePublish.h"
+#include "model/project/ProjectCodec.h"
+#include "model/project/ProjectFile.h"
+#include "model/output/OutputFileSink.h"
+#include "tools/qeltool/JsonWriter.h"
+#include "tools/qeltool/ProjectDump.h"
+
+#include "platform/gdi/Gdi.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+int Dump(const char* path) {
+    int version = 0;
+    int result = LoadProjectFile(path, 0, &version);
+    std::printf("%s\n", DumpProjectJson(result, version).c_str());
+    return result;
+}
+
+// The result and version are those of the append; a project that does not
+// load is reported as `dump` reports it, and nothing is appended.
+int DumpAppended(const char* path, const char* appended) {
+    int version = 0;
+    int result = LoadProjectFile(path, 0, &version);
+    if (result == 0) {
+        version = 0;
+        result = LoadProjectFile(appended, kDocumentAppend, &version);
+    }
+    std::printf("%s\n", DumpProjectJson(result, version).c_str());
+    return result;
+}
+
+int Resave(const char* in, const char* out, int version) {
+    DWORD documentFlags = 0;
+    int result = LoadProjectFile(in, 0, nullptr, &documentFlags);
+    if (result != 0) {
+        std::fprintf(stderr, "qeltool: loading %s gives %d\n", in, result);
+        return result;
+    }
+    // The relative-paths option of the file goes on to the new one.
+    result = SaveProjectFile(out, version, documentFlags & kDocumentRelativePaths);
+    if (result != 0)
+        std::fprintf(stderr, "qeltool: saving %s gives %d\n", out, result);
+    return result;
+}
+
+constexpr int kUsageStatus = 64;
+constexpr int kNoSuchPageStatus = 65;
+constexpr int kWriteFailure = 6;
+constexpr double kMaxRenderScale = 16.0;
+
+struct RenderOptions {
+    double scale = 1.0;
+    bool highQuality = false;
+};
+
+// A number is a position in page order from 1; anything else a page name.
+CQELScene* FindPage(const char* page) {
+    char* end = nullptr;
+    const long number = std::strtol(page, &end, 10);
+    if (end != page && *end == '\0')
+        return number >= 1 && number < CQELScene::GetCount() ? GetScene(int(number)) : nullptr;
+    return FindSceneByName(page);
+}
+
+int Render(const char* path, const char* pageText, const char* out, const RenderOptions& options) {
+    int result = LoadProjectFile(path, 0, nullptr);
+    if (result != 0) {
+        std::fprintf(stderr, "qeltool: loading %s gives %d\n", path, result);
+        return result;
+    }
+    CQELScene* page = FindPage(pageText);
+    if (!page) {
+        std::fprintf(stderr, "qeltool: %s has no page %s\n", path, pageText);
+        return kNoSuchPageStatus;
+    }
+    RECT pageRect = page->GetPageRect();
+    if (pageRect.right <= pageRect.left || pageRect.bottom <= pageRect.top)
+        pageRect = RECT{0, 0, CQELMain::GetTargetWidth(kTargetCurrent),
+                        CQELMain::GetTargetHeight(kTargetCurrent)};
+    const int width = int(std::lround((pageRect.right - pageRect.left) * options.scale));
+    const int height = int(std::lround((pageRect.bottom - pageRect.top) * options.scale));
+    if (width <= 0 || height <= 0) {
+        std::fprintf(stderr, "qeltool: page %s has no area at scale %g\n", pageText, options.scale);
+        return kUsageStatus;
+    }
+
+    BITMAPINFO info{};
+    info.bmiHeader =
+        BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap) {
+        std::fprintf(stderr, "qeltool: no raster of %d x %d\n", width, height);
+        return kWriteFailure;
+    }
+    CDC dc;
+    dc.Attach(::CreateCompatibleDC(nullptr));
+    HGDIOBJ previous = ::SelectObject(dc.GetSafeHdc(), bitmap);
+    CQELMain::s_thread.antiAliasing = options.highQuality ? 1 : 0;
+    page->DrawOffscreen(&dc, pageRect, RECT{0, 0, width, height}, FALSE);
+    ::SelectObject(dc.GetSafeHdc(), previous);
+    ::DeleteDC(dc.Detach());
+    const BOOL saved = ::SaveBitmapPng(bitmap, out);
+    ::DeleteObject(bitmap);
+    if (!saved) {
+        std::fprintf(stderr, "qeltool: cannot write %s\n", out);
+        return kWriteFailure;
+    }
+    return 0;
+}
+
+// The table's cells under its object's transform, composed onto the one in
+// force as the drawing composes it; a nested table is placed into its cell
+// as the drawing places it, and put back afterwards.
+void PrintTableCells(CQELObject* object) {
+    auto* table = dynamic_cast<CQELTable*>(object->GetGeometry());
+    if (!table)
+        return;
+    CQELMain::PushObjectTransform(object->GetLayoutTransform(),
+                                  table->GetTransformFlags() & ~kTransformFromIdentity);
+    const std::vector<CQELTable::CellRect> cells = table->GetCellRects();
+    std::string line = "{\"table\":" + Quote(object->GetName()) + ",\"cells\":[";
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const RECT rect = CQELMain::TransformRectToScreen(cells[i].rect);
+        char entry[160];
+        std::snprintf(entry, sizeof entry,
+                      "%s{\"index\":%d,\"left\":%d,\"top\":%d,\"right\":%d,\"bottom\":%d}",
+                      i ? "," : "", cells[i].index, int(rect.left), int(rect.top), int(rect.right),
+                      int(rect.bottom));
+        line += entry;
+    }
+    std::printf("%s]}\n", line.c_str());
+    const int padding = table->GetCellPadding();
+    for (const CQELTable::CellRect& cell : cells) {
+        CQELObject* member = table->GetCellObjectAt(cell.index);
+        if (!member || !dynamic_cast<CQELTable*>(member->GetGeometry()))
+            continue;
+        const DWORD lock = member->GetLock();
+        CTransformBlock block{};
+        RECT box{};
+        member->GetTransformState(block, box);
+        CQELGeometry* enclosing = member->GetEnclosingGroup();
+        member->SetLock(0);
+        member->SetEnclosingGroup(nullptr);
+        table->PlaceCellObject(cell.index, cell.rect.left + padding, cell.rect.top + padding,
+                               cell.rect.right - cell.rect.left - 2 * padding,
+                               cell.rect.bottom - cell.rect.top - 2 * padding);
+        member->SetEnclosingGroup(enclosing);
+        PrintTableCells(member);
+        member->SetTransformState(block, box);
+        member->SetLock(lock);
+    }
+    CQELMain::PopTransform();
+}
+
+int Cells(const char* path, const char* pageText) {
+    int result = LoadProjectFile(path, 0, nullptr);
+    if (result != 0) {
+        std::fprintf(stderr, "qeltool: loading %s gives %d\n", path, result);
+        return result;
+    }
+    CQELScene* page = FindPage(pageText);
+    if (!page) {
+        std::fprintf(stderr, "qeltool: %s has no page %s\n", path, pageText);
+        return kNoSuchPageStatus;
+    }
+    for (int position = 1; position < page->GetUsedCount(); ++position) {
+        int at = position;
+        CQELObject* object = page->GetObjectAt(at);
+        if (object && !object->GetEnclosingGroup())
+            PrintTableCells(object);
+    }
+    return 0;
+}
+
+// The options after the three operands of `render`; false on anything else.
+bool ParseRenderOptions(int argc, char** argv, int first, RenderOptions& options) {
+    for (int i = first; i < argc; i += 2) {
+        if (i + 1 >= argc)
+            return false;
+        if (std::strcmp(argv[i], "--scale") == 0) {
+            char* end = nullptr;
+            options.scale = std::strtod(argv[i + 1], &end);
+            if (end == argv[i + 1] || *end != '\0' || !(options.scale > 0) ||
+                options.scale > kMaxRenderScale)
+                return false;
+        } else if (std::strcmp(argv[i], "--quality") == 0) {
+            if (std::strcmp(argv[i + 1], "plain") == 0)
+                options.highQuality = false;
+            else if (std::strcmp(argv[i + 1], "high") == 0)
+                options.highQuality = true;
+            else
+                return false;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The pages are written with their script data inline and every linked file
+// gathered into the output folder, so that the folder stands on its own.
+constexpr DWORD kPublishHtmlFlags = kOutputHtml | kPageKindHtmlScripted | kDocTypeHtmlGroup |
+                                    kOutputGatherFiles | kOutputNoScriptDataFile;
+constexpr DWORD kPublishSvgFlags = kOutputSvg | kPageKindSvgScripted | kDocTypeHtmlGroup |
+                                   kOutputGatherFiles | kOutputNoScriptDataFile;
+
+struct PublishOptions {
+    bool svg = false;
+    int firstPage = 1;
+    int lastPage = CQELScene::kMaxPages;
+};
+
+// "A-B" with 1 <= A <= B.
+bool ParsePageRange(const char* text, PublishOptions& options) {
+    int first = 0;
+    int last = 0;
+    char extra = 0;
+    if (std::sscanf(text, "%d-%d%c", &first, &last, &extra) != 2 || first < 1 || last < first)
+        return false;
+    options.firstPage = first;
+    options.lastPage = last;
+    return true;
+}
+
+bool ParsePublishOptions(int argc, char** argv, int first, PublishOptions& options) {
+    for (int i = first; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--svg") == 0)
+            options.svg = true;
+        else if (std::strcmp(argv[i], "--pages") == 0 && i + 1 < argc)
+            return ParsePageRange(argv[++i], options) &&
+                   ParsePublishOptions(argc, argv, i + 1, options);
+        else
+            return false;
+    }
+    return true;
+}
+
+int Publish(const char* path, const char* outDir, const PublishOptions& options) {
+    int result = LoadProjectFile(path, 0, nullptr);
+    if (result != 0) {
+        std::fprintf(stderr, "qeltool: loading %s gives %d\n", path, result);
+        return result;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(outDir, error);
+    if (error || !std::filesystem::is_directory(outDir)) {
+        std::fprintf(stderr, "qeltool: cannot make the folder %s\n", outDir);
+        return kWriteFailure;
+    }
+    std::string folder = outDir;
+    if (folder.back() != '/')
+        folder += '/';
+    COutputFileSink sink;
+    sink.Install();
+    sink.BeginRun();
+    int first = options.firstPage;
+    int last = options.lastPage;
+    CQELMain::PublishError publishError;
+    const int written =
+        CQELMain::PublishPages(&first, &last, folder.c_str(), "", "", nullptr, 0,
+                               options.svg ? kPublishSvgFlags : kPublishHtmlFlags, &publishError);
+    sink.EndRun();
+    for (const COutputFileSink::OutputFile& file : sink.Files())
+        std::printf("%s\n", file.path.GetString());
+    if (written != 0) {
+        std::fprintf(stderr, "qeltool: cannot write %s (error %d)\n", publishError.path.GetString(),
+                     written);
+        return kWriteFailure;
+    }
+    return 0;
+}
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: qeltool dump FILE [--append OTHER]\n"
+                 "       qeltool resave IN OUT [--version 224|225]\n"
+                 "       qeltool render FILE PAGE OUT.png [--scale S] [--quality plain|high]\n"
+                 "       qeltool publish FILE OUTDIR [--svg] [--pages A-B]\n"
+                 "       qeltool cells FILE PAGE\n");
+    return kUsageStatus;
+}
+
+// The application installs the paths of the script libraries in its Bin
+// folder; qeltool takes the ones built beside it.
+void InstallBuildTreeScriptPaths() {
+    PageWriterHooks hooks = InstalledPageWriterHooks();
+    hooks.getHTMLScriptPath = [] { return QEL_SCRIPT_LIBRARY_DIR "/xuhtm25.js"; };
+    hooks.getSVGScriptPath = [] { return QEL_SCRIPT_LIBRARY_DIR "/xusvg25.js"; };
+    InstallPageWriterHooks(hooks);
+}
+
+} // namespace
+
+// Exit statuses hold one byte: a newer-version result (version * 65536 + 3)
+// exits with its low byte, 3; the JSON of `dump` carries the whole value.
+int ExitStatus(int result) {
+    return result & 0xFF;
+}
+
+int main(int argc, char** argv) {
+    InitializeModel();
+    InstallBuildTreeScriptPaths();
+    CQELMain first; // the first model object sets the project-wide defaults
+    // As the program does when it starts: the preview and viewport settings
+    // come from the user's settings, and a load of an older file keeps them.
+    CQELMain::LoadPreviewSettings();
+    if (argc == 3 && std::strcmp(argv[1], "dump") == 0)
+        return ExitStatus(Dump(argv[2]));
+    if (argc == 5 && std::strcmp(argv[1], "dump") == 0) {
+        if (std::strcmp(argv[3], "--append") != 0)
+            return Usage();
+        return ExitStatus(DumpAppended(argv[2], argv[4]));
+    }
+    if ((argc == 4 || argc == 6) && std::strcmp(argv[1], "resave") == 0) {
+        int version = kCurrentFileVersion;
+        if (argc == 6) {
+            if (std::strcmp(argv[4], "--version") != 0)
+                return Usage();
+            version = std::atoi(argv[5]);
+            if (version != kCurrentFileVersion && version != kPreviousFileVersion)
+                return Usage();
+        }
+        return ExitStatus(Resave(argv[2], argv[3], version));
+    }
+    if (argc >= 5 && std::strcmp(argv[1], "render") == 0) {
+        RenderOptions options;
+        if (!ParseRenderOptions(argc, argv, 5, options))
+            return Usage();
+        return ExitStatus(Render(argv[2], argv[3], argv[4], options));
+    }
+    if (argc == 4 && std::strcmp(argv[1], "cells") == 0)
+        return ExitStatus(Cells(argv[2], argv[3]));
+    if (argc >= 4 && std::strcmp(argv[1], "publish") == 0) {
+        PublishOptions options;
+        if (!ParsePublishOptions(argc, argv, 4, options) || !*argv[3])
+            return Usage();
+        return ExitStatus(Publish(argv[2], argv[3], options));
+    }
+    return Usage();
+}
