@@ -4,9 +4,9 @@
 // Both run in each iteration, alternating; `vsPango` is the median of the
 // iterations' time ratios (ours over Pango's), `pangoTime` Pango's mean time.
 #include "BenchSupport.h"
-#include "model/content/FontStyle.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
+#include "model/core/FontStyle.h"
 #include "model/core/QELMain.h"
 #include "platform/gdi/Gdi.h"
 

@@ -2,12 +2,12 @@
 // object, converted in writer mode (HTML and SVG, with and without entities)
 // and read in drawing mode. Whatever it holds, the reader must end with a
 // result code, within its group bound, and leave no conversion open.
-#include "model/content/FontStyle.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
+#include "model/core/FontStyle.h"
 #include "model/core/QELMain.h"
-#include "model/project/ModelSetup.h"
 #include "model/output/PublishContext.h"
+#include "model/project/ModelSetup.h"
 #include "platform/gdi/Mfc.h"
 
 #include <cstdint>

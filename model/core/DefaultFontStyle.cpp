@@ -2,7 +2,7 @@
 // kept by the rich-text engine and set from a project file or the settings.
 #include "model/core/QELMain.h"
 
-#include "model/content/FontStyle.h"
+#include "model/core/FontStyle.h"
 #include "platform/gdi/TextRender.h"
 
 #include <cstring>

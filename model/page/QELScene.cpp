@@ -6,7 +6,7 @@
 
 #include "model/components/QELAnchor.h"
 #include "model/components/QELEvent.h"
-#include "model/content/FontStyle.h"
+#include "model/core/FontStyle.h"
 #include "model/core/TextHelpers.h"
 #include "model/object/QELObject.h"
 #include "model/page/SceneImages.h"

@@ -3,7 +3,7 @@
 #include "model/page/QELScene.h"
 
 #include "model/components/QELAnchor.h"
-#include "model/content/FontStyle.h"
+#include "model/core/FontStyle.h"
 #include "model/core/TextHelpers.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"

@@ -6,7 +6,7 @@
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
 #include "model/components/QELSound.h"
-#include "model/content/FontStyle.h"
+#include "model/core/FontStyle.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/ProjectFormat.h"
 #include "model/core/QELMain.h"

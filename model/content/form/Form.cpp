@@ -1,9 +1,9 @@
 #include "model/content/form/Form.h"
 
 #include "imaging/Image.h"
-#include "model/content/FontStyle.h"
 #include "model/content/form/FormButton.h"
 #include "model/content/form/FormHolder.h"
+#include "model/core/FontStyle.h"
 #include "model/core/TextHelpers.h"
 #include "model/output/CssLength.h"
 #include "platform/system/Profile.h"

@@ -2,9 +2,9 @@
 // two line bitmaps per text and the transfer of every finished line.
 #include "model/content/richtext/RichTextDraw.h"
 
-#include "model/content/FontStyle.h"
 #include "model/content/richtext/RichTextSeams.h"
 #include "model/content/richtext/RichTextState.h"
+#include "model/core/FontStyle.h"
 #include "model/core/QELMain.h"
 #include "platform/base/MulDiv.h"
 #include "platform/gdi/DcText.h"

@@ -6,17 +6,17 @@
 // in the publish context's table of the layout section being written; the
 // body pass then refers to them by name. Links the editor stores inside the
 // text as anchor tags are rewritten to published addresses.
-#include "model/content/FontStyle.h"
 #include "model/content/richtext/RichTextLinks.h"
 #include "model/content/richtext/RichTextSeams.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
+#include "model/core/FontStyle.h"
 #include "model/core/QELMain.h"
 #include "model/core/TextHelpers.h"
 #include "model/object/QELObject.h"
-#include "model/page/QELScene.h"
 #include "model/output/CssLength.h"
 #include "model/output/PublishContext.h"
+#include "model/page/QELScene.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,12 +1,12 @@
 // The output line of the rich-text engine and the character writers that the
 // reader drives: plain characters, \'hh escapes, the conversion start and the
 // closers the reader's end step calls.
-#include "model/content/FontStyle.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
+#include "model/core/FontStyle.h"
 #include "model/core/QELMain.h"
-#include "model/page/QELScene.h"
 #include "model/output/PublishContext.h"
+#include "model/page/QELScene.h"
 #include "platform/base/CodePage.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 // The SVG converter's side of the reader: one tspan per laid-out line, with
 // an inline style for every run that differs from the plain style.
-#include "model/content/FontStyle.h"
 #include "model/content/richtext/RichTextLinks.h"
 #include "model/content/richtext/RichTextSeams.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
+#include "model/core/FontStyle.h"
 #include "model/core/TextHelpers.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"

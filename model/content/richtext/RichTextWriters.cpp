@@ -4,9 +4,9 @@
 // elements the HTML converter opens. In the style pass they still keep the
 // flags, counters and style stack, so that both passes decide alike; only
 // the output is left out.
-#include "model/content/FontStyle.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
+#include "model/core/FontStyle.h"
 #include "model/core/QELMain.h"
 #include "platform/base/CodePage.h"
 

@@ -1,14 +1,14 @@
 // The RTF reader's two main loops: writer mode (HTML or SVG through the line
 // buffer into the publish context's file) and drawing mode (runs drawn by
 // the drawing pass).
-#include "model/content/FontStyle.h"
 #include "model/content/richtext/RichTextSeams.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
+#include "model/core/FontStyle.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
-#include "model/page/QELScene.h"
 #include "model/output/PublishContext.h"
+#include "model/page/QELScene.h"
 #include "platform/gdi/Mfc.h"
 
 #include <cstdio>

@@ -1,10 +1,10 @@
 // What the property keywords do, in writer mode (change bits for the
 // converters) and in drawing mode (font rows, colours, breaks and lists).
-#include "model/content/FontStyle.h"
 #include "model/content/richtext/RichTextSeams.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/richtext/RtfKeywords.h"
 #include "model/content/text/Text.h"
+#include "model/core/FontStyle.h"
 #include "model/core/QELMain.h"
 #include "platform/base/MulDiv.h"
 

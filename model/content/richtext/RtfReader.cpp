@@ -1,11 +1,11 @@
 // The RTF reader's scanner, keyword actions, destinations and group stack.
 // Every operation works on the text's read cursor, which stands on the
 // character being handled.
-#include "model/content/FontStyle.h"
 #include "model/content/richtext/RichTextSeams.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/richtext/RtfKeywords.h"
 #include "model/content/text/Text.h"
+#include "model/core/FontStyle.h"
 #include "model/core/QELMain.h"
 #include "platform/base/MulDiv.h"
 

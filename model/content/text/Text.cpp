@@ -1,7 +1,7 @@
 #include "model/content/text/Text.h"
 
-#include "model/content/FontStyle.h"
 #include "model/content/richtext/RichTextState.h"
+#include "model/core/FontStyle.h"
 #include "model/core/QELMain.h"
 #include "model/geometry/GeometryKinds.h"
 #include "model/page/QELScene.h"

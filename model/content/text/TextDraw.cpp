@@ -2,10 +2,10 @@
 // its font, the font that stretches a title to its rectangle, titles,
 // counters and code through the platform's text drawing, and the drawing
 // entry and layout that every text goes through.
-#include "model/content/FontStyle.h"
 #include "model/content/richtext/RichTextDraw.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
+#include "model/core/FontStyle.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
 #include "model/object/QELObject.h"

@@ -2,10 +2,10 @@
 // element of plain lines, rich text through the RTF reader in writer mode,
 // code blocks as they stand, the page's default text classes and the
 // initGeo line.
-#include "model/content/FontStyle.h"
 #include "model/content/richtext/RichTextSeams.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
+#include "model/core/FontStyle.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
 #include "model/core/TextHelpers.h"

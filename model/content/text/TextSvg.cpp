@@ -2,9 +2,9 @@
 // the last layout, titles and counters as plain tspan lines, and titles as
 // outlines (an SVG path, or the points of a path geometry).
 #include "model/components/QELAttribute.h"
-#include "model/content/FontStyle.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
+#include "model/core/FontStyle.h"
 #include "model/core/TextHelpers.h"
 #include "model/geometry/path/Path.h"
 #include "model/object/QELObject.h"

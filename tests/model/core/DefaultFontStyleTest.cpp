@@ -1,5 +1,5 @@
 #include "model/ModelTestSupport.h"
-#include "model/content/FontStyle.h"
+#include "model/core/FontStyle.h"
 #include "platform/system/Profile.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "model/ModelTestSupport.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAnchor.h"
-#include "model/content/FontStyle.h"
+#include "model/core/FontStyle.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "platform/ui/ScriptedUserInterface.h"

@@ -4,11 +4,11 @@
 #include "model/project/ModelSetup.h"
 #include "model/components/QELAnchor.h"
 #include "model/components/QELAttribute.h"
-#include "model/content/FontStyle.h"
 #include "model/content/form/Form.h"
 #include "model/content/navigation/Navigation.h"
 #include "model/content/table/Table.h"
 #include "model/content/text/Text.h"
+#include "model/core/FontStyle.h"
 #include "model/core/QELMain.h"
 #include "model/geometry/GeometryKinds.h"
 #include "model/geometry/QELGeometry.h"
@@ -21,9 +21,9 @@
 #include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
 #include "model/object/TitleRender.h"
+#include "model/output/PublishContext.h"
 #include "model/page/QELScene.h"
 #include "model/project/PagePublish.h"
-#include "model/output/PublishContext.h"
 #include "platform/base/CObject.h"
 
 #include <gtest/gtest.h>

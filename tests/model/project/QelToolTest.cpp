@@ -3,7 +3,7 @@
 #include "model/ModelTestSupport.h"
 
 #include "model/components/QELAttribute.h"
-#include "model/content/FontStyle.h"
+#include "model/core/FontStyle.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectCodec.h"

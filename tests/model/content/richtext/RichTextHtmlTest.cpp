@@ -1,15 +1,15 @@
 // Rich text to HTML and CSS: the style pass defines generated classes in the
 // layout section's table, the body pass writes elements that refer to them.
 #include "model/ModelTestSupport.h"
-#include "model/content/FontStyle.h"
 #include "model/content/richtext/RichTextSeams.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
+#include "model/core/FontStyle.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
-#include "model/page/QELScene.h"
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/PublishContext.h"
+#include "model/page/QELScene.h"
 #include "support/GoldenText.h"
 #include "support/OutputCapture.h"
 

@@ -1,13 +1,13 @@
 // Rich text to SVG: characters written for an SVG target, and links kept
 // inside the tspans of the lines they cover.
 #include "model/ModelTestSupport.h"
-#include "model/content/FontStyle.h"
 #include "model/content/richtext/RichTextSeams.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
+#include "model/core/FontStyle.h"
 #include "model/core/OutputFlags.h"
-#include "model/page/QELScene.h"
 #include "model/output/PublishContext.h"
+#include "model/page/QELScene.h"
 #include "platform/gdi/Mfc.h"
 #include "support/XmlCheck.h"
 

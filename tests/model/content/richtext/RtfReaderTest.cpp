@@ -2,10 +2,10 @@
 // publish context's file) and drawing mode (runs handed to the run sink),
 // observed through its output and the engine's state.
 #include "model/ModelTestSupport.h"
-#include "model/content/FontStyle.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/richtext/RtfKeywords.h"
 #include "model/content/text/Text.h"
+#include "model/core/FontStyle.h"
 #include "model/core/QELMain.h"
 #include "model/output/PublishContext.h"
 #include "platform/gdi/Mfc.h"

@@ -1,9 +1,9 @@
 // Titles, counters and code blocks as HTML, CSS and script data, and the
 // page's default text classes.
 #include "model/ModelTestSupport.h"
-#include "model/content/FontStyle.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
+#include "model/core/FontStyle.h"
 #include "model/core/OutputFlags.h"
 #include "model/object/QELObject.h"
 #include "model/output/GeometryHTMLArgs.h"

@@ -2,9 +2,9 @@
 // the box.
 #include "model/content/text/Text.h"
 #include "model/ModelTestSupport.h"
-#include "model/content/FontStyle.h"
-#include "model/page/QELScene.h"
+#include "model/core/FontStyle.h"
 #include "model/output/PublishContext.h"
+#include "model/page/QELScene.h"
 
 #include <gtest/gtest.h>
 

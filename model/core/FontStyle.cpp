@@ -1,4 +1,4 @@
-#include "model/content/FontStyle.h"
+#include "model/core/FontStyle.h"
 
 #include "model/core/StaticDefaults.h"
 #include "platform/base/CArchive.h"
