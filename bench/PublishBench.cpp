@@ -25,8 +25,8 @@
 #include "model/geometry/polygon/Polygon.h"
 #include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
-#include "model/page/QELScene.h"
 #include "model/output/OutputFileSink.h"
+#include "model/page/QELScene.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 #include "model/components/QELAttribute.h"
 
 #include "model/components/QELEvent.h"
-#include "model/page/QELScene.h"
 #include "model/output/OutputText.h"
+#include "model/page/QELScene.h"
 #include "platform/base/Color.h"
 #include "platform/base/NumberFormat.h"
 

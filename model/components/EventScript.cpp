@@ -8,8 +8,8 @@
 #include "model/core/TextHelpers.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
-#include "model/page/QELScene.h"
 #include "model/output/OutputText.h"
+#include "model/page/QELScene.h"
 #include "platform/base/NumberFormat.h"
 
 #include <cstring>

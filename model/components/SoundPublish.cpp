@@ -8,10 +8,10 @@
 #include "model/core/TextHelpers.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/media/Import.h"
-#include "model/page/QELScene.h"
 #include "model/output/OutputText.h"
 #include "model/output/PublishPath.h"
 #include "model/output/PublishServices.h"
+#include "model/page/QELScene.h"
 #include "platform/base/NumberFormat.h"
 #include "platform/system/Path.h"
 

@@ -12,13 +12,13 @@
 #include "model/core/TextHelpers.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/group/Group.h"
-#include "model/page/QELScene.h"
 #include "model/output/CssLength.h"
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/OutputText.h"
 #include "model/output/PublishContext.h"
 #include "model/output/PublishPath.h"
 #include "model/output/PublishServices.h"
+#include "model/page/QELScene.h"
 
 #include <algorithm>
 #include <cmath>

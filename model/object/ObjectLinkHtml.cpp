@@ -11,10 +11,10 @@
 #include "model/core/PathHelpers.h"
 #include "model/core/TextHelpers.h"
 #include "model/geometry/QELGeometry.h"
-#include "model/page/QELScene.h"
 #include "model/output/OutputText.h"
 #include "model/output/PublishContext.h"
 #include "model/output/PublishServices.h"
+#include "model/page/QELScene.h"
 #include "platform/system/Path.h"
 #include "platform/system/Profile.h"
 

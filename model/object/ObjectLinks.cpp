@@ -6,9 +6,9 @@
 #include "model/core/PathHelpers.h"
 #include "model/core/TextHelpers.h"
 #include "model/geometry/QELGeometry.h"
-#include "model/page/QELScene.h"
 #include "model/output/PublishContext.h"
 #include "model/output/PublishPath.h"
+#include "model/page/QELScene.h"
 
 #include <cstdio>
 #include <cstring>

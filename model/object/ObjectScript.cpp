@@ -12,9 +12,9 @@
 #include "model/core/OutputFlags.h"
 #include "model/core/TextHelpers.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/output/OutputText.h"
 #include "model/page/QELScene.h"
 #include "model/page/SceneCandidates.h"
-#include "model/output/OutputText.h"
 
 #include <cmath>
 #include <vector>

@@ -4,8 +4,8 @@
 #include "model/core/OutputFlags.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
-#include "model/page/QELScene.h"
 #include "model/output/PublishContext.h"
+#include "model/page/QELScene.h"
 
 #include <cstdio>
 

@@ -4,9 +4,9 @@
 #include "model/core/TextHelpers.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
-#include "model/page/QELScene.h"
 #include "model/output/OutputText.h"
 #include "model/output/PublishContext.h"
+#include "model/page/QELScene.h"
 
 #include <cstdio>
 

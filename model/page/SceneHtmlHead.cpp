@@ -7,10 +7,10 @@
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
 #include "model/core/TextHelpers.h"
-#include "model/page/QELScene.h"
 #include "model/output/OutputText.h"
 #include "model/output/PublishContext.h"
 #include "model/output/PublishServices.h"
+#include "model/page/QELScene.h"
 #include "platform/system/Profile.h"
 
 #include <algorithm>

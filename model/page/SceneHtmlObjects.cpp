@@ -6,11 +6,11 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/group/Group.h"
 #include "model/object/QELObject.h"
-#include "model/page/QELScene.h"
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/OutputText.h"
 #include "model/output/PublishContext.h"
 #include "model/output/PublishServices.h"
+#include "model/page/QELScene.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,12 +6,12 @@
 #include "model/core/PathHelpers.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
-#include "model/page/QELScene.h"
-#include "model/project/PagePublish.h"
 #include "model/output/OutputText.h"
 #include "model/output/PublishContext.h"
 #include "model/output/PublishPath.h"
 #include "model/output/PublishServices.h"
+#include "model/page/QELScene.h"
+#include "model/project/PagePublish.h"
 #include "platform/system/Profile.h"
 
 #include <cstdio>

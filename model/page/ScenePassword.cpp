@@ -5,10 +5,10 @@
 // protected is removed, never left or handed on in the clear.
 #include "model/core/QELMain.h"
 #include "model/core/TextHelpers.h"
-#include "model/page/QELScene.h"
 #include "model/output/PageProtection.h"
 #include "model/output/PublishContext.h"
 #include "model/output/PublishServices.h"
+#include "model/page/QELScene.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/NativePath.h"
 

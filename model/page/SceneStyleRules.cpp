@@ -6,10 +6,10 @@
 #include "model/core/OutputFlags.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
-#include "model/page/QELScene.h"
 #include "model/output/OutputText.h"
 #include "model/output/PublishContext.h"
 #include "model/output/PublishServices.h"
+#include "model/page/QELScene.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,11 +7,11 @@
 
 #include "model/core/OutputFlags.h"
 #include "model/object/QELObject.h"
-#include "model/page/QELScene.h"
 #include "model/output/MediaQueries.h"
 #include "model/output/OutputText.h"
 #include "model/output/PublishContext.h"
 #include "model/output/PublishServices.h"
+#include "model/page/QELScene.h"
 
 namespace {
 

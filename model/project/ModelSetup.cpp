@@ -16,9 +16,9 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/group/Group.h"
 #include "model/object/QELObject.h"
+#include "model/output/PublishContext.h"
 #include "model/page/QELScene.h"
 #include "model/project/PagePublish.h"
-#include "model/output/PublishContext.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "model/core/QELMain.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
-#include "model/page/QELScene.h"
 #include "model/output/OutputText.h"
+#include "model/page/QELScene.h"
 
 #include <cstdio>
 

@@ -18,12 +18,12 @@
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
 #include "model/object/QELObject.h"
+#include "model/output/OutputFileSink.h"
 #include "model/page/QELScene.h"
 #include "model/project/ModelSetup.h"
 #include "model/project/PagePublish.h"
 #include "model/project/ProjectCodec.h"
 #include "model/project/ProjectFile.h"
-#include "model/output/OutputFileSink.h"
 #include "tools/qeltool/JsonWriter.h"
 #include "tools/qeltool/ProjectDump.h"
 

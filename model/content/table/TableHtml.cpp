@@ -9,10 +9,10 @@
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
 #include "model/object/QELObject.h"
-#include "model/page/QELScene.h"
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/OutputText.h"
 #include "model/output/PublishContext.h"
+#include "model/page/QELScene.h"
 #include "platform/base/Color.h"
 
 #include <algorithm>

@@ -7,12 +7,12 @@
 #include "model/core/QELMain.h"
 #include "model/core/TextHelpers.h"
 #include "model/object/QELObject.h"
-#include "model/page/QELScene.h"
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/OutputText.h"
 #include "model/output/PublishContext.h"
 #include "model/output/PublishPath.h"
 #include "model/output/PublishServices.h"
+#include "model/page/QELScene.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include "model/components/QELAttribute.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
-#include "model/page/QELScene.h"
 #include "model/output/PublishContext.h"
+#include "model/page/QELScene.h"
 
 #include <gtest/gtest.h>
 

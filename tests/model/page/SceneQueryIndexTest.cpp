@@ -12,11 +12,11 @@
 #include "model/geometry/group/Group.h"
 #include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
+#include "model/output/OutputFileSink.h"
 #include "model/page/QELScene.h"
 #include "model/project/ModelSetup.h"
 #include "model/project/PagePublish.h"
 #include "model/project/ProjectFile.h"
-#include "model/output/OutputFileSink.h"
 #include "platform/system/SystemTestSupport.h"
 #include "support/ProjectFiles.h"
 

@@ -6,9 +6,9 @@
 #include "model/content/form/FormButton.h"
 #include "model/core/OutputFlags.h"
 #include "model/object/ObjectDrawTestSupport.h"
-#include "model/page/QELScene.h"
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/PublishContext.h"
+#include "model/page/QELScene.h"
 #include "support/FakePublisher.h"
 #include "support/OutputCapture.h"
 

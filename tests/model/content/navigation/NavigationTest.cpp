@@ -6,9 +6,9 @@
 #include "model/components/QELAnchor.h"
 #include "model/core/ProjectFormat.h"
 #include "model/geometry/GeometryTestSupport.h"
-#include "model/page/RenderGolden.h"
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/PublishContext.h"
+#include "model/page/RenderGolden.h"
 #include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // element, the style rule, and the address the element points to.
 #include "model/ModelTestSupport.h"
 #include "model/geometry/media/Import.h"
-#include "model/page/QELScene.h"
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/PublishContext.h"
+#include "model/page/QELScene.h"
 #include "platform/system/SystemTestSupport.h"
 #include "support/FakePublisher.h"
 #include "support/GoldenText.h"
