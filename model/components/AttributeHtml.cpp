@@ -2,6 +2,7 @@
 
 #include "model/components/QELEvent.h"
 #include "model/output/OutputText.h"
+#include "model/output/TextEscapers.h"
 #include "model/page/QELScene.h"
 #include "platform/base/Color.h"
 #include "platform/base/NumberFormat.h"
@@ -25,10 +26,10 @@ int CQELAttribute::WriteCSS(FILE* file) {
     DWORD colour = m_colors.GetAt(0);
     CString rule;
     if (m_kind == kFillFlat) {
-        rule = FormatC(kFlatRule, m_name, GetFillRule(), int(GetRValue(colour)),
+        rule = FormatC(kFlatRule, EscapeCssName(m_name), GetFillRule(), int(GetRValue(colour)),
                        int(GetGValue(colour)), int(GetBValue(colour)), OpacityOf(colour));
     } else if (m_kind == kFillTransparency) {
-        rule = FormatC(kOpacityRule, m_name, OpacityOf(colour));
+        rule = FormatC(kOpacityRule, EscapeCssName(m_name), OpacityOf(colour));
     } else {
         return 1;
     }

@@ -9,6 +9,7 @@
 #include "model/output/OutputText.h"
 #include "model/output/PublishPath.h"
 #include "model/output/PublishServices.h"
+#include "model/output/TextEscapers.h"
 #include "model/page/QELScene.h"
 #include "platform/base/Color.h"
 #include "platform/base/NumberFormat.h"
@@ -113,7 +114,7 @@ int CQELAttribute::WriteSVGDef(FILE* file, const char* publishFolder, DWORD outp
     DWORD first = m_colors.GetAt(0);
     DWORD second = m_colors.GetAt(1);
     // The definition's id and the references to it escape the name alike.
-    const CString escapedName = EscapeMarkupText(m_name);
+    const CString escapedName = EscapeXml(m_name);
     const char* idName = escapedName.GetString();
     switch (m_kind) {
     case kFillImageTiled:
@@ -129,7 +130,7 @@ int CQELAttribute::WriteSVGDef(FILE* file, const char* publishFolder, DWORD outp
         int width = loaded ? m_image->GetWidth() : 0;
         int height = loaded ? m_image->GetHeight() : 0;
         output.Put(kPatternStart, idName, width, height);
-        output.Put(kPatternImage, EscapeMarkupText(reference).GetString(), width, height);
+        output.Put(kPatternImage, EscapeXml(reference).GetString(), width, height);
         output.Put(kPatternEnd);
         break;
     }
@@ -157,11 +158,11 @@ int CQELAttribute::WriteSVGDef(FILE* file, const char* publishFolder, DWORD outp
                    kCentre - int(end.y), kCentre - int(end.x));
         PutStop(output, 1, idName, 0, first);
         PutStop(output, 2, idName, 50, second);
-        PutStop(output, 3, m_name, 100, first);
+        PutStop(output, 3, idName, 100, first);
         output.Put(kLinearEnd);
         break;
     case kFillTransparency: {
-        output.Put(kFilterStart, m_name, int(end.y) + kCentre, int(end.x) + kCentre,
+        output.Put(kFilterStart, idName, int(end.y) + kCentre, int(end.x) + kCentre,
                    kCentre - int(end.y), kCentre - int(end.x));
         output.Put(kTransferStart);
         const char channels[3] = {'R', 'G', 'B'};

@@ -11,6 +11,7 @@
 #include "model/output/OutputText.h"
 #include "model/output/PublishPath.h"
 #include "model/output/PublishServices.h"
+#include "model/output/TextEscapers.h"
 #include "model/page/QELScene.h"
 #include "platform/base/NumberFormat.h"
 #include "platform/system/Path.h"
@@ -32,26 +33,6 @@ constexpr const char* kEmbedFormat =
 constexpr const char* kAudioFormat =
     "<a:audio id=\"S%s\" xlink:href=\"%s\" volume=\"10\" begin=\"indefinite\" "
     "end=\"indefinite\"  repeatDur=\"%s\"></a:audio>\n";
-
-// Names and paths come from the project file: inside a quoted script string
-// a quote or backslash of theirs must not end or bend the string.
-CString ScriptText(const char* text) {
-    CString escaped;
-    for (const char* p = text ? text : ""; *p; ++p) {
-        unsigned char ch = static_cast<unsigned char>(*p);
-        if (ch == '\\' || ch == '\'') {
-            escaped += '\\';
-            escaped += char(ch);
-        } else if (ch < 0x20) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\x%02X", unsigned(ch));
-            escaped += code;
-        } else {
-            escaped += char(ch);
-        }
-    }
-    return escaped;
-}
 
 // The address of the copy placed next to the pages. The stored path is the
 // project file's: only its file name, made safe, names the copy, so the
@@ -111,8 +92,8 @@ int CQELSound::WriteJS(FILE* file, const char* publishFolder, DWORD mode, DWORD 
     if (!IsPublishable(*this))
         return 1;
     CString reference = MakeAudioReference(*this, publishFolder, outputFlags);
-    WriteOutputFormat(file, kScriptFormat, unsigned(m_index), ScriptText(m_name), m_repeatPlays,
-                      ScriptText(reference));
+    WriteOutputFormat(file, kScriptFormat, unsigned(m_index), EscapeScriptString(m_name),
+                      m_repeatPlays, EscapeScriptString(reference));
     return 1;
 }
 
@@ -125,7 +106,7 @@ int CQELSound::WriteHTML(FILE* file, const char* publishFolder, DWORD mode, DWOR
     if (!CQELImport::GetMIMETypeFromExtension(m_path, mimeType))
         mimeType = kFallbackMimeType;
     CString typeAttribute = FormatC(kTypeAttributeFormat, mimeType);
-    WriteOutputFormat(file, kEmbedFormat, EscapeMarkupText(m_name), EscapeMarkupText(reference),
+    WriteOutputFormat(file, kEmbedFormat, EscapeAttribute(m_name), EscapeAttribute(reference),
                       typeAttribute);
     return 1;
 }
@@ -134,7 +115,6 @@ int CQELSound::WriteSVG(FILE* file, const char* publishFolder, DWORD mode, DWORD
     if (!file || !IsPublishable(*this))
         return 0;
     CString reference = MakeAudioReference(*this, publishFolder, outputFlags);
-    WriteOutputFormat(file, kAudioFormat, EscapeMarkupText(m_name), EscapeMarkupText(reference),
-                      kRepeatDuration);
+    WriteOutputFormat(file, kAudioFormat, EscapeXml(m_name), EscapeXml(reference), kRepeatDuration);
     return 1;
 }

@@ -3,6 +3,7 @@
 #include "model/components/QELAnchor.h"
 #include "model/core/TextHelpers.h"
 
+#include "model/output/TextEscapers.h"
 #include "platform/base/CFile.h"
 #include "platform/base/Exceptions.h"
 #include "platform/system/FileSystem.h"
@@ -328,8 +329,8 @@ int CQELAnchor::WriteBookmarkFile(const char* path) {
     CString text(kBookmarkHeader);
     for (int i = 0; i < history.count; ++i) {
         // Addresses and titles go between quotes and tags in the file.
-        std::string address = EscapeMarkupText(history.addresses[size_t(i)]).GetString();
-        std::string title = EscapeMarkupText(history.titles[size_t(i)]).GetString();
+        std::string address = EscapeAttribute(history.addresses[size_t(i)]).GetString();
+        std::string title = EscapeHtmlText(history.titles[size_t(i)]).GetString();
         text.AppendFormat(kBookmarkEntry, address, title);
     }
     text += kBookmarkFooter;

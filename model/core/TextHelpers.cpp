@@ -1,5 +1,7 @@
 #include "model/core/TextHelpers.h"
 
+#include "model/core/TextEscapes.h"
+
 #include <algorithm>
 #include <charconv>
 #include <climits>
@@ -182,58 +184,6 @@ int EscapeHTMLChars(CString& text) {
     return count;
 }
 
-CString EscapeMarkupText(const char* text) {
-    CString escaped;
-    for (const char* p = text ? text : ""; *p; ++p) {
-        switch (*p) {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '"':
-            escaped += "&quot;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        default:
-            escaped += *p;
-        }
-    }
-    return escaped;
-}
-
-CString EscapeScriptString(const char* text) {
-    CString escaped;
-    for (const char* p = text ? text : ""; *p; ++p) {
-        switch (*p) {
-        case '\\':
-            escaped += "\\\\";
-            break;
-        case '"':
-            escaped += "\\\"";
-            break;
-        case '\'':
-            escaped += "\\'";
-            break;
-        case '\n':
-            escaped += "\\n";
-            break;
-        case '\r':
-            escaped += "\\r";
-            break;
-        case '/':
-            escaped += (p > text && p[-1] == '<') ? "\\/" : "/";
-            break;
-        default:
-            escaped += *p;
-        }
-    }
-    return escaped;
-}
-
 void EscapeDoubleQuotes(const char* text, char* out) {
     if (!out)
         return;
@@ -255,18 +205,16 @@ void EscapeDoubleQuotes(const char* text, char* out) {
 void EscapeQuotesForScript(const char* text, char* out) {
     if (!out)
         return;
-    size_t length = 0;
-    for (const char* p = text ? text : ""; *p && length < kScriptTextLimit; ++p) {
-        const char* piece = *p == '"' ? "&quot;" : *p == '\'' ? "\\'" : nullptr;
-        if (!piece) {
-            out[length++] = *p;
-            continue;
-        }
-        size_t pieceLength = std::strlen(piece);
-        std::memcpy(out + length, piece, pieceLength);
-        length += pieceLength;
+    std::string escaped;
+    for (const char* p = text ? text : ""; *p && escaped.size() < kScriptTextLimit; ++p) {
+        // The string sits in a double-quoted attribute: its own double quote
+        // is the attribute's entity, which the browser undoes first.
+        if (*p == '"')
+            escaped += "&quot;";
+        else
+            textescape::AppendScript(escaped, *p);
     }
-    out[length] = '\0';
+    std::memcpy(out, escaped.c_str(), escaped.size() + 1);
 }
 
 BOOL GetQuotedAttribute(const char* tagText, const char* name, char* out, int outSize) {

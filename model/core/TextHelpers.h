@@ -1,7 +1,7 @@
-// Small text helpers of the writers and dialogs: escaping for HTML and script
-// strings, attribute values, names made safe for scripts, trailing numbers of
-// names, numbers typed as text and address canonicalisation. All text is
-// 8-bit; the helpers keep no state.
+// Small text helpers of the writers and dialogs: the escaping helpers of the
+// model's base (the writers' escapers are in model/output/TextEscapers.h), names made safe for
+// scripts, trailing numbers of names, numbers typed as text and address canonicalisation. All text
+// is 8-bit; the helpers keep no state.
 #pragma once
 
 // GetArchivedStringSize, the bytes a string takes in an archive, lives with
@@ -22,21 +22,16 @@ int EscapeHTMLChars(CString& text);
 char* CopyText(const char* text);
 // Replaces a heap text field (delete[]) with a copy of the text.
 void ReplaceText(char*& field, const char* text);
-// The text as markup content or a quoted attribute value of HTML and XML:
-// '&', '"', '<' and '>' as entities (a bare '&' breaks an XML page). A null
-// text gives "".
-CString EscapeMarkupText(const char* text);
-// The text inside a quoted script string literal of either quote: '\\', '"',
-// '\'', line breaks escaped, and "</" written "<\/" so that an inline script
-// element is not ended early. A null text gives "".
-CString EscapeScriptString(const char* text);
 // Copies the text into `out` (MAX_PATH bytes) with '"' written as "&quot;";
 // copying stops before the first character or entity that would not fit in
 // 259 characters. A null text gives "".
 void EscapeDoubleQuotes(const char* text, char* out);
-// Copies the text for a quoted script string: '"' as "&quot;" and '\'' as
-// "\'". Copying stops once 260 characters are written; an entity begun before
-// that is written whole, so `out` needs 266 bytes. A null text gives "".
+// Copies the text for a quoted script string inside a double-quoted
+// attribute: '"' as "&quot;", every other character as a script string
+// escapes it (textescape::AppendScript: '\'' as "\'", '\\' doubled, '<' as
+// "\u003c" ...). Copying stops once 260 characters are written; an escape
+// begun before that is written whole, so `out` needs 266 bytes. A null text
+// gives "".
 void EscapeQuotesForScript(const char* text, char* out);
 // Finds `name` in the tag text without regard to case (also inside a longer
 // word); after it, blanks, '=', blanks and a quote of either kind must follow.

@@ -12,6 +12,7 @@
 #include "model/output/PublishContext.h"
 #include "model/output/PublishPath.h"
 #include "model/output/PublishServices.h"
+#include "model/output/TextEscapers.h"
 #include "model/page/QELScene.h"
 #include "platform/base/NativePath.h"
 #include "platform/system/Path.h"
@@ -292,7 +293,8 @@ int CQELGeometry::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& a
         const bool inFlow = object && object->IsInFlow();
         if (!inFlow && TestGlobalFlags(kGlobalGeoImg100) &&
             (args.m_height >= 10 || CGeometryHTMLArgs::IsPercentUnit(args.m_heightUnit)))
-            WriteOutputFormat(file, "img#G%s {\n  width: 100%%;\n  height: 100%%;\n}\n", m_name);
+            WriteOutputFormat(file, "img#G%s {\n  width: 100%%;\n  height: 100%%;\n}\n",
+                              EscapeCssName(m_name));
         return 1;
     }
 
@@ -314,9 +316,10 @@ int CQELGeometry::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& a
     int height = args.m_height;
     if ((m_strokeWidth != 0 || CGeometryHTMLArgs::IsPercentUnit(args.m_widthUnit)) && HasStroke())
         ++height;
-    WriteOutputFormat(
-        file, "<img id=\"G%s\" src=\"%s\" alt=\"%s\"", EscapeMarkupText(m_name).GetString(),
-        EscapeMarkupText(record.m_relativeAddress).GetString(), args.m_altText.GetString());
+    WriteOutputFormat(file, "<img id=\"G%s\" src=\"%s\" alt=\"%s\"",
+                      EscapeAttribute(m_name).GetString(),
+                      EscapeAttribute(record.m_relativeAddress).GetString(),
+                      EscapeAttribute(args.m_altText).GetString());
     if (s_thread.mobileMarkupSwitch)
         WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", args.m_width, height);
     if (!m_extraImageAttributes.IsEmpty())

@@ -18,6 +18,7 @@
 #include "model/output/PublishContext.h"
 #include "model/output/PublishPath.h"
 #include "model/output/PublishServices.h"
+#include "model/output/TextEscapers.h"
 #include "model/page/QELScene.h"
 
 #include <algorithm>
@@ -256,7 +257,7 @@ int CQELObject::WriteObjectCSS(CPublishContext* context, const int* zIndex,
         return writeSound();
     if (!IsShownInLayout() && (cssPass || !IsShownForOutput(context))) {
         if (cssPass && ruleForm && IsShownForOutput(context))
-            WriteOutputFormat(file, "#O%s {display: none}\n", m_name);
+            WriteOutputFormat(file, "#O%s {display: none}\n", EscapeCssName(m_name));
         return writeSound();
     }
 
@@ -367,10 +368,10 @@ int CQELObject::WriteObjectCSS(CPublishContext* context, const int* zIndex,
             overflow = "  overflow: auto;\n";
         const char* alignment = kind == CQELGeometry::kKindText ? "  text-align: left;\n" : "";
         if (cssPass && ruleForm)
-            WriteOutputFormat(file, "#O%s {\n%s%s%s%s  z-index: %d;\n%s%s", m_name, display,
-                              position, fontLine, overflow, zValue, visibility, alignment);
+            WriteOutputFormat(file, "#O%s {\n%s%s%s%s  z-index: %d;\n%s%s", EscapeCssName(m_name),
+                              display, position, fontLine, overflow, zValue, visibility, alignment);
         else if (!cssPass)
-            WriteOutputFormat(file, "<div id=\"O%s\"", EscapeMarkupText(m_name).GetString());
+            WriteOutputFormat(file, "<div id=\"O%s\"", EscapeAttribute(m_name).GetString());
 
         if (declarations) {
             int left = horizontal.position;
@@ -443,8 +444,8 @@ int CQELObject::WriteObjectCSS(CPublishContext* context, const int* zIndex,
     if (!cssBox) {
         if (hotspot)
             context->SetOptionWord(context->GetOptionWord() | kOptionPageHotspot);
-        char title[MAX_PATH] = {};
-        EscapeDoubleQuotes(m_linkTitle, title);
+        // The geometry escapes the title where it writes it.
+        const char* title = m_linkTitle;
         const RECT rect = {x0, y0, x0 + width, y0 + height};
         const CGeometryHTMLArgs args(this, rect, horizontal.innerSize, vertical.innerSize,
                                      horizontal.sizeUnit, vertical.sizeUnit, zValue, title, page);
@@ -492,9 +493,9 @@ int CQELObject::WriteHTMLDiv(CPublishContext* context, const int* zIndex, const 
             WriteBorderCSS(css);
         }
         if (cssPass && ruleForm) {
-            WriteOutputFormat(file, "#O%s {%s}", m_name, css);
+            WriteOutputFormat(file, "#O%s {%s}", EscapeCssName(m_name), css);
         } else if (!cssPass) {
-            WriteOutputFormat(file, "<div id=\"O%s\"", EscapeMarkupText(m_name).GetString());
+            WriteOutputFormat(file, "<div id=\"O%s\"", EscapeAttribute(m_name).GetString());
             WriteOutput(file, m_code);
             WriteOutput(file, ">\n");
             // The anchor belongs to the page body, never to the style sheet.
@@ -511,9 +512,7 @@ int CQELObject::WriteHTMLDiv(CPublishContext* context, const int* zIndex, const 
     }
 
     const char* unit = cssPass ? kPixels : "";
-    char title[MAX_PATH] = {};
-    if (m_linkFlags & kLinkWriteTitle)
-        EscapeDoubleQuotes(m_linkTitle, title);
+    const char* title = (m_linkFlags & kLinkWriteTitle) ? m_linkTitle : nullptr;
     const CGeometryHTMLArgs args(this, enclosingBox, 0, 0, unit, unit, zValue, title, page);
     m_geometry->WriteHTML(context, args);
 

@@ -14,6 +14,7 @@
 #include "model/output/OutputText.h"
 #include "model/output/PublishContext.h"
 #include "model/output/PublishServices.h"
+#include "model/output/TextEscapers.h"
 #include "model/page/QELScene.h"
 #include "platform/system/Path.h"
 #include "platform/system/Profile.h"
@@ -50,32 +51,6 @@ const char* SchemeOf(int32_t kind) {
     default:
         return "";
     }
-}
-
-// The text for a quoted script string inside a quoted attribute value: the
-// script escapes first, then the markup entities, which the browser undoes
-// before the script reads the string.
-CString EscapeScriptInAttribute(const char* text) {
-    CString script;
-    for (const char* p = text ? text : ""; *p; ++p) {
-        switch (*p) {
-        case '\\':
-            script += "\\\\";
-            break;
-        case '\'':
-            script += "\\'";
-            break;
-        case '\n':
-            script += "\\n";
-            break;
-        case '\r':
-            script += "\\r";
-            break;
-        default:
-            script += *p;
-        }
-    }
-    return EscapeMarkupText(script);
 }
 
 // The address text: the link address with a "*" extension replaced by the
@@ -169,22 +144,21 @@ unsigned PopupColor(const CQELObject& object) {
            unsigned(GetBValue(colour));
 }
 
-CString EscapedTitle(const char* title) {
-    char out[MAX_PATH] = {};
-    EscapeDoubleQuotes(title, out);
-    return out;
+// An attribute value of an HTML page, or of an SVG page (XML).
+CString AttributeText(const char* text, bool svg) {
+    return svg ? EscapeXml(text) : EscapeAttribute(text);
 }
 
 // The attributes after the address: title, new window, access key, the
 // user's link attributes.
-CString TrailingAttributes(const CQELObject& object, const CString& title) {
+CString TrailingAttributes(const CQELObject& object, bool svg) {
     CString text;
     if (object.IsLinkTitleOn())
-        text += FormatC(" title=\"%s\"", title);
+        text += FormatC(" title=\"%s\"", AttributeText(object.GetLinkTitle(), svg));
     if (object.IsLinkNewWindow())
         text += " target=\"_blank\"";
     if (object.HasAccessKey())
-        text += FormatC(" accesskey=\"%s\"", EscapeMarkupText(object.GetAccessKey()));
+        text += FormatC(" accesskey=\"%s\"", AttributeText(object.GetAccessKey(), svg));
     if (object.HasLinkAttributes())
         text += FormatC(" %s", object.GetLinkAttributes());
     return text;
@@ -204,8 +178,8 @@ bool MakeAnchorOpening(const CQELObject& object, CPublishContext* context, bool 
         anchor = "<a";
     else
         anchor = FormatC("<a %s=\"%s\"", hrefName,
-                         EscapeMarkupText(LinkTarget(object, context, address, svg)));
-    anchor += TrailingAttributes(object, EscapedTitle(object.GetLinkTitle()));
+                         AttributeText(LinkTarget(object, context, address, svg), svg));
+    anchor += TrailingAttributes(object, svg);
     return true;
 }
 
@@ -223,22 +197,21 @@ BOOL WriteLinkOpening(const CQELObject& object, CPublishContext* context, bool s
         const CString address = PictureAddress(context, *picture);
         const char* linkTitle = object.GetLinkTitle();
         if (svg) {
-            const CString caption =
-                linkTitle ? EscapedTitle(linkTitle) : EscapeMarkupText(picture->GetFileName());
+            const CString caption = EscapeXml(linkTitle ? linkTitle : picture->GetFileName());
             WriteOutputFormat(file, "<a xlink:href=\"%s\" target=\"popup\" title=\"%s\"",
-                              EscapeMarkupText(address), caption);
+                              EscapeXml(address), caption);
         } else {
             const char* caption = linkTitle ? linkTitle : picture->GetFileName();
             WriteOutputFormat(file,
                               "<a href=\"%s\" title=\"%s\" onclick=\"return "
                               "xupopup('%s','%d','%d','%s','#%.6x','0');\"",
-                              EscapeMarkupText(address), EscapedTitle(linkTitle),
+                              EscapeAttribute(address), EscapeAttribute(linkTitle),
                               EscapeScriptInAttribute(address), picture->GetWidth(),
                               picture->GetHeight(), EscapeScriptInAttribute(caption),
                               PopupColor(object));
         }
         if (object.HasAccessKey())
-            WriteOutputFormat(file, " accesskey=\"%s\"", EscapeMarkupText(object.GetAccessKey()));
+            WriteOutputFormat(file, " accesskey=\"%s\"", AttributeText(object.GetAccessKey(), svg));
         if (object.HasLinkAttributes())
             WriteOutputFormat(file, " %s", object.GetLinkAttributes());
         WriteOutput(file, svg ? ">\n" : ">");
@@ -272,8 +245,8 @@ BOOL CQELObject::MakeLinkText(CString& out, CPublishContext* context) {
     CString target;
     if (pageLink || !address.IsEmpty())
         target = LinkTarget(*this, context, address, false);
-    out = FormatC("<a href=\"%s\"", EscapeMarkupText(target)) +
-          TrailingAttributes(*this, EscapedTitle(m_linkTitle)) + ">";
+    out =
+        FormatC("<a href=\"%s\"", EscapeAttribute(target)) + TrailingAttributes(*this, false) + ">";
     return TRUE;
 }
 
@@ -290,10 +263,10 @@ BOOL CQELObject::MakeLinkEventAttributes(CString& out, CPublishContext* context)
     }
     CString titleText;
     if (titled)
-        titleText = FormatC(" title=\"%s\"", EscapedTitle(m_linkTitle));
+        titleText = FormatC(" title=\"%s\"", EscapeAttribute(m_linkTitle));
     CString access;
     if (HasAccessKey())
-        access += FormatC(" accesskey=\"%s\"", EscapeMarkupText(m_accessKey));
+        access += FormatC(" accesskey=\"%s\"", EscapeAttribute(m_accessKey));
     if (HasLinkAttributes())
         access += FormatC(" %s", m_linkAttributes);
     if (!linked) {

@@ -13,6 +13,7 @@
 #include "model/core/TextHelpers.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/output/OutputText.h"
+#include "model/output/TextEscapers.h"
 #include "model/page/QELScene.h"
 #include "model/page/SceneCandidates.h"
 

@@ -17,6 +17,7 @@
 #include "model/output/PublishContext.h"
 #include "model/output/PublishPath.h"
 #include "model/output/PublishServices.h"
+#include "model/output/TextEscapers.h"
 #include "platform/gdi/Gdi.h"
 
 #include <cmath>
@@ -158,15 +159,17 @@ int CQELObject::WriteSVG(CPublishContext* context, int value) {
         const RECT rect = text ? LayOutText(*this, geometry) : GetPenBoundRect();
         const RECT& box = geometry.GetBoundRect();
         const bool inFlow = IsInFlow();
-        // Ids and the references to them escape the names alike.
-        const CString geometryId = EscapeMarkupText(geometry.GetName());
+        // An id is an XML attribute value; a reference to it inside url(#...)
+        // is CSS text. Both name the same element.
+        const CString geometryId = EscapeXml(geometry.GetName());
+        const CString geometryReference = EscapeCssName(geometry.GetName());
 
         if (!inFlow) {
             CString style;
             if (IsOverflowHidden() || IsOverflowScroll()) {
                 output.Put(kOverflowClip, geometryId.GetString(), int(box.left), int(box.top),
                            geometry.GetWidth(), geometry.GetHeight());
-                style = FormatC(kOverflowStyle, geometryId.GetString());
+                style = FormatC(kOverflowStyle, geometryReference.GetString());
             }
             RefreshOutputBlock();
             PushObjectTransform(GetLayoutTransform(), transformFlags);
@@ -177,10 +180,13 @@ int CQELObject::WriteSVG(CPublishContext* context, int value) {
                 matrix.b = matrix.c = 0;
             }
             const CQELAttribute* shading = m_shading;
-            const CString escapedName = EscapeMarkupText(m_name);
+            const CString escapedName = EscapeXml(m_name);
             const char* name = escapedName.GetString();
-            const CString shadingId = shading ? EscapeMarkupText(shading->GetName()) : CString();
-            const char* shadingName = shadingId.GetString();
+            const CString shadingClass = shading ? EscapeXml(shading->GetName()) : CString();
+            const char* shadingName = shadingClass.GetString();
+            const CString shadingReference =
+                shading ? EscapeCssName(shading->GetName()) : CString();
+            const char* shadingUrl = shadingReference.GetString();
             if (!shading) {
                 output.Put(kGroupPlain, name, style.GetString(), matrix.a, matrix.b, matrix.c,
                            matrix.d, matrix.tx, matrix.ty);
@@ -188,10 +194,10 @@ int CQELObject::WriteSVG(CPublishContext* context, int value) {
                 output.Put(kGroupFlat, name, shadingName, style.GetString(), matrix.a, matrix.b,
                            matrix.c, matrix.d, matrix.tx, matrix.ty);
             } else if (!rendered && shading->GetKind() == CQELAttribute::kFillTransparency) {
-                output.Put(kGroupFilter, name, shadingName, style.GetString(), shadingName,
-                           matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx, matrix.ty);
+                output.Put(kGroupFilter, name, shadingName, style.GetString(), shadingUrl, matrix.a,
+                           matrix.b, matrix.c, matrix.d, matrix.tx, matrix.ty);
             } else {
-                output.Put(kGroupPattern, name, shadingName, shadingName, shading->GetFillRule(),
+                output.Put(kGroupPattern, name, shadingName, shadingUrl, shading->GetFillRule(),
                            style.GetString(), matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx,
                            matrix.ty);
             }
@@ -207,10 +213,9 @@ int CQELObject::WriteSVG(CPublishContext* context, int value) {
                        geometry.GetWidth(), geometry.GetHeight());
 
         PushObjectTransform(GetLayoutTransform(), transformFlags);
-        char altText[MAX_PATH] = {};
-        EscapeDoubleQuotes(m_linkTitle, altText);
+        // The geometry escapes the title where it writes it.
         const CGeometryHTMLArgs args(this, rect, widthValue, heightValue, widthUnit, heightUnit,
-                                     value, altText, nullptr);
+                                     value, m_linkTitle, nullptr);
         // The geometry's own failure is not reported upwards.
         geometry.WriteSVG(context, args);
         PopTransform();
@@ -221,8 +226,8 @@ int CQELObject::WriteSVG(CPublishContext* context, int value) {
             if (CImage* image = m_shading->GetImage()) {
                 const CString address =
                     MakeFillImageAddress(*image, geometry, this, outputFolder, runFlags);
-                output.Put(kClippedImage, geometryId.GetString(),
-                           EscapeMarkupText(address).GetString(), int(box.left), int(box.top),
+                output.Put(kClippedImage, geometryReference.GetString(),
+                           EscapeXml(address).GetString(), int(box.left), int(box.top),
                            geometry.GetWidth(), geometry.GetHeight());
             }
         }

@@ -1,5 +1,6 @@
 #include "model/output/PageProtection.h"
 
+#include "model/output/TextEscapers.h"
 #include "platform/base/CString.h"
 
 #include <openssl/evp.h>
@@ -82,56 +83,10 @@ std::string EncodeBase64(const std::vector<unsigned char>& bytes) {
 }
 
 std::string JavaScriptString(std::string_view text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"':
-            quoted += "\\\"";
-            break;
-        case '\\':
-            quoted += "\\\\";
-            break;
-        case '\n':
-            quoted += "\\n";
-            break;
-        case '\r':
-            quoted += "\\r";
-            break;
-        case '\t':
-            quoted += "\\t";
-            break;
-        default:
-            // '<', '>' and '&' as escapes keep "</script>" and entities out
-            // of the script; 8-bit bytes stay in the page's character set.
-            if (byte < 0x20 || byte == 0x7f || c == '<' || c == '>' || c == '&') {
-                char escape[8];
-                std::snprintf(escape, sizeof escape, "\\u%04x", unsigned(byte));
-                quoted += escape;
-            } else {
-                quoted += c;
-            }
-        }
-    }
-    quoted += '"';
-    return quoted;
+    const std::string copy(text);
+    return "\"" + std::string(EscapeScriptString(copy.c_str()).GetString()) + "\"";
 }
 
 bool IsOpenableFailLink(std::string_view link) {
-    // Browsers drop tabs and line breaks anywhere in an address and blanks
-    // and controls at its ends before they read the scheme.
-    std::string cleaned;
-    for (const char c : link)
-        if (c != '\t' && c != '\n' && c != '\r')
-            cleaned += c;
-    size_t begin = 0;
-    while (begin < cleaned.size() && static_cast<unsigned char>(cleaned[begin]) <= 0x20)
-        ++begin;
-    cleaned.erase(0, begin);
-    const size_t colon = cleaned.find(':');
-    const size_t pathStart = cleaned.find_first_of("/?#");
-    if (colon == std::string::npos || (pathStart != std::string::npos && pathStart < colon))
-        return true; // relative: no scheme before the path
-    const std::string scheme = CString(cleaned.substr(0, colon).c_str()).MakeLower().GetString();
-    return scheme == "http" || scheme == "https";
+    return IsOpenableAddress(link);
 }

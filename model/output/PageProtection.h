@@ -36,12 +36,11 @@ bool ProtectPageText(std::string_view bytes, std::string_view password, std::str
 // Standard base64 (RFC 4648, with padding, no line breaks), as atob reads it.
 std::string EncodeBase64(const std::vector<unsigned char>& bytes);
 
-// The text as a double-quoted script string: quotes, backslashes and
-// controls escaped, and '<', '>' and '&' as \u escapes so that neither
-// "</script>" nor an entity can end or change the script. Bytes above 127
-// stay as they are, in the page's character set.
+// The text as a double-quoted script string, escaped as EscapeScriptString
+// does: neither "</script>" nor an entity can end or change the script, and
+// bytes above 127 stay as they are, in the page's character set.
 std::string JavaScriptString(std::string_view text);
 
-// Whether the login page may open the address: http, https or relative
-// (no scheme); javascript:, data: and every other scheme are refused.
+// Whether the login page may open the address (IsOpenableAddress): http,
+// https or relative; javascript:, data: and every other scheme are refused.
 bool IsOpenableFailLink(std::string_view link);

@@ -6,6 +6,7 @@
 #include "model/object/QELObject.h"
 #include "model/output/OutputText.h"
 #include "model/output/PublishContext.h"
+#include "model/output/TextEscapers.h"
 #include "model/page/QELScene.h"
 
 #include <cstdio>
@@ -107,7 +108,7 @@ int CQELScene::WriteHTMLPage(CPublishContext* context) {
         WritePageEnter(context);
     WriteContentType(context);
     WriteCacheControl(context);
-    WriteOutputFormat(file, "<title>%s</title>\n", EscapeMarkupText(GetTitle()).GetString());
+    WriteOutputFormat(file, "<title>%s</title>\n", EscapeHtmlText(GetTitle()).GetString());
     WriteGenerator(context);
     WriteBase(context);
     WriteRefresh(context);

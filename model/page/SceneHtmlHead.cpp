@@ -10,6 +10,7 @@
 #include "model/output/OutputText.h"
 #include "model/output/PublishContext.h"
 #include "model/output/PublishServices.h"
+#include "model/output/TextEscapers.h"
 #include "model/page/QELScene.h"
 #include "platform/system/Profile.h"
 
@@ -34,7 +35,7 @@ FILE* PageFile(CPublishContext* context) {
 // One meta element: "http-equiv" or "name", the name and the content.
 void WriteMeta(FILE* file, const char* kind, const char* name, const char* content) {
     WriteOutputFormat(file, "<meta %s=\"%s\" content=\"%s\"%s%s", kind,
-                      EscapeMarkupText(name).GetString(), EscapeMarkupText(content).GetString(),
+                      EscapeAttribute(name).GetString(), EscapeAttribute(content).GetString(),
                       CQELMain::GetTagEnd(), "\n");
 }
 
@@ -147,7 +148,7 @@ void CQELScene::WriteBase(CPublishContext* context) {
     const char* address = g_headServices.getBaseAddress ? g_headServices.getBaseAddress() : nullptr;
     if (!file || IsEmpty(address))
         return;
-    WriteOutputFormat(file, "<base href=\"%s\">\n", EscapeMarkupText(address).GetString());
+    WriteOutputFormat(file, "<base href=\"%s\">\n", EscapeAttribute(address).GetString());
 }
 
 void CQELScene::WriteRefresh(CPublishContext* context) {
@@ -258,9 +259,9 @@ void CQELScene::WriteFrameset(CPublishContext* context) {
             CQELScene* page =
                 frame < frames.framePages.GetSize() ? frames.framePages[frame] : nullptr;
             if (page)
-                WriteOutputFormat(file,
-                                  "    <FRAME src=\"%s\" MarginWidth=\"%d\" MarginHeight=\"%d\"",
-                                  GetHTMLFileName(page), marginWidth, marginHeight);
+                WriteOutputFormat(
+                    file, "    <FRAME src=\"%s\" MarginWidth=\"%d\" MarginHeight=\"%d\"",
+                    EscapeAttribute(GetHTMLFileName(page)), marginWidth, marginHeight);
             else
                 WriteOutputFormat(file, "    <FRAME MarginWidth=\"%d\" MarginHeight=\"%d\"",
                                   marginWidth, marginHeight);

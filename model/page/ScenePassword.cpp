@@ -8,6 +8,7 @@
 #include "model/output/PageProtection.h"
 #include "model/output/PublishContext.h"
 #include "model/output/PublishServices.h"
+#include "model/output/TextEscapers.h"
 #include "model/page/QELScene.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/NativePath.h"
@@ -199,7 +200,7 @@ int CQELScene::WritePasswordPage(CPublishContext* context, const char* writtenPa
     WriteHtmlTag(context);
     std::fputs("<head> \n", login);
     WriteContentType(context);
-    std::fprintf(login, "<title>%s</title>\n", EscapeMarkupText(GetTitle()).GetString());
+    std::fprintf(login, "<title>%s</title>\n", EscapeHtmlText(GetTitle()).GetString());
     WriteGenerator(context);
     WriteMetaTexts(context);
     WriteCopyright(context);

@@ -11,6 +11,7 @@
 #include "model/output/PublishContext.h"
 #include "model/output/PublishPath.h"
 #include "model/output/PublishServices.h"
+#include "model/output/TextEscapers.h"
 #include "model/page/QELScene.h"
 #include "model/project/PagePublish.h"
 #include "platform/base/Color.h"
@@ -236,7 +237,7 @@ int CQELScene::WriteSVGPage(CPublishContext* context) {
         output.Put(kSvgEvents);
     output.Put(kSvgStartEnd);
 
-    const CString title = EscapeMarkupText(GetTitle());
+    const CString title = EscapeXml(GetTitle());
     output.Put(kDescription, title);
     output.Put(kTitle, title);
     if (output.Failed())
@@ -270,13 +271,14 @@ int CQELScene::WriteSVGContent(CPublishContext* context) {
             LinkedFileAddress(m_musicFile, kOutputKindSound, flags, outputFolder, context);
         if (!(flags & kLinkedFileOptions))
             address = kFileScheme + address;
-        output.Put(kMusic, EscapeMarkupText(address), startDelay, repeat);
+        output.Put(kMusic, EscapeXml(address), startDelay, repeat);
     }
 
     BackgroundShadingScope background(CQELAttribute::GetAt(0));
     background.TakeOver(*this);
-    const CString pageName = EscapeMarkupText(m_name);
-    const CString fillName = EscapeMarkupText(background.FillName(*this));
+    const CString pageName = EscapeXml(m_name);
+    // The fill is named inside url(#...) of a style attribute: CSS text.
+    const CString fillName = EscapeCssName(background.FillName(*this));
 
     output.Put(kStyleStart);
     if (const auto writeDefaultTextCSS = GetSceneContentHooks().writeDefaultTextCSS)
@@ -319,8 +321,7 @@ int CQELScene::WriteSVGContent(CPublishContext* context) {
                     ? PlacedFileAddress(image->GetFileName(), kOutputKindImage, outputFolder,
                                         context)
                     : LinkedFileAddress(path, kOutputKindImage, flags, outputFolder, context);
-            output.Put(kImage, EscapeMarkupText(address), 0, 0, ImageWidth(image),
-                       ImageHeight(image));
+            output.Put(kImage, EscapeXml(address), 0, 0, ImageWidth(image), ImageHeight(image));
         }
         output.Put(kGroupEnd);
     } else if (m_backgroundKind >= kBackgroundGradientFirst &&
@@ -354,13 +355,13 @@ int CQELScene::WriteSVGContent(CPublishContext* context) {
     if (IsAnimated(flags)) {
         if (!(flags & kLinkedFileOptions)) {
             const CString path = BackslashesToSlashes(SvgLibraryPath());
-            output.Put(kLocalLibrary, kScriptType, EscapeMarkupText(path));
+            output.Put(kLocalLibrary, kScriptType, EscapeXml(path));
         } else {
             const CString fileName = SvgLibraryFileName();
             if (!fileName.IsEmpty()) {
                 const CString address =
                     PlacedFileAddress(fileName, kOutputKindMedia, outputFolder, context);
-                output.Put(kPublishedLibrary, kScriptType, EscapeMarkupText(address));
+                output.Put(kPublishedLibrary, kScriptType, EscapeXml(address));
             }
         }
     }

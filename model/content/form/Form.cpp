@@ -6,6 +6,7 @@
 #include "model/core/FontStyle.h"
 #include "model/core/TextHelpers.h"
 #include "model/output/CssLength.h"
+#include "model/output/TextEscapers.h"
 #include "platform/system/Profile.h"
 
 #include <algorithm>
@@ -437,11 +438,11 @@ BOOL CQELForm::AppendBorderCSS(CString& text, const RECT&) const {
 }
 
 CString CQELForm::AttributeLabel(int index) const {
-    return GetItemLabelEscaped(index, TRUE);
+    return EscapeAttribute(GetItemLabel(index));
 }
 
 CString CQELForm::AttributeValue(int index) const {
-    return GetItemValueEscaped(index, TRUE);
+    return EscapeAttribute(GetItemValue(index));
 }
 
 // ---- Box and handles ------------------------------------------------------------------

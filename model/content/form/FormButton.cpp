@@ -9,6 +9,7 @@
 #include "model/output/PublishContext.h"
 #include "model/output/PublishPath.h"
 #include "model/output/PublishServices.h"
+#include "model/output/TextEscapers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -250,9 +251,10 @@ int CQELFormButton::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs&
         if (object->GetLinkFlags() & kLinkFlagOn)
             controlCss += "  cursor:pointer;\n";
         if (wrapped) {
-            WriteOutputFormat(file, "#O%s {\n%s}\n", object->GetName(), objectCss.GetString());
-            WriteOutputFormat(file, "#G%s {\n  width: 100%%;\n  height: 100%%;\n%s}\n", GetName(),
-                              controlCss.GetString());
+            WriteOutputFormat(file, "#O%s {\n%s}\n", EscapeCssName(object->GetName()),
+                              objectCss.GetString());
+            WriteOutputFormat(file, "#G%s {\n  width: 100%%;\n  height: 100%%;\n%s}\n",
+                              EscapeCssName(GetName()), controlCss.GetString());
         }
         return 1;
     }
@@ -261,12 +263,12 @@ int CQELFormButton::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs&
     CString controlId;
     CString classAttribute;
     if (wrapped) {
-        objectId.Format(" id=\"O%s\"", object->GetName());
-        controlId.Format(" id=\"G%s\"", GetName());
+        objectId.Format(" id=\"O%s\"", EscapeAttribute(object->GetName()).GetString());
+        controlId.Format(" id=\"G%s\"", EscapeAttribute(GetName()).GetString());
         CString className;
         if (!GetHolderClassName(className))
             className = "dfltf";
-        classAttribute.Format(" class=\"%s\"", className.GetString());
+        classAttribute.Format(" class=\"%s\"", EscapeAttribute(className).GetString());
     }
     CString name;
     name.Format(" name=\"%s\"", AttributeLabel(0).GetString());
@@ -276,7 +278,7 @@ int CQELFormButton::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs&
     CString source;
     CString address;
     if (GetImageSource(object, outputFolder, optionWord, runFlags, address))
-        source.Format(" src=\"%s\"", address.GetString());
+        source.Format(" src=\"%s\"", EscapeAttribute(address).GetString());
     CString code;
     if (!m_controlText.IsEmpty())
         code.Format(" %s", m_controlText.GetString());

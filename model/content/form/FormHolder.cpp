@@ -5,6 +5,7 @@
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/OutputText.h"
 #include "model/output/PublishContext.h"
+#include "model/output/TextEscapers.h"
 #include "platform/system/Profile.h"
 
 #include <algorithm>
@@ -164,28 +165,28 @@ int CQELFormHolder::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs&
         object->WriteBackgroundCSS(css, context);
         object->WriteBoxCSS(css, args.m_rect);
         if (!css.IsEmpty())
-            WriteOutputFormat(file, "#O%s {\n%s}\n", GetName(), css.GetString());
+            WriteOutputFormat(file, "#O%s {\n%s}\n", EscapeCssName(GetName()), css.GetString());
         return 1;
     }
 
     const bool xhtml = CQELMain::s_thread.xhtmlSwitch != 0;
     CString id;
-    id.Format(xhtml ? " id=\"%s\"" : " id=\"O%s\"", GetName());
+    id.Format(xhtml ? " id=\"%s\"" : " id=\"O%s\"", EscapeAttribute(GetName()).GetString());
     CString name;
     if (!xhtml)
-        name.Format(" name=\"%s\"", GetName());
+        name.Format(" name=\"%s\"", EscapeAttribute(GetName()).GetString());
     CString action;
-    action.Format(" action=\"%s\"", m_action.GetString());
+    action.Format(" action=\"%s\"", EscapeAttribute(m_action).GetString());
     CString method;
     if (!m_method.IsEmpty()) {
         CString value = m_method;
         if (xhtml && (value == "GET" || value == "POST"))
             value.MakeLower();
-        method.Format(" method=\"%s\"", value.GetString());
+        method.Format(" method=\"%s\"", EscapeAttribute(value).GetString());
     }
     CString enctype;
     if (!m_enctype.IsEmpty())
-        enctype.Format(" enctype=\"%s\"", m_enctype.GetString());
+        enctype.Format(" enctype=\"%s\"", EscapeAttribute(m_enctype).GetString());
     CString submit;
     if (!m_submitHandler.IsEmpty())
         submit.Format(" onSubmit=\"%s\"", m_submitHandler.GetString());
@@ -234,13 +235,13 @@ int CQELFormHolder::WriteCSS(CPublishContext* context) {
             CString className;
             if (element->GetOwnFontCSS(own) && !own.IsEmpty() &&
                 GetDefaultClassName(element, className))
-                WriteOutputFormat(file, ".%s {%s}\n", className.GetString(), own.GetString());
+                WriteOutputFormat(file, ".%s {%s}\n", EscapeCssName(className), own.GetString());
         }
         return 1;
     }
     bool defaultWritten = false;
     for (CQELFormHolder* element : visited) {
-        WriteOutputFormat(file, "form#O%s {\n%s%s}\n", element->GetName(), kFormRule,
+        WriteOutputFormat(file, "form#O%s {\n%s%s}\n", EscapeCssName(element->GetName()), kFormRule,
                           fontSize.GetString());
         FormFontRecord record;
         InitFontRecordFromDefault(record);

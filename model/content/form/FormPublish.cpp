@@ -5,6 +5,7 @@
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/OutputText.h"
 #include "model/output/PublishContext.h"
+#include "model/output/TextEscapers.h"
 
 int CQELForm::WriteGeometryInitJS(FILE* file, int, DWORD) {
     if (!file)
@@ -25,7 +26,8 @@ int CQELForm::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args)
     WriteOutputFormat(file,
                       "<img %s=\"G%s\"  alt=\"%s\" border = \"0\"  width=\"%d%s\" "
                       "height=\"%d%s\"%s%s",
-                      CQELMain::GetNameAttr(), GetName(), args.m_altText.GetString(), args.m_width,
+                      CQELMain::GetNameAttr(), EscapeAttribute(GetName()),
+                      EscapeAttribute(args.m_altText).GetString(), args.m_width,
                       args.m_widthUnit.GetString(), args.m_height, args.m_heightUnit.GetString(),
                       attributes.GetString(), CQELMain::GetTagEnd());
     return 1;

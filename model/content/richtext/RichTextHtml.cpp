@@ -16,6 +16,7 @@
 #include "model/object/QELObject.h"
 #include "model/output/CssLength.h"
 #include "model/output/PublishContext.h"
+#include "model/output/TextEscapers.h"
 #include "model/page/QELScene.h"
 
 #include <algorithm>
@@ -516,7 +517,7 @@ bool CQELText::WriteLinkTag(CPublishContext* context, CQELObject*) {
         CQELScene* const page = link.page;
         const char* const p = link.addressEnd;
         if (!cssPass && page)
-            PutString(EscapeMarkupText(CQELScene::GetHTMLFileName(page)));
+            PutString(EscapeAttribute(CQELScene::GetHTMLFileName(page)));
         m_cursor = const_cast<char*>(p);
         if (*m_cursor == '"') {
             if (!cssPass)
@@ -541,7 +542,7 @@ bool CQELText::WriteLinkTag(CPublishContext* context, CQELObject*) {
                 char published[MAX_PATH] = {};
                 if (MakePublishedFileAddress(context, address.c_str(), published, kLinkedFileKind,
                                              0))
-                    PutString(EscapeMarkupText(published));
+                    PutString(EscapeAttribute(published));
                 PutString("\"");
                 ++quotes;
                 continue;

@@ -7,6 +7,7 @@
 #include "model/core/FontStyle.h"
 #include "model/core/TextHelpers.h"
 #include "model/object/QELObject.h"
+#include "model/output/TextEscapers.h"
 #include "model/page/QELScene.h"
 
 #include <algorithm>
@@ -76,7 +77,7 @@ void CopySvgTagText(CQELText& text, CPublishContext* context, bool fileLink) {
                 address.erase(0, std::strlen(kFileScheme));
             char published[MAX_PATH] = {};
             if (MakePublishedFileAddress(context, address.c_str(), published, kLinkedFileKind, 0))
-                text.PutString(EscapeMarkupText(published));
+                text.PutString(EscapeXml(published));
             text.PutString("\"");
             ++quotes;
             continue;
@@ -152,7 +153,7 @@ bool WriteSvgLink(CQELText& text, CPublishContext* context) {
         CQELScene* const page = link.page;
         const char* const p = link.addressEnd;
         if (page)
-            text.PutString(EscapeMarkupText(CQELScene::GetSVGFileName(page)));
+            text.PutString(EscapeXml(CQELScene::GetSVGFileName(page)));
         text.PutString("\"");
         text.SetCursor(p < end && *p == '"' ? p : end - 1);
         int quotes = 0;

@@ -11,6 +11,7 @@
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/OutputText.h"
 #include "model/output/PublishContext.h"
+#include "model/output/TextEscapers.h"
 #include "platform/base/Color.h"
 
 #include <algorithm>
@@ -79,7 +80,7 @@ int CQELTable::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args)
     const int p = m_cellPadding;
     const int one = b != 0 ? 1 : 0;
     const int half = HalfBelow(b);
-    output.Put("<g id=\"G%s\">\n", EscapeMarkupText(m_name).GetString());
+    output.Put("<g id=\"G%s\">\n", EscapeXml(m_name).GetString());
 
     const RECT box = m_box;
     const int boxWidth = box.right - box.left;

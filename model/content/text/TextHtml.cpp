@@ -14,6 +14,7 @@
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/OutputText.h"
 #include "model/output/PublishContext.h"
+#include "model/output/TextEscapers.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -51,9 +52,9 @@ bool IsInFlow(const CQELObject* object) {
 void WriteElementStart(FILE* file, const char* name, const char* className,
                        const CString& attributes) {
     if (className)
-        WriteOutputFormat(file, "<div id=\"G%s\" class=\"%s\"", EscapeMarkupText(name), className);
+        WriteOutputFormat(file, "<div id=\"G%s\" class=\"%s\"", EscapeAttribute(name), className);
     else
-        WriteOutputFormat(file, "<div id=\"G%s\"", EscapeMarkupText(name));
+        WriteOutputFormat(file, "<div id=\"G%s\"", EscapeAttribute(name));
     if (!attributes.IsEmpty())
         WriteOutputFormat(file, " %s", attributes);
     WriteOutput(file, ">\n");
@@ -74,7 +75,7 @@ int CQELText::WriteTitleHTML(CPublishContext* context, CQELObject* object) {
         CString rule;
         object->WriteTextAlignCSS(rule, GetKind());
         object->WriteFontCSS(rule);
-        WriteOutputFormat(file, "#G%s {\t\n%s}\n", EscapeMarkupText(m_name), rule);
+        WriteOutputFormat(file, "#G%s {\t\n%s}\n", EscapeCssName(m_name), rule);
         return 0;
     }
     engine.OutFile = file;
@@ -90,7 +91,8 @@ int CQELText::WriteTitleHTML(CPublishContext* context, CQELObject* object) {
         if (object)
             anchorOpen = object->WriteLinkHTML(context) != FALSE;
     }
-    // The title's characters go out as they stand, in lines of at most 176.
+    // The title or counter is plain text: each character goes out escaped,
+    // in lines of at most 176 characters.
     std::string line;
     auto writeLine = [&] {
         WriteOutputFormat(file, "%s\n", line.c_str());
@@ -107,7 +109,7 @@ int CQELText::WriteTitleHTML(CPublishContext* context, CQELObject* object) {
         }
         if (line.size() > kTitleHardBreak || (line.size() > kTitleSoftBreak && *p == ' '))
             writeLine();
-        line += *p;
+        AppendHtmlText(line, *p);
     }
     if (!line.empty())
         writeLine();

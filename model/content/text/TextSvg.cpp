@@ -10,6 +10,7 @@
 #include "model/object/QELObject.h"
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/PublishContext.h"
+#include "model/output/TextEscapers.h"
 #include "platform/base/NumberFormat.h"
 #include "platform/gdi/Mfc.h"
 
@@ -192,7 +193,7 @@ int CQELText::WriteSVGText(CPublishContext* context, CQELObject* object) {
         } else {
             std::fprintf(file, "<text %s id=\"G%s\"  class=\"dfltt\" x=\"%dpx\" y=\"%dpx\" >",
                          (m_flags & kFlagBlankEntities) ? "xml:space='preserve'" : "",
-                         EscapeMarkupText(GetName()).GetString(), int(box.left), int(box.top));
+                         EscapeXml(GetName()).GetString(), int(box.left), int(box.top));
             WriteRichText(context);
             std::fputs("</text>\n", file);
         }
@@ -223,7 +224,7 @@ int CQELText::WriteSVGText(CPublishContext* context, CQELObject* object) {
             WriteSVGOutline(context, object);
         } else {
             std::fprintf(file, "<text id=\"G%s\" x=\"%dpx\" y=\"%dpx\" ",
-                         EscapeMarkupText(GetName()).GetString(), int(box.left), int(box.top));
+                         EscapeXml(GetName()).GetString(), int(box.left), int(box.top));
             WriteSVGPlainText(context, object);
             std::fputs("</text>\n", file);
         }
@@ -340,7 +341,7 @@ int CQELText::WriteSVGOutline(CPublishContext* context, CQELObject* object) {
     const COLORREF stroke = GetStrokeColor();
     std::fprintf(file,
                  "<path id=\"G%s\" style=\"%sstroke:rgb(%3d,%3d,%3d);stroke-width:%d;\" d=\"\n",
-                 EscapeMarkupText(GetName()).GetString(), fill.GetString(), GetRValue(stroke),
+                 EscapeXml(GetName()).GetString(), fill.GetString(), GetRValue(stroke),
                  GetGValue(stroke), GetBValue(stroke), 0);
     OutlineWriter out(file);
     const size_t count = points.size();

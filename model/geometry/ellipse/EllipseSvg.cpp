@@ -4,6 +4,7 @@
 #include "model/core/TextHelpers.h"
 #include "model/output/OutputText.h"
 #include "model/output/PublishContext.h"
+#include "model/output/TextEscapers.h"
 
 #include <cstdio>
 
@@ -37,8 +38,8 @@ int CQELEllipse::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs&) {
         const POINT start = GetStartPoint();
         const POINT end = GetEndPoint();
         const int largeArc = m_endAngle - m_startAngle > kHalfTurn ? 1 : 0;
-        written = WriteOutputFormat(file, kPathStart, EscapeMarkupText(m_name).GetString(), red,
-                                    green, blue, strokeWidth) &&
+        written = WriteOutputFormat(file, kPathStart, EscapeXml(m_name).GetString(), red, green,
+                                    blue, strokeWidth) &&
                   WriteOutputFormat(file, kArcData, int(start.x), int(start.y),
                                     int(TruncateCoordinate(m_width * 0.5)),
                                     int(TruncateCoordinate(m_height * 0.5)), largeArc, int(end.x),
@@ -49,8 +50,8 @@ int CQELEllipse::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs&) {
             TruncateCoordinate((double(m_box.right) - m_box.left) * 0.5 + m_box.left);
         const int centreY =
             TruncateCoordinate((double(m_box.bottom) - m_box.top) * 0.5 + m_box.top);
-        written = WriteOutputFormat(file, kEllipseStart, EscapeMarkupText(m_name).GetString(),
-                                    centreX, centreY, m_width * 0.5, m_height * 0.5) &&
+        written = WriteOutputFormat(file, kEllipseStart, EscapeXml(m_name).GetString(), centreX,
+                                    centreY, m_width * 0.5, m_height * 0.5) &&
                   WriteOutputFormat(file, m_open ? kOpenStyle : kClosedStyle, red, green, blue,
                                     strokeWidth);
     }

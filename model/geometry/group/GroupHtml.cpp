@@ -12,6 +12,7 @@
 #include "model/output/PublishContext.h"
 #include "model/output/PublishPath.h"
 #include "model/output/PublishServices.h"
+#include "model/output/TextEscapers.h"
 #include "model/page/QELScene.h"
 
 namespace {
@@ -143,9 +144,9 @@ int CQELGroup::WritePicture(CPublishContext* context, const CGeometryHTMLArgs& a
     if (exporting && pathsMade && object)
         object->ExportImage(record.m_localPath, options);
 
-    WriteOutputFormat(file, "<img id=\"G%s\" src=\"%s\"", EscapeMarkupText(m_name),
-                      EscapeMarkupText(record.m_relativeAddress));
-    WriteOutputFormat(file, " alt=\"%s\"", EscapeMarkupText(args.m_altText));
+    WriteOutputFormat(file, "<img id=\"G%s\" src=\"%s\"", EscapeAttribute(m_name),
+                      EscapeAttribute(record.m_relativeAddress));
+    WriteOutputFormat(file, " alt=\"%s\"", EscapeAttribute(args.m_altText));
     if (CQELMain::s_thread.mobileMarkupSwitch)
         WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", args.m_width, height);
     if (!m_extraImageAttributes.IsEmpty())

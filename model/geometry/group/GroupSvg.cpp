@@ -6,6 +6,7 @@
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/OutputText.h"
 #include "model/output/PublishContext.h"
+#include "model/output/TextEscapers.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ int CQELGroup::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args)
     DWORD optionWord = 0;
     DWORD outputFlags = 0;
     context->GetOutput(file, outputFolder, optionWord, outputFlags);
-    if (!WriteOutputFormat(file, "<g id=\"G%s\">\n", EscapeMarkupText(m_name).GetString()))
+    if (!WriteOutputFormat(file, "<g id=\"G%s\">\n", EscapeXml(m_name).GetString()))
         return 0;
     auto writeMember = GetGroupMemberWriters().writeSVG;
     bool written = true;

@@ -14,6 +14,7 @@
 #include "model/output/PublishContext.h"
 #include "model/output/PublishPath.h"
 #include "model/output/PublishServices.h"
+#include "model/output/TextEscapers.h"
 #include "platform/system/FileSystem.h"
 
 #include <cstdio>
@@ -35,26 +36,6 @@ constexpr const char* kSvgRenderedImage =
 constexpr const char* kSvgFrame = "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" ";
 constexpr const char* kSvgFrameStyle =
     "style=\"fill:none;stroke:rgb(%3d,%3d,%3d);stroke-width:%d\" />\n";
-
-// A quoted script string holds the address whole: its quotes and
-// backslashes are escaped and control characters written as codes.
-CString ScriptString(const char* text) {
-    CString escaped;
-    for (const char* p = text ? text : ""; *p; ++p) {
-        const auto ch = static_cast<unsigned char>(*p);
-        if (ch == '\\' || ch == '"') {
-            escaped += '\\';
-            escaped += char(ch);
-        } else if (ch < 0x20) {
-            char code[8];
-            std::snprintf(code, sizeof code, "\\x%02X", unsigned(ch));
-            escaped += code;
-        } else {
-            escaped += char(ch);
-        }
-    }
-    return escaped;
-}
 
 // The output media in force: the mobile fields when the current target
 // resolves to the mobile layout.
@@ -106,7 +87,7 @@ int CQELSprite::WriteImageInitJS(FILE* file, const char* outputFolder, int, DWOR
     if (!file || !m_image)
         return 1;
     const CString address = MakePictureAddress(outputFolder, runFlags, false);
-    WriteOutputFormat(file, kScriptLine, unsigned(m_index), ScriptString(address));
+    WriteOutputFormat(file, kScriptLine, unsigned(m_index), EscapeScriptString(address));
     return 1;
 }
 
@@ -121,7 +102,7 @@ int CQELSprite::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& arg
     if (!file)
         return 1;
     CQELObject* object = args.m_object;
-    const CString name = EscapeMarkupText(m_name);
+    const CString name = EscapeAttribute(m_name);
 
     if (outputWord & kStyleSheetPass) {
         if ((object && object->IsInFlow()) || !TestGlobalFlags(kGlobalGeoImg100))
@@ -137,19 +118,19 @@ int CQELSprite::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& arg
             suppressed = NeedsHighRender(object) || pictureHeight <= args.m_height;
         }
         if (!suppressed)
-            WriteOutputFormat(file, kStyleRule, name);
+            WriteOutputFormat(file, kStyleRule, EscapeCssName(m_name));
         return 1;
     }
 
     CPublishPath record(object, kOutputKindImage, 0, outputFolder, nullptr, nullptr);
     m_image->IsLoaded();
     const bool exporting = !(runFlags & kNoExportPass);
-    const CString alt = EscapeMarkupText(args.m_altText);
+    const CString alt = EscapeAttribute(args.m_altText);
 
     if (!IsPictureMissing(*m_image) && !NeedsHighRender(object)) {
         SetPublishedSize(m_width, m_height, 0);
         const CString address = MakePictureAddress(outputFolder, runFlags, exporting);
-        WriteOutputFormat(file, "<img id=\"G%s\" src=\"%s\"", name, EscapeMarkupText(address));
+        WriteOutputFormat(file, "<img id=\"G%s\" src=\"%s\"", name, EscapeAttribute(address));
         if (s_thread.mobileMarkupSwitch)
             WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", args.m_width, args.m_height);
         WriteOutputFormat(file, " alt=\"%s\"", alt);
@@ -170,7 +151,7 @@ int CQELSprite::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& arg
     if (exporting && pathsMade && object)
         object->ExportImage(record.m_localPath, options);
     WriteOutputFormat(file, "<img id=\"G%s\" src=\"%s\" alt=\"%s\"", name,
-                      EscapeMarkupText(record.m_relativeAddress), alt);
+                      EscapeAttribute(record.m_relativeAddress), alt);
     if (s_thread.mobileMarkupSwitch)
         WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", args.m_width, height);
     if (!m_extraImageAttributes.IsEmpty())
@@ -194,7 +175,7 @@ int CQELSprite::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args
     if (!file)
         return 1;
     CQELObject* object = args.m_object;
-    const CString name = EscapeMarkupText(m_name);
+    const CString name = EscapeXml(m_name);
     CPublishPath record(object, kOutputKindImage, 0, outputFolder, nullptr, nullptr);
     const bool rendered = NeedsHighRender(object);
 
@@ -212,9 +193,9 @@ int CQELSprite::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args
         options.quality = GetImageQuality();
         if (!(runFlags & kNoExportPass) && pathsMade)
             object->ExportImage(record.m_localPath, options);
-        const CString widthUnit = EscapeMarkupText(args.m_widthUnit);
-        const CString heightUnit = EscapeMarkupText(args.m_heightUnit);
-        WriteOutputFormat(file, kSvgRenderedImage, name, EscapeMarkupText(record.m_relativeAddress),
+        const CString widthUnit = EscapeXml(args.m_widthUnit);
+        const CString heightUnit = EscapeXml(args.m_heightUnit);
+        WriteOutputFormat(file, kSvgRenderedImage, name, EscapeXml(record.m_relativeAddress),
                           -(args.m_width / 2), widthUnit, -(args.m_height / 2), heightUnit,
                           args.m_width, widthUnit, args.m_height, heightUnit);
         if (pathsMade) {
@@ -223,11 +204,11 @@ int CQELSprite::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args
         }
     } else {
         const CString address = MakePictureAddress(outputFolder, runFlags, true);
-        WriteOutputFormat(file, kSvgImage, name, EscapeMarkupText(address), m_box.left, m_box.top,
-                          m_width, m_height);
+        WriteOutputFormat(file, kSvgImage, name, EscapeXml(address), m_box.left, m_box.top, m_width,
+                          m_height);
     }
     const char* title = object ? object->GetLinkTitle() : nullptr;
-    WriteOutputFormat(file, "<title>%s</title>\n", EscapeMarkupText(title));
+    WriteOutputFormat(file, "<title>%s</title>\n", EscapeXml(title));
     WriteOutput(file, "</image>\n");
 
     if (m_strokeWidth > 0 && !rendered) {

@@ -13,6 +13,7 @@
 #include "model/output/PublishContext.h"
 #include "model/output/PublishPath.h"
 #include "model/output/PublishServices.h"
+#include "model/output/TextEscapers.h"
 #include "model/page/QELScene.h"
 #include "platform/base/NumberFormat.h"
 #include "platform/system/Path.h"
@@ -73,14 +74,18 @@ CString CQELImport::MakeSourceAddress(const char* outputFolder, DWORD runFlags) 
         return CString();
     if (StartsWithNoCase(m_path, "http://") || StartsWithNoCase(m_path, "https://"))
         return CString(m_path);
-    if (StartsWithNoCase(m_path, kForceUrlPrefix))
-        return CString(m_path + std::strlen(kForceUrlPrefix));
+    const bool pageMedium = IsPageMedium(m_mediaType);
+    // A frame opens its address as a page: a typed address with a scheme of
+    // its own (javascript:, data:) would run in the site's pages.
+    if (StartsWithNoCase(m_path, kForceUrlPrefix)) {
+        const char* forced = m_path + std::strlen(kForceUrlPrefix);
+        return pageMedium && !IsOpenableAddress(forced) ? CString() : CString(forced);
+    }
     if (!outputFolder)
         outputFolder = "";
 
     char fileName[MAX_PATH];
     GetFileNameExt(m_path, fileName);
-    const bool pageMedium = IsPageMedium(m_mediaType);
     if (pageMedium) {
         std::vector<char> link(m_path, m_path + std::strlen(m_path) + 1);
         if (CQELScene* page = FindSceneByPageLink(link.data(), true))
@@ -88,7 +93,7 @@ CString CQELImport::MakeSourceAddress(const char* outputFolder, DWORD runFlags) 
                                                     : CQELScene::GetHTMLFileName(page));
         // A bare file name stays as it is: the page links to it directly.
         if (std::strcmp(fileName, m_path) == 0)
-            return CString(fileName);
+            return IsOpenableAddress(m_path) ? CString(fileName) : CString();
     }
 
     if (runFlags & kOutputGatherFiles) {
@@ -123,8 +128,8 @@ namespace {
 
 SharedTexts MakeSharedTexts(const CQELImport& media, const char* name, const CString& address) {
     SharedTexts texts;
-    texts.name = EscapeMarkupText(name);
-    texts.address = EscapeMarkupText(address);
+    texts.name = EscapeAttribute(name);
+    texts.address = EscapeAttribute(address);
     const DWORD flags = media.GetPlayFlags();
     texts.autoStart = TrueOrFalse(flags & CQELImport::kPlayAutoStart);
     texts.loop = TrueOrFalse(flags & CQELImport::kPlayLoop);
@@ -134,13 +139,13 @@ SharedTexts MakeSharedTexts(const CQELImport& media, const char* name, const CSt
         const char* paramValue = media.GetParamValue(n);
         if (IsEmpty(paramName) || IsEmpty(paramValue))
             continue;
-        const CString escapedName = EscapeMarkupText(paramName);
-        const CString escapedValue = EscapeMarkupText(paramValue);
+        const CString escapedName = EscapeAttribute(paramName);
+        const CString escapedValue = EscapeAttribute(paramValue);
         texts.paramTags[n - 1] = FormatC(kParamTag, escapedName, escapedValue);
         texts.attributes[n - 1] = FormatC(kAttribute, escapedName, escapedValue);
     }
     if (!IsEmpty(media.GetCodebase()))
-        texts.codebase = FormatC("codebase=\"%s\"", EscapeMarkupText(media.GetCodebase()));
+        texts.codebase = FormatC("codebase=\"%s\"", EscapeAttribute(media.GetCodebase()));
     return texts;
 }
 
@@ -172,7 +177,7 @@ int CQELImport::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& arg
         return 1;
 
     if (outputWord & kStyleSheetPass) {
-        WriteOutputFormat(file, kStyleRule, EscapeMarkupText(m_name),
+        WriteOutputFormat(file, kStyleRule, EscapeCssName(m_name),
                           FormatCSSLength(args.m_width, args.m_widthUnit),
                           FormatCSSLength(args.m_height, args.m_heightUnit));
         return 1;
@@ -226,7 +231,7 @@ int CQELImport::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& arg
             "value=\"%s\"/>\n%s%s%s\t<embed id=\"I%s\" src=\"%s\" "
             "type=\"application/x-shockwave-flash\"\n pluginspage=\"%s\"\n\tquality=\"best\" "
             "play=\"%s\" loop=\"%s\" menu=\"%s\" %s%s%s%s>\n</embed></object>",
-            t.name, EscapeMarkupText(m_classId), t.codebase, size, t.address, t.autoStart, t.loop,
+            t.name, EscapeAttribute(m_classId), t.codebase, size, t.address, t.autoStart, t.loop,
             t.control, t.paramTags[0], t.paramTags[1], t.paramTags[2], t.name, t.address,
             kFlashPlayerPage, t.autoStart, t.loop, t.control, a1, a2, a3, size);
         break;
@@ -288,7 +293,7 @@ int CQELImport::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args
             "value=\"best\"/>\n   <param name=\"play\" value=\"%s\"/>\n   <embed id=\"I%s\" "
             "src=\"%s\" type=\"application/x-shockwave-flash\"\n   pluginspage=\"%s\"\n   "
             "quality=\"best\" play=\"%s\" width=\"%d\" height=\"%d\"></embed></foreignObject>",
-            t.name, EscapeMarkupText(m_classId), EscapeMarkupText(m_codebase), args.m_width,
+            t.name, EscapeAttribute(m_classId), EscapeAttribute(m_codebase), args.m_width,
             args.m_height, t.address, t.autoStart, t.name, t.address, kShockwavePage, t.autoStart,
             args.m_width, args.m_height);
         return 1;

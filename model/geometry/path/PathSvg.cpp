@@ -4,6 +4,7 @@
 #include "model/core/TextHelpers.h"
 #include "model/output/OutputText.h"
 #include "model/output/PublishContext.h"
+#include "model/output/TextEscapers.h"
 
 #include <cmath>
 
@@ -30,8 +31,8 @@ int CQELPath::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs&) {
     const COLORREF stroke = GetStrokeColor();
     WriteOutputFormat(file,
                       "<path id=\"G%s\" style=\"stroke:rgb(%3d,%3d,%3d);stroke-width:%d;\" d=\"\n",
-                      EscapeMarkupText(m_name).GetString(), int(GetRValue(stroke)),
-                      int(GetGValue(stroke)), int(GetBValue(stroke)), int(m_strokeWidth));
+                      EscapeXml(m_name).GetString(), int(GetRValue(stroke)), int(GetGValue(stroke)),
+                      int(GetBValue(stroke)), int(m_strokeWidth));
 
     const int count = GetPointCount();
     auto point = [this](int index) { return m_points[index]; };

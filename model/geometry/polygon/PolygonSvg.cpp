@@ -5,6 +5,7 @@
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/OutputText.h"
 #include "model/output/PublishContext.h"
+#include "model/output/TextEscapers.h"
 
 namespace {
 
@@ -22,12 +23,12 @@ int CQELPolygon::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& arg
     // is written as a polygon, which SVG fills.
     const bool shaded = args.m_object && args.m_object->GetAttribute();
     if (m_open && !shaded) {
-        WriteOutputFormat(file, "<polyline id=\"G%s\"", EscapeMarkupText(m_name).GetString());
+        WriteOutputFormat(file, "<polyline id=\"G%s\"", EscapeXml(m_name).GetString());
         WriteOutputFormat(
             file, " style=\"fill:none;stroke:rgb(%3d,%3d,%3d);stroke-width:%d;\" points=\"\n",
             GetRValue(colour), GetGValue(colour), GetBValue(colour), m_strokeWidth);
     } else {
-        WriteOutputFormat(file, "<polygon id=\"G%s\"", EscapeMarkupText(m_name).GetString());
+        WriteOutputFormat(file, "<polygon id=\"G%s\"", EscapeXml(m_name).GetString());
         WriteOutputFormat(file, " style=\"stroke:rgb(%3d,%3d,%3d);stroke-width:%d;\" points=\"\n",
                           GetRValue(colour), GetGValue(colour), GetBValue(colour), m_strokeWidth);
     }

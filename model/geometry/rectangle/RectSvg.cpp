@@ -3,6 +3,7 @@
 #include "model/core/TextHelpers.h"
 #include "model/output/OutputText.h"
 #include "model/output/PublishContext.h"
+#include "model/output/TextEscapers.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -32,11 +33,11 @@ int CQELRect::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs&) {
         return 1;
     const bool written =
         (IsRounded()
-             ? WriteOutputFormat(file, kRoundedStart, EscapeMarkupText(m_name).GetString(),
+             ? WriteOutputFormat(file, kRoundedStart, EscapeXml(m_name).GetString(),
                                  int(m_box.left), int(m_box.top), AbsoluteRadius(m_radiusX),
                                  AbsoluteRadius(m_radiusY), int(m_width), int(m_height))
-             : WriteOutputFormat(file, kSquareStart, EscapeMarkupText(m_name).GetString(),
-                                 int(m_box.left), int(m_box.top), int(m_width), int(m_height))) &&
+             : WriteOutputFormat(file, kSquareStart, EscapeXml(m_name).GetString(), int(m_box.left),
+                                 int(m_box.top), int(m_width), int(m_height))) &&
         WriteOutputFormat(file, m_open ? kOpenStyle : kClosedStyle, int(m_strokeColor[2]),
                           int(m_strokeColor[1]), int(m_strokeColor[0]), int(m_strokeWidth));
     return written ? 1 : 0;

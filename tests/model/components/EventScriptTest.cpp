@@ -162,7 +162,7 @@ TEST_F(EventScriptTest, QuotesInKeysAndLinksCannotEndTheScriptLiteral) {
     EXPECT_TEXT_EQ(Published(loaded[0]),
                    "var objs =new Array(0,0);\n"
                    "initEvt(1,0,0,0,'\\'',39,0,0,0,0,0,' ',13,0,0,0,0,0,32768,0xc000000a,0x0,0,0,0,"
-                   "0,0,0,0,0,0,0,0,\"a\\\"b\\\\c<\\/script>\",0,0,objs);\n");
+                   "0,0,0,0,0,0,0,0,\"a\\\"b\\\\c\\u003c/script\\u003e\",0,0,objs);\n");
 }
 
 TEST_F(EventScriptTest, SavingPublishesTheRecordFormat77) {

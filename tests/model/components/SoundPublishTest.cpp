@@ -190,7 +190,8 @@ TEST_F(SoundPublishTest, QuotesAndAmpersandsOfStoredTextsCannotBreakThePage) {
     CQELSound* sound = MakeSound("C:\\Rock & Roll\\Don't \"Stop\".wav");
     sound->MakeUniqueName("it's<b>");
     EXPECT_EQ(Script(sound, 0),
-              "initSnd(1, 'Sit\\'s<b>', 1, 'file://C:/Rock & Roll/Don\\'t \"Stop\".wav' );\n");
+              "initSnd(1, 'Sit\\'s\\u003cb\\u003e', 1, 'file://C:/Rock \\u0026 Roll/Don\\'t "
+              "\\\"Stop\\\".wav' );\n");
     EXPECT_TEXT_EQ(Html(sound, 0),
                    EmbedLine("Sit's&lt;b&gt;",
                              "file://C:/Rock &amp; Roll/Don't &quot;Stop&quot;.wav", "audio/wav"));

@@ -17,12 +17,6 @@ TEST(TextEscaping, EscapeHTMLCharsCountsEveryReplacement) {
     EXPECT_EQ(plain, "plain & simple");
 }
 
-TEST(TextEscaping, EscapeMarkupTextEscapesAmpersandsFirstOfAll) {
-    EXPECT_EQ(EscapeMarkupText("R&D \"<b>\" &amp;"), "R&amp;D &quot;&lt;b&gt;&quot; &amp;amp;");
-    EXPECT_EQ(EscapeMarkupText("plain"), "plain");
-    EXPECT_EQ(EscapeMarkupText(nullptr), "");
-}
-
 TEST(TextEscaping, EscapeDoubleQuotesStaysWithinTheBuffer) {
     struct Case {
         std::string text;
@@ -55,6 +49,9 @@ TEST(TextEscaping, EscapeQuotesForScriptFinishesTheLastEntity) {
         {std::string(300, 'a'), std::string(260, 'a')},
         {std::string(259, 'a') + "\"zzz", std::string(259, 'a') + "&quot;"},
         {std::string(259, 'a') + "'zzz", std::string(259, 'a') + "\\'"},
+        // A backslash or "</" would bend the string or end the script.
+        {"a\\b </script>", "a\\\\b \\u003c/script\\u003e"},
+        {std::string(259, 'a') + "<zzz", std::string(259, 'a') + "\\u003c"},
     };
     for (const Case& c : cases) {
         char out[1024];

@@ -78,15 +78,17 @@ TEST_F(ObjectLinkHtmlTest, AnchorsByLinkKind) {
          "<a href=\"javascript:alert(&quot;hi&quot; + '&lt;b&gt;')\">|1",
          "<a xlink:href=\"javascript:alert(&quot;hi&quot; + '&lt;b&gt;')\">|1",
          "<a href=\"javascript:alert(&quot;hi&quot; + '&lt;b&gt;')\">",
-         " onclick=\"window.location.href= 'javascript:alert(&quot;hi&quot; + \\'&lt;b&gt;\\')'\" "
-         "onmouseover=\"window.status='javascript:alert(&quot;hi&quot; + \\'&lt;b&gt;\\')'\" "
+         " onclick=\"window.location.href= 'javascript:alert(\\&quot;hi\\&quot; + "
+         "\\'\\u003cb\\u003e\\')'\" "
+         "onmouseover=\"window.status='javascript:alert(\\&quot;hi\\&quot; + "
+         "\\'\\u003cb\\u003e\\')'\" "
          "onmouseout=\"window.status=' '\""},
         {"web", 2, "example.org/?a=1&b=\"2\"", kOn, false,
          "<a href=\"http://example.org/?a=1&amp;b=&quot;2&quot;\">|1",
          "<a xlink:href=\"http://example.org/?a=1&amp;b=&quot;2&quot;\">|1",
          "<a href=\"http://example.org/?a=1&amp;b=&quot;2&quot;\">",
-         " onclick=\"window.location.href= 'http://example.org/?a=1&amp;b=&quot;2&quot;'\" "
-         "onmouseover=\"window.status='http://example.org/?a=1&amp;b=&quot;2&quot;'\" "
+         " onclick=\"window.location.href= 'http://example.org/?a=1\\u0026b=\\&quot;2\\&quot;'\" "
+         "onmouseover=\"window.status='http://example.org/?a=1\\u0026b=\\&quot;2\\&quot;'\" "
          "onmouseout=\"window.status=' '\""},
         {"mail", 3, "me@example.org", kOn, false, "<a href=\"mailto:me@example.org\">|1",
          "<a xlink:href=\"mailto:me@example.org\">|1", "<a href=\"mailto:me@example.org\">",
@@ -213,16 +215,16 @@ TEST_F(ObjectLinkHtmlTest, PopupOfAnImageObject) {
     const PopupCase cases[] = {
         {"page colour, the file name as caption", -1, nullptr, kOutputRelativeAddresses,
          "<a href=\"pictures/it's &lt;me&gt;.png\" title=\"\" onclick=\"return "
-         "xupopup('pictures/it\\'s &lt;me&gt;.png','64','32','it\\'s "
-         "&lt;me&gt;.png','#123456','0');\">|1",
+         "xupopup('pictures/it\\'s \\u003cme\\u003e.png','64','32','it\\'s "
+         "\\u003cme\\u003e.png','#123456','0');\">|1",
          "<a xlink:href=\"pictures/it's &lt;me&gt;.png\" target=\"popup\" title=\"it's "
          "&lt;me&gt;.png\">\n"
          "|1"},
         {"the geometry's line colour, the title as caption", 0, "A \"quoted\" 'title'",
          kOutputRelativeAddresses,
          "<a href=\"pictures/it's &lt;me&gt;.png\" title=\"A &quot;quoted&quot; 'title'\" "
-         "onclick=\"return xupopup('pictures/it\\'s &lt;me&gt;.png','64','32','A "
-         "&quot;quoted&quot; \\'title\\'','#abcdef','0');\">|1",
+         "onclick=\"return xupopup('pictures/it\\'s \\u003cme\\u003e.png','64','32','A "
+         "\\&quot;quoted\\&quot; \\'title\\'','#abcdef','0');\">|1",
          "<a xlink:href=\"pictures/it's &lt;me&gt;.png\" target=\"popup\" title=\"A "
          "&quot;quoted&quot; 'title'\">\n"
          "|1"},

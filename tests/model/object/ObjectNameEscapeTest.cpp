@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -111,7 +112,8 @@ struct NameCase {
 
 const NameCase kNameCases[] = {
     {false, "Oobj2", "GRounded", "Oobj2", "GRounded"},
-    {true, "Oo&quot;&lt;&amp;", "GR'\\&lt;/x&gt;", "Oo\\\"<&", "GR\\'\\\\<\\/x>"},
+    {true, "Oo&quot;&lt;&amp;", "GR'\\&lt;/x&gt;", "Oo\\\"\\u003c\\u0026",
+     "GR\\'\\\\\\u003c/x\\u003e"},
 };
 
 } // namespace
@@ -152,7 +154,8 @@ TEST_F(ObjectNameEscapeTest, SvgIds) {
             EXPECT_EQ(object->WriteSVG(&context, 0), 1);
         });
         object->SetAttribute(nullptr);
-        EXPECT_NE(svg.find(c.hostile ? "url(#Ss&amp;&lt;)" : "url(#STone)"), std::string::npos)
+        EXPECT_NE(svg.find(c.hostile ? "url(#Ss\\000026\\00003C)" : "url(#STone)"),
+                  std::string::npos)
             << svg;
         EXPECT_EQ(SvgFragmentError(svg), "") << svg;
         EXPECT_NE(svg.find(std::string("<g id=\"") + c.objectId + "\""), std::string::npos) << svg;
@@ -189,5 +192,76 @@ TEST_F(ObjectNameEscapeTest, ScriptStrings) {
         });
         EXPECT_NE(effects.find(std::string(",'") + c.objectString + "');\n"), std::string::npos)
             << effects;
+    }
+}
+
+TEST_F(ObjectNameEscapeTest, CssSelectors) {
+    struct Case {
+        bool hostile;
+        const char* selector;
+    };
+    for (const Case& c : {Case{false, "#Oobj2 {"}, Case{true, "#Oo\\000022\\00003C\\000026 {"}}) {
+        SCOPED_TRACE(c.hostile);
+        CQELMain::ResetModelForTests();
+        SetUp();
+        CQELObject* object = LoadRectangle(c.hostile);
+        ASSERT_NE(object, nullptr);
+        CQELScene* page = GetScene(1);
+        const std::string css = Write(kPageKindHtmlScripted, [&](CPublishContext& context) {
+            context.SetOptionWord(context.GetOptionWord() | kOptionStyleSheetPass |
+                                  kOptionRuleForm);
+            const int zIndex = 4;
+            EXPECT_EQ(object->WriteObjectCSS(&context, &zIndex, kPageBox, page), 1);
+        });
+        EXPECT_NE(css.find(c.selector), std::string::npos) << css;
+        if (c.hostile) {
+            EXPECT_EQ(css.find(kHostileObjectName), std::string::npos) << css;
+        }
+    }
+}
+
+// Link titles as a project may hold them: markup characters, quotes and
+// controls. Each page kind stays well-formed and shows the title once
+// escaped, never twice.
+TEST_F(ObjectNameEscapeTest, HostileLinkTitles) {
+    struct Case {
+        const char* title;
+        const char* htmlTitle; // attribute text in HTML and XHTML
+        const char* svgTitle;  // attribute text in SVG
+    };
+    const Case cases[] = {
+        {"Plain title", "Plain title", "Plain title"},
+        {"R&D <b>\"x\"</b>", "R&amp;D &lt;b&gt;&quot;x&quot;&lt;/b&gt;",
+         "R&amp;D &lt;b&gt;&quot;x&quot;&lt;/b&gt;"},
+        {"bell\x07 caf\xe9", "bell\x07 caf\xe9", "bell caf&#233;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        CQELMain::ResetModelForTests();
+        SetUp();
+        CQELObject* object = LoadRectangle(false);
+        ASSERT_NE(object, nullptr);
+        CQELScene* page = GetScene(1);
+        object->SetLink("page.html");
+        object->SetLinkTitle(c.title);
+        object->SetLinkFlags(CQELObject::kLinkOn | CQELObject::kLinkWriteTitle);
+
+        CQELMain::s_thread.xhtmlSwitch = 1;
+        const std::string body = Write(kPageKindHtmlScripted, [&](CPublishContext& context) {
+            const int zIndex = 4;
+            EXPECT_EQ(object->WriteObjectCSS(&context, &zIndex, kPageBox, page), 1);
+        });
+        CQELMain::s_thread.xhtmlSwitch = 0;
+        EXPECT_NE(body.find(std::string("title=\"") + c.htmlTitle + "\""), std::string::npos)
+            << body;
+        if (!std::strchr(c.title, '\x07')) {
+            EXPECT_EQ(XhtmlFragmentError(body), "") << body;
+        }
+
+        const std::string svg = Write(kPageKindSvgScripted, [&](CPublishContext& context) {
+            EXPECT_EQ(object->WriteSVG(&context, 0), 1);
+        });
+        EXPECT_NE(svg.find(std::string("title=\"") + c.svgTitle + "\""), std::string::npos) << svg;
+        EXPECT_EQ(SvgFragmentError(svg), "") << svg;
     }
 }

@@ -103,7 +103,7 @@ TEST(PageProtection, ScriptStringsAreEscaped) {
         {"</script><script>alert(1)</script>",
          "\"\\u003c/script\\u003e\\u003cscript\\u003ealert(1)\\u003c/script\\u003e\""},
         {"a&amp;b", "\"a\\u0026amp;b\""},
-        {"it's", "\"it's\""},
+        {"it's", "\"it\\'s\""},
         {"line\nbreak\r\ttab\x01", "\"line\\nbreak\\r\\ttab\\u0001\""},
         // 8-bit text stays in the page's own character set.
         {"caf\xe9", "\"caf\xe9\""},

@@ -129,8 +129,11 @@ TEST_F(ScenePasswordTest, LoginPageCarriesThePageEncrypted) {
     const std::string login = ReadText(path);
     EXPECT_TEXT_MATCHES_GOLDEN(page_decrypt::MaskPayload(login), GoldenPath("password-login.html"));
     EXPECT_FALSE(fs::exists(m_folder + "news.html.tmp"));
-    // Nothing of the page is in the clear.
-    EXPECT_EQ(login.find("Caf"), std::string::npos);
+    // Nothing of the page is in the clear: its text outside the payload holds
+    // neither the paragraph nor its word, which has a letter no base64 text can.
+    const std::string clearText = page_decrypt::MaskPayload(login);
+    EXPECT_EQ(clearText.find("Caf\xc3\xa9"), std::string::npos);
+    EXPECT_EQ(clearText.find("<p>"), std::string::npos);
     EXPECT_EQ(DecryptLoginPage(login, "pw"), kNormalPage);
     EXPECT_EQ(DecryptLoginPage(login, "pW"), std::nullopt);
 

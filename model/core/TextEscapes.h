@@ -1,0 +1,37 @@
+// The character-level rules of the published-text escapers: how one 8-bit
+// (Windows-1252) character is written in each target. The writers use the
+// whole-text family in model/output/TextEscapers.h; these primitives sit in
+// the model's base so that its own text helpers follow the same rules.
+#pragma once
+
+#include <string>
+
+namespace textescape {
+
+// Markup text or a double-quoted attribute value of HTML and XML: '&', '"',
+// '<' and '>' as entities; everything else as it stands.
+void AppendMarkup(std::string& out, char ch);
+
+// Inside a quoted script string of either quote, in a script element of an
+// HTML, XHTML or SVG page: '\\', '"' and '\'' behind a backslash; line
+// breaks and tabs as \n, \r, \t; other controls, '<', '>' and '&' as \u00XX,
+// so that neither "</script>", "]]>" nor an entity can end or change the
+// script. 8-bit characters stay in the page's character set.
+void AppendScript(std::string& out, char ch);
+
+// A character of a CSS identifier after the writers' letter prefix: ASCII
+// letters, digits, '_' and '-' as they stand, every other character as a
+// six-digit escape of its Unicode code point ("\000026" for '&'), so that
+// the selector reads the same in any charset and holds no markup character.
+void AppendCssName(std::string& out, char ch);
+
+// XML text or attribute value with no encoding declared (so read as UTF-8):
+// the markup entities, the controls that XML forbids dropped, and 8-bit
+// characters as character references of their Unicode code point.
+void AppendXml(std::string& out, char ch);
+
+// The Unicode code point of a Windows-1252 byte; the five bytes the code page
+// leaves free map to the C1 controls of the same value.
+unsigned CodePointOf(char ch);
+
+} // namespace textescape

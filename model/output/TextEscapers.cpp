@@ -1,0 +1,69 @@
+#include "model/output/TextEscapers.h"
+
+#include "model/core/TextEscapes.h"
+
+#include <string>
+
+namespace {
+
+using AppendRule = void (*)(std::string&, char);
+
+CString Escape(const char* text, AppendRule rule) {
+    std::string escaped;
+    for (const char* p = text ? text : ""; *p; ++p)
+        rule(escaped, *p);
+    return CString(escaped.c_str());
+}
+
+char LowerAscii(char ch) {
+    return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch;
+}
+
+} // namespace
+
+CString EscapeHtmlText(const char* text) {
+    return Escape(text, textescape::AppendMarkup);
+}
+
+void AppendHtmlText(std::string& out, char ch) {
+    textescape::AppendMarkup(out, ch);
+}
+
+CString EscapeAttribute(const char* text) {
+    return Escape(text, textescape::AppendMarkup);
+}
+
+CString EscapeScriptString(const char* text) {
+    return Escape(text, textescape::AppendScript);
+}
+
+CString EscapeScriptInAttribute(const char* text) {
+    return EscapeAttribute(EscapeScriptString(text));
+}
+
+CString EscapeCssName(const char* text) {
+    return Escape(text, textescape::AppendCssName);
+}
+
+CString EscapeXml(const char* text) {
+    return Escape(text, textescape::AppendXml);
+}
+
+bool IsOpenableAddress(std::string_view address) {
+    std::string cleaned;
+    for (const char c : address)
+        if (c != '\t' && c != '\n' && c != '\r')
+            cleaned += c;
+    size_t begin = 0;
+    while (begin < cleaned.size() && static_cast<unsigned char>(cleaned[begin]) <= 0x20)
+        ++begin;
+    cleaned.erase(0, begin);
+    const size_t colon = cleaned.find(':');
+    const size_t pathStart = cleaned.find_first_of("/?#");
+    if (colon == std::string::npos || (pathStart != std::string::npos && pathStart < colon))
+        return true; // relative: no scheme before the path
+    std::string scheme = cleaned.substr(0, colon);
+    for (char& ch : scheme)
+        ch = LowerAscii(ch);
+    return scheme == "http" || scheme == "https";
+}

@@ -1,0 +1,50 @@
+// The one family of escapers for text from a project that goes into
+// published pages, one per place the text is written to. Writers escape
+// through these and never by hand. Every escaper takes 8-bit (Windows-1252)
+// text, gives "" for a null text and leaves plain names (letters, digits,
+// '_' and '-') as they stand. The user's own markup (code objects, extra
+// attributes, event handlers) is written verbatim and never comes here.
+#pragma once
+
+#include "platform/base/CString.h"
+
+#include <string>
+#include <string_view>
+
+// Text content of an HTML page: '&', '<', '>' and '"' as entities.
+CString EscapeHtmlText(const char* text);
+// The same for one character, for writers that break lines as they go.
+void AppendHtmlText(std::string& out, char ch);
+
+// A double-quoted attribute value of an HTML or XHTML page, the same four
+// entities.
+CString EscapeAttribute(const char* text);
+
+// The inside of a quoted script string (either quote) in a script element or
+// script file: backslash escapes for quotes, backslashes, line breaks and
+// controls, and '<', '>' and '&' as \u escapes so that the string can end
+// neither the script element nor a CDATA section.
+CString EscapeScriptString(const char* text);
+
+// A quoted script string inside a double-quoted event attribute: the script
+// escapes, then the attribute's entities, which the browser undoes before the
+// script reads the string.
+CString EscapeScriptInAttribute(const char* text);
+
+// A name in a CSS selector or url(#...) reference after the writers' letter
+// prefix ("#O", "img#G", ".S"): characters other than letters, digits, '_'
+// and '-' as six-digit CSS escapes of their code point. The result holds only
+// letters, digits, '_', '-' and backslashes, so it also stands inside an attribute
+// or a CDATA section as it is.
+CString EscapeCssName(const char* text);
+
+// Text or a double-quoted attribute value of an SVG page (XML): the four
+// entities, the controls that XML forbids dropped and 8-bit characters as
+// character references, so that the page stays well-formed.
+CString EscapeXml(const char* text);
+
+// Whether a page may open the address: http, https or relative (no scheme);
+// javascript:, data: and every other scheme are refused. Browsers drop tabs
+// and line breaks anywhere in an address, and blanks and controls at its
+// start, before they read the scheme, so this does too.
+bool IsOpenableAddress(std::string_view address);

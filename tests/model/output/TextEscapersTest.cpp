@@ -1,0 +1,106 @@
+#include "model/output/TextEscapers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct EscapeCase {
+    const char* text;
+    const char* expected;
+};
+
+using Escaper = CString (*)(const char*);
+
+void ExpectEscapes(Escaper escape, std::initializer_list<EscapeCase> cases) {
+    for (const EscapeCase& c : cases)
+        EXPECT_EQ(std::string(escape(c.text).GetString()), c.expected) << c.text;
+    EXPECT_EQ(std::string(escape(nullptr).GetString()), "");
+}
+
+// The same hostile inputs for every target: markup, quotes, a backslash, the
+// end of a script element, controls and Windows-1252 letters (0xE9 e-acute,
+// 0x80 the euro sign, 0x81 a byte the code page leaves free).
+TEST(TextEscapers, HtmlTextAndAttributeEscapeTheFourMarkupCharacters) {
+    for (Escaper escape : {&EscapeHtmlText, &EscapeAttribute}) {
+        ExpectEscapes(escape, {
+                                  {"plain_Name-2", "plain_Name-2"},
+                                  {"R&D \"<b>\" &amp;", "R&amp;D &quot;&lt;b&gt;&quot; &amp;amp;"},
+                                  {"it's a\\b", "it's a\\b"},
+                                  {"</script>", "&lt;/script&gt;"},
+                                  {"tab\there\x01", "tab\there\x01"},
+                                  {"caf\xe9 \x80", "caf\xe9 \x80"},
+                              });
+    }
+}
+
+TEST(TextEscapers, ScriptStringCannotEndTheStringOrTheScript) {
+    ExpectEscapes(EscapeScriptString,
+                  {
+                      {"plain_Name-2", "plain_Name-2"},
+                      {"say \"hi\" it's", "say \\\"hi\\\" it\\'s"},
+                      {"back\\slash", "back\\\\slash"},
+                      {"</script><!-- ]]>", "\\u003c/script\\u003e\\u003c!-- ]]\\u003e"},
+                      {"a&amp;b", "a\\u0026amp;b"},
+                      {"line\nbreak\r\ttab\x01\x7f", "line\\nbreak\\r\\ttab\\u0001\\u007f"},
+                      // 8-bit text stays in the page's own character set.
+                      {"caf\xe9 \x80", "caf\xe9 \x80"},
+                  });
+}
+
+TEST(TextEscapers, ScriptInAttributeEscapesForTheScriptThenTheAttribute) {
+    ExpectEscapes(EscapeScriptInAttribute, {
+                                               {"plain_Name-2", "plain_Name-2"},
+                                               {"say \"hi\" it's", "say \\&quot;hi\\&quot; it\\'s"},
+                                               {"back\\slash", "back\\\\slash"},
+                                               {"</script>&", "\\u003c/script\\u003e\\u0026"},
+                                               {"line\nbreak\x01", "line\\nbreak\\u0001"},
+                                               {"caf\xe9", "caf\xe9"},
+                                           });
+}
+
+TEST(TextEscapers, CssNameKeepsIdentifierCharactersAndEscapesTheRest) {
+    ExpectEscapes(EscapeCssName,
+                  {
+                      {"plain_Name-2", "plain_Name-2"},
+                      {"a b", "a\\000020b"},
+                      {"x{}#.", "x\\00007B\\00007D\\000023\\00002E"},
+                      {"&\"<'>\\", "\\000026\\000022\\00003C\\000027\\00003E\\00005C"},
+                      {"tab\t\x01", "tab\\000009\\000001"},
+                      // Unicode code points of the Windows-1252 bytes.
+                      {"caf\xe9\x80\x81", "caf\\0000E9\\0020AC\\000081"},
+                  });
+}
+
+TEST(TextEscapers, XmlDropsForbiddenControlsAndReferencesEightBitCharacters) {
+    ExpectEscapes(EscapeXml, {
+                                 {"plain_Name-2", "plain_Name-2"},
+                                 {"R&D \"<b>\"", "R&amp;D &quot;&lt;b&gt;&quot;"},
+                                 {"it's a\\b", "it's a\\b"},
+                                 {"a\x01\x08\x0b\x0c\x1f"
+                                  "b",
+                                  "ab"},
+                                 {"tab\there\nline\r", "tab\there\nline\r"},
+                                 {"caf\xe9 \x80 \x9f \xff", "caf&#233; &#8364; &#376; &#255;"},
+                             });
+}
+
+TEST(TextEscapers, OnlyHttpHttpsAndRelativeAddressesAreOpened) {
+    struct Case {
+        const char* address;
+        bool opened;
+    };
+    for (const Case& c :
+         {Case{"http://example.com/page.html", true}, Case{"HTTPS://example.com/", true},
+          Case{"page.html", true}, Case{"../up/page.html", true}, Case{"/root.html", true},
+          Case{"//example.com/x", true}, Case{"page.html?next=a:b", true}, Case{"#top", true},
+          Case{"", true}, Case{"javascript:alert(1)", false}, Case{"JavaScript:alert(1)", false},
+          Case{" \x01javascript:alert(1)", false}, Case{"java\tscript:alert(1)", false},
+          Case{"java\r\nscript:alert(1)", false},
+          Case{"data:text/html,<script>alert(1)</script>", false},
+          Case{"vbscript:msgbox(1)", false}, Case{"file:///etc/passwd", false}})
+        EXPECT_EQ(IsOpenableAddress(c.address), c.opened) << c.address;
+}
+
+} // namespace
