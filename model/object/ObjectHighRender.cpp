@@ -309,12 +309,13 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
             SectionSelection section(memory, shape);
             CGdiObject* oldBrush = memory.SelectStockObject(shading ? WHITE_BRUSH : BLACK_BRUSH);
             CPen outlinePen;
-            CPen* oldPen = nullptr;
+            // A stock object's wrapper is a plain CGdiObject, never a CPen.
+            CGdiObject* oldPen = nullptr;
             if (line > 0) {
                 outlinePen.CreatePen(PS_SOLID, line, kMaskOutlineGrey);
                 oldPen = memory.SelectObject(&outlinePen);
             } else {
-                oldPen = static_cast<CPen*>(memory.SelectStockObject(WHITE_PEN));
+                oldPen = memory.SelectStockObject(WHITE_PEN);
             }
             // The raster was created black: clearing it with BLACKNESS would
             // write the same zeros again.

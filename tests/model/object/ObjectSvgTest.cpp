@@ -170,6 +170,18 @@ TEST_F(ObjectSvgTest, ShadingAndRendererChooseTheOpeningTag) {
     }
 }
 
+// A damaged file's object may reach past the coordinate range: its size
+// stops at the range's edge and the group is still written.
+TEST_F(ObjectSvgTest, ObjectReachingPastTheCoordinateRangeIsStillWritten) {
+    auto* geometry = MakePublishShape(CQELGeometry::kKindEllipse);
+    geometry->SetBoundRect(RECT{-2000000000, -2000000000, 2000000000, 2000000000});
+    CQELObject* object = MakeObject("huge", geometry);
+    object->SetScale(4, 4);
+    object->SetPlacementFlags(CQELObject::kPlaceWidthPercent | CQELObject::kPlaceHeightPercent);
+    const std::string svg = Svg(object);
+    EXPECT_NE(svg.find("<g id=\"Ohuge\""), std::string::npos) << svg;
+}
+
 TEST_F(ObjectSvgTest, OverflowClipAndDocumentFlow) {
     struct Case {
         const char* name;

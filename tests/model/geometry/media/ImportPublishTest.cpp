@@ -250,7 +250,7 @@ TEST_F(ImportPublishTest, SourceAddressByPathKindAndRunFlags) {
         {2, "local.htm", 0, nullptr, "local.htm", 0, nullptr},
         {2, "C:\\pages\\other.htm", 0, nullptr, "file://C:/pages/other.htm", 0, nullptr},
         {7, "C:\\clips\\a.mov", kGather, "movies", "movies/a.mov", 1, "movies"},
-        {7, "C:\\clips\\a.mov", kGather, "../../etc", ".._.._etc/a.mov", 1, ".._.._etc"},
+        {7, "C:\\clips\\a.mov", kGather, "../../etc", "_._.._etc/a.mov", 1, "_._.._etc"},
         {7, "C:\\clips\\a.mov", kGather, "..", "__/a.mov", 1, "__"},
         {6, "C:\\clips\\a.swf", kGather, "clsid:D27C", "a.swf", 1, nullptr},
     };
@@ -288,7 +288,7 @@ TEST_F(ImportPublishTest, SourceAddressByPathKindAndRunFlags) {
         }
     }
     // Sub-folders named by the project file stay inside the publish folder.
-    EXPECT_TRUE(std::filesystem::is_directory(site + ".._.._etc"));
+    EXPECT_TRUE(std::filesystem::is_directory(site + "_._.._etc"));
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "../etc"));
 }
 
