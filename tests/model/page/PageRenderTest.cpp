@@ -345,6 +345,43 @@ TEST_F(PageRenderTest, ToolRendersASavedProjectAsThePageModelDoes) {
     ASSERT_TRUE(halfPicture.IsLoaded());
     EXPECT_EQ(halfPicture.GetWidth(), kPageWidth / 2);
     EXPECT_EQ(halfPicture.GetHeight(), kPageHeight / 2);
+
+    // At twice the size the background covers the whole picture: every pixel
+    // of the background at the page's own size, with its neighbours (away
+    // from the edges of objects, which the scaled drawing places to within a
+    // pixel), becomes four background pixels.
+    const std::string one = m_folder->Path() + "one.png";
+    const std::string twice = m_folder->Path() + "twice.png";
+    ASSERT_EQ(RunTool("render " + quoted + " 1 '" + one + "' --quality plain"), 0);
+    ASSERT_EQ(RunTool("render " + quoted + " 1 '" + twice + "' --quality plain --scale 2"), 0);
+    RenderTarget small(kPageWidth, kPageHeight);
+    RenderTarget large(2 * kPageWidth, 2 * kPageHeight);
+    ASSERT_TRUE(LoadRender(one, small));
+    ASSERT_TRUE(LoadRender(twice, large));
+    const uint32_t background = small.Pixel(kPageWidth - 1, kPageHeight - 1);
+    int compared = 0;
+    int differing = 0;
+    for (int y = 1; y + 1 < kPageHeight; ++y) {
+        for (int x = 1; x + 1 < kPageWidth; ++x) {
+            const uint32_t colour = small.Pixel(x, y);
+            if (colour != background)
+                continue;
+            bool alike = true;
+            for (int dy = -1; dy <= 1 && alike; ++dy)
+                for (int dx = -1; dx <= 1 && alike; ++dx)
+                    alike = small.Pixel(x + dx, y + dy) == colour;
+            if (!alike)
+                continue;
+            ++compared;
+            for (int part = 0; part < 4; ++part)
+                if (large.Pixel(2 * x + part % 2, 2 * y + part / 2) != colour) {
+                    ++differing;
+                    break;
+                }
+        }
+    }
+    EXPECT_GT(compared, kPageWidth * kPageHeight / 4);
+    EXPECT_EQ(differing, 0) << "of " << compared << " pixels";
 }
 
 TEST_F(PageRenderTest, ToolRendersSavedGroupsAndImageObjectsAsThePageModelDoes) {
