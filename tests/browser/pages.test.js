@@ -24,7 +24,10 @@
 // the form, filled in and sent, reaches the test's own echo server with
 // every field. `--only projects` runs all of these.
 //
+// With --qeltool and --sample, the sample site is published and visited.
+//
 //   node pages.test.js --libraries DIR --chromium PATH [--qeltool PATH [--project FILE]]
+//                      [--sample FILE]
 //                      [--only dynamic|svg|writers|published|projects|project-…]
 //                      [--pages DIR] [--projects DIR]
 "use strict";
@@ -45,6 +48,7 @@ const only = option("--only", "");
 const qeltool = option("--qeltool");
 const project = option("--project", path.join(__dirname, "..", "fixtures", "shapes", "every-kind.qel"));
 const projectsDir = option("--projects");
+const sample = option("--sample");
 
 
 // A published site: the pages and the libraries side by side, as a run that
@@ -399,11 +403,53 @@ async function checkProjectEffects(context, url) {
   return { page, errors };
 }
 
+// The sample site as README's first command publishes it (pictures copied
+// beside the pages): the navigation bar leads from page to page, the boat
+// sails, the note on the dish of the day shows only while the mouse is over
+// it, and the harbour picture opens in a pop-up window.
+async function checkSample(context, base) {
+  const errors = [];
+  const opened = async (name) => {
+    const r = await open(context, base + "sample/" + name);
+    errors.push(...r.errors.map((e) => `${name}: ${e}`));
+    return r.page;
+  };
+  const home = await opened("index.html");
+  for (const [entry, page] of [["Oindexnav2", "menu.html"], ["Oindexnav3", "contact.html"]]) {
+    const href = await home.evaluate((id) => document.querySelector(`#${id} a`).getAttribute("href"), entry);
+    if (href !== page) fail(`the bar's entry ${entry} leads to ${href}, not ${page}`);
+  }
+  const first = await box(home, "Oboat");
+  await until("the boat sails", async () => {
+    const now = await box(home, "Oboat");
+    return Math.abs(now.x - first.x) + Math.abs(now.y - first.y) >= 5;
+  });
+  const [popup] = await Promise.all([home.waitForEvent("popup"), home.click("#Oharbour a")]);
+  await until("the pop-up shows the harbour", () =>
+    popup.evaluate(() => { const i = document.querySelector("img"); return !!i && i.complete && i.naturalWidth === 320; }));
+  await popup.close();
+  const menu = await opened("menu.html");
+  if ((await visibility(menu, "Onote")) !== "hidden") fail("the note shows before the mouse comes");
+  const special = await box(menu, "Ospecial");
+  await menu.mouse.move(special.cx, special.cy);
+  await until("the note shows while the mouse is over the dish of the day",
+    async () => (await visibility(menu, "Onote")) === "visible");
+  await menu.mouse.move(5, 395);
+  await until("the note goes with the mouse", async () => (await visibility(menu, "Onote")) === "hidden");
+  await opened("contact.html");
+  return { errors };
+}
+
 async function main() {
   const site = makeSite();
   const writerPages = addWriterPages(site);
   const publishedPages = !only || only === "published" ? addPublishedPages(site) : [];
   addProjects(site);
+  if (sample && qeltool) {
+    const out = publish(qeltool, sample, path.join(site, "sample"), [], librariesDir);
+    for (const name of fs.readdirSync(path.dirname(sample)).filter((n) => n.endsWith(".png")))
+      fs.copyFileSync(path.join(path.dirname(sample), name), path.join(out, name));
+  }
   const server = await serve(site);
   const browser = await launch(chromiumPath, ["--no-sandbox", "--disable-gpu", "--font-render-hinting=none"]);
   const failures = [];
@@ -456,6 +502,7 @@ async function main() {
           }
           return { errors };
         },
+        sample: (context) => checkSample(context, base),
         "project-effects": (context) => checkProjectEffects(context, base + projectPage(site, "effects", "html")),
         "project-password": (context) => checkProjectPassword(context, base + projectPage(site, "protected", "html")),
         "project-form": (context) => checkProjectForm(context, base + projectPage(site, "form", "html"), via === "http"),
@@ -484,6 +531,7 @@ async function main() {
       const selected = (name) => {
         if (only === "projects") return name.startsWith("project-");
         if (only) return name === only;
+        if (name === "sample") return !!sample && !!qeltool;
         return name === "published" ? !!qeltool : !name.startsWith("project-") || !!projectsDir;
       };
       if (only && only !== "projects" && !checks[only]) fail(`no check named ${only}`);
