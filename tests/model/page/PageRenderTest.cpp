@@ -309,6 +309,51 @@ TEST_F(PageRenderTest, GroupsAndImagesMatchTheirGoldenPictures) {
     }
 }
 
+// A three-stop cylinder fill runs along the axis the published SVG gradient
+// takes from point 1 (its axes exchanged): colour 0 at both ends, colour 1
+// half way. Each case samples the smoothed picture of a 60 x 60 box at its
+// centre and near the middles of two opposite edges.
+TEST_F(PageRenderTest, CylinderFillFollowsTheAxisOfItsSvgGradient) {
+    constexpr COLORREF kEnds = RGB(255, 0, 0);
+    constexpr COLORREF kMiddle = RGB(0, 255, 0);
+    struct Case {
+        POINT end;      // point 1
+        POINT edges[2]; // offsets from the centre where the ends' colour lies
+        POINT across;   // an offset along the stripe of colour 1
+    };
+    const Case cases[] = {
+        {{45, 0}, {{0, -27}, {0, 27}}, {-27, 0}}, // top to bottom
+        {{0, 45}, {{-27, 0}, {27, 0}}, {0, -27}}, // left to right
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.end.x << "," << c.end.y);
+        TearDown();
+        SetUp();
+        CQELAttribute* cylinder = Shading(CQELAttribute::kFillCylinder, kEnds, kMiddle);
+        cylinder->SetGradientPoint(0, POINT{0, 0});
+        cylinder->SetGradientPoint(1, c.end);
+        Place(new CQELRect(60, 60), 80, 60, cylinder, 0);
+        RenderTarget target(kPageWidth, kPageHeight);
+        Render(true, target);
+        const auto near = [](uint32_t pixel, COLORREF colour, int tolerance) {
+            const int channels[3] = {int(GetRValue(colour)), int(GetGValue(colour)),
+                                     int(GetBValue(colour))};
+            for (int k = 0; k < 3; ++k)
+                if (std::abs(int((pixel >> (16 - 8 * k)) & 0xFF) - channels[k]) > tolerance)
+                    return false;
+            return true;
+        };
+        // Within 3 pixels of an end the colour has moved at most a tenth of
+        // the way; the stripe of colour 1 is exact to rounding.
+        EXPECT_TRUE(near(target.Pixel(80, 60), kMiddle, 8)) << std::hex << target.Pixel(80, 60);
+        EXPECT_TRUE(near(target.Pixel(80 + c.across.x, 60 + c.across.y), kMiddle, 8));
+        for (const POINT& edge : c.edges) {
+            const uint32_t pixel = target.Pixel(80 + edge.x, 60 + edge.y);
+            EXPECT_TRUE(near(pixel, kEnds, 40)) << std::hex << pixel;
+        }
+    }
+}
+
 TEST_F(PageRenderTest, ToolRendersASavedProjectAsThePageModelDoes) {
     BuildBoxes();
     // The picture of the image fill goes beside the project.
