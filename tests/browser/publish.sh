@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Publishes every project of FIXTURES with qeltool, as HTML of the project's
-# own page kind into OUT/NAME-html, as SVG into OUT/NAME-svg and as each HTML
-# page kind into OUT/NAME-static, OUT/NAME-dynamic and OUT/NAME-effects, and
-# copies the files
-# that qeltool lists as gathered (script libraries, pictures) beside the
-# pages, as a published site has them. Pictures are named relative to their
+# own page kind into OUT/NAME-html and as SVG into OUT/NAME-svg (the pop-up
+# project also as each HTML page kind into OUT/popup-static, -dynamic and
+# -effects), and copies the files that qeltool lists as gathered (script
+# libraries, pictures) beside the pages, as a published site has them. Pictures are named relative to their
 # project, whose whole path qeltool is given.
 #   publish.sh QELTOOL FIXTURES OUT
 set -euo pipefail
@@ -16,7 +15,10 @@ mkdir -p "$out"
 cd "$fixtures"
 for project in *.qel; do
   name=${project%.qel}
-  for kind in html svg static dynamic effects; do
+  kinds=(html svg)
+  # The pop-up project is checked on every HTML page kind.
+  [ "$name" = popup ] && kinds+=(static dynamic effects)
+  for kind in "${kinds[@]}"; do
     site="$out/$name-$kind"
     case $kind in
       html) options=() ;;
