@@ -431,7 +431,11 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
                 if (fillKind == CQELAttribute::kFillRadial) {
                     fill.FillGradientRadial(colour0, colour1, a.x, a.y, b.x, b.y);
                 } else if (fillKind == CQELAttribute::kFillCylinder) {
-                    fill.FillGradientVertical(colour0, colour1, a.x, a.y, b.x, b.y);
+                    // Along the axis the published SVG gradient takes, with
+                    // the axes of point 1 exchanged, so that a picture and
+                    // the SVG page agree.
+                    fill.FillGradientCylinderAxis(colour0, colour1, b.y + 50, b.x + 50, 50 - b.y,
+                                                  50 - b.x);
                 } else if (fillKind == CQELAttribute::kFillLinear) {
                     fill.FillGradientHorizontal(colour0, colour1, a.x, a.y, b.x, b.y);
                 } else if (IsImageFillKind(fillKind) && image && image->IsLoaded()) {
