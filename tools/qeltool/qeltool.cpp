@@ -42,10 +42,15 @@
 
 namespace {
 
+void PrintProjectJson(int result, int version) {
+    if (!WriteProjectJson(stdout, result, version) || std::fputs("\n", stdout) < 0)
+        std::fprintf(stderr, "qeltool: the dump could not be written whole\n");
+}
+
 int Dump(const char* path) {
     int version = 0;
     int result = LoadProjectFile(path, 0, &version);
-    std::printf("%s\n", DumpProjectJson(result, version).c_str());
+    PrintProjectJson(result, version);
     return result;
 }
 
@@ -58,7 +63,7 @@ int DumpAppended(const char* path, const char* appended) {
         version = 0;
         result = LoadProjectFile(appended, kDocumentAppend, &version);
     }
-    std::printf("%s\n", DumpProjectJson(result, version).c_str());
+    PrintProjectJson(result, version);
     return result;
 }
 
