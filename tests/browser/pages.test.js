@@ -366,7 +366,11 @@ async function compareScreenshot(page, actual, goldenPath) {
   }, [actual.toString("base64"), golden.toString("base64"), kChannelTolerance]);
   const share = result.sizes ? 1 : result.differing / result.total;
   if (share > kPixelShareTolerance) {
-    const written = goldenPath.replace(/\.png$/, ".actual.png");
+    // Into the build tree's test output folder, never beside the golden picture.
+    const outputDir = path.join(process.env.QEL_TEST_OUTPUT || path.join(os.tmpdir(), "qel-test-output"),
+                                "browser");
+    fs.mkdirSync(outputDir, { recursive: true });
+    const written = path.join(outputDir, path.basename(goldenPath).replace(/\.png$/, ".actual.png"));
     fs.writeFileSync(written, actual);
     fail(`screenshot differs from ${goldenPath}: ${result.sizes ? "sizes " + result.sizes : result.differing + " of " + result.total + " pixels"}; actual written to ${written}`);
   }

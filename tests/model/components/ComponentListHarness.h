@@ -3,8 +3,8 @@
 // list read alone or as the codec runs it (with the fix-up), one record read.
 #pragma once
 
-#include "model/RecordBytes.h"
 #include "model/core/QELMain.h"
+#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,3 @@
-#include "model/ModelTestSupport.h"
-#include "model/RecordBytes.h"
 #include "model/components/BehaviourRecordBytes.h"
 #include "model/components/ComponentListHarness.h"
 #include "model/components/QELAction.h"
@@ -11,6 +9,8 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "platform/base/Exceptions.h"
+#include "support/ModelTestSupport.h"
+#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 // `qeltool publish` run as a person runs it, on the fixture with every shape
 // kind: the pages land in the folder, the listed files exist, and bad
 // arguments or a missing project fail.
-#include "platform/system/SystemTestSupport.h"
+#include "support/SystemTestSupport.h"
 
+#include "support/TestPaths.h"
 #include "support/ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +25,7 @@ ToolRun RunTool(const std::string& arguments) {
 }
 
 std::string Fixture(const char* name) {
-    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/shapes/" + name;
+    return FixtureFile(std::string("shapes/") + name);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -34,13 +34,6 @@ std::vector<std::string> Lines(const std::string& text) {
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 } // namespace
@@ -58,10 +51,10 @@ TEST(PublishToolTest, PublishesEveryPageOfTheFixtureAsHtmlAndAsSvg) {
         // Publishing reads the project and never writes it.
         const std::string project = folder.Path() + "/every-kind.qel";
         fs::copy_file(Fixture("every-kind.qel"), project);
-        const std::string before = ReadText(project);
+        const std::string before = ReadTextFile(project);
         const std::string out = folder.Path() + "/site";
         const ToolRun run = RunTool("publish '" + project + "' '" + out + "' " + c.options);
-        EXPECT_EQ(ReadText(project), before);
+        EXPECT_EQ(ReadTextFile(project), before);
         EXPECT_EQ(run.status, 0) << run.output;
         const std::vector<std::string> files = Lines(run.output);
         ASSERT_FALSE(files.empty());
@@ -74,7 +67,7 @@ TEST(PublishToolTest, PublishesEveryPageOfTheFixtureAsHtmlAndAsSvg) {
             ++pages;
             EXPECT_TRUE(fs::exists(file)) << file;
             if (c.marker) {
-                EXPECT_NE(ReadText(file).find(c.marker), std::string::npos) << file;
+                EXPECT_NE(ReadTextFile(file).find(c.marker), std::string::npos) << file;
             }
         }
         EXPECT_GE(pages, 1) << run.output;

@@ -2,10 +2,10 @@
 // table, so that tests pin the byte form independently of the writer.
 #pragma once
 
-#include "model/RecordBytes.h"
 #include "model/core/ProjectFormat.h"
 #include "model/page/SceneRecord.h"
 #include "platform/base/WinTypes.h"
+#include "support/RecordBytes.h"
 
 #include <cstdint>
 #include <cstring>
