@@ -78,14 +78,7 @@ protected:
         stored.failLink = failLink;
         stored.pageFlags = pageFlags;
         stored.htmlExtension = ".html";
-        const std::vector<BYTE> bytes = scene_fixture::BuildRecord(stored, 225);
-        auto* page = new CQELScene;
-        CMemFile file(bytes.data(), UINT(bytes.size()));
-        CArchive archive(&file, CArchive::load);
-        EXPECT_EQ(page->Read(archive, 225), 0);
-        page->SetOrderPosition(page->GetStorageIndex());
-        SetSceneOrderEntry(page->GetStorageIndex(), page);
-        return page;
+        return scene_fixture::ReadPageIntoOrder(stored);
     }
 
     // Writes the normal page and turns it into the login page; the result

@@ -124,11 +124,7 @@ protected:
     // A page as a project file holds it: white, no objects, links in the
     // default colours, then what the test changes.
     CQELScene* Page(const scene_fixture::StoredPage& stored) {
-        const std::vector<BYTE> bytes = scene_fixture::BuildRecord(stored, 225);
-        auto* page = new CQELScene;
-        CMemFile file(bytes.data(), UINT(bytes.size()));
-        CArchive archive(&file, CArchive::load);
-        EXPECT_EQ(page->Read(archive, 225), 0);
+        CQELScene* page = scene_fixture::ReadPage(stored);
         page->SetPageRect(kPageBox);
         page->ResetClipRect();
         page->SetOrderPosition(page->GetStorageIndex());

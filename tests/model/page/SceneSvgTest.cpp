@@ -116,11 +116,7 @@ protected:
         new CQELGeometry;
         new CQELAttribute;
         new CQELScene;
-        auto* page = new CQELScene;
-        const scene_fixture::Bytes bytes = scene_fixture::BuildRecord(stored, 225);
-        CMemFile file(bytes.data(), UINT(bytes.size()));
-        CArchive archive(&file, CArchive::load);
-        EXPECT_EQ(page->Read(archive, 225), 0);
+        CQELScene* page = scene_fixture::ReadPage(stored);
         page->SetSlot(0, CQELObject::GetAt(0));
         page->SetUsedCount(1);
         return page;

@@ -129,14 +129,7 @@ protected:
         scene_fixture::StoredPage stored = scene_fixture::PlainPage(name);
         stored.htmlExtension = htmlExtension;
         stored.svgExtension = ".svg";
-        const std::vector<BYTE> bytes = scene_fixture::BuildRecord(stored, 225);
-        auto* page = new CQELScene;
-        CMemFile file(bytes.data(), UINT(bytes.size()));
-        CArchive archive(&file, CArchive::load);
-        EXPECT_EQ(page->Read(archive, 225), 0);
-        page->SetOrderPosition(page->GetStorageIndex());
-        SetSceneOrderEntry(page->GetStorageIndex(), page);
-        return page;
+        return scene_fixture::ReadPageIntoOrder(stored);
     }
 
     int Publish(int first, int last, DWORD runFlags, CString* pathOut = nullptr,
