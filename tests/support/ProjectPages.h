@@ -37,3 +37,10 @@ inline CQELScene* AddDrawingPage(const RECT& box) {
     page->ResetClipRect();
     return page;
 }
+
+// A plain background of `colour` for `page`, as a flat shading gives it.
+inline void SetPlainBackground(CQELScene* page, COLORREF colour) {
+    CQELAttribute background;
+    background.SetColor(0, colour);
+    page->SetBackgroundFromShading(&background);
+}

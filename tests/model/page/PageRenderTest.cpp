@@ -47,9 +47,7 @@ protected:
     void SetUp() override {
         ModelSettingsTest::SetUp();
         m_page = AddDrawingPage(RECT{0, 0, kPageWidth, kPageHeight});
-        CQELAttribute background;
-        background.SetColor(0, kPageColour);
-        m_page->SetBackgroundFromShading(&background);
+        SetPlainBackground(m_page, kPageColour);
     }
     void TearDown() override {
         CQELMain::s_thread.antiAliasing = 1;

@@ -34,9 +34,7 @@ protected:
         m_page = AddProjectPage();
         m_page->SetPageRect(RECT{0, 0, 64, 64});
         m_page->ResetClipRect();
-        CQELAttribute white;
-        white.SetColor(0, kWhite);
-        m_page->SetBackgroundFromShading(&white);
+        SetPlainBackground(m_page, kWhite);
         SetCurrentSceneIndex(1);
         CQELMain::s_thread.xhtmlSwitch = 0;
         CQELMain::s_thread.mobileMarkupSwitch = 0;

@@ -61,9 +61,7 @@ protected:
     void SetUp() override {
         ModelTest::SetUp();
         m_page = AddDrawingPage(RECT{0, 0, kPageWidth, kPageHeight});
-        CQELAttribute background;
-        background.SetColor(0, kPageColour);
-        m_page->SetBackgroundFromShading(&background);
+        SetPlainBackground(m_page, kPageColour);
         m_folder = std::make_unique<TemporaryFolder>();
     }
     void TearDown() override {
