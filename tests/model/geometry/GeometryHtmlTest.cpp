@@ -1,5 +1,4 @@
 #include "imaging/Image.h"
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAttribute.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
@@ -7,10 +6,11 @@
 #include "model/output/PublishContext.h"
 #include "model/output/PublishPath.h"
 #include "model/page/QELScene.h"
-#include "platform/system/SystemTestSupport.h"
 #include "support/FakePublisher.h"
 #include "support/GoldenText.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
+#include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
 

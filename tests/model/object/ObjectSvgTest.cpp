@@ -2,7 +2,6 @@
 // shading, the overflow and image-fill clip paths around the geometry's own
 // SVG, and its sound.
 #include "imaging/Image.h"
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELSound.h"
 #include "model/core/OutputFlags.h"
@@ -12,10 +11,11 @@
 #include "model/object/QELObject.h"
 #include "model/output/PublishContext.h"
 #include "model/project/ModelSetup.h"
-#include "platform/system/SystemTestSupport.h"
 #include "support/FakePublisher.h"
 #include "support/GoldenText.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
+#include "support/SystemTestSupport.h"
 #include "support/XmlCheck.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "model/output/OutputPaths.h"
-#include "platform/system/SystemTestSupport.h"
+#include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
 

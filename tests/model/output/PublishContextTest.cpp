@@ -1,5 +1,5 @@
 #include "model/output/PublishContext.h"
-#include "model/ModelTestSupport.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,6 @@
 // the test tool's `render` command on the saved project. Text is left out:
 // its pixels depend on the installed fonts.
 #include "imaging/ImageImpl.h"
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAttribute.h"
 #include "model/content/text/Text.h"
 #include "model/geometry/QELGeometry.h"
@@ -15,8 +14,10 @@
 #include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
-#include "model/page/RenderGolden.h"
 #include "model/project/ProjectFile.h"
+#include "support/ModelTestSupport.h"
+#include "support/ProjectPages.h"
+#include "support/RenderGolden.h"
 
 #include <gtest/gtest.h>
 
@@ -45,20 +46,8 @@ class PageRenderTest : public ModelSettingsTest {
 protected:
     void SetUp() override {
         ModelSettingsTest::SetUp();
-        CQELObject* defaultObject = new CQELObject();
-        new CQELGeometry();
-        new CQELAttribute();
-        CQELMain::SetLayoutWord(DWORD(kLayoutDesktopOnly));
-        new CQELScene(); // the scratch page
-        CQELMain::SetViewRect(RECT{0, 0, kPageWidth, kPageHeight});
-        m_page = new CQELScene();
-        m_page->SetPageRect(RECT{0, 0, kPageWidth, kPageHeight});
-        m_page->ResetClipRect();
-        m_page->SetSlot(0, defaultObject);
-        m_page->SetUsedCount(1);
-        CQELAttribute background;
-        background.SetColor(0, kPageColour);
-        m_page->SetBackgroundFromShading(&background);
+        m_page = AddDrawingPage(RECT{0, 0, kPageWidth, kPageHeight});
+        SetPlainBackground(m_page, kPageColour);
     }
     void TearDown() override {
         CQELMain::s_thread.antiAliasing = 1;

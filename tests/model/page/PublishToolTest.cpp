@@ -2,12 +2,13 @@
 // kind: the pages land in the folder, the listed files exist, the page kind
 // is the project's or the one asked for, and bad arguments or a missing
 // project fail.
-#include "platform/system/SystemTestSupport.h"
+#include "support/SystemTestSupport.h"
 
-#include "model/ModelTestSupport.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
 #include "model/project/ProjectFile.h"
+#include "support/ModelTestSupport.h"
+#include "support/TestPaths.h"
 #include "support/ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -29,8 +30,7 @@ ToolRun RunTool(const std::string& arguments) {
 }
 
 std::string Fixture(const char* name) {
-    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/shapes/" + name;
+    return FixtureFile(std::string("shapes/") + name);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -39,13 +39,6 @@ std::vector<std::string> Lines(const std::string& text) {
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 } // namespace
@@ -63,10 +56,10 @@ TEST(PublishToolTest, PublishesEveryPageOfTheFixtureAsHtmlAndAsSvg) {
         // Publishing reads the project and never writes it.
         const std::string project = folder.Path() + "/every-kind.qel";
         fs::copy_file(Fixture("every-kind.qel"), project);
-        const std::string before = ReadText(project);
+        const std::string before = ReadTextFile(project);
         const std::string out = folder.Path() + "/site";
         const ToolRun run = RunTool("publish '" + project + "' '" + out + "' " + c.options);
-        EXPECT_EQ(ReadText(project), before);
+        EXPECT_EQ(ReadTextFile(project), before);
         EXPECT_EQ(run.status, 0) << run.output;
         const std::vector<std::string> files = Lines(run.output);
         ASSERT_FALSE(files.empty());
@@ -79,7 +72,7 @@ TEST(PublishToolTest, PublishesEveryPageOfTheFixtureAsHtmlAndAsSvg) {
             ++pages;
             EXPECT_TRUE(fs::exists(file)) << file;
             if (c.marker) {
-                EXPECT_NE(ReadText(file).find(c.marker), std::string::npos) << file;
+                EXPECT_NE(ReadTextFile(file).find(c.marker), std::string::npos) << file;
             }
         }
         EXPECT_GE(pages, 1) << run.output;
@@ -163,7 +156,7 @@ TEST_F(PublishKindToolTest, PageKindComesFromTheProjectOrTheKindOption) {
         for (const std::string& file : Lines(run.output)) {
             if (fs::path(file).extension() != ".html")
                 continue;
-            const std::string text = ReadText(file);
+            const std::string text = ReadTextFile(file);
             if (c.present && text.find(c.present) != std::string::npos)
                 ++with;
             else if (text.find("<script") == std::string::npos)

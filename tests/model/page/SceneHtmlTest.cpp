@@ -5,6 +5,7 @@
 #include "model/object/ObjectHtmlTestSupport.h"
 #include "model/project/PagePublish.h"
 #include "support/GoldenText.h"
+#include "support/TestPaths.h"
 #include "support/XmlCheck.h"
 
 #include <gtest/gtest.h>
@@ -73,8 +74,7 @@ private:
 };
 
 std::string GoldenPath(const char* name) {
-    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/pages/html/" + name;
+    return FixtureFile(std::string("pages/html/") + name);
 }
 
 // The copyright year changes; the goldens hold "YYYY".

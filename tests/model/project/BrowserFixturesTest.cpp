@@ -5,7 +5,7 @@
 // through the model; QEL_WRITE_FIXTURES=1 writes them to
 // tests/fixtures/browser, otherwise the committed files must hold what the
 // model builds and resave to their own bytes.
-#include "model/ModelTestSupport.h"
+#include "support/ModelTestSupport.h"
 
 #include "imaging/Image.h"
 #include "model/components/QELAction.h"
@@ -23,6 +23,7 @@
 #include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
 #include "support/ProjectFiles.h"
+#include "support/ProjectPages.h"
 #include "tools/qeltool/ProjectDump.h"
 
 #include <gtest/gtest.h>
@@ -39,12 +40,7 @@ namespace {
 // Element 0 of every table and the scratch page, as a new project has them.
 CQELScene* StartProject(const char* pageName) {
     AddFirstElements();
-    auto* page = new CQELScene;
-    page->SetName(pageName, -1);
-    // Slot 0 of a page is the default object's; the page's own follow it.
-    page->SetSlot(0, CQELObject::GetAt(0));
-    page->SetUsedCount(1);
-    return page;
+    return AddProjectPage(pageName);
 }
 
 CQELObject* Place(CQELScene* page, CQELGeometry* geometry, const char* name, double x, double y) {

@@ -1,6 +1,6 @@
 // The test tool run as a person runs it, on files laid out by hand and on a
 // project our writer saved.
-#include "model/ModelTestSupport.h"
+#include "support/ModelTestSupport.h"
 
 #include "model/components/QELAttribute.h"
 #include "model/core/FontStyle.h"

@@ -6,7 +6,7 @@
 // It is built here through the model; QEL_WRITE_FIXTURES=1 writes the
 // project and its pictures to samples/site, otherwise the committed project
 // must hold what the model builds.
-#include "model/ModelTestSupport.h"
+#include "support/ModelTestSupport.h"
 
 #include "imaging/Image.h"
 #include "model/components/QELAction.h"

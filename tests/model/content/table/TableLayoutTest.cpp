@@ -3,8 +3,8 @@
 // caption band, placing cell objects and hit-testing cells.
 #include "model/content/table/TableTestSupport.h"
 
-#include "model/ModelTestSupport.h"
 #include "model/content/text/Text.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // Measuring, line layout and drawing of text objects: the size rule of
 // titles, the word wrap of rich text with its line records, the clip
 // rectangle, and renders of rich text, a title and code against golden PNGs.
-#include "model/ModelTestSupport.h"
 #include "model/content/richtext/RichTextDraw.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
 #include "model/core/FontStyle.h"
 #include "model/core/QELMain.h"
-#include "model/page/RenderGolden.h"
 #include "platform/gdi/DcText.h"
 #include "platform/gdi/Mfc.h"
+#include "support/ModelTestSupport.h"
+#include "support/RenderGolden.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 // Embedded media in published pages: each media type's HTML and SVG
 // element, the style rule, and the address the element points to.
-#include "model/ModelTestSupport.h"
 #include "model/geometry/media/Import.h"
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/PublishContext.h"
 #include "model/page/QELScene.h"
-#include "platform/system/SystemTestSupport.h"
 #include "support/FakePublisher.h"
 #include "support/GoldenText.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
+#include "support/SystemTestSupport.h"
 #include "support/XmlCheck.h"
 
 #include <gtest/gtest.h>
