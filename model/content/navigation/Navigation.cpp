@@ -337,12 +337,3 @@ GeometryKindEntry NavigationGeometryKind() {
     };
     return entry;
 }
-
-void InstallNavigationHooks() {
-    ObjectShapeServices services = GetObjectShapeServices();
-    services.drawNavigation = [](CQELGeometry* geometry, CDC* dc) {
-        if (auto* bar = dynamic_cast<CQELNavigation*>(geometry))
-            bar->Draw(dc);
-    };
-    InstallObjectShapeServices(services);
-}
