@@ -1,17 +1,6 @@
 #include "model/geometry/GeometryKinds.h"
 
-#include "model/content/form/Form.h"
-#include "model/content/navigation/Navigation.h"
-#include "model/content/table/Table.h"
-#include "model/content/text/Text.h"
 #include "model/geometry/QELGeometry.h"
-#include "model/geometry/ellipse/Ellipse.h"
-#include "model/geometry/group/Group.h"
-#include "model/geometry/image/Sprite.h"
-#include "model/geometry/media/Import.h"
-#include "model/geometry/path/Path.h"
-#include "model/geometry/polygon/Polygon.h"
-#include "model/geometry/rectangle/Rect.h"
 #include "platform/base/CObject.h"
 
 #include <array>
@@ -47,7 +36,9 @@ void StoreKind(const GeometryKindEntry& entry) {
         BitKinds()[size_t(std::countr_zero(uint32_t(entry.kind)))] = &stored;
 }
 
-GeometryKindEntry KnownKind(int32_t kind, DWORD traits, int32_t readAs = 0) {
+} // namespace
+
+GeometryKindEntry KnownGeometryKind(int32_t kind, DWORD traits, int32_t readAs) {
     GeometryKindEntry entry;
     entry.kind = kind;
     entry.traits = traits;
@@ -57,54 +48,15 @@ GeometryKindEntry KnownKind(int32_t kind, DWORD traits, int32_t readAs = 0) {
 
 // The plain box: the base record alone, published as a picture.
 GeometryKindEntry PlainGeometryKind() {
-    GeometryKindEntry entry = KnownKind(CQELGeometry::kKindPlain, 0);
+    GeometryKindEntry entry = KnownGeometryKind(CQELGeometry::kKindPlain, 0);
     entry.runtimeClass = RUNTIME_CLASS(CQELGeometry);
     entry.create = [](CArchive&, int) { return new CQELGeometry; };
     return entry;
 }
 
-} // namespace
-
-void RegisterGeometryKinds() {
-    constexpr DWORD kOwn = kGeometryTraitOwnRecord;
+void ClearGeometryKinds() {
     KindTable().clear();
     BitKinds().fill(nullptr);
-    // Every kind a project file can hold. Kinds whose class is not built yet
-    // are known, so that a file holding one fails cleanly instead of being
-    // read with the wrong record.
-    for (const GeometryKindEntry& entry : {
-             KnownKind(CQELGeometry::kKindPath, kOwn),
-             KnownKind(CQELGeometry::kKindText, kOwn),
-             KnownKind(CQELGeometry::kKindImage, kOwn),
-             KnownKind(CQELGeometry::kKindRect, kOwn),
-             KnownKind(CQELGeometry::kKindEllipse, kOwn),
-             KnownKind(CQELGeometry::kKindPolygon, kOwn),
-             KnownKind(CQELGeometry::kKindGroup,
-                       kOwn | kGeometryTraitContainer | kGeometryTraitGroup),
-             KnownKind(CQELGeometry::kKindTable, kOwn | kGeometryTraitContainer),
-             KnownKind(CQELGeometry::kKindOldText1, kOwn, CQELGeometry::kKindText),
-             KnownKind(CQELGeometry::kKindOldText2, kOwn, CQELGeometry::kKindText),
-             KnownKind(CQELGeometry::kKindForm, kOwn),
-             KnownKind(CQELGeometry::kKindNavigation, kOwn),
-             KnownKind(CQELGeometry::kKindMedia, kOwn),
-         })
-        StoreKind(entry);
-    // The built shape classes.
-    for (const GeometryKindEntry& entry : {
-             PlainGeometryKind(),
-             GroupGeometryKind(),
-             PathGeometryKind(),
-             RectGeometryKind(),
-             EllipseGeometryKind(),
-             SpriteGeometryKind(),
-             ImportGeometryKind(),
-             PolygonGeometryKind(),
-             TextGeometryKind(),
-             FormGeometryKind(),
-             NavigationGeometryKind(),
-             TableGeometryKind(),
-         })
-        StoreKind(entry);
 }
 
 void RegisterGeometryKind(const GeometryKindEntry& entry) {
@@ -115,6 +67,13 @@ void UnregisterGeometryKind(int32_t kind) {
     KindTable().erase(kind);
     if (IsSingleBitKind(kind))
         BitKinds()[size_t(std::countr_zero(uint32_t(kind)))] = nullptr;
+}
+
+std::vector<const GeometryKindEntry*> GeometryKindEntries() {
+    std::vector<const GeometryKindEntry*> entries;
+    for (const auto& [kind, entry] : KindTable())
+        entries.push_back(&entry);
+    return entries;
 }
 
 const GeometryKindEntry* FindGeometryKind(int32_t kind) {

@@ -2,13 +2,14 @@
 // the class that implements it, how a stored record of it is read, what a
 // copied object's geometry becomes, and the traits the rest of the model asks
 // about (does it hold members, does it have a record of its own). The table
-// is filled by RegisterGeometryKinds, the one list of the shape classes,
-// which the model's initialisation calls; no class registers itself.
+// is filled by the model's initialisation from its one list of the shape
+// classes (RegisterGeometryKinds in model/project); no class registers itself.
 #pragma once
 
 #include "platform/base/WinTypes.h"
 
 #include <cstdint>
+#include <vector>
 
 class CArchive;
 class CObject;
@@ -57,12 +58,19 @@ struct GeometryKindEntry {
     GeometryCopyFunction copy = nullptr;
 };
 
-// Fills the table with every kind code and the entries of the built shape
-// classes. Calling it again restores that state.
-void RegisterGeometryKinds();
+// Empties the table.
+void ClearGeometryKinds();
 // Installs (or replaces) the entry of one kind, or takes it out.
 void RegisterGeometryKind(const GeometryKindEntry& entry);
 void UnregisterGeometryKind(int32_t kind);
+// An entry that only knows a kind code and its traits (readAs: the kind that
+// reads its records), for a kind whose class is not built: a file holding one
+// fails cleanly instead of being read with the wrong record.
+GeometryKindEntry KnownGeometryKind(int32_t kind, DWORD traits, int32_t readAs = 0);
+// The entry of the plain box (kind 1024), the base class itself.
+GeometryKindEntry PlainGeometryKind();
+// Every entry, in the order of the kind codes.
+std::vector<const GeometryKindEntry*> GeometryKindEntries();
 // The entry of a kind code, or null for a code no project file holds.
 const GeometryKindEntry* FindGeometryKind(int32_t kind);
 // The entry that reads a stored record of the kind (old text kinds: text).

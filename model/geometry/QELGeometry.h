@@ -30,6 +30,7 @@ class CPublishContext;
 class CPublishPath;
 class CQELObject;
 class CQELScene;
+class CQELText;
 
 // One control point of the motion list: the state that an object moving
 // along this outline reaches at that point.
@@ -389,6 +390,9 @@ public:
     virtual int ReleaseMembers(CQELObject*, int, int) { return -1; }
     // Moves every member by the offset.
     virtual int TransformMembers(double, double) { return 0; }
+    // A group places its owner's current block on the members' box and
+    // re-expresses every member relative to it; returns the box's old centre.
+    virtual POINT FitOwnerToMembers(int, int, RECT&) { return POINT{0, 0}; }
     // The object combines every member's transform into its own.
     virtual int ForEachMemberCall(CQELObject*) { return 0; }
     virtual int GetMemberCount() const { return 0; }
@@ -487,6 +491,43 @@ public:
     virtual COLORREF GetTextColor() const { return 0; }
     virtual CQELObject* GetFirstLockedMember() const { return nullptr; }
     virtual int VisitMembers(int) { return 0; }
+
+    // ---- Operations of the content kinds --------------------------------
+    // What page objects and pages ask of one kind only; the neutral answer
+    // here is what every other kind gives.
+
+    // Draws the kind's own content into the device box: a text (or, with
+    // `measuring`, only measures it; `fixedSize` is a title's font size and
+    // `secondDC` the title's mask), a table's grid and cells, a form
+    // control's preview, a navigation bar. The base draws nothing.
+    virtual int DrawContent(CQELObject*, CDC*, const RECT&, const RECT&, const SIZE*, CDC*, bool) {
+        return 0;
+    }
+    // A title's font width and height that stretch it to the box, the box
+    // becoming (0, 0, the size the text takes in that font); (0, 0) here.
+    virtual SIZE MeasureScaledTitle(CDC*, RECT&) { return SIZE{0, 0}; }
+    // Fits a text's box to its text.
+    virtual void FitToRect(CDC*, const RECT&) {}
+    // A text's effects (0x1 bold, 0x2 italic, 0x4 underline, 0x8
+    // line-through), font face and CSS alignment name ("left" ...).
+    virtual DWORD GetEffects() const { return 0; }
+    virtual const char* GetFontFace() const { return nullptr; }
+    virtual const char* GetAlignName() const { return nullptr; }
+    // The text object a geometry is, for the page's code texts.
+    virtual CQELText* AsText() { return nullptr; }
+    // A table's flags word (0x1000 width in percent, 0x2000 height in
+    // percent) and its grid colour (0x00BBGGRR).
+    virtual DWORD GetTableFlags() const { return 0; }
+    virtual COLORREF GetGridColour() const { return 0; }
+    // A form's type (1 control, 10 form element; -1 for other kinds) and
+    // the form element it is or belongs to (0 for none).
+    virtual int GetFormType() const { return -1; }
+    virtual int GetFormId() const { return 0; }
+    // A form control's border mode: 1 its box grows by its border width on
+    // each side, 2 by half its stroke width; 0 none.
+    virtual int GetFormBorderMode() const { return 0; }
+    // The page an embedded object shows, or null.
+    virtual CQELScene* GetTargetPage() const { return nullptr; }
 
     // Writers: non-zero on success, 0 stops the writer that called them.
     // The base HTML writer publishes the rendered object as a picture.

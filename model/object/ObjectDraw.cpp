@@ -91,7 +91,6 @@ int CQELObject::DrawByKind(CDC* dc, void* renderContext, const RECT& deviceBox,
     CQELGeometry* geometry = m_geometry;
     if (!geometry)
         return 1;
-    const ObjectShapeServices& services = GetObjectShapeServices();
     auto drawShape = [&](CDC* second) {
         if (NeedsHighRender())
             HighRender(dc, renderContext, deviceBox, clippedBox, second);
@@ -130,25 +129,21 @@ int CQELObject::DrawByKind(CDC* dc, void* renderContext, const RECT& deviceBox,
         break;
     case CQELGeometry::kKindTable:
         DrawGeo(dc, nullptr, deviceBox, clippedBox);
-        if (services.drawTable)
-            services.drawTable(geometry, this, dc);
+        geometry->DrawContent(this, dc, deviceBox, clippedBox, nullptr, nullptr, false);
         break;
     case CQELGeometry::kKindForm: {
         const int32_t savedWidth = geometry->GetStrokeWidth();
         geometry->SetStrokeWidth(geometry->GetBorderWidth());
-        if (services.drawFormPreview)
-            services.drawFormPreview(geometry, this, dc, deviceBox, clippedBox);
-        const bool imageButton = services.getFormSubtype && services.getFormControlKind &&
-                                 services.getFormSubtype(geometry) == kFormSubtypeButton &&
-                                 services.getFormControlKind(geometry) == kFormControlImage;
+        geometry->DrawContent(this, dc, deviceBox, clippedBox, nullptr, nullptr, false);
+        const bool imageButton = geometry->GetFormType() == kFormSubtypeButton &&
+                                 geometry->GetSubKind() == kFormControlImage;
         if (imageButton && geometry->GetImage())
             drawShape(nullptr);
         geometry->SetStrokeWidth(savedWidth);
         break;
     }
     case CQELGeometry::kKindNavigation:
-        if (services.drawNavigation)
-            services.drawNavigation(geometry, dc);
+        geometry->DrawContent(this, dc, deviceBox, clippedBox, nullptr, nullptr, false);
         break;
     default:
         break;

@@ -171,8 +171,9 @@ int CQELObject::DrawGeo(CDC* dc, void*, const RECT& deviceBox, const RECT&) {
             if (drawn) {
                 if (textKind != kRichTextKind)
                     dc->SetTextColor(geometry->GetTextColor());
-                if (services.drawText)
-                    services.drawText(geometry, this, dc, deviceBox);
+                RECT clip = deviceBox;
+                if (dc && dc->GetClipBox(&clip) != NULLREGION)
+                    geometry->DrawContent(this, dc, deviceBox, clip, nullptr, nullptr, false);
             }
         }
     }
@@ -184,10 +185,8 @@ int CQELObject::DrawGeo(CDC* dc, void*, const RECT& deviceBox, const RECT&) {
             ((!m_shading || open) && strokeWidth == 0 && kind != CQELGeometry::kKindImage);
         if (guide) {
             COLORREF colour = geometry->GetStrokeColor();
-            const ObjectShapeServices& services = GetObjectShapeServices();
-            if (kind == CQELGeometry::kKindTable && geometry->GetBorderWidth() == 0 &&
-                services.getTableGridColor)
-                colour = services.getTableGridColor(geometry);
+            if (kind == CQELGeometry::kKindTable && geometry->GetBorderWidth() == 0)
+                colour = geometry->GetGridColour();
             CPen pen(PS_DASH, 1,
                      PALETTERGB(GetRValue(colour), GetGValue(colour), GetBValue(colour)));
             CPen* oldPen = dc->SelectObject(&pen);

@@ -15,7 +15,6 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/rectangle/Rect.h"
 #include "model/object/ObjectDrawRecipes.h"
-#include "model/object/TitleRender.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/UserInterface.h"
 
@@ -75,7 +74,14 @@ int ScaleRound(int value, double factor) {
     return value >= 0 ? int(scaled + 0.501) : int(scaled - 0.501);
 }
 
-TitleRenderServices g_titleRenderServices;
+// The title drawn white into the mask by the text class: in the fitted font,
+// or stretched to the box without one.
+void DrawTitleMask(CQELGeometry* geometry, CQELObject* object, CDC* dc, const RECT& box,
+                   const SIZE* font) {
+    const COLORREF oldColour = dc->SetTextColor(RGB(255, 255, 255));
+    geometry->DrawContent(object, dc, box, box, font, nullptr, false);
+    dc->SetTextColor(oldColour);
+}
 
 // Selects a raster's section into a memory device context for as long as it
 // lives.
@@ -275,19 +281,16 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
         // The title's font is fitted to its box at the rendering factor;
         // the mask is drawn, smoothed, at the size the text takes in that
         // font and shrunk to the raster before it is used.
-        const ObjectShapeServices& services = GetObjectShapeServices();
-        const TitleRenderServices& titleServices = g_titleRenderServices;
         RECT titleBox = {LONG(box.left * sx), LONG(box.top * sy), LONG(box.right * sx),
                          LONG(box.bottom * sy)};
         SIZE titleFont{0, 0};
         bool titleFitted = false;
-        if (road == Road::Title && supersample && titleServices.fitTitleFont &&
-            titleServices.drawTitleInFont) {
+        if (road == Road::Title && supersample) {
             const int renderWidth = titleBox.right - titleBox.left;
             const int renderHeight = titleBox.bottom - titleBox.top;
             RECT fitBox = {titleBox.left * factor, titleBox.top * factor, titleBox.right * factor,
                            titleBox.bottom * factor};
-            titleFont = titleServices.fitTitleFont(geometry, &memory, fitBox);
+            titleFont = geometry->MeasureScaledTitle(&memory, fitBox);
             if (renderWidth > 0 && renderHeight > 0 && fitBox.right > 0 && fitBox.bottom > 0) {
                 const float fx = float(fitBox.right) / float(factor * renderWidth);
                 const float fy = float(fitBox.bottom) / float(factor * renderHeight);
@@ -327,9 +330,9 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
                 // The text class draws the title white into the mask: in
                 // the fitted font, or stretched to the box.
                 if (titleFitted)
-                    titleServices.drawTitleInFont(geometry, this, &memory, titleBox, titleFont);
-                else if (services.drawTitleMask && !supersample)
-                    services.drawTitleMask(geometry, this, &memory, titleBox);
+                    DrawTitleMask(geometry, this, &memory, titleBox, &titleFont);
+                else if (!supersample)
+                    DrawTitleMask(geometry, this, &memory, titleBox, nullptr);
             } else if (kind == CQELGeometry::kKindEllipse) {
                 if (count >= 2 && kinds[0] != kPartialEllipseFlag) {
                     memory.Ellipse(p[0].x, p[0].y, p[1].x, p[1].y);
@@ -537,12 +540,4 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
     CQELMain::PopTransform();
     memory.DeleteDC();
     return 1;
-}
-
-void InstallTitleRenderServices(const TitleRenderServices& services) {
-    g_titleRenderServices = services;
-}
-
-const TitleRenderServices& GetTitleRenderServices() {
-    return g_titleRenderServices;
 }

@@ -51,11 +51,6 @@ constexpr DWORD kTextLineThrough = 0x8;
 constexpr const char* kPixels = "px";
 constexpr const char* kPercent = "%";
 
-ObjectCssServices& InstalledCssServices() {
-    static ObjectCssServices services;
-    return services;
-}
-
 bool IsKind(const CQELGeometry* geometry, int32_t kind) {
     return geometry && geometry->GetKind() == kind;
 }
@@ -209,14 +204,6 @@ void WriteContainerBackground(const CQELObject& object, FILE* file, CPublishCont
 }
 
 } // namespace
-
-void InstallObjectCssServices(const ObjectCssServices& services) {
-    InstalledCssServices() = services;
-}
-
-const ObjectCssServices& GetObjectCssServices() {
-    return InstalledCssServices();
-}
 
 void InstallObjectHtmlWriters() {
     GroupMemberWriters writers = GetGroupMemberWriters();
@@ -620,10 +607,8 @@ BOOL CQELObject::ComputeCSSBox(float& top, float& left, float& width, float& hei
     double y0 = device.top;
     double boxWidth = device.right - device.left;
     double boxHeight = device.bottom - device.top;
-    auto getFormBorderMode = GetObjectCssServices().getFormBorderMode;
-    const int borderMode = IsKind(m_geometry, CQELGeometry::kKindForm) && getFormBorderMode
-                               ? getFormBorderMode(m_geometry)
-                               : 0;
+    const int borderMode =
+        IsKind(m_geometry, CQELGeometry::kKindForm) ? m_geometry->GetFormBorderMode() : 0;
     if (borderMode == 1 || borderMode == 2) {
         const int border =
             borderMode == 1 ? m_geometry->GetBorderWidth() : m_geometry->GetStrokeWidth() / 2;
@@ -729,8 +714,7 @@ BOOL CQELObject::WriteTextAlignCSS(CString& css, int kind) const {
         return FALSE;
     if (kind != CQELGeometry::kKindText || !IsStyledText(m_geometry, NeedsHighRender()))
         return TRUE;
-    auto alignName = GetObjectCssServices().getAlignName;
-    const char* name = alignName ? alignName(m_geometry) : nullptr;
+    const char* name = m_geometry->GetAlignName();
     css += FormatC("  text-align: %s;\n", name ? name : "");
     return TRUE;
 }
@@ -746,8 +730,7 @@ BOOL CQELObject::WriteFontCSS(CString& css) const {
     const bool highQuality = NeedsHighRender();
     const bool text = IsKind(m_geometry, CQELGeometry::kKindText);
     if (IsStyledText(m_geometry, highQuality)) {
-        const ObjectCssServices& styles = GetObjectCssServices();
-        const DWORD flags = styles.getTextFlags ? styles.getTextFlags(m_geometry) : 0;
+        const DWORD flags = m_geometry->GetEffects();
         const bool underline = (flags & kTextUnderline) != 0;
         const bool lineThrough = (flags & kTextLineThrough) != 0;
         if (underline || lineThrough)
@@ -758,7 +741,7 @@ BOOL CQELObject::WriteFontCSS(CString& css) const {
         if (flags & kTextItalic)
             css += "  font-style: italic;\n";
         size = std::abs(m_geometry->GetTextHeight(1));
-        face = styles.getFontFace ? styles.getFontFace(m_geometry) : nullptr;
+        face = m_geometry->GetFontFace();
         if (m_shading && m_shading->GetKind() == CQELAttribute::kFillFlat)
             colour = m_shading->GetColor(0);
     }

@@ -643,8 +643,7 @@ void CQELObject::BakeScaleIntoTextBox(CDC* dc) {
     PushObjectTransform(block, kTransformFromIdentity | kTransformScale);
     RECT box = m_geometry->GetTransformedBoundRect();
     PopTransform();
-    if (auto fitTextToBox = GetObjectShapeServices().fitTextToBox)
-        fitTextToBox(m_geometry, dc, box);
+    m_geometry->FitToRect(dc, box);
     block.scx = 1;
     block.scy = 1;
     m_lock = lock;
@@ -695,9 +694,6 @@ void CQELObject::RecenterGroupOnPosition() {
         return;
     CTransformBlock& block = GetLayoutTransform();
     RecenterGeometry(block);
-    auto fitOwnerToMembers = GetObjectShapeServices().fitOwnerToMembers;
-    if (!fitOwnerToMembers)
-        return;
     // The group places its members in the layout of the block it was
     // recentred on.
     CTargetModeSaver saver;
@@ -706,7 +702,7 @@ void CQELObject::RecenterGroupOnPosition() {
     else
         SetTargetMobileOnly();
     RECT members = m_geometry->GetBoundRect();
-    fitOwnerToMembers(m_geometry, int(block.pox), int(block.poy), members);
+    m_geometry->FitOwnerToMembers(int(block.pox), int(block.poy), members);
 }
 
 void CQELObject::SetTransformFromMatrix(CTransformBlock& block, DWORD flags) {

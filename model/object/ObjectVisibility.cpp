@@ -85,18 +85,16 @@ bool CQELObject::IsRelativeWidth() const {
     if (m_placementFlags & kPlaceWidthPercent)
         return true;
     constexpr DWORD kTableWidthPercent = 0x1000;
-    auto tableFlags = GetObjectShapeServices().getTableFlags;
-    return !(m_placementFlags & kPlaceInFlow) && IsTable() && tableFlags &&
-           (tableFlags(m_geometry) & kTableWidthPercent);
+    return !(m_placementFlags & kPlaceInFlow) && IsTable() &&
+           (m_geometry->GetTableFlags() & kTableWidthPercent);
 }
 
 bool CQELObject::IsRelativeHeight() const {
     if (m_placementFlags & kPlaceHeightPercent)
         return true;
     constexpr DWORD kTableHeightPercent = 0x2000;
-    auto tableFlags = GetObjectShapeServices().getTableFlags;
-    return !(m_placementFlags & kPlaceInFlow) && IsTable() && tableFlags &&
-           (tableFlags(m_geometry) & kTableHeightPercent);
+    return !(m_placementFlags & kPlaceInFlow) && IsTable() &&
+           (m_geometry->GetTableFlags() & kTableHeightPercent);
 }
 
 bool CQELObject::IsTable() const {

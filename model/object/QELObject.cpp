@@ -10,6 +10,7 @@
 #include "model/core/TextHelpers.h"
 #include "model/geometry/GeometryKinds.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/group/Group.h"
 #include "model/object/ObjectBlocks.h"
 #include "model/page/QELScene.h"
 #include "platform/base/CArchive.h"
@@ -156,8 +157,8 @@ CQELObject::CQELObject() : CQELMain() {
 
 CQELObject::CQELObject(CQELGeometry** group, const CQELGeometry* source) : CQELMain() {
     ObjectTableState& state = State();
-    if (state.services.createGroup)
-        m_geometry = state.services.createGroup(source, this);
+    const auto* sourceGroup = dynamic_cast<const CQELGroup*>(source);
+    m_geometry = sourceGroup ? new CQELGroup(this, *sourceGroup) : new CQELGroup(this);
     NoteGeometryChange();
     if (group)
         *group = m_geometry;
@@ -401,10 +402,8 @@ int CQELObject::CountUses(bool includeHistory) const {
 
     // A form control off every page still counts where its form is in use.
     constexpr int kFormHolderSubtype = 10;
-    const ObjectShapeServices& services = State().services;
-    bool holder =
-        services.getFormSubtype && services.getFormSubtype(m_geometry) == kFormHolderSubtype;
-    int formId = holder && services.getFormId ? services.getFormId(m_geometry) : 0;
+    const bool holder = m_geometry->GetFormType() == kFormHolderSubtype;
+    const int formId = holder ? m_geometry->GetFormId() : 0;
     for (int i = CQELScene::GetCount() - 1; i >= 1; --i) {
         CQELScene* page = CQELScene::GetAt(i);
         if (!page)
@@ -884,9 +883,8 @@ void CQELObject::CopyGroupRelations(const CQELObject* source) {
     constexpr DWORD kOwnTriggerSettings = 0x700 | 0x3E000;
     if (source->m_trigger == source && (source->m_behaviourFlags & kOwnTriggerSettings))
         SetReferencedObject(this);
-    auto copyRelations = State().services.copyMemberRelations;
-    if (copyRelations && IsContainer(m_geometry) && IsContainer(source->m_geometry))
-        copyRelations(source->m_geometry, m_geometry);
+    if (IsContainer(m_geometry) && IsContainer(source->m_geometry))
+        CQELGroup::CopyMemberRelations(source->m_geometry, m_geometry);
 }
 
 int CQELObject::PasteGroupMembers(const CQELObject* sourceGroupObject, int position) {

@@ -845,48 +845,16 @@ const char* MediaTypeName(unsigned type);
 DWORD GetPageTypeWord();
 void SetPageTypeWord(DWORD word);
 
-// What page objects ask of the shape and content classes that have no
-// declarations of their own here. The group and content classes install
-// their parts; until then there are no groups to make, no tables, the
-// in-table switch is off and texts keep their boxes.
+// What page objects ask of the content classes beyond the geometry's
+// virtual operations: services over every table and the table writer's
+// state, installed by the table class, and the page model's off-screen
+// drawing. Until they are installed there are no tables to leave, the
+// in-table switch is off and embedded pages are not drawn.
 struct ObjectShapeServices {
-    // A new group geometry owned by `owner`: a copy of `source`, or empty.
-    CQELGeometry* (*createGroup)(const CQELGeometry* source, CQELObject* owner) = nullptr;
-    // Maps the trigger relations among the source group's members onto the
-    // corresponding members of the copy.
-    void (*copyMemberRelations)(const CQELGeometry* source, CQELGeometry* copy) = nullptr;
-    // Fits the owner's current block to the group's members.
-    POINT (*fitOwnerToMembers)(CQELGeometry* group, int x, int y, RECT& members) = nullptr;
     // Takes the object out of every table geometry.
     void (*removeObjectFromTables)(CQELObject* object) = nullptr;
     // True while a table writes the objects of its cells.
     bool (*isInTableWriting)() = nullptr;
-    // A form control's subtype (1 button, 10 holder) and its form identifier.
-    int (*getFormSubtype)(const CQELGeometry* form) = nullptr;
-    int (*getFormId)(const CQELGeometry* form) = nullptr;
-    // A table's flags word (0x1000 width in percent, 0x2000 height in percent).
-    DWORD (*getTableFlags)(const CQELGeometry* table) = nullptr;
-    // Lets a text geometry fit its box to its text.
-    void (*fitTextToBox)(CQELGeometry* text, CDC* dc, const RECT& box) = nullptr;
-    // Drawing of the kinds whose classes draw their own content; a kind
-    // whose hook is missing draws only what the object itself draws.
-    // A table's grid and cells.
-    void (*drawTable)(CQELGeometry* table, CQELObject* owner, CDC* dc) = nullptr;
-    // A table's grid colour (0x00BBGGRR), which its guide outline takes when
-    // it has no border.
-    COLORREF (*getTableGridColor)(const CQELGeometry* table) = nullptr;
-    // A text into the box, with an argument record whose texts are empty.
-    void (*drawText)(CQELGeometry* text, CQELObject* object, CDC* dc, const RECT& box) = nullptr;
-    // A title drawn white into the effects renderer's mask, stretched to
-    // the box.
-    void (*drawTitleMask)(CQELGeometry* text, CQELObject* object, CDC* dc,
-                          const RECT& box) = nullptr;
-    void (*drawNavigation)(CQELGeometry* bar, CDC* dc) = nullptr;
-    // A form control's own preview into the two boxes.
-    void (*drawFormPreview)(CQELGeometry* form, CQELObject* object, CDC* dc, const RECT& box,
-                            const RECT& clippedBox) = nullptr;
-    // A form button's control kind (8: an image).
-    int (*getFormControlKind)(const CQELGeometry* form) = nullptr;
     // A page of the project drawn off screen into the destination (the
     // page model's CQELScene::DrawOffscreen); embedded media of the IFrame
     // and SVG types show their target page so.
@@ -909,23 +877,7 @@ void InstallObjectHistoryHooks(const ObjectHistoryHooks& hooks);
 int CountHistoryRefs(const CQELObject* object);
 void ClearHistoryRefs(const CQELObject* object);
 
-// ---- CSS and HTML writer: content styles and installation ----------------
-// What the CSS writers ask of text and form geometries beyond their virtual
-// operations. The content classes install these; until then a text has no
-// flags, no face and no alignment name, and a form no border mode.
-struct ObjectCssServices {
-    // 0x1 bold, 0x2 italic, 0x4 underline, 0x8 line-through.
-    DWORD (*getTextFlags)(const CQELGeometry* text) = nullptr;
-    // The font face, or null.
-    const char* (*getFontFace)(const CQELGeometry* text) = nullptr;
-    // The CSS name of the text's alignment ("left", "center" ...), or null.
-    const char* (*getAlignName)(const CQELGeometry* text) = nullptr;
-    // A form control's border mode: 1 its border width, 2 half its stroke
-    // width around the box; else none.
-    int (*getFormBorderMode)(const CQELGeometry* form) = nullptr;
-};
-void InstallObjectCssServices(const ObjectCssServices& services);
-const ObjectCssServices& GetObjectCssServices();
+// ---- CSS and HTML writer: installation ---------------------------------------
 // Gives groups the object writers for their members (the other member
 // writers stay as they are); the model's initialisation calls it.
 void InstallObjectHtmlWriters();

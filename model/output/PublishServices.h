@@ -1,9 +1,10 @@
 // What the model asks of the publisher while it writes pages: the profile of
 // the run in progress, the output-file sink that collects every file placed
 // next to the pages, the sub-folders per kind of file, the progress log and
-// the cancel flag. The publisher sits above the model, so it installs these
-// functions when it starts; until then every call answers as outside a
-// publish run (no profile, nothing collected, no sub-folder).
+// the cancel flag, and where the script libraries lie. The publisher sits
+// above the model, so it installs these functions when it starts; until then
+// every call answers as outside a publish run (no profile, nothing collected,
+// no sub-folder, no script library).
 #pragma once
 
 #include "platform/base/CString.h"
@@ -49,6 +50,9 @@ struct PublishServices {
     // The media text of a medium with its size placeholders expanded, for
     // the media rules and link elements of the page styles.
     void (*getMediaQuery)(int which, CString& query) = nullptr;
+    // Full paths of the HTML and SVG script libraries that the pages load.
+    const char* (*getHTMLScriptPath)() = nullptr;
+    const char* (*getSVGScriptPath)() = nullptr;
 };
 
 // Media stems of the style files of split output.
@@ -164,6 +168,16 @@ inline int AddPublishLogLine(const char* text) {
 inline int IsPublishCancelled() {
     const PublishServices& services = InstalledPublishServices();
     return services.isCancelled ? services.isCancelled() : 0;
+}
+
+// Null while no path is installed.
+inline const char* GetHTMLScriptLibraryPath() {
+    const PublishServices& services = InstalledPublishServices();
+    return services.getHTMLScriptPath ? services.getHTMLScriptPath() : nullptr;
+}
+inline const char* GetSVGScriptLibraryPath() {
+    const PublishServices& services = InstalledPublishServices();
+    return services.getSVGScriptPath ? services.getSVGScriptPath() : nullptr;
 }
 
 // Outside a run the stems are the plain media names.

@@ -674,15 +674,13 @@ void SetDrawScratchPage(BOOL on);
 bool GetUseAnchorNames();
 void SetUseAnchorNames(bool on);
 
-// What the page model asks of the content classes (texts, form controls and
-// embedded objects), which build on it; each installs its part. Without them
-// a page has no header code, no form control belongs to a form element and no
-// embedded object shows a page.
+// What the page model asks of the text and form classes, which build on it,
+// beyond the geometry's own operations; each installs its part. Without them
+// a page has no header code and writes no text or form styles.
 struct SceneContentHooks {
     // A new text of kind "HTML Header" in the geometry table.
     CQELText* (*createHeaderCode)() = nullptr;
-    // The text a geometry is, null when it is no text.
-    CQELText* (*textOfGeometry)(CQELGeometry* geometry) = nullptr;
+    // The geometry a text is (GetHeaderCode's answer in the geometry table).
     CQELGeometry* (*geometryOfText)(CQELText* text) = nullptr;
     // The whole text, null without one; appending takes the whole argument.
     const char* (*getText)(const CQELText* text) = nullptr;
@@ -691,10 +689,6 @@ struct SceneContentHooks {
     void (*setPlacement)(CQELText* text, int placement) = nullptr;
     // Writes the text as it stands into the context's current file.
     int (*writeRawText)(CQELText* text, CPublishContext* context) = nullptr;
-    // The form-element id of a form geometry (kind 0x2000).
-    int (*getFormElementId)(const CQELGeometry* form) = nullptr;
-    // The page an embedded object (kind 0x20000) shows, or null.
-    CQELScene* (*getImportedPage)(const CQELGeometry* embedded) = nullptr;
     // The page's default text classes (bit 1 text, bit 2 code) into the
     // context's output file.
     void (*writeDefaultTextCSS)(CPublishContext* context, unsigned which) = nullptr;

@@ -12,7 +12,7 @@
 bool CQELScene::WriteCodeObjects(CPublishContext* context, int placement) {
     FILE* file = context ? context->GetPageFile() : nullptr;
     const SceneContentHooks& hooks = GetSceneContentHooks();
-    if (!file || !hooks.textOfGeometry || !hooks.writeRawText)
+    if (!file || !hooks.writeRawText)
         return false;
     const bool wrapInStyle =
         placement == kPlaceInCSS && (context->GetOutputFlags() & kOutputSplit) != 0;
@@ -22,7 +22,7 @@ bool CQELScene::WriteCodeObjects(CPublishContext* context, int placement) {
         CQELGeometry* geometry = object ? object->GetGeometry() : nullptr;
         if (!geometry || !IsPlacedCode(geometry) || geometry->GetSubKind() != placement)
             continue;
-        CQELText* text = hooks.textOfGeometry(geometry);
+        CQELText* text = geometry->AsText();
         if (!text)
             continue;
         if (wrapInStyle && !written)

@@ -107,11 +107,10 @@ CQELAnchor* CQELScene::FindLinkTargetAt(POINT point, intptr_t& linkInfo) {
                 break;
             }
             CQELGeometry* geometry = object->GetGeometry();
-            const SceneContentHooks& hooks = GetSceneContentHooks();
             if (!geometry || geometry->GetKind() != CQELGeometry::kKindMedia ||
-                !hooks.getImportedPage || g_importDepth >= kMaxImportDepth)
+                g_importDepth >= kMaxImportDepth)
                 continue;
-            CQELScene* imported = hooks.getImportedPage(geometry);
+            CQELScene* imported = geometry->GetTargetPage();
             if (!imported)
                 continue;
             RECT bounds = object->GetBoundRect();

@@ -35,13 +35,11 @@ bool IsFormControl(const CQELGeometry* geometry) {
 }
 
 int FormIdOf(const CQELGeometry* geometry) {
-    const SceneContentHooks& hooks = GetSceneContentHooks();
-    return hooks.getFormElementId ? hooks.getFormElementId(geometry) : 0;
+    return geometry ? geometry->GetFormId() : 0;
 }
 
 bool IsHolder(const CQELGeometry* geometry) {
-    const ObjectShapeServices& services = GetObjectShapeServices();
-    return services.getFormSubtype && services.getFormSubtype(geometry) == kFormHolderSubtype;
+    return geometry && geometry->GetFormType() == kFormHolderSubtype;
 }
 
 // The cells of a table that are controls of the form (all forms for -1).

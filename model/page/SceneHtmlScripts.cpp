@@ -12,7 +12,6 @@
 #include "model/output/PublishPath.h"
 #include "model/output/PublishServices.h"
 #include "model/page/QELScene.h"
-#include "model/project/PagePublish.h"
 #include "platform/system/Profile.h"
 
 #include <cstdio>
@@ -245,8 +244,7 @@ int CQELScene::WriteScripts(CPublishContext* context) {
     }
     if (kinds & kPageKindHtmlScripted) {
         if (!(outputFlags & (kOutputRelativeAddresses | kOutputGatherFiles))) {
-            const auto getPath = InstalledPageWriterHooks().getHTMLScriptPath;
-            const char* library = getPath ? getPath() : nullptr;
+            const char* library = GetHTMLScriptLibraryPath();
             WriteOutputFormat(file,
                               "<script language=\"JavaScript\" src=\"file://%s\" "
                               "type=\"text/javascript\"> \n",

@@ -299,14 +299,13 @@ BOOL CQELScene::UsesSound(const CQELSound* sound) const {
 }
 
 BOOL CQELScene::UsesGeometry(const CQELGeometry* geometry) const {
-    const SceneContentHooks& hooks = GetSceneContentHooks();
-    const bool formElement = IsKind(geometry, CQELGeometry::kKindForm) &&
-                             geometry->GetKindCode() == kFormTypeElement && hooks.getFormElementId;
+    const bool formElement =
+        IsKind(geometry, CQELGeometry::kKindForm) && geometry->GetKindCode() == kFormTypeElement;
     if (!formElement) {
         if (const SceneQueryIndex* index = QueryIndex())
             return index->geometries.contains(geometry) ? TRUE : FALSE;
     }
-    const int elementId = formElement ? hooks.getFormElementId(geometry) : 0;
+    const int elementId = formElement ? geometry->GetFormId() : 0;
     for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
         auto* object = static_cast<const CQELObject*>(m_objects[i]);
         if (!object)
@@ -317,7 +316,7 @@ BOOL CQELScene::UsesGeometry(const CQELGeometry* geometry) const {
                 return TRUE;
             continue;
         }
-        if (IsFormControl(used) && hooks.getFormElementId(used) == elementId)
+        if (IsFormControl(used) && used->GetFormId() == elementId)
             return TRUE;
     }
     return FALSE;
@@ -333,14 +332,12 @@ CQELObject* CQELScene::FindObjectByGeometry(const CQELGeometry* geometry) const 
 }
 
 int CQELScene::CountFormControls(int formId) const {
-    const SceneContentHooks& hooks = GetSceneContentHooks();
     int count = 0;
     for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
         auto* object = static_cast<const CQELObject*>(m_objects[i]);
         if (!object || !IsFormControl(object->GetGeometry()))
             continue;
-        if (formId == -1 ||
-            (hooks.getFormElementId && hooks.getFormElementId(object->GetGeometry()) == formId))
+        if (formId == -1 || object->GetGeometry()->GetFormId() == formId)
             ++count;
     }
     return count;
@@ -609,8 +606,7 @@ int CQELScene::CountPublishImages(DWORD exportFlags) {
             count += countedOnce.insert(geometry).second ? 1 : 0;
             break;
         case CQELGeometry::kKindMedia: {
-            const SceneContentHooks& hooks = GetSceneContentHooks();
-            const bool importsPage = hooks.getImportedPage && hooks.getImportedPage(geometry);
+            const bool importsPage = geometry->GetTargetPage() != nullptr;
             count += importsPage ? 0 : 1;
             break;
         }

@@ -448,7 +448,7 @@ int CQELScene::Read(CArchive& archive, int version) {
         const int32_t stored = ReadInt(archive);
         CQELGeometry* geometry = ResolveStoredIndex<CQELGeometry>(stored, kRegistryGeometries);
         const SceneContentHooks& hooks = GetSceneContentHooks();
-        m_headerCode = geometry && hooks.textOfGeometry ? hooks.textOfGeometry(geometry) : nullptr;
+        m_headerCode = geometry ? geometry->AsText() : nullptr;
         if (m_headerCode && hooks.setPlacement)
             hooks.setPlacement(m_headerCode, kPlacementInHeader);
         archive >> m_pageFlags;

@@ -13,7 +13,6 @@
 #include "model/output/PublishServices.h"
 #include "model/output/TextEscapers.h"
 #include "model/page/QELScene.h"
-#include "model/project/PagePublish.h"
 #include "platform/base/Color.h"
 #include "platform/system/Path.h"
 
@@ -195,8 +194,7 @@ int ImageHeight(CImage* image) {
 // The configured SVG script library: its full path, and the file name the
 // published pages load it by.
 CString SvgLibraryPath() {
-    const PageWriterHooks& hooks = InstalledPageWriterHooks();
-    const char* path = hooks.getSVGScriptPath ? hooks.getSVGScriptPath() : nullptr;
+    const char* path = GetSVGScriptLibraryPath();
     return CString(path ? path : "");
 }
 

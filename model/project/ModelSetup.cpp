@@ -14,52 +14,41 @@
 #include "model/core/ScreenBitmap.h"
 #include "model/geometry/GeometryKinds.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/ellipse/Ellipse.h"
 #include "model/geometry/group/Group.h"
+#include "model/geometry/image/Sprite.h"
+#include "model/geometry/media/Import.h"
+#include "model/geometry/path/Path.h"
+#include "model/geometry/polygon/Polygon.h"
+#include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
 #include "model/output/PublishContext.h"
 #include "model/page/QELScene.h"
 #include "model/project/PagePublish.h"
 
-namespace {
-
-// The page writers the publish driver runs, one per page kind and step.
-void InstallScenePageWriters() {
-    PageWriterHooks hooks;
-    hooks.isExcludedFromPublish = [](CQELScene* page, CPublishContext* context) {
-        return page->IsExcludedFromPublish(context);
-    };
-    hooks.writeExclusionPage = [](CQELScene* page, CPublishContext* context) {
-        return page->WriteExclusionPage(context);
-    };
-    hooks.writeHTMLPage = [](CQELScene* page, CPublishContext* context) {
-        return page->WriteHTMLPage(context);
-    };
-    hooks.writeObjects = [](CQELScene* page, CPublishContext* context) {
-        return page->WriteObjects(context);
-    };
-    hooks.writeScripts = [](CQELScene* page, CPublishContext* context) {
-        return page->WriteScripts(context);
-    };
-    hooks.writeSVGPage = [](CQELScene* page, CPublishContext* context) {
-        return page->WriteSVGPage(context);
-    };
-    hooks.writeSVGContent = [](CQELScene* page, CPublishContext* context) {
-        return page->WriteSVGContent(context);
-    };
-    hooks.writeSVGAnimationScript = [](CQELScene* page, CPublishContext* context) {
-        return page->WriteSVGAnimationScript(context);
-    };
-    hooks.isPasswordProtected = [](CQELScene* page) {
-        return (page->GetPageFlags() & CQELScene::kPagePassword) ? 1 : 0;
-    };
-    hooks.writePasswordPage = [](CQELScene* page, CPublishContext* context,
-                                 const char* writtenPath) {
-        return page->WritePasswordPage(context, writtenPath);
-    };
-    InstallPageWriterHooks(hooks);
+void RegisterGeometryKinds() {
+    ClearGeometryKinds();
+    for (const GeometryKindEntry& entry : {
+             PlainGeometryKind(),
+             PathGeometryKind(),
+             TextGeometryKind(),
+             SpriteGeometryKind(),
+             RectGeometryKind(),
+             EllipseGeometryKind(),
+             PolygonGeometryKind(),
+             GroupGeometryKind(),
+             TableGeometryKind(),
+             FormGeometryKind(),
+             NavigationGeometryKind(),
+             ImportGeometryKind(),
+             // Two old text kinds whose records the text class reads.
+             KnownGeometryKind(CQELGeometry::kKindOldText1, kGeometryTraitOwnRecord,
+                               CQELGeometry::kKindText),
+             KnownGeometryKind(CQELGeometry::kKindOldText2, kGeometryTraitOwnRecord,
+                               CQELGeometry::kKindText),
+         })
+        RegisterGeometryKind(entry);
 }
-
-} // namespace
 
 void InitializeModel() {
     CQELScene::InstallModelHooks();
@@ -76,15 +65,12 @@ void InitializeModel() {
     InstallGroupObjectServices();
     InstallObjectSvgWriters();
     InstallObjectHtmlWriters();
-    InstallScenePageWriters();
+    // A page set publishes through the pages' own writers.
+    InstallPageWriterHooks(PageWriterHooks());
     InstallTextContentHooks();
     // Form controls and form elements.
     InstallFormContentHooks();
-    // Navigation bars.
-    InstallNavigationHooks();
-    // Texts draw and fit their boxes through the object's shape services.
-    InstallTextDrawServices();
-    // Tables: removal of deleted objects from cells, grid drawing.
+    // Tables: removal of deleted objects from cells.
     InstallTableObjectServices();
     // Tables: cells written in the document flow while a table publishes.
     InstallTablePublishServices();

@@ -10,3 +10,7 @@
 
 // Safe to call more than once; each call restores the program's own hooks.
 void InitializeModel();
+// The one list of the geometry kinds: fills the kind table with the entry of
+// every shape class and the kind codes that other classes read. Calling it
+// again restores that state; InitializeModel calls it.
+void RegisterGeometryKinds();

@@ -61,8 +61,10 @@ constexpr int kPasswordPageError = EIO;
 // Group members nest no deeper than this; a deeper chain is a loop.
 constexpr int kMaxMemberDepth = 64;
 
-int CallPage(PageWriterHooks::PageCall call, CQELScene* page, CPublishContext& context) {
-    return call ? call(page, &context) : 0;
+// The page's own writer, or the stand-in a test installed for it.
+int CallPage(PageWriterHooks::PageCall standIn, int (CQELScene::*writer)(CPublishContext*),
+             CQELScene* page, CPublishContext& context) {
+    return standIn ? standIn(page, &context) : (page->*writer)(&context);
 }
 
 void LogProgress(const char* title) {
@@ -147,7 +149,8 @@ void WritePage(const PageRun& run, int position, CPublishContext& context, PageO
     context.SetOutputFlags((context.GetOutputFlags() & ~kPageKindMask) |
                            (pageType & kPageKindMask));
 
-    const int excluded = CallPage(hooks.isExcludedFromPublish, page, context);
+    const int excluded =
+        CallPage(hooks.isExcludedFromPublish, &CQELScene::IsExcludedFromPublish, page, context);
 
     char fileName[CQELScene::kNameSize + CQELScene::kExtensionSize] = {};
     page->GetFileName(int(pageType), fileName);
@@ -166,7 +169,7 @@ void WritePage(const PageRun& run, int position, CPublishContext& context, PageO
     if (excluded && !(runFlags & kOutputNoPreviewMarks)) {
         if (file) {
             context.SetPageFile(file);
-            CallPage(hooks.writeExclusionPage, page, context);
+            CallPage(hooks.writeExclusionPage, &CQELScene::WriteExclusionPage, page, context);
             context.SetPageFile(nullptr);
             std::fclose(file);
         }
@@ -186,30 +189,37 @@ void WritePage(const PageRun& run, int position, CPublishContext& context, PageO
         context.SetOutputFlags(context.GetOutputFlags() & ~kOutputSplit);
         if (fragment) {
             WriteFragmentMark(file, kSvgFragmentStart);
-            CallPage(hooks.writeSVGContent, page, context);
-            CallPage(hooks.writeSVGAnimationScript, page, context);
+            CallPage(hooks.writeSVGContent, &CQELScene::WriteSVGContent, page, context);
+            CallPage(hooks.writeSVGAnimationScript, &CQELScene::WriteSVGAnimationScript, page,
+                     context);
             WriteFragmentMark(file, kSvgFragmentEnd);
         } else {
-            CallPage(hooks.writeSVGPage, page, context);
+            CallPage(hooks.writeSVGPage, &CQELScene::WriteSVGPage, page, context);
         }
         context.SetPageFile(nullptr);
         std::fclose(file);
     } else {
         if (fragment) {
             WriteFragmentMark(file, kHtmlFragmentStart);
-            CallPage(hooks.writeObjects, page, context);
-            CallPage(hooks.writeScripts, page, context);
+            CallPage(hooks.writeObjects, &CQELScene::WriteObjects, page, context);
+            CallPage(hooks.writeScripts, &CQELScene::WriteScripts, page, context);
             WriteFragmentMark(file, kHtmlFragmentEnd);
             context.SetPageFile(nullptr);
             std::fclose(file);
         } else {
-            CallPage(hooks.writeHTMLPage, page, context);
+            CallPage(hooks.writeHTMLPage, &CQELScene::WriteHTMLPage, page, context);
             context.SetPageFile(nullptr);
             std::fclose(file);
             // The password page reads the finished page back. When it fails
             // the page is gone: nothing goes out in the clear.
-            if (hooks.isPasswordProtected && hooks.isPasswordProtected(page) &&
-                hooks.writePasswordPage && !hooks.writePasswordPage(page, &context, path)) {
+            const int protectedPage = hooks.isPasswordProtected
+                                          ? hooks.isPasswordProtected(page)
+                                          : (page->GetPageFlags() & CQELScene::kPagePassword) != 0;
+            const int written = !protectedPage ? 1
+                                : hooks.writePasswordPage
+                                    ? hooks.writePasswordPage(page, &context, path)
+                                    : page->WritePasswordPage(&context, path);
+            if (!written) {
                 handOn = false;
                 outcome.error = kPasswordPageError;
             }
@@ -538,17 +548,16 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
 
         CQELExportProfiles* profile = GetPublishingProfile();
         if (!cancelled && profile) {
-            auto registerLibrary = [&](const char* (*pathOf)()) {
-                const char* library = pathOf ? pathOf() : nullptr;
+            auto registerLibrary = [&](const char* library) {
                 if (!library || !*library)
                     return;
                 LogProgress("Script File");
                 AddOutputFile(profile, library, kOutputKindMedia, 0, nullptr, 1);
             };
             if (scriptsNeeded & kNeedsHtmlScript)
-                registerLibrary(hooks.getHTMLScriptPath);
+                registerLibrary(GetHTMLScriptLibraryPath());
             if (scriptsNeeded & kNeedsSvgScript)
-                registerLibrary(hooks.getSVGScriptPath);
+                registerLibrary(GetSVGScriptLibraryPath());
             if ((context.GetOutputFlags() & kOutputPublishProjectFile) && GetProjectPath()) {
                 LogProgress("Project File");
                 AddOutputFile(profile, GetProjectPath(), kOutputKindPage, 0, nullptr, 1);

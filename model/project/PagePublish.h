@@ -1,10 +1,9 @@
-// What the page-set publish driver (CQELMain::PublishPages) calls that lives
-// elsewhere: the page writers, which fill one open page file as a whole
-// HTML/XHTML or SVG page or as a fragment, and the paths of the script
-// libraries the pages load. The page model installs its writers and the
-// application its script paths; with nothing installed a page file is
-// opened, registered and left empty, no page is excluded or protected, and
-// no script library is registered.
+// The page writers that the page-set publish driver (CQELMain::PublishPages)
+// runs, each filling one open page file as a whole HTML/XHTML or SVG page or
+// as a fragment. The driver calls the page's own writers; a test that checks
+// the driver alone installs stand-ins, and every slot it leaves empty runs
+// the page's own writer. The paths of the script libraries the pages load
+// come from the publisher services (model/output/PublishServices.h).
 #pragma once
 
 class CPublishContext;
@@ -31,12 +30,10 @@ struct PageWriterHooks {
     // when it could not, the file then removed and not handed on.
     int (*writePasswordPage)(CQELScene* page, CPublishContext* context,
                              const char* writtenPath) = nullptr;
-    // Full paths of the HTML and SVG script libraries.
-    const char* (*getHTMLScriptPath)() = nullptr;
-    const char* (*getSVGScriptPath)() = nullptr;
 };
 
-// The installed set, replaced as a whole.
+// The installed stand-ins, replaced as a whole; an empty set puts back the
+// page's own writers.
 void InstallPageWriterHooks(const PageWriterHooks& hooks);
 const PageWriterHooks& InstalledPageWriterHooks();
 

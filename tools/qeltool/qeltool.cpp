@@ -21,9 +21,9 @@
 #include "model/core/QELMain.h"
 #include "model/object/QELObject.h"
 #include "model/output/OutputFileSink.h"
+#include "model/output/PublishServices.h"
 #include "model/page/QELScene.h"
 #include "model/project/ModelSetup.h"
-#include "model/project/PagePublish.h"
 #include "model/project/ProjectCodec.h"
 #include "model/project/ProjectFile.h"
 #include "tools/qeltool/JsonWriter.h"
@@ -304,6 +304,15 @@ bool ParsePublishOptions(int argc, char** argv, int first, PublishOptions& optio
     return true;
 }
 
+// The application's publisher gives the paths of the script libraries in
+// its Bin folder; qeltool's sink takes the ones built beside it.
+void InstallBuildTreeScriptPaths() {
+    PublishServices services = InstalledPublishServices();
+    services.getHTMLScriptPath = [] { return QEL_SCRIPT_LIBRARY_DIR "/xuhtm25.js"; };
+    services.getSVGScriptPath = [] { return QEL_SCRIPT_LIBRARY_DIR "/xusvg25.js"; };
+    InstallPublishServices(services);
+}
+
 int Publish(const char* path, const char* outDir, const PublishOptions& options) {
     int result = LoadProjectFile(path, 0, nullptr);
     if (result != 0) {
@@ -323,6 +332,7 @@ int Publish(const char* path, const char* outDir, const PublishOptions& options)
         folder += '/';
     COutputFileSink sink;
     sink.Install();
+    InstallBuildTreeScriptPaths();
     sink.BeginRun();
     int first = options.firstPage;
     int last = options.lastPage;
@@ -351,15 +361,6 @@ int Usage() {
     return kUsageStatus;
 }
 
-// The application installs the paths of the script libraries in its Bin
-// folder; qeltool takes the ones built beside it.
-void InstallBuildTreeScriptPaths() {
-    PageWriterHooks hooks = InstalledPageWriterHooks();
-    hooks.getHTMLScriptPath = [] { return QEL_SCRIPT_LIBRARY_DIR "/xuhtm25.js"; };
-    hooks.getSVGScriptPath = [] { return QEL_SCRIPT_LIBRARY_DIR "/xusvg25.js"; };
-    InstallPageWriterHooks(hooks);
-}
-
 } // namespace
 
 // Exit statuses hold one byte: a newer-version result (version * 65536 + 3)
@@ -370,7 +371,6 @@ int ExitStatus(int result) {
 
 int main(int argc, char** argv) {
     InitializeModel();
-    InstallBuildTreeScriptPaths();
     CQELMain first; // the first model object sets the project-wide defaults
     // As the program does when it starts: the preview and viewport settings
     // come from the user's settings, and a load of an older file keeps them.

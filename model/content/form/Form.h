@@ -100,6 +100,8 @@ public:
 
     int32_t GetFormNumber() const { return m_formNumber; }
     int32_t GetFormElementId() const { return m_formElementId; }
+    // A control's form element; a form element answers its own id.
+    int GetFormId() const override { return m_formElementId; }
     void SetFormElementId(int32_t id) { m_formElementId = id; }
     POINT GetCorner(int n) const { return m_corners[n & 1]; }
     void SetCorner(int n, POINT point) { m_corners[n & 1] = point; }
@@ -163,7 +165,7 @@ public:
     // ---- Own virtual operations -----------------------------------------
 
     virtual int GetFormClassCode() const { return kKindForm; }
-    virtual int GetFormType() const { return m_formType; }
+    int GetFormType() const override { return m_formType; }
     virtual CQELForm* Assign(const CQELForm& other);
     virtual void CopyFormFrom(const CQELForm& other);
     virtual void CopyFormValues(const CQELForm& other);
@@ -206,6 +208,12 @@ public:
     // text is too long.
     virtual int ReadForm(CArchive& archive, int version);
     virtual void DrawForm(CDC*, const RECT&, int, CQELObject*) {}
+    // The control's preview (DrawForm) into the box.
+    int DrawContent(CQELObject* object, CDC* dc, const RECT& box, const RECT&, const SIZE*, CDC*,
+                    bool) override {
+        DrawForm(dc, box, 0, object);
+        return 0;
+    }
 
 protected:
     static void SetDefaultBit(BYTE& value, BOOL on) {
@@ -250,7 +258,6 @@ const char* BorderStyleName(int style);
 
 // The entry of kind 0x2000 in the kind table.
 GeometryKindEntry FormGeometryKind();
-// Installs what the page model and page objects ask of forms: form-element
-// ids, the form CSS, the form subtype and control kind, the form element of
-// an id and the control drawing.
+// Installs what the page model and groups ask of forms beyond the form
+// geometry's own operations: the form CSS and the form element of an id.
 void InstallFormContentHooks();

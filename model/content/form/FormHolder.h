@@ -32,6 +32,7 @@ public:
 
     int32_t GetElementIndex() const { return m_elementIndex; }
     int32_t GetElementId() const { return m_elementId; }
+    int GetFormId() const override { return m_elementId; }
     const CString& GetAction() const { return m_action; }
     void SetAction(const char* text) { m_action = text; }
     const CString& GetMethod() const { return m_method; }

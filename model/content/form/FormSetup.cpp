@@ -15,14 +15,6 @@ const CQELForm* AsForm(const CQELGeometry* geometry) {
     return dynamic_cast<const CQELForm*>(geometry);
 }
 
-// A form element answers its own id; controls the id of their element.
-int FormIdOf(const CQELGeometry* geometry) {
-    if (const auto* element = dynamic_cast<const CQELFormHolder*>(geometry))
-        return element->GetElementId();
-    const CQELForm* form = AsForm(geometry);
-    return form ? form->GetFormElementId() : 0;
-}
-
 } // namespace
 
 GeometryKindEntry FormGeometryKind() {
@@ -59,26 +51,8 @@ GeometryKindEntry FormGeometryKind() {
 
 void InstallFormContentHooks() {
     SceneContentHooks hooks = GetSceneContentHooks();
-    hooks.getFormElementId = FormIdOf;
     hooks.writeFormCSS = CQELFormHolder::WriteCSS;
     InstallSceneContentHooks(hooks);
-
-    ObjectShapeServices services = GetObjectShapeServices();
-    services.getFormSubtype = [](const CQELGeometry* geometry) {
-        const CQELForm* form = AsForm(geometry);
-        return form ? form->GetFormType() : -1;
-    };
-    services.getFormId = FormIdOf;
-    services.getFormControlKind = [](const CQELGeometry* geometry) {
-        const CQELForm* form = AsForm(geometry);
-        return form ? form->GetSubKind() : -1;
-    };
-    services.drawFormPreview = [](CQELGeometry* geometry, CQELObject* object, CDC* dc,
-                                  const RECT& box, const RECT&) {
-        if (auto* form = dynamic_cast<CQELForm*>(geometry))
-            form->DrawForm(dc, box, 0, object);
-    };
-    InstallObjectShapeServices(services);
 
     GroupMemberWriters writers = GetGroupMemberWriters();
     writers.findFormHolder = [](int formId) -> CQELGeometry* {

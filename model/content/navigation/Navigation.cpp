@@ -339,12 +339,3 @@ GeometryKindEntry NavigationGeometryKind() {
     };
     return entry;
 }
-
-void InstallNavigationHooks() {
-    ObjectShapeServices services = GetObjectShapeServices();
-    services.drawNavigation = [](CQELGeometry* geometry, CDC* dc) {
-        if (auto* bar = dynamic_cast<CQELNavigation*>(geometry))
-            bar->Draw(dc);
-    };
-    InstallObjectShapeServices(services);
-}

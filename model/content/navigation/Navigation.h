@@ -71,6 +71,11 @@ public:
     // The bar's width and height; lays out the entries and the box.
     SIZE Measure(CDC* dc);
     int Draw(CDC* dc);
+    // The bar as Draw draws it.
+    int DrawContent(CQELObject*, CDC* dc, const RECT&, const RECT&, const SIZE*, CDC*,
+                    bool) override {
+        return Draw(dc);
+    }
     RECT GetDropDownRect(int entry) const;
     void CopyValuesFrom(const CQELNavigation& other);
 
@@ -136,5 +141,3 @@ private:
 
 // The entry of kind 0x4000 in the kind table.
 GeometryKindEntry NavigationGeometryKind();
-// The page objects' drawing of navigation bars.
-void InstallNavigationHooks();

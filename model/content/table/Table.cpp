@@ -34,15 +34,11 @@ CQELTable* AsTable(CQELGeometry* geometry) {
 bool IsFormControl(const CQELGeometry* geometry) {
     if (!geometry || geometry->GetKind() != CQELGeometry::kKindForm)
         return false;
-    const ObjectShapeServices& services = GetObjectShapeServices();
-    const int subtype =
-        services.getFormSubtype ? services.getFormSubtype(geometry) : geometry->GetKindCode();
-    return subtype != kFormHolderSubtype;
+    return geometry->GetFormType() != kFormHolderSubtype;
 }
 
 int FormNumberOf(const CQELGeometry* geometry) {
-    const ObjectShapeServices& services = GetObjectShapeServices();
-    return services.getFormId ? services.getFormId(geometry) : 0;
+    return geometry->GetFormId();
 }
 
 // Cuts every ring of containers reachable from `root`: a member whose
@@ -871,17 +867,5 @@ GeometryKindEntry TableGeometryKind() {
 void InstallTableObjectServices() {
     ObjectShapeServices services = GetObjectShapeServices();
     services.removeObjectFromTables = &CQELTable::RemoveObjectFromAllTables;
-    services.drawTable = [](CQELGeometry* geometry, CQELObject* owner, CDC* dc) {
-        if (auto* table = dynamic_cast<CQELTable*>(geometry))
-            table->DrawGrid(dc, owner);
-    };
-    services.getTableGridColor = [](const CQELGeometry* geometry) -> COLORREF {
-        const auto* table = dynamic_cast<const CQELTable*>(geometry);
-        return table ? table->GetGridColour() : 0;
-    };
-    services.getTableFlags = [](const CQELGeometry* geometry) -> DWORD {
-        const auto* table = dynamic_cast<const CQELTable*>(geometry);
-        return table ? table->GetTableFlags() : 0;
-    };
     InstallObjectShapeServices(services);
 }

@@ -133,7 +133,7 @@ public:
 
     // ---- Fields ---------------------------------------------------------
 
-    DWORD GetTableFlags() const { return m_tableFlags; }
+    DWORD GetTableFlags() const override { return m_tableFlags; }
     void SetTableFlags(DWORD flags) { m_tableFlags = flags; }
     DWORD GetCaptionFlags() const { return m_captionFlags; }
     void SetCaptionFlags(DWORD flags) { m_captionFlags = flags; }
@@ -145,7 +145,7 @@ public:
     COLORREF GetBorderColour() const { return m_borderColour; }
     void SetBorderColour(COLORREF colour) { m_borderColour = colour; }
     // The border colour, or grey when the table has no border colour.
-    COLORREF GetGridColour() const;
+    COLORREF GetGridColour() const override;
     int GetCellSpacing() const { return m_cellSpacing; }
     void SetCellSpacing(int spacing) { m_cellSpacing = spacing; }
     int GetCellPadding() const { return m_cellPadding; }
@@ -185,6 +185,11 @@ public:
     int GetCellSpanHeight(int index, float* carry) const;
     void PlaceCellObject(int index, double x, double y, double width, double height);
     int DrawGrid(CDC* dc, CQELObject* tableObject);
+    // The grid and cells (DrawGrid) drawn for the table's object.
+    int DrawContent(CQELObject* object, CDC* dc, const RECT&, const RECT&, const SIZE*, CDC*,
+                    bool) override {
+        return DrawGrid(dc, object);
+    }
     // A cell that is not covered and its rectangle in the table's box
     // coordinates, as the drawing lays the grid out.
     struct CellRect {

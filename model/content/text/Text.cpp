@@ -438,9 +438,6 @@ GeometryKindEntry TextGeometryKind() {
 void InstallTextContentHooks() {
     SceneContentHooks hooks = GetSceneContentHooks();
     hooks.createHeaderCode = []() -> CQELText* { return new CQELText(CQELText::kKindHTMLHeader); };
-    hooks.textOfGeometry = [](CQELGeometry* geometry) -> CQELText* {
-        return dynamic_cast<CQELText*>(geometry);
-    };
     hooks.geometryOfText = [](CQELText* text) -> CQELGeometry* { return text; };
     hooks.getText = [](const CQELText* text) { return text->GetText(); };
     hooks.appendText = [](CQELText* text, const char* more) { text->AppendText(0, more); };
@@ -449,10 +446,8 @@ void InstallTextContentHooks() {
     hooks.writeRawText = [](CQELText* text, CPublishContext* context) {
         return text->WriteRawText(context);
     };
-    // The page's default text classes, and what the object CSS writers ask
-    // of titles and counters.
+    // The page's default text classes.
     hooks.writeDefaultTextCSS = WriteDefaultTextCSS;
-    InstallTextCssServices();
     InstallSceneContentHooks(hooks);
     // The styles the writers start from and the converter's state are the
     // program's, not a project's.

@@ -147,14 +147,14 @@ public:
     // ---- Font and paragraph ----------------------------------------------------
 
     void SetFontFace(const char* face);
-    const char* GetFontFace() const { return m_faceName; }
+    const char* GetFontFace() const override { return m_faceName; }
     // Bits 0 to 15 of the align word.
-    const char* GetAlignName() const;
+    const char* GetAlignName() const override;
     DWORD GetAlignWord() const { return m_alignWord; }
     void SetAlignWord(DWORD word) { m_alignWord = word; }
     DWORD GetFlags() const { return m_flags; }
     void SetFlags(DWORD flags) { m_flags = flags; }
-    DWORD GetEffects() const { return m_effects; }
+    DWORD GetEffects() const override { return m_effects; }
     void SetEffects(DWORD effects) { m_effects = effects; }
     void SetTextColor(COLORREF color) override { m_textColor = color; }
     int GetStreamFormat() const { return m_streamFormat; }
@@ -178,11 +178,12 @@ public:
     void SetLineCount(int count) { m_lineCount = count; }
     // A box of the rectangle's size centred on the origin.
     void SetBoxFromRect(const RECT& r);
-    void FitToRect(CDC* dc, const RECT& r);
+    void FitToRect(CDC* dc, const RECT& r) override;
 
     // ---- Virtual operations of the base -----------------------------------------
 
     const char* GetTypeName() const override { return GetTypeNameOfKind(m_textKind); }
+    CQELText* AsText() override { return this; }
     void CopyFrom(const CQELGeometry& other) override;
     // Counters and titles: a box measured from the lines of the text.
     void RecalcBounds() override;
@@ -305,7 +306,7 @@ public:
     void UpdateFontMetrics(CDC* dc, int minWidth);
     // The font width and height that stretch the text to r.
     SIZE GetTextScale(const RECT& r) const;
-    SIZE MeasureScaledTitle(CDC* dc, RECT& r);
+    SIZE MeasureScaledTitle(CDC* dc, RECT& r) override;
     int DrawTitle(CDC* dc, RECT& r, const SIZE* fixedSize, CDC* secondDC);
     int DrawCode(CDC* dc, RECT& r);
     // Lays out and draws the collected run; 1 when drawing stopped at the
@@ -315,7 +316,7 @@ public:
     void ApplyRunFont();
     // Draws or measures the text by kind into box, clipped by clipBox.
     int DrawContent(CQELObject* object, CDC* dc, const RECT& box, const RECT& clipBox,
-                    const SIZE* fixedSize, CDC* secondDC, bool measuring);
+                    const SIZE* fixedSize, CDC* secondDC, bool measuring) override;
     RECT LayoutText(CDC* dc, RECT& box, int mode) override;
     int WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args) override;
     int WriteSVGText(CPublishContext* context, CQELObject* object);
@@ -360,12 +361,8 @@ private:
 // The page's default text classes: bit 1 the text class and the alignment
 // classes, bit 2 the code class.
 void WriteDefaultTextCSS(CPublishContext* context, unsigned which);
-// Gives the object CSS writers the effects, face and alignment of texts.
-void InstallTextCssServices();
 
 // The kind table's entry of the text.
 GeometryKindEntry TextGeometryKind();
 // The page's header code and content hooks that texts provide.
 void InstallTextContentHooks();
-// The drawing and box fitting of texts in the object's shape services.
-void InstallTextDrawServices();

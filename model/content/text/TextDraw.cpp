@@ -9,7 +9,6 @@
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
 #include "model/object/QELObject.h"
-#include "model/object/TitleRender.h"
 #include "platform/base/MulDiv.h"
 #include "platform/gdi/DcText.h"
 #include "platform/gdi/Mfc.h"
@@ -326,51 +325,4 @@ RECT CQELText::LayoutText(CDC* dc, RECT& box, int mode) {
         SetBoxFromRect(box);
     }
     return m_box;
-}
-
-// ---- Page renderer hooks ------------------------------------------------------
-
-void InstallTextDrawServices() {
-    ObjectShapeServices services = GetObjectShapeServices();
-    services.drawText = [](CQELGeometry* geometry, CQELObject* object, CDC* dc, const RECT& box) {
-        auto* text = dynamic_cast<CQELText*>(geometry);
-        if (!text || !dc)
-            return;
-        RECT clip = box;
-        if (dc->GetClipBox(&clip) == NULLREGION)
-            return;
-        text->DrawContent(object, dc, box, clip, nullptr, nullptr, false);
-    };
-    services.drawTitleMask = [](CQELGeometry* geometry, CQELObject* object, CDC* dc,
-                                const RECT& box) {
-        auto* text = dynamic_cast<CQELText*>(geometry);
-        if (!text || !dc)
-            return;
-        const COLORREF oldColour = dc->SetTextColor(RGB(255, 255, 255));
-        text->DrawContent(object, dc, box, box, nullptr, nullptr, false);
-        dc->SetTextColor(oldColour);
-    };
-    services.fitTextToBox = [](CQELGeometry* geometry, CDC* dc, const RECT& box) {
-        if (auto* text = dynamic_cast<CQELText*>(geometry))
-            text->FitToRect(dc, box);
-    };
-    InstallObjectShapeServices(services);
-
-    TitleRenderServices titles;
-    titles.fitTitleFont = [](CQELGeometry* geometry, CDC* dc, RECT& box) {
-        auto* text = dynamic_cast<CQELText*>(geometry);
-        if (!text || !dc)
-            return SIZE{0, 0};
-        return text->MeasureScaledTitle(dc, box);
-    };
-    titles.drawTitleInFont = [](CQELGeometry* geometry, CQELObject* object, CDC* dc,
-                                const RECT& box, const SIZE& fontSize) {
-        auto* text = dynamic_cast<CQELText*>(geometry);
-        if (!text || !dc)
-            return;
-        const COLORREF oldColour = dc->SetTextColor(RGB(255, 255, 255));
-        text->DrawContent(object, dc, box, box, &fontSize, nullptr, false);
-        dc->SetTextColor(oldColour);
-    };
-    InstallTitleRenderServices(titles);
 }

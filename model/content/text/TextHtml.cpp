@@ -264,20 +264,3 @@ void WriteDefaultTextCSS(CPublishContext* context, unsigned which) {
         for (const AlignClass& align : kAlignClasses)
             WriteOutputFormat(file, kAlignClassRule, align.name, align.value);
 }
-
-void InstallTextCssServices() {
-    ObjectCssServices services = GetObjectCssServices();
-    services.getTextFlags = [](const CQELGeometry* geometry) -> DWORD {
-        const auto* text = dynamic_cast<const CQELText*>(geometry);
-        return text ? text->GetEffects() : 0;
-    };
-    services.getFontFace = [](const CQELGeometry* geometry) -> const char* {
-        const auto* text = dynamic_cast<const CQELText*>(geometry);
-        return text ? text->GetFontFace() : nullptr;
-    };
-    services.getAlignName = [](const CQELGeometry* geometry) -> const char* {
-        const auto* text = dynamic_cast<const CQELText*>(geometry);
-        return text ? text->GetAlignName() : nullptr;
-    };
-    InstallObjectCssServices(services);
-}

@@ -474,18 +474,6 @@ GeometryKindEntry GroupGeometryKind() {
 }
 
 void InstallGroupObjectServices() {
-    ObjectShapeServices services = GetObjectShapeServices();
-    services.createGroup = [](const CQELGeometry* source, CQELObject* owner) -> CQELGeometry* {
-        const auto* group = dynamic_cast<const CQELGroup*>(source);
-        return group ? new CQELGroup(owner, *group) : new CQELGroup(owner);
-    };
-    services.copyMemberRelations = &CQELGroup::CopyMemberRelations;
-    services.fitOwnerToMembers = [](CQELGeometry* geometry, int x, int y, RECT& members) {
-        auto* group = dynamic_cast<CQELGroup*>(geometry);
-        return group ? group->FitOwnerToMembers(x, y, members) : POINT{0, 0};
-    };
-    InstallObjectShapeServices(services);
-
     GroupMemberWriters writers = GetGroupMemberWriters();
     writers.writePicture = [](CQELGroup& group, CPublishContext* context,
                               const CGeometryHTMLArgs& args) {

@@ -76,7 +76,7 @@ public:
     // Places the owner's current block on the members' box and re-expresses
     // every member relative to it; returns the box's old centre. `x` and
     // `y` play no part.
-    POINT FitOwnerToMembers(int x, int y, RECT& rect);
+    POINT FitOwnerToMembers(int x, int y, RECT& rect) override;
 
     // ---- Copying --------------------------------------------------------
 
@@ -181,7 +181,5 @@ const GroupMemberWriters& GetGroupMemberWriters();
 
 // The entry of kind 128 in the kind table.
 GeometryKindEntry GroupGeometryKind();
-// Gives page objects the group's part of their shape services (new groups,
-// copied member relations, fitting the owner to the members) and installs the
-// group's own picture writer among the member writers.
+// Installs the group's own picture writer among the member writers.
 void InstallGroupObjectServices();

@@ -26,13 +26,13 @@ bool IsFormControl(const CQELObject* member) {
 }
 
 int FormIdOf(const CQELObject* member) {
-    auto getFormId = GetObjectShapeServices().getFormId;
-    return getFormId ? getFormId(member->GetGeometry()) : 0;
+    const CQELGeometry* geometry = member ? member->GetGeometry() : nullptr;
+    return geometry ? geometry->GetFormId() : 0;
 }
 
 bool IsFormHolder(const CQELObject* member) {
-    auto getSubtype = GetObjectShapeServices().getFormSubtype;
-    return getSubtype && getSubtype(member->GetGeometry()) == CQELGroup::kFormHolderSubtype;
+    const CQELGeometry* geometry = member ? member->GetGeometry() : nullptr;
+    return geometry && geometry->GetFormType() == CQELGroup::kFormHolderSubtype;
 }
 
 } // namespace

@@ -77,7 +77,7 @@ public:
     // Links an IFrame or SVG medium to a page of the project.
     void SetTargetPage(const CQELScene* page);
     // For those two types, the page the link text names; else null.
-    CQELScene* GetTargetPage() const;
+    CQELScene* GetTargetPage() const override;
     // One of the three parameter names, ignoring case.
     BOOL HasParamName(const char* name) const;
     // The media types whose class-id field names the sub-folder of the

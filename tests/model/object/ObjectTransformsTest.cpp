@@ -866,15 +866,15 @@ TEST_F(ObjectTransformsTest, GroupRecentringPlacesMembersInTheLayoutOfTheCurrent
     static POINT s_position;
     static int s_calls;
     s_calls = 0;
-    const ObjectShapeServices saved = GetObjectShapeServices();
-    ObjectShapeServices services = saved;
-    services.fitOwnerToMembers = [](CQELGeometry*, int x, int y, RECT&) {
-        ++s_calls;
-        s_modeDuringFit = CQELMain::GetLayoutMode();
-        s_position = POINT{x, y};
-        return POINT{0, 0};
+    class FittedMembers : public MemberList {
+    public:
+        POINT FitOwnerToMembers(int x, int y, RECT&) override {
+            ++s_calls;
+            s_modeDuringFit = CQELMain::GetLayoutMode();
+            s_position = POINT{x, y};
+            return POINT{0, 0};
+        }
     };
-    InstallObjectShapeServices(services);
     struct Case {
         DWORD layoutWord;
         int modeDuringFit;
@@ -886,7 +886,7 @@ TEST_F(ObjectTransformsTest, GroupRecentringPlacesMembersInTheLayoutOfTheCurrent
     for (const Case& c : cases) {
         CQELMain::SetLayoutWord(c.layoutWord);
         CQELObject* groupObject = new CQELObject();
-        MemberList* group = new MemberList();
+        MemberList* group = new FittedMembers();
         group->SetBoundRect(RECT{0, 0, 100, 60});
         groupObject->SetGeometry(group);
         group->owner = groupObject;
@@ -906,7 +906,6 @@ TEST_F(ObjectTransformsTest, GroupRecentringPlacesMembersInTheLayoutOfTheCurrent
     shape->RecenterGroupOnPosition();
     EXPECT_EQ(s_calls, 0);
     EXPECT_EQ(shape->GetLayoutTransform().pox, 0);
-    InstallObjectShapeServices(saved);
 }
 
 TEST_F(ObjectTransformsTest, RectangleCornerDraggedUnderZoomEndsUnderThePointer) {

@@ -55,21 +55,25 @@ FakeText* AsFake(CQELText* text) {
     return reinterpret_cast<FakeText*>(text);
 }
 
+// The fake's geometry, which is its text to the page.
+class FakeTextGeometry : public CQELGeometry {
+public:
+    explicit FakeTextGeometry(FakeText* fake) : m_fake(fake) {}
+    CQELText* AsText() override { return reinterpret_cast<CQELText*>(m_fake); }
+
+private:
+    FakeText* m_fake;
+};
+
 SceneContentHooks FakeTextHooks() {
     SceneContentHooks hooks;
     hooks.createHeaderCode = [] {
         auto* fake = new FakeText;
-        fake->geometry = new CQELGeometry;
+        fake->geometry = new FakeTextGeometry(fake);
         g_fakeTexts.push_back(fake);
         return AsText(fake);
     };
     hooks.geometryOfText = [](CQELText* text) { return AsFake(text)->geometry; };
-    hooks.textOfGeometry = [](CQELGeometry* geometry) -> CQELText* {
-        for (FakeText* fake : g_fakeTexts)
-            if (fake->geometry == geometry)
-                return AsText(fake);
-        return nullptr;
-    };
     hooks.getText = [](const CQELText* text) {
         return reinterpret_cast<const FakeText*>(text)->text.c_str();
     };

@@ -3,7 +3,7 @@
 // that parse, the stub of an excluded page in both forms, and the object
 // order of a page without forms.
 #include "model/object/ObjectHtmlTestSupport.h"
-#include "model/project/PagePublish.h"
+#include "model/output/PublishServices.h"
 #include "support/GoldenText.h"
 #include "support/TestPaths.h"
 #include "support/XmlCheck.h"
@@ -24,7 +24,8 @@ using namespace object_html_test;
 namespace {
 
 // A code text object: a text geometry of the Generic Code kind with its
-// placement and text, seen by the page through the content hooks below.
+// placement and text, seen by the page as a text and through the content
+// hooks below.
 class FakeCodeText : public CQELGeometry {
 public:
     FakeCodeText(int placement, const char* text) : m_placement(placement), m_text(text) {
@@ -33,7 +34,7 @@ public:
     int GetKindCode() const override { return 3; }
     int GetSubKind() const override { return m_placement; }
 
-    CQELText* AsText() { return reinterpret_cast<CQELText*>(this); }
+    CQELText* AsText() override { return reinterpret_cast<CQELText*>(this); }
     static FakeCodeText* Of(const CQELText* text) {
         return reinterpret_cast<FakeCodeText*>(const_cast<CQELText*>(text));
     }
@@ -47,11 +48,6 @@ class FakeTextHooks {
 public:
     FakeTextHooks() : m_saved(GetSceneContentHooks()) {
         SceneContentHooks hooks = m_saved;
-        hooks.textOfGeometry = [](CQELGeometry* geometry) -> CQELText* {
-            return geometry && geometry->GetKind() == CQELGeometry::kKindText
-                       ? static_cast<FakeCodeText*>(geometry)->AsText()
-                       : nullptr;
-        };
         hooks.geometryOfText = [](CQELText* text) -> CQELGeometry* {
             return FakeCodeText::Of(text);
         };
@@ -171,10 +167,10 @@ TEST_F(SceneHtmlTest, StaticDynamicAndEffectsPagesMatchTheirGoldenText) {
     const Case cases[] = {{"static.html", kPageKindHtmlStatic},
                           {"dynamic.html", kPageKindHtmlScripted},
                           {"effects.html", kPageKindHtmlPlain}};
-    const PageWriterHooks installed = InstalledPageWriterHooks();
-    PageWriterHooks hooks = installed;
-    hooks.getHTMLScriptPath = [] { return "/opt/qel/Bin/xuhtm25.js"; };
-    InstallPageWriterHooks(hooks);
+    const PublishServices installed = InstalledPublishServices();
+    PublishServices services = installed;
+    services.getHTMLScriptPath = [] { return "/opt/qel/Bin/xuhtm25.js"; };
+    InstallPublishServices(services);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);
         int result = 0;
@@ -194,7 +190,7 @@ TEST_F(SceneHtmlTest, StaticDynamicAndEffectsPagesMatchTheirGoldenText) {
         freelocale(comma);
         EXPECT_TEXT_EQ(again, page);
     }
-    InstallPageWriterHooks(installed);
+    InstallPublishServices(installed);
 }
 
 TEST_F(SceneHtmlTest, HeadElementCases) {
@@ -559,6 +555,8 @@ public:
         SetKind(kKindForm);
     }
     int GetKindCode() const override { return 1; }
+    int GetFormType() const override { return m_subtype; }
+    int GetFormId() const override { return m_form; }
     int WriteHTML(CPublishContext* context, const CGeometryHTMLArgs&) override {
         if (m_subtype == CQELGroup::kFormHolderSubtype)
             return std::fprintf(context->GetPageFile(), "<form name=\"form%d\">\n", m_form) > 0;
@@ -571,19 +569,7 @@ public:
 } // namespace
 
 TEST_F(SceneHtmlTest, ControlsOfOneFormAreWrittenTogetherInsideItsFormElement) {
-    const SceneContentHooks savedHooks = GetSceneContentHooks();
-    const ObjectShapeServices savedServices = GetObjectShapeServices();
     const GroupMemberWriters savedWriters = GetGroupMemberWriters();
-    SceneContentHooks hooks = savedHooks;
-    hooks.getFormElementId = [](const CQELGeometry* form) {
-        return static_cast<const FakeFormControl*>(form)->m_form;
-    };
-    InstallSceneContentHooks(hooks);
-    ObjectShapeServices services = savedServices;
-    services.getFormSubtype = [](const CQELGeometry* form) {
-        return static_cast<const FakeFormControl*>(form)->m_subtype;
-    };
-    InstallObjectShapeServices(services);
     static FakeFormControl* s_holder = nullptr;
     s_holder = new FakeFormControl(1, CQELGroup::kFormHolderSubtype);
     GroupMemberWriters writers = savedWriters;
@@ -615,6 +601,4 @@ TEST_F(SceneHtmlTest, ControlsOfOneFormAreWrittenTogetherInsideItsFormElement) {
     EXPECT_EQ(body.find("GF1b", body.find("</form>")), std::string::npos) << body;
 
     InstallGroupMemberWriters(savedWriters);
-    InstallObjectShapeServices(savedServices);
-    InstallSceneContentHooks(savedHooks);
 }

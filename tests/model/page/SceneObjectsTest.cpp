@@ -4,6 +4,7 @@
 #include "model/components/QELEvent.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/ellipse/Ellipse.h"
+#include "model/geometry/media/Import.h"
 #include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
@@ -597,6 +598,47 @@ TEST_F(SceneObjectsTest, LinkTargetUnderAPointIsTheLinkedPagesAnchor) {
     EXPECT_EQ(m_page->FindLinkTargetAt(POINT{400, 400}, linkInfo), nullptr);
 }
 
+// An IFrame or SVG medium that shows another page of the project passes the
+// point on to that page; other media do not.
+TEST_F(SceneObjectsTest, LinkTargetInsideAnEmbeddedPageIsFound) {
+    CQELMain::SetLayoutWord(kLayoutBoth);
+    auto* shown = new CQELScene;
+    shown->SetSlot(0, m_defaultObject);
+    shown->SetUsedCount(1);
+    auto* linkedPage = new CQELScene;
+    CQELObject* linked = NewObject();
+    linked->GetLayoutTransform().pox = 100;
+    linked->GetLayoutTransform().poy = 100;
+    shown->AddObject(linked);
+    linked->SetLinkPage(linkedPage);
+    linked->SetLinkFlags(CQELObject::kLinkOption8);
+
+    m_page->MakeCurrent();
+    auto* media = new CQELImport;
+    CQELObject* embedding = NewObject();
+    embedding->SetGeometry(media);
+    media->SetBoundRect(RECT{0, 0, 400, 400});
+    embedding->GetLayoutTransform().pox = 0;
+    embedding->GetLayoutTransform().poy = 0;
+    m_page->AddObject(embedding);
+    const struct {
+        int32_t type;
+        bool found;
+    } cases[] = {
+        {CQELImport::kMediaIFrame, true},
+        {CQELImport::kMediaSvg, true},
+        {CQELImport::kMediaVideo, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        media->SetMediaType(c.type);
+        media->SetTargetPage(shown);
+        intptr_t linkInfo = 0;
+        EXPECT_EQ(m_page->FindLinkTargetAt(POINT{100, 100}, linkInfo),
+                  c.found ? linkedPage->GetAnchor() : nullptr);
+    }
+}
+
 TEST_F(SceneObjectsTest, PageThatEmbedsItselfEndsTheLinkSearch) {
     CQELMain::SetLayoutWord(kLayoutBoth);
     m_page->MakeCurrent();
@@ -604,15 +646,18 @@ TEST_F(SceneObjectsTest, PageThatEmbedsItselfEndsTheLinkSearch) {
     static int s_lookups = 0;
     s_embedded = m_page;
     s_lookups = 0;
-    SceneContentHooks hooks;
-    hooks.getImportedPage = [](const CQELGeometry*) {
-        ++s_lookups;
-        return s_embedded;
+    // Embedded media that shows the page it lies on.
+    class EmbeddedPage : public CQELGeometry {
+    public:
+        EmbeddedPage() { SetKind(kKindMedia); }
+        CQELScene* GetTargetPage() const override {
+            ++s_lookups;
+            return s_embedded;
+        }
     };
-    InstallSceneContentHooks(hooks);
     // At the origin, so that the point is the same inside the embedded page.
     CQELObject* embedding = NewObject();
-    embedding->GetGeometry()->SetKind(CQELGeometry::kKindMedia);
+    embedding->SetGeometry(new EmbeddedPage);
     embedding->GetGeometry()->SetBoundRect(RECT{0, 0, 400, 400});
     embedding->GetLayoutTransform().pox = 0;
     embedding->GetLayoutTransform().poy = 0;
@@ -621,5 +666,4 @@ TEST_F(SceneObjectsTest, PageThatEmbedsItselfEndsTheLinkSearch) {
     EXPECT_EQ(m_page->FindLinkTargetAt(POINT{100, 100}, linkInfo), nullptr);
     EXPECT_GT(s_lookups, 1);
     EXPECT_LT(s_lookups, 100);
-    InstallSceneContentHooks(SceneContentHooks());
 }

@@ -237,9 +237,8 @@ TEST_F(ScenePasswordTest, WriteFailureLeavesNoPageInTheClear) {
 TEST_F(ScenePasswordTest, PublishRunWritesTheLoginPageAndDropsAFailedOne) {
     const PageWriterHooks saved = InstalledPageWriterHooks();
     InitializeModel();
-    PageWriterHooks hooks = InstalledPageWriterHooks();
-    ASSERT_TRUE(hooks.isPasswordProtected);
-    ASSERT_TRUE(hooks.writePasswordPage);
+    // The page's own password writer, with a stand-in for the page itself.
+    PageWriterHooks hooks;
     hooks.writeHTMLPage = [](CQELScene* page, CPublishContext* context) {
         std::fprintf(context->GetPageFile(), "<html><body>\n\tpage %s\n</body></html>\n",
                      page->GetName());

@@ -394,13 +394,15 @@ TEST_F(SceneRecordTest, HeaderCodeIsTheGeometryAtTheShiftedIndexPlacedInTheHeade
         int placement;
     };
     static FakeText fake{nullptr, 0};
+    // The geometry that is the fake text to the page.
+    class FakeTextGeometry : public CQELGeometry {
+    public:
+        CQELText* AsText() override { return reinterpret_cast<CQELText*>(&fake); }
+    };
     new CQELGeometry; // element 0
     new CQELGeometry;
-    fake = {new CQELGeometry, 0}; // index 2
+    fake = {new FakeTextGeometry, 0}; // index 2
     SceneContentHooks hooks;
-    hooks.textOfGeometry = [](CQELGeometry* geometry) -> CQELText* {
-        return geometry == fake.geometry ? reinterpret_cast<CQELText*>(&fake) : nullptr;
-    };
     hooks.geometryOfText = [](CQELText* text) {
         return reinterpret_cast<FakeText*>(text)->geometry;
     };

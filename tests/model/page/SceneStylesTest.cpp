@@ -54,6 +54,7 @@ public:
     }
     int GetKindCode() const override { return 3; }
     int GetSubKind() const override { return m_placement; }
+    CQELText* AsText() override { return reinterpret_cast<CQELText*>(this); }
     const std::string& Text() const { return m_text; }
 
 private:
@@ -87,10 +88,6 @@ protected:
         m_publisher.Install();
         m_savedHooks = GetSceneContentHooks();
         SceneContentHooks hooks = m_savedHooks;
-        hooks.textOfGeometry = [](CQELGeometry* geometry) -> CQELText* {
-            return dynamic_cast<CodeText*>(geometry) ? reinterpret_cast<CQELText*>(geometry)
-                                                     : nullptr;
-        };
         hooks.writeRawText = [](CQELText* text, CPublishContext* context) {
             WriteOutput(context->GetCurrentFile(),
                         reinterpret_cast<CodeText*>(text)->Text().c_str());

@@ -10,6 +10,7 @@
 #include "model/object/QELObject.h"
 #include "model/output/OutputFileSink.h"
 #include "model/output/PublishContext.h"
+#include "model/output/PublishServices.h"
 #include "model/page/QELScene.h"
 #include "model/page/SceneRecordBytes.h"
 #include "model/project/ModelSetup.h"
@@ -60,6 +61,8 @@ public:
     explicit CodeGeometry(int placement) : m_placement(placement) { SetKind(kKindText); }
     int GetKindCode() const override { return 3; }
     int GetSubKind() const override { return m_placement; }
+    // A text to the page while the test gives it one.
+    CQELText* AsText() override;
 
 private:
     int m_placement;
@@ -71,11 +74,12 @@ std::map<const CQELGeometry*, std::string>& CodeTexts() {
     return texts;
 }
 
+CQELText* CodeGeometry::AsText() {
+    return CodeTexts().count(this) ? reinterpret_cast<CQELText*>(this) : nullptr;
+}
+
 void InstallCodeHooks() {
     SceneContentHooks hooks;
-    hooks.textOfGeometry = [](CQELGeometry* geometry) {
-        return CodeTexts().count(geometry) ? reinterpret_cast<CQELText*>(geometry) : nullptr;
-    };
     hooks.writeRawText = [](CQELText* text, CPublishContext* context) {
         const auto* geometry = reinterpret_cast<const CQELGeometry*>(text);
         std::fputs(CodeTexts()[geometry].c_str(), context->GetPageFile());
@@ -90,17 +94,17 @@ protected:
         ModelSettingsTest::SetUp();
         m_savedPageHooks = InstalledPageWriterHooks();
         m_savedContentHooks = GetSceneContentHooks();
-        InitializeWithLibrary();
         m_publisher.Install();
+        InitializeWithLibrary();
         m_output = m_folder.Path();
     }
     // The model's own writers, and the script library where the program
     // would install it.
     static void InitializeWithLibrary() {
         InitializeModel();
-        PageWriterHooks hooks = InstalledPageWriterHooks();
-        hooks.getSVGScriptPath = [] { return kLibraryPath; };
-        InstallPageWriterHooks(hooks);
+        PublishServices services = InstalledPublishServices();
+        services.getSVGScriptPath = [] { return kLibraryPath; };
+        InstallPublishServices(services);
     }
     void TearDown() override {
         CodeTexts().clear();

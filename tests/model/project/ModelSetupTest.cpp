@@ -1,26 +1,18 @@
 // The model's initialisation installs every hook whose provider is built
-// and fills the geometry kind table. A class that provides a hook, or a shape
-// kind that gets its class, adds itself to the tables below.
+// and fills the geometry kind table from its one list of kinds. A class that
+// provides a hook adds itself to the checks below; a new kind needs nothing
+// here: every entry of the table is checked.
 #include "model/project/ModelSetup.h"
+#include "model/RecordBytes.h"
 #include "model/components/QELAnchor.h"
 #include "model/components/QELAttribute.h"
-#include "model/content/form/Form.h"
-#include "model/content/navigation/Navigation.h"
-#include "model/content/table/Table.h"
-#include "model/content/text/Text.h"
 #include "model/core/FontStyle.h"
+#include "model/core/ProjectFormat.h"
 #include "model/core/QELMain.h"
 #include "model/geometry/GeometryKinds.h"
 #include "model/geometry/QELGeometry.h"
-#include "model/geometry/ellipse/Ellipse.h"
 #include "model/geometry/group/Group.h"
-#include "model/geometry/image/Sprite.h"
-#include "model/geometry/media/Import.h"
-#include "model/geometry/path/Path.h"
-#include "model/geometry/polygon/Polygon.h"
-#include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
-#include "model/object/TitleRender.h"
 #include "model/output/PublishContext.h"
 #include "model/page/QELScene.h"
 #include "model/project/PagePublish.h"
@@ -28,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -45,9 +38,13 @@ void ClearModelHooks() {
     CQELAnchor::InstallPageNameOf(nullptr);
     InstallObjectShapeServices({});
     InstallGroupMemberWriters({});
-    InstallPageWriterHooks(PageWriterHooks());
     InstallSceneContentHooks(SceneContentHooks());
-    InstallObjectCssServices({});
+    ClearGeometryKinds();
+    // A stand-in for the page writers, which the initialisation takes out.
+    PageWriterHooks standIn;
+    standIn.writeHTMLPage = [](CQELScene*, CPublishContext*) { return 0; };
+    standIn.isPasswordProtected = [](CQELScene*) { return 1; };
+    InstallPageWriterHooks(standIn);
 }
 
 class ModelSetupTest : public ::testing::Test {
@@ -77,17 +74,10 @@ TEST_F(ModelSetupTest, EveryBuiltHookIsInstalled) {
     EXPECT_TRUE(CQELMain::IsHookInstalled(CQELMain::kHookApplyPositionMode));
     EXPECT_TRUE(CQELMain::IsHookInstalled(CQELMain::kHookCreateScreenBitmap));
     EXPECT_TRUE(CQELAnchor::IsPageNameOfInstalled());
-    // The group's part of the page objects' shape services.
+    // The table's part of the page objects' services: removal of deleted
+    // objects from cells, and cells written in the document flow.
     const ObjectShapeServices& services = GetObjectShapeServices();
-    EXPECT_NE(services.createGroup, nullptr);
-    EXPECT_NE(services.copyMemberRelations, nullptr);
-    EXPECT_NE(services.fitOwnerToMembers, nullptr);
-    // The table's part.
     EXPECT_NE(services.removeObjectFromTables, nullptr);
-    EXPECT_NE(services.drawTable, nullptr);
-    EXPECT_NE(services.getTableGridColor, nullptr);
-    EXPECT_NE(services.getTableFlags, nullptr);
-    // The table's publishing part: cells written in the document flow.
     EXPECT_NE(services.isInTableWriting, nullptr);
     // The object writers a group calls for its members, and its own picture.
     const GroupMemberWriters& writers = GetGroupMemberWriters();
@@ -95,101 +85,81 @@ TEST_F(ModelSetupTest, EveryBuiltHookIsInstalled) {
     EXPECT_NE(writers.writeHTMLDiv, nullptr);
     EXPECT_NE(writers.writeSVG, nullptr);
     EXPECT_NE(writers.writePicture, nullptr);
-    // The page writers the publish driver runs.
+    // The publish driver runs the pages' own writers: no stand-in is left.
     const PageWriterHooks& pages = InstalledPageWriterHooks();
-    EXPECT_NE(pages.isExcludedFromPublish, nullptr);
-    EXPECT_NE(pages.writeExclusionPage, nullptr);
-    EXPECT_NE(pages.writeHTMLPage, nullptr);
-    EXPECT_NE(pages.writeObjects, nullptr);
-    EXPECT_NE(pages.writeScripts, nullptr);
-    EXPECT_NE(pages.writeSVGPage, nullptr);
-    EXPECT_NE(pages.writeSVGContent, nullptr);
-    EXPECT_NE(pages.writeSVGAnimationScript, nullptr);
-    EXPECT_NE(pages.isPasswordProtected, nullptr);
-    EXPECT_NE(pages.writePasswordPage, nullptr);
+    EXPECT_EQ(pages.writeHTMLPage, nullptr);
+    EXPECT_EQ(pages.isPasswordProtected, nullptr);
     // The page's header code and placed code through the text class.
     const SceneContentHooks& content = GetSceneContentHooks();
     EXPECT_NE(content.createHeaderCode, nullptr);
-    EXPECT_NE(content.textOfGeometry, nullptr);
     EXPECT_NE(content.geometryOfText, nullptr);
     EXPECT_NE(content.getText, nullptr);
     EXPECT_NE(content.appendText, nullptr);
     EXPECT_NE(content.setText, nullptr);
     EXPECT_NE(content.setPlacement, nullptr);
     EXPECT_NE(content.writeRawText, nullptr);
-    // The page's default text classes and the text parts of the object CSS.
+    // The page's default text classes.
     EXPECT_NE(content.writeDefaultTextCSS, nullptr);
-    const ObjectCssServices& styles = GetObjectCssServices();
-    EXPECT_NE(styles.getTextFlags, nullptr);
-    EXPECT_NE(styles.getFontFace, nullptr);
-    EXPECT_NE(styles.getAlignName, nullptr);
-    // Form controls and form elements.
-    EXPECT_NE(content.getFormElementId, nullptr);
+    // Form elements: their CSS and the element of a form id.
     EXPECT_NE(content.writeFormCSS, nullptr);
-    EXPECT_NE(services.getFormSubtype, nullptr);
-    EXPECT_NE(services.getFormId, nullptr);
-    EXPECT_NE(services.getFormControlKind, nullptr);
-    EXPECT_NE(services.drawFormPreview, nullptr);
     EXPECT_NE(writers.findFormHolder, nullptr);
-    // Navigation bars.
-    EXPECT_NE(services.drawNavigation, nullptr);
+    // The form's entry writes a control's subtype and counts the controls
+    // that use a form element.
     const GeometryKindEntry* form = FindGeometryKind(CQELGeometry::kKindForm);
     ASSERT_NE(form, nullptr);
     EXPECT_NE(form->subtype, nullptr);
     EXPECT_NE(form->countUses, nullptr);
-    EXPECT_NE(form->copy, nullptr);
-    // Texts draw in the page renderer and fit their boxes.
-    EXPECT_NE(GetObjectShapeServices().drawText, nullptr);
-    EXPECT_NE(GetObjectShapeServices().fitTextToBox, nullptr);
-    EXPECT_NE(GetObjectShapeServices().drawTitleMask, nullptr);
-    // Smoothed titles in the effects renderer.
-    EXPECT_NE(GetTitleRenderServices().fitTitleFont, nullptr);
-    EXPECT_NE(GetTitleRenderServices().drawTitleInFont, nullptr);
 }
 
-// Every kind code a project file holds is known, with its traits; the built
-// classes have their class, a reader and a copy where they make one.
-TEST_F(ModelSetupTest, EveryKindIsInTheTableAndEveryBuiltKindCanBeRead) {
-    constexpr DWORD kOwn = kGeometryTraitOwnRecord;
-    constexpr DWORD kContainer = kGeometryTraitContainer;
-    constexpr DWORD kGroup = kGeometryTraitGroup;
-    struct Kind {
-        int32_t kind;
-        DWORD traits;
-        int32_t readAs;
-        const CRuntimeClass* runtimeClass; // null while the class is not built
-    };
-    const Kind kKinds[] = {
-        {CQELGeometry::kKindPath, kOwn, 0, RUNTIME_CLASS(CQELPath)},
-        {CQELGeometry::kKindText, kOwn, 0, RUNTIME_CLASS(CQELText)},
-        {CQELGeometry::kKindImage, kOwn, 0, RUNTIME_CLASS(CQELSprite)},
-        {CQELGeometry::kKindRect, kOwn, 0, RUNTIME_CLASS(CQELRect)},
-        {CQELGeometry::kKindEllipse, kOwn, 0, RUNTIME_CLASS(CQELEllipse)},
-        {CQELGeometry::kKindPolygon, kOwn, 0, RUNTIME_CLASS(CQELPolygon)},
-        {CQELGeometry::kKindGroup, kOwn | kContainer | kGroup, 0, RUNTIME_CLASS(CQELGroup)},
-        {CQELGeometry::kKindTable, kOwn | kContainer, 0, RUNTIME_CLASS(CQELTable)},
-        {CQELGeometry::kKindOldText1, kOwn, CQELGeometry::kKindText, nullptr},
-        {CQELGeometry::kKindPlain, 0, 0, RUNTIME_CLASS(CQELGeometry)},
-        {CQELGeometry::kKindOldText2, kOwn, CQELGeometry::kKindText, nullptr},
-        {CQELGeometry::kKindForm, kOwn, 0, RUNTIME_CLASS(CQELForm)},
-        {CQELGeometry::kKindNavigation, kOwn, 0, RUNTIME_CLASS(CQELNavigation)},
-        {CQELGeometry::kKindMedia, kOwn, 0, RUNTIME_CLASS(CQELImport)},
-    };
-    for (const Kind& expected : kKinds) {
-        SCOPED_TRACE("kind " + std::to_string(expected.kind));
-        const GeometryKindEntry* entry = FindGeometryKind(expected.kind);
-        ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->traits, expected.traits);
-        EXPECT_EQ(entry->readAs, expected.readAs);
-        EXPECT_EQ(entry->runtimeClass, expected.runtimeClass);
-        // A built class reads its records; a kind with a record of its own
-        // and no class yet has no reader, so such files fail cleanly.
-        EXPECT_EQ(entry->create != nullptr, expected.runtimeClass != nullptr);
+// Every entry of the kind table is whole: a kind is a single bit; it is read
+// by its own class or by another kind's; its reader makes a geometry of its
+// class and kind, and so does its copy; a group is a container.
+TEST_F(ModelSetupTest, EveryKindInTheTableIsReadByAClassOfThatKind) {
+    const std::vector<const GeometryKindEntry*> entries = GeometryKindEntries();
+    ASSERT_FALSE(entries.empty());
+    ASSERT_NE(FindGeometryKind(CQELGeometry::kKindPlain), nullptr);
+    for (const GeometryKindEntry* entry : entries) {
+        SCOPED_TRACE("kind " + std::to_string(entry->kind));
+        const uint32_t bits = uint32_t(entry->kind);
+        EXPECT_TRUE(entry->kind > 0 && (bits & (bits - 1)) == 0);
+        EXPECT_EQ(FindGeometryKind(entry->kind), entry);
+        EXPECT_TRUE(!(entry->traits & kGeometryTraitGroup) ||
+                    (entry->traits & kGeometryTraitContainer));
+        if (entry->readAs) {
+            // An old kind: another kind's class reads its records.
+            const GeometryKindEntry* reader = FindGeometryReader(entry->kind);
+            ASSERT_NE(reader, nullptr);
+            EXPECT_EQ(reader->kind, entry->readAs);
+            EXPECT_EQ(reader->readAs, 0);
+            EXPECT_NE(reader->create, nullptr);
+            EXPECT_EQ(entry->runtimeClass, nullptr);
+            continue;
+        }
+        ASSERT_NE(entry->runtimeClass, nullptr);
+        EXPECT_NE(entry->create, nullptr);
+        EXPECT_EQ(FindGeometryReader(entry->kind), entry);
+        EXPECT_TRUE(entry->runtimeClass->IsDerivedFrom(RUNTIME_CLASS(CQELGeometry)));
+        CQELMain::ResetModelForTests();
+        new CQELGeometry; // element 0
+        // A stored form type of 0 for the kinds whose reader starts with one.
+        LoadArchive archive(std::vector<BYTE>(4, 0));
+        CQELGeometry* made = entry->create(archive.Get(), kCurrentFileVersion);
+        ASSERT_NE(made, nullptr);
+        EXPECT_TRUE(made->IsKindOf(entry->runtimeClass));
+        EXPECT_EQ(made->GetKind(), entry->kind);
+        EXPECT_EQ(made->IsContainer(), (entry->traits & kGeometryTraitContainer) != 0);
+        EXPECT_EQ(made->IsGroup(), (entry->traits & kGeometryTraitGroup) != 0);
+        if (entry->copy) {
+            std::unique_ptr<CQELGeometry> copy(entry->copy(*made, nullptr));
+            ASSERT_NE(copy, nullptr);
+            EXPECT_EQ(copy->GetRuntimeClass(), entry->runtimeClass);
+            EXPECT_EQ(copy->GetKind(), entry->kind);
+        }
+        delete made;
+        CQELMain::ResetModelForTests();
     }
     for (int32_t unknown : {0, 1, 3, 0x40000, -7})
         EXPECT_EQ(FindGeometryKind(unknown), nullptr) << unknown;
-    EXPECT_EQ(FindGeometryReader(CQELGeometry::kKindOldText1),
-              FindGeometryKind(CQELGeometry::kKindText));
 }
 
 TEST_F(ModelSetupTest, ContainerAndGroupQueriesFollowTheKindTable) {

@@ -5,6 +5,7 @@
 #include "model/output/CssLength.h"
 #include "model/output/OutputFileSink.h"
 #include "model/output/PublishContext.h"
+#include "model/output/PublishServices.h"
 #include "model/page/QELScene.h"
 #include "model/page/SceneRecordBytes.h"
 #include "platform/base/CArchive.h"
@@ -91,9 +92,16 @@ struct FakePageWriter {
         hooks.writeSVGAnimationScript = [](CQELScene* p, CPublishContext* c) {
             return Note("svg script", p, c);
         };
-        hooks.getHTMLScriptPath = [] { return "/opt/qel/Bin/xuhtm25.js"; };
-        hooks.getSVGScriptPath = [] { return "/opt/qel/Bin/xusvg25.js"; };
+        // The stand-in pages ask for no password.
+        hooks.isPasswordProtected = [](CQELScene*) { return 0; };
         InstallPageWriterHooks(hooks);
+    }
+    // Where the publisher would find the script libraries.
+    static void InstallScriptPaths() {
+        PublishServices services = InstalledPublishServices();
+        services.getHTMLScriptPath = [] { return "/opt/qel/Bin/xuhtm25.js"; };
+        services.getSVGScriptPath = [] { return "/opt/qel/Bin/xusvg25.js"; };
+        InstallPublishServices(services);
     }
 };
 
@@ -113,6 +121,7 @@ protected:
         SetPageWriterThreads(1);
         FakePageWriter::Install();
         m_sink.Install();
+        FakePageWriter::InstallScriptPaths();
         m_output = fs::path(m_out.Path()) / "site";
         fs::create_directory(m_output);
         m_folder = m_output.string() + "/";

@@ -23,7 +23,6 @@ protected:
         ModelTest::SetUp();
         new CQELGeometry; // element 0
         ResetRichTextEngine();
-        InstallTextCssServices();
     }
     void TearDown() override {
         ResetRichTextEngine();

@@ -137,6 +137,8 @@ public:
         : m_form(form), m_subtype(subtype), m_element(element) {
         SetKind(kKindForm);
     }
+    int GetFormType() const override { return m_subtype; }
+    int GetFormId() const override { return m_form; }
     int WriteHTML(CPublishContext* context, const CGeometryHTMLArgs&) override {
         return std::fprintf(context->GetPageFile(), "<form name=\"%s\">\n", m_element) > 0;
     }
@@ -167,15 +169,6 @@ TEST_F(GroupOutputTest, HtmlWritesTheMembersWithEachFormInOneElement) {
     member("Code", new FakeHeaderCode);
     member("F1b", new FakeFormControl(1, 2));
 
-    const ObjectShapeServices installed = GetObjectShapeServices();
-    ObjectShapeServices services = installed;
-    services.getFormId = [](const CQELGeometry* form) {
-        return static_cast<const FakeFormControl*>(form)->m_form;
-    };
-    services.getFormSubtype = [](const CQELGeometry* form) {
-        return static_cast<const FakeFormControl*>(form)->m_subtype;
-    };
-    InstallObjectShapeServices(services);
     static CQELGeometry* s_holder = nullptr;
     s_holder = holder;
     const GroupMemberWriters installedWriters = GetGroupMemberWriters();
@@ -229,7 +222,6 @@ TEST_F(GroupOutputTest, HtmlWritesTheMembersWithEachFormInOneElement) {
         }
     }
     InstallGroupMemberWriters(installedWriters);
-    InstallObjectShapeServices(installed);
     CQELMain::s_thread.antiAliasing = 0;
 }
 
