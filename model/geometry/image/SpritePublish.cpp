@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr DWORD kStyleSheetPass = 0x40000;
-constexpr DWORD kNoExportPass = 0x80000000;
 constexpr int kSmallestStyledHeight = 10;
 constexpr int kPNGFormatCode = 2;
 
@@ -76,12 +74,12 @@ bool IsPictureMissing(const CImage& image) {
 
 } // namespace
 
-CString CQELSprite::MakePictureAddress(const char* outputFolder, DWORD runFlags,
+CString CQELSprite::MakePictureAddress(const char* outputFolder, DWORD outputFlags,
                                        bool registerFile) const {
     const char* path = m_image ? m_image->GetPath() : nullptr;
     if (!outputFolder)
         outputFolder = "";
-    if (runFlags & kOutputGatherFiles) {
+    if (outputFlags & kOutputGatherFiles) {
         CPublishPath record(nullptr, kOutputKindImage, 0, outputFolder, nullptr, nullptr);
         const char* fileName = m_image ? m_image->GetFileName() : nullptr;
         if (!fileName || !fileName[0])
@@ -94,7 +92,7 @@ CString CQELSprite::MakePictureAddress(const char* outputFolder, DWORD runFlags,
                                 kOutputKindImage);
         return CString(record.m_relativeAddress);
     }
-    if (runFlags & kOutputRelativeAddresses) {
+    if (outputFlags & kOutputRelativeAddresses) {
         char relative[MAX_PATH];
         MakeRelativePath(outputFolder, path ? path : "", relative, TRUE, FALSE);
         return CString(relative);
@@ -102,10 +100,10 @@ CString CQELSprite::MakePictureAddress(const char* outputFolder, DWORD runFlags,
     return CString(kFileScheme) + BackslashesToSlashes(path);
 }
 
-int CQELSprite::WriteImageInitJS(FILE* file, const char* outputFolder, int, DWORD runFlags) {
+int CQELSprite::WriteImageInitJS(FILE* file, const char* outputFolder, int, DWORD outputFlags) {
     if (!file || !m_image)
         return 1;
-    const CString address = MakePictureAddress(outputFolder, runFlags, false);
+    const CString address = MakePictureAddress(outputFolder, outputFlags, false);
     WriteOutputFormat(file, kScriptLine, unsigned(m_index), ScriptString(address));
     return 1;
 }
@@ -113,17 +111,13 @@ int CQELSprite::WriteImageInitJS(FILE* file, const char* outputFolder, int, DWOR
 int CQELSprite::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args) {
     if (!context || !m_image)
         return 1;
-    FILE* file = nullptr;
-    const char* outputFolder = nullptr;
-    DWORD outputWord = 0;
-    DWORD runFlags = 0;
-    context->GetOutput(file, outputFolder, outputWord, runFlags);
+    const auto [file, outputFolder, optionWord, outputFlags] = context->GetOutput();
     if (!file)
         return 1;
     CQELObject* object = args.m_object;
     const CString name = EscapeMarkupText(m_name);
 
-    if (outputWord & kStyleSheetPass) {
+    if (optionWord & kOptionStyleSheetPass) {
         if ((object && object->IsInFlow()) || !TestGlobalFlags(kGlobalGeoImg100))
             return 1;
         bool suppressed = false;
@@ -143,12 +137,12 @@ int CQELSprite::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& arg
 
     CPublishPath record(object, kOutputKindImage, 0, outputFolder, nullptr, nullptr);
     m_image->IsLoaded();
-    const bool exporting = !(runFlags & kNoExportPass);
+    const bool exporting = !(outputFlags & kOutputNoPreviewMarks);
     const CString alt = EscapeMarkupText(args.m_altText);
 
     if (!IsPictureMissing(*m_image) && !NeedsHighRender(object)) {
         SetPublishedSize(m_width, m_height, 0);
-        const CString address = MakePictureAddress(outputFolder, runFlags, exporting);
+        const CString address = MakePictureAddress(outputFolder, outputFlags, exporting);
         WriteOutputFormat(file, "<img id=\"G%s\" src=\"%s\"", name, EscapeMarkupText(address));
         if (s_thread.mobileMarkupSwitch)
             WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", args.m_width, args.m_height);
@@ -186,11 +180,7 @@ int CQELSprite::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& arg
 int CQELSprite::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args) {
     if (!context || !m_image)
         return 1;
-    FILE* file = nullptr;
-    const char* outputFolder = nullptr;
-    DWORD outputWord = 0;
-    DWORD runFlags = 0;
-    context->GetOutput(file, outputFolder, outputWord, runFlags);
+    const auto [file, outputFolder, optionWord, outputFlags] = context->GetOutput();
     if (!file)
         return 1;
     CQELObject* object = args.m_object;
@@ -210,7 +200,7 @@ int CQELSprite::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args
         options.formatBit27 = 0;
         options.formatWord = GetFormatWord(IsMobileMedia());
         options.quality = GetImageQuality();
-        if (!(runFlags & kNoExportPass) && pathsMade)
+        if (!(outputFlags & kOutputNoPreviewMarks) && pathsMade)
             object->ExportImage(record.m_localPath, options);
         const CString widthUnit = EscapeMarkupText(args.m_widthUnit);
         const CString heightUnit = EscapeMarkupText(args.m_heightUnit);
@@ -222,7 +212,7 @@ int CQELSprite::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args
                 AddPublishPath(profile, record);
         }
     } else {
-        const CString address = MakePictureAddress(outputFolder, runFlags, true);
+        const CString address = MakePictureAddress(outputFolder, outputFlags, true);
         WriteOutputFormat(file, kSvgImage, name, EscapeMarkupText(address), m_box.left, m_box.top,
                           m_width, m_height);
     }

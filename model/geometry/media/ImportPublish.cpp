@@ -23,8 +23,6 @@
 
 namespace {
 
-constexpr DWORD kStyleSheetPass = 0x40000;
-
 // Where a visitor without the plug-in can get it.
 constexpr const char* kSvgViewerPage = "https://www.w3.org/Graphics/SVG/";
 constexpr const char* kFlashPlayerPage = "https://get.adobe.com/flashplayer/";
@@ -68,7 +66,7 @@ struct SharedTexts {
 
 } // namespace
 
-CString CQELImport::MakeSourceAddress(const char* outputFolder, DWORD runFlags) const {
+CString CQELImport::MakeSourceAddress(const char* outputFolder, DWORD outputFlags) const {
     if (IsEmpty(m_path))
         return CString();
     if (StartsWithNoCase(m_path, "http://") || StartsWithNoCase(m_path, "https://"))
@@ -91,7 +89,7 @@ CString CQELImport::MakeSourceAddress(const char* outputFolder, DWORD runFlags) 
             return CString(fileName);
     }
 
-    if (runFlags & kOutputGatherFiles) {
+    if (outputFlags & kOutputGatherFiles) {
         CString address(fileName);
         if (address.IsEmpty())
             return address;
@@ -111,7 +109,7 @@ CString CQELImport::MakeSourceAddress(const char* outputFolder, DWORD runFlags) 
                       pageMedium || subFolder.IsEmpty() ? nullptr : subFolder.GetString(), 0);
         return address;
     }
-    if (runFlags & kOutputRelativeAddresses) {
+    if (outputFlags & kOutputRelativeAddresses) {
         char relative[MAX_PATH];
         MakeRelativePath(outputFolder, m_path, relative, FALSE, FALSE);
         return CString(relative);
@@ -163,22 +161,18 @@ CString TypeAttribute(BOOL found, const CString& mimeType) {
 int CQELImport::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args) {
     if (!context)
         return 1;
-    FILE* file = nullptr;
-    const char* outputFolder = nullptr;
-    DWORD outputWord = 0;
-    DWORD runFlags = 0;
-    context->GetOutput(file, outputFolder, outputWord, runFlags);
+    const auto [file, outputFolder, optionWord, outputFlags] = context->GetOutput();
     if (!file)
         return 1;
 
-    if (outputWord & kStyleSheetPass) {
+    if (optionWord & kOptionStyleSheetPass) {
         WriteOutputFormat(file, kStyleRule, EscapeMarkupText(m_name),
                           FormatCSSLength(args.m_width, args.m_widthUnit),
                           FormatCSSLength(args.m_height, args.m_heightUnit));
         return 1;
     }
 
-    const CString address = MakeSourceAddress(outputFolder, runFlags);
+    const CString address = MakeSourceAddress(outputFolder, outputFlags);
     if (m_mediaType == kMediaPublishFile)
         return 1;
     const SharedTexts t = MakeSharedTexts(*this, m_name, address);
@@ -270,14 +264,10 @@ int CQELImport::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args
     const bool movie = m_mediaType == kMediaShockwave || m_mediaType == kMediaFlash;
     if (!movie && m_mediaType != kMediaVideo)
         return 1;
-    FILE* file = nullptr;
-    const char* outputFolder = nullptr;
-    DWORD outputWord = 0;
-    DWORD runFlags = 0;
-    context->GetOutput(file, outputFolder, outputWord, runFlags);
+    const auto [file, outputFolder, optionWord, outputFlags] = context->GetOutput();
     if (!file)
         return 1;
-    const CString address = MakeSourceAddress(outputFolder, runFlags);
+    const CString address = MakeSourceAddress(outputFolder, outputFlags);
     const SharedTexts t = MakeSharedTexts(*this, m_name, address);
 
     if (movie) {
