@@ -417,7 +417,8 @@ int CQELObject::WriteObjectCSS(CPublishContext* context, const int* zIndex,
                                const RECT& enclosingBox, CQELScene* page) {
     if (!context)
         return 1;
-    const auto [file, outputFolder, optionWord, outputFlags] = context->GetOutput();
+    const OutputTarget target = context->GetOutput();
+    const auto& [file, outputFolder, optionWord, outputFlags] = target;
     const bool cssPass = (optionWord & kOptionStyleSheetPass) != 0;
     const bool pixelMode = IsPagePixelMode();
     const bool ruleForm = (optionWord & kOptionRuleForm) != 0 || pixelMode;
@@ -425,7 +426,8 @@ int CQELObject::WriteObjectCSS(CPublishContext* context, const int* zIndex,
 
     auto writeSound = [&] {
         if (!cssPass && m_sound)
-            m_sound->WriteHTML(file, outputFolder, optionWord, outputFlags);
+            m_sound->WriteHTML(target.file, target.outputFolder, target.optionWord,
+                               target.outputFlags);
         return 1;
     };
 

@@ -409,8 +409,9 @@ int CQELTable::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args
     CQELScene* page = GetCurrentScene();
     if (!context || !page)
         return 0;
-    const auto [file, outputFolder, optionWord, outputFlags] = context->GetOutput();
-    const bool cssPass = (optionWord & kOptionStyleSheetPass) != 0;
+    const OutputTarget target = context->GetOutput();
+    FILE* const file = target.file;
+    const bool cssPass = (target.optionWord & kOptionStyleSheetPass) != 0;
     GivenBox given = ReadGivenBox(args);
 
     PageBackground background(page);
