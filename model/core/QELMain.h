@@ -261,6 +261,9 @@ public:
 
     // Position mode, character set, default text style.
     static int s_positionMode;
+    // Centred pages sit in a table, so the page script leaves their objects
+    // where they are.
+    static constexpr int kPositionModeTableCentring = 0x20;
     static void LoadPositionMode();
     // Gives the position mode to every page object; installed by the object
     // model.

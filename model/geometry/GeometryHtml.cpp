@@ -29,7 +29,6 @@ namespace {
 constexpr int kExtensionSize = 8;
 // "x.png" needs five characters with the terminator.
 constexpr int kSmallestExtensionBuffer = 5;
-constexpr DWORD kNoExportPass = 0x80000000;
 
 // The output media in force: the mobile fields when the current target
 // resolves to the mobile layout.
@@ -280,16 +279,12 @@ BOOL CQELGeometry::MakeNamedFilePaths(CPublishPath& record) {
 int CQELGeometry::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args) {
     if (!context)
         return 1;
-    FILE* file = nullptr;
-    const char* outputFolder = nullptr;
-    DWORD outputWord = 0;
-    DWORD runFlags = 0;
-    context->GetOutput(file, outputFolder, outputWord, runFlags);
+    const auto [file, outputFolder, optionWord, outputFlags] = context->GetOutput();
     if (!file)
         return 1;
     CQELObject* object = args.m_object;
 
-    if (outputWord & kOptionStyleSheetPass) {
+    if (optionWord & kOptionStyleSheetPass) {
         const bool inFlow = object && object->IsInFlow();
         if (!inFlow && TestGlobalFlags(kGlobalGeoImg100) &&
             (args.m_height >= 10 || CGeometryHTMLArgs::IsPercentUnit(args.m_heightUnit)))
@@ -309,7 +304,7 @@ int CQELGeometry::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& a
     const bool pathsMade = MakeImagePaths(record) != FALSE && record.m_fileName[0];
     ImageExportOptions options;
     GetImageSaveOptions(&options);
-    const bool exporting = !(runFlags & kNoExportPass);
+    const bool exporting = !(outputFlags & kOutputNoPreviewMarks);
     if (exporting && pathsMade)
         object->ExportImage(record.m_localPath, options);
 

@@ -76,7 +76,7 @@ int ScaleRound(int value, double factor) {
 
 // The title drawn white into the mask by the text class: in the fitted font,
 // or stretched to the box without one.
-void DrawTitleMask(CQELGeometry* geometry, CQELObject* object, CDC* dc, const RECT& box,
+void DrawTitleInto(CQELGeometry* geometry, CQELObject* object, CDC* dc, const RECT& box,
                    const SIZE* font) {
     const COLORREF oldColour = dc->SetTextColor(RGB(255, 255, 255));
     geometry->DrawContent(object, dc, box, box, font, nullptr, false);
@@ -139,6 +139,479 @@ private:
     DWORD m_saved;
 };
 
+// What the renderer's steps share: the object's parts, the road it takes
+// and the sizes of its rasters at the render scale.
+struct RenderJob {
+    CQELObject* object = nullptr;
+    CQELGeometry* geometry = nullptr;
+    const CQELAttribute* shading = nullptr;
+    // The rectangle when it has rounded corners, else null.
+    const CQELRect* roundedRect = nullptr;
+    int32_t kind = 0;
+    Road road = Road::Shape;
+    int count = 0;
+    int lineWidth = 0;
+    double sx = 1;
+    double sy = 1;
+    RECT box{};
+    int rasterWidth = 0;
+    int rasterHeight = 0;
+    // The device pixels under the object: the stroke box at the render scale.
+    POINT strokeOrigin{};
+    int strokeWidth = 0;
+    int strokeHeight = 0;
+    int originX = 0;
+    int originY = 0;
+    bool smooth = false;
+    int factor = 1;
+    DWORD colour0 = 0;
+    BYTE fillTransparency = 0;
+};
+
+// The road of the geometry's kind. Square corners on pixel boundaries need
+// no smoothing: such a rectangle turns the object's flag off.
+Road ChooseRoad(CQELObject& object, const CQELGeometry& geometry, bool rounded) {
+    const int32_t kind = geometry.GetKind();
+    if (kind == CQELGeometry::kKindRect) {
+        if (!rounded && !CQELMain::IsTransformSkewed())
+            object.SetAntiAliasing(0);
+    } else if (kind == CQELGeometry::kKindText) {
+        if (geometry.GetKindCode() == kTitleTextCode)
+            return Road::Title;
+    } else if (kind == CQELGeometry::kKindImage) {
+        return Road::ImageObject;
+    } else if (kind == CQELGeometry::kKindForm && geometry.GetImage()) {
+        return Road::ImageForm;
+    }
+    return Road::Shape;
+}
+
+// The raster's size and origin at the render scale and the stroke box under
+// it; a stroke adds a pixel that pictures with their own frame go without.
+void SizeRasters(RenderJob& job, const RenderScaleFactors& factors, int switchOn) {
+    const CQELGeometry& geometry = *job.geometry;
+    job.sx = factors.factorX;
+    job.sy = factors.factorY;
+    job.box = geometry.GetNormalBoundRect();
+    const RECT strokeBox = geometry.GetStrokeBoundRect();
+    job.rasterWidth = int((strokeBox.right - strokeBox.left) * job.sx + 0.501);
+    job.rasterHeight = int((strokeBox.bottom - strokeBox.top) * job.sy + 0.501);
+    job.strokeOrigin = factors.strokeOrigin;
+    job.strokeWidth = factors.strokeWidth;
+    job.strokeHeight = factors.strokeHeight;
+    if (!(job.road == Road::ImageForm ||
+          (switchOn && job.road == Road::ImageObject && job.lineWidth > 0))) {
+        if (job.lineWidth >= 0) {
+            ++job.strokeHeight;
+            ++job.rasterHeight;
+        }
+        if (job.lineWidth > 0) {
+            ++job.strokeWidth;
+            ++job.rasterWidth;
+        }
+    }
+    job.originX = ScaleTrunc(job.box.left - job.lineWidth, job.sx);
+    job.originY = ScaleTrunc(job.box.top - job.lineWidth, job.sy);
+}
+
+// An image object's frame, centred on the raster.
+void DrawPictureFrame(CDC& memory, const RenderJob& job, const std::vector<POINT>& points) {
+    CPen pen(PS_SOLID, job.lineWidth, job.geometry->GetStrokeColor());
+    CPen* oldPen = memory.SelectObject(&pen);
+    CGdiObject* oldBrush = memory.SelectStockObject(NULL_BRUSH);
+    const int dx = points[2].x - points[0].x;
+    const int dy = points[2].y - points[0].y;
+    const int left = int((job.rasterWidth - dx * job.sx) * 0.5 + 0.501);
+    const int top = int((job.rasterHeight - dy * job.sy) * 0.5 + 0.501);
+    const int width = int(dx * job.sx + 0.501);
+    const int height = int(dy * job.sy + 0.501);
+    memory.Rectangle(left, top, left + width, top + height);
+    if (oldBrush)
+        memory.SelectObject(oldBrush);
+    memory.SelectObject(oldPen);
+}
+
+// Image objects and image forms: the picture, or its placeholder, drawn at
+// the render scale on white, an image object's frame, and the shading's
+// colours applied to the result.
+void RenderPicture(CDC& memory, const RenderJob& job, const std::vector<POINT>& points,
+                   CQELDib& shape) {
+    shape.Create(job.rasterWidth, job.rasterHeight, 0xFFFFFFFF);
+    {
+        SectionSelection section(memory, shape);
+        if (CImage* image = job.geometry->GetImage()) {
+            PaletteSelection palette(memory, image);
+            if ((image->IsLoaded() && image->GetBits()) || GetPageTypeWord() != 0) {
+                BYTE flagByte = 0;
+                shape.DrawImage(&memory, image, kTransparent, job.smooth ? TRUE : FALSE, job.sx,
+                                job.sy, &flagByte);
+            } else {
+                const char* caption = job.road == Road::ImageObject ? "Image" : "Form Image";
+                const char* name = image->GetFileName();
+                job.object->DrawPlaceholder(&memory, RECT{0, 0, job.rasterWidth, job.rasterHeight},
+                                            caption, name && name[0] ? name : caption);
+            }
+        }
+        if (job.road == Road::ImageObject && job.lineWidth > 0 && job.count > 1)
+            DrawPictureFrame(memory, job, points);
+    }
+    if (const CQELAttribute* shading = job.shading) {
+        const DWORD colour1 = shading->GetStopCount() <= 1 ? job.colour0 : shading->GetColor(1);
+        const bool svgRun = (GetPageTypeWord() & kPageKindSvgMask) != 0;
+        shape.AdjustColors(job.colour0, colour1, svgRun ? 0 : job.fillTransparency);
+    }
+}
+
+// The mask raster of a shape: its scale (the rendering factor when it is
+// supersampled; a title scales its own box and font instead) and its size,
+// origin and line width at that scale.
+struct MaskFrame {
+    bool supersample = false;
+    int scale = 1;
+    int width = 0;
+    int height = 0;
+    int left = 0;
+    int top = 0;
+    int line = 0;
+};
+
+MaskFrame ScaleShape(const RenderJob& job, std::vector<POINT>& points) {
+    MaskFrame frame;
+    frame.supersample = job.smooth && job.factor > 1;
+    frame.scale = frame.supersample && job.road != Road::Title ? job.factor : 1;
+    frame.width = job.rasterWidth * frame.scale;
+    frame.height = job.rasterHeight * frame.scale;
+    frame.left = job.originX * frame.scale;
+    frame.top = job.originY * frame.scale;
+    frame.line = job.lineWidth * frame.scale;
+    for (POINT& point : points)
+        point = POINT{LONG(point.x * job.sx * frame.scale), LONG(point.y * job.sy * frame.scale)};
+    return frame;
+}
+
+// A title's box at the render scale and, once fitted, the font that fills it.
+struct TitleFit {
+    RECT box{};
+    SIZE font{0, 0};
+    bool fitted = false;
+};
+
+// The title's font is fitted to its box at the rendering factor; the mask is
+// drawn, smoothed, at the size the text takes in that font and shrunk to the
+// raster before it is used.
+TitleFit FitTitle(CDC& memory, const RenderJob& job, MaskFrame& frame) {
+    TitleFit fit;
+    fit.box = {LONG(job.box.left * job.sx), LONG(job.box.top * job.sy),
+               LONG(job.box.right * job.sx), LONG(job.box.bottom * job.sy)};
+    if (job.road != Road::Title || !frame.supersample)
+        return fit;
+    const int factor = job.factor;
+    const int renderWidth = fit.box.right - fit.box.left;
+    const int renderHeight = fit.box.bottom - fit.box.top;
+    RECT fitBox = {fit.box.left * factor, fit.box.top * factor, fit.box.right * factor,
+                   fit.box.bottom * factor};
+    fit.font = job.geometry->MeasureScaledTitle(&memory, fitBox);
+    if (renderWidth > 0 && renderHeight > 0 && fitBox.right > 0 && fitBox.bottom > 0) {
+        const float fx = float(fitBox.right) / float(factor * renderWidth);
+        const float fy = float(fitBox.bottom) / float(factor * renderHeight);
+        const double gx = factor * double(fx);
+        const double gy = factor * double(fy);
+        frame.width = ScaleRound(job.rasterWidth, gx);
+        frame.height = ScaleRound(job.rasterHeight, gy);
+        frame.left = ScaleRound(job.originX, gx);
+        frame.top = ScaleRound(job.originY, gy);
+        fit.box = RECT{ScaleRound(fit.box.left, gx), ScaleRound(fit.box.top, gy),
+                       ScaleRound(fit.box.right, gx), ScaleRound(fit.box.bottom, gy)};
+        fit.fitted = frame.width > 0 && frame.height > 0;
+    }
+    return fit;
+}
+
+// The text class draws the title white into the mask: in the fitted font,
+// or stretched to the box.
+void DrawTitleMask(CDC& memory, const RenderJob& job, const MaskFrame& frame,
+                   const TitleFit& title) {
+    if (title.fitted)
+        DrawTitleInto(job.geometry, job.object, &memory, title.box, &title.font);
+    else if (!frame.supersample)
+        DrawTitleInto(job.geometry, job.object, &memory, title.box, nullptr);
+}
+
+void DrawEllipseMask(CDC& memory, const RenderJob& job, const POINT* p, const int* kinds) {
+    if (job.count >= 2 && kinds[0] != kPartialEllipseFlag) {
+        memory.Ellipse(p[0].x, p[0].y, p[1].x, p[1].y);
+        return;
+    }
+    if (job.count < 4)
+        return;
+    const RECT frame = {p[0].x, p[0].y, p[1].x, p[1].y};
+    if (!job.geometry->IsOpen()) {
+        memory.Pie(&frame, p[3], p[2]);
+        return;
+    }
+    if (job.shading) {
+        memory.BeginPath();
+        memory.Arc(&frame, p[3], p[2]);
+        memory.EndPath();
+        memory.FillPath();
+    }
+    memory.Arc(&frame, p[3], p[2]);
+}
+
+// Paths, rectangles, rounded rectangles and polygons, open or closed.
+void DrawOutlineMask(CDC& memory, const RenderJob& job, const MaskFrame& frame, const POINT* p,
+                     const int* kinds) {
+    const int count = job.count;
+    if (count < 2)
+        return;
+    if (job.kind == CQELGeometry::kKindPath) {
+        if (job.shading) {
+            memory.BeginPath();
+            job.object->DrawPathOutline(&memory, count, p, kinds);
+            memory.EndPath();
+            memory.FillPath();
+        }
+        if (frame.line != 0)
+            job.object->DrawPathOutline(&memory, count, p, kinds);
+    } else if (job.kind == CQELGeometry::kKindRect && count == 4) {
+        memory.Rectangle(p[0].x, p[0].y, p[2].x + 1, p[2].y + 1);
+    } else if (job.kind == CQELGeometry::kKindRect && count > kRoundLeft) {
+        const int above = frame.supersample ? 2 : 1;
+        const int below = frame.supersample ? 0 : 1;
+        const int radiusX = job.roundedRect ? job.roundedRect->GetRadiusX() : 0;
+        const int radiusY = job.roundedRect ? job.roundedRect->GetRadiusY() : 0;
+        memory.RoundRect(p[kRoundLeft].x - 1, p[kRoundTop].y - above, p[kRoundRight].x + 1,
+                         p[kRoundBottom].y + below, 2 * int(radiusX * job.sx * frame.scale),
+                         2 * int(radiusY * job.sy * frame.scale));
+    } else if (!job.geometry->IsOpen()) {
+        memory.Polygon(p, count);
+    } else {
+        if (job.shading) {
+            CGdiObject* linePen = memory.SelectStockObject(WHITE_PEN);
+            memory.Polygon(p, count);
+            memory.SelectObject(linePen);
+        }
+        if (frame.line > 0)
+            memory.Polyline(p, count);
+    }
+}
+
+// The shape drawn into a black raster: its fill white, its outline grey.
+void DrawShapeMask(CDC& memory, const RenderJob& job, const MaskFrame& frame, const TitleFit& title,
+                   const std::vector<POINT>& points, const std::vector<int>& kinds,
+                   CQELDib& shape) {
+    shape.Create(frame.width, frame.height, 0);
+    SectionSelection section(memory, shape);
+    CGdiObject* oldBrush = memory.SelectStockObject(job.shading ? WHITE_BRUSH : BLACK_BRUSH);
+    CPen outlinePen;
+    // A stock object's wrapper is a plain CGdiObject, never a CPen.
+    CGdiObject* oldPen = nullptr;
+    if (frame.line > 0) {
+        outlinePen.CreatePen(PS_SOLID, frame.line, kMaskOutlineGrey);
+        oldPen = memory.SelectObject(&outlinePen);
+    } else {
+        oldPen = memory.SelectStockObject(WHITE_PEN);
+    }
+    // The raster was created black: clearing it with BLACKNESS would write
+    // the same zeros again.
+    const CPoint oldViewport = memory.SetViewportOrg(-frame.left, -frame.top);
+    memory.SetBrushOrg((-frame.left) % 8, (-frame.top) % 8);
+    if (job.road == Road::Title)
+        DrawTitleMask(memory, job, frame, title);
+    else if (job.kind == CQELGeometry::kKindEllipse)
+        DrawEllipseMask(memory, job, points.data(), kinds.data());
+    else
+        DrawOutlineMask(memory, job, frame, points.data(), kinds.data());
+    memory.SetViewportOrg(oldViewport);
+    if (oldPen)
+        memory.SelectObject(oldPen);
+    if (oldBrush)
+        memory.SelectObject(oldBrush);
+}
+
+// A fitted title's mask shrunk to the raster's size; the frame takes that
+// size.
+void ReduceFittedTitle(CDC& memory, const RenderJob& job, CQELDib& shape, CQELDib& titleMask,
+                       MaskFrame& frame) {
+    titleMask.CreateBlank(job.rasterWidth, job.rasterHeight);
+    if (frame.width >= job.rasterWidth && frame.height >= job.rasterHeight) {
+        titleMask.DownsampleFrom(shape);
+    } else if (titleMask.HasPixels()) {
+        SectionSelection section(memory, titleMask);
+        const int oldMode = memory.SetStretchBltMode(HALFTONE);
+        shape.DrawStretched(&memory, 0, 0, job.rasterWidth, job.rasterHeight);
+        memory.SetStretchBltMode(oldMode);
+    }
+    shape.FreeBits();
+    frame.width = job.rasterWidth;
+    frame.height = job.rasterHeight;
+}
+
+// A picture fill drawn into the fill raster as the shading places it; white
+// as colour 0 keys nothing out and leaves the rest transparent.
+void FillWithPicture(CDC& memory, const RenderJob& job, CImage* image, const MaskFrame& frame,
+                     CQELDib& fill) {
+    const CQELAttribute& shading = *job.shading;
+    const int32_t fillKind = shading.GetKind();
+    const COLORREF keyColour = job.colour0;
+    const COLORREF* key = &keyColour;
+    if (job.colour0 == kOpaqueWhite) {
+        key = nullptr;
+        fill.SetAlpha(kTransparent);
+    }
+    SectionSelection section(memory, fill);
+    PaletteSelection palette(memory, image);
+    const int width = frame.width;
+    const int height = frame.height;
+    if (fillKind == CQELAttribute::kFillImageOnce) {
+        fill.DrawImageRect(&memory, image, 0, 0, -1, -1, 0, 0, -1, -1, key, 0);
+    } else if (fillKind == CQELAttribute::kFillImageStretched) {
+        fill.DrawImageRect(&memory, image, 0, 0, width, height, 0, 0, -1, -1, key, 0);
+    } else if (fillKind == CQELAttribute::kFillImageScaled) {
+        fill.DrawImageFit(&memory, image, 0, 0, width, height, key, 0);
+    } else {
+        const int tile = job.smooth && job.factor >= 1 ? job.factor : 1;
+        // Repetition along one axis only has no drawing here: such a fill
+        // keeps colour 0.
+        if (shading.IsTiledXY())
+            fill.DrawImageTiled(&memory, image, 0, 0, width, height, tile, key, 1);
+        else if (shading.IsNotTiled())
+            fill.DrawImageRect(&memory, image, 0, 0, -1, -1, 0, 0, -1, -1, key, 0);
+    }
+}
+
+// The fill raster: flat colour, a gradient or a picture.
+void FillRaster(CDC& memory, const RenderJob& job, const MaskFrame& frame, COLORREF fillColour,
+                CQELDib& fill) {
+    fill.Create(frame.width, frame.height, fillColour);
+    const CQELAttribute* shading = job.shading;
+    if (!shading)
+        return;
+    const int32_t fillKind = shading->GetKind();
+    const POINT a = shading->GetPoint(0);
+    const POINT b = shading->GetPoint(1);
+    const DWORD colour0 = job.colour0;
+    const DWORD colour1 = shading->GetColor(1);
+    CImage* image = shading->GetImage();
+    if (fillKind == CQELAttribute::kFillRadial)
+        fill.FillGradientRadial(colour0, colour1, a.x, a.y, b.x, b.y);
+    else if (fillKind == CQELAttribute::kFillCylinder)
+        // Along the axis the published SVG gradient takes, with the axes of
+        // point 1 exchanged, so that a picture and the SVG page agree.
+        fill.FillGradientCylinderAxis(colour0, colour1, b.y + 50, b.x + 50, 50 - b.y, 50 - b.x);
+    else if (fillKind == CQELAttribute::kFillLinear)
+        fill.FillGradientHorizontal(colour0, colour1, a.x, a.y, b.x, b.y);
+    else if (IsImageFillKind(fillKind) && image && image->IsLoaded())
+        FillWithPicture(memory, job, image, frame, fill);
+}
+
+// The shape's coloured raster: the mask turned into coverage and merged with
+// the fill and the line colour. A fill of one colour is merged in the same
+// pass, without a fill raster.
+void ColourMask(CDC& memory, const RenderJob& job, const MaskFrame& frame, CQELDib& mask) {
+    const bool outlined = frame.line >= 1 && job.road != Road::Title;
+    const COLORREF lineColour =
+        (job.geometry->GetStrokeColor() & 0xFFFFFF) | (DWORD(job.fillTransparency) << 24);
+    const COLORREF fillColour = job.shading ? job.colour0 : job.geometry->GetTextColor();
+    if (outlined && !DrawsIntoFill(job.shading) && DibFastPathsEnabled()) {
+        mask.MergeOutlineFlat(kMaskWhite, kMaskBlack, fillColour, lineColour);
+        return;
+    }
+    if (outlined)
+        mask.MaskFromKeyColors(kMaskWhite, 0, kMaskBlack, kTransparent, kOutlineMark);
+    else
+        mask.MaskFromDrawing(0, 0, 0);
+    CQELDib fill;
+    FillRaster(memory, job, frame, fillColour, fill);
+    if (outlined)
+        mask.MergeOutline(0, fill, kOutlineMark, kTransparent, lineColour);
+    else
+        mask.CopyWhereOpaque(fill, job.fillTransparency);
+}
+
+// Shapes and titles: the mask drawn at the render scale (supersampled when
+// smoothed), coloured, and shrunk back. Answers the raster that holds the
+// result: `shape`, `titleMask` or `reduced`.
+CQELDib* RenderShape(CDC& memory, const RenderJob& job, std::vector<POINT>& points,
+                     const std::vector<int>& kinds, CQELDib& shape, CQELDib& titleMask,
+                     CQELDib& reduced) {
+    MaskFrame frame = ScaleShape(job, points);
+    const TitleFit title = FitTitle(memory, job, frame);
+    DrawShapeMask(memory, job, frame, title, points, kinds, shape);
+    CQELDib* mask = &shape;
+    if (title.fitted) {
+        ReduceFittedTitle(memory, job, shape, titleMask, frame);
+        mask = &titleMask;
+    }
+    ColourMask(memory, job, frame, *mask);
+    if (!frame.supersample || job.road == Road::Title)
+        return mask;
+    reduced.CreateBlank(frame.width / job.factor, frame.height / job.factor);
+    reduced.DownsampleByFactor(shape);
+    shape.FreeBits();
+    return &reduced;
+}
+
+// A shading with a transparency map turns its key colour, or the result's
+// luminance, into transparency.
+void MapTransparency(const CQELAttribute* shading, CQELDib& result) {
+    if (!shading || !shading->IsTransparencyMapped() ||
+        shading->GetStopCount() < kMinTransparencyMapStops)
+        return;
+    if (KeepsColourKeyOnMapping(shading->GetKind()))
+        result.MakeColorTransparent(shading->GetColor(2));
+    else
+        result.MapLuminanceToTransparency(shading->GetColor(2));
+}
+
+// The result blended (or, for export, copied) through the object's
+// transform onto a copy of the device pixels under it, which is then written
+// back.
+void PlaceOnDevice(CDC& dc, CDC& memory, const RenderJob& job, CQELDib& result) {
+    CQELMain::PushTransform();
+    CQELMain::Scale(1 / job.sx, 1 / job.sy);
+    const int resultWidth = result.GetWidth();
+    const int resultHeight = result.GetHeight();
+    const bool centred = job.road == Road::ImageObject || job.road == Road::ImageForm ||
+                         job.kind == CQELGeometry::kKindRect || job.kind == CQELGeometry::kKindText;
+    if (job.road == Road::ImageForm && job.geometry->IsImageControl())
+        result.SetOrigin(resultWidth / 2, resultHeight / 2 - 1);
+    else if (centred)
+        result.SetOrigin(resultWidth / 2, resultHeight / 2);
+    else
+        result.SetOrigin(-job.originX, -job.originY);
+    {
+        // The backdrop holds the device pixels of the stroke box, so its
+        // origin is that box's corner.
+        const POINT origin = job.strokeOrigin;
+        CQELDib backdrop;
+        backdrop.CreateBlank(job.strokeWidth, job.strokeHeight);
+        backdrop.SetOrigin(origin.x, origin.y);
+        SectionSelection section(memory, backdrop);
+        if (backdrop.HasPixels()) {
+            memory.BitBlt(0, 0, job.strokeWidth, job.strokeHeight, &dc, origin.x, origin.y,
+                          SRCCOPY);
+            const bool copy = job.object->IsExportRendering() != 0;
+            if (job.smooth) {
+                if (copy)
+                    backdrop.CopyMappedSmooth(result);
+                else
+                    backdrop.BlendMappedSmooth(result);
+            } else {
+                if (copy)
+                    backdrop.CopyMapped(result);
+                else
+                    backdrop.BlendMapped(result);
+            }
+            const int oldMode = memory.SetStretchBltMode(COLORONCOLOR);
+            dc.BitBlt(origin.x, origin.y, job.strokeWidth, job.strokeHeight, &memory, 0, 0,
+                      SRCCOPY);
+            memory.SetStretchBltMode(oldMode);
+        }
+    }
+    CQELMain::PopTransform();
+}
+
 } // namespace
 
 int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
@@ -164,380 +637,39 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
         return 0;
     }
 
-    // ---- Kind ----
-    const int32_t kind = geometry->GetKind();
+    RenderJob job;
+    job.object = this;
+    job.geometry = geometry;
+    job.shading = m_shading;
+    job.kind = geometry->GetKind();
     const auto* rect = dynamic_cast<const CQELRect*>(geometry);
     const bool rounded = rect && rect->IsRounded();
-    Road road = Road::Shape;
-    if (kind == CQELGeometry::kKindRect) {
-        // Square corners on pixel boundaries need no smoothing.
-        if (!rounded && !CQELMain::IsTransformSkewed())
-            m_antiAliasing = 0;
-    } else if (kind == CQELGeometry::kKindText) {
-        if (geometry->GetKindCode() == kTitleTextCode)
-            road = Road::Title;
-    } else if (kind == CQELGeometry::kKindImage) {
-        road = Road::ImageObject;
-    } else if (kind == CQELGeometry::kKindForm && geometry->GetImage()) {
-        road = Road::ImageForm;
-    }
-
-    // ---- Boxes and scale ----
-    const CQELAttribute* shading = m_shading;
+    job.roundedRect = rounded ? rect : nullptr;
+    job.road = ChooseRoad(*this, *geometry, rounded);
+    job.count = count;
+    job.lineWidth = geometry->GetStrokeWidth();
     const int switchOn = CQELMain::s_thread.antiAliasing;
-    const int lineWidth = geometry->GetStrokeWidth();
     RenderScaleFactors factors;
     GetRenderScaleFactors(factors, true);
-    const double sx = factors.factorX;
-    const double sy = factors.factorY;
-    const RECT box = geometry->GetNormalBoundRect();
-    const RECT strokeBox = geometry->GetStrokeBoundRect();
-    int rasterWidth = int((strokeBox.right - strokeBox.left) * sx + 0.501);
-    int rasterHeight = int((strokeBox.bottom - strokeBox.top) * sy + 0.501);
-    POINT strokeOrigin = factors.strokeOrigin;
-    int strokeWidth = factors.strokeWidth;
-    int strokeHeight = factors.strokeHeight;
-    if (!(road == Road::ImageForm || (switchOn && road == Road::ImageObject && lineWidth > 0))) {
-        if (lineWidth >= 0) {
-            ++strokeHeight;
-            ++rasterHeight;
-        }
-        if (lineWidth > 0) {
-            ++strokeWidth;
-            ++rasterWidth;
-        }
-    }
-    int originX = ScaleTrunc(box.left - lineWidth, sx);
-    int originY = ScaleTrunc(box.top - lineWidth, sy);
+    SizeRasters(job, factors, switchOn);
     geometry->GetOutlinePoints(points.data(), kinds.data());
-    memory.SetPolyFillMode(shading && shading->IsNonZeroFill() ? WINDING : ALTERNATE);
+    memory.SetPolyFillMode(job.shading && job.shading->IsNonZeroFill() ? WINDING : ALTERNATE);
+    job.smooth = m_antiAliasing != 0 && switchOn != 0;
+    job.factor = CQELMain::s_renderingFactor;
+    job.colour0 = job.shading ? job.shading->GetColor(0) : 0;
+    job.fillTransparency = BYTE(job.colour0 >> 24);
 
-    const bool smooth = m_antiAliasing != 0 && switchOn != 0;
-    const int factor = CQELMain::s_renderingFactor;
-    const DWORD colour0 = shading ? shading->GetColor(0) : 0;
-    const BYTE fillTransparency = BYTE(colour0 >> 24);
-    CQELDib* result = nullptr;
     CQELDib shape;
     CQELDib reduced;
     // The mask of a smoothed title, shrunk.
     CQELDib titleMask;
-
-    if (road == Road::ImageObject || road == Road::ImageForm) {
-        // ---- Image objects and image forms ----
-        shape.Create(rasterWidth, rasterHeight, 0xFFFFFFFF);
-        {
-            SectionSelection section(memory, shape);
-            if (CImage* image = geometry->GetImage()) {
-                PaletteSelection palette(memory, image);
-                if ((image->IsLoaded() && image->GetBits()) || GetPageTypeWord() != 0) {
-                    BYTE flagByte = 0;
-                    shape.DrawImage(&memory, image, kTransparent, smooth ? TRUE : FALSE, sx, sy,
-                                    &flagByte);
-                } else {
-                    const char* caption = road == Road::ImageObject ? "Image" : "Form Image";
-                    const char* name = image->GetFileName();
-                    DrawPlaceholder(&memory, RECT{0, 0, rasterWidth, rasterHeight}, caption,
-                                    name && name[0] ? name : caption);
-                }
-            }
-            if (road == Road::ImageObject && lineWidth > 0 && count > 1) {
-                CPen pen(PS_SOLID, lineWidth, geometry->GetStrokeColor());
-                CPen* oldPen = memory.SelectObject(&pen);
-                CGdiObject* oldBrush = memory.SelectStockObject(NULL_BRUSH);
-                const int dx = points[2].x - points[0].x;
-                const int dy = points[2].y - points[0].y;
-                const int left = int((rasterWidth - dx * sx) * 0.5 + 0.501);
-                const int top = int((rasterHeight - dy * sy) * 0.5 + 0.501);
-                const int width = int(dx * sx + 0.501);
-                const int height = int(dy * sy + 0.501);
-                memory.Rectangle(left, top, left + width, top + height);
-                if (oldBrush)
-                    memory.SelectObject(oldBrush);
-                memory.SelectObject(oldPen);
-            }
-        }
-        if (shading) {
-            const DWORD colour1 = shading->GetStopCount() <= 1 ? colour0 : shading->GetColor(1);
-            const bool svgRun = (GetPageTypeWord() & kPageKindSvgMask) != 0;
-            shape.AdjustColors(colour0, colour1, svgRun ? 0 : fillTransparency);
-        }
-        result = &shape;
-    } else {
-        // ---- Scaling of shapes ----
-        const bool supersample = smooth && factor > 1;
-        // A title scales its own box and font (below), not outline points.
-        const int scale = supersample && road != Road::Title ? factor : 1;
-        const int radiusX = rounded ? rect->GetRadiusX() : 0;
-        const int radiusY = rounded ? rect->GetRadiusY() : 0;
-        int width = rasterWidth * scale;
-        int height = rasterHeight * scale;
-        int left = originX * scale;
-        int top = originY * scale;
-        const int line = lineWidth * scale;
-        for (POINT& point : points)
-            point = POINT{LONG(point.x * sx * scale), LONG(point.y * sy * scale)};
-
-        // ---- Fitting a smoothed title ----
-        // The title's font is fitted to its box at the rendering factor;
-        // the mask is drawn, smoothed, at the size the text takes in that
-        // font and shrunk to the raster before it is used.
-        RECT titleBox = {LONG(box.left * sx), LONG(box.top * sy), LONG(box.right * sx),
-                         LONG(box.bottom * sy)};
-        SIZE titleFont{0, 0};
-        bool titleFitted = false;
-        if (road == Road::Title && supersample) {
-            const int renderWidth = titleBox.right - titleBox.left;
-            const int renderHeight = titleBox.bottom - titleBox.top;
-            RECT fitBox = {titleBox.left * factor, titleBox.top * factor, titleBox.right * factor,
-                           titleBox.bottom * factor};
-            titleFont = geometry->MeasureScaledTitle(&memory, fitBox);
-            if (renderWidth > 0 && renderHeight > 0 && fitBox.right > 0 && fitBox.bottom > 0) {
-                const float fx = float(fitBox.right) / float(factor * renderWidth);
-                const float fy = float(fitBox.bottom) / float(factor * renderHeight);
-                const double gx = factor * double(fx);
-                const double gy = factor * double(fy);
-                width = ScaleRound(rasterWidth, gx);
-                height = ScaleRound(rasterHeight, gy);
-                left = ScaleRound(originX, gx);
-                top = ScaleRound(originY, gy);
-                titleBox = RECT{ScaleRound(titleBox.left, gx), ScaleRound(titleBox.top, gy),
-                                ScaleRound(titleBox.right, gx), ScaleRound(titleBox.bottom, gy)};
-                titleFitted = width > 0 && height > 0;
-            }
-        }
-
-        // ---- The shape mask ----
-        shape.Create(width, height, 0);
-        {
-            SectionSelection section(memory, shape);
-            CGdiObject* oldBrush = memory.SelectStockObject(shading ? WHITE_BRUSH : BLACK_BRUSH);
-            CPen outlinePen;
-            // A stock object's wrapper is a plain CGdiObject, never a CPen.
-            CGdiObject* oldPen = nullptr;
-            if (line > 0) {
-                outlinePen.CreatePen(PS_SOLID, line, kMaskOutlineGrey);
-                oldPen = memory.SelectObject(&outlinePen);
-            } else {
-                oldPen = memory.SelectStockObject(WHITE_PEN);
-            }
-            // The raster was created black: clearing it with BLACKNESS would
-            // write the same zeros again.
-            const CPoint oldViewport = memory.SetViewportOrg(-left, -top);
-            memory.SetBrushOrg((-left) % 8, (-top) % 8);
-            const bool open = geometry->IsOpen() != FALSE;
-            const POINT* p = points.data();
-            if (road == Road::Title) {
-                // The text class draws the title white into the mask: in
-                // the fitted font, or stretched to the box.
-                if (titleFitted)
-                    DrawTitleMask(geometry, this, &memory, titleBox, &titleFont);
-                else if (!supersample)
-                    DrawTitleMask(geometry, this, &memory, titleBox, nullptr);
-            } else if (kind == CQELGeometry::kKindEllipse) {
-                if (count >= 2 && kinds[0] != kPartialEllipseFlag) {
-                    memory.Ellipse(p[0].x, p[0].y, p[1].x, p[1].y);
-                } else if (count >= 4) {
-                    const RECT frame = {p[0].x, p[0].y, p[1].x, p[1].y};
-                    if (open) {
-                        if (shading) {
-                            memory.BeginPath();
-                            memory.Arc(&frame, p[3], p[2]);
-                            memory.EndPath();
-                            memory.FillPath();
-                        }
-                        memory.Arc(&frame, p[3], p[2]);
-                    } else {
-                        memory.Pie(&frame, p[3], p[2]);
-                    }
-                }
-            } else if (count >= 2) {
-                if (kind == CQELGeometry::kKindPath) {
-                    if (shading) {
-                        memory.BeginPath();
-                        DrawPathOutline(&memory, count, p, kinds.data());
-                        memory.EndPath();
-                        memory.FillPath();
-                    }
-                    if (line != 0)
-                        DrawPathOutline(&memory, count, p, kinds.data());
-                } else if (kind == CQELGeometry::kKindRect && count == 4) {
-                    memory.Rectangle(p[0].x, p[0].y, p[2].x + 1, p[2].y + 1);
-                } else if (kind == CQELGeometry::kKindRect && count > kRoundLeft) {
-                    const int above = supersample ? 2 : 1;
-                    const int below = supersample ? 0 : 1;
-                    memory.RoundRect(p[kRoundLeft].x - 1, p[kRoundTop].y - above,
-                                     p[kRoundRight].x + 1, p[kRoundBottom].y + below,
-                                     2 * int(radiusX * sx * scale), 2 * int(radiusY * sy * scale));
-                } else if (!open) {
-                    memory.Polygon(p, count);
-                } else {
-                    if (shading) {
-                        CGdiObject* linePen = memory.SelectStockObject(WHITE_PEN);
-                        memory.Polygon(p, count);
-                        memory.SelectObject(linePen);
-                    }
-                    if (line > 0)
-                        memory.Polyline(p, count);
-                }
-            }
-            memory.SetViewportOrg(oldViewport);
-            if (oldPen)
-                memory.SelectObject(oldPen);
-            if (oldBrush)
-                memory.SelectObject(oldBrush);
-        }
-
-        // ---- Reducing a fitted title ----
-        CQELDib* mask = &shape;
-        if (titleFitted) {
-            titleMask.CreateBlank(rasterWidth, rasterHeight);
-            if (width >= rasterWidth && height >= rasterHeight) {
-                titleMask.DownsampleFrom(shape);
-            } else if (titleMask.HasPixels()) {
-                SectionSelection section(memory, titleMask);
-                const int oldMode = memory.SetStretchBltMode(HALFTONE);
-                shape.DrawStretched(&memory, 0, 0, rasterWidth, rasterHeight);
-                memory.SetStretchBltMode(oldMode);
-            }
-            shape.FreeBits();
-            mask = &titleMask;
-            width = rasterWidth;
-            height = rasterHeight;
-        }
-
-        // ---- Coverage ----
-        const bool outlined = line >= 1 && road != Road::Title;
-        const COLORREF lineColour =
-            (geometry->GetStrokeColor() & 0xFFFFFF) | (DWORD(fillTransparency) << 24);
-        const COLORREF fillColour = shading ? colour0 : geometry->GetTextColor();
-        const bool mergedFlat = outlined && !DrawsIntoFill(shading) && DibFastPathsEnabled();
-        if (mergedFlat) {
-            // A fill of one colour: the mask is made and merged with that
-            // colour in one pass, without a fill raster.
-            mask->MergeOutlineFlat(kMaskWhite, kMaskBlack, fillColour, lineColour);
-        } else if (outlined) {
-            mask->MaskFromKeyColors(kMaskWhite, 0, kMaskBlack, kTransparent, kOutlineMark);
-        } else {
-            mask->MaskFromDrawing(0, 0, 0);
-        }
-
-        // ---- Fill ----
-        if (!mergedFlat) {
-            CQELDib fill;
-            fill.Create(width, height, fillColour);
-            if (shading) {
-                const int32_t fillKind = shading->GetKind();
-                const POINT a = shading->GetPoint(0);
-                const POINT b = shading->GetPoint(1);
-                const DWORD colour1 = shading->GetColor(1);
-                CImage* image = shading->GetImage();
-                if (fillKind == CQELAttribute::kFillRadial) {
-                    fill.FillGradientRadial(colour0, colour1, a.x, a.y, b.x, b.y);
-                } else if (fillKind == CQELAttribute::kFillCylinder) {
-                    // Along the axis the published SVG gradient takes, with
-                    // the axes of point 1 exchanged, so that a picture and
-                    // the SVG page agree.
-                    fill.FillGradientCylinderAxis(colour0, colour1, b.y + 50, b.x + 50, 50 - b.y,
-                                                  50 - b.x);
-                } else if (fillKind == CQELAttribute::kFillLinear) {
-                    fill.FillGradientHorizontal(colour0, colour1, a.x, a.y, b.x, b.y);
-                } else if (IsImageFillKind(fillKind) && image && image->IsLoaded()) {
-                    const COLORREF keyColour = colour0;
-                    const COLORREF* key = &keyColour;
-                    if (colour0 == kOpaqueWhite) {
-                        key = nullptr;
-                        fill.SetAlpha(kTransparent);
-                    }
-                    SectionSelection section(memory, fill);
-                    PaletteSelection palette(memory, image);
-                    if (fillKind == CQELAttribute::kFillImageOnce) {
-                        fill.DrawImageRect(&memory, image, 0, 0, -1, -1, 0, 0, -1, -1, key, 0);
-                    } else if (fillKind == CQELAttribute::kFillImageStretched) {
-                        fill.DrawImageRect(&memory, image, 0, 0, width, height, 0, 0, -1, -1, key,
-                                           0);
-                    } else if (fillKind == CQELAttribute::kFillImageScaled) {
-                        fill.DrawImageFit(&memory, image, 0, 0, width, height, key, 0);
-                    } else {
-                        const int tile = smooth && factor >= 1 ? factor : 1;
-                        // Repetition along one axis only has no drawing
-                        // here: such a fill keeps colour 0.
-                        if (shading->IsTiledXY())
-                            fill.DrawImageTiled(&memory, image, 0, 0, width, height, tile, key, 1);
-                        else if (shading->IsNotTiled())
-                            fill.DrawImageRect(&memory, image, 0, 0, -1, -1, 0, 0, -1, -1, key, 0);
-                    }
-                }
-            }
-
-            // ---- Merging ----
-            if (outlined) {
-                mask->MergeOutline(0, fill, kOutlineMark, kTransparent, lineColour);
-            } else {
-                mask->CopyWhereOpaque(fill, fillTransparency);
-            }
-        }
-
-        // ---- Reduction ----
-        result = mask;
-        if (supersample && road != Road::Title) {
-            reduced.CreateBlank(width / factor, height / factor);
-            reduced.DownsampleByFactor(shape);
-            shape.FreeBits();
-            result = &reduced;
-        }
-    }
-
-    // ---- Transparency mapping ----
-    if (shading && shading->IsTransparencyMapped() &&
-        shading->GetStopCount() >= kMinTransparencyMapStops) {
-        if (KeepsColourKeyOnMapping(shading->GetKind()))
-            result->MakeColorTransparent(shading->GetColor(2));
-        else
-            result->MapLuminanceToTransparency(shading->GetColor(2));
-    }
-
-    // ---- Placement ----
-    CQELMain::PushTransform();
-    CQELMain::Scale(1 / sx, 1 / sy);
-    const int resultWidth = result->GetWidth();
-    const int resultHeight = result->GetHeight();
-    const bool centred = road == Road::ImageObject || road == Road::ImageForm ||
-                         kind == CQELGeometry::kKindRect || kind == CQELGeometry::kKindText;
-    if (road == Road::ImageForm && geometry->IsImageControl())
-        result->SetOrigin(resultWidth / 2, resultHeight / 2 - 1);
-    else if (centred)
-        result->SetOrigin(resultWidth / 2, resultHeight / 2);
+    CQELDib* result = &shape;
+    if (job.road == Road::ImageObject || job.road == Road::ImageForm)
+        RenderPicture(memory, job, points, shape);
     else
-        result->SetOrigin(-originX, -originY);
-    {
-        // The backdrop holds the device pixels of the stroke box, so its
-        // origin is that box's corner.
-        CQELDib backdrop;
-        backdrop.CreateBlank(strokeWidth, strokeHeight);
-        backdrop.SetOrigin(strokeOrigin.x, strokeOrigin.y);
-        SectionSelection section(memory, backdrop);
-        if (backdrop.HasPixels()) {
-            memory.BitBlt(0, 0, strokeWidth, strokeHeight, dc, strokeOrigin.x, strokeOrigin.y,
-                          SRCCOPY);
-            const bool copy = m_exportRendering != 0;
-            if (smooth) {
-                if (copy)
-                    backdrop.CopyMappedSmooth(*result);
-                else
-                    backdrop.BlendMappedSmooth(*result);
-            } else {
-                if (copy)
-                    backdrop.CopyMapped(*result);
-                else
-                    backdrop.BlendMapped(*result);
-            }
-            const int oldMode = memory.SetStretchBltMode(COLORONCOLOR);
-            dc->BitBlt(strokeOrigin.x, strokeOrigin.y, strokeWidth, strokeHeight, &memory, 0, 0,
-                       SRCCOPY);
-            memory.SetStretchBltMode(oldMode);
-        }
-    }
-    CQELMain::PopTransform();
+        result = RenderShape(memory, job, points, kinds, shape, titleMask, reduced);
+    MapTransparency(job.shading, *result);
+    PlaceOnDevice(*dc, memory, job, *result);
     memory.DeleteDC();
     return 1;
 }

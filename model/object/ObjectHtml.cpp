@@ -183,7 +183,7 @@ void RegisterPictureOnce(CImage* image) {
 // The container rule's background: the shading's first colour and, for the
 // picture fills, its picture.
 void WriteContainerBackground(const CQELObject& object, FILE* file, CPublishContext* context,
-                              DWORD runFlags) {
+                              DWORD outputFlags) {
     const CQELAttribute* shading = object.GetAttribute();
     const CQELGeometry* geometry = object.GetGeometry();
     if (!shading || IsKind(geometry, CQELGeometry::kKindImage))
@@ -199,8 +199,55 @@ void WriteContainerBackground(const CQELObject& object, FILE* file, CPublishCont
         const char* quote = std::strchr(address, ' ') ? "'" : "";
         WriteOutputFormat(file, "  background-image: url(%s%s%s);\n", quote, address, quote);
     }
-    if (runFlags & kOutputGatherFiles)
+    if (outputFlags & kOutputGatherFiles)
         RegisterPictureOnce(image);
+}
+
+// The container's box: the bounds of the transformed corners of the stroke
+// box, and the offset of its content.
+struct ContainerBox {
+    int x0 = 0;
+    int y0 = 0;
+    int width = 0;
+    int height = 0;
+    int right = 0;
+    int bottom = 0;
+    int offset = 0;
+};
+
+ContainerBox MeasureContainer(const CQELGeometry& geometry, int32_t kind, bool highQuality) {
+    POINT corners[4];
+    CQELMain::TransformRectToScreenPoly(geometry.GetStrokeBoundRect(), corners);
+    ContainerBox box;
+    box.x0 = corners[0].x;
+    box.y0 = corners[0].y;
+    int x1 = box.x0;
+    int y1 = box.y0;
+    for (const POINT& corner : corners) {
+        box.x0 = std::min(box.x0, int(corner.x));
+        box.y0 = std::min(box.y0, int(corner.y));
+        x1 = std::max(x1, int(corner.x));
+        y1 = std::max(y1, int(corner.y));
+    }
+    // In 64 bits: a damaged file's corners may lie further apart than an
+    // int reaches; the box then stops at the edges of the coordinate range.
+    int64_t width = int64_t(x1) - box.x0;
+    int64_t height = int64_t(y1) - box.y0;
+    const int lineWidth = geometry.GetStrokeWidth();
+    if (lineWidth == 0 && kind != CQELGeometry::kKindImage) {
+        height += 1;
+    } else if (lineWidth != 0 && ((kind == CQELGeometry::kKindImage && !highQuality) ||
+                                  kind == CQELGeometry::kKindMedia)) {
+        // Pictures and media carry no drawn stroke: the box shrinks to them.
+        width -= 3 * int64_t(lineWidth);
+        height -= 3 * int64_t(lineWidth);
+        box.offset = int((2 * int64_t(lineWidth)) / 3 - lineWidth / 8);
+    }
+    box.right = SaturateCoordinate(box.x0 + width);
+    box.bottom = SaturateCoordinate(box.y0 + height);
+    box.width = SaturatingDistance(box.x0, box.right);
+    box.height = SaturatingDistance(box.y0, box.bottom);
+    return box;
 }
 
 } // namespace
@@ -220,24 +267,158 @@ void InstallObjectHtmlWriters() {
 
 // ---- The object writer ---------------------------------------------------------
 
+// What the steps of the object writer's container share.
+struct CQELObject::HtmlContainer {
+    CPublishContext* context = nullptr;
+    FILE* file = nullptr;
+    DWORD outputFlags = 0;
+    bool cssPass = false;
+    bool ruleForm = false;
+    int zValue = 0;
+    int32_t kind = 0;
+    bool highQuality = false;
+    int lineWidth = 0;
+    bool cssBox = false;
+    int textHeight = 1;
+    ContainerBox box;
+    Axis horizontal;
+    Axis vertical;
+};
+
+// The container's axes: position and margin along each, in pixels or in
+// percent of the target, and the sizes of the container and its content.
+void CQELObject::PlaceHtmlContainer(HtmlContainer& container, const RECT& enclosingBox,
+                                    bool pixelMode) const {
+    const ContainerBox& box = container.box;
+    const bool inFlow = IsInFlow();
+    const int targetWidth = GetTargetWidth(0);
+    const int targetHeight = GetTargetHeight(0);
+    PlaceAxis(container.horizontal, (m_placementFlags & kPlaceXPercent) && !pixelMode,
+              IsRelativeWidth(), HasNoHorizontalAlign(), (m_placementFlags & kAlignCentre) != 0,
+              box.x0, box.width, box.right, enclosingBox.left, box.offset, targetWidth);
+    PlaceAxis(container.vertical, (m_placementFlags & kPlaceYPercent) != 0, IsRelativeHeight(),
+              HasNoVerticalAlign(), (m_placementFlags & kAlignMiddle) != 0, box.y0, box.height,
+              box.bottom, enclosingBox.top, box.offset, targetHeight);
+    SizeAxis(container.horizontal, IsRelativeWidth(), inFlow, box.width,
+             enclosingBox.right - enclosingBox.left, targetWidth);
+    SizeAxis(container.vertical, IsRelativeHeight(), inFlow, box.height,
+             enclosingBox.bottom - enclosingBox.top, targetHeight);
+}
+
+// The container rule's box, margins, text colour, background and border.
+void CQELObject::WriteHtmlContainerRule(const HtmlContainer& container) const {
+    FILE* file = container.file;
+    const Axis& horizontal = container.horizontal;
+    const Axis& vertical = container.vertical;
+    const int lineWidth = container.lineWidth;
+    const int32_t kind = container.kind;
+    const bool highQuality = container.highQuality;
+    const bool cssBox = container.cssBox;
+    int left = horizontal.position;
+    int top = vertical.position;
+    int boxWidth = horizontal.size;
+    int boxHeight = vertical.size;
+    if (cssBox && lineWidth >= 0) {
+        // A rectangle published as a plain CSS box: the border is drawn
+        // outside the content box.
+        const int halfLine = Truncate(lineWidth * 0.5 + 0.5);
+        if (lineWidth != 0 && !IsPercent(horizontal.positionUnit) &&
+            !IsPercent(horizontal.sizeUnit)) {
+            left += halfLine;
+            boxWidth -= lineWidth;
+        }
+        if (lineWidth != 0 && !IsPercent(vertical.positionUnit) && !IsPercent(vertical.sizeUnit)) {
+            top += halfLine;
+            boxHeight -= lineWidth;
+        } else if (!(lineWidth == 0 && m_shading && IsImageFill(m_shading->GetKind()) &&
+                     m_shading->GetImage())) {
+            boxHeight -= 1;
+        }
+    } else if (!IsPercent(vertical.sizeUnit)) {
+        if (lineWidth == 0 && kind == CQELGeometry::kKindImage && highQuality)
+            boxHeight += 1;
+        else if (lineWidth != 0 && m_geometry->HasStroke())
+            boxHeight += 1;
+    }
+    WriteOutputFormat(file, "  left: %s;\n  top: %s;\n  width: %s;\n  height: %s;\n",
+                      FormatCSSLength(left, horizontal.positionUnit),
+                      FormatCSSLength(top, vertical.positionUnit),
+                      FormatCSSLength(boxWidth, horizontal.sizeUnit),
+                      FormatCSSLength(boxHeight, vertical.sizeUnit));
+    if (horizontal.margin != 0)
+        WriteOutputFormat(file, "  margin-left: %s;\n",
+                          FormatCSSLength(horizontal.margin, kPixels));
+    if (vertical.margin != 0)
+        WriteOutputFormat(file, "  margin-top: %s;\n", FormatCSSLength(vertical.margin, kPixels));
+    if (container.textHeight != 0 && !highQuality && kind == CQELGeometry::kKindText)
+        WriteOutput(file, ColorHex("  color: #%2.2x%2.2x%2.2x;\n", m_geometry->GetTextColor()));
+    const bool boxKind = !IsOutlineShape(kind) && (kind != CQELGeometry::kKindRect || cssBox);
+    if (boxKind) {
+        WriteContainerBackground(*this, file, container.context, container.outputFlags);
+        if ((!highQuality || cssBox) && lineWidth > 0)
+            WriteOutput(file, BorderLines(*m_geometry));
+    }
+}
+
+// The positioned container's start: its rule in the style-sheet pass, else
+// the div's start tag with the object's own code.
+void CQELObject::WriteHtmlContainerStart(HtmlContainer& container) const {
+    FILE* file = container.file;
+    const int32_t kind = container.kind;
+    const bool cssPass = container.cssPass;
+    const bool ruleForm = container.ruleForm;
+    const int zValue = container.zValue;
+    const char* visibility =
+        (GetEffectiveFlags() & kHiddenWhileLoading) ? "  visibility:hidden;\n" : "";
+    const char* display = IsHiddenForOutput(container.context) ? "  display: inherit;\n" : "";
+    const char* position = "  position: absolute;\n";
+    if (IsRelativePosition()) {
+        position = "  position: relative;\n";
+        container.horizontal.position = 0;
+        container.horizontal.positionUnit = kPixels;
+        container.vertical.position = 0;
+        container.vertical.positionUnit = kPixels;
+    }
+    const CString fontLine = FormatC(kFontLineFormat, kContainerFontSize);
+    const char* overflow = "";
+    if (IsOverflowHidden())
+        overflow = "  overflow: hidden;\n";
+    else if (IsOverflowScroll())
+        overflow = "  overflow: scroll;\n";
+    else if (IsOverflowAuto() && kind == CQELGeometry::kKindText)
+        overflow = "  overflow: auto;\n";
+    const char* alignment = kind == CQELGeometry::kKindText ? "  text-align: left;\n" : "";
+    if (cssPass && ruleForm)
+        WriteOutputFormat(file, "#O%s {\n%s%s%s%s  z-index: %d;\n%s%s", EscapeCssName(m_name),
+                          display, position, fontLine, overflow, zValue, visibility, alignment);
+    else if (!cssPass)
+        WriteOutputFormat(file, "<div id=\"O%s\"", EscapeAttribute(m_name).GetString());
+
+    if (cssPass && ruleForm) {
+        WriteHtmlContainerRule(container);
+        WriteOutput(file, "}\n");
+    } else if (!cssPass) {
+        // The object's own code goes into the tag as typed.
+        WriteOutput(file, m_code);
+        WriteOutput(file, ">\n");
+    }
+}
+
 int CQELObject::WriteObjectCSS(CPublishContext* context, const int* zIndex,
                                const RECT& enclosingBox, CQELScene* page) {
     if (!context)
         return 1;
-    FILE* file = nullptr;
-    const char* outputFolder = nullptr;
-    DWORD optionWord = 0;
-    DWORD runFlags = 0;
-    context->GetOutput(file, outputFolder, optionWord, runFlags);
+    const OutputTarget target = context->GetOutput();
+    const auto& [file, outputFolder, optionWord, outputFlags] = target;
     const bool cssPass = (optionWord & kOptionStyleSheetPass) != 0;
     const bool pixelMode = IsPagePixelMode();
     const bool ruleForm = (optionWord & kOptionRuleForm) != 0 || pixelMode;
-    const bool declarations = cssPass && ruleForm;
     const int zValue = zIndex ? *zIndex : 0;
 
     auto writeSound = [&] {
         if (!cssPass && m_sound)
-            m_sound->WriteHTML(file, outputFolder, optionWord, runFlags);
+            m_sound->WriteHTML(target.file, target.outputFolder, target.optionWord,
+                               target.outputFlags);
         return 1;
     };
 
@@ -250,10 +431,10 @@ int CQELObject::WriteObjectCSS(CPublishContext* context, const int* zIndex,
     }
 
     OutputScope scope;
-    if (!cssPass && !(runFlags & kDocTypeSet)) {
+    if (!cssPass && !(outputFlags & kDocTypeSet)) {
         const bool hiddenDesktop = (m_outputFlags & kHiddenDesktop) != 0;
         const bool hiddenMobile = (m_outputFlags & kHiddenMobile) != 0;
-        if (!(runFlags & kOutputOneLayoutObjectsDesktop)) {
+        if (!(outputFlags & kOutputOneLayoutObjectsDesktop)) {
             if (hiddenDesktop && !hiddenMobile)
                 SetTargetMobileOnly();
         } else if (hiddenMobile && !hiddenDesktop) {
@@ -268,159 +449,43 @@ int CQELObject::WriteObjectCSS(CPublishContext* context, const int* zIndex,
 
     scope.Push(GetLayoutTransform(), m_geometry->GetTransformFlags() & ~kTransformFromIdentity);
 
-    // The box: the bounds of the transformed corners of the stroke box.
-    POINT corners[4];
-    TransformRectToScreenPoly(m_geometry->GetStrokeBoundRect(), corners);
-    int x0 = corners[0].x;
-    int y0 = corners[0].y;
-    int x1 = x0;
-    int y1 = y0;
-    for (const POINT& corner : corners) {
-        x0 = std::min(x0, int(corner.x));
-        y0 = std::min(y0, int(corner.y));
-        x1 = std::max(x1, int(corner.x));
-        y1 = std::max(y1, int(corner.y));
-    }
-    // In 64 bits: a damaged file's corners may lie further apart than an
-    // int reaches; the box then stops at the edges of the coordinate range.
-    int64_t boxWidth = int64_t(x1) - x0;
-    int64_t boxHeight = int64_t(y1) - y0;
-    const bool highQuality = NeedsHighRender();
-    const int lineWidth = m_geometry->GetStrokeWidth();
-    int offset = 0;
-    if (lineWidth == 0 && kind != CQELGeometry::kKindImage) {
-        boxHeight += 1;
-    } else if (lineWidth != 0 && ((kind == CQELGeometry::kKindImage && !highQuality) ||
-                                  kind == CQELGeometry::kKindMedia)) {
-        // Pictures and media carry no drawn stroke: the box shrinks to them.
-        boxWidth -= 3 * int64_t(lineWidth);
-        boxHeight -= 3 * int64_t(lineWidth);
-        offset = int((2 * int64_t(lineWidth)) / 3 - lineWidth / 8);
-    }
-    const int right = SaturateCoordinate(x0 + boxWidth);
-    const int bottom = SaturateCoordinate(y0 + boxHeight);
-    int width = SaturatingDistance(x0, right);
-    int height = SaturatingDistance(y0, bottom);
-
-    const bool inFlow = IsInFlow();
-    const int targetWidth = GetTargetWidth(0);
-    const int targetHeight = GetTargetHeight(0);
-    Axis horizontal;
-    Axis vertical;
-    PlaceAxis(horizontal, (m_placementFlags & kPlaceXPercent) && !pixelMode, IsRelativeWidth(),
-              HasNoHorizontalAlign(), (m_placementFlags & kAlignCentre) != 0, x0, width, right,
-              enclosingBox.left, offset, targetWidth);
-    PlaceAxis(vertical, (m_placementFlags & kPlaceYPercent) != 0, IsRelativeHeight(),
-              HasNoVerticalAlign(), (m_placementFlags & kAlignMiddle) != 0, y0, height, bottom,
-              enclosingBox.top, offset, targetHeight);
-    SizeAxis(horizontal, IsRelativeWidth(), inFlow, width, enclosingBox.right - enclosingBox.left,
-             targetWidth);
-    SizeAxis(vertical, IsRelativeHeight(), inFlow, height, enclosingBox.bottom - enclosingBox.top,
-             targetHeight);
+    HtmlContainer container;
+    container.context = context;
+    container.file = file;
+    container.outputFlags = outputFlags;
+    container.cssPass = cssPass;
+    container.ruleForm = ruleForm;
+    container.zValue = zValue;
+    container.kind = kind;
+    container.highQuality = NeedsHighRender();
+    container.lineWidth = m_geometry->GetStrokeWidth();
+    const bool highQuality = container.highQuality;
+    const int lineWidth = container.lineWidth;
+    container.box = MeasureContainer(*m_geometry, kind, highQuality);
+    const ContainerBox& box = container.box;
+    PlaceHtmlContainer(container, enclosingBox, pixelMode);
+    const Axis& horizontal = container.horizontal;
+    const Axis& vertical = container.vertical;
 
     if (!cssPass)
         RefreshOutputBlock();
 
-    int textHeight = 1;
     bool hotspot = false;
     if (!highQuality) {
-        textHeight = std::abs(m_geometry->GetTextHeight(1));
+        container.textHeight = std::abs(m_geometry->GetTextHeight(1));
         // An invisible shape with a link: the page shows only its area.
         hotspot = lineWidth == 0 && !m_shading && (m_linkFlags & kLinkOn) &&
                   (kind == CQELGeometry::kKindEllipse || kind == CQELGeometry::kKindPolygon ||
                    kind == CQELGeometry::kKindPath || kind == CQELGeometry::kKindRect);
     }
-    const COLORREF textColor = m_geometry->GetTextColor();
     const bool anyPercent = IsPercent(horizontal.positionUnit) ||
                             IsPercent(vertical.positionUnit) || IsPercent(horizontal.sizeUnit) ||
                             IsPercent(vertical.sizeUnit);
-    const bool cssBox = IsCSSBoxRect(anyPercent, height, width);
+    container.cssBox = IsCSSBoxRect(anyPercent, box.height, box.width);
 
-    if (!inFlow) {
-        const char* visibility =
-            (GetEffectiveFlags() & kHiddenWhileLoading) ? "  visibility:hidden;\n" : "";
-        const char* display = IsHiddenForOutput(context) ? "  display: inherit;\n" : "";
-        const char* position = "  position: absolute;\n";
-        if (IsRelativePosition()) {
-            position = "  position: relative;\n";
-            horizontal.position = 0;
-            horizontal.positionUnit = kPixels;
-            vertical.position = 0;
-            vertical.positionUnit = kPixels;
-        }
-        const CString fontLine = FormatC(kFontLineFormat, kContainerFontSize);
-        const char* overflow = "";
-        if (IsOverflowHidden())
-            overflow = "  overflow: hidden;\n";
-        else if (IsOverflowScroll())
-            overflow = "  overflow: scroll;\n";
-        else if (IsOverflowAuto() && kind == CQELGeometry::kKindText)
-            overflow = "  overflow: auto;\n";
-        const char* alignment = kind == CQELGeometry::kKindText ? "  text-align: left;\n" : "";
-        if (cssPass && ruleForm)
-            WriteOutputFormat(file, "#O%s {\n%s%s%s%s  z-index: %d;\n%s%s", EscapeCssName(m_name),
-                              display, position, fontLine, overflow, zValue, visibility, alignment);
-        else if (!cssPass)
-            WriteOutputFormat(file, "<div id=\"O%s\"", EscapeAttribute(m_name).GetString());
-
-        if (declarations) {
-            int left = horizontal.position;
-            int top = vertical.position;
-            int boxWidth = horizontal.size;
-            int boxHeight = vertical.size;
-            if (cssBox && lineWidth >= 0) {
-                // A rectangle published as a plain CSS box: the border is
-                // drawn outside the content box.
-                const int halfLine = Truncate(lineWidth * 0.5 + 0.5);
-                if (lineWidth != 0 && !IsPercent(horizontal.positionUnit) &&
-                    !IsPercent(horizontal.sizeUnit)) {
-                    left += halfLine;
-                    boxWidth -= lineWidth;
-                }
-                if (lineWidth != 0 && !IsPercent(vertical.positionUnit) &&
-                    !IsPercent(vertical.sizeUnit)) {
-                    top += halfLine;
-                    boxHeight -= lineWidth;
-                } else if (!(lineWidth == 0 && m_shading && IsImageFill(m_shading->GetKind()) &&
-                             m_shading->GetImage())) {
-                    boxHeight -= 1;
-                }
-            } else if (!IsPercent(vertical.sizeUnit)) {
-                if (lineWidth == 0 && kind == CQELGeometry::kKindImage && highQuality)
-                    boxHeight += 1;
-                else if (lineWidth != 0 && m_geometry->HasStroke())
-                    boxHeight += 1;
-            }
-            WriteOutputFormat(file, "  left: %s;\n  top: %s;\n  width: %s;\n  height: %s;\n",
-                              FormatCSSLength(left, horizontal.positionUnit),
-                              FormatCSSLength(top, vertical.positionUnit),
-                              FormatCSSLength(boxWidth, horizontal.sizeUnit),
-                              FormatCSSLength(boxHeight, vertical.sizeUnit));
-            if (horizontal.margin != 0)
-                WriteOutputFormat(file, "  margin-left: %s;\n",
-                                  FormatCSSLength(horizontal.margin, kPixels));
-            if (vertical.margin != 0)
-                WriteOutputFormat(file, "  margin-top: %s;\n",
-                                  FormatCSSLength(vertical.margin, kPixels));
-            if (textHeight != 0 && !highQuality && kind == CQELGeometry::kKindText)
-                WriteOutput(file, ColorHex("  color: #%2.2x%2.2x%2.2x;\n", textColor));
-            const bool boxKind =
-                !IsOutlineShape(kind) && (kind != CQELGeometry::kKindRect || cssBox);
-            if (boxKind) {
-                WriteContainerBackground(*this, file, context, runFlags);
-                if ((!highQuality || cssBox) && lineWidth > 0)
-                    WriteOutput(file, BorderLines(*m_geometry));
-            }
-        }
-
-        if (cssPass && ruleForm) {
-            WriteOutput(file, "}\n");
-        } else if (!cssPass) {
-            // The object's own code goes into the tag as typed.
-            WriteOutput(file, m_code);
-            WriteOutput(file, ">\n");
-        }
-    }
+    const bool inFlow = IsInFlow();
+    if (!inFlow)
+        WriteHtmlContainerStart(container);
 
     bool anchorOpen = false;
     if (!cssPass) {
@@ -431,12 +496,12 @@ int CQELObject::WriteObjectCSS(CPublishContext* context, const int* zIndex,
             anchorOpen = WriteLinkHTML(context) != FALSE;
     }
 
-    if (!cssBox) {
+    if (!container.cssBox) {
         if (hotspot)
             context->SetOptionWord(context->GetOptionWord() | kOptionPageHotspot);
         // The geometry escapes the title where it writes it.
         const char* title = m_linkTitle;
-        const RECT rect = {x0, y0, x0 + width, y0 + height};
+        const RECT rect = {box.x0, box.y0, box.x0 + box.width, box.y0 + box.height};
         const CGeometryHTMLArgs args(this, rect, horizontal.innerSize, vertical.innerSize,
                                      horizontal.sizeUnit, vertical.sizeUnit, zValue, title, page);
         m_geometry->WriteHTML(context, args);
@@ -456,11 +521,7 @@ int CQELObject::WriteHTMLDiv(CPublishContext* context, const int* zIndex, const 
                              CQELScene* page) {
     if (!context)
         return 0;
-    FILE* file = nullptr;
-    const char* outputFolder = nullptr;
-    DWORD optionWord = 0;
-    DWORD runFlags = 0;
-    context->GetOutput(file, outputFolder, optionWord, runFlags);
+    const auto [file, outputFolder, optionWord, outputFlags] = context->GetOutput();
     if (!file)
         return 0;
     if (!m_geometry || (m_outputFlags & GetPageTypeWord() & kExcludedFromPageType) ||
@@ -513,7 +574,7 @@ int CQELObject::WriteHTMLDiv(CPublishContext* context, const int* zIndex, const 
     if (!form && !IsInFlow())
         WriteOutput(file, "</div>\n");
     if (m_sound)
-        m_sound->WriteHTML(file, outputFolder, optionWord, runFlags);
+        m_sound->WriteHTML(file, outputFolder, optionWord, outputFlags);
     return 1;
 }
 
@@ -569,8 +630,8 @@ BOOL CQELObject::WriteBackgroundCSS(CString& css, CPublishContext* context) {
     const char* path = image->GetPath();
     if (!path || !path[0] || !context)
         return TRUE;
-    const DWORD runFlags = context->GetOutputFlags();
-    if (runFlags & kOutputGatherFiles) {
+    const DWORD outputFlags = context->GetOutputFlags();
+    if (outputFlags & kOutputGatherFiles) {
         CPublishPath record(this, kOutputKindImage, 0, context->GetOutputFolder(), context,
                             nullptr);
         std::snprintf(record.m_fileName, sizeof record.m_fileName, "%s",
@@ -578,7 +639,7 @@ BOOL CQELObject::WriteBackgroundCSS(CString& css, CPublishContext* context) {
         if (m_geometry->MakeImagePaths(record))
             css += FormatC("  background-image: url(%s);\n", record.m_relativeAddress);
         RegisterPictureOnce(image);
-    } else if (runFlags & kOutputRelativeAddresses) {
+    } else if (outputFlags & kOutputRelativeAddresses) {
         char relative[MAX_PATH] = {};
         MakeRelativePath(context->GetOutputFolder(), path, relative, TRUE, FALSE);
         css += FormatC("  background-image: url(%s);\n", relative);

@@ -50,10 +50,6 @@ constexpr DWORD kPlaceRelativeAny =
 constexpr int kDimEntriesPerLine = 20;
 constexpr const char* kDimLineBreak = "\n\t                      ";
 
-// A position mode with this bit keeps the objects of a centred page where
-// they are in the dynamic HTML script.
-constexpr int kPositionModeNoCentringShift = 0x20;
-
 // Form controls other than the form element itself (subtype 10).
 constexpr int kFormSubtypeElement = 10;
 
@@ -288,7 +284,7 @@ int CQELObject::WriteJSTransformHTML(FILE* file, const char*, DWORD, int, int, i
     double extraX = 0;
     const CQELScene* page = GetCurrentScene();
     if (page && (page->GetPageFlags() & CQELScene::kPageCentred) &&
-        !(s_positionMode & kPositionModeNoCentringShift))
+        !(s_positionMode & kPositionModeTableCentring))
         extraX = s_thread.viewOffsetX;
     WriteTransformValues(*this, file, lineMode, false, extraX);
     return 0;

@@ -69,10 +69,10 @@ bool BakesScale(const CQELGeometry& geometry) {
 // Where the page finds the picture of an image fill; empty when its paths
 // cannot be made. In copy mode each picture goes to the sink once.
 CString MakeFillImageAddress(CImage& image, const CQELGeometry& geometry, CQELObject* object,
-                             const char* outputFolder, DWORD runFlags) {
+                             const char* outputFolder, DWORD outputFlags) {
     const char* path = image.GetPath() ? image.GetPath() : "";
     const char* folder = outputFolder ? outputFolder : "";
-    if (runFlags & kOutputGatherFiles) {
+    if (outputFlags & kOutputGatherFiles) {
         CPublishPath record(object, kOutputKindImage, 0, folder, nullptr, nullptr);
         const char* fileName = image.GetFileName();
         std::snprintf(record.m_fileName, sizeof record.m_fileName, "%s", fileName ? fileName : "");
@@ -83,7 +83,7 @@ CString MakeFillImageAddress(CImage& image, const CQELGeometry& geometry, CQELOb
         AddSharedOutputFile(image.PublishedMark(), GetPublishingProfile(), path, kOutputKindImage);
         return record.m_relativeAddress;
     }
-    if (runFlags & kOutputRelativeAddresses) {
+    if (outputFlags & kOutputRelativeAddresses) {
         char relative[MAX_PATH] = {};
         MakeRelativePath(folder, path, relative, TRUE, FALSE);
         return relative;
@@ -111,11 +111,7 @@ RECT LayOutText(CQELObject& object, CQELGeometry& geometry) {
 int CQELObject::WriteSVG(CPublishContext* context, int value) {
     if (!context)
         return 1;
-    FILE* file = nullptr;
-    const char* outputFolder = nullptr;
-    DWORD outputWord = 0;
-    DWORD runFlags = 0;
-    context->GetOutput(file, outputFolder, outputWord, runFlags);
+    const auto [file, outputFolder, optionWord, outputFlags] = context->GetOutput();
     CheckedOutput output(file);
 
     const bool excluded = (m_outputFlags & kExcludedFromPageType & GetPageTypeWord()) != 0;
@@ -226,7 +222,7 @@ int CQELObject::WriteSVG(CPublishContext* context, int value) {
             // A fill without a picture has nothing to show through the clip.
             if (CImage* image = m_shading->GetImage()) {
                 const CString address =
-                    MakeFillImageAddress(*image, geometry, this, outputFolder, runFlags);
+                    MakeFillImageAddress(*image, geometry, this, outputFolder, outputFlags);
                 output.Put(kClippedImage, geometryReference.GetString(),
                            EscapeXml(address).GetString(), int(box.left), int(box.top),
                            geometry.GetWidth(), geometry.GetHeight());
@@ -241,7 +237,7 @@ int CQELObject::WriteSVG(CPublishContext* context, int value) {
     }
 
     if (m_sound)
-        m_sound->WriteSVG(file, outputFolder, outputWord, runFlags);
+        m_sound->WriteSVG(file, outputFolder, optionWord, outputFlags);
     return output.Failed() ? 0 : 1;
 }
 

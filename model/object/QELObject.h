@@ -682,6 +682,13 @@ public:
     }
 
 private:
+    // The steps of WriteObjectCSS (ObjectHtml.cpp): the positioned
+    // container's box, its start and its rule.
+    struct HtmlContainer;
+    void PlaceHtmlContainer(HtmlContainer& container, const RECT& enclosingBox,
+                            bool pixelMode) const;
+    void WriteHtmlContainerStart(HtmlContainer& container) const;
+    void WriteHtmlContainerRule(const HtmlContainer& container) const;
     // The numbering half of MakeUniqueName: `work` followed by the first
     // free number from `number` on; the counter rule then moves the name
     // counter past it.

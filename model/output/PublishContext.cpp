@@ -121,15 +121,11 @@ FILE* CPublishContext::GetOutputFile() {
 }
 
 FILE* CPublishContext::GetCurrentFile() {
-    return (m_optionWord & kOptionToPartFile) ? GetOutputFile() : m_pageFile;
+    return (m_optionWord & kOptionStyleSheetPass) ? GetOutputFile() : m_pageFile;
 }
 
-void CPublishContext::GetOutput(FILE*& file, const char*& outputFolder, DWORD& optionWord,
-                                DWORD& outputFlags) {
-    file = GetCurrentFile();
-    outputFolder = m_outputFolder;
-    optionWord = m_optionWord;
-    outputFlags = m_outputFlags;
+OutputTarget CPublishContext::GetOutput() {
+    return OutputTarget{GetCurrentFile(), m_outputFolder, m_optionWord, m_outputFlags};
 }
 
 CSSTextClassMap& CPublishContext::GetTextClassMap() {

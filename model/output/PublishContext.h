@@ -37,6 +37,15 @@ struct CFoundLink {
     BYTE flags = 0;
 };
 
+// Where a writer's text goes and the two words that steer it: the current
+// file, the output folder, the option word and the run's output flags.
+struct OutputTarget {
+    FILE* file = nullptr;
+    const char* outputFolder = nullptr;
+    DWORD optionWord = 0;
+    DWORD outputFlags = 0;
+};
+
 using CSSTextClassMap = CMap<CString, const char*, CCSSTextClass*, CCSSTextClass*>;
 using FoundLinkMap = CMap<CString, const char*, CFoundLink*, CFoundLink*>;
 
@@ -46,9 +55,6 @@ public:
     static constexpr int kFolderBufferSize = 260;
     static constexpr const char* kClassNamePrefix = "txt";
     static constexpr const char* kPartSuffixFormat = "-%s.css";
-
-    // Option word: text output goes to the current part file.
-    static constexpr DWORD kOptionToPartFile = 0x40000;
 
     // Layout sections.
     static constexpr int32_t kSectionNone = 0;
@@ -71,11 +77,12 @@ public:
     // output, else the part file of the layout section (opened on first
     // use), or null.
     FILE* GetOutputFile();
-    // GetOutputFile with option bit 0x40000, else the page file.
+    // GetOutputFile in the style-sheet pass (kOptionStyleSheetPass), else
+    // the page file.
     FILE* GetCurrentFile();
     // The current file, the output folder, the option word and the output
     // flags at once.
-    void GetOutput(FILE*& file, const char*& outputFolder, DWORD& optionWord, DWORD& outputFlags);
+    OutputTarget GetOutput();
     // The text classes of the current layout section.
     CSSTextClassMap& GetTextClassMap();
     bool MakeCSSFilePath(const char* pageName, const char* suffix, CString& target);

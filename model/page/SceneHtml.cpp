@@ -13,9 +13,6 @@
 
 namespace {
 
-// Position mode bit: centred pages sit in a table.
-constexpr int kPositionModeTableCentring = 0x20;
-
 constexpr const char* kPasswordNoScript =
     "<noscript> <div style=\"position:absolute;z-index:9999;visibility:visible;left:0px;top:0px;"
     "width:100%;height:100%;background:#ffffff;\">JavaScript is required in order to view this "

@@ -23,8 +23,6 @@ namespace {
 
 constexpr const char* kGeneratorText = "Corvatek Plenwick 2.25";
 constexpr const char* kXhtmlNamespace = "http://www.w3.org/1999/xhtml";
-// Position mode bit: centred pages sit in a table.
-constexpr int kPositionModeTableCentring = 0x20;
 
 CQELScene::PageHeadServices g_headServices;
 

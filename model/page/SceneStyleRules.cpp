@@ -26,8 +26,6 @@ constexpr int kTextKindRich = 2;
 constexpr int kTextKindGenericCode = 3;
 // The form type of a form element; every other type is a control.
 constexpr int kFormTypeElement = 10;
-// Position mode: pages are centred with a table.
-constexpr int kPositionModeTableCentring = 0x20;
 constexpr const char* kNoUnderline = "text-decoration:none;";
 
 unsigned ContentKindOf(const CQELObject& object) {

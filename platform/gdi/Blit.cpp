@@ -12,11 +12,24 @@
 namespace {
 
 constexpr uint32_t kColourMask = 0xFFFFFFu;
-constexpr BYTE kCopySource = 0xCC;
-constexpr BYTE kCopyPattern = 0xF0;
+
+// The ternary operation's truth table: the third byte of a raster-operation
+// code.
+constexpr BYTE RopCode(DWORD rop) {
+    return BYTE(rop >> 16);
+}
+
+constexpr BYTE kCopySource = RopCode(SRCCOPY);
+constexpr BYTE kCopyPattern = RopCode(PATCOPY);
 // The operations whose result is a constant: black and white.
-constexpr BYTE kBlackness = 0x00;
-constexpr BYTE kWhiteness = 0xFF;
+constexpr BYTE kBlackness = RopCode(BLACKNESS);
+constexpr BYTE kWhiteness = RopCode(WHITENESS);
+// The operations that 32-bpp rows apply without the general truth table.
+constexpr BYTE kInvertDestination = RopCode(DSTINVERT);
+constexpr BYTE kInvertWithPattern = RopCode(PATINVERT);
+constexpr BYTE kAndSource = RopCode(SRCAND);
+constexpr BYTE kOrSource = RopCode(SRCPAINT);
+constexpr BYTE kXorSource = RopCode(SRCINVERT);
 
 uint32_t Rop3(BYTE code, uint32_t p, uint32_t s, uint32_t d) {
     uint32_t result = 0;
@@ -44,9 +57,6 @@ bool UsesSource(BYTE code) {
 }
 bool UsesPattern(BYTE code) {
     return (((code >> 4) ^ code) & 0x0F) != 0;
-}
-BYTE RopCode(DWORD rop) {
-    return BYTE(rop >> 16);
 }
 
 uint32_t Divide255(uint32_t value) {
@@ -201,19 +211,24 @@ uint32_t ReadRaw(const BitmapObject& bitmap, int x, int y) {
     return ReadPixel(bitmap, x, y);
 }
 
-void ApplyRow(BitmapObject& bitmap, int y, int left, int count, const uint32_t* source,
-              const uint32_t* pattern, BYTE code, bool keepAlpha) {
-    if (bitmap.bitsPerPixel != 32) {
-        uint32_t mask = PixelMask(bitmap);
-        for (int i = 0; i < count; ++i) {
-            uint32_t s = source ? source[i] : 0;
-            uint32_t p = pattern ? pattern[i] : 0;
-            uint32_t d = ReadPixel(bitmap, left + i, y);
-            WritePixel(bitmap, left + i, y, Rop3(code, p, s, d) & mask);
-        }
-        return;
+// The operation on `count` pixels of a row of fewer than 32 bits per pixel,
+// pixel by pixel through the truth table.
+void ApplyPackedRow(BitmapObject& bitmap, int y, int left, int count, const uint32_t* source,
+                    const uint32_t* pattern, BYTE code) {
+    uint32_t mask = PixelMask(bitmap);
+    for (int i = 0; i < count; ++i) {
+        uint32_t s = source ? source[i] : 0;
+        uint32_t p = pattern ? pattern[i] : 0;
+        uint32_t d = ReadPixel(bitmap, left + i, y);
+        WritePixel(bitmap, left + i, y, Rop3(code, p, s, d) & mask);
     }
-    uint32_t* d = reinterpret_cast<uint32_t*>(bitmap.Row(y)) + left;
+}
+
+// The operation on `count` 32-bpp pixels from `d`; the common operations
+// have loops of their own. The fourth byte is cleared unless a copy keeps
+// the source's.
+void ApplyWordRow(uint32_t* d, int count, const uint32_t* source, const uint32_t* pattern,
+                  BYTE code, bool keepAlpha) {
     switch (code) {
     case kCopySource:
         if (keepAlpha) {
@@ -233,23 +248,23 @@ void ApplyRow(BitmapObject& bitmap, int y, int left, int count, const uint32_t* 
     case kWhiteness:
         FillPixels(d, size_t(count), kColourMask);
         return;
-    case 0x55:
+    case kInvertDestination:
         for (int i = 0; i < count; ++i)
             d[i] = ~d[i] & kColourMask;
         return;
-    case 0x5A:
+    case kInvertWithPattern:
         for (int i = 0; i < count; ++i)
             d[i] = (d[i] ^ pattern[i]) & kColourMask;
         return;
-    case 0x88:
+    case kAndSource:
         for (int i = 0; i < count; ++i)
             d[i] = d[i] & source[i] & kColourMask;
         return;
-    case 0xEE:
+    case kOrSource:
         for (int i = 0; i < count; ++i)
             d[i] = (d[i] | source[i]) & kColourMask;
         return;
-    case 0x66:
+    case kXorSource:
         for (int i = 0; i < count; ++i)
             d[i] = (d[i] ^ source[i]) & kColourMask;
         return;
@@ -258,6 +273,16 @@ void ApplyRow(BitmapObject& bitmap, int y, int left, int count, const uint32_t* 
             d[i] = Rop3(code, pattern ? pattern[i] : 0, source ? source[i] : 0, d[i]) & kColourMask;
         return;
     }
+}
+
+void ApplyRow(BitmapObject& bitmap, int y, int left, int count, const uint32_t* source,
+              const uint32_t* pattern, BYTE code, bool keepAlpha) {
+    if (bitmap.bitsPerPixel != 32) {
+        ApplyPackedRow(bitmap, y, left, count, source, pattern, code);
+        return;
+    }
+    ApplyWordRow(reinterpret_cast<uint32_t*>(bitmap.Row(y)) + left, count, source, pattern, code,
+                 keepAlpha);
 }
 
 // One destination row of the source, in destination pixel values, by
@@ -355,7 +380,7 @@ bool RowsCopyWhole(const Job& job, const BitmapObject& target) {
 // An unscaled transfer of whole rows. A bitmap drawn into itself is walked
 // so that no row is written before it has been read, and each row is read
 // whole before it is written.
-BOOL CopyRows(const Job& job) {
+void CopyRows(const Job& job) {
     DeviceContext& dc = *job.dc;
     BitmapObject& target = *dc.state.bitmap;
     const BitmapObject& source = *job.source;
@@ -374,7 +399,7 @@ BOOL CopyRows(const Job& job) {
     int bottom = int(std::min(
         {int64_t(to.top) + to.height, int64_t(box.bottom), int64_t(source.height) - shiftY}));
     if (left >= right || top >= bottom)
-        return TRUE;
+        return;
     bool self = &source == &target;
     bool buffered = self || SharesMemory(source, target);
     std::vector<BYTE> copy(buffered ? size_t(right - left) * pixelBytes : 0);
@@ -404,7 +429,6 @@ BOOL CopyRows(const Job& job) {
                          nullptr, job.code, false);
         }
     }
-    return TRUE;
 }
 
 // out[k] = in[columns[k]]. The pointers never overlap; saying so keeps the
@@ -470,7 +494,7 @@ void StretchRows(const Job& job, const BitmapObject& source, const Region& drawa
 
 // A solid brush copied over the destination: every visible pixel of each
 // row becomes the brush's word, without building a pattern row.
-BOOL FillRows(const Job& job, uint32_t value) {
+void FillRows(const Job& job, uint32_t value) {
     BitmapObject& target = *job.dc->state.bitmap;
     const Side& to = job.destination;
     Region drawable = DrawableRegion(*job.dc);
@@ -491,7 +515,117 @@ BOOL FillRows(const Job& job, uint32_t value) {
                 FillPixels(row + start, size_t(end - start), value);
         }
     }
-    return TRUE;
+}
+
+// The transfers that need no general row loop: unscaled copies of whole rows
+// and fills with one word. Answers whether one of them did the work.
+bool RanWholeRows(const Job& job, const BitmapObject& target, bool withSource, const Paint& brush) {
+    if (!FastPathsEnabled())
+        return false;
+    if (withSource && RowsCopyWhole(job, target)) {
+        CopyRows(job);
+        return true;
+    }
+    if (target.bitsPerPixel != 32)
+        return false;
+    if (job.code == kCopyPattern && !brush.pattern) {
+        FillRows(job, brush.value & kColourMask);
+        return true;
+    }
+    if (job.code == kBlackness || job.code == kWhiteness) {
+        FillRows(job, job.code == kWhiteness ? kColourMask : 0);
+        return true;
+    }
+    return false;
+}
+
+// A private copy of a bitmap's pixels, read by a transfer from the bitmap
+// into itself; null when there is no memory for it.
+std::unique_ptr<BitmapObject> CopyOfPixels(const BitmapObject& bitmap) {
+    size_t bytes = size_t(bitmap.stride) * size_t(bitmap.height);
+    auto copy = std::make_unique<BitmapObject>();
+    copy->width = bitmap.width;
+    copy->height = bitmap.height;
+    copy->bitsPerPixel = bitmap.bitsPerPixel;
+    copy->stride = bitmap.stride;
+    copy->topDown = bitmap.topDown;
+    copy->isDib = bitmap.isDib;
+    copy->colours = bitmap.colours;
+    copy->bits = static_cast<BYTE*>(std::malloc(bytes));
+    if (!copy->bits)
+        return nullptr;
+    std::memcpy(copy->bits, bitmap.bits, bytes);
+    return copy;
+}
+
+// The source pixels of one destination row by nearest column, in
+// destination pixel values; `valid` marks the columns that have one.
+// Answers false when the row has no source row.
+bool ReadNearestRow(const BitmapObject& source, Converter& convert, const std::vector<int>& columns,
+                    int sourceY, std::vector<uint32_t>& out, std::vector<bool>& valid) {
+    if (sourceY < 0 || sourceY >= source.height)
+        return false;
+    bool same = convert.Same();
+    for (size_t x = 0; x < columns.size(); ++x) {
+        int sourceX = columns[x];
+        bool inside = sourceX >= 0 && sourceX < source.width;
+        valid[x] = inside;
+        if (!inside)
+            continue;
+        uint32_t pixel = ReadRaw(source, sourceX, sourceY);
+        out[x] = same ? pixel : convert(pixel & kColourMask);
+    }
+    return true;
+}
+
+// The brush's pixels along device row y from column `left`: its tile's row,
+// or its one value.
+void PatternRow(const Paint& brush, int y, int left, std::vector<uint32_t>& out) {
+    if (!brush.pattern) {
+        std::fill(out.begin(), out.end(), brush.value);
+        return;
+    }
+    int height = std::max(brush.height, 1);
+    int tileRow = ((y - brush.originY) % height + height) % height;
+    for (size_t x = 0; x < out.size(); ++x) {
+        int column = ((left + int(x) - brush.originX) % brush.width + brush.width) % brush.width;
+        out[x] = brush.values[size_t(tileRow * 8 + column)];
+    }
+}
+
+// One row prepared for the operation: the source and pattern pixels of the
+// destination columns from `origin`, and which columns have a source pixel.
+struct PreparedRow {
+    int origin = 0;
+    const uint32_t* source = nullptr;
+    const std::vector<bool>* valid = nullptr;
+    const uint32_t* pattern = nullptr;
+};
+
+// Applies the operation to the prepared row inside the clip band's spans up
+// to column `end`, in runs of columns that have a source pixel.
+void ApplyBands(BitmapObject& target, const Region::Band& band, int y, int end,
+                const PreparedRow& row, BYTE code, bool keepAlpha) {
+    for (size_t k = 0; k + 1 < band.edges.size(); k += 2) {
+        int left = std::max(band.edges[k], row.origin);
+        int right = std::min(band.edges[k + 1], end);
+        while (left < right) {
+            int start = left;
+            if (row.source) {
+                while (start < right && !(*row.valid)[size_t(start - row.origin)])
+                    ++start;
+            }
+            int stop = start;
+            while (stop < right && (!row.source || (*row.valid)[size_t(stop - row.origin)]))
+                ++stop;
+            if (stop > start) {
+                size_t offset = size_t(start - row.origin);
+                ApplyRow(target, y, start, stop - start, row.source ? row.source + offset : nullptr,
+                         row.pattern ? row.pattern + offset : nullptr, code, keepAlpha);
+            }
+            left = std::max(stop, start + 1);
+        }
+    }
 }
 
 BOOL Run(const Job& job) {
@@ -509,33 +643,16 @@ BOOL Run(const Job& job) {
     Paint brush;
     if (withPattern && !BrushPaint(dc, dc.state.brush, brush))
         return TRUE;
-
-    if (FastPathsEnabled() && withSource && RowsCopyWhole(job, *target))
-        return CopyRows(job);
-    if (FastPathsEnabled() && job.code == kCopyPattern && !brush.pattern &&
-        target->bitsPerPixel == 32)
-        return FillRows(job, brush.value & kColourMask);
-    if (FastPathsEnabled() && (job.code == kBlackness || job.code == kWhiteness) &&
-        target->bitsPerPixel == 32)
-        return FillRows(job, job.code == kWhiteness ? kColourMask : 0);
+    if (RanWholeRows(job, *target, withSource, brush))
+        return TRUE;
 
     // Drawing from a bitmap into itself reads from a copy.
     std::unique_ptr<BitmapObject> copy;
     const BitmapObject* source = withSource ? job.source : nullptr;
     if (source && source == target) {
-        size_t bytes = size_t(target->stride) * size_t(target->height);
-        copy = std::make_unique<BitmapObject>();
-        copy->width = target->width;
-        copy->height = target->height;
-        copy->bitsPerPixel = target->bitsPerPixel;
-        copy->stride = target->stride;
-        copy->topDown = target->topDown;
-        copy->isDib = target->isDib;
-        copy->colours = target->colours;
-        copy->bits = static_cast<BYTE*>(std::malloc(bytes));
-        if (!copy->bits)
+        copy = CopyOfPixels(*target);
+        if (!copy)
             return FALSE;
-        std::memcpy(copy->bits, target->bits, bytes);
         source = copy.get();
     }
     Job work = job;
@@ -582,6 +699,11 @@ BOOL Run(const Job& job) {
     std::vector<uint32_t> sourceRow(source ? count : 0);
     std::vector<bool> valid(source ? count : 0, true);
     std::vector<uint32_t> patternRow(withPattern ? count : 0);
+    PreparedRow prepared;
+    prepared.origin = to.left + first;
+    prepared.source = source ? sourceRow.data() : nullptr;
+    prepared.valid = &valid;
+    prepared.pattern = withPattern ? patternRow.data() : nullptr;
     for (int y = top; y < bottom; ++y) {
         const Region::Band* band = drawable.BandAt(y);
         if (!band)
@@ -591,60 +713,15 @@ BOOL Run(const Job& job) {
             if (halftone || combine) {
                 BoxRow(work, *convert, row, first, last, halftone, job.mode == BLACKONWHITE,
                        sourceRow, valid);
-            } else {
-                int sourceY = Nearest(row, to.height, from.top, from.height, mirrorY);
-                if (sourceY < 0 || sourceY >= source->height)
-                    continue;
-                bool same = convert->Same();
-                for (size_t x = 0; x < count; ++x) {
-                    int sourceX = columns[x];
-                    bool inside = sourceX >= 0 && sourceX < source->width;
-                    valid[x] = inside;
-                    if (!inside)
-                        continue;
-                    uint32_t pixel = ReadRaw(*source, sourceX, sourceY);
-                    sourceRow[x] = same ? pixel : (*convert)(pixel & kColourMask);
-                }
+            } else if (!ReadNearestRow(*source, *convert, columns,
+                                       Nearest(row, to.height, from.top, from.height, mirrorY),
+                                       sourceRow, valid)) {
+                continue;
             }
         }
-        if (withPattern) {
-            int height = std::max(brush.height, 1);
-            int tileRow = ((y - brush.originY) % height + height) % height;
-            for (size_t x = 0; x < count; ++x) {
-                if (!brush.pattern) {
-                    patternRow[x] = brush.value;
-                    continue;
-                }
-                int column =
-                    ((to.left + first + int(x) - brush.originX) % brush.width + brush.width) %
-                    brush.width;
-                patternRow[x] = brush.values[size_t(tileRow * 8 + column)];
-            }
-        }
-        int origin = to.left + first;
-        for (size_t k = 0; k + 1 < band->edges.size(); k += 2) {
-            int left = std::max(band->edges[k], origin);
-            int right = std::min(band->edges[k + 1], to.left + last);
-            while (left < right) {
-                // Runs of columns that have a source pixel.
-                int start = left;
-                if (source) {
-                    while (start < right && !valid[size_t(start - origin)])
-                        ++start;
-                }
-                int end = start;
-                while (end < right && (!source || valid[size_t(end - origin)]))
-                    ++end;
-                if (end > start) {
-                    size_t offset = size_t(start - origin);
-                    ApplyRow(*target, y, start, end - start,
-                             source ? sourceRow.data() + offset : nullptr,
-                             withPattern ? patternRow.data() + offset : nullptr, job.code,
-                             keepAlpha);
-                }
-                left = std::max(end, start + 1);
-            }
-        }
+        if (withPattern)
+            PatternRow(brush, y, prepared.origin, patternRow);
+        ApplyBands(*target, *band, y, to.left + last, prepared, job.code, keepAlpha);
     }
     return TRUE;
 }

@@ -177,7 +177,7 @@ BOOL CQELFormButton::ControlDiffers(const CQELFormButton* other) const {
 // ---- Publishing ---------------------------------------------------------------------
 
 BOOL CQELFormButton::GetImageSource(CQELObject* object, const char* outputFolder, DWORD,
-                                    DWORD runFlags, CString& address) {
+                                    DWORD outputFlags, CString& address) {
     if (m_controlKind != kImage || !m_image)
         return FALSE;
     const char* path = m_image->GetPath();
@@ -202,7 +202,7 @@ BOOL CQELFormButton::GetImageSource(CQELObject* object, const char* outputFolder
         SetStrokeWidth(savedWidth);
         return pathsMade ? TRUE : FALSE;
     }
-    if (runFlags & kOutputGatherFiles) {
+    if (outputFlags & kOutputGatherFiles) {
         CPublishPath record(nullptr, kOutputKindForm, 0, outputFolder, nullptr, nullptr);
         const char* fileName = m_image->GetFileName();
         std::snprintf(record.m_fileName, sizeof record.m_fileName, "%s", fileName ? fileName : "");
@@ -213,7 +213,7 @@ BOOL CQELFormButton::GetImageSource(CQELObject* object, const char* outputFolder
         address = record.m_relativeAddress;
         return TRUE;
     }
-    if (runFlags & kOutputRelativeAddresses) {
+    if (outputFlags & kOutputRelativeAddresses) {
         char relative[MAX_PATH];
         MakeRelativePath(outputFolder, path ? path : "", relative, TRUE, FALSE);
         address = relative;
@@ -229,11 +229,7 @@ int CQELFormButton::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs&
         return 0;
     if (!context)
         return 1;
-    FILE* file = nullptr;
-    const char* outputFolder = nullptr;
-    DWORD optionWord = 0;
-    DWORD runFlags = 0;
-    context->GetOutput(file, outputFolder, optionWord, runFlags);
+    const auto [file, outputFolder, optionWord, outputFlags] = context->GetOutput();
     if (!file)
         return 1;
     const bool wrapped = IsWrapped(object);
@@ -277,7 +273,7 @@ int CQELFormButton::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs&
     CString checked = m_checked ? " checked" : "";
     CString source;
     CString address;
-    if (GetImageSource(object, outputFolder, optionWord, runFlags, address))
+    if (GetImageSource(object, outputFolder, optionWord, outputFlags, address))
         source.Format(" src=\"%s\"", EscapeAttribute(address).GetString());
     CString code;
     if (!m_controlText.IsEmpty())

@@ -59,8 +59,8 @@ public:
     // The image control's address for its src attribute; FALSE for other
     // kinds or without an image. A control that the high-quality renderer
     // draws publishes its rendered picture instead of its image file.
-    BOOL GetImageSource(CQELObject* object, const char* outputFolder, DWORD flags, DWORD runFlags,
-                        CString& address);
+    BOOL GetImageSource(CQELObject* object, const char* outputFolder, DWORD flags,
+                        DWORD outputFlags, CString& address);
 
 private:
     void DrawNativeFace(CDC* dc, const RECT& rect, COLORREF face) const;

@@ -147,11 +147,7 @@ BOOL CQELFormHolder::AppendBorderCSS(CString& text) const {
 int CQELFormHolder::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args) {
     if (!context)
         return 1;
-    FILE* file = nullptr;
-    const char* outputFolder = nullptr;
-    DWORD optionWord = 0;
-    DWORD outputFlags = 0;
-    context->GetOutput(file, outputFolder, optionWord, outputFlags);
+    const auto [file, outputFolder, optionWord, outputFlags] = context->GetOutput();
     if (!file)
         return 1;
     CQELObject* object = args.m_object;

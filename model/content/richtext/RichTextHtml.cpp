@@ -16,6 +16,7 @@
 #include "model/object/QELObject.h"
 #include "model/output/CssLength.h"
 #include "model/output/PublishContext.h"
+#include "model/output/PublishServices.h"
 #include "model/output/TextEscapers.h"
 #include "model/page/QELScene.h"
 
@@ -51,8 +52,6 @@ constexpr unsigned kOpenLists = RichTextEngine::kBulletListOpen | RichTextEngine
 
 // The global flag that ends every rich text with one more line break.
 constexpr DWORD kGlobalTrailingBreak = 64;
-// The published file of a linked local file.
-constexpr int kLinkedFileKind = 0x20000;
 constexpr const char* kFileScheme = "file://";
 constexpr const char* kLinkSelector = "link";
 
@@ -540,8 +539,8 @@ bool CQELText::WriteLinkTag(CPublishContext* context, CQELObject*) {
                 if (address.compare(0, std::strlen(kFileScheme), kFileScheme) == 0)
                     address.erase(0, std::strlen(kFileScheme));
                 char published[MAX_PATH] = {};
-                if (MakePublishedFileAddress(context, address.c_str(), published, kLinkedFileKind,
-                                             0))
+                if (MakePublishedFileAddress(context, address.c_str(), published,
+                                             int(kOutputKindMedia), 0))
                     PutString(EscapeAttribute(published));
                 PutString("\"");
                 ++quotes;

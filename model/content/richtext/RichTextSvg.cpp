@@ -7,6 +7,7 @@
 #include "model/core/FontStyle.h"
 #include "model/core/TextHelpers.h"
 #include "model/object/QELObject.h"
+#include "model/output/PublishServices.h"
 #include "model/output/TextEscapers.h"
 #include "model/page/QELScene.h"
 
@@ -27,8 +28,6 @@ constexpr unsigned kListStarts = RichTextEngine::kBulletListOpen | RichTextEngin
 constexpr unsigned kLineStarted = 0x10000;
 constexpr int kListIndent = 22;
 
-// The published file of a linked local file.
-constexpr int kLinkedFileKind = 0x20000;
 constexpr const char* kFileScheme = "file://";
 // SVG 1.1 names link addresses in the xlink namespace.
 constexpr const char* kXlinkPrefix = "xlink:";
@@ -76,7 +75,8 @@ void CopySvgTagText(CQELText& text, CPublishContext* context, bool fileLink) {
             if (address.compare(0, std::strlen(kFileScheme), kFileScheme) == 0)
                 address.erase(0, std::strlen(kFileScheme));
             char published[MAX_PATH] = {};
-            if (MakePublishedFileAddress(context, address.c_str(), published, kLinkedFileKind, 0))
+            if (MakePublishedFileAddress(context, address.c_str(), published, int(kOutputKindMedia),
+                                         0))
                 text.PutString(EscapeXml(published));
             text.PutString("\"");
             ++quotes;

@@ -29,14 +29,10 @@ constexpr int kTextAlignLeft = 1;
 constexpr int kTextAlignRight = 2;
 constexpr int kTextAlignCentre = 3;
 
-// Bits of an object's CSS positioning word that a cell's object takes while
-// it is written: placed relatively, in the flow, with its overflow clipped
-// unless it scrolls on its own.
-constexpr DWORD kPositionRelative = 0x1;
-constexpr DWORD kPositionAbsoluteKinds = 0x2 | 0x4;
-constexpr DWORD kOverflowMask = 0x38;
-constexpr DWORD kOverflowAuto = 0x18;
-constexpr DWORD kOverflowHidden = 0x8;
+// The positions other than relative, which a cell's object gives up while it
+// is written in the flow.
+constexpr DWORD kPositionAbsoluteKinds =
+    CQELObject::kCssPositionMask & ~CQELObject::kCssPositionRelative;
 
 struct Alignment {
     const char* horizontal;
@@ -93,11 +89,12 @@ CString HexColour(const char* format, COLORREF colour) {
                    unsigned(GetBValue(colour)));
 }
 
-// The positioning word a cell's object takes in the flow.
+// The positioning word a cell's object takes in the flow: placed relatively,
+// with its overflow clipped unless it scrolls on its own.
 DWORD FlowPositioning(DWORD word, bool sizeMode) {
-    word = (word | kPositionRelative) & ~kPositionAbsoluteKinds;
-    if (sizeMode && (word & kOverflowMask) != kOverflowAuto)
-        word = (word & ~kOverflowMask) | kOverflowHidden;
+    word = (word | CQELObject::kCssPositionRelative) & ~kPositionAbsoluteKinds;
+    if (sizeMode && (word & CQELObject::kCssOverflowMask) != CQELObject::kCssOverflowAuto)
+        word = (word & ~CQELObject::kCssOverflowMask) | CQELObject::kCssOverflowHidden;
     return word;
 }
 
@@ -159,6 +156,249 @@ private:
     int32_t m_kind;
 };
 
+// What the object writer hands the table: its object, the size of its box
+// and the z-index counter.
+struct GivenBox {
+    CQELObject* object = nullptr;
+    int width = 0;
+    int height = 0;
+    CString widthUnit;
+    CString heightUnit;
+    int zValue = 0;
+};
+
+GivenBox ReadGivenBox(const CGeometryHTMLArgs& args) {
+    GivenBox given;
+    args.Get(&given.object, nullptr, &given.width, &given.height, &given.widthUnit,
+             &given.heightUnit, &given.zValue, nullptr, nullptr);
+    return given;
+}
+
+struct TableSize {
+    int width = 0;
+    const char* widthUnit = "";
+    int height = 0;
+    const char* heightUnit = "";
+};
+
+// The table's size: its requested size when its object sits in the flow,
+// else the box it is given less the caption.
+TableSize PublishedSize(const CQELTable& table, const GivenBox& given, const CQELObject* caption) {
+    TableSize size;
+    const DWORD flags = table.GetTableFlags();
+    if (given.object && given.object->HasPlacementFlags(CQELObject::kPlaceInFlow)) {
+        if (flags & CQELTable::kTableWidthPercent) {
+            const int target = std::max(1, CQELMain::GetTargetWidth(kTargetCurrent));
+            size.width = int(table.GetRequestedWidth() * 100.0 / target);
+            size.widthUnit = "%";
+        } else {
+            size.width = table.GetRequestedWidth() + 1;
+        }
+        if (flags & CQELTable::kTableHeightPercent) {
+            const int target = std::max(1, CQELMain::GetTargetHeight(kTargetCurrent));
+            size.height = int(table.GetRequestedHeight() * 100.0 / target);
+            size.heightUnit = "%";
+        } else {
+            size.height = table.GetRequestedHeight() + 1;
+        }
+        return size;
+    }
+    if (CGeometryHTMLArgs::IsPercentUnit(given.widthUnit)) {
+        size.width = given.width;
+        size.widthUnit = "%";
+    } else {
+        size.width = given.width + 1;
+    }
+    size.height = given.height;
+    if (caption) {
+        const int b = table.GetBorderWidth();
+        const int one = b != 0 ? 1 : 0;
+        size.height -= one + 2 * (table.GetCellPadding() + table.GetCellSpacing() + b) +
+                       caption->GetBoundHeight();
+    }
+    if (CGeometryHTMLArgs::IsPercentUnit(given.heightUnit))
+        size.heightUnit = "%";
+    else
+        size.height += 1;
+    return size;
+}
+
+void WriteTableTag(FILE* file, const CQELTable& table, const TableSize& size) {
+    const DWORD flags = table.GetTableFlags();
+    const CString backgroundText =
+        (flags & CQELTable::kNoBackground)
+            ? CString()
+            : HexColour("bgcolor = \"#%2.2x%2.2x%2.2x\"", table.GetBackgroundColour());
+    const CString borderText =
+        (flags & CQELTable::kNoBorderColour)
+            ? CString()
+            : HexColour("Bordercolor = \"#%2.2x%2.2x%2.2x\"", table.GetBorderColour());
+    WriteOutputFormat(file,
+                      "<Table Width=\"%d%s\" Height=\"%d%s\" Border=\"%d\" Cellspacing=\"%d\" "
+                      "Cellpadding=\"%d\" %s %s>\n",
+                      size.width, size.widthUnit, size.height, size.heightUnit,
+                      table.GetBorderWidth(), table.GetCellSpacing(), table.GetCellPadding(),
+                      backgroundText, borderText);
+}
+
+// The caption's start tag with its own alignment, or the table's; answers
+// the alignment code its text takes.
+int WriteCaptionTag(FILE* file, DWORD captionFlags, const Alignment& tableAlign) {
+    if (captionFlags & CQELTable::kCellUseTableAlign) {
+        WriteOutput(file, "<CAPTION>");
+        return tableAlign.code;
+    }
+    int alignCode = tableAlign.code;
+    const char* align = "";
+    if (captionFlags & CQELTable::kAlignLeft) {
+        align = "Left";
+        alignCode = kTextAlignLeft;
+    } else if (captionFlags & CQELTable::kAlignCentre) {
+        align = "Center";
+        alignCode = kTextAlignCentre;
+    } else if (captionFlags & CQELTable::kAlignRight) {
+        align = "Right";
+        alignCode = kTextAlignRight;
+    }
+    const char* valign = tableAlign.vertical;
+    if (captionFlags & CQELTable::kAlignBottom)
+        valign = "Bottom";
+    else if (captionFlags & CQELTable::kAlignTop)
+        valign = "Top";
+    else if (captionFlags & CQELTable::kAlignMiddle)
+        valign = "Middle";
+    WriteOutputFormat(file, "<CAPTION Align=\"%s\" Valign=\"%s\">", align, valign);
+    return alignCode;
+}
+
+// The caption element around the caption object, its text aligned as the
+// caption is.
+void WriteCaption(CPublishContext* context, FILE* file, bool cssPass, const CQELTable& table,
+                  CQELObject& caption, const Alignment& tableAlign, int& zValue, const RECT& box,
+                  CQELScene* page) {
+    CQELGeometry* captionGeometry = caption.GetGeometry();
+    const int alignCode =
+        cssPass ? tableAlign.code : WriteCaptionTag(file, table.GetCaptionFlags(), tableAlign);
+    const bool text = IsTextObject(captionGeometry);
+    const int savedAlign = text ? captionGeometry->GetTextAlign() : 0;
+    if (text)
+        captionGeometry->SetTextAlign(alignCode);
+    caption.WriteObjectCSS(context, &zValue, box, page);
+    if (text)
+        captionGeometry->SetTextAlign(savedAlign);
+    if (!cssPass)
+        WriteOutput(file, "</CAPTION>\n");
+}
+
+// The cell's start tag: alignment, size, colour and spans.
+void WriteCellTag(FILE* file, const CQELTable& table, const table_grid::GridCell& walk,
+                  const Alignment& alignment, int viewWidth, int viewHeight) {
+    const CQELTable::Cell& cell = *walk.cell;
+    WriteOutputFormat(file, "<TD Align=\"%s\" Valign=\"%s\"", alignment.horizontal,
+                      alignment.vertical);
+    if (cell.flags & CQELTable::kFixedSize) {
+        const int b = table.GetBorderWidth();
+        const int s = table.GetCellSpacing();
+        // The stored size, or its share of the size the user asked for when
+        // the cell is sized in percent.
+        auto writeSize = [&](int natural, bool percent, int requested, int lines,
+                             const char* percentFormat, const char* pixelFormat) {
+            natural = std::abs(natural);
+            if (!percent) {
+                WriteOutputFormat(file, pixelFormat, natural);
+                return;
+            }
+            const int base = std::max(1, requested + b - (s + b != 0 ? lines : 0));
+            WriteOutputFormat(file, percentFormat, int(natural * 100.0 / base));
+        };
+        writeSize(table.GetCellNaturalWidth(walk.index),
+                  (cell.flags & CQELTable::kCellWidthPercent) != 0, table.GetRequestedWidth(),
+                  table.GetColumns(), " width=\"%d%%\"", " width=\"%d\"");
+        writeSize(table.GetCellNaturalHeight(walk.index),
+                  (cell.flags & CQELTable::kCellHeightPercent) != 0, table.GetRequestedHeight(),
+                  table.GetRows(), " height=\"%d%%\" ", " height=\"%d\"");
+    } else if (table.GetTableFlags() & CQELTable::kFixedSize) {
+        WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", viewWidth, viewHeight);
+    }
+    if (!(cell.flags & CQELTable::kNoBackground))
+        WriteOutput(file, HexColour(" bgcolor=\"#%2.2x%2.2x%2.2x\"", cell.colour));
+    if (cell.flags & CQELTable::kCellCovering) {
+        if (cell.span.cx > 0)
+            WriteOutputFormat(file, " colspan=\"%d\"", int(cell.span.cx) + 1);
+        if (cell.span.cy > 0)
+            WriteOutputFormat(file, " rowspan=\"%d\"", int(cell.span.cy) + 1);
+    }
+    WriteOutput(file, ">\n");
+}
+
+// What the cells' objects share while they are written.
+struct CellPass {
+    CPublishContext* context = nullptr;
+    CQELScene* page = nullptr;
+    PageBackground* background = nullptr;
+    // The flow state of the table around this one.
+    bool outerFlow = false;
+    int* zValue = nullptr;
+};
+
+// A cell's object placed in its cell and written in the flow, behind the
+// cell's own colour when it has one.
+void WriteCellObject(CQELTable& table, const CellPass& pass, const table_grid::GridCell& walk,
+                     const Alignment& alignment, const RECT& cellBox, int viewWidth,
+                     int viewHeight) {
+    const CQELTable::Cell& cell = *walk.cell;
+    CQELObject* object = walk.object;
+    CQELGeometry* geometry = object->GetGeometry();
+    const int p = table.GetCellPadding();
+    CellWrite write(object, alignment.code);
+    CQELGeometry* enclosing = object->GetEnclosingGroup();
+    object->SetEnclosingGroup(nullptr);
+    table.PlaceCellObject(walk.index, walk.rect.left + p, walk.rect.top + p, viewWidth - 2 * p,
+                          viewHeight - 2 * p);
+    object->SetEnclosingGroup(enclosing);
+
+    const bool form = IsFormControl(geometry);
+    const DWORD positioning = object->GetCssLayoutFlags();
+    bool changed = false;
+    if (form || IsTextObject(geometry)) {
+        object->SetCssLayoutFlags(FlowPositioning(positioning, true));
+        changed = true;
+    } else if ((geometry->GetKind() == CQELGeometry::kKindGroup && !object->NeedsHighRender()) ||
+               object->GetEffectiveFlags() != 0) {
+        object->SetCssLayoutFlags(FlowPositioning(positioning, false));
+        changed = true;
+    }
+    if (changed)
+        s_flowLayout = pass.outerFlow;
+
+    auto writeObject = [&] {
+        if (form) {
+            object->WriteHTMLDiv(pass.context, pass.zValue, cellBox, pass.page);
+            object->SetCssWritten(1);
+        } else {
+            object->WriteObjectCSS(pass.context, pass.zValue, cellBox, pass.page);
+        }
+    };
+    if (cell.flags & CQELTable::kNoBackground) {
+        writeObject();
+    } else {
+        const int32_t mainOption = geometry->GetMediaOption(false);
+        const int32_t mobileOption = geometry->GetMediaOption(true);
+        geometry->SetMediaOption(false, 0);
+        geometry->SetMediaOption(true, 0);
+        pass.page->SetBackgroundColorValue(cell.colour);
+        writeObject();
+        geometry->SetMediaOption(false, mainOption);
+        geometry->SetMediaOption(true, mobileOption);
+        pass.background->Restore();
+    }
+
+    if (changed) {
+        object->SetCssLayoutFlags(positioning);
+        s_flowLayout = true;
+    }
+}
+
 } // namespace
 
 bool CQELTable::IsFlowLayout() {
@@ -169,225 +409,47 @@ int CQELTable::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args
     CQELScene* page = GetCurrentScene();
     if (!context || !page)
         return 0;
-    FILE* file = nullptr;
-    const char* outputFolder = nullptr;
-    DWORD optionWord = 0;
-    DWORD runFlags = 0;
-    context->GetOutput(file, outputFolder, optionWord, runFlags);
-    const bool cssPass = (optionWord & kOptionStyleSheetPass) != 0;
-    CQELObject* tableObject = nullptr;
-    int width = 0;
-    int height = 0;
-    CString widthUnit;
-    CString heightUnit;
-    int zValue = 0;
-    args.Get(&tableObject, nullptr, &width, &height, &widthUnit, &heightUnit, &zValue, nullptr,
-             nullptr);
+    const OutputTarget target = context->GetOutput();
+    FILE* const file = target.file;
+    const bool cssPass = (target.optionWord & kOptionStyleSheetPass) != 0;
+    GivenBox given = ReadGivenBox(args);
 
     PageBackground background(page);
     const bool outerFlow = s_flowLayout;
     s_flowLayout = true;
 
-    const int b = m_borderWidth;
-    const int s = m_cellSpacing;
-    const int p = m_cellPadding;
-    const int one = b != 0 ? 1 : 0;
     CQELObject* caption = GetCaptionObject();
-    const bool hasCaption = caption && caption->GetGeometry();
-
-    // The table's size.
-    const char* tableWidthUnit = "";
-    const char* tableHeightUnit = "";
-    int tableWidth = 0;
-    int tableHeight = 0;
-    if (tableObject && tableObject->HasPlacementFlags(CQELObject::kPlaceInFlow)) {
-        if (m_tableFlags & kTableWidthPercent) {
-            const int target = std::max(1, CQELMain::GetTargetWidth(kTargetCurrent));
-            tableWidth = int(m_requestedWidth * 100.0 / target);
-            tableWidthUnit = "%";
-        } else {
-            tableWidth = m_requestedWidth + 1;
-        }
-        if (m_tableFlags & kTableHeightPercent) {
-            const int target = std::max(1, CQELMain::GetTargetHeight(kTargetCurrent));
-            tableHeight = int(m_requestedHeight * 100.0 / target);
-            tableHeightUnit = "%";
-        } else {
-            tableHeight = m_requestedHeight + 1;
-        }
-    } else {
-        if (CGeometryHTMLArgs::IsPercentUnit(widthUnit)) {
-            tableWidth = width;
-            tableWidthUnit = "%";
-        } else {
-            tableWidth = width + 1;
-        }
-        tableHeight = height;
-        if (hasCaption)
-            tableHeight -= one + 2 * (p + s + b) + caption->GetBoundHeight();
-        if (CGeometryHTMLArgs::IsPercentUnit(heightUnit))
-            tableHeightUnit = "%";
-        else
-            tableHeight += 1;
-    }
-
-    if (!cssPass) {
-        const CString backgroundText =
-            (m_tableFlags & kNoBackground)
-                ? CString()
-                : HexColour("bgcolor = \"#%2.2x%2.2x%2.2x\"", GetBackgroundColour());
-        const CString borderText =
-            (m_tableFlags & kNoBorderColour)
-                ? CString()
-                : HexColour("Bordercolor = \"#%2.2x%2.2x%2.2x\"", m_borderColour);
-        WriteOutputFormat(file,
-                          "<Table Width=\"%d%s\" Height=\"%d%s\" Border=\"%d\" Cellspacing=\"%d\" "
-                          "Cellpadding=\"%d\" %s %s>\n",
-                          tableWidth, tableWidthUnit, tableHeight, tableHeightUnit, b, s, p,
-                          backgroundText, borderText);
-    }
+    if (caption && !caption->GetGeometry())
+        caption = nullptr;
+    if (!cssPass)
+        WriteTableTag(file, *this, PublishedSize(*this, given, caption));
 
     const Alignment tableAlign = TableAlignment(m_tableFlags);
     const RECT box = m_box;
     int rowCursor = box.top;
-    if (hasCaption) {
-        CQELGeometry* captionGeometry = caption->GetGeometry();
-        int alignCode = tableAlign.code;
-        if (!cssPass) {
-            if (m_captionFlags & kCellUseTableAlign) {
-                WriteOutput(file, "<CAPTION>");
-            } else {
-                const char* align = "";
-                if (m_captionFlags & kAlignLeft) {
-                    align = "Left";
-                    alignCode = kTextAlignLeft;
-                } else if (m_captionFlags & kAlignCentre) {
-                    align = "Center";
-                    alignCode = kTextAlignCentre;
-                } else if (m_captionFlags & kAlignRight) {
-                    align = "Right";
-                    alignCode = kTextAlignRight;
-                }
-                const char* valign = tableAlign.vertical;
-                if (m_captionFlags & kAlignBottom)
-                    valign = "Bottom";
-                else if (m_captionFlags & kAlignTop)
-                    valign = "Top";
-                else if (m_captionFlags & kAlignMiddle)
-                    valign = "Middle";
-                WriteOutputFormat(file, "<CAPTION Align=\"%s\" Valign=\"%s\">", align, valign);
-            }
-        }
-        const bool text = IsTextObject(captionGeometry);
-        const int savedAlign = text ? captionGeometry->GetTextAlign() : 0;
-        if (text)
-            captionGeometry->SetTextAlign(alignCode);
-        caption->WriteObjectCSS(context, &zValue, args.m_rect, page);
-        if (text)
-            captionGeometry->SetTextAlign(savedAlign);
-        if (!cssPass)
-            WriteOutput(file, "</CAPTION>\n");
-        rowCursor += captionGeometry->GetHeight();
+    if (caption) {
+        WriteCaption(context, file, cssPass, *this, *caption, tableAlign, given.zValue, args.m_rect,
+                     page);
+        rowCursor += caption->GetGeometry()->GetHeight();
     }
 
+    const int s = m_cellSpacing;
+    const CellPass pass{context, page, &background, outerFlow, &given.zValue};
     const table_grid::Spacing spacing{int(box.left) + s, rowCursor + s, s, s, s};
     table_grid::ForEachCell(
         *this, spacing,
         [&](const table_grid::GridCell& walk) {
-            const Cell& cell = *walk.cell;
-            const int index = walk.index;
             const int spanWidth = walk.rect.right - walk.rect.left;
             const int spanHeight = walk.rect.bottom - walk.rect.top;
             const RECT cellBox = {0, 0, spanWidth, spanHeight};
             const RECT view = CQELMain::TransformRectToScreen(cellBox);
             const int viewWidth = view.right - view.left;
             const int viewHeight = view.bottom - view.top;
-            const Alignment alignment = CellAlignment(cell.flags, tableAlign);
-
-            if (!cssPass) {
-                WriteOutputFormat(file, "<TD Align=\"%s\" Valign=\"%s\"", alignment.horizontal,
-                                  alignment.vertical);
-                if (cell.flags & kFixedSize) {
-                    // The stored size, or its share of the size the user
-                    // asked for when the cell is sized in percent.
-                    auto writeSize = [&](int natural, bool percent, int requested, int lines,
-                                         const char* percentFormat, const char* pixelFormat) {
-                        natural = std::abs(natural);
-                        if (!percent) {
-                            WriteOutputFormat(file, pixelFormat, natural);
-                            return;
-                        }
-                        const int base = std::max(1, requested + b - (s + b != 0 ? lines : 0));
-                        WriteOutputFormat(file, percentFormat, int(natural * 100.0 / base));
-                    };
-                    writeSize(GetCellNaturalWidth(index), (cell.flags & kCellWidthPercent) != 0,
-                              m_requestedWidth, m_columns, " width=\"%d%%\"", " width=\"%d\"");
-                    writeSize(GetCellNaturalHeight(index), (cell.flags & kCellHeightPercent) != 0,
-                              m_requestedHeight, m_rows, " height=\"%d%%\" ", " height=\"%d\"");
-                } else if (m_tableFlags & kFixedSize) {
-                    WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", viewWidth, viewHeight);
-                }
-                if (!(cell.flags & kNoBackground))
-                    WriteOutput(file, HexColour(" bgcolor=\"#%2.2x%2.2x%2.2x\"", cell.colour));
-                if (cell.flags & kCellCovering) {
-                    if (cell.span.cx > 0)
-                        WriteOutputFormat(file, " colspan=\"%d\"", int(cell.span.cx) + 1);
-                    if (cell.span.cy > 0)
-                        WriteOutputFormat(file, " rowspan=\"%d\"", int(cell.span.cy) + 1);
-                }
-                WriteOutput(file, ">\n");
-            }
-
-            CQELObject* object = walk.object;
-            CQELGeometry* geometry = object ? object->GetGeometry() : nullptr;
-            if (geometry) {
-                CellWrite write(object, alignment.code);
-                CQELGeometry* enclosing = object->GetEnclosingGroup();
-                object->SetEnclosingGroup(nullptr);
-                PlaceCellObject(index, walk.rect.left + p, walk.rect.top + p, viewWidth - 2 * p,
-                                viewHeight - 2 * p);
-                object->SetEnclosingGroup(enclosing);
-
-                const bool form = IsFormControl(geometry);
-                const DWORD positioning = object->GetCssLayoutFlags();
-                bool changed = false;
-                if (form || IsTextObject(geometry)) {
-                    object->SetCssLayoutFlags(FlowPositioning(positioning, true));
-                    changed = true;
-                } else if ((geometry->GetKind() == kKindGroup && !object->NeedsHighRender()) ||
-                           object->GetEffectiveFlags() != 0) {
-                    object->SetCssLayoutFlags(FlowPositioning(positioning, false));
-                    changed = true;
-                }
-                if (changed)
-                    s_flowLayout = outerFlow;
-
-                auto writeObject = [&] {
-                    if (form) {
-                        object->WriteHTMLDiv(context, &zValue, cellBox, page);
-                        object->SetCssWritten(1);
-                    } else {
-                        object->WriteObjectCSS(context, &zValue, cellBox, page);
-                    }
-                };
-                if (cell.flags & kNoBackground) {
-                    writeObject();
-                } else {
-                    const int32_t mainOption = geometry->GetMediaOption(false);
-                    const int32_t mobileOption = geometry->GetMediaOption(true);
-                    geometry->SetMediaOption(false, 0);
-                    geometry->SetMediaOption(true, 0);
-                    page->SetBackgroundColorValue(cell.colour);
-                    writeObject();
-                    geometry->SetMediaOption(false, mainOption);
-                    geometry->SetMediaOption(true, mobileOption);
-                    background.Restore();
-                }
-
-                if (changed) {
-                    object->SetCssLayoutFlags(positioning);
-                    s_flowLayout = true;
-                }
+            const Alignment alignment = CellAlignment(walk.cell->flags, tableAlign);
+            if (!cssPass)
+                WriteCellTag(file, *this, walk, alignment, viewWidth, viewHeight);
+            if (walk.object && walk.object->GetGeometry()) {
+                WriteCellObject(*this, pass, walk, alignment, cellBox, viewWidth, viewHeight);
                 if (!cssPass)
                     WriteOutput(file, "</TD>\n");
             } else if (!cssPass) {

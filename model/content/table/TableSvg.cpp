@@ -18,9 +18,6 @@
 
 namespace {
 
-constexpr DWORD kOverflowMask = 0x38;
-constexpr DWORD kOverflowAuto = 0x18;
-constexpr DWORD kOverflowHidden = 0x8;
 constexpr COLORREF kNoBorderGrey = RGB(192, 192, 192);
 
 bool IsTextObject(const CQELGeometry* geometry) {
@@ -67,11 +64,7 @@ private:
 int CQELTable::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args) {
     if (!context)
         return 1;
-    FILE* file = nullptr;
-    const char* outputFolder = nullptr;
-    DWORD optionWord = 0;
-    DWORD runFlags = 0;
-    context->GetOutput(file, outputFolder, optionWord, runFlags);
+    const auto [file, outputFolder, optionWord, outputFlags] = context->GetOutput();
     CheckedOutput output(file);
     const int zValue = args.m_value;
 
@@ -154,8 +147,9 @@ int CQELTable::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args)
             object->SetEnclosingGroup(enclosing);
             const DWORD positioning = object->GetCssLayoutFlags();
             if (((m_tableFlags | cell.flags) & kFixedSize) && IsTextObject(geometry) &&
-                (positioning & kOverflowMask) != kOverflowAuto)
-                object->SetCssLayoutFlags((positioning & ~kOverflowMask) | kOverflowHidden);
+                (positioning & CQELObject::kCssOverflowMask) != CQELObject::kCssOverflowAuto)
+                object->SetCssLayoutFlags((positioning & ~CQELObject::kCssOverflowMask) |
+                                          CQELObject::kCssOverflowHidden);
             object->WriteSVG(context, zValue);
             object->SetCssLayoutFlags(positioning);
         }

@@ -125,11 +125,7 @@ int CQELText::WriteTitleHTML(CPublishContext* context, CQELObject* object) {
 int CQELText::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args) {
     if (!context)
         return 1;
-    FILE* file = nullptr;
-    const char* outputFolder = nullptr;
-    DWORD optionWord = 0;
-    DWORD outputFlags = 0;
-    context->GetOutput(file, outputFolder, optionWord, outputFlags);
+    const auto [file, outputFolder, optionWord, outputFlags] = context->GetOutput();
     CQELObject* object = nullptr;
     args.Get(&object, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     const bool cssPass = (optionWord & kOptionStyleSheetPass) != 0;

@@ -69,11 +69,7 @@ int CQELGroup::WriteFormMembers(CPublishContext* context, const CGeometryHTMLArg
                                 int start) {
     if (!context)
         return 1;
-    FILE* file = nullptr;
-    const char* outputFolder = nullptr;
-    DWORD optionWord = 0;
-    DWORD outputFlags = 0;
-    context->GetOutput(file, outputFolder, optionWord, outputFlags);
+    const auto [file, outputFolder, optionWord, outputFlags] = context->GetOutput();
     if (optionWord & kOptionStyleSheetPass)
         return 1;
     const GroupMemberWriters& writers = GetGroupMemberWriters();
@@ -120,11 +116,7 @@ int CQELGroup::WriteFormMembers(CPublishContext* context, const CGeometryHTMLArg
 int CQELGroup::WritePicture(CPublishContext* context, const CGeometryHTMLArgs& args) {
     if (!context)
         return 1;
-    FILE* file = nullptr;
-    const char* outputFolder = nullptr;
-    DWORD optionWord = 0;
-    DWORD runFlags = 0;
-    context->GetOutput(file, outputFolder, optionWord, runFlags);
+    const auto [file, outputFolder, optionWord, outputFlags] = context->GetOutput();
     if (!file || (optionWord & kOptionStyleSheetPass))
         return 1;
 
@@ -140,7 +132,7 @@ int CQELGroup::WritePicture(CPublishContext* context, const CGeometryHTMLArgs& a
     ImageExportOptions options;
     GetImageSaveOptions(&options);
     // A run with the top bit set writes pages only; the pictures are there.
-    const bool exporting = !(runFlags & kOutputNoPreviewMarks);
+    const bool exporting = !(outputFlags & kOutputNoPreviewMarks);
     if (exporting && pathsMade && object)
         object->ExportImage(record.m_localPath, options);
 

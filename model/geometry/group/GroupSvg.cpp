@@ -28,11 +28,7 @@ const GroupMemberWriters& GetGroupMemberWriters() {
 int CQELGroup::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args) {
     if (!context)
         return 1;
-    FILE* file = nullptr;
-    const char* outputFolder = nullptr;
-    DWORD optionWord = 0;
-    DWORD outputFlags = 0;
-    context->GetOutput(file, outputFolder, optionWord, outputFlags);
+    const auto [file, outputFolder, optionWord, outputFlags] = context->GetOutput();
     if (!WriteOutputFormat(file, "<g id=\"G%s\">\n", EscapeXml(m_name).GetString()))
         return 0;
     auto writeMember = GetGroupMemberWriters().writeSVG;

@@ -76,7 +76,8 @@ public:
 
     int WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args) override;
     int WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args) override;
-    int WriteImageInitJS(FILE* file, const char* outputFolder, int value, DWORD runFlags) override;
+    int WriteImageInitJS(FILE* file, const char* outputFolder, int value,
+                         DWORD outputFlags) override;
 
     // 0, or 1 when the base record fails.
     int WriteRecord(CArchive& archive, int version, DWORD saveFlags) override;
@@ -91,7 +92,8 @@ private:
     // flags: its gathered copy, relative to the output folder, or a file
     // address. Hands a gathered picture to the output-file sink once per
     // run when `registerFile` is set.
-    CString MakePictureAddress(const char* outputFolder, DWORD runFlags, bool registerFile) const;
+    CString MakePictureAddress(const char* outputFolder, DWORD outputFlags,
+                               bool registerFile) const;
 
     CImage* m_image = nullptr;                              // not owned
     int32_t m_spare[kSpareWordCount] = {0, 0, -1, 0, 0, 0}; // A to F

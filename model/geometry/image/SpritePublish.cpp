@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr DWORD kStyleSheetPass = 0x40000;
-constexpr DWORD kNoExportPass = 0x80000000;
 constexpr int kSmallestStyledHeight = 10;
 constexpr int kPNGFormatCode = 2;
 
@@ -57,12 +55,12 @@ bool IsPictureMissing(const CImage& image) {
 
 } // namespace
 
-CString CQELSprite::MakePictureAddress(const char* outputFolder, DWORD runFlags,
+CString CQELSprite::MakePictureAddress(const char* outputFolder, DWORD outputFlags,
                                        bool registerFile) const {
     const char* path = m_image ? m_image->GetPath() : nullptr;
     if (!outputFolder)
         outputFolder = "";
-    if (runFlags & kOutputGatherFiles) {
+    if (outputFlags & kOutputGatherFiles) {
         CPublishPath record(nullptr, kOutputKindImage, 0, outputFolder, nullptr, nullptr);
         const char* fileName = m_image ? m_image->GetFileName() : nullptr;
         if (!fileName || !fileName[0])
@@ -75,7 +73,7 @@ CString CQELSprite::MakePictureAddress(const char* outputFolder, DWORD runFlags,
                                 kOutputKindImage);
         return CString(record.m_relativeAddress);
     }
-    if (runFlags & kOutputRelativeAddresses) {
+    if (outputFlags & kOutputRelativeAddresses) {
         char relative[MAX_PATH];
         MakeRelativePath(outputFolder, path ? path : "", relative, TRUE, FALSE);
         return CString(relative);
@@ -83,10 +81,10 @@ CString CQELSprite::MakePictureAddress(const char* outputFolder, DWORD runFlags,
     return CString(kFileScheme) + BackslashesToSlashes(path);
 }
 
-int CQELSprite::WriteImageInitJS(FILE* file, const char* outputFolder, int, DWORD runFlags) {
+int CQELSprite::WriteImageInitJS(FILE* file, const char* outputFolder, int, DWORD outputFlags) {
     if (!file || !m_image)
         return 1;
-    const CString address = MakePictureAddress(outputFolder, runFlags, false);
+    const CString address = MakePictureAddress(outputFolder, outputFlags, false);
     WriteOutputFormat(file, kScriptLine, unsigned(m_index), EscapeScriptString(address));
     return 1;
 }
@@ -94,17 +92,13 @@ int CQELSprite::WriteImageInitJS(FILE* file, const char* outputFolder, int, DWOR
 int CQELSprite::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args) {
     if (!context || !m_image)
         return 1;
-    FILE* file = nullptr;
-    const char* outputFolder = nullptr;
-    DWORD outputWord = 0;
-    DWORD runFlags = 0;
-    context->GetOutput(file, outputFolder, outputWord, runFlags);
+    const auto [file, outputFolder, optionWord, outputFlags] = context->GetOutput();
     if (!file)
         return 1;
     CQELObject* object = args.m_object;
     const CString name = EscapeAttribute(m_name);
 
-    if (outputWord & kStyleSheetPass) {
+    if (optionWord & kOptionStyleSheetPass) {
         if ((object && object->IsInFlow()) || !TestGlobalFlags(kGlobalGeoImg100))
             return 1;
         bool suppressed = false;
@@ -124,12 +118,12 @@ int CQELSprite::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& arg
 
     CPublishPath record(object, kOutputKindImage, 0, outputFolder, nullptr, nullptr);
     m_image->IsLoaded();
-    const bool exporting = !(runFlags & kNoExportPass);
+    const bool exporting = !(outputFlags & kOutputNoPreviewMarks);
     const CString alt = EscapeAttribute(args.m_altText);
 
     if (!IsPictureMissing(*m_image) && !NeedsHighRender(object)) {
         SetPublishedSize(m_width, m_height, 0);
-        const CString address = MakePictureAddress(outputFolder, runFlags, exporting);
+        const CString address = MakePictureAddress(outputFolder, outputFlags, exporting);
         WriteOutputFormat(file, "<img id=\"G%s\" src=\"%s\"", name, EscapeAttribute(address));
         if (s_thread.mobileMarkupSwitch)
             WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", args.m_width, args.m_height);
@@ -167,11 +161,7 @@ int CQELSprite::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& arg
 int CQELSprite::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args) {
     if (!context || !m_image)
         return 1;
-    FILE* file = nullptr;
-    const char* outputFolder = nullptr;
-    DWORD outputWord = 0;
-    DWORD runFlags = 0;
-    context->GetOutput(file, outputFolder, outputWord, runFlags);
+    const auto [file, outputFolder, optionWord, outputFlags] = context->GetOutput();
     if (!file)
         return 1;
     CQELObject* object = args.m_object;
@@ -191,7 +181,7 @@ int CQELSprite::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args
         options.formatBit27 = 0;
         options.formatWord = GetFormatWord(IsMobileMedia());
         options.quality = GetImageQuality();
-        if (!(runFlags & kNoExportPass) && pathsMade)
+        if (!(outputFlags & kOutputNoPreviewMarks) && pathsMade)
             object->ExportImage(record.m_localPath, options);
         const CString widthUnit = EscapeXml(args.m_widthUnit);
         const CString heightUnit = EscapeXml(args.m_heightUnit);
@@ -203,7 +193,7 @@ int CQELSprite::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args
                 AddPublishPath(profile, record);
         }
     } else {
-        const CString address = MakePictureAddress(outputFolder, runFlags, true);
+        const CString address = MakePictureAddress(outputFolder, outputFlags, true);
         WriteOutputFormat(file, kSvgImage, name, EscapeXml(address), m_box.left, m_box.top, m_width,
                           m_height);
     }

@@ -109,7 +109,7 @@ private:
     void FreeTexts();
     // The address the element points to; copies a local file next to the
     // page when the run gathers files.
-    CString MakeSourceAddress(const char* outputFolder, DWORD runFlags) const;
+    CString MakeSourceAddress(const char* outputFolder, DWORD outputFlags) const;
 
     int32_t m_mediaType = kMediaIFrame;
     char* m_path = nullptr; // every text owned, null for none

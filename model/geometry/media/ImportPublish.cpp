@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr DWORD kStyleSheetPass = 0x40000;
-
 // Where a visitor without the plug-in can get it.
 constexpr const char* kSvgViewerPage = "https://www.w3.org/Graphics/SVG/";
 constexpr const char* kFlashPlayerPage = "https://get.adobe.com/flashplayer/";
@@ -69,7 +67,7 @@ struct SharedTexts {
 
 } // namespace
 
-CString CQELImport::MakeSourceAddress(const char* outputFolder, DWORD runFlags) const {
+CString CQELImport::MakeSourceAddress(const char* outputFolder, DWORD outputFlags) const {
     if (IsEmpty(m_path))
         return CString();
     if (StartsWithNoCase(m_path, "http://") || StartsWithNoCase(m_path, "https://"))
@@ -96,7 +94,7 @@ CString CQELImport::MakeSourceAddress(const char* outputFolder, DWORD runFlags) 
             return IsOpenableAddress(m_path) ? CString(fileName) : CString();
     }
 
-    if (runFlags & kOutputGatherFiles) {
+    if (outputFlags & kOutputGatherFiles) {
         CString address(fileName);
         if (address.IsEmpty())
             return address;
@@ -116,7 +114,7 @@ CString CQELImport::MakeSourceAddress(const char* outputFolder, DWORD runFlags) 
                       pageMedium || subFolder.IsEmpty() ? nullptr : subFolder.GetString(), 0);
         return address;
     }
-    if (runFlags & kOutputRelativeAddresses) {
+    if (outputFlags & kOutputRelativeAddresses) {
         char relative[MAX_PATH];
         MakeRelativePath(outputFolder, m_path, relative, FALSE, FALSE);
         return CString(relative);
@@ -168,22 +166,18 @@ CString TypeAttribute(BOOL found, const CString& mimeType) {
 int CQELImport::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args) {
     if (!context)
         return 1;
-    FILE* file = nullptr;
-    const char* outputFolder = nullptr;
-    DWORD outputWord = 0;
-    DWORD runFlags = 0;
-    context->GetOutput(file, outputFolder, outputWord, runFlags);
+    const auto [file, outputFolder, optionWord, outputFlags] = context->GetOutput();
     if (!file)
         return 1;
 
-    if (outputWord & kStyleSheetPass) {
+    if (optionWord & kOptionStyleSheetPass) {
         WriteOutputFormat(file, kStyleRule, EscapeCssName(m_name),
                           FormatCSSLength(args.m_width, args.m_widthUnit),
                           FormatCSSLength(args.m_height, args.m_heightUnit));
         return 1;
     }
 
-    const CString address = MakeSourceAddress(outputFolder, runFlags);
+    const CString address = MakeSourceAddress(outputFolder, outputFlags);
     if (m_mediaType == kMediaPublishFile)
         return 1;
     const SharedTexts t = MakeSharedTexts(*this, m_name, address);
@@ -275,14 +269,10 @@ int CQELImport::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args
     const bool movie = m_mediaType == kMediaShockwave || m_mediaType == kMediaFlash;
     if (!movie && m_mediaType != kMediaVideo)
         return 1;
-    FILE* file = nullptr;
-    const char* outputFolder = nullptr;
-    DWORD outputWord = 0;
-    DWORD runFlags = 0;
-    context->GetOutput(file, outputFolder, outputWord, runFlags);
+    const auto [file, outputFolder, optionWord, outputFlags] = context->GetOutput();
     if (!file)
         return 1;
-    const CString address = MakeSourceAddress(outputFolder, runFlags);
+    const CString address = MakeSourceAddress(outputFolder, outputFlags);
     const SharedTexts t = MakeSharedTexts(*this, m_name, address);
 
     if (movie) {

@@ -29,10 +29,17 @@ TEST_F(PublishContextTest, OutputFileFollowsSplitOutputAndTheLayoutSection) {
     FILE* part = context.GetOutputFile();
     ASSERT_NE(part, nullptr);
     EXPECT_EQ(context.GetOutputFile(), part);
-    // The text writers print to the part file only with option bit 0x40000.
+    // The text writers print to the part file only in the style-sheet pass.
     EXPECT_EQ(context.GetCurrentFile(), page);
-    context.SetOptionWord(CPublishContext::kOptionToPartFile);
+    EXPECT_EQ(context.GetOutput().file, page);
+    context.SetOptionWord(kOptionStyleSheetPass);
     EXPECT_EQ(context.GetCurrentFile(), part);
+    // A writer's target: that file, the output folder and both words.
+    const OutputTarget target = context.GetOutput();
+    EXPECT_EQ(target.file, part);
+    EXPECT_STREQ(target.outputFolder, m_folder->Path().c_str());
+    EXPECT_EQ(target.optionWord, kOptionStyleSheetPass);
+    EXPECT_EQ(target.outputFlags, kOutputSplit);
     // The mobile section writes part 3 once it has a name.
     context.SetLayoutSection(CPublishContext::kSectionMobile);
     EXPECT_EQ(context.GetOutputFile(), nullptr);
