@@ -114,9 +114,6 @@ std::vector<PictureWriteFailure> PictureWriteScope::Finish() {
     CWorkerPool* pool = nullptr;
     {
         std::lock_guard<std::mutex> lock(queue.mutex);
-        if (m_finished)
-            return {};
-        m_finished = true;
         pool = queue.pool.get();
     }
     // The pool lives until the outermost scope ends, which is not before
@@ -126,8 +123,10 @@ std::vector<PictureWriteFailure> PictureWriteScope::Finish() {
     std::lock_guard<std::mutex> lock(queue.mutex);
     if (m_firstFailure >= queue.failures.size())
         return {};
-    return std::vector<PictureWriteFailure>(queue.failures.begin() + std::ptrdiff_t(m_firstFailure),
-                                            queue.failures.end());
+    std::vector<PictureWriteFailure> failures(
+        queue.failures.begin() + std::ptrdiff_t(m_firstFailure), queue.failures.end());
+    m_firstFailure = queue.failures.size();
+    return failures;
 }
 
 PictureCaptureScope::PictureCaptureScope() : m_previous(t_capture) {

@@ -30,13 +30,12 @@ public:
     PictureWriteScope& operator=(const PictureWriteScope&) = delete;
 
     // Waits for every write queued so far and answers the pictures that
-    // could not be written since this scope opened, those of the background
-    // threads included, in the order they failed.
+    // could not be written since this scope opened (or since the last call),
+    // those of the background threads included, in the order they failed.
     std::vector<PictureWriteFailure> Finish();
 
 private:
     size_t m_firstFailure = 0;
-    bool m_finished = false;
 };
 
 // While one is alive on a thread, the pictures SavePicture is asked to write
