@@ -2,10 +2,12 @@
 
 #include "platform/base/CFile.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/NativePath.h"
 #include "platform/gdi/Gdi.h"
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -21,7 +23,6 @@ constexpr int kFourMaskHeaderSize = 56;
 constexpr DWORD kMaxHeaderSize = 4096;
 constexpr int kMaxColorEntries = 256;
 constexpr DWORD kBitFieldMasks = 3;
-constexpr UINT kWritePiece = 32 * 1024;
 
 constexpr DWORD kRedMask = 0x00FF0000;
 constexpr DWORD kGreenMask = 0x0000FF00;
@@ -417,13 +418,8 @@ bool ReadDIBFile(CFile& file, std::vector<BYTE>& block) {
     return true;
 }
 
-void WriteAll(CFile& file, const BYTE* data, size_t count) {
-    while (count > 0) {
-        UINT piece = UINT(std::min<size_t>(count, kWritePiece));
-        file.Write(data, piece);
-        data += piece;
-        count -= piece;
-    }
+bool WriteAll(FILE* file, const BYTE* data, size_t count) {
+    return std::fwrite(data, 1, count, file) == count;
 }
 
 } // namespace
@@ -478,10 +474,17 @@ BOOL CImageBMP::ReadFile(const char* path, int&) {
     return TRUE;
 }
 
-BOOL CImageBMP::WriteFile(const char* path, const ImageSaveOptions&) {
+BOOL CImageBMP::WriteFile(const char* path, const ImageSaveOptions& options) {
     const CString& filePath = TakePath(path);
+    if (!GetBitmapInfo() || !m_pixels)
+        return FALSE;
+    return WritePictureFile(ToNativePath(filePath),
+                            [&](FILE* file) { return WriteStream(file, options); });
+}
+
+BOOL CImageBMP::WriteStream(FILE* file, const ImageSaveOptions&) {
     const BITMAPINFO* info = GetBitmapInfo();
-    if (!info || !m_pixels)
+    if (!file || !info || !m_pixels)
         return FALSE;
     const BITMAPINFOHEADER& header = info->bmiHeader;
     const int entries = ColorTableEntries(header);
@@ -501,20 +504,11 @@ BOOL CImageBMP::WriteFile(const char* path, const ImageSaveOptions&) {
               header.biSizeImage + header.biClrUsed * 4 + header.biSize + kFileHeaderSize);
     WriteLe32(fileHeader + 10, DWORD(entries) * 4 + header.biSize + kFileHeaderSize);
 
-    CFile file;
-    if (!file.Open(filePath, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive))
-        return FALSE;
-    try {
-        WriteAll(file, fileHeader, sizeof(fileHeader));
-        WriteAll(file, reinterpret_cast<const BYTE*>(&header), kInfoHeaderSize);
-        WriteAll(file, table.data(), table.size());
-        size_t pixelRoom = m_rasterBlock.size() - size_t(m_pixels - m_rasterBlock.data());
-        WriteAll(file, m_pixels, std::min<size_t>(header.biSizeImage, pixelRoom));
-        file.Close();
-    } catch (const CFileException&) {
-        // A full disk must not pass for a written picture.
-        file.Abort();
-        return FALSE;
-    }
-    return TRUE;
+    const size_t pixelRoom = m_rasterBlock.size() - size_t(m_pixels - m_rasterBlock.data());
+    return WriteAll(file, fileHeader, sizeof(fileHeader)) &&
+                   WriteAll(file, reinterpret_cast<const BYTE*>(&header), kInfoHeaderSize) &&
+                   WriteAll(file, table.data(), table.size()) &&
+                   WriteAll(file, m_pixels, std::min<size_t>(header.biSizeImage, pixelRoom))
+               ? TRUE
+               : FALSE;
 }

@@ -13,4 +13,5 @@ public:
 
     BOOL ReadFile(const char* path, int& alphaMode) override;
     BOOL WriteFile(const char* path, const ImageSaveOptions& options) override;
+    BOOL WriteStream(FILE* file, const ImageSaveOptions& options) override;
 };

@@ -3,9 +3,12 @@
 #include "imaging/ImageGIFLzw.h"
 #include "platform/base/CFile.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/NativePath.h"
 #include "platform/ui/UserInterface.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -256,16 +259,34 @@ BOOL CImageGIF::WriteFile(const char* path, const ImageSaveOptions& options) {
         AfxMessageBox("GIF Images must be 8 bit or less");
         return FALSE;
     }
-    CFile file;
-    if (!file.Open(filePath, CFile::modeCreate | CFile::modeWrite | CFile::shareExclusive)) {
-        AfxMessageBox("Can't open GIF for writing");
-        return FALSE;
+    std::vector<BYTE> out;
+    Encode(options, out);
+    bool opened = false;
+    const BOOL written = WritePictureFile(ToNativePath(filePath), [&](FILE* file) {
+        opened = true;
+        return std::fwrite(out.data(), 1, out.size(), file) == out.size() ? TRUE : FALSE;
+    });
+    if (!written) {
+        const int error = errno;
+        AfxMessageBox(opened ? "Write Error in GIF file" : "Can't open GIF for writing");
+        errno = error; // the caller reports why
     }
+    return written;
+}
 
+BOOL CImageGIF::WriteStream(FILE* file, const ImageSaveOptions& options) {
+    if (!file || !m_pixels || m_bitsPerPixel > 8)
+        return FALSE;
+    std::vector<BYTE> out;
+    Encode(options, out);
+    return std::fwrite(out.data(), 1, out.size(), file) == out.size() ? TRUE : FALSE;
+}
+
+void CImageGIF::Encode(const ImageSaveOptions& options, std::vector<BYTE>& out) const {
     const int bits = m_bitsPerPixel;
     const bool transparent = options.transparentIndex >= 0;
     const char* signature = transparent ? "GIF89a" : "GIF87a";
-    std::vector<BYTE> out(signature, signature + 6);
+    out.assign(signature, signature + 6);
     PutLe16(out, m_width);
     PutLe16(out, m_height);
     out.push_back(BYTE(0x80 | ((bits - 1) << 5) | (bits - 1)));
@@ -317,14 +338,4 @@ BOOL CImageGIF::WriteFile(const char* path, const ImageSaveOptions& options) {
     GIFCompress(codeSize + 1, rows, out);
     out.push_back(0);
     out.push_back(kTrailer);
-
-    try {
-        file.Write(out.data(), UINT(out.size()));
-        file.Close();
-    } catch (const CFileException&) {
-        file.Abort();
-        AfxMessageBox("Write Error in GIF file");
-        return FALSE;
-    }
-    return TRUE;
 }

@@ -10,8 +10,11 @@ public:
 
     BOOL ReadFile(const char* path, int& alphaMode) override;
     BOOL WriteFile(const char* path, const ImageSaveOptions& options) override;
+    BOOL WriteStream(FILE* file, const ImageSaveOptions& options) override;
 
 private:
+    // The whole file's bytes; the raster has 8 bits per pixel or fewer.
+    void Encode(const ImageSaveOptions& options, std::vector<BYTE>& out) const;
     // Builds the palette from a file colour table of `count` entries.
     void PaletteFromColorTable(const BYTE* table, int count);
 };

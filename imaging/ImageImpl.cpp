@@ -1,10 +1,14 @@
 #include "imaging/ImageImpl.h"
 
+#include "platform/base/FileReplace.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/UserInterface.h"
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -237,6 +241,52 @@ BOOL CImageImpl::ReadFile(const char*, int&) {
 
 BOOL CImageImpl::WriteFile(const char*, const ImageSaveOptions&) {
     return FALSE;
+}
+
+BOOL CImageImpl::WriteStream(FILE*, const ImageSaveOptions&) {
+    return FALSE;
+}
+
+BOOL WritePictureFile(const std::string& nativePath, const std::function<BOOL(FILE*)>& write) {
+    if (nativePath.empty()) {
+        errno = ENOENT;
+        return FALSE;
+    }
+    FILE* file = std::fopen(nativePath.c_str(), "wb");
+    if (!file)
+        return FALSE;
+    errno = 0;
+    bool written = write(file) != FALSE;
+    int error = errno;
+    written = written && !std::ferror(file);
+    if (std::fflush(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written)
+        return TRUE;
+    RemoveRegularFile(nativePath);
+    errno = error != 0 ? error : EIO;
+    return FALSE;
+}
+
+BOOL EncodePicture(CImageImpl& codec, const ImageSaveOptions& options, std::vector<BYTE>& bytes) {
+    bytes.clear();
+    char* data = nullptr;
+    size_t size = 0;
+    FILE* memory = open_memstream(&data, &size);
+    if (!memory)
+        return FALSE;
+    bool encoded = codec.WriteStream(memory, options) != FALSE;
+    encoded = std::fclose(memory) == 0 && encoded;
+    if (encoded && data)
+        bytes.assign(data, data + size);
+    std::free(data);
+    return encoded ? TRUE : FALSE;
 }
 
 void CImageImpl::SetPalette(std::unique_ptr<CImagePalette> palette) {

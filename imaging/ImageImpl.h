@@ -9,7 +9,10 @@
 #include "platform/gdi/GdiTypes.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CDC;
@@ -65,6 +68,16 @@ int ColorTableEntries(const BITMAPINFOHEADER& header);
 // bitmap, each field spread over 0..255.
 void Decode16BitPixel(const BITMAPINFO& info, WORD value, BYTE& red, BYTE& green, BYTE& blue);
 
+// Creates the file at `nativePath` and fills it through `write`, checking
+// every write and the close: a picture that did not reach the disk whole is
+// removed rather than left half written (when it is a regular file: never a
+// device or a link). On failure errno says why.
+BOOL WritePictureFile(const std::string& nativePath, const std::function<BOOL(FILE*)>& write);
+
+class CImageImpl;
+// The encoded picture in memory, as WriteStream writes it.
+BOOL EncodePicture(CImageImpl& codec, const ImageSaveOptions& options, std::vector<BYTE>& bytes);
+
 class CImageImpl {
 public:
     CImageImpl() = default;
@@ -85,6 +98,9 @@ public:
     // An empty path reads the stored one; alpha mode in and out (PNG).
     virtual BOOL ReadFile(const char* path, int& alphaMode);
     virtual BOOL WriteFile(const char* path, const ImageSaveOptions& options);
+    // The encoded picture, written to an open stream: what a file holds.
+    // FALSE when the codec cannot encode the raster or a write failed.
+    virtual BOOL WriteStream(FILE* file, const ImageSaveOptions& options);
 
     // The codec owns the palette from here on; a palette puts the colour table
     // into index mode and adds the palette bits to the colour type.

@@ -204,16 +204,16 @@ BOOL CImageJPG::WriteFile(const char* path, const ImageSaveOptions& options) {
     std::string native = ToNativePath(TakePath(path));
     if (native.empty() || !m_pixels)
         return FALSE;
-    FILE* file = std::fopen(native.c_str(), "wb");
-    if (!file)
+    return WritePictureFile(native, [&](FILE* file) { return WriteStream(file, options); });
+}
+
+BOOL CImageJPG::WriteStream(FILE* file, const ImageSaveOptions& options) {
+    if (!file || !m_pixels)
         return FALSE;
     const int quality = options.jpegQuality >= kMinQuality && options.jpegQuality <= kMaxQuality
                             ? options.jpegQuality
                             : m_quality;
-    BOOL result = Compress(file, quality);
-    if (std::fclose(file) != 0)
-        result = FALSE;
-    return result;
+    return Compress(file, quality);
 }
 
 BOOL CImageJPG::Compress(FILE* file, int quality) {

@@ -14,6 +14,7 @@ public:
 
     BOOL ReadFile(const char* path, int& alphaMode) override;
     BOOL WriteFile(const char* path, const ImageSaveOptions& options) override;
+    BOOL WriteStream(FILE* file, const ImageSaveOptions& options) override;
 
     int GetDefaultQuality() const { return m_quality; }
 

@@ -210,13 +210,11 @@ BOOL CImagePNG::WriteFile(const char* path, const ImageSaveOptions& options) {
     std::string native = ToNativePath(TakePath(path));
     if (native.empty() || !m_pixels)
         return FALSE;
-    FILE* file = std::fopen(native.c_str(), "wb");
-    if (!file)
-        return FALSE;
-    BOOL result = Encode(file, options);
-    if (std::fclose(file) != 0)
-        result = FALSE;
-    return result;
+    return WritePictureFile(native, [&](FILE* file) { return Encode(file, options); });
+}
+
+BOOL CImagePNG::WriteStream(FILE* file, const ImageSaveOptions& options) {
+    return m_pixels && file ? Encode(file, options) : FALSE;
 }
 
 BOOL CImagePNG::Encode(FILE* file, const ImageSaveOptions& options) {

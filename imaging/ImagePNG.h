@@ -13,6 +13,7 @@ public:
 
     BOOL ReadFile(const char* path, int& alphaMode) override;
     BOOL WriteFile(const char* path, const ImageSaveOptions& options) override;
+    BOOL WriteStream(FILE* file, const ImageSaveOptions& options) override;
 
 private:
     // What the header and the extra chunks of a written file say.

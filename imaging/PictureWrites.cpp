@@ -6,7 +6,9 @@
 #include "platform/system/WorkerPool.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -28,7 +30,32 @@ struct WriteQueue {
     std::unique_ptr<CWorkerPool> pool;
     std::thread::id owner;
     int scopes = 0;
+    // Pictures that failed since the outermost scope opened.
+    std::vector<PictureWriteFailure> failures;
 };
+
+thread_local PictureCaptureScope* t_capture = nullptr;
+
+const char* MimeTypeOf(int32_t format) {
+    switch (format) {
+    case CImage::kFormatPNG:
+        return "image/png";
+    case CImage::kFormatJPEG:
+        return "image/jpeg";
+    case CImage::kFormatGIF:
+        return "image/gif";
+    case CImage::kFormatBMP:
+        return "image/bmp";
+    default:
+        return nullptr;
+    }
+}
+
+void RecordFailure(WriteQueue& queue, const char* path, int error) {
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    if (queue.scopes > 0)
+        queue.failures.push_back({path ? path : "", error != 0 ? error : EIO});
+}
 
 WriteQueue& Queue() {
     static WriteQueue queue;
@@ -57,6 +84,7 @@ bool WritesInBackground(int32_t format) {
 PictureWriteScope::PictureWriteScope() {
     WriteQueue& queue = Queue();
     std::lock_guard<std::mutex> lock(queue.mutex);
+    m_firstFailure = queue.failures.size();
     if (queue.scopes++ > 0)
         return;
     const int writers = std::min(CWorkerPool::SpareHardwareThreads(), kMaxWriters);
@@ -74,10 +102,48 @@ PictureWriteScope::~PictureWriteScope() {
             return;
         pool = std::move(queue.pool);
         queue.owner = std::thread::id();
+        queue.failures.clear();
     }
     // Ending the pool runs what is still queued; the lock must be free for
     // the jobs to report back.
     pool.reset();
+}
+
+std::vector<PictureWriteFailure> PictureWriteScope::Finish() {
+    WriteQueue& queue = Queue();
+    CWorkerPool* pool = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(queue.mutex);
+        pool = queue.pool.get();
+    }
+    // The pool lives until the outermost scope ends, which is not before
+    // this one; the lock must be free for the jobs to report back.
+    if (pool)
+        pool->WaitIdle();
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    if (m_firstFailure >= queue.failures.size())
+        return {};
+    std::vector<PictureWriteFailure> failures(
+        queue.failures.begin() + std::ptrdiff_t(m_firstFailure), queue.failures.end());
+    m_firstFailure = queue.failures.size();
+    return failures;
+}
+
+PictureCaptureScope::PictureCaptureScope() : m_previous(t_capture) {
+    t_capture = this;
+}
+
+PictureCaptureScope::~PictureCaptureScope() {
+    t_capture = m_previous;
+}
+
+bool IsPictureCaptured(const char* path) {
+    if (!path || !t_capture)
+        return false;
+    for (const PictureCaptureScope::Picture& picture : t_capture->Pictures())
+        if (picture.path == path)
+            return true;
+    return false;
 }
 
 BOOL SavePicture(CImage& picture, const char* path, const ImageSaveOptions& requested,
@@ -87,6 +153,25 @@ BOOL SavePicture(CImage& picture, const char* path, const ImageSaveOptions& requ
     if (options.format == CImage::kFormatNone && path)
         options.format = CImage::GetFormatFromPath(path);
     WriteQueue& queue = Queue();
+    if (PictureCaptureScope* capture = t_capture; capture && path) {
+        std::unique_ptr<CImageImpl> codec(picture.TakeCodecForSave(path, options));
+        PictureCaptureScope::Picture captured;
+        captured.path = path;
+        const char* mimeType = MimeTypeOf(options.format);
+        if (!codec || !mimeType || !EncodePicture(*codec, options, captured.bytes)) {
+            capture->m_failures.push_back(path);
+            LogLine(failureLine);
+            return FALSE;
+        }
+        captured.mimeType = mimeType;
+        auto same = std::find_if(capture->m_pictures.begin(), capture->m_pictures.end(),
+                                 [&](const auto& held) { return held.path == captured.path; });
+        if (same != capture->m_pictures.end())
+            *same = std::move(captured);
+        else
+            capture->m_pictures.push_back(std::move(captured));
+        return TRUE;
+    }
     CWorkerPool* pool = nullptr;
     if (path && WritesInBackground(options.format)) {
         std::lock_guard<std::mutex> lock(queue.mutex);
@@ -96,14 +181,17 @@ BOOL SavePicture(CImage& picture, const char* path, const ImageSaveOptions& requ
     if (!pool) {
         if (path)
             WaitForPictureWrite(path);
+        errno = 0;
         if (picture.SaveAs(path, options))
             return TRUE;
+        RecordFailure(queue, path, errno);
         LogLine(failureLine);
         return FALSE;
     }
 
     std::shared_ptr<CImageImpl> codec(picture.TakeCodecForSave(path, options));
     if (!codec || !codec->GetBits()) {
+        RecordFailure(queue, path, EINVAL);
         LogLine(failureLine);
         return FALSE;
     }
@@ -114,10 +202,14 @@ BOOL SavePicture(CImage& picture, const char* path, const ImageSaveOptions& requ
         ++queue.pending[target];
     }
     pool->Submit([&queue, codec = std::move(codec), target, options, failureLine]() mutable {
+        errno = 0;
         const bool written = codec->WriteFile(target.c_str(), options) != FALSE;
+        const int error = errno;
         codec.reset();
-        if (!written)
+        if (!written) {
+            RecordFailure(queue, target.c_str(), error);
             LogLine(failureLine);
+        }
         {
             std::lock_guard<std::mutex> lock(queue.mutex);
             auto found = queue.pending.find(target);

@@ -9,9 +9,16 @@
 #include "platform/base/WinTypes.h"
 
 #include <string>
+#include <vector>
 
 class CImage;
 struct ImageSaveOptions;
+
+// A picture that did not reach its file, and why (an errno value).
+struct PictureWriteFailure {
+    std::string path;
+    int error = 0;
+};
 
 // While one is alive, SavePicture called on the thread that opened it queues
 // the write; the last scope to end waits for every queued write. Scopes nest.
@@ -21,14 +28,55 @@ public:
     ~PictureWriteScope();
     PictureWriteScope(const PictureWriteScope&) = delete;
     PictureWriteScope& operator=(const PictureWriteScope&) = delete;
+
+    // Waits for every write queued so far and answers the pictures that
+    // could not be written since this scope opened (or since the last call),
+    // those of the background threads included, in the order they failed.
+    std::vector<PictureWriteFailure> Finish();
+
+private:
+    size_t m_firstFailure = 0;
 };
+
+// While one is alive on a thread, the pictures SavePicture is asked to write
+// there are encoded into memory instead and kept here by path: nothing
+// reaches the disk. For a page that carries its pictures inside itself.
+class PictureCaptureScope {
+public:
+    struct Picture {
+        std::string path;
+        std::string mimeType;
+        std::vector<unsigned char> bytes;
+    };
+
+    PictureCaptureScope();
+    ~PictureCaptureScope();
+    PictureCaptureScope(const PictureCaptureScope&) = delete;
+    PictureCaptureScope& operator=(const PictureCaptureScope&) = delete;
+
+    // In the order they were asked for; a second picture for a path
+    // replaces the first.
+    const std::vector<Picture>& Pictures() const { return m_pictures; }
+    // The pictures that could not be encoded.
+    const std::vector<std::string>& Failures() const { return m_failures; }
+
+private:
+    friend BOOL SavePicture(CImage&, const char*, const ImageSaveOptions&, const std::string&);
+    PictureCaptureScope* m_previous = nullptr;
+    std::vector<Picture> m_pictures;
+    std::vector<std::string> m_failures;
+};
+
+// Whether a picture for `path` is held by the calling thread's capture, so
+// that no file stands at that path to be handed on.
+bool IsPictureCaptured(const char* path);
 
 // Writes `picture` to `path` in the options' format (-1: from the
 // extension), logging `failureLine` when the write fails. FALSE when it
 // failed at once (no raster, no codec for the format, or a write done here
 // that failed); TRUE when written, or queued inside a scope, where a later
-// failure is only logged. A queued picture gives up its raster. Two writes
-// to one path land in the order they were asked for.
+// failure is logged and answered by the scope's Finish. A queued picture gives up its raster. Two
+// writes to one path land in the order they were asked for.
 BOOL SavePicture(CImage& picture, const char* path, const ImageSaveOptions& options,
                  const std::string& failureLine);
 

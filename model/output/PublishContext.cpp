@@ -4,6 +4,7 @@
 #include "model/core/PathHelpers.h"
 #include "model/output/OutputPaths.h"
 #include "model/output/PublishServices.h"
+#include "model/output/WrittenFiles.h"
 #include "platform/base/NativePath.h"
 #include "platform/system/Path.h"
 
@@ -89,10 +90,10 @@ CPublishContext::CPublishContext(FILE* pageFile, const char* outputFolder,
 CPublishContext::~CPublishContext() {
     if (m_pageFile)
         std::fclose(m_pageFile);
-    for (FILE*& part : m_partFiles) {
-        if (part)
-            std::fclose(part);
-        part = nullptr;
+    for (int part = 0; part < kPartFileCount; ++part) {
+        if (m_partFiles[part] && FinishWrittenFile(m_partFiles[part]) != 0)
+            RemovePartialFile(m_partNames[part]);
+        m_partFiles[part] = nullptr;
     }
     DeleteClasses(m_classes);
     DeleteClasses(m_desktopClasses);
@@ -116,7 +117,7 @@ FILE* CPublishContext::GetOutputFile() {
     if (native.empty())
         return nullptr;
     WaitForPictureWrite(name);
-    file = std::fopen(native.c_str(), "w+");
+    file = OpenWrittenFile(native);
     return file;
 }
 
@@ -207,30 +208,45 @@ void CPublishContext::ClearTextClasses() {
     g_classNameCounter = 0;
 }
 
-namespace {
-
-void ClosePart(FILE*& file, const CString& name) {
+void CPublishContext::ClosePart(int part) {
+    FILE*& file = m_partFiles[part - 1];
     if (!file)
         return;
-    std::fclose(file);
+    const CString& name = m_partNames[part - 1];
+    const int error = FinishWrittenFile(file);
     file = nullptr;
+    if (error != 0) {
+        RemovePartialFile(name);
+        LogWriteFailure(name, error);
+        if (m_writeFailure == 0) {
+            m_writeFailure = error;
+            m_writeFailurePath = name;
+        }
+        return;
+    }
     AddOutputFile(GetPublishingProfile(), name, kOutputKindMedia, kOutputSubKindCSS, nullptr, 0);
 }
 
-} // namespace
+int CPublishContext::TakeWriteFailure(CString& path) {
+    const int error = m_writeFailure;
+    path = m_writeFailurePath;
+    m_writeFailure = 0;
+    m_writeFailurePath.Empty();
+    return error;
+}
 
 void CPublishContext::ClosePartFile1() {
-    ClosePart(m_partFiles[0], m_partNames[0]);
+    ClosePart(1);
 }
 
 void CPublishContext::ClosePartFiles2And4() {
-    ClosePart(m_partFiles[1], m_partNames[1]);
-    ClosePart(m_partFiles[3], m_partNames[3]);
+    ClosePart(2);
+    ClosePart(4);
 }
 
 void CPublishContext::ClosePartFiles3And5() {
-    ClosePart(m_partFiles[2], m_partNames[2]);
-    ClosePart(m_partFiles[4], m_partNames[4]);
+    ClosePart(3);
+    ClosePart(5);
 }
 
 char* CPublishContext::GetPartFolder(char* buffer) {

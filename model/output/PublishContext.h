@@ -49,6 +49,8 @@ struct OutputTarget {
 using CSSTextClassMap = CMap<CString, const char*, CCSSTextClass*, CCSSTextClass*>;
 using FoundLinkMap = CMap<CString, const char*, CFoundLink*, CFoundLink*>;
 
+class CPageBuffer;
+
 class CPublishContext {
 public:
     static constexpr int kPartFileCount = 5;
@@ -69,6 +71,8 @@ public:
                     const char* scriptFileStem, DWORD optionWord, DWORD outputFlags,
                     BYTE styleBlockOpen);
     // Closes the page file and every part file still open; frees the tables.
+    // Part files still open here (a run that keeps them to its end) are
+    // checked, and removed when incomplete.
     ~CPublishContext();
     CPublishContext(const CPublishContext&) = delete;
     CPublishContext& operator=(const CPublishContext&) = delete;
@@ -110,6 +114,14 @@ public:
 
     FILE* GetPageFile() const { return m_pageFile; }
     void SetPageFile(FILE* file) { m_pageFile = file; }
+    // The memory the page file writes into while a protected page is
+    // written; null while the page file is a file on disk.
+    CPageBuffer* GetPageBuffer() const { return m_pageBuffer; }
+    void SetPageBuffer(CPageBuffer* buffer) { m_pageBuffer = buffer; }
+    // The first style file that could not be written (its write or close
+    // failed; it was removed and not handed on) since the last call: its
+    // errno value, 0 for none, and its path.
+    int TakeWriteFailure(CString& path);
     const char* GetOutputFolder() const { return m_outputFolder; }
     const char* GetProgramFolder() const { return m_programFolder; }
     const char* GetScriptFileStem() const { return m_scriptFileStem; }
@@ -136,7 +148,12 @@ public:
     void SetLinkCollection(int32_t word) { m_linkCollection = word; }
 
 private:
+    void ClosePart(int part);
+
     FILE* m_pageFile = nullptr;
+    CPageBuffer* m_pageBuffer = nullptr;
+    int m_writeFailure = 0;
+    CString m_writeFailurePath;
     const char* m_outputFolder = nullptr; // with a trailing backslash
     const char* m_programFolder = nullptr;
     const char* m_scriptFileStem = nullptr;

@@ -7,6 +7,7 @@
 // no sub-folder, no script library).
 #pragma once
 
+#include "imaging/PictureWrites.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
@@ -115,6 +116,9 @@ inline CQELExportProfiles* GetPublishingProfile() {
 }
 inline int AddOutputFile(CQELExportProfiles* profile, const char* localPath, DWORD kind,
                          DWORD subKind, const char* subFolder, int option) {
+    // A picture a page carries inside itself has no file to hand on.
+    if (IsPictureCaptured(localPath))
+        return profile ? 1 : 0;
     if (CPublishCallRecorder* recorder = ThreadPublishRecorder()) {
         recorder->AddOutputFile(profile, localPath, kind, subKind, subFolder, option);
         return profile ? 1 : 0;

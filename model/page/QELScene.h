@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 #include <unordered_set>
 
 class CArchive;
@@ -452,11 +453,11 @@ public:
 
     // ---- Password pages -------------------------------------------------
 
-    // The login page's script: the normal page, read from `normalPage` to
-    // its end, encrypted under the page password, and the code that asks
-    // for the password and shows the page. False without a page file, with
-    // an empty password, or when the page cannot be read or encrypted.
-    bool WriteLoginScript(CPublishContext* context, FILE* normalPage);
+    // The login page's script: the normal page, encrypted under the page
+    // password, and the code that asks for the password and shows the page.
+    // False without a page file, with an empty password, or when the page
+    // cannot be encrypted.
+    bool WriteLoginScript(CPublishContext* context, std::string_view normalPage);
     // The form the visitor types the password into.
     void WriteLoginForm(CPublishContext* context);
 
@@ -530,7 +531,11 @@ public:
     int WriteHTMLPage(CPublishContext* context);
     int WriteObjects(CPublishContext* context);
     int WriteScripts(CPublishContext* context);
-    int WritePasswordPage(CPublishContext* context, const char* writtenPath);
+    // Writes the login page to `path`: the page the context's page buffer
+    // holds (its pictures inside) encrypted under the page password. 0, with
+    // errno set and a log line, when it could not; nothing is then left at
+    // `path`.
+    int WritePasswordPage(CPublishContext* context, const char* path);
     int WriteSVGPage(CPublishContext* context);
     int WriteSVGContent(CPublishContext* context);
     int WriteSVGAnimationScript(CPublishContext* context);

@@ -1,27 +1,31 @@
-// Password-protected pages: the written page is replaced by a login page
-// that carries it encrypted under the page password. The visitor's browser
-// derives the key from the typed password and decrypts the page with
-// WebCrypto; a wrong password fails the decryption. A page that cannot be
-// protected is removed, never left or handed on in the clear.
+// Password-protected pages: the page, written into memory with its pictures,
+// goes to disk only as a login page that carries it encrypted under the page
+// password. The visitor's browser derives the key from the typed password
+// and decrypts the page with WebCrypto; a wrong password fails the
+// decryption. A page that cannot be protected is not written at all.
 #include "model/core/QELMain.h"
 #include "model/core/TextHelpers.h"
+#include "model/output/PageBuffer.h"
 #include "model/output/PageProtection.h"
 #include "model/output/PublishContext.h"
 #include "model/output/PublishServices.h"
 #include "model/output/TextEscapers.h"
+#include "model/output/WrittenFiles.h"
 #include "model/page/QELScene.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/FileReplace.h"
 #include "platform/base/NativePath.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-constexpr size_t kReadBlockSize = 1024;
 constexpr const char* kTemporarySuffix = ".tmp";
 constexpr const char* kIncorrectPasswordText = "Incorrect Password";
 // Said in place of the form where the browser offers no WebCrypto, which
@@ -81,33 +85,12 @@ std::string DeclaredCharset() {
     }
 }
 
-// Reads the file from where it stands to its end; false on a read error.
-bool ReadToEnd(FILE* file, std::string& bytes) {
-    char block[kReadBlockSize];
-    size_t count = 0;
-    while ((count = std::fread(block, 1, sizeof block, file)) > 0)
-        bytes.append(block, count);
-    return !std::ferror(file);
-}
-
-// Writes the temporary file to the disk before it replaces the page.
-bool FinishFile(FILE* file) {
-    bool finished = !std::ferror(file) && std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-    finished = std::fclose(file) == 0 && finished;
-    return finished;
-}
-
 } // namespace
 
-bool CQELScene::WriteLoginScript(CPublishContext* context, FILE* normalPage) {
+bool CQELScene::WriteLoginScript(CPublishContext* context, std::string_view page) {
     FILE* file = context ? context->GetPageFile() : nullptr;
     if (!file)
         return false;
-    std::string page;
-    if (!normalPage || !ReadToEnd(normalPage, page)) {
-        LogPageFailure(this, "the written page could not be read back");
-        return false;
-    }
     const std::string password = AnsiToUtf8(GetPassword() ? GetPassword() : "");
     ProtectedPage protectedPage;
     std::string why;
@@ -157,42 +140,42 @@ void CQELScene::WriteLoginForm(CPublishContext* context) {
     std::fputs("\n</form>\n", file);
 }
 
-int CQELScene::WritePasswordPage(CPublishContext* context, const char* writtenPath) {
+int CQELScene::WritePasswordPage(CPublishContext* context, const char* path) {
     if (!context)
         return 0;
-    if (FILE* open = context->GetPageFile()) {
-        std::fclose(open);
-        context->SetPageFile(nullptr);
-    }
-    const std::string native = ToNativePath(writtenPath);
-    if (native.empty()) {
-        LogPageFailure(this, "its file has no usable path");
-        return 0;
-    }
-    const std::string temporary = native + kTemporarySuffix;
-    // Whatever goes wrong, neither the page in the clear nor a half-written
-    // login page stays behind.
-    auto fail = [&](const char* why) {
+    // The page file writes into the buffer; from here on it is the login
+    // page's.
+    CPageBuffer* buffer = context->GetPageBuffer();
+    context->SetPageBuffer(nullptr);
+    context->SetPageFile(nullptr);
+    const std::string native = ToNativePath(path);
+    const std::string temporary = native.empty() ? std::string() : native + kTemporarySuffix;
+    // Whatever goes wrong, no page stays at the path: not one from an
+    // earlier run, not a half-written login page.
+    auto fail = [&](const char* why, int error) {
         if (why)
             LogPageFailure(this, why);
-        std::remove(temporary.c_str());
+        RemoveRegularFile(temporary);
         // A folder that forbids removing the page may still let it be emptied.
-        if (std::remove(native.c_str()) != 0 && errno != ENOENT)
+        struct stat info {};
+        if (!native.empty() && ::lstat(native.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            !RemoveRegularFile(native))
             if (FILE* emptied = std::fopen(native.c_str(), "wb"))
                 std::fclose(emptied);
+        errno = error;
         return 0;
     };
+    if (native.empty())
+        return fail("its file has no usable path", ENOENT);
     if (!GetPassword() || !*GetPassword())
-        return fail("it is password protected but its password is empty");
+        return fail("it is password protected but its password is empty", EINVAL);
+    std::string page;
+    if (!buffer || !buffer->PageWithPictures(context->GetOutputFolder(), page))
+        return fail("the page or one of its pictures could not be written in memory", EIO);
 
-    FILE* normalPage = std::fopen(native.c_str(), "rb");
-    if (!normalPage)
-        return fail("the written page could not be read back");
     FILE* login = std::fopen(temporary.c_str(), "wb");
-    if (!login) {
-        std::fclose(normalPage);
-        return fail("its login page could not be created");
-    }
+    if (!login)
+        return fail("its login page could not be created", errno ? errno : EIO);
     context->SetPageFile(login);
     // The head the page itself has, less what only the shown page needs.
     WriteDocType(context);
@@ -206,19 +189,27 @@ int CQELScene::WritePasswordPage(CPublishContext* context, const char* writtenPa
     WriteCopyright(context);
     std::fputs("</head> \n\n", login);
     WriteBodyTag(context);
-    const bool scripted = WriteLoginScript(context, normalPage);
+    const bool scripted = WriteLoginScript(context, page);
     WriteLoginForm(context);
     std::fputs("</body> \n", login);
     std::fputs("</html> \n", login);
     context->SetPageFile(nullptr);
-    std::fclose(normalPage);
+    // The clear page is no longer needed in memory either.
+    explicit_bzero(page.data(), page.size());
 
-    const bool finished = FinishFile(login);
+    // The login page reaches the disk before it replaces the page.
+    int error = std::fflush(login) == 0 && fsync(fileno(login)) == 0 ? 0 : (errno ? errno : EIO);
+    const int closeError = FinishWrittenFile(login);
+    if (error == 0)
+        error = closeError;
     if (!scripted)
-        return fail(nullptr); // the script said why
-    if (!finished)
-        return fail("its login page could not be written");
+        return fail(nullptr, EIO); // the script said why
+    if (error != 0) {
+        CString why;
+        why.Format("its login page could not be written (%s)", std::strerror(error));
+        return fail(why, error);
+    }
     if (std::rename(temporary.c_str(), native.c_str()) != 0)
-        return fail("its login page could not replace it");
+        return fail("its login page could not replace it", errno ? errno : EIO);
     return 1;
 }

@@ -20,8 +20,10 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/output/OutputPaths.h"
+#include "model/output/PageBuffer.h"
 #include "model/output/PublishContext.h"
 #include "model/output/PublishServices.h"
+#include "model/output/WrittenFiles.h"
 #include "model/page/QELScene.h"
 #include "platform/base/NativePath.h"
 #include "platform/base/NumberFormat.h"
@@ -108,12 +110,25 @@ struct PageOutcome {
     bool present = false;   // a page stands at the position
     CQELScene* page = nullptr;
     CString path;
-    int error = 0; // why the page's file could not be written
+    int error = 0;     // why the page's file (or one it wrote) could not be written
+    CString errorPath; // the file that failed, when not the page's own
     DWORD scriptsNeeded = 0;
     // What the page handed to the sink and the log, when another thread
     // than the run's own wrote it.
     CPublishCallRecorder calls;
 };
+
+// Closes a written page file; a page that did not reach the disk whole is
+// removed, logged and made the page's error. Whether it was written.
+bool FinishPage(FILE* file, const CString& path, PageOutcome& outcome) {
+    const int error = FinishWrittenFile(file);
+    if (error == 0)
+        return true;
+    RemovePartialFile(path);
+    LogWriteFailure(path, error);
+    outcome.error = error;
+    return false;
+}
 
 void WritePage(const PageRun& run, int position, CPublishContext& context, PageOutcome& outcome) {
     const PageWriterHooks& hooks = run.hooks;
@@ -151,6 +166,12 @@ void WritePage(const PageRun& run, int position, CPublishContext& context, PageO
 
     const int excluded =
         CallPage(hooks.isExcludedFromPublish, &CQELScene::IsExcludedFromPublish, page, context);
+    const bool fragment = (context.GetOptionWord() & kPageKindFragment) != 0;
+    const bool svg = (pageType & kSvgPageKinds) != 0;
+    const bool isProtected =
+        !(excluded && !(runFlags & kOutputNoPreviewMarks)) &&
+        (hooks.isPasswordProtected ? hooks.isPasswordProtected(page) != 0
+                                   : (page->GetPageFlags() & CQELScene::kPagePassword) != 0);
 
     char fileName[CQELScene::kNameSize + CQELScene::kExtensionSize] = {};
     page->GetFileName(int(pageType), fileName);
@@ -160,8 +181,14 @@ void WritePage(const PageRun& run, int position, CPublishContext& context, PageO
     if (MakePublishFilePath(context.GetOutputFolder(), fileName, path)) {
         const std::string native = ToNativePath(path);
         WaitForPictureWrite(path);
-        file = native.empty() ? nullptr : std::fopen(native.c_str(), "w+");
-        openError = file ? 0 : (errno ? errno : ENOENT);
+        // A protected page is written into memory; its file is made only
+        // once the page is encrypted.
+        if (!isProtected) {
+            file = native.empty() ? nullptr : OpenWrittenFile(native);
+            openError = file ? 0 : (errno ? errno : ENOENT);
+        } else {
+            openError = native.empty() ? ENOENT : 0;
+        }
     } else {
         path = CString(context.GetOutputFolder() ? context.GetOutputFolder() : "") + fileName;
     }
@@ -171,59 +198,65 @@ void WritePage(const PageRun& run, int position, CPublishContext& context, PageO
             context.SetPageFile(file);
             CallPage(hooks.writeExclusionPage, &CQELScene::WriteExclusionPage, page, context);
             context.SetPageFile(nullptr);
-            std::fclose(file);
+            FinishPage(file, path, outcome);
         }
         return;
     }
-    if (!file) {
+    if (openError != 0) {
         outcome.error = openError;
+        return;
+    }
+    if (isProtected && (svg || fragment)) {
+        // Only a whole HTML page can carry itself encrypted; anything else
+        // would go out in the clear.
+        CString line;
+        line.Format("Page \"%s\" was not published: a password protected page can only be "
+                    "published as a whole HTML page, not as %s.",
+                    page->GetName() ? page->GetName() : "", svg ? "an SVG page" : "a fragment");
+        AddPublishLogLine(line);
+        outcome.error = kPasswordPageError;
         return;
     }
     if (profile)
         LogProgress(page->GetName());
 
-    context.SetPageFile(file);
     bool handOn = true;
-    const bool fragment = (context.GetOptionWord() & kPageKindFragment) != 0;
-    if (pageType & kSvgPageKinds) {
-        context.SetOutputFlags(context.GetOutputFlags() & ~kOutputSplit);
-        if (fragment) {
-            WriteFragmentMark(file, kSvgFragmentStart);
-            CallPage(hooks.writeSVGContent, &CQELScene::WriteSVGContent, page, context);
-            CallPage(hooks.writeSVGAnimationScript, &CQELScene::WriteSVGAnimationScript, page,
-                     context);
-            WriteFragmentMark(file, kSvgFragmentEnd);
-        } else {
-            CallPage(hooks.writeSVGPage, &CQELScene::WriteSVGPage, page, context);
+    if (isProtected) {
+        CPageBuffer buffer;
+        context.SetPageFile(buffer.File());
+        context.SetPageBuffer(&buffer);
+        CallPage(hooks.writeHTMLPage, &CQELScene::WriteHTMLPage, page, context);
+        const int written = hooks.writePasswordPage ? hooks.writePasswordPage(page, &context, path)
+                                                    : page->WritePasswordPage(&context, path);
+        if (!written) {
+            handOn = false;
+            outcome.error = kPasswordPageError;
         }
         context.SetPageFile(nullptr);
-        std::fclose(file);
+        context.SetPageBuffer(nullptr);
     } else {
-        if (fragment) {
+        context.SetPageFile(file);
+        if (svg) {
+            context.SetOutputFlags(context.GetOutputFlags() & ~kOutputSplit);
+            if (fragment) {
+                WriteFragmentMark(file, kSvgFragmentStart);
+                CallPage(hooks.writeSVGContent, &CQELScene::WriteSVGContent, page, context);
+                CallPage(hooks.writeSVGAnimationScript, &CQELScene::WriteSVGAnimationScript, page,
+                         context);
+                WriteFragmentMark(file, kSvgFragmentEnd);
+            } else {
+                CallPage(hooks.writeSVGPage, &CQELScene::WriteSVGPage, page, context);
+            }
+        } else if (fragment) {
             WriteFragmentMark(file, kHtmlFragmentStart);
             CallPage(hooks.writeObjects, &CQELScene::WriteObjects, page, context);
             CallPage(hooks.writeScripts, &CQELScene::WriteScripts, page, context);
             WriteFragmentMark(file, kHtmlFragmentEnd);
-            context.SetPageFile(nullptr);
-            std::fclose(file);
         } else {
             CallPage(hooks.writeHTMLPage, &CQELScene::WriteHTMLPage, page, context);
-            context.SetPageFile(nullptr);
-            std::fclose(file);
-            // The password page reads the finished page back. When it fails
-            // the page is gone: nothing goes out in the clear.
-            const int protectedPage = hooks.isPasswordProtected
-                                          ? hooks.isPasswordProtected(page)
-                                          : (page->GetPageFlags() & CQELScene::kPagePassword) != 0;
-            const int written = !protectedPage ? 1
-                                : hooks.writePasswordPage
-                                    ? hooks.writePasswordPage(page, &context, path)
-                                    : page->WritePasswordPage(&context, path);
-            if (!written) {
-                handOn = false;
-                outcome.error = kPasswordPageError;
-            }
         }
+        context.SetPageFile(nullptr);
+        handOn = FinishPage(file, path, outcome);
     }
     if (handOn)
         AddOutputFile(profile, path, kOutputKindPage, 0, nullptr, 0);
@@ -233,6 +266,11 @@ void WritePage(const PageRun& run, int position, CPublishContext& context, PageO
         context.ClosePartFile1();
         context.ClosePartFiles2And4();
         context.ClosePartFiles3And5();
+    }
+    CString failedPath;
+    if (const int error = context.TakeWriteFailure(failedPath); error != 0 && outcome.error == 0) {
+        outcome.error = error;
+        outcome.errorPath = failedPath;
     }
     if (pageType & kPageKindHtmlScripted)
         outcome.scriptsNeeded |= kNeedsHtmlScript;
@@ -517,7 +555,7 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
                 result = outcome.error;
                 if (error) {
                     error->code = DWORD(outcome.error);
-                    error->path = outcome.path;
+                    error->path = outcome.errorPath.IsEmpty() ? outcome.path : outcome.errorPath;
                 }
             }
             scriptsNeeded |= outcome.scriptsNeeded;
@@ -544,6 +582,21 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
                 if (!takeOutcome(position, team.Wait(position)))
                     break;
             team.Stop();
+        }
+
+        // Pictures written in the background fail after their page was
+        // taken; the first of them is the run's error when no page failed.
+        for (const PictureWriteFailure& failure : pictureScope.Finish()) {
+            LogWriteFailure(failure.path.c_str(), failure.error);
+            if (errorRecorded)
+                continue;
+            errorRecorded = true;
+            if (!cancelled)
+                result = failure.error;
+            if (error) {
+                error->code = DWORD(failure.error);
+                error->path = failure.path.c_str();
+            }
         }
 
         CQELExportProfiles* profile = GetPublishingProfile();

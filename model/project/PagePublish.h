@@ -26,10 +26,10 @@ struct PageWriterHooks {
     PageCall writeSVGAnimationScript = nullptr;
     // Non-zero when the page asks for a password.
     int (*isPasswordProtected)(CQELScene* page) = nullptr;
-    // Rewrites the closed page file at `writtenPath` as a password page; 0
-    // when it could not, the file then removed and not handed on.
-    int (*writePasswordPage)(CQELScene* page, CPublishContext* context,
-                             const char* writtenPath) = nullptr;
+    // Writes the login page of a protected page to `path` from the page the
+    // context's page buffer holds; 0 (errno set) when it could not, nothing
+    // then left at `path`.
+    int (*writePasswordPage)(CQELScene* page, CPublishContext* context, const char* path) = nullptr;
 };
 
 // The installed stand-ins, replaced as a whole; an empty set puts back the

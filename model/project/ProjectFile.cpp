@@ -2,13 +2,18 @@
 
 #include "model/core/PathHelpers.h"
 #include "model/core/QELMain.h"
+#include "model/page/QELScene.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileReplace.h"
 #include "platform/base/NativePath.h"
 
 #include <cstdio>
+#include <fcntl.h>
 #include <new>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -16,6 +21,37 @@ namespace {
 // The archive hands the file, and takes from it, this much at a time: few
 // enough calls that a project moves at the speed of the disk.
 constexpr int kArchiveBufferSize = 1 << 16;
+
+// A new project file may be read by whoever the user's umask allows; one
+// that holds page passwords by its owner only.
+constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kPrivateFileMode = 0600;
+constexpr mode_t kGroupAndOtherBits = 0077;
+// The temporary file keeps the mode it was created with.
+constexpr mode_t kKeepCreatedMode = mode_t(-1);
+
+// Whether any page of the project has a password: its file then holds
+// secrets that only its owner may read.
+bool HoldsPagePasswords() {
+    for (int index = 0; index < CQELScene::GetCount(); ++index) {
+        const CQELScene* page = CQELScene::GetAt(index);
+        if (page && page->GetPassword() && page->GetPassword()[0])
+            return true;
+    }
+    return false;
+}
+
+// The mode the saved file gets: an existing file keeps its own, less the
+// group and other bits when the project holds passwords.
+mode_t SavedFileMode(const std::string& target, bool holdsPasswords) {
+    struct stat existing {};
+    if (::stat(target.c_str(), &existing) != 0 || !S_ISREG(existing.st_mode))
+        return kKeepCreatedMode;
+    mode_t mode = existing.st_mode & 07777;
+    if (holdsPasswords)
+        mode &= ~kGroupAndOtherBits;
+    return mode;
+}
 
 void StartEmptyProject() {
     CQELMain::ResetProject(1);
@@ -75,14 +111,27 @@ int LoadProjectFile(const char* path, DWORD documentFlags, int* fileVersion,
 }
 
 int SaveProjectFile(const char* path, int version, DWORD documentFlags, const char* buildLabel) {
-    std::string target = ToNativePath(path);
+    // A link is written through: its target is replaced and the link stays.
+    const std::string target = FollowSymbolicLinks(ToNativePath(path));
     if (target.empty())
         return kResultWriteFailure;
-    CString temporary;
-    temporary.Format("%s.%d.tmp", path, int(getpid()));
-    CFile file;
-    if (!file.Open(temporary, CFile::modeCreate | CFile::modeWrite | CFile::typeBinary))
+    RemoveStaleTemporaries(target, TemporaryNaming::processId);
+    const std::string temporary = target + "." + std::to_string(int(getpid())) + ".tmp";
+    const bool holdsPasswords = HoldsPagePasswords();
+    const mode_t mode = SavedFileMode(target, holdsPasswords);
+    // Made before anything is written into it, with no more access than the
+    // saved file will have.
+    ::unlink(temporary.c_str());
+    const int created = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                               holdsPasswords ? kPrivateFileMode : kNewFileMode);
+    if (created < 0)
         return kResultWriteFailure;
+    ::close(created);
+    CFile file;
+    if (!file.Open(temporary.c_str(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) {
+        ::unlink(temporary.c_str());
+        return kResultWriteFailure;
+    }
     ProjectPathScope projectPath(path);
     int result = kResultWriteFailure;
     try {
@@ -99,14 +148,14 @@ int SaveProjectFile(const char* path, int version, DWORD documentFlags, const ch
     } catch (const std::bad_alloc&) {
         result = kResultNoMemory;
     }
-    std::string native = ToNativePath(temporary);
     if (result != kResultOk) {
         file.Abort();
-        std::remove(native.c_str());
+        ::unlink(temporary.c_str());
         return result;
     }
-    if (std::rename(native.c_str(), target.c_str()) != 0) {
-        std::remove(native.c_str());
+    if ((mode != kKeepCreatedMode && ::chmod(temporary.c_str(), mode) != 0) ||
+        std::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
         return kResultWriteFailure;
     }
     projectPath.Keep();

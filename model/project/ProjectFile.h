@@ -15,6 +15,9 @@ int LoadProjectFile(const char* path, DWORD documentFlags = 0, int* fileVersion 
                     DWORD* flagsAfterLoad = nullptr);
 
 // 0 or a codec result. The file is replaced only when everything was
-// written.
+// written. A symbolic link is written through to its target. The file keeps
+// its mode, less the group and other bits when a page has a password (a new
+// such file is the owner's only); temporaries an earlier save of it left,
+// killed part way, are removed.
 int SaveProjectFile(const char* path, int version = kCurrentFileVersion, DWORD documentFlags = 0,
                     const char* buildLabel = "");

@@ -1,5 +1,6 @@
 #include "platform/base/IniFile.h"
 
+#include "platform/base/FileReplace.h"
 #include "platform/base/LogLine.h"
 #include "platform/base/NativePath.h"
 
@@ -270,8 +271,13 @@ bool WriteAll(int descriptor, std::string_view text) {
     return true;
 }
 
-// A temporary file beside the target, renamed over it once complete.
-bool WriteFileAtomically(const std::string& path, std::string_view text) {
+// A temporary file beside the target, renamed over it once complete. A
+// symbolic link is written through: its target is replaced, the link stays.
+bool WriteFileAtomically(const std::string& linkOrFile, std::string_view text) {
+    const std::string path = FollowSymbolicLinks(linkOrFile);
+    if (path.empty())
+        return false;
+    RemoveStaleTemporaries(path, TemporaryNaming::processIdAndCounter);
     static std::atomic<unsigned> counter{0};
     constexpr int attempts = 100;
     std::string temporary;

@@ -17,6 +17,7 @@
 // become %HH.
 #include "platform/system/RegistryHive.h"
 
+#include "platform/base/FileReplace.h"
 #include "platform/base/LogLine.h"
 #include "platform/system/Registry.h"
 
@@ -430,7 +431,12 @@ HiveFileState LoadHiveFile(const std::string& path, std::string_view hiveName, K
     return HiveFileState::loaded;
 }
 
-int SaveHiveFile(const std::string& path, std::string_view text, mode_t newFileMode) {
+int SaveHiveFile(const std::string& linkOrFile, std::string_view text, mode_t newFileMode) {
+    // A symbolic link is written through: its target is replaced, the link
+    // stays.
+    const std::string path = FollowSymbolicLinks(linkOrFile);
+    if (path.empty())
+        return ELOOP;
     struct stat existing {};
     mode_t mode = ::stat(path.c_str(), &existing) == 0 ? (existing.st_mode & 0777) : newFileMode;
 

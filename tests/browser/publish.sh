@@ -25,6 +25,9 @@ for project in *.qel; do
       svg) options=(--svg) ;;
       *) options=(--kind "$kind") ;;
     esac
+    # A password protected page is published only as a whole HTML page:
+    # qeltool refuses it as SVG rather than write it in the clear.
+    [ "$kind" = svg ] && [ "$name" = protected ] && continue
     "$qeltool" publish "$PWD/$project" "$site" "${options[@]}" >"$site.files"
     while IFS= read -r file; do
       if [ -f "$file" ] && [ ! -e "$site/$(basename "$file")" ]; then

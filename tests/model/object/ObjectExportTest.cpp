@@ -13,12 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -306,6 +310,77 @@ TEST_F(ObjectExportTest, PublishRunWritesThePicturesInTheBackground) {
     EXPECT_EQ(FileBytes(PathOf("twice.png")), FileBytes(PathOf("other.png")))
         << "the later export to one file is the one that stays";
     EXPECT_NE(log.find(unwritable), std::string::npos) << "a failed background write is logged";
+}
+
+// A picture that cannot be written, in the background or at once, is
+// answered by the run's scope with its path and cause, and no part of it
+// stays on disk as a file of its own.
+TEST_F(ObjectExportTest, FailedPictureWritesReachTheScopeAndLeaveNothingBehind) {
+    CQELObject* box = AddBox(20, 30, 40, 20, kBoxColour);
+    const bool full = std::filesystem::exists("/dev/full");
+    struct Case {
+        std::string name;
+        int bitsPerPixel;
+        int error;
+    };
+    std::vector<Case> cases = {{"missing/box.png", 24, ENOENT}};
+    if (full)
+        for (const char* name : {"full.png", "full.jpg", "full.gif", "full.bmp"}) {
+            std::filesystem::create_symlink("/dev/full", PathOf(name));
+            cases.push_back({name, std::string(name).ends_with(".gif") ? 8 : 24, ENOSPC});
+        }
+    ::testing::internal::CaptureStderr();
+    std::vector<PictureWriteFailure> failures;
+    {
+        PictureWriteScope run;
+        ImageExportOptions written = Options(24, 0, 0);
+        ASSERT_TRUE(box->ExportImage(PathOf("fine.png").c_str(), written));
+        for (const Case& c : cases) {
+            ImageExportOptions options = Options(c.bitsPerPixel, 0, 0);
+            box->ExportImage(PathOf(c.name.c_str()).c_str(), options);
+        }
+        failures = run.Finish();
+    }
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(failures.size(), cases.size());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto found = std::find_if(failures.begin(), failures.end(), [&](const auto& f) {
+            return f.path == PathOf(c.name.c_str());
+        });
+        ASSERT_NE(found, failures.end());
+        EXPECT_EQ(found->error, c.error);
+        // Nothing half written; a link standing there stays a link.
+        EXPECT_FALSE(std::filesystem::is_regular_file(
+            std::filesystem::symlink_status(PathOf(c.name.c_str()))));
+    }
+    EXPECT_TRUE(std::filesystem::exists(PathOf("fine.png")));
+}
+
+// Inside a capture the picture is encoded into memory, byte for byte what
+// its file would hold, and nothing reaches the disk.
+TEST_F(ObjectExportTest, CapturedPicturesStayInMemory) {
+    CQELObject* box = AddBox(20, 30, 40, 20, kBoxColour);
+    PictureWriteScope run; // the background writers must not take them either
+    for (const auto& [name, bits, mimeType] :
+         {std::tuple{"box.png", 24, "image/png"}, std::tuple{"box.jpg", 24, "image/jpeg"},
+          std::tuple{"box.gif", 8, "image/gif"}, std::tuple{"box.bmp", 24, "image/bmp"}}) {
+        SCOPED_TRACE(name);
+        const std::string direct = PathOf((std::string("direct-") + name).c_str());
+        ImageExportOptions options = Options(bits, 0, 0);
+        ASSERT_TRUE(box->ExportImage(direct.c_str(), options));
+        run.Finish();
+        PictureCaptureScope capture;
+        const std::string captured = PathOf(name);
+        ASSERT_TRUE(box->ExportImage(captured.c_str(), options));
+        EXPECT_TRUE(IsPictureCaptured(captured.c_str()));
+        EXPECT_FALSE(std::filesystem::exists(captured));
+        ASSERT_EQ(capture.Pictures().size(), 1u);
+        EXPECT_EQ(capture.Pictures()[0].mimeType, mimeType);
+        const std::vector<unsigned char>& bytes = capture.Pictures()[0].bytes;
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), FileBytes(direct));
+    }
+    EXPECT_FALSE(IsPictureCaptured(PathOf("box.png").c_str()));
 }
 
 TEST_F(ObjectExportTest, ClipboardPictureHoldsHeaderAndRowsOnly) {

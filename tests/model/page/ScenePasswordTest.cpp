@@ -1,9 +1,14 @@
+#include "imaging/Image.h"
+#include "imaging/ImageImpl.h"
+#include "imaging/PictureWrites.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
 #include "model/output/OutputFileSink.h"
+#include "model/output/PageBuffer.h"
 #include "model/output/PageDecrypt.h"
 #include "model/output/PageProtection.h"
 #include "model/output/PublishContext.h"
+#include "model/output/PublishServices.h"
 #include "model/page/QELScene.h"
 #include "model/page/SceneRecordBytes.h"
 #include "model/project/PagePublish.h"
@@ -22,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -78,14 +84,19 @@ protected:
         stored.failLink = failLink;
         stored.pageFlags = pageFlags;
         stored.htmlExtension = ".html";
+        stored.svgExtension = ".svg";
         return scene_fixture::ReadPageIntoOrder(stored);
     }
 
-    // Writes the normal page and turns it into the login page; the result
-    // of the password writer.
-    int Protect(CQELScene* page, const fs::path& path) {
-        WriteTextFile(path, kNormalPage);
-        CPublishContext context;
+    // Writes the normal page into memory, as the page-set writer does, and
+    // turns it into the login page at `path`; the result of the password
+    // writer. Without `inMemory` the context holds no page buffer.
+    int Protect(CQELScene* page, const fs::path& path, bool inMemory = true) {
+        CPageBuffer buffer;
+        std::fputs(kNormalPage.c_str(), buffer.File());
+        CPublishContext context(nullptr, m_folder.c_str(), "", "", 0, 0, 0);
+        context.SetPageFile(inMemory ? buffer.File() : nullptr);
+        context.SetPageBuffer(inMemory ? &buffer : nullptr);
         return page->WritePasswordPage(&context, path.string().c_str());
     }
 
@@ -193,8 +204,8 @@ TEST_F(ScenePasswordTest, WriteFailureLeavesNoPageInTheClear) {
         {"the temporary file is a folder",
          [&] { return fs::create_directories(temporary / "inside"); },
          "its login page could not be created"},
-        {"the written page is gone", [&] { return fs::remove(path); },
-         "the written page could not be read back"},
+        {"the page was not written in memory", [&] { return true; },
+         "the page or one of its pictures could not be written in memory"},
         {"the disk is full",
          [&] {
              if (!fs::exists("/dev/full"))
@@ -219,11 +230,12 @@ TEST_F(ScenePasswordTest, WriteFailureLeavesNoPageInTheClear) {
         new CQELScene;
         m_sink.BeginRun();
         CQELScene* page = StoredPage("news", "pw", "");
+        // A page an earlier run left there goes too.
         WriteTextFile(path, kNormalPage);
         if (!c.prepare())
             continue;
-        CPublishContext context;
-        EXPECT_EQ(page->WritePasswordPage(&context, path.string().c_str()), 0);
+        const bool inMemory = std::string(c.what) != "the page was not written in memory";
+        EXPECT_EQ(Protect(page, path, inMemory), 0);
         fs::permissions(m_output, fs::perms::owner_all);
         // Removed, or emptied where the folder keeps it.
         EXPECT_TRUE(!fs::exists(path) || fs::file_size(path) == 0);
@@ -298,4 +310,148 @@ TEST_F(ScenePasswordTest, PublishedPageOfTheHtmlWriterOpensWithThePassword) {
     EXPECT_NE(shown->find("<title>News &amp; &lt;Views&gt;</title>"), std::string::npos);
     EXPECT_NE(shown->find("</html>"), std::string::npos);
     EXPECT_EQ(DecryptLoginPage(login, "wrong"), std::nullopt);
+}
+
+namespace {
+
+// What the page writer of the tests below saw while it wrote a page.
+struct WriterView {
+    bool fileOnDisk = false;   // a file already stood at the page's path
+    bool streamHasFile = true; // the page file had a file descriptor
+};
+
+std::vector<std::pair<std::string, WriterView>>& WriterViews() {
+    static std::vector<std::pair<std::string, WriterView>> views;
+    return views;
+}
+
+std::string* g_writerFolder = nullptr;
+
+// A page with a picture of its own (saved beside it as "<page>.png") and
+// text that must never be on disk in the clear.
+int WritePageWithPicture(CQELScene* page, CPublishContext* context) {
+    const std::string name = page->GetName();
+    WriterView view;
+    view.fileOnDisk = fs::exists(*g_writerFolder + name + ".html");
+    view.streamHasFile = fileno(context->GetPageFile()) >= 0;
+    WriterViews().emplace_back(name, view);
+    CTempImage picture;
+    picture.Create(3, 2, 24, -1);
+    picture.SetPixelRGB(0, 0, 200, 10, 10);
+    ImageSaveOptions options;
+    const std::string picturePath = *g_writerFolder + name + ".png";
+    SavePicture(picture, picturePath.c_str(), options, "picture not written");
+    AddOutputFile(GetPublishingProfile(), picturePath.c_str(), kOutputKindImage, 0, nullptr, 0);
+    std::fprintf(context->GetPageFile(),
+                 "<html><body><p>Words of %s</p><img src=\"%s.png\" alt=\"\">"
+                 "<div style=\"background:url(%s.png)\"></div><a href=\"%s.png.html\">x</a>"
+                 "</body></html>\n",
+                 name.c_str(), name.c_str(), name.c_str(), name.c_str());
+    return 1;
+}
+
+} // namespace
+
+TEST_F(ScenePasswordTest, ProtectedPageAndItsPicturesReachTheDiskOnlyEncrypted) {
+    const PageWriterHooks saved = InstalledPageWriterHooks();
+    InitializeModel();
+    PageWriterHooks hooks = InstalledPageWriterHooks();
+    hooks.writeHTMLPage = WritePageWithPicture;
+    InstallPageWriterHooks(hooks);
+    g_writerFolder = &m_folder;
+    WriterViews().clear();
+
+    StoredPage("open", "", "", 0);
+    StoredPage("secret", "pw", "");
+    int first = 1;
+    int last = 2;
+    SetPageWriterThreads(1);
+    const int result =
+        CQELMain::PublishPages(&first, &last, m_folder.c_str(), "", "", nullptr, 0,
+                               kOutputHtml | kPageKindHtmlPlain | kDocTypeHtmlGroup, nullptr);
+    SetPageWriterThreads(0);
+    InstallPageWriterHooks(saved);
+    g_writerFolder = nullptr;
+    ASSERT_EQ(result, 0);
+
+    // The open page is written as ever, its picture beside it.
+    const std::string open = ReadTextFile(m_output / "open.html");
+    EXPECT_NE(open.find("<img src=\"open.png\""), std::string::npos);
+    EXPECT_TRUE(fs::exists(m_output / "open.png"));
+    // The protected one was written into memory, its picture too.
+    ASSERT_EQ(WriterViews().size(), 2u);
+    EXPECT_EQ(WriterViews()[0].first, "secret");
+    EXPECT_FALSE(WriterViews()[0].second.fileOnDisk);
+    EXPECT_FALSE(WriterViews()[0].second.streamHasFile);
+    EXPECT_FALSE(fs::exists(m_output / "secret.png"));
+    const std::string login = ReadTextFile(m_output / "secret.html");
+    EXPECT_EQ(login.find("Words of"), std::string::npos);
+    const auto shown = DecryptLoginPage(login, "pw");
+    ASSERT_TRUE(shown);
+    EXPECT_NE(shown->find("<p>Words of secret</p>"), std::string::npos);
+    EXPECT_NE(shown->find("<img src=\"data:image/png;base64,iVBORw0KGgo"), std::string::npos);
+    EXPECT_NE(shown->find("url(data:image/png;base64,iVBORw0KGgo"), std::string::npos);
+    // Only whole addresses are replaced.
+    EXPECT_NE(shown->find("href=\"secret.png.html\""), std::string::npos);
+
+    std::vector<std::string> handedOn;
+    for (const auto& file : m_sink.Files())
+        handedOn.push_back(std::string(file.path));
+    EXPECT_EQ(handedOn, (std::vector<std::string>{m_folder + "secret.html", m_folder + "open.png",
+                                                  m_folder + "open.html"}));
+}
+
+TEST_F(ScenePasswordTest, ProtectedPageThatCannotBeEncryptedIsNotWrittenAndFailsTheRun) {
+    const PageWriterHooks saved = InstalledPageWriterHooks();
+    InitializeModel();
+    PageWriterHooks hooks = InstalledPageWriterHooks();
+    auto write = [](CQELScene* page, CPublishContext* context) {
+        std::fprintf(context->GetPageFile(), "Words of %s\n", page->GetName());
+        return 1;
+    };
+    hooks.writeSVGPage = write;
+    hooks.writeObjects = write;
+    hooks.writeScripts = write;
+    InstallPageWriterHooks(hooks);
+    struct Case {
+        const char* what;
+        DWORD contextValue;
+        DWORD runFlags;
+        const char* extension;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"SVG page", 0, kOutputSvg | kPageKindSvgStatic | kDocTypeHtmlGroup, ".svg",
+         "not as an SVG page"},
+        {"HTML fragment", kPageKindFragment, kOutputHtml | kPageKindHtmlPlain | kDocTypeHtmlGroup,
+         ".html", "not as a fragment"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQELMain::ResetModelForTests();
+        new CQELScene;
+        m_sink.BeginRun();
+        StoredPage("open", "", "", 0);
+        StoredPage("secret", "pw", "");
+        int first = 1;
+        int last = 2;
+        CQELMain::PublishError error;
+        const int result = CQELMain::PublishPages(&first, &last, m_folder.c_str(), "", "", nullptr,
+                                                  c.contextValue, c.runFlags, &error);
+        const std::string secret = m_folder + "secret" + c.extension;
+        EXPECT_NE(result, 0);
+        EXPECT_EQ(std::string(error.path), secret);
+        EXPECT_FALSE(fs::exists(secret));
+        EXPECT_TRUE(LogHas("Page \"secret\" was not published: a password protected page can "
+                           "only be published as a whole HTML page"));
+        EXPECT_TRUE(LogHas(c.logged));
+        EXPECT_NE(ReadTextFile(m_folder + "open" + c.extension).find("Words of open"),
+                  std::string::npos);
+        std::vector<std::string> handedOn;
+        for (const auto& file : m_sink.Files())
+            handedOn.push_back(std::string(file.path));
+        EXPECT_EQ(handedOn, std::vector<std::string>{m_folder + "open" + c.extension});
+        fs::remove(m_folder + "open" + c.extension);
+    }
+    InstallPageWriterHooks(saved);
 }

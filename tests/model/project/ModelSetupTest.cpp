@@ -3,7 +3,6 @@
 // provides a hook adds itself to the checks below; a new kind needs nothing
 // here: every entry of the table is checked.
 #include "model/project/ModelSetup.h"
-#include "model/RecordBytes.h"
 #include "model/components/QELAnchor.h"
 #include "model/components/QELAttribute.h"
 #include "model/core/FontStyle.h"
@@ -17,6 +16,7 @@
 #include "model/page/QELScene.h"
 #include "model/project/PagePublish.h"
 #include "platform/base/CObject.h"
+#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,7 @@
 #include "model/project/PagePublish.h"
+#include "imaging/Image.h"
+#include "imaging/ImageImpl.h"
+#include "imaging/PictureWrites.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
 #include "model/object/QELObject.h"
@@ -21,6 +24,8 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <locale.h>
@@ -28,7 +33,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/mount.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -542,4 +549,107 @@ TEST_F(PagePublishTest, EveryPageStartsFromTheRunsWords) {
     EXPECT_EQ(FakePageWriter::calls[1].contextFlags & kOutputSplit, 0u);
     EXPECT_EQ(FakePageWriter::calls[2].writer, "html");
     EXPECT_NE(FakePageWriter::calls[2].contextFlags & kOutputSplit, 0u);
+}
+
+namespace {
+
+// Pages of a known size, and a picture beside page "b".
+constexpr size_t kBigPageSize = 20000;
+std::string* g_pictureFolder = nullptr;
+
+int WriteBigPage(CQELScene* page, CPublishContext* context) {
+    const std::string name = page->GetName();
+    const std::string text = name + std::string(kBigPageSize - name.size(), 'x');
+    std::fputs(text.c_str(), context->GetPageFile());
+    if (g_pictureFolder && name == "b") {
+        CTempImage picture;
+        picture.Create(4, 4, 24, -1);
+        ImageSaveOptions options;
+        SavePicture(picture, (*g_pictureFolder + "b.png").c_str(), options, "no picture");
+    }
+    return 1;
+}
+
+} // namespace
+
+// A picture that cannot be written, whether its write ran in the background
+// or not, fails the run with its name, after every page was written and
+// handed on.
+TEST_F(PagePublishTest, PictureThatCannotBeWrittenFailsTheRunNamingIt) {
+    if (!fs::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full to stand for a file that refuses writes";
+    PageWriterHooks hooks = InstalledPageWriterHooks();
+    hooks.writeHTMLPage = WriteBigPage;
+    InstallPageWriterHooks(hooks);
+    g_pictureFolder = &m_folder;
+    for (const char* name : {"a", "b", "c"})
+        StoredPage(name);
+    fs::create_symlink("/dev/full", m_output / "b.png");
+    CQELMain::PublishError error;
+    ::testing::internal::CaptureStderr();
+    const int result = Publish(1, 3, kPlainHtmlRun, nullptr, &error);
+    ::testing::internal::GetCapturedStderr();
+    g_pictureFolder = nullptr;
+
+    EXPECT_EQ(result, ENOSPC);
+    EXPECT_EQ(error.code, DWORD(ENOSPC));
+    EXPECT_EQ(std::string(error.path), m_folder + "b.png");
+    EXPECT_TRUE(fs::is_symlink(m_output / "b.png"));
+    bool logged = false;
+    for (const CString& line : m_sink.LogLines())
+        logged = logged || std::string(line.GetString()) == "Could not write " + m_folder +
+                                                                "b.png: " + std::strerror(ENOSPC) +
+                                                                ".";
+    EXPECT_TRUE(logged);
+    for (const char* name : {"a.html", "b.html", "c.html"})
+        EXPECT_EQ(fs::file_size(m_output / name), kBigPageSize) << name;
+}
+
+// On a disk that fills up part way (a 64 KB tmpfs holds three of the seven
+// pages), the run fails naming a page, and every page left on the disk or
+// handed on is whole.
+TEST_F(PagePublishTest, FullDiskFailsTheRunAndLeavesOnlyWholePages) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a small tmpfs needs the superuser; this run is not one";
+    const std::string mountPoint = m_out.Path("small");
+    fs::create_directory(mountPoint);
+    if (::mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no tmpfs could be mounted here: " << std::strerror(errno);
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{mountPoint};
+    const std::string folder = mountPoint + "/";
+
+    PageWriterHooks hooks = InstalledPageWriterHooks();
+    hooks.writeHTMLPage = WriteBigPage;
+    InstallPageWriterHooks(hooks);
+    const std::vector<std::string> names = {"p1", "p2", "p3", "p4", "p5", "p6", "p7"};
+    for (const std::string& name : names)
+        StoredPage(name);
+    int first = 1;
+    int last = int(names.size());
+    CQELMain::PublishError error;
+    m_sink.BeginRun();
+    const int result = CQELMain::PublishPages(&first, &last, folder.c_str(), "", "", nullptr, 0,
+                                              kPlainHtmlRun, &error);
+    m_sink.EndRun();
+
+    EXPECT_EQ(result, ENOSPC);
+    EXPECT_EQ(error.code, DWORD(ENOSPC));
+    const std::string failed(error.path);
+    EXPECT_TRUE(failed.starts_with(folder) && failed.ends_with(".html")) << failed;
+    size_t handedOn = 0;
+    for (const auto& file : m_sink.Files()) {
+        ++handedOn;
+        EXPECT_EQ(fs::file_size(std::string(file.path)), kBigPageSize) << file.path;
+    }
+    size_t onDisk = 0;
+    for (const auto& entry : fs::directory_iterator(mountPoint)) {
+        ++onDisk;
+        EXPECT_EQ(entry.file_size(), kBigPageSize) << entry.path();
+    }
+    EXPECT_EQ(onDisk, handedOn);
+    EXPECT_GT(handedOn, 0u);
+    EXPECT_LT(handedOn, names.size());
 }

@@ -1,8 +1,11 @@
 #include "platform/base/IniFile.h"
 
+#include "support/DeadProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -230,6 +233,50 @@ TEST_F(IniFileFolder, WriteCreatesFileAndDeletingFromMissingFileCreatesNothing) 
     EXPECT_TRUE(WritePrivateProfileString("Host", "Name", "value", path.c_str()));
     EXPECT_EQ(ReadText(path), "[Host]\r\nName=value\r\n");
     EXPECT_FALSE(WritePrivateProfileString("Host", "Name", "value", nullptr));
+}
+
+TEST_F(IniFileFolder, WriteGoesThroughASymbolicLinkToItsTarget) {
+    std::filesystem::create_directory(m_folder / "real");
+    WriteText(PathOf("real/settings.ini"), "[Host]\nName=old\n");
+    struct Case {
+        const char* link;
+        std::string target; // the link's text
+    };
+    for (const Case& c :
+         {Case{"relative.ini", "real/settings.ini"},
+          Case{"absolute.ini", PathOf("real/settings.ini")}, Case{"chained.ini", "relative.ini"}}) {
+        SCOPED_TRACE(c.link);
+        std::filesystem::create_symlink(c.target, m_folder / c.link);
+        const std::string value = std::string("via ") + c.link;
+        EXPECT_TRUE(
+            WritePrivateProfileString("Host", "Name", value.c_str(), PathOf(c.link).c_str()));
+        EXPECT_TRUE(std::filesystem::is_symlink(m_folder / c.link));
+        EXPECT_EQ(ReadText(PathOf("real/settings.ini")), "[Host]\r\nName=" + value + "\r\n");
+    }
+}
+
+TEST_F(IniFileFolder, WriteRemovesOnlyTemporariesThatDeadProcessesLeft) {
+    const std::string path = PathOf("app.ini");
+    const std::string dead = std::to_string(DeadProcessId());
+    const std::string alive = std::to_string(getppid());
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {"app.ini." + dead + ".0.tmp", true},
+        {"app.ini." + dead + ".17.tmp", true},
+        {"app.ini." + alive + ".0.tmp", false},     // its process may still write it
+        {"app.ini." + dead + ".tmp", false},        // not this file's naming
+        {"app.ini." + dead + ".0.tmp.keep", false}, // nor this
+        {"other.ini." + dead + ".0.tmp", false},    // another file's
+        {"app.ini.x.0.tmp", false},
+    };
+    for (const Case& c : cases)
+        WriteText(PathOf(c.name.c_str()), "left behind");
+    EXPECT_TRUE(WritePrivateProfileString("Host", "Name", "value", path.c_str()));
+    for (const Case& c : cases)
+        EXPECT_EQ(std::filesystem::exists(PathOf(c.name.c_str())), !c.removed) << c.name;
 }
 
 TEST_F(IniFileFolder, LineBreaksInWrittenTextCannotStartNewLines) {

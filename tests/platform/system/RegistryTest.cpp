@@ -605,6 +605,21 @@ TEST_F(RegistryTest, WritesReplaceTheFileAndLeaveNoTemporaryFile) {
     EXPECT_EQ(status.st_mode & 0777, 0600u) << "the user's settings are private";
 }
 
+TEST_F(RegistryTest, WritesGoThroughASymbolicLinkToItsTarget) {
+    // Settings kept elsewhere (a dot-files repository, say) and linked in.
+    std::filesystem::create_directory(m_folder.Path("kept"));
+    std::filesystem::create_symlink("kept/user.reg", UserHive());
+    HKEY key = Create(HKEY_CURRENT_USER, "Software\\Linked");
+    ASSERT_EQ(SetNumber(key, "Value", 7), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_TRUE(std::filesystem::is_symlink(UserHive()));
+    EXPECT_NE(ReadTextFile(m_folder.Path("kept/user.reg")).find("Linked"), std::string::npos);
+    ResetRegistryCache();
+    key = Open(HKEY_CURRENT_USER, "Software\\Linked", KEY_READ);
+    EXPECT_EQ(Query(key, "Value"), Bytes(std::string_view("\x07\0\0\0", 4)));
+    RegCloseKey(key);
+}
+
 TEST_F(RegistryTest, FailedWriteLeavesMemoryAsTheFileIs) {
     // A file where the settings folder should be: no write can succeed,
     // whoever runs the test.

@@ -1,0 +1,30 @@
+// What every save that replaces a file through a temporary one beside it,
+// and every writer that cleans up after a failed write, needs: the file a path really names when it
+// is a symbolic link (the link stays, its target is replaced), and the clean-up of temporaries that
+// an earlier save, killed part way, left behind.
+#pragma once
+
+#include <string>
+
+// Removes what a failed write left at `path` when it is a regular file of
+// its own; a device, a folder or a symbolic link standing there is left
+// alone (removing "/dev/full" or a link a user made is never a clean-up).
+// Whether a file was removed.
+bool RemoveRegularFile(const std::string& path);
+
+// The file `path` names once its symbolic links are followed: `path` itself
+// when it is no link, else the end of its chain of links (relative link
+// texts taken from the link's folder), also when that end does not exist
+// yet. Empty for a chain that loops or runs too long.
+std::string FollowSymbolicLinks(const std::string& path);
+
+// How a save names its temporary files beside `target`.
+enum class TemporaryNaming {
+    processId,           // "<name>.<pid>.tmp"
+    processIdAndCounter, // "<name>.<pid>.<n>.tmp"
+};
+
+// Removes the temporary files of `target` named as `naming` says whose
+// process is no longer alive. Files of running processes (this one
+// included) and every other name are left alone.
+void RemoveStaleTemporaries(const std::string& target, TemporaryNaming naming);
