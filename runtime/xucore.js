@@ -301,6 +301,7 @@ function Setup() {
     o.picture = null;
     o.value = o.value | 0;
     o.home = null;
+    o.ownGeo = o.geo;
     o.group = null;
     o.members = null;
   });
@@ -582,7 +583,7 @@ function xuShowGeometry(o, geometry) {
   if (!o.element || !xuPage.look) return;
   var model = null;
   ob.forEach(function (other) {
-    if (!model && other && other.geo === geometry && other.element) model = other;
+    if (!model && other && other.ownGeo === geometry && other.element) model = other;
   });
   var look = xuGeo[geometry];
   xuPage.look(o, model, xuImg[geometry] || null, look && look.box ? look.box : null);
