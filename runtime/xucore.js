@@ -497,10 +497,15 @@ function xuCrossed(o, otherIndex, entering) {
   return entering ? now && !before : before && !now;
 }
 
+// A behaviour may trigger and reset in one frame: a click's button goes
+// down and up between two frames.
 function xuTestBehaviour(o, behaviour, now) {
   if (o.armed) {
-    if (xuConditionsHold(o, behaviour.trigger, xuStarted, now, false)) xuTrigger(o);
-  } else if (o.triggeredAt && behaviour.reset.conditions) {
+    if (!xuConditionsHold(o, behaviour.trigger, xuStarted, now, false)) return;
+    xuTrigger(o);
+    behaviour = xuEvt[o.evt];
+  }
+  if (behaviour && !o.armed && o.triggeredAt && behaviour.reset.conditions) {
     if (xuConditionsHold(o, behaviour.reset, o.triggeredAt, now, true)) xuReset(o);
   }
 }
@@ -828,7 +833,9 @@ function xuAdvance(o, now) {
       xuEffectShare(action.timing & XU_SHADING_PER_SECOND, action.timing & XU_SHADING_REVERSES, t);
     xuShade(o, { colour: xuAttr[action.shading].colours[0], share: Math.max(0, Math.min(1, share)) });
   }
-  xuDirectionPicture(o, action, o.pathDx - before[0], o.pathDy - before[1]);
+  // An object that stops moving shows its own picture again.
+  if (o.motion) xuDirectionPicture(o, action, o.pathDx - before[0], o.pathDy - before[1]);
+  else xuShowPicture(o, null);
   o.moved = true;
 }
 
