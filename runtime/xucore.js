@@ -280,8 +280,10 @@ function xuClearTables() {
 function Setup() {
   xuClearTables();
   if (typeof initAll === "function") initAll();
-  waitTime = Math.max(10, Math.round(1000 / (fps > 0 ? fps : 12)));
+  xuFramePeriod = 1000 / (fps > 0 ? fps : 12);
+  waitTime = Math.max(1, Math.round(xuFramePeriod));
   xuStarted = xuNow();
+  xuFrameDue = xuStarted;
   xuInput.downs = []; xuInput.ups = []; xuInput.keys = [];
   ob.forEach(function (o) {
     if (!o) return;
@@ -334,6 +336,19 @@ function Setup() {
 }
 
 var xuPageLinkOpened = false;
+// The page's loop waits waitTime after each frame: the wait is what is left
+// of the frame's period once the frame's work is done, so that the frames
+// keep the page's rate. A page that is late for its next frame runs it at
+// once but does not try to make up for the frames it missed.
+var xuFramePeriod = 83;
+var xuFrameDue = 0;
+
+function xuNextWait() {
+  var now = xuNow();
+  xuFrameDue += xuFramePeriod;
+  if (xuFrameDue < now) xuFrameDue = now;
+  waitTime = Math.max(1, Math.round(xuFrameDue - now));
+}
 
 function doObjectList() {
   var now = xuNow();
@@ -357,6 +372,7 @@ function doObjectList() {
       window.location.href = link;
     }
   }
+  xuNextWait();
 }
 
 // ---- Input from the page kind's handlers -------------------------------------

@@ -457,6 +457,19 @@ for (const [name, bits, expected] of effects) {
     !page.visible(5) && !page.visible(6), `${JSON.stringify(shifts)}, shown ${page.visible(5)} ${page.visible(6)}`);
 }
 
+// ---- Frame rate ------------------------------------------------------------------
+
+// At 10 frames a second, the wait after a frame is what is left of its
+// period: [time the frame ran, wait after it]. A frame late for the next
+// one is followed at once, and the missed ones are not made up.
+{
+  const page = loadPage("fps = 10;" + initO(0, 1, {}));
+  const frames = [[0, 100], [130, 70], [250, 50], [480, 1], [500, 80]];
+  const waits = frames.map(([t]) => (page.at(t), page.run("waitTime")));
+  check("the wait keeps the frame rate", JSON.stringify(waits) === JSON.stringify(frames.map((f) => f[1])),
+    JSON.stringify(waits));
+}
+
 if (failures.length) {
   console.error(failures.join("\n"));
   process.exit(1);

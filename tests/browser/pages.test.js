@@ -423,7 +423,8 @@ const kPlaceTolerance = 0.5; // pixels
 const kColourTolerance = 3; // per channel, of 255
 
 // The page opened with its clock stopped; `runTo` moves it to a time after
-// the start of the page's script, whose frames fall every waitTime ms.
+// the start of the page's script, whose frames fall every 1000 / fps ms,
+// rounded to whole milliseconds.
 async function openClocked(context, url) {
   const r = await open(context, url, async (page) => {
     await page.clock.install({ time: 0 });
@@ -480,7 +481,8 @@ function picture(page, id) {
 
 async function checkProjectPlaying(context, url) {
   const { page, errors } = await openClocked(context, url);
-  const { frame, perMs } = await page.evaluate(() => ({ frame: waitTime, perMs: fps / 1000 }));
+  const { frame, fps, perMs } = await page.evaluate(() => ({ frame: waitTime, fps, perMs: fps / 1000 }));
+  if (fps !== 30) fail(`the page runs ${fps} frames a second, not the fixture's 30`);
   const start = {};
   for (const id of ["Oeast", "Osouth", "Oaround"]) start[id] = await box(page, id);
   const outline = [[-50, -30], [50, -30], [50, 30], [-50, 30], [-50, -30]];
@@ -493,10 +495,11 @@ async function checkProjectPlaying(context, url) {
     const actual = (await visibility(page, id)) !== "hidden";
     if (actual !== expected) wrong.push(`${id} ${actual ? "shown" : "hidden"} ${when}`);
   };
-  // At frames 0, 15, 30 and 90: the places, the colour and the picture.
-  const colours = { 0: [0, 0, 255], 30: [126, 0, 129], 90: [255, 0, 0] };
+  // At frames 0, 15, 30 and 90 (their times whole milliseconds at the
+  // fixture's 30 frames a second): the places, the colour and the picture.
+  const colours = { 0: [0, 0, 255], 30: [128, 0, 128], 90: [255, 0, 0] };
   for (const k of [0, 15, 30, 90]) {
-    const t = k * frame;
+    const t = Math.round(k * 1000 / fps);
     await runTo(page, t);
     const straight = Math.min(t, 2000) * perMs;
     near(`east at ${t} ms`, await box(page, "Oeast"), start.Oeast.cx + straight, start.Oeast.cy);
@@ -521,7 +524,7 @@ async function checkProjectPlaying(context, url) {
   await shown("Oentered", true, "once east is in the gate");
   await shown("Oarrived", true, "after south's path ended");
 
-  let now = 90 * frame;
+  let now = 3000;
   const frames = async (n) => { now += n * frame; await runTo(page, now); };
   await page.mouse.move(300, 200);
   await frames(2);
