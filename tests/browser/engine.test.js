@@ -457,6 +457,46 @@ for (const [name, bits, expected] of effects) {
     !page.visible(5) && !page.visible(6), `${JSON.stringify(shifts)}, shown ${page.visible(5)} ${page.visible(6)}`);
 }
 
+// ---- Conditions on other objects, and behaviours acting on others ------------
+
+// Object 3 goes right from (0, 100) at 100 pixels a second for three
+// seconds; object 1 stands at (100, 100), both 40 pixels wide. The steps:
+// [time, object 2 shown]; `input` runs before the first step.
+const mover = initO(2, 3, { act: 1, x: 0, y: 100 }) +
+  `fps = 10; initAct(1,0,8,0,100,1000,0.00,0,1,1,3000,0,0,0,1024,0,0,0,0,0);`;
+function on(trigger, { time = 0, enter = 0, leave = 0, actions = 8, triggerObject = 0, resetObject = 0,
+  index = 1, targets = "1,2", resetActions = 0xc000000a } = {}) {
+  return `var objs = new Array(${targets});
+    initEvt(${index},${trigger},${time},0,' ',0,${enter},${leave},0,0,0,' ',0,0,0,${triggerObject},${resetObject},0,${actions},0x${resetActions.toString(16)},0,0,0,0,0,0,0,0,77,0,0,0," ",0,0,objs);`;
+}
+const others = [
+  { name: "another object enters", data: mover + on(0x80, { enter: 3 }), steps: [[500, false], [700, true]] },
+  { name: "another object leaves", data: mover + on(0x200, { leave: 3 }), steps: [[300, false], [700, false], [1300, false], [1500, true]] },
+  { name: "a button pressed on the object", data: on(0x4), input: "xuButton(true, 100, 100)", steps: [[10, true]] },
+  { name: "a button pressed elsewhere", data: on(0x4), input: "xuButton(true, 200, 100)", steps: [[10, false]] },
+  { name: "the mouse over the object", data: on(0x8), input: "xuPointer(110, 90)", steps: [[10, true]] },
+  { name: "its key", data: on(0x40).replace("' ',0,0,0,0,0,0,' '", "'k',107,0,0,0,0,0,' '"),
+    input: "xuKeyPressed('k', 107)", steps: [[10, true]] },
+  { name: "another key", data: on(0x40).replace("' ',0,0,0,0,0,0,' '", "'k',107,0,0,0,0,0,' '"),
+    input: "xuKeyPressed('j', 106)", steps: [[10, false]] },
+  // Object 1 triggers object 4's behaviour, which shows object 2.
+  { name: "triggered by another's behaviour", data: initO(3, 4, { evt: 2 }) +
+    on(0x1, { time: 20, actions: 0x20, triggerObject: 4, targets: "0,0" }) + on(0, { index: 2 }),
+    steps: [[100, false], [300, true]] },
+  // Object 4's behaviour shows object 2 at once; object 1 resets it later,
+  // which hides object 2 again (and does not re-arm it).
+  { name: "reset by another's behaviour", data: initO(3, 4, { evt: 2 }) +
+    on(0x1, { time: 20, actions: 0x80, resetObject: 4, targets: "0,0" }) + on(0x1, { index: 2, resetActions: 0x8 }),
+    steps: [[100, true], [300, false]] }
+];
+for (const c of others) {
+  const page = loadPage(initO(0, 1, { evt: 1, x: 100, y: 100 }) + initO(1, 2, { flags: hidden }) + c.data);
+  if (c.input) page.run(c.input);
+  const seen = c.steps.map(([t]) => (page.at(t), page.visible(2)));
+  check(`condition: ${c.name}`, JSON.stringify(seen) === JSON.stringify(c.steps.map((s) => s[1])),
+    JSON.stringify(seen));
+}
+
 // ---- Frame rate ------------------------------------------------------------------
 
 // At 10 frames a second, the wait after a frame is what is left of its
