@@ -32,6 +32,8 @@ var xuEvt = [];
 var xuSnd = [];
 var xuAct = [];
 var xuMot = [];
+// The picture addresses of image geometries, by geometry index.
+var xuImg = [];
 
 // Behaviour conditions (trigger and reset alike).
 var XU_AT_TIME = 0x1;
@@ -58,6 +60,26 @@ var XU_DO_ADDRESS_LINK = 0x8000;
 var XU_DO_REARM = 0x40000000;
 var XU_DO_RESET_PATH = 0x80000000;
 
+// Behaviour actions that only the triggered state has: the value formula
+// (send the result to another object, get a value from one, apply the
+// operation to the object's own value) and the metamorph (the object, and
+// the behaviour's targets with it, take on a new geometry, animation path
+// or behaviour).
+var XU_DO_SEND_VALUE = 0x200;
+var XU_DO_GET_VALUE = 0x800;
+var XU_DO_APPLY_VALUE = 0x2000;
+var XU_DO_METAMORPH = 0x20000;
+var XU_DO_NEW_GEOMETRY = 0x40000;
+var XU_DO_NEW_ACTION = 0x100000;
+var XU_DO_NEW_BEHAVIOUR = 0x400000;
+
+// The formula operators by their index.
+var XU_REPLACE = 0;
+var XU_ADD = 1;
+var XU_SUBTRACT = 2;
+var XU_MULTIPLY = 3;
+var XU_DIVIDE = 4;
+
 // Bits of the InitO flags word.
 var XU_STARTS_ACTIVE = 0x10;
 var XU_SHOWN_WHILE_LOADING = 0x20;
@@ -65,22 +87,41 @@ var XU_SHOWN_AFTER_LOADING = 0x40;
 var XU_SHOWN_ON_MOUSE_OVER = 0x80;
 var XU_SHOWN_ON_MOUSE_LEAVE = 0x100;
 var XU_ONE_MOUSE_HIDE = 0x200;
-// The object's mouse trigger settings, three places up from where the
-// object keeps them: the trigger object is on the page, shows or hides this
-// one while the mouse is over it, or when it is clicked; once only.
+// The object's mouse trigger effect, three places up from where the object
+// keeps it. The object that carries it is the trigger; the object its
+// trigger index names is the display object, shown or hidden while the
+// mouse is over the trigger or while a button is held on it. The variant
+// turns the trigger the other way at the same time; a one-time effect is
+// never taken back; the last bit lets only a visible trigger act.
 var XU_TRIGGER_ON_PAGE = 0x100 * 8;
 var XU_SHOW_WHILE_OVER = 0x200 * 8;
 var XU_HIDE_WHILE_OVER = 0x400 * 8;
-var XU_SHOW_ON_CLICK = 0x2000 * 8;
-var XU_HIDE_ON_CLICK = 0x4000 * 8;
+var XU_SHOW_WHILE_PRESSED = 0x2000 * 8;
+var XU_HIDE_WHILE_PRESSED = 0x4000 * 8;
+var XU_TRIGGER_TOO = 0x8000 * 8;
 var XU_ONCE = 0x10000 * 8;
+var XU_ONLY_IF_VISIBLE = 0x20000 * 8;
 
-// Motion flags and timing flags of an animation path.
-var XU_FOLLOW_PATH = 0x20 | 0x2000;
+// The motion word of an animation path: the horizontal kind in its low
+// byte, the vertical kind in the next; the four top bits say which of the
+// images moving left, right, up and down the object shows.
+var XU_KIND_OBJECT = 0x01 | 0x02 | 0x40 | 0x80; // around the path object
+var XU_KIND_LESS = 0x04; // left, or up
+var XU_KIND_MORE = 0x08; // right, or down
+var XU_KIND_MOUSE = 0x10;
+var XU_KIND_PATH = 0x20; // the key-frame polygon
+var XU_FOLLOW_PATH = XU_KIND_PATH | XU_KIND_PATH << 8;
+var XU_IMAGE_BITS = [0x10000000, 0x20000000, 0x40000000, 0x80000000];
+
+// Timing flags of an animation path.
 var XU_TIMED_IN_SECONDS = 0x400;
 var XU_REVERSE_EACH_CYCLE = 0x800;
 var XU_ROTATION_PER_SECOND = 0x1000;
+var XU_ROTATION_REVERSES = 0x2000;
 var XU_SCALING_PER_SECOND = 0x40000;
+var XU_SCALING_REVERSES = 0x80000;
+var XU_SHADING_PER_SECOND = 0x100000;
+var XU_SHADING_REVERSES = 0x200000;
 
 var xuStarted = 0;
 var xuListening = false;
@@ -165,25 +206,30 @@ function initMot(index, code, length, count, pts) {
   xuMot[index] = { code: code, length: length, entries: entries };
 }
 
+// A group's member objects, by object index.
 function initGrp(index, flags, width, height, left, top, right, bottom, count, pobj) {
   xuGeo[index] = { kind: "group", flags: flags, width: width, height: height,
     box: [left, top, right, bottom], members: Array.prototype.slice.call(pobj || [], 0, count) };
 }
 
+// The picture of an image geometry; its initGeo line follows and keeps it.
 function initImg(index, source) {
-  var geometry = xuGeo[index] || { kind: "image" };
-  geometry.source = source;
-  xuGeo[index] = geometry;
+  xuImg[index] = source;
 }
 
 function initAttr(index, kind, colour1, x1, y1, colour2, x2, y2, id, extra) {
   xuAttr[index] = { kind: kind, colours: [colour1, colour2], points: [[x1, y1], [x2, y2]], id: id };
 }
 
+// The two further objects receive the formula's result and give it a
+// value; the four parameters are the operators of sending, getting and
+// applying and the operand applied; the shading, geometry, action and
+// chained behaviour are what a metamorph gives its objects.
 function initEvt(index, trigConditions, trigTime, trigValue, trigKey, trigKeyCode, trigEnter,
   trigLeave, resetConditions, resetTime, resetValue, resetKey, resetKeyCode, resetEnter,
-  resetLeave, trigTrigger, trigReset, further1, trigActions, resetActions, further2, p1, p2, p3,
-  p4, shading, geometry, action, format, chain, resetTrigger, resetReset, link) {
+  resetLeave, trigTrigger, trigReset, sendObject, trigActions, resetActions, getObject, sendOperator,
+  getOperator, applyOperator, applyOperand, shading, geometry, action, format, chain, resetTrigger,
+  resetReset, link) {
   var targets = arguments[arguments.length - 1];
   var list = [];
   // The target array starts with its count.
@@ -198,7 +244,10 @@ function initEvt(index, trigConditions, trigTime, trigValue, trigKey, trigKeyCod
       key: resetKey, keyCode: resetKeyCode, enter: resetEnter, leave: resetLeave,
       actions: resetActions >>> 0, triggerObject: resetTrigger, resetObject: resetReset },
     action: action, chain: chain, link: typeof link === "string" ? link.trim() : "",
-    targets: list
+    targets: list,
+    formula: { sendObject: sendObject, getObject: getObject, sendOperator: sendOperator,
+      getOperator: getOperator, applyOperator: applyOperator, applyOperand: applyOperand },
+    shading: shading, geometry: geometry
   };
 }
 
@@ -209,24 +258,32 @@ function initSnd(index, id, plays, source) {
 function initAct(index, spare, motion, pathObject, percentage, speed, offset, delay, repeat,
   repeat2, pathTime, rotation, scaling, shadingAmount, timing, slot3, slot4, slot2, slot1,
   shading) {
-  xuAct[index] = { motion: motion >>> 0, pathObject: pathObject,
+  motion = motion >>> 0;
+  // The images shown while moving left, right, up and down, where in use.
+  var images = [slot1, slot2, slot3, slot4].map(function (geometry, i) {
+    return motion & XU_IMAGE_BITS[i] ? geometry : 0;
+  });
+  xuAct[index] = { motion: motion, pathObject: pathObject,
     percentage: percentage > 0 ? percentage : 100, speed: speed, offset: offset, delay: delay,
     repeat: repeat, pathTime: pathTime, rotation: rotation, scaling: scaling,
-    timing: timing >>> 0 };
+    shadingAmount: shadingAmount || 0, shading: shading, timing: timing >>> 0, images: images };
 }
 
 // ---- Set-up and frames -------------------------------------------------------
 
 function xuClearTables() {
   ob = []; pObjLst = []; Molst = []; MoLNo = 0; pageObj = 0;
-  xuGeo = []; xuAttr = []; xuEvt = []; xuSnd = []; xuAct = []; xuMot = [];
+  xuGeo = []; xuAttr = []; xuEvt = []; xuSnd = []; xuAct = []; xuMot = []; xuImg = [];
+  pageTime = -1; pgLink = " "; xuPageLinkOpened = false;
 }
 
 function Setup() {
   xuClearTables();
   if (typeof initAll === "function") initAll();
-  waitTime = Math.max(10, Math.round(1000 / (fps > 0 ? fps : 12)));
+  xuFramePeriod = 1000 / (fps > 0 ? fps : 12);
+  waitTime = Math.max(1, Math.round(xuFramePeriod));
   xuStarted = xuNow();
+  xuFrameDue = xuStarted;
   xuInput.downs = []; xuInput.ups = []; xuInput.keys = [];
   ob.forEach(function (o) {
     if (!o) return;
@@ -236,12 +293,34 @@ function Setup() {
     o.pathDx = 0; o.pathDy = 0;
     o.motion = null;
     o.inside = {};
-    o.clickDone = false;
+    o.effectDone = false;
+    o.acting = false;
+    o.pressed = false;
     o.armed = true;
     o.triggeredAt = 0;
     o.over = false;
+    o.shade = null;
+    o.picture = null;
+    o.value = o.value | 0;
+    o.home = null;
+    o.ownGeo = o.geo;
+    o.group = null;
+    o.members = null;
+  });
+  xuBindGroups();
+  ob.forEach(function (o) {
+    if (!o) return;
     if (!(o.flags & XU_SHOWN_AFTER_LOADING) || xuStartsHiddenByMouse(o)) xuShow(o, false);
     else if (!(o.flags & XU_SHOWN_WHILE_LOADING)) xuShow(o, true);
+  });
+  // A show effect's display object waits for its trigger, and so does the
+  // trigger of a "show it, and hide" effect.
+  ob.forEach(function (o) {
+    if (!o) return;
+    var display = xuDisplayObject(o);
+    if (display && (o.flags & (XU_SHOW_WHILE_OVER | XU_SHOW_WHILE_PRESSED))) xuShow(display, false);
+    if ((o.flags & (XU_HIDE_WHILE_OVER | XU_HIDE_WHILE_PRESSED)) && (o.flags & XU_TRIGGER_TOO))
+      xuShow(o, false);
   });
   ob.forEach(function (o) {
     if (!o) return;
@@ -254,6 +333,21 @@ function Setup() {
     xuListening = true;
     xuPage.listen();
   }
+}
+
+var xuPageLinkOpened = false;
+// The page's loop waits waitTime after each frame: the wait is what is left
+// of the frame's period once the frame's work is done, so that the frames
+// keep the page's rate. A page that is late for its next frame runs it at
+// once but does not try to make up for the frames it missed.
+var xuFramePeriod = 83;
+var xuFrameDue = 0;
+
+function xuNextWait() {
+  var now = xuNow();
+  xuFrameDue += xuFramePeriod;
+  if (xuFrameDue < now) xuFrameDue = now;
+  waitTime = Math.max(1, Math.round(xuFrameDue - now));
 }
 
 function doObjectList() {
@@ -269,6 +363,16 @@ function doObjectList() {
     if (ob[Molst[i]]) xuMouseEffects(ob[Molst[i]]);
   }
   xuInput.downs = []; xuInput.ups = []; xuInput.keys = [];
+  // The page's timer opens the page's link once its time (in hundredths
+  // of a second, as every time of the data block) has passed.
+  if (!xuPageLinkOpened && pageTime >= 0 && now - xuStarted >= pageTime * 10) {
+    var link = typeof pgLink === "string" ? pgLink.trim() : "";
+    if (link) {
+      xuPageLinkOpened = true;
+      window.location.href = link;
+    }
+  }
+  xuNextWait();
 }
 
 // ---- Input from the page kind's handlers -------------------------------------
@@ -289,37 +393,64 @@ function xuKeyPressed(key, code) {
 
 // ---- Mouse effects of listed objects -------------------------------------------
 
-// The object whose area the mouse tests: the trigger object when it is on
-// the page, else the object itself.
-function xuMouseObject(o) {
-  return (o.flags & XU_TRIGGER_ON_PAGE) && ob[o.trig] ? ob[o.trig] : o;
+// The object a trigger shows or hides: the one its trigger index names,
+// when that one is on the page.
+function xuDisplayObject(o) {
+  return (o.flags & XU_TRIGGER_ON_PAGE) && ob[o.trig] && ob[o.trig] !== o ? ob[o.trig] : null;
 }
 
+// An object that hides itself while the mouse is away starts hidden.
 function xuStartsHiddenByMouse(o) {
-  if ((o.flags & XU_ONE_MOUSE_HIDE) && !(o.flags & XU_SHOWN_ON_MOUSE_LEAVE)) return true;
-  return (o.flags & XU_TRIGGER_ON_PAGE) !== 0 && (o.flags & (XU_SHOW_WHILE_OVER | XU_SHOW_ON_CLICK)) !== 0;
+  return (o.flags & XU_ONE_MOUSE_HIDE) !== 0 && !(o.flags & XU_SHOWN_ON_MOUSE_LEAVE);
+}
+
+function xuInside(r, x, y) {
+  return !!r && x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
+
+// The effect acts (`acting`) or is taken back: the display object is shown
+// for a show effect and hidden for a hide effect, the trigger turned the
+// other way with the variant.
+function xuTriggerEffect(o, showBits, acting) {
+  var show = (o.flags & showBits) !== 0;
+  var display = xuDisplayObject(o);
+  if (display) xuShow(display, acting === show);
+  if (o.flags & XU_TRIGGER_TOO) xuShow(o, acting !== show);
+}
+
+function xuMayAct(o) {
+  return !o.effectDone && (!(o.flags & XU_ONLY_IF_VISIBLE) || o.visible);
 }
 
 function xuMouseEffects(o) {
-  var trigger = xuMouseObject(o);
-  var r = trigger.element ? xuPage.rect(trigger) : null;
-  var over = !!r && xuInput.x >= r.left && xuInput.x <= r.right && xuInput.y >= r.top &&
-    xuInput.y <= r.bottom;
+  var r = o.element ? xuPage.rect(o) : null;
+  var over = xuInside(r, xuInput.x, xuInput.y);
   if (over !== o.over) {
     o.over = over;
-    if (o.flags & XU_SHOW_WHILE_OVER) xuShow(o, over);
-    else if (o.flags & XU_HIDE_WHILE_OVER) xuShow(o, !over);
-    else if (o.flags & XU_ONE_MOUSE_HIDE)
+    if (o.flags & XU_ONE_MOUSE_HIDE)
       xuShow(o, (o.flags & (over ? XU_SHOWN_ON_MOUSE_OVER : XU_SHOWN_ON_MOUSE_LEAVE)) !== 0);
+    if (o.flags & (XU_SHOW_WHILE_OVER | XU_HIDE_WHILE_OVER)) {
+      if (over && xuMayAct(o)) {
+        xuTriggerEffect(o, XU_SHOW_WHILE_OVER, true);
+        o.acting = true;
+        if (o.flags & XU_ONCE) o.effectDone = true;
+      } else if (!over && o.acting) {
+        o.acting = false;
+        if (!(o.flags & XU_ONCE)) xuTriggerEffect(o, XU_SHOW_WHILE_OVER, false);
+      }
+    }
   }
-  if (o.clickDone || !(o.flags & (XU_SHOW_ON_CLICK | XU_HIDE_ON_CLICK))) return;
-  var clicked = r && xuInput.downs.some(function (p) {
-    return p[0] >= r.left && p[0] <= r.right && p[1] >= r.top && p[1] <= r.bottom;
-  });
-  if (!clicked) return;
-  if ((o.flags & XU_SHOW_ON_CLICK) && (o.flags & XU_HIDE_ON_CLICK)) xuShow(o, !o.visible);
-  else xuShow(o, (o.flags & XU_SHOW_ON_CLICK) !== 0);
-  if (o.flags & XU_ONCE) o.clickDone = true;
+  if (!(o.flags & (XU_SHOW_WHILE_PRESSED | XU_HIDE_WHILE_PRESSED))) return;
+  if (!o.pressed && xuMayAct(o) && xuInput.downs.some(function (p) { return xuInside(r, p[0], p[1]); })) {
+    xuTriggerEffect(o, XU_SHOW_WHILE_PRESSED, true);
+    o.pressed = true;
+    // A click within one frame is let go at the next.
+    o.releaseNext = xuInput.ups.length > 0;
+    if (o.flags & XU_ONCE) o.effectDone = true;
+  } else if (o.pressed && (xuInput.ups.length || o.releaseNext)) {
+    o.pressed = false;
+    if (!(o.flags & XU_ONCE)) xuTriggerEffect(o, XU_SHOW_WHILE_PRESSED, false);
+  }
 }
 
 // ---- Behaviours --------------------------------------------------------------
@@ -382,10 +513,15 @@ function xuCrossed(o, otherIndex, entering) {
   return entering ? now && !before : before && !now;
 }
 
+// A behaviour may trigger and reset in one frame: a click's button goes
+// down and up between two frames.
 function xuTestBehaviour(o, behaviour, now) {
   if (o.armed) {
-    if (xuConditionsHold(o, behaviour.trigger, xuStarted, now, false)) xuTrigger(o);
-  } else if (o.triggeredAt && behaviour.reset.conditions) {
+    if (!xuConditionsHold(o, behaviour.trigger, xuStarted, now, false)) return;
+    xuTrigger(o);
+    behaviour = xuEvt[o.evt];
+  }
+  if (behaviour && !o.armed && o.triggeredAt && behaviour.reset.conditions) {
     if (xuConditionsHold(o, behaviour.reset, o.triggeredAt, now, true)) xuReset(o);
   }
 }
@@ -406,9 +542,73 @@ function xuTrigger(o) {
   if (!behaviour) return;
   o.armed = false;
   o.triggeredAt = xuNow();
+  xuApplyFormula(o, behaviour);
   xuRunActions(o, behaviour, behaviour.trigger, true);
-  var chained = xuEvt[behaviour.chain];
-  if (chained && chained !== behaviour) xuRunActions(o, chained, chained.trigger, true);
+  if (behaviour.trigger.actions & XU_DO_METAMORPH) {
+    var changed = [o].concat(behaviour.targets.map(function (i) { return ob[i]; }));
+    changed.filter(function (target, i) { return target && changed.indexOf(target) === i; })
+      .forEach(function (target) { xuMetamorph(target, behaviour); });
+  }
+}
+
+// ---- Value formulas ----------------------------------------------------------
+
+// Values are whole numbers; a division by zero leaves the value as it was.
+function xuOperate(value, operand, operator) {
+  value = value | 0;
+  operand = operand | 0;
+  switch (operator) {
+    case XU_ADD: return (value + operand) | 0;
+    case XU_SUBTRACT: return (value - operand) | 0;
+    case XU_MULTIPLY: return Math.imul(value, operand);
+    case XU_DIVIDE: return operand === 0 ? value : (value / operand) | 0;
+    default: return operand;
+  }
+}
+
+// The triggered behaviour first takes in the other object's value, then
+// works on its own, then sends the result on.
+function xuApplyFormula(o, behaviour) {
+  var f = behaviour.formula;
+  var a = behaviour.trigger.actions;
+  if (!f) return;
+  var source = ob[f.getObject];
+  if ((a & XU_DO_GET_VALUE) && source) o.value = xuOperate(o.value, source.value, f.getOperator);
+  if (a & XU_DO_APPLY_VALUE) o.value = xuOperate(o.value, f.applyOperand, f.applyOperator);
+  var receiver = ob[f.sendObject];
+  if ((a & XU_DO_SEND_VALUE) && receiver) receiver.value = xuOperate(receiver.value, o.value, f.sendOperator);
+}
+
+// ---- Metamorph ---------------------------------------------------------------
+
+// The object takes on the behaviour's geometry, animation path and
+// behaviour, as far as its bits ask for them.
+function xuMetamorph(o, behaviour) {
+  var a = behaviour.trigger.actions;
+  if ((a & XU_DO_NEW_GEOMETRY) && behaviour.geometry) xuShowGeometry(o, behaviour.geometry);
+  if ((a & XU_DO_NEW_ACTION) && xuAct[behaviour.action]) {
+    o.act = behaviour.action;
+    xuStartMotion(o, o.act);
+  }
+  if ((a & XU_DO_NEW_BEHAVIOUR) && xuEvt[behaviour.chain] && o.evt !== behaviour.chain) {
+    o.evt = behaviour.chain;
+    o.armed = true;
+    o.triggeredAt = 0;
+    o.inside = {};
+  }
+}
+
+// Shows the geometry's look in the object: its picture, or the drawing of
+// another object of the page that has it.
+function xuShowGeometry(o, geometry) {
+  if (!o.element || !xuPage.look) return;
+  var model = null;
+  ob.forEach(function (other) {
+    if (!model && other && other.ownGeo === geometry && other.element) model = other;
+  });
+  var look = xuGeo[geometry];
+  xuPage.look(o, model, xuImg[geometry] || null, look && look.box ? look.box : null);
+  o.geo = geometry;
 }
 
 function xuReset(o) {
@@ -444,6 +644,7 @@ function xuRunActions(o, behaviour, state, triggered) {
 function xuShow(o, visible) {
   o.visible = visible;
   if (o.element) xuPage.show(o, visible);
+  if (o.members) o.members.forEach(function (m) { xuShow(m, visible); });
 }
 
 // A sound plays its number of plays, or on and on for -1.
@@ -474,9 +675,8 @@ function xuStartAudio(audio) {
 
 // ---- Animation paths ---------------------------------------------------------
 
-// Page points of the path object's polygon (or path) geometry.
-function xuPathPoints(pathIndex) {
-  var p = ob[pathIndex];
+// Page points of an object's polygon (or path) geometry.
+function xuGeometryPoints(p) {
   var geometry = p && xuGeo[p.geo];
   if (!geometry || !geometry.points || geometry.points.length < 2) return null;
   var angle = (p.crot || 0) * Math.PI / 180;
@@ -485,6 +685,26 @@ function xuPathPoints(pathIndex) {
     var x = pt[0] * p.cscx, y = pt[1] * p.cscy;
     return [p.cpox + x * cos - y * sin, p.cpoy + x * sin + y * cos];
   });
+}
+
+function xuPathPoints(pathIndex) {
+  return xuGeometryPoints(ob[pathIndex]);
+}
+
+// Once round the path object's outline: its polygon closed, or the
+// rectangle of its box.
+function xuOutlinePoints(pathIndex) {
+  var p = ob[pathIndex];
+  if (!p) return null;
+  var points = xuGeometryPoints(p);
+  if (points) return points.concat([points[0]]);
+  var geometry = xuGeo[p.geo];
+  if (!geometry || !geometry.box) return null;
+  var b = geometry.box;
+  var sx = p.cscx || 1, sy = p.cscy || 1;
+  var left = p.cpox + b[0] * sx, right = p.cpox + b[2] * sx;
+  var top = p.cpoy + b[1] * sy, bottom = p.cpoy + b[3] * sy;
+  return [[left, top], [right, top], [right, bottom], [left, bottom], [left, top]];
 }
 
 function xuPolyline(points) {
@@ -517,25 +737,47 @@ function xuVertexEffects(entries, at) {
   return { scx: mix(a.scx, b.scx), scy: mix(a.scy, b.scy), rotation: mix(a.rotation, b.rotation) };
 }
 
+// How one axis moves for its kind code: along the line, straight one way,
+// after the mouse, or not at all.
+function xuAxisKind(code) {
+  if (code & (XU_KIND_PATH | XU_KIND_OBJECT)) return "line";
+  if (code & XU_KIND_MOUSE) return "mouse";
+  if (code & XU_KIND_LESS) return "less";
+  if (code & XU_KIND_MORE) return "more";
+  return "";
+}
+
+// Pixels per second at the action's speed: hundredths of a pixel per frame.
+function xuPixelsPerSecond(action) {
+  return Math.max(1, action.speed / 100) * (fps > 0 ? fps : 12);
+}
+
 function xuStartMotion(o, actionIndex) {
   var action = xuAct[actionIndex];
   if (!o || !action) return;
-  var points = (action.motion & XU_FOLLOW_PATH) && action.pathObject ?
-    xuPathPoints(action.pathObject) : null;
+  var codes = [action.motion & 0xff, (action.motion >>> 8) & 0xff];
+  var kinds = codes.map(xuAxisKind);
+  var points = null;
+  if (action.pathObject && kinds.indexOf("line") >= 0) {
+    points = (codes[0] | codes[1]) & XU_KIND_PATH ? xuPathPoints(action.pathObject) :
+      xuOutlinePoints(action.pathObject);
+  }
   var line = points ? xuPolyline(points) : null;
   var duration;
   if (action.timing & XU_TIMED_IN_SECONDS || !line) {
     duration = action.pathTime > 0 ? action.pathTime : 1000;
   } else {
-    // Timed by distance: the speed is in hundredths of a pixel per frame.
-    var perSecond = Math.max(1, action.speed / 100) * (fps > 0 ? fps : 12);
-    duration = 1000 * line.total * (action.percentage / 100) / perSecond;
+    // Timed by distance: the pass takes as long as its length at the speed.
+    duration = 1000 * line.total * (action.percentage / 100) / xuPixelsPerSecond(action);
   }
   var pathGeometry = line ? ob[action.pathObject].geo : 0;
   o.pathEnded = false;
-  o.motion = { action: action, line: line,
-    entries: xuMot[pathGeometry] ? xuMot[pathGeometry].entries : null, start: xuNow() + Math.max(0, action.delay) * 10,
-    duration: Math.max(1, duration) };
+  o.motion = { action: action, line: line, kinds: kinds,
+    // Following the mouse has no end.
+    endless: kinds.indexOf("mouse") >= 0 && kinds.indexOf("less") < 0 && kinds.indexOf("more") < 0 &&
+      !line,
+    entries: xuMot[pathGeometry] ? xuMot[pathGeometry].entries : null,
+    start: xuNow() + Math.max(0, action.delay) * 10, duration: Math.max(1, duration) };
 }
 
 function xuResetPath(o) {
@@ -543,6 +785,17 @@ function xuResetPath(o) {
   o.pathEnded = false;
   o.pathDx = 0; o.pathDy = 0; o.angle = 0; o.scaleX = 1; o.scaleY = 1;
   o.moved = true;
+  xuShade(o, null);
+  xuShowPicture(o, null);
+}
+
+// The share of an effect by now: per second, or per pass (the pass's
+// fraction); an effect that reverses each cycle runs back on every second
+// pass.
+function xuEffectShare(perSecond, reverses, t) {
+  var passLength = perSecond ? t.duration / 1000 : 1;
+  if (reverses) return (t.pass % 2 === 0 ? t.within : 1 - t.within) * passLength;
+  return perSecond ? t.seconds : t.fraction;
 }
 
 function xuAdvance(o, now) {
@@ -553,40 +806,126 @@ function xuAdvance(o, now) {
   var passes = elapsed / m.duration;
   var pass = Math.floor(passes);
   var within = passes - pass;
-  if (action.repeat >= 0 && pass >= Math.max(1, action.repeat)) {
+  if (!m.endless && action.repeat >= 0 && pass >= Math.max(1, action.repeat)) {
     pass = Math.max(1, action.repeat) - 1;
     within = 1;
+    elapsed = m.duration * (pass + 1);
     o.motion = null;
     o.pathEnded = true;
   }
   var forward = !(action.timing & XU_REVERSE_EACH_CYCLE) || pass % 2 === 0;
   var fraction = forward ? within : 1 - within;
-  var along = (action.offset + fraction * action.percentage / 100) % 1.0000001;
+  var t = { pass: pass, within: within, fraction: fraction, seconds: elapsed / 1000,
+    duration: m.duration };
   var vertex = { scx: 1, scy: 1, rotation: 0 };
+  var before = [o.pathDx, o.pathDy];
+  var shift = [0, 0];
+  var at = null;
   if (m.line) {
-    var at = xuPointAt(m.line, along);
-    o.pathDx = at.x - o.cpox;
-    o.pathDy = at.y - o.cpoy;
+    var along = (action.offset + fraction * action.percentage / 100) % 1.0000001;
+    at = xuPointAt(m.line, along);
     if (m.entries) vertex = xuVertexEffects(m.entries, at);
   }
-  var seconds = elapsed / 1000;
-  var passTotal = pass + within;
+  var reach = xuPixelsPerSecond(action) * m.duration / 1000 * fraction;
+  for (var axis = 0; axis < 2; ++axis) {
+    var kind = m.kinds[axis];
+    var base = axis ? o.cpoy : o.cpox;
+    if (kind === "line" && at) shift[axis] = (axis ? at.y : at.x) - base;
+    else if (kind === "less") shift[axis] = -reach;
+    else if (kind === "more") shift[axis] = reach;
+    else if (kind === "mouse") shift[axis] = xuMouseShift(o, axis);
+  }
+  o.pathDx = shift[0];
+  o.pathDy = shift[1];
   o.angle = vertex.rotation + action.rotation *
-    (action.timing & XU_ROTATION_PER_SECOND ? seconds : passTotal);
+    xuEffectShare(action.timing & XU_ROTATION_PER_SECOND, action.timing & XU_ROTATION_REVERSES,
+      { pass: pass, within: within, fraction: pass + within, seconds: t.seconds, duration: m.duration });
   var scaling = Math.max(0, 1 + action.scaling *
-    (action.timing & XU_SCALING_PER_SECOND ? seconds : fraction));
+    xuEffectShare(action.timing & XU_SCALING_PER_SECOND, action.timing & XU_SCALING_REVERSES, t));
   o.scaleX = scaling * vertex.scx;
   o.scaleY = scaling * vertex.scy;
+  if (action.shading && xuAttr[action.shading] && action.shadingAmount) {
+    var share = action.shadingAmount *
+      xuEffectShare(action.timing & XU_SHADING_PER_SECOND, action.timing & XU_SHADING_REVERSES, t);
+    xuShade(o, { colour: xuAttr[action.shading].colours[0], share: Math.max(0, Math.min(1, share)) });
+  }
+  // An object that stops moving shows its own picture again.
+  if (o.motion) xuDirectionPicture(o, action, o.pathDx - before[0], o.pathDy - before[1]);
+  else xuShowPicture(o, null);
   o.moved = true;
 }
 
+// Where the mouse puts an object that follows it: its centre under the
+// pointer, once the pointer has been on the page.
+function xuMouseShift(o, axis) {
+  var pointer = axis ? xuInput.y : xuInput.x;
+  if (pointer < 0 || !o.element) return axis ? o.pathDy : o.pathDx;
+  if (!o.home) {
+    var r = xuPage.rect(o);
+    o.home = [(r.left + r.right) / 2 - o.dx, (r.top + r.bottom) / 2 - o.dy];
+  }
+  return pointer - o.home[axis];
+}
+
+// The image the action names for the way the object goes now (left,
+// right, up, down: whichever way it goes most), or its own picture.
+function xuDirectionPicture(o, action, dx, dy) {
+  if (!action.images.some(Boolean) || (!dx && !dy)) return;
+  var way = Math.abs(dx) >= Math.abs(dy) ? (dx < 0 ? 0 : 1) : (dy < 0 ? 2 : 3);
+  xuShowPicture(o, action.images[way] || null);
+}
+
+function xuShowPicture(o, geometry) {
+  if (o.picture === geometry || !o.element || !xuPage.picture) return;
+  if (geometry && !xuImg[geometry]) return;
+  o.picture = geometry;
+  xuPage.picture(o, geometry ? xuImg[geometry] : null);
+}
+
+// The object's colour moved towards a shading's first colour by a share
+// from 0 to 1; null gives the object its own colours back.
+function xuShade(o, shade) {
+  if (!o.element || !xuPage.shade) return;
+  if (!shade && !o.shade) return;
+  o.shade = shade;
+  var rgb = null;
+  if (shade) {
+    var c = shade.colour >>> 0;
+    rgb = [c & 0xff, (c >>> 8) & 0xff, (c >>> 16) & 0xff];
+  }
+  xuPage.shade(o, rgb, shade ? shade.share : 0);
+}
+
 // How far an object is from its published place: its own path's shift plus
-// the shift of the object it is attached to.
+// the shift of the object it is attached to, and of the group it belongs
+// to when its element does not lie inside the group's.
 function xuShift(o, depth) {
   var leader = ob[o.attached];
-  if (!leader || leader === o || depth > 20) return [o.pathDx, o.pathDy];
-  var s = xuShift(leader, depth + 1);
-  return [o.pathDx + s[0], o.pathDy + s[1]];
+  var shift = [o.pathDx, o.pathDy];
+  if (depth > 20) return shift;
+  if (leader && leader !== o) {
+    var s = xuShift(leader, depth + 1);
+    shift[0] += s[0]; shift[1] += s[1];
+  }
+  var group = o.group;
+  if (group && group !== o && group !== leader) {
+    var g = xuShift(group, depth + 1);
+    shift[0] += g[0]; shift[1] += g[1];
+  }
+  return shift;
+}
+
+// The objects whose elements a group's element does not hold move and show
+// with the group.
+function xuBindGroups() {
+  ob.forEach(function (o) {
+    var geometry = o && xuGeo[o.geo];
+    if (!geometry || geometry.kind !== "group") return;
+    o.members = geometry.members.map(function (i) { return ob[i]; }).filter(function (m) {
+      return m && m !== o && !(o.element && m.element && xuPage.holds && xuPage.holds(o, m));
+    });
+    o.members.forEach(function (m) { m.group = o; });
+  });
 }
 
 function xuPlaceMoved() {
@@ -599,4 +938,40 @@ function xuPlaceMoved() {
     o.dy = s[1];
     if (o.element) xuPage.place(o);
   });
+}
+
+// ---- Colour filters ------------------------------------------------------------
+
+var XU_SVG = "http://www.w3.org/2000/svg";
+var XU_XLINK = "http://www.w3.org/1999/xlink";
+
+// A filter that moves every colour of what it draws towards `rgb` by
+// `share`, kept in `holder` (an svg or defs element), one per object.
+function xuShadeFilter(holder, o, rgb, share) {
+  var id = "xuShade" + o.index;
+  var filter = o.shadeFilter;
+  if (!filter) {
+    filter = document.createElementNS(XU_SVG, "filter");
+    filter.setAttribute("id", id);
+    filter.setAttribute("color-interpolation-filters", "sRGB");
+    var matrix = document.createElementNS(XU_SVG, "feColorMatrix");
+    matrix.setAttribute("type", "matrix");
+    filter.appendChild(matrix);
+    holder.appendChild(filter);
+    o.shadeFilter = filter;
+  }
+  var keep = (1 - share).toFixed(4);
+  var add = rgb.map(function (c) { return (share * c / 255).toFixed(4); });
+  filter.firstChild.setAttribute("values", [keep, 0, 0, 0, add[0], 0, keep, 0, 0, add[1], 0, 0, keep, 0,
+    add[2], 0, 0, 0, 1, 0].join(" "));
+  return id;
+}
+
+// A copy of another element's drawing, without its ids.
+function xuCopyLook(model) {
+  var copy = model.cloneNode(true);
+  if (copy.removeAttribute) copy.removeAttribute("id");
+  if (copy.querySelectorAll)
+    Array.prototype.forEach.call(copy.querySelectorAll("[id]"), function (e) { e.removeAttribute("id"); });
+  return copy;
 }

@@ -30,6 +30,48 @@ var xuPage = {
   rect: function (o) {
     return o.element.getBoundingClientRect();
   },
+  holds: function (group, member) {
+    return group.element.contains(member.element);
+  },
+  // The picture of the object's image shows another file, or its own again.
+  picture: function (o, source) {
+    var image = o.element.querySelector("img");
+    if (!image) return;
+    if (o.ownPicture === undefined) o.ownPicture = image.getAttribute("src");
+    image.setAttribute("src", source || o.ownPicture);
+  },
+  // The object's drawing becomes a copy of another object's, or a picture.
+  look: function (o, model, source) {
+    var e = o.element;
+    if (model && model.element !== e) {
+      while (e.firstChild) e.removeChild(e.firstChild);
+      Array.prototype.forEach.call(model.element.childNodes, function (child) {
+        e.appendChild(xuCopyLook(child));
+      });
+    } else if (source) {
+      while (e.firstChild) e.removeChild(e.firstChild);
+      var image = document.createElement("img");
+      image.src = source;
+      image.alt = "";
+      image.style.width = "100%";
+      image.style.height = "100%";
+      e.appendChild(image);
+    }
+  },
+  shade: function (o, rgb, share) {
+    if (!rgb) {
+      o.element.style.filter = "";
+      return;
+    }
+    if (!xuPage.filters) {
+      xuPage.filters = document.createElementNS(XU_SVG, "svg");
+      xuPage.filters.setAttribute("width", "0");
+      xuPage.filters.setAttribute("height", "0");
+      xuPage.filters.style.position = "absolute";
+      document.body.appendChild(xuPage.filters);
+    }
+    o.element.style.filter = "url(#" + xuShadeFilter(xuPage.filters, o, rgb, share) + ")";
+  },
   listen: function () {
     document.addEventListener("mousemove", function (e) { xuPointer(e.clientX, e.clientY); });
     document.addEventListener("mousedown", function (e) { xuButton(true, e.clientX, e.clientY); });

@@ -27,6 +27,46 @@ var xuPage = {
   rect: function (o) {
     return o.element.getBoundingClientRect();
   },
+  holds: function (group, member) {
+    return group.element.contains(member.element);
+  },
+  picture: function (o, source) {
+    var image = o.element.querySelector("image");
+    if (!image) return;
+    if (o.ownPicture === undefined)
+      o.ownPicture = image.getAttributeNS(XU_XLINK, "href") || image.getAttribute("href");
+    image.setAttributeNS(XU_XLINK, "xlink:href", source || o.ownPicture);
+  },
+  // The group's drawing becomes a copy of another object's, or a picture
+  // filling the geometry's box.
+  look: function (o, model, source, box) {
+    var e = o.element;
+    if (model && model.element !== e) {
+      while (e.firstChild) e.removeChild(e.firstChild);
+      Array.prototype.forEach.call(model.element.childNodes, function (child) {
+        e.appendChild(xuCopyLook(child));
+      });
+    } else if (source && box) {
+      while (e.firstChild) e.removeChild(e.firstChild);
+      var image = document.createElementNS(XU_SVG, "image");
+      image.setAttributeNS(XU_XLINK, "xlink:href", source);
+      image.setAttribute("x", box[0]);
+      image.setAttribute("y", box[1]);
+      image.setAttribute("width", box[2] - box[0]);
+      image.setAttribute("height", box[3] - box[1]);
+      e.appendChild(image);
+    }
+  },
+  shade: function (o, rgb, share) {
+    if (!rgb) {
+      o.element.removeAttribute("filter");
+      return;
+    }
+    var root = document.documentElement;
+    var defs = root.querySelector("defs") || root.insertBefore(document.createElementNS(XU_SVG, "defs"),
+      root.firstChild);
+    o.element.setAttribute("filter", "url(#" + xuShadeFilter(defs, o, rgb, share) + ")");
+  },
   listen: function () {}
 };
 

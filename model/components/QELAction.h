@@ -162,6 +162,19 @@ public:
     float GetScaling() const { return m_scaling; }
     float GetShadingAmount() const { return m_shadingAmount; }
     DWORD GetPathTime() const { return m_pathTime; }
+    // The editors' setters: each marks its field when the value changes
+    // (the duration always).
+    void SetSpeed(int32_t speed) { SetMarked(m_speed, speed, kMarkSpeed); }
+    void SetDelay(DWORD delay) { SetMarked(m_delay, delay, kMarkDelay); }
+    void SetRepeatCount(int32_t count) { SetMarked(m_repeatCount, count, kMarkRepeatCount); }
+    void SetOffset(float offset) { SetMarked(m_offset, offset, kMarkOffset); }
+    void SetRotation(float rotation) { SetMarked(m_rotation, rotation, kMarkRotation); }
+    void SetScaling(float scaling) { SetMarked(m_scaling, scaling, kMarkScaling); }
+    void SetShadingAmount(float amount) { SetMarked(m_shadingAmount, amount, kMarkShadingAmount); }
+    void SetDurationSeconds(float seconds) {
+        m_pathTime = DWORD(seconds * 1000);
+        m_fieldMarks |= kMarkPathTime;
+    }
     DWORD GetTypeWord() const { return m_typeWord; }
 
     // ---- Control curve --------------------------------------------------
@@ -223,6 +236,12 @@ public:
     int WriteJS(FILE* file, DWORD mode, DWORD outputFlags, CQELScene* page);
 
 private:
+    template <typename T> void SetMarked(T& field, T value, DWORD mark) {
+        if (field == value)
+            return;
+        field = value;
+        m_fieldMarks |= mark;
+    }
     char m_name[kNameSize] = {};
     int32_t m_index = 0;
     DWORD m_typeWord = kTypeWord; // 0 after destruction

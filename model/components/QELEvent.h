@@ -149,6 +149,26 @@ public:
     void SetTriggeredActions(DWORD actions) { m_triggeredActions = actions; }
     void SetResetActions(DWORD actions) { m_resetActions = actions; }
     void SetAction(CQELAction* action) { m_action = action; }
+    // The value formula: the object that receives the result (0) and the one
+    // that gives a value (1); the operators of sending, getting and applying
+    // and the operand applied (parameters 0 to 3).
+    void SetFurtherObject(int which, CQELObject* object) {
+        if (which == 0 || which == 1)
+            m_furtherObjects[which].object = object;
+    }
+    void SetParameter(int which, int32_t value) {
+        if (which >= 0 && which < 4)
+            m_parameters[which] = value;
+    }
+    // What a metamorph gives its objects, and the page the page link opens.
+    void SetChain(CQELEvent* behaviour) { m_chain = behaviour; }
+    void SetGeometry(CQELGeometry* geometry) { m_geometry = geometry; }
+    void SetPageLink(CQELScene* page) { m_pageLink = page; }
+    // The objects whose behaviours the triggered state triggers and resets.
+    void SetTriggeredObjects(CQELObject* trigger, CQELObject* reset) {
+        m_triggeredTriggerObject.object = trigger;
+        m_triggeredResetObject.object = reset;
+    }
 
     // ---- Registry queries and detachment --------------------------------
 

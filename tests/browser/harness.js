@@ -42,8 +42,10 @@ function launch(chromiumPath, args) {
 
 // Opens a page and records every console error and uncaught exception; all
 // the console says is kept on the context for the report of a failed check.
-async function open(context, url) {
+// `prepare` gets the page before it loads.
+async function open(context, url, prepare) {
   const page = await context.newPage();
+  if (prepare) await prepare(page);
   const errors = [];
   context.messages = context.messages || [];
   page.on("console", (m) => {

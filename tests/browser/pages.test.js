@@ -18,7 +18,12 @@
 // (DIR/NAME-html, DIR/NAME-svg, DIR/NAME-static …) are driven as a visitor
 // drives them: the ball goes round its track, a click and a key show their
 // objects, the picture opens in a pop-up window on every HTML page kind, each
-// mouse effect shows and hides what its flags say, and the password page
+// mouse effect shows and hides what its flags say (on the effects page kind,
+// on dynamic HTML and on SVG), the playing project's objects are where each
+// motion kind puts them at known times of a clock the check moves, with the
+// colour, picture and look their actions and behaviours give them, a
+// counter's clicks reach its gauge's value condition, a behaviour's page link
+// and the page's timer open their pages, and the password page
 // shows its content
 // for the right password and says "Incorrect Password" for a wrong one, and
 // the form, filled in and sent, reaches the test's own echo server with
@@ -361,7 +366,9 @@ const kEffectTable = [
 // over them, and away again.
 const kSelfEffects = [["hideonover", [1, 0, 1]], ["hideonleave", [0, 1, 0]]];
 
-async function checkProjectEffects(context, url) {
+// `settle`: how long the page may take to answer the mouse (the dynamic
+// and SVG libraries act at their next frame).
+async function checkProjectEffects(context, url, settle = 0) {
   const { page, errors } = await open(context, url);
   // Where no object lies: the right bottom corner of the viewport.
   const away = { x: 595, y: 395 };
@@ -369,6 +376,7 @@ async function checkProjectEffects(context, url) {
   const wrong = [];
   const expectState = async (name, step, expected) => {
     if (!expected) return;
+    if (settle) await page.waitForTimeout(settle);
     const actual = [await shown(`O${name}d`), await shown(`O${name}t`)];
     if (actual[0] !== expected[0] || actual[1] !== expected[1])
       wrong.push(`${name} ${step}: display ${actual[0]}, trigger ${actual[1]} (expected ${expected.join(", ")})`);
@@ -392,14 +400,174 @@ async function checkProjectEffects(context, url) {
   }
   for (const [name, states] of kSelfEffects) {
     const self = await box(page, `O${name}`);
-    const actual = [await shown(`O${name}`)];
-    await page.mouse.move(self.cx, self.cy);
-    actual.push(await shown(`O${name}`));
-    await page.mouse.move(away.x, away.y);
-    actual.push(await shown(`O${name}`));
+    const actual = [];
+    for (const place of [null, { x: self.cx, y: self.cy }, away]) {
+      if (place) await page.mouse.move(place.x, place.y);
+      if (settle) await page.waitForTimeout(settle);
+      actual.push(await shown(`O${name}`));
+    }
     if (actual.join() !== states.join()) wrong.push(`${name}: ${actual.join()} (expected ${states.join()})`);
   }
   if (wrong.length) fail(`effects differ from their flags:\n  ${wrong.join("\n  ")}`);
+  return { page, errors };
+}
+
+// ---- The playing project, on a clock that the check moves --------------------
+
+// The frame rate and pass times are the fixture's: straight motions go one
+// pixel a frame for two seconds, "around" goes round the 100 by 60 box of
+// "frame" in two seconds from its top left corner, "blush" turns from blue
+// to red in two seconds. Places are measured from where each object stood
+// at the start, so that the stroke around an element does not count.
+const kPlaceTolerance = 0.5; // pixels
+const kColourTolerance = 3; // per channel, of 255
+
+// The page opened with its clock stopped; `runTo` moves it to a time after
+// the start of the page's script, whose frames fall every 1000 / fps ms,
+// rounded to whole milliseconds.
+async function openClocked(context, url) {
+  const r = await open(context, url, async (page) => {
+    await page.clock.install({ time: 0 });
+    await page.clock.pauseAt(1000);
+  });
+  await until("the page's script starts", () =>
+    r.page.evaluate(() => typeof ob !== "undefined" && ob.length > 0));
+  return r;
+}
+
+async function runTo(page, ms) {
+  const elapsed = await page.evaluate(() => xuNow() - xuStarted);
+  if (ms > elapsed) await page.clock.runFor(ms - elapsed);
+}
+
+// The point `d` along a polyline.
+function pointAlong(points, d) {
+  for (let i = 1; i < points.length; ++i) {
+    const [ax, ay] = points[i - 1];
+    const [bx, by] = points[i];
+    const length = Math.hypot(bx - ax, by - ay);
+    if (d <= length) return [ax + (bx - ax) * d / length, ay + (by - ay) * d / length];
+    d -= length;
+  }
+  return points[points.length - 1];
+}
+
+// The colour of one pixel of the page, from a screenshot decoded here: a
+// one-pixel PNG whose row filter cannot change its only pixel.
+async function pixel(page, x, y) {
+  const png = await page.screenshot({ clip: { x: Math.round(x), y: Math.round(y), width: 1, height: 1 } });
+  const chunks = [];
+  let colourType = 0;
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at);
+    const type = png.toString("latin1", at + 4, at + 8);
+    const data = png.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") colourType = data[9];
+    if (type === "IDAT") chunks.push(data);
+    at += 12 + length;
+  }
+  const row = require("zlib").inflateSync(Buffer.concat(chunks));
+  if (colourType !== 2 && colourType !== 6) fail(`screenshot of colour type ${colourType}`);
+  return [row[1], row[2], row[3]];
+}
+
+function picture(page, id) {
+  return page.evaluate((i) => {
+    const e = document.getElementById(i).querySelector("img, image");
+    return e.getAttribute("src") || e.getAttributeNS("http://www.w3.org/1999/xlink", "href") ||
+      e.getAttribute("href");
+  }, id);
+}
+
+async function checkProjectPlaying(context, url) {
+  const { page, errors } = await openClocked(context, url);
+  const { frame, fps, perMs } = await page.evaluate(() => ({ frame: waitTime, fps, perMs: fps / 1000 }));
+  if (fps !== 30) fail(`the page runs ${fps} frames a second, not the fixture's 30`);
+  const start = {};
+  for (const id of ["Oeast", "Osouth", "Oaround"]) start[id] = await box(page, id);
+  const outline = [[-50, -30], [50, -30], [50, 30], [-50, 30], [-50, -30]];
+  const wrong = [];
+  const near = (what, actual, x, y) => {
+    if (Math.abs(actual.cx - x) > kPlaceTolerance || Math.abs(actual.cy - y) > kPlaceTolerance)
+      wrong.push(`${what}: (${actual.cx}, ${actual.cy}), not (${x}, ${y})`);
+  };
+  const shown = async (id, expected, when) => {
+    const actual = (await visibility(page, id)) !== "hidden";
+    if (actual !== expected) wrong.push(`${id} ${actual ? "shown" : "hidden"} ${when}`);
+  };
+  // At frames 0, 15, 30 and 90 (their times whole milliseconds at the
+  // fixture's 30 frames a second): the places, the colour and the picture.
+  const colours = { 0: [0, 0, 255], 30: [128, 0, 128], 90: [255, 0, 0] };
+  for (const k of [0, 15, 30, 90]) {
+    const t = Math.round(k * 1000 / fps);
+    await runTo(page, t);
+    const straight = Math.min(t, 2000) * perMs;
+    near(`east at ${t} ms`, await box(page, "Oeast"), start.Oeast.cx + straight, start.Oeast.cy);
+    near(`south at ${t} ms`, await box(page, "Osouth"), start.Osouth.cx, start.Osouth.cy + straight);
+    const [px, py] = pointAlong(outline, (t % 2000) / 2000 * 320);
+    near(`around at ${t} ms`, await box(page, "Oaround"), start.Oaround.cx + px + 50, start.Oaround.cy + py + 30);
+    if (colours[k]) {
+      const b = await box(page, "Oblush");
+      const colour = await pixel(page, b.cx, b.cy);
+      if (colour.some((c, i) => Math.abs(c - colours[k][i]) > kColourTolerance))
+        wrong.push(`blush at ${t} ms is rgb(${colour}), not rgb(${colours[k]})`);
+    }
+    const walking = k > 0 && t < 2000;
+    const source = await picture(page, "Owalker");
+    if (!source.endsWith(walking ? "arrow.png" : "picture.png"))
+      wrong.push(`the walker shows ${source} at ${t} ms`);
+    if (k === 15) {
+      await shown("Oentered", false, "before east reaches the gate");
+      await shown("Oarrived", false, "before south's path ends");
+    }
+  }
+  await shown("Oentered", true, "once east is in the gate");
+  await shown("Oarrived", true, "after south's path ended");
+
+  let now = 3000;
+  const frames = async (n) => { now += n * frame; await runTo(page, now); };
+  await page.mouse.move(300, 200);
+  await frames(2);
+  near("the chaser after the mouse", await box(page, "Ochaser"), 300, 200);
+
+  const star = await box(page, "Ostar");
+  const morph = await box(page, "Omorph");
+  await page.mouse.click(morph.cx, morph.cy);
+  await frames(2);
+  const looks = await page.evaluate(() => ["Omorph", "Ostar"].map((id) => {
+    const copy = document.getElementById(id).cloneNode(true);
+    copy.querySelectorAll("[id]").forEach((e) => e.removeAttribute("id"));
+    return copy.innerHTML.trim();
+  }));
+  if (!looks[1] || looks[0] !== looks[1]) wrong.push(`the morph looks like ${looks[0]}, not like the star ${looks[1]}`);
+  if (Math.abs(star.cx - morph.cx) > kPlaceTolerance) wrong.push("the star moved");
+
+  const counter = await box(page, "Ocounter");
+  await page.mouse.click(counter.cx, counter.cy);
+  await frames(3);
+  await shown("Odone", false, "after one click on the counter");
+  await page.mouse.click(counter.cx, counter.cy);
+  await frames(3);
+  await shown("Odone", true, "after two clicks on the counter");
+
+  const hover = await box(page, "Ohover");
+  await page.mouse.move(hover.cx, hover.cy);
+  await frames(2);
+  await shown("Ohovered", true, "with the mouse over the hover box");
+  await page.mouse.move(5, 395);
+  await frames(2);
+  await shown("Ohovered", false, "with the mouse away");
+  if (wrong.length) fail(wrong.join("\n  "));
+  return { page, errors };
+}
+
+// A page that opens another at `ms`: not before, and at it.
+async function checkOpensAt(context, url, next, ms) {
+  const { page, errors } = await openClocked(context, url);
+  await runTo(page, ms - 100);
+  if (!page.url().endsWith(url.split("/").pop())) fail(`the page left for ${page.url()} before its time`);
+  await runTo(page, ms + 100);
+  await page.waitForURL((u) => u.pathname.endsWith("/" + next), { timeout: 10000 });
   return { page, errors };
 }
 
@@ -503,7 +671,40 @@ async function main() {
           return { errors };
         },
         sample: (context) => checkSample(context, base),
-        "project-effects": (context) => checkProjectEffects(context, base + projectPage(site, "effects", "html")),
+        "project-effects": async (context) => {
+          const errors = [];
+          for (const [kind, settle] of [["html", 0], ["dynamic", 150], ["svg", 150]]) {
+            try {
+              errors.push(...(await checkProjectEffects(context, base + projectPage(site, "effects", kind), settle)).errors);
+            } catch (e) {
+              throw new Error(`${kind} page: ${e.message}`);
+            }
+          }
+          return { errors };
+        },
+        // Motion, colour, pictures, looks, values and links, as dynamic HTML
+        // and as SVG; the writers publish no page timer, so the check sets one
+        // in a copy of a published page.
+        "project-playing": async (context) => {
+          const errors = [];
+          for (const [kind, extension] of [["html", "html"], ["svg", "svg"]]) {
+            const folder = `projects/playing-${kind}/`;
+            const leave = fs.readFileSync(path.join(site, folder, `leave.${extension}`), "utf8");
+            const timed = leave.replace("pageTime = -1;", "pageTime = 50;")
+              .replace('pgLink = " ";', `pgLink = "playing.${extension}";`);
+            if (timed === leave) fail(`leave.${extension} sets no page timer to change`);
+            fs.writeFileSync(path.join(site, folder, `timed.${extension}`), timed);
+            try {
+              errors.push(...(await checkProjectPlaying(context, base + folder + `playing.${extension}`)).errors);
+              errors.push(...(await checkOpensAt(context, base + folder + `leave.${extension}`, `arrive.${extension}`, 1000)).errors);
+              // Half a second: before the behaviour's own link at one.
+              errors.push(...(await checkOpensAt(context, base + folder + `timed.${extension}`, `playing.${extension}`, 500)).errors);
+            } catch (e) {
+              throw new Error(`${kind}: ${e.message}`);
+            }
+          }
+          return { errors };
+        },
         "project-password": (context) => checkProjectPassword(context, base + projectPage(site, "protected", "html")),
         "project-form": (context) => checkProjectForm(context, base + projectPage(site, "form", "html"), via === "http"),
         published: async (context) => {

@@ -2,7 +2,8 @@
 # Publishes every project of FIXTURES with qeltool, as HTML of the project's
 # own page kind into OUT/NAME-html and as SVG into OUT/NAME-svg (the pop-up
 # project also as each HTML page kind into OUT/popup-static, -dynamic and
-# -effects), and copies the files that qeltool lists as gathered (script
+# -effects, the effects project also as dynamic HTML into OUT/effects-dynamic),
+# and copies the files that qeltool lists as gathered (script
 # libraries, pictures) beside the pages, as a published site has them. Pictures are named relative to their
 # project, whose whole path qeltool is given.
 #   publish.sh QELTOOL FIXTURES OUT
@@ -18,6 +19,8 @@ for project in *.qel; do
   kinds=(html svg)
   # The pop-up project is checked on every HTML page kind.
   [ "$name" = popup ] && kinds+=(static dynamic effects)
+  # Its mouse effects are played by the script library on the other kinds.
+  [ "$name" = effects ] && kinds+=(dynamic)
   for kind in "${kinds[@]}"; do
     site="$out/$name-$kind"
     case $kind in
@@ -35,5 +38,8 @@ for project in *.qel; do
       fi
     done <"$site.files"
     rm "$site.files"
+    # A picture that only the page's script shows (the image of a moving
+    # direction) is not among the files qeltool lists.
+    if [ "$name" = playing ]; then cp arrow.png "$site/"; fi
   done
 done

@@ -1,7 +1,9 @@
 // The projects that the browser checks publish and drive (tests/browser):
 // a page whose objects move along a path, answer a click and a key and open
 // a picture in a pop-up window, a password page, a form, a page of mouse
-// effects and a page with only a pop-up link. They are built here
+// effects, a page with only a pop-up link, and pages whose objects move in
+// each kind of motion, change their colour, picture and look, count clicks
+// and open another page. They are built here
 // through the model; QEL_WRITE_FIXTURES=1 writes them to
 // tests/fixtures/browser, otherwise the committed files must hold what the
 // model builds and resave to their own bytes.
@@ -179,6 +181,163 @@ void BuildEffects(const std::string& folder) {
     PopupPicture(page, folder, 430, 150);
 }
 
+// ---- Playing ----
+// Three pages. "playing": objects moving straight right and down, round the
+// box "frame" and after the mouse; one taking on red, one showing another
+// picture while it moves right, one taking on the look of "star" when
+// clicked, a counter whose clicks add to its value and send it to "gauge",
+// which shows "done" at 2, a box that shows "hovered" while the mouse is
+// over it, a "gate" that shows "entered" when "east" comes in, and "south"
+// showing "arrived" at the end of its path. "leave": after a second its
+// behaviour opens "arrive". The browser check knows each place, time and
+// colour from here.
+CQELAction* Motion(int kindX, int kindY, DWORD seconds1000, int32_t repeat) {
+    auto* action = new CQELAction;
+    action->SetMotionX(kindX);
+    action->SetMotionY(kindY);
+    action->SetTimingFlags(CQELAction::kTimedInSeconds);
+    action->SetSpeed(100); // one pixel a frame
+    action->SetDurationSeconds(float(seconds1000) / 1000);
+    action->SetRepeatCount(repeat);
+    return action;
+}
+
+CQELObject* Hidden(CQELScene* page, const char* name, double x, double y) {
+    CQELObject* object = Place(page, Box(RGB(120, 120, 120)), name, x, y);
+    object->SetBehaviourFlags(kHidden);
+    return object;
+}
+
+CQELSprite* Picture(const std::string& folder, const char* file) {
+    auto* picture = new CQELSprite;
+    picture->SetImage(new CImage((folder + file).c_str(), -1, TRUE, FALSE), 0);
+    picture->SetBoundRect(RECT{-20, -15, 20, 15});
+    return picture;
+}
+
+CQELEvent* Behaviour(CQELObject* owner, DWORD conditions, DWORD actions, CQELObject* target) {
+    auto* behaviour = new CQELEvent;
+    CQELEvent::Condition condition;
+    condition.conditions = conditions;
+    behaviour->SetTrigger(condition);
+    behaviour->SetTriggeredActions(actions);
+    if (target)
+        behaviour->SetTarget(TRUE, target);
+    owner->SetEvent(behaviour);
+    return behaviour;
+}
+
+constexpr int kLeftOrUp = 0x04;
+constexpr int kRightOrDown = 0x08;
+constexpr int kAroundObject = 0x01;
+constexpr int kAfterMouse = 0x10;
+constexpr DWORD kImageMovingRight = 0x20000000;
+constexpr DWORD kSendValue = 0x200;
+constexpr DWORD kApplyValue = 0x2000;
+constexpr DWORD kMetamorph = 0x20000;
+constexpr DWORD kNewGeometry = 0x40000;
+constexpr int kOperatorReplace = 0;
+constexpr int kOperatorAdd = 1;
+
+void BuildPlaying(const std::string& folder) {
+    CQELScene* page = StartProject("playing");
+
+    CQELObject* east = Place(page, Box(RGB(40, 40, 200)), "east", 40, 30);
+    east->SetAction(Motion(kRightOrDown, 0, 2000, 1));
+    CQELObject* south = Place(page, Box(RGB(40, 40, 200)), "south", 330, 30);
+    south->SetAction(Motion(0, kRightOrDown, 2000, 1));
+    Behaviour(south, CQELEvent::kConditionPathEnd, CQELEvent::kActionVisible,
+              Hidden(page, "arrived", 330, 150));
+
+    CQELObject* frame = Place(page, new CQELRect(100, 60), "frame", 400, 300);
+    CQELAction* around = Motion(kAroundObject, kAroundObject, 2000, -1);
+    around->SetObject(frame);
+    Place(page, Box(RGB(200, 40, 40)), "around", 520, 200)->SetAction(around);
+    Place(page, Box(RGB(200, 40, 40)), "chaser", 520, 100)
+        ->SetAction(Motion(kAfterMouse, kAfterMouse, 1000, -1));
+
+    auto* blue = new CQELAttribute;
+    blue->SetName("Blue");
+    blue->SetKind(CQELAttribute::kFillFlat);
+    blue->SetColor(0, RGB(0, 0, 255));
+    auto* red = new CQELAttribute;
+    red->SetName("Red");
+    red->SetKind(CQELAttribute::kFillFlat);
+    red->SetColor(0, RGB(255, 0, 0));
+    CQELAction* blush = Motion(0, 0, 2000, 1);
+    blush->SetAttribute(red);
+    blush->SetShadingAmount(1.0f);
+    CQELObject* blushing = Place(page, new CQELRect(60, 40), "blush", 60, 120);
+    blushing->SetAttribute(blue);
+    blushing->SetAction(blush);
+
+    CQELAction* arrow = Motion(kRightOrDown, 0, 2000, 1);
+    arrow->SetGeometry(1, Picture(folder, "arrow.png"));
+    arrow->SetMotionFlags(arrow->GetMotionFlags() | kImageMovingRight);
+    Place(page, Picture(folder, "picture.png"), "walker", 60, 200)->SetAction(arrow);
+
+    auto* star = new CQELEllipse(0, 0);
+    star->SetSize(30, 30);
+    star->SetStrokeColor(RGB(200, 160, 0));
+    star->SetStrokeWidth(4);
+    // The star turns, so its drawing is on the page's script list too.
+    CQELAction* turn = Motion(0, 0, 2000, -1);
+    turn->SetRotation(360.0f);
+    Place(page, star, "star", 260, 360)->SetAction(turn);
+    CQELObject* morph = Place(page, Box(RGB(40, 160, 40)), "morph", 260, 300);
+    Behaviour(morph, CQELEvent::kConditionMouseButton, kMetamorph | kNewGeometry, nullptr)
+        ->SetGeometry(star);
+
+    CQELObject* counter = Place(page, Box(RGB(40, 40, 200)), "counter", 60, 260);
+    CQELObject* gauge = Place(page, Box(RGB(40, 40, 200)), "gauge", 60, 300);
+    CQELEvent* count =
+        Behaviour(counter, CQELEvent::kConditionMouseButton, kApplyValue | kSendValue, nullptr);
+    count->SetParameter(2, kOperatorAdd);
+    count->SetParameter(3, 1);
+    count->SetParameter(0, kOperatorReplace);
+    count->SetFurtherObject(0, gauge);
+    CQELEvent::Condition released;
+    released.conditions = CQELEvent::kConditionMouseButton;
+    count->SetReset(released);
+    count->SetResetActions(CQELEvent::kActionRearm);
+    CQELEvent* full = Behaviour(gauge, CQELEvent::kConditionValueEqual, CQELEvent::kActionVisible,
+                                Hidden(page, "done", 60, 340));
+    CQELEvent::Condition two = full->GetTrigger();
+    two.value = 2;
+    full->SetTrigger(two);
+
+    CQELObject* hover = Place(page, Box(RGB(40, 40, 200)), "hover", 480, 40);
+    Behaviour(hover, CQELEvent::kConditionMouseOver, CQELEvent::kActionVisible,
+              Hidden(page, "hovered", 480, 80));
+    CQELEvent::Condition away;
+    away.conditions = CQELEvent::kConditionMouseOver;
+    hover->GetEvent()->SetReset(away);
+
+    CQELObject* gate = Place(page, Box(RGB(160, 160, 160)), "gate", 190, 30);
+    CQELEvent* enters = Behaviour(gate, CQELEvent::kConditionObjectEnters,
+                                  CQELEvent::kActionVisible, Hidden(page, "entered", 200, 150));
+    CQELEvent::Condition entering = enters->GetTrigger();
+    entering.enterObject = east;
+    enters->SetTrigger(entering);
+
+    auto* leave = new CQELScene;
+    leave->SetName("leave", -1);
+    leave->SetSlot(0, CQELObject::GetAt(0));
+    leave->SetUsedCount(1);
+    auto* arrive = new CQELScene;
+    arrive->SetName("arrive", -1);
+    arrive->SetSlot(0, CQELObject::GetAt(0));
+    arrive->SetUsedCount(1);
+    Place(arrive, Box(RGB(40, 160, 40)), "welcome", 100, 60);
+    CQELObject* clock = Place(leave, Box(RGB(40, 40, 200)), "clock", 100, 60);
+    CQELEvent* timed =
+        Behaviour(clock, CQELEvent::kConditionAtTime, CQELEvent::kActionOpenPage, nullptr);
+    CQELEvent::Condition second = timed->GetTrigger();
+    second.time = 100; // hundredths
+    timed->SetTrigger(second);
+    timed->SetPageLink(arrive);
+}
+
 // One page whose only script is the picture's pop-up link, published as
 // each HTML page kind.
 void BuildPopup(const std::string& folder) {
@@ -246,7 +405,8 @@ const Fixture kFixtures[] = {{"behaviours.qel", BuildBehaviours},
                              {"protected.qel", BuildProtected},
                              {"form.qel", BuildForm},
                              {"effects.qel", BuildEffects},
-                             {"popup.qel", BuildPopup}};
+                             {"popup.qel", BuildPopup},
+                             {"playing.qel", BuildPlaying}};
 
 class BrowserFixturesTest : public ModelSettingsTest {
 protected:
@@ -289,8 +449,9 @@ TEST_F(BrowserFixturesTest, FixtureFilesHoldTheBuiltProjectsAndResaveToTheirByte
         // resaved has it beside itself too.
         const std::string copy = Path(fixture.file);
         std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
-        std::filesystem::copy_file(folder + "picture.png", Path("picture.png"),
-                                   std::filesystem::copy_options::overwrite_existing);
+        for (const char* picture : {"picture.png", "arrow.png"})
+            std::filesystem::copy_file(folder + picture, Path(picture),
+                                       std::filesystem::copy_options::overwrite_existing);
         CQELMain::ResetModelForTests();
         ASSERT_EQ(LoadProjectFile(copy.c_str(), 0, nullptr, &flags), kResultOk);
         const std::string resaved = Path("resaved.qel");
