@@ -1,6 +1,6 @@
 #include "layering/Layering.h"
 
-#include "platform/system/SystemTestSupport.h"
+#include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
 
