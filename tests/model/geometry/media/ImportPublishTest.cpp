@@ -292,6 +292,40 @@ TEST_F(ImportPublishTest, SourceAddressByPathKindAndRunFlags) {
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "../etc"));
 }
 
+// A frame opens its address as a page of the site: addresses with a scheme
+// of their own (javascript:, data:, ...) leave it without one, however they
+// are typed; web and relative addresses are kept.
+TEST_F(ImportPublishTest, FramesOpenOnlyWebAndRelativeAddresses) {
+    struct Case {
+        const char* path;
+        const char* src;
+    };
+    const Case cases[] = {
+        {"javascript:alert(1)", ""},
+        {"ForceURL:javascript:alert(1)", ""},
+        {"ForceURL: JavaScript:alert(1)", ""},
+        {"ForceURL:java\tscript:alert(1)", ""},
+        {"vbscript:msgbox", ""},
+        {"ForceURL:data:text/html,<script>alert(1)</script>", ""},
+        {"http://example.com/a.htm", "http://example.com/a.htm"},
+        {"HTTPS://example.com/a.htm?x=1&y=2", "HTTPS://example.com/a.htm?x=1&amp;y=2"},
+        {"ForceURL:https://example.com/", "https://example.com/"},
+        {"ForceURL:pages/a.htm", "pages/a.htm"},
+        {"local.htm", "local.htm"},
+    };
+    for (const int32_t type : {CQELImport::kMediaIFrame, CQELImport::kMediaSvg}) {
+        m_media->SetMediaType(type);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.path);
+            m_media->SetPath(c.path);
+            const std::string html = Write(Writer::Html, 0, kGather);
+            EXPECT_NE(html.find(std::string(" src=\"") + c.src + "\""), std::string::npos) << html;
+            EXPECT_EQ(html.find("script:"), std::string::npos) << html;
+            EXPECT_EQ(html.find("script>"), std::string::npos) << html;
+        }
+    }
+}
+
 TEST_F(ImportPublishTest, APublishFileWritesNothingButIsCopied) {
     TemporaryFolder folder;
     m_media->SetMediaType(CQELImport::kMediaPublishFile);
