@@ -43,6 +43,11 @@ CString EscapeCssName(const char* text);
 // character references, so that the page stays well-formed.
 CString EscapeXml(const char* text);
 
+// Whether the text can stand as an attribute's name in HTML and XML pages as
+// it is: an ASCII letter or '_' first, then letters, digits, '_', '-' and '.'.
+// Names of other texts cannot be escaped; the writers leave them out.
+bool IsAttributeName(std::string_view name);
+
 // Whether a page may open the address: http, https or relative (no scheme);
 // javascript:, data: and every other scheme are refused. Browsers drop tabs
 // and line breaks anywhere in an address, and blanks and controls at its

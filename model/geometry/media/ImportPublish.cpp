@@ -142,7 +142,10 @@ SharedTexts MakeSharedTexts(const CQELImport& media, const char* name, const CSt
         const CString escapedName = EscapeAttribute(paramName);
         const CString escapedValue = EscapeAttribute(paramValue);
         texts.paramTags[n - 1] = FormatC(kParamTag, escapedName, escapedValue);
-        texts.attributes[n - 1] = FormatC(kAttribute, escapedName, escapedValue);
+        // The parameter also stands as an attribute of the element, when its
+        // name can be one: any other would add attributes of its own.
+        if (IsAttributeName(paramName))
+            texts.attributes[n - 1] = FormatC(kAttribute, escapedName, escapedValue);
     }
     if (!IsEmpty(media.GetCodebase()))
         texts.codebase = FormatC("codebase=\"%s\"", EscapeAttribute(media.GetCodebase()));

@@ -103,4 +103,18 @@ TEST(TextEscapers, OnlyHttpHttpsAndRelativeAddressesAreOpened) {
         EXPECT_EQ(IsOpenableAddress(c.address), c.opened) << c.address;
 }
 
+TEST(TextEscapers, AttributeNamesAreLettersDigitsAndFewMarks) {
+    struct Case {
+        const char* name;
+        bool isName;
+    };
+    for (const Case& c :
+         {Case{"wmode", true}, Case{"allowFullScreen", true}, Case{"data-x_1.2", true},
+          Case{"_private", true}, Case{"", false}, Case{"1st", false}, Case{"-x", false},
+          Case{"..", false}, Case{"a b", false}, Case{"a=b", false}, Case{"a\"b", false},
+          Case{"a'b", false}, Case{"a>b", false}, Case{"a/b", false}, Case{"x:y", false},
+          Case{"caf\xe9", false}, Case{"a\tb", false}})
+        EXPECT_EQ(IsAttributeName(c.name), c.isName) << c.name;
+}
+
 } // namespace

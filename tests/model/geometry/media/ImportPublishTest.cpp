@@ -201,6 +201,10 @@ TEST_F(ImportPublishTest, AnIFrameParameterReplacesTheBuiltFrameAttribute) {
              Case{"Scrolling", "<iframe id=\"IClip\" name=\"Clip\" src=\"http://example.com/\" "
                                "Scrolling=\"auto\" frameborder=\"1\" scrolling=\"no\">\n"
                                "</iframe>\n"},
+             // A name that cannot be an attribute's stands in no attribute.
+             Case{"x=\"1\" onload", "<iframe id=\"IClip\" name=\"Clip\" "
+                                    "src=\"http://example.com/\" frameborder=\"1\" "
+                                    "scrolling=\"no\">\n</iframe>\n"},
          }) {
         m_media->SetParam(1, c.name, "auto");
         EXPECT_TEXT_EQ(Write(Writer::Html, 0, 0), c.html);
