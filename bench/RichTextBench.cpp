@@ -3,16 +3,22 @@
 // drawing the same text with the same styles straight into a cairo surface.
 // Both run in each iteration, alternating; `vsPango` is the median of the
 // iterations' time ratios (ours over Pango's), `pangoTime` Pango's mean time.
+//
+// RichTextLongWordSvg: one word without a blank, of 5 000 to 300 000
+// characters, laid out in a 300-pixel box and written as SVG, as a publish
+// run does; the time of one layout and write, and the lines it made.
 #include "BenchSupport.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
 #include "model/core/FontStyle.h"
 #include "model/core/QELMain.h"
+#include "model/output/PublishContext.h"
 #include "platform/gdi/Gdi.h"
 
 #include <benchmark/benchmark.h>
 #include <pango/pangocairo.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -110,5 +116,35 @@ void RichTextPage(benchmark::State& state) {
     cairo_surface_destroy(surface);
 }
 BENCHMARK(RichTextPage)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void RichTextLongWordSvg(benchmark::State& state) {
+    bench_support::StartProject(800, 600);
+    ResetRichTextEngine();
+    const std::string word = std::string(size_t(state.range(0)), 'x');
+    const std::string rtf = "{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs24 " + word + "}";
+    CQELText text(CQELText::kKindRichText);
+    text.SetName("word");
+    text.SetFlags(0);
+    text.SetText(rtf.c_str());
+    text.SetBoxFromRect(RECT{0, 0, 300, 200});
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    for (auto _ : state) {
+        RECT layout = text.GetBoundRect();
+        text.DrawContent(nullptr, &dc, layout, layout, nullptr, nullptr, true);
+        FILE* file = std::tmpfile();
+        CPublishContext context;
+        context.SetPageFile(file);
+        text.WriteSVGText(&context, nullptr);
+        context.SetPageFile(nullptr);
+        std::fclose(file);
+    }
+    state.counters["lines"] = text.GetLineCount();
+}
+BENCHMARK(RichTextLongWordSvg)
+    ->Arg(5000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 } // namespace

@@ -243,6 +243,18 @@ bool DecodeRunLength(const BYTE* data, size_t size, int bitsPerPixel, int width,
     }
 }
 
+// Whether run-length data of `dataBytes` bytes could cover a picture of
+// `width` x `rows` pixels. Every code takes at least two bytes and paints at
+// most 255 pixels or ends the row it is in. Jumps and an early end of the
+// picture leave pixels unpainted, and a picture that is mostly left so comes
+// from a damaged file: it is refused before its rows are allocated.
+bool RunLengthCanCover(uint64_t dataBytes, int width, uint64_t rows) {
+    constexpr uint64_t kCodeBytes = 2;
+    constexpr uint64_t kMostRunPixels = 255;
+    const uint64_t perCode = std::max<uint64_t>(kMostRunPixels, uint64_t(width));
+    return uint64_t(width) * rows <= dataBytes / kCodeBytes * perCode;
+}
+
 // Reads a bitmap file, or a packed bitmap without file header, into one
 // block: 40-byte header, colour table, bottom-up pixel rows.
 bool ReadDIBFile(CFile& file, std::vector<BYTE>& block) {
@@ -313,7 +325,8 @@ bool ReadDIBFile(CFile& file, std::vector<BYTE>& block) {
         header.biCompression == kCompressionRle8 || header.biCompression == kCompressionRle4;
     if (!runLength)
         header.biSizeImage = DWORD(rasterBytes);
-    if (runLength && (header.biSizeImage == 0 || header.biSizeImage > kMaxImageBytes))
+    if (runLength && (header.biSizeImage == 0 || header.biSizeImage > kMaxImageBytes ||
+                      !RunLengthCanCover(header.biSizeImage, header.biWidth, rows)))
         return false;
 
     const bool bitFields = header.biCompression == kCompressionBitFields ||

@@ -124,6 +124,12 @@ public:
     void FillGradientHorizontal(COLORREF colourA, COLORREF colourB, int p1, int p2, int p3, int p4);
     void FillGradientVertical(COLORREF colourA, COLORREF colourB, int p1, int p2, int p3, int p4);
     void FillGradientRadial(COLORREF colourA, COLORREF colourB, int p1, int p2, int p3, int p4);
+    // Colour A at both ends of the axis from (x1, y1) to (x2, y2), in percent
+    // of the raster from its top left corner, and colour B half way, as an
+    // SVG gradient with those ends and stops A, B, A at 0, 50 and 100 percent
+    // paints it; beyond the ends colour A.
+    void FillGradientCylinderAxis(COLORREF colourA, COLORREF colourB, int x1, int y1, int x2,
+                                  int y2);
     // A horizontal gradient laid under the pixels by their transparency.
     void FillGradientUnder(COLORREF colourA, COLORREF colourB, int offset);
 

@@ -98,6 +98,33 @@ void CQELDib::FillGradientVertical(COLORREF colourA, COLORREF colourB, int, int 
     }
 }
 
+void CQELDib::FillGradientCylinderAxis(COLORREF colourA, COLORREF colourB, int x1, int y1, int x2,
+                                       int y2) {
+    if (!m_bits)
+        return;
+    const Channels a = ChannelsOf(colourA);
+    const Channels b = ChannelsOf(colourB);
+    const double startX = x1 * kPercent;
+    const double startY = y1 * kPercent;
+    const double axisX = (x2 - x1) * kPercent;
+    const double axisY = (y2 - y1) * kPercent;
+    const double length = axisX * axisX + axisY * axisY;
+    auto* pixels = reinterpret_cast<uint32_t*>(m_bits);
+    for (int row = 0; row < m_height; ++row) {
+        // Memory rows run bottom-up; the axis is measured from the top.
+        const double v = (m_height - 1 - row + 0.5) / m_height - startY;
+        uint32_t* line = pixels + size_t(row) * size_t(m_width);
+        for (int x = 0; x < m_width; ++x) {
+            const double u = (x + 0.5) / m_width - startX;
+            const double t =
+                length > 0 ? std::clamp((u * axisX + v * axisY) / length, 0.0, 1.0) : 0;
+            // Colour A's weight: 256 at the ends, 0 half way.
+            const int64_t weight = int64_t(std::lround(256 * std::fabs(1 - 2 * t)));
+            line[x] = Mix(a, b, weight);
+        }
+    }
+}
+
 void CQELDib::FillGradientRadial(COLORREF colourA, COLORREF colourB, int p1, int p2, int p3,
                                  int p4) {
     if (!m_bits)

@@ -6,6 +6,7 @@
 #include "model/components/QELAction.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -88,9 +89,7 @@ int CQELEvent::CountObjectUsers(const CQELObject* object) {
     });
 }
 
-BOOL CQELEvent::RefersTo(const void* item) const {
-    if (!item)
-        return FALSE;
+template <typename Visit> bool CQELEvent::WalkReferences(Visit visit) const {
     // The chain may loop; every visited behaviour is remembered so that a
     // loop ends the walk, and the walk gives up on chains longer than that.
     const CQELEvent* visited[kMaxChainWalk];
@@ -98,7 +97,7 @@ BOOL CQELEvent::RefersTo(const void* item) const {
     const CQELEvent* behaviour = this;
     while (behaviour) {
         if (visitedCount == kMaxChainWalk)
-            return FALSE;
+            return false;
         const void* references[] = {
             behaviour->m_trigger.enterObject,
             behaviour->m_trigger.leaveObject,
@@ -112,15 +111,31 @@ BOOL CQELEvent::RefersTo(const void* item) const {
             behaviour->m_furtherObjects[1].object,
             behaviour->m_action ? behaviour->m_action->GetObject() : nullptr,
         };
-        if (std::find(std::begin(references), std::end(references), item) != std::end(references))
-            return TRUE;
+        for (const void* reference : references) {
+            if (reference && visit(reference))
+                return true;
+        }
         visited[visitedCount++] = behaviour;
         const CQELEvent* next = behaviour->m_chain;
         if (std::find(visited, visited + visitedCount, next) != visited + visitedCount)
-            return FALSE;
+            return false;
         behaviour = next;
     }
-    return FALSE;
+    return false;
+}
+
+BOOL CQELEvent::RefersTo(const void* item) const {
+    if (!item)
+        return FALSE;
+    return WalkReferences([item](const void* reference) { return reference == item; }) ? TRUE
+                                                                                       : FALSE;
+}
+
+void CQELEvent::CollectReferences(std::unordered_set<const void*>& references) const {
+    WalkReferences([&references](const void* reference) {
+        references.insert(reference);
+        return false;
+    });
 }
 
 void CQELEvent::DetachGeometry(const CQELGeometry* geometry) {

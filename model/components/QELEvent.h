@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <unordered_set>
 
 class CArchive;
 class CQELAction;
@@ -168,6 +169,8 @@ public:
     // along the chain, is the item.
     // The item may be any model item; only its address is compared.
     BOOL RefersTo(const void* item) const;
+    // Adds every item RefersTo answers TRUE for.
+    void CollectReferences(std::unordered_set<const void*>& references) const;
     static void DetachGeometry(const CQELGeometry* geometry);
     static void DetachAction(const CQELAction* action);
     static void DetachAttribute(const CQELAttribute* shading);
@@ -190,6 +193,8 @@ public:
     int WriteJS(FILE* file, DWORD mode, DWORD outputFlags);
 
 private:
+    // Calls `visit` with each reference along the chain until it answers true.
+    template <typename Visit> bool WalkReferences(Visit visit) const;
     char m_name[kNameSize] = {};
     int32_t m_index = 0;
     int32_t m_targetCount = 0;

@@ -17,3 +17,21 @@ inline LONG TruncateCoordinate(double value) {
         return INT32_MAX;
     return static_cast<LONG>(value);
 }
+
+// Sizes from a damaged file's coordinates: the distance between two
+// coordinates, and the sum of two sizes, taken in 64 bits and held to the
+// 32-bit range instead of overflowing.
+inline LONG SaturateCoordinate(int64_t value) {
+    if (value <= INT32_MIN)
+        return INT32_MIN;
+    if (value >= INT32_MAX)
+        return INT32_MAX;
+    return static_cast<LONG>(value);
+}
+inline LONG SaturatingDistance(LONG from, LONG to) {
+    const int64_t difference = int64_t(to) - int64_t(from);
+    return SaturateCoordinate(difference < 0 ? -difference : difference);
+}
+inline LONG SaturatingAdd(LONG a, LONG b) {
+    return SaturateCoordinate(int64_t(a) + int64_t(b));
+}

@@ -14,13 +14,14 @@
 #include "model/output/PublishServices.h"
 #include "model/output/TextEscapers.h"
 #include "model/page/QELScene.h"
-#include "model/page/SceneCandidates.h"
 #include "platform/base/NativePath.h"
 #include "platform/system/Path.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -366,21 +367,27 @@ bool IsCodeOutsideScript(const CQELGeometry* geometry) {
 
 int WriteGeometryInitList(FILE* file, const char* data, int value, DWORD outputFlags,
                           CQELScene* page) {
-    // Only the page's own geometries can pass the page's question, unless a
-    // behaviour or action names others.
+    // Only the page's own geometries and those its behaviours and actions
+    // name can pass the page's question; without a page every geometry is
+    // written. Either way in the order of the geometry table.
     std::vector<int> indices;
-    if (!page || !ListOwnGeometryIndices(*page, indices)) {
-        indices.clear();
+    if (page) {
+        std::unordered_set<const CQELGeometry*> scripted;
+        page->CollectScriptedGeometries(outputFlags, scripted);
+        for (const CQELGeometry* geometry : scripted) {
+            const int index = geometry->GetRegistryIndex();
+            if (index >= 1 && index < CQELGeometry::GetCount() &&
+                CQELGeometry::GetAt(index) == geometry)
+                indices.push_back(index);
+        }
+        std::sort(indices.begin(), indices.end());
+    } else {
         for (int index = 1; index < CQELGeometry::GetCount(); ++index)
             indices.push_back(index);
     }
     for (const int index : indices) {
-        if (index < 1 || index >= CQELGeometry::GetCount())
-            continue;
         CQELGeometry* geometry = CQELGeometry::GetAt(index);
         if (!geometry || IsCodeOutsideScript(geometry))
-            continue;
-        if (page && !page->IsGeometryScripted(geometry, outputFlags))
             continue;
         if (!geometry->WriteImageInitJS(file, data, value, outputFlags))
             return 0;

@@ -309,12 +309,13 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
             SectionSelection section(memory, shape);
             CGdiObject* oldBrush = memory.SelectStockObject(shading ? WHITE_BRUSH : BLACK_BRUSH);
             CPen outlinePen;
-            CPen* oldPen = nullptr;
+            // A stock object's wrapper is a plain CGdiObject, never a CPen.
+            CGdiObject* oldPen = nullptr;
             if (line > 0) {
                 outlinePen.CreatePen(PS_SOLID, line, kMaskOutlineGrey);
                 oldPen = memory.SelectObject(&outlinePen);
             } else {
-                oldPen = static_cast<CPen*>(memory.SelectStockObject(WHITE_PEN));
+                oldPen = memory.SelectStockObject(WHITE_PEN);
             }
             // The raster was created black: clearing it with BLACKNESS would
             // write the same zeros again.
@@ -430,7 +431,11 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
                 if (fillKind == CQELAttribute::kFillRadial) {
                     fill.FillGradientRadial(colour0, colour1, a.x, a.y, b.x, b.y);
                 } else if (fillKind == CQELAttribute::kFillCylinder) {
-                    fill.FillGradientVertical(colour0, colour1, a.x, a.y, b.x, b.y);
+                    // Along the axis the published SVG gradient takes, with
+                    // the axes of point 1 exchanged, so that a picture and
+                    // the SVG page agree.
+                    fill.FillGradientCylinderAxis(colour0, colour1, b.y + 50, b.x + 50, 50 - b.y,
+                                                  50 - b.x);
                 } else if (fillKind == CQELAttribute::kFillLinear) {
                     fill.FillGradientHorizontal(colour0, colour1, a.x, a.y, b.x, b.y);
                 } else if (IsImageFillKind(fillKind) && image && image->IsLoaded()) {

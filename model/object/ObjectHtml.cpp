@@ -7,6 +7,7 @@
 #include "imaging/Image.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELSound.h"
+#include "model/core/Coordinates.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/PathHelpers.h"
 #include "model/core/TextHelpers.h"
@@ -293,24 +294,26 @@ int CQELObject::WriteObjectCSS(CPublishContext* context, const int* zIndex,
         x1 = std::max(x1, int(corner.x));
         y1 = std::max(y1, int(corner.y));
     }
-    int width = x1 - x0;
-    int height = y1 - y0;
+    // In 64 bits: a damaged file's corners may lie further apart than an
+    // int reaches; the box then stops at the edges of the coordinate range.
+    int64_t boxWidth = int64_t(x1) - x0;
+    int64_t boxHeight = int64_t(y1) - y0;
     const bool highQuality = NeedsHighRender();
     const int lineWidth = m_geometry->GetStrokeWidth();
     int offset = 0;
     if (lineWidth == 0 && kind != CQELGeometry::kKindImage) {
-        height += 1;
+        boxHeight += 1;
     } else if (lineWidth != 0 && ((kind == CQELGeometry::kKindImage && !highQuality) ||
                                   kind == CQELGeometry::kKindMedia)) {
         // Pictures and media carry no drawn stroke: the box shrinks to them.
-        width -= 3 * lineWidth;
-        height -= 3 * lineWidth;
-        offset = (2 * lineWidth) / 3 - lineWidth / 8;
+        boxWidth -= 3 * int64_t(lineWidth);
+        boxHeight -= 3 * int64_t(lineWidth);
+        offset = int((2 * int64_t(lineWidth)) / 3 - lineWidth / 8);
     }
-    const int right = x0 + width;
-    const int bottom = y0 + height;
-    width = std::abs(right - x0);
-    height = std::abs(bottom - y0);
+    const int right = SaturateCoordinate(x0 + boxWidth);
+    const int bottom = SaturateCoordinate(y0 + boxHeight);
+    int width = SaturatingDistance(x0, right);
+    int height = SaturatingDistance(y0, bottom);
 
     const bool inFlow = IsInFlow();
     const int targetWidth = GetTargetWidth(0);

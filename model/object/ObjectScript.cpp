@@ -12,6 +12,7 @@
 #include "model/core/OutputFlags.h"
 #include "model/core/TextHelpers.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/object/ObjectScriptFlags.h"
 #include "model/output/OutputText.h"
 #include "model/output/TextEscapers.h"
 #include "model/page/QELScene.h"
@@ -23,20 +24,6 @@
 namespace {
 
 constexpr double kDegreesPerRadian = 57.29577951308232;
-
-// Bits of the InitO flags word.
-constexpr DWORD kInitMirroredX = 0x1;
-constexpr DWORD kInitMirroredY = 0x2;
-constexpr DWORD kInitStartsActive = 0x10;
-constexpr DWORD kInitShownWhileLoading = 0x20;
-constexpr DWORD kInitShownAfterLoading = 0x40;
-constexpr DWORD kInitShownOnMouseOver = 0x80;
-constexpr DWORD kInitShownOnMouseLeave = 0x100;
-constexpr DWORD kInitOneMouseHide = 0x200;
-constexpr DWORD kInitTable = 0x400;
-// The behaviour bits from 0x100 up move three places up in the word.
-constexpr DWORD kInitTriggerBitsMask = ~DWORD(0xFF);
-constexpr DWORD kInitTriggerBitsFactor = 8;
 
 // The initOb argument that marks a group whose members follow.
 constexpr DWORD kInitObGroup = 0x1000000;

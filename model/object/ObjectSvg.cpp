@@ -7,6 +7,7 @@
 #include "imaging/Image.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELSound.h"
+#include "model/core/Coordinates.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/PathHelpers.h"
 #include "model/core/TextHelpers.h"
@@ -137,8 +138,8 @@ int CQELObject::WriteSVG(CPublishContext* context, int value) {
         }
         if (!rendered) {
             const RECT selection = GetSelectionRect(false);
-            width = std::abs(int(selection.right - selection.left));
-            height = std::abs(int(selection.bottom - selection.top));
+            width = SaturatingDistance(selection.left, selection.right);
+            height = SaturatingDistance(selection.top, selection.bottom);
         }
         const char* widthUnit = "px";
         const char* heightUnit = "px";

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <unordered_set>
 
 class CArchive;
 class CDC;
@@ -335,6 +336,10 @@ public:
     int GetScriptLevel();
     BOOL IsObjectScripted(CQELObject* object, DWORD flags);
     BOOL IsGeometryScripted(const CQELGeometry* geometry, DWORD flags);
+    // Every geometry IsGeometryScripted answers TRUE for, found in one walk
+    // over the page's objects.
+    void CollectScriptedGeometries(DWORD flags,
+                                   std::unordered_set<const CQELGeometry*>& geometries);
     BOOL ContainsScriptText(const CQELObject* object) const;
     // Code text that the page writers place themselves (in the header, the
     // CSS, above or below everything ...), outside the body flow.

@@ -16,12 +16,6 @@ class CQELScene;
 // clean such entries up.
 bool ListHeldObjectIndices(const CQELScene& page, std::vector<int>& indices);
 
-// Registry indices, ascending, of the geometries of the objects on the
-// page's list. False when a listed object has a behaviour or an action,
-// which may make any geometry scripted, or when the list holds an empty or
-// stale entry.
-bool ListOwnGeometryIndices(const CQELScene& page, std::vector<int>& indices);
-
 // Registry indices, ascending, of the shadings that the objects on the
 // page's list use (their actions' included) and of those any behaviour of
 // the project uses: the shadings a page's style sheet, SVG definitions and

@@ -10,6 +10,8 @@
 #include "model/object/QELObject.h"
 #include "platform/gdi/Gdi.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -21,6 +23,21 @@ constexpr int32_t kBackgroundFitted = CQELAttribute::kFillImageScaled;
 constexpr int32_t kBackgroundStretched = CQELAttribute::kFillImageStretched;
 
 BOOL s_drawScratchPage = FALSE;
+
+// The device area the background covers: the drawing rectangle taken as
+// device units, as a page drawn at its own size or smaller has it, together
+// with the same rectangle carried through the view mapping, widened to whole
+// pixels, so that a page drawn larger has its background under the whole
+// scaled area too.
+RECT BackgroundArea(const RECT& rect) {
+    const auto& thread = CQELMain::s_thread;
+    const auto x = [&](LONG v) { return thread.viewScaleX * v + thread.viewOffsetX; };
+    const auto y = [&](LONG v) { return thread.viewScaleY * v + thread.viewOffsetY; };
+    return RECT{std::min(rect.left, LONG(std::floor(x(rect.left)))),
+                std::min(rect.top, LONG(std::floor(y(rect.top)))),
+                std::max(rect.right, LONG(std::ceil(x(rect.right)))),
+                std::max(rect.bottom, LONG(std::ceil(y(rect.bottom))))};
+}
 
 RECT Ordered(const RECT& rect) {
     RECT result = rect;
@@ -129,8 +146,8 @@ int CQELScene::DrawBackground(CDC* dc, void*, float zoom) {
     CBrush brush;
     if (brush.CreateSolidBrush(colour & 0xFFFFFF)) {
         CBrush* previous = dc->SelectObject(&brush);
-        dc->PatBlt(m_drawRect.left, m_drawRect.top, m_drawRect.right - m_drawRect.left,
-                   m_drawRect.bottom - m_drawRect.top, PATCOPY);
+        const RECT area = BackgroundArea(m_drawRect);
+        dc->PatBlt(area.left, area.top, area.right - area.left, area.bottom - area.top, PATCOPY);
         dc->SelectObject(previous);
     }
     if (GetLayoutMode() == kLayoutMobileOnly && (m_pageFlags & kPageNoMobileBackgroundImage))

@@ -1,7 +1,8 @@
-// The script part at the end of an HTML page body: nothing for static
-// pages; the script library, the page's script file and the start-up
-// function for dynamic pages; the mouse-effect functions for effects pages;
-// and the image pop-up function of pages whose objects open one.
+// The script part at the end of an HTML page body: for static pages only
+// the image pop-up function, when an object opens one; the script library,
+// the page's script file and the start-up function for dynamic pages (whose
+// library has the pop-up function); the mouse-effect functions and the
+// pop-up function for effects pages.
 #include "model/core/OutputFlags.h"
 #include "model/core/PathHelpers.h"
 #include "model/geometry/QELGeometry.h"
@@ -44,13 +45,21 @@ constexpr const char* kEffectGlobals =
     "window.onresize = ReloadPage;\n";
 
 // The effect functions: object registration, rectangles, mouse handlers and
-// the visibility effects that the object flags select.
+// the visibility effects that the object flags select. An object listed by
+// initOb carries its own effect: bit 0x40 hides it while the mouse is over
+// it, bit 0x80 while the mouse is away. A trigger object's referenced object
+// (trg) is its display object: 0x200 shows it and 0x400 hides it while the
+// mouse is over the trigger, 0x2000 shows it and 0x4000 hides it while a
+// button is held on the trigger; 0x8000 turns the trigger the other way at
+// the same time, 0x10000 acts once and never takes the action back, 0x20000
+// acts only while the trigger is visible. Display objects of a show effect
+// start hidden, the trigger of a "show it, and hide" effect too.
 constexpr const char* kEffectFunctions =
     "function initOb(ncount, nref, ntrg, nflg, nl, nr, szidname) {\n"
     "  var el = document.getElementById(szidname);\n"
     "  pObjLst[ncount] = nref;\n"
     "  ob[nref] = {el: el, st: el ? el.style : null, trg: ntrg, flg: nflg, bl: nl, br: nr,\n"
-    "    l: 0, t: 0, r: 0, b: 0, over: false};\n"
+    "    l: 0, t: 0, r: 0, b: 0, over: false, acting: false, pressed: false, done: false};\n"
     "  Molst[ncount] = nref;\n"
     "}\n"
     "function getCurrentRect(o) {\n"
@@ -97,19 +106,29 @@ constexpr const char* kEffectFunctions =
     "  cmx = window.event.clientX + sx; cmy = window.event.clientY + sy;\n"
     "  if (bUseZoom && nZoom != 1.0) { cmx = cmx / nZoom; cmy = cmy / nZoom; }\n"
     "}\n"
+    "function triggerEffect(o, showBit, hideBit, acting) {\n"
+    "  if (!(o.flg & (showBit | hideBit))) return;\n"
+    "  var show = (o.flg & showBit) != 0;\n"
+    "  if (o.trg != null && ob[o.trg]) setVisibility(ob[o.trg], acting == show ? 1 : 0);\n"
+    "  if (o.flg & 0x8000) setVisibility(o, acting == show ? 0 : 1);\n"
+    "}\n"
     "function MoOvrTst() {\n"
     "  setCurrentRects();\n"
     "  for (var i = 0; i < MoLNo; i++) {\n"
     "    var o = ob[Molst[i]];\n"
-    "    if (!isActive(o)) continue;\n"
     "    var over = MouseOver(o);\n"
     "    if (over == o.over) continue;\n"
     "    o.over = over;\n"
-    "    if (o.flg & 0xE0) setVisibility(o, over ? (o.flg & 0x20 ? 1 : 0) : (o.flg & 0x40 ? 1 : "
-    "0));\n"
-    "    if ((o.flg & 0x19700) && o.trg >= 0 && ob[o.trg]) {\n"
-    "      if (over) setVisibility(ob[o.trg], o.flg & 0x100 ? 1 : 0);\n"
-    "      else if (!(o.flg & 0x10000)) setVisibility(ob[o.trg], o.flg & 0x100 ? 0 : 1);\n"
+    "    if (o.flg & 0x40) setVisibility(o, over ? 0 : 1);\n"
+    "    if (o.flg & 0x80) setVisibility(o, over ? 1 : 0);\n"
+    "    if (!(o.flg & 0x600) || o.done) continue;\n"
+    "    if (over && isActive(o)) {\n"
+    "      triggerEffect(o, 0x200, 0x400, true);\n"
+    "      o.acting = true;\n"
+    "      if (o.flg & 0x10000) o.done = true;\n"
+    "    } else if (!over && o.acting) {\n"
+    "      o.acting = false;\n"
+    "      triggerEffect(o, 0x200, 0x400, false);\n"
     "    }\n"
     "  }\n"
     "}\n"
@@ -126,27 +145,31 @@ constexpr const char* kEffectFunctions =
     "function InitVisibility() {\n"
     "  for (var i = 0; i < MoLNo; i++) {\n"
     "    var o = ob[Molst[i]];\n"
-    "    if (o.flg & 0x10) setVisibility(o, 0);\n"
-    "    if ((o.flg & 0xE700) && o.trg >= 0 && ob[o.trg]) setVisibility(ob[o.trg], 0);\n"
+    "    if (o.flg & 0x90) setVisibility(o, 0);\n"
+    "    if ((o.flg & 0x2200) && o.trg != null && ob[o.trg]) setVisibility(ob[o.trg], 0);\n"
+    "    if ((o.flg & 0x4400) && (o.flg & 0x8000)) setVisibility(o, 0);\n"
     "  }\n"
     "}\n"
     "function isActive(o) {\n"
-    "  return !(o.flg & 0x20000) || (o.st && o.st.visibility != 'hidden');\n"
+    "  if (!(o.flg & 0x20000) || !o.el) return true;\n"
+    "  return getComputedStyle(o.el).visibility != 'hidden';\n"
     "}\n"
     "function MouseUp() {\n"
     "  for (var i = 0; i < MoLNo; i++) {\n"
     "    var o = ob[Molst[i]];\n"
-    "    if (!isActive(o) || !MouseOver(o) || (o.flg & 0x10000)) continue;\n"
-    "    if ((o.flg & 0x4000) && ob[o.trg]) setVisibility(ob[o.trg], 1);\n"
-    "    if ((o.flg & 0x2000) && ob[o.trg]) setVisibility(ob[o.trg], 0);\n"
+    "    if (!o.pressed) continue;\n"
+    "    o.pressed = false;\n"
+    "    if (!o.done) triggerEffect(o, 0x2000, 0x4000, false);\n"
     "  }\n"
     "}\n"
     "function MouseDown() {\n"
+    "  setCurrentRects();\n"
     "  for (var i = 0; i < MoLNo; i++) {\n"
     "    var o = ob[Molst[i]];\n"
-    "    if (!isActive(o) || !MouseOver(o)) continue;\n"
-    "    if ((o.flg & 0x2000) && ob[o.trg]) setVisibility(ob[o.trg], 1);\n"
-    "    if ((o.flg & 0x4000) && ob[o.trg]) setVisibility(ob[o.trg], 0);\n"
+    "    if (!(o.flg & 0x6000) || o.done || !MouseOver(o) || !isActive(o)) continue;\n"
+    "    triggerEffect(o, 0x2000, 0x4000, true);\n"
+    "    o.pressed = true;\n"
+    "    if (o.flg & 0x10000) o.done = true;\n"
     "  }\n"
     "}\n";
 
@@ -209,8 +232,17 @@ int CQELScene::WriteScripts(CPublishContext* context) {
     // script data writer reads it from the output flags.
     const DWORD kinds = context->GetOptionWord() & kPageKindMask;
     const DWORD outputFlags = context->GetPageOutputFlags();
-    if (kinds & kPageKindHtmlStatic)
+    if (kinds & kPageKindHtmlStatic) {
+        // A static page has no script library, but its picture links still
+        // open their pop-up window through the page's own function.
+        if (m_writeState & kWritePopupScript) {
+            WriteOutput(file,
+                        "<script language=\"JavaScript\" type=\"text/javascript\"> \n<!--  \n");
+            WritePopupScript(context);
+            WriteOutput(file, "//-->  \n</script> \n");
+        }
         return 1;
+    }
     if (kinds & kPageKindHtmlScripted) {
         if (!(outputFlags & (kOutputRelativeAddresses | kOutputGatherFiles))) {
             const auto getPath = InstalledPageWriterHooks().getHTMLScriptPath;
@@ -281,8 +313,7 @@ int CQELScene::WriteScripts(CPublishContext* context) {
 
 void CQELScene::WritePopupScript(CPublishContext* context) {
     FILE* file = context ? context->GetPageFile() : nullptr;
-    if (!file || !(m_writeState & kWritePopupScript) ||
-        (context->GetOptionWord() & kPageKindHtmlStatic))
+    if (!file || !(m_writeState & kWritePopupScript))
         return;
     WriteOutput(file, kPopupStart);
     if (m_pageFlags & kPageNoImageToolbar)

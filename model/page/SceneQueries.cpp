@@ -227,19 +227,6 @@ bool ListHeldObjectIndices(const CQELScene& page, std::vector<int>& indices) {
     return SortedRegistryIndices(held, indices);
 }
 
-bool ListOwnGeometryIndices(const CQELScene& page, std::vector<int>& indices) {
-    std::vector<CQELObject*> listed;
-    if (!g_queryIndexEnabled || !ListedObjects(page, listed))
-        return false;
-    std::unordered_set<const CQELGeometry*> geometries;
-    for (const CQELObject* object : listed) {
-        if (object->GetEvent() || object->GetAction())
-            return false;
-        geometries.insert(object->GetGeometry());
-    }
-    return SortedRegistryIndices(geometries, indices);
-}
-
 bool ListTakenShadingIndices(const CQELScene& page, std::vector<int>& indices) {
     std::vector<CQELObject*> listed;
     if (!g_queryIndexEnabled || !ListedObjects(page, listed))
@@ -515,6 +502,54 @@ BOOL CQELScene::IsGeometryScripted(const CQELGeometry* geometry, DWORD flags) {
         }
     }
     return FALSE;
+}
+
+void CQELScene::CollectScriptedGeometries(DWORD flags,
+                                          std::unordered_set<const CQELGeometry*>& geometries) {
+    // The same tests as IsGeometryScripted, turned around: what the
+    // behaviours and actions of the page name is gathered first, so that each
+    // object is looked at once.
+    std::unordered_set<const void*> referenced;
+    for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
+        auto* object = static_cast<CQELObject*>(m_objects[i]);
+        if (object && object->GetEvent())
+            object->GetEvent()->CollectReferences(referenced);
+    }
+    for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
+        auto* object = static_cast<CQELObject*>(m_objects[i]);
+        if (!object)
+            continue;
+        if (const CQELAction* action = object->GetAction()) {
+            if (const CQELObject* target = action->GetObject())
+                geometries.insert(target->GetGeometry());
+            for (int slot = 0; slot < CQELAction::kGeometrySlots; ++slot)
+                geometries.insert(action->GetGeometry(slot));
+        }
+        const CQELGeometry* geometry = object->GetGeometry();
+        if (!geometry || geometries.contains(geometry))
+            continue;
+        // Behaviours name objects only, so a geometry is never referenced
+        // itself (IsGeometryScripted's test of it never holds).
+        if (HasScriptedSelf(object) || referenced.contains(object)) {
+            geometries.insert(geometry);
+            continue;
+        }
+        CQELObject* owner = object;
+        for (int step = 0; step < kGeometryClimbSteps; ++step) {
+            CQELGeometry* group = owner->GetEnclosingGroup();
+            CQELObject* next = group ? group->GetOwnerObject() : nullptr;
+            if (!next || next == owner)
+                break;
+            if (!(flags & kClimbEffectGroups) && next->NeedsHighRender())
+                break;
+            if (next->GetBehaviourFlags() & CQELObject::kScriptedFlags) {
+                geometries.insert(geometry);
+                break;
+            }
+            owner = next;
+        }
+    }
+    geometries.erase(nullptr);
 }
 
 // ---- Published images -------------------------------------------------------------

@@ -39,12 +39,13 @@ void SetSelectedBitmap(DeviceContext& dc, BitmapObject* bitmap) {
     dc.state.bitmap = bitmap;
 }
 
+// The previous object, or null when it was deleted while selected and this
+// deselection freed it: its handle would name freed memory.
 template <class Object> Object* Swap(Object*& slot, Object* object) {
     Object* old = slot;
     HoldObject(object);
     slot = object;
-    ReleaseObject(old);
-    return old;
+    return ReleaseObject(old) ? nullptr : old;
 }
 
 } // namespace
@@ -104,8 +105,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
         BitmapObject* old = state.bitmap;
         HoldObject(bitmap);
         SetSelectedBitmap(*dc, bitmap);
-        ReleaseObject(old);
-        return old;
+        return ReleaseObject(old) ? nullptr : old;
     }
     case GdiKind::Region: {
         int type = SelectClipRgn(dc, static_cast<HRGN>(object));

@@ -18,8 +18,11 @@ BOOL DeleteDC(HDC dc);
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 
-// Returns the previous object of the same kind, or NULL. A region is taken
-// as SelectClipRgn and returns the region type cast to a handle.
+// Returns the previous object of the same kind, or NULL. The context holds
+// what is selected in it: an object deleted while selected lives on until it
+// is deselected, and that deselection answers NULL rather than its handle. A
+// region is taken as SelectClipRgn and returns the region type cast to a
+// handle.
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 HGDIOBJ GetCurrentObject(HDC dc, UINT type);
 inline constexpr UINT OBJ_PEN = 1;

@@ -41,11 +41,13 @@ void HoldObject(GdiObject* object) {
         ++object->holders;
 }
 
-void ReleaseObject(GdiObject* object) {
+bool ReleaseObject(GdiObject* object) {
     if (!object || object->stock)
-        return;
-    if (--object->holders == 0 && object->deletePending)
-        delete object;
+        return false;
+    if (--object->holders != 0 || !object->deletePending)
+        return false;
+    delete object;
+    return true;
 }
 
 void HoldState(const DcState& state) {

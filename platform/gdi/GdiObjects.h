@@ -123,7 +123,9 @@ struct DeviceContext {
 
 // Lifetime: a device context state holds the objects selected in it.
 void HoldObject(GdiObject* object);
-void ReleaseObject(GdiObject* object);
+// True when the release freed an object that its owner deleted while it was
+// selected: its handle must not be handed out any more.
+bool ReleaseObject(GdiObject* object);
 void HoldState(const DcState& state);
 void ReleaseState(const DcState& state);
 

@@ -4,7 +4,9 @@
 // FromHandle and the Select calls that return the previous object give
 // temporary wrappers from a per-thread map; they stay valid until
 // DeleteTempMap is called on that thread (the class library frees them when
-// idle) and never delete the object they wrap.
+// idle) and never delete the object they wrap. A Select call whose previous
+// object was deleted while selected answers null, never a wrapper of freed
+// memory.
 #pragma once
 
 #include "platform/base/CString.h"

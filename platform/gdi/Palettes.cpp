@@ -152,8 +152,8 @@ HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL) {
     PaletteObject* old = dc->state.palette;
     HoldObject(object);
     dc->state.palette = object;
-    ReleaseObject(old);
-    return old;
+    // A palette deleted while selected is freed here and never handed back.
+    return ReleaseObject(old) ? nullptr : old;
 }
 
 UINT RealizePalette(HDC dc) {

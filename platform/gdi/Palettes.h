@@ -16,6 +16,7 @@ BOOL ResizePalette(HPALETTE palette, UINT count);
 // Nearest by squared RGB distance, the first on ties; CLR_INVALID on error.
 UINT GetNearestPaletteIndex(HPALETTE palette, COLORREF colour);
 COLORREF GetNearestColor(HDC dc, COLORREF colour);
+// The previous palette; NULL when it was deleted while selected.
 HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL forceBackground);
 // Nothing to map on a 32-bit device: 0 entries.
 UINT RealizePalette(HDC dc);

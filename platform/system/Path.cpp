@@ -423,5 +423,9 @@ CString MakeSafeFileComponent(const char* name) {
         return CString("_");
     if (safe == "..")
         return CString("__");
+    // A leading dot would hide the file (and "..." names no file at all on
+    // some systems): it becomes '_', which keeps a safe name safe.
+    if (safe[0] == '.')
+        safe.SetAt(0, '_');
     return safe;
 }

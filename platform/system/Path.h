@@ -63,7 +63,7 @@ public:
 };
 
 // A single file-name component made from any name: separators, ':', '*', '?',
-// '"', '<', '>', '|' and control characters become '_', and an empty name,
-// "." and ".." become underscores. A name that is already safe is returned
-// unchanged.
+// '"', '<', '>', '|' and control characters become '_', an empty name, "."
+// and ".." become underscores, and a leading '.' (a hidden file) becomes '_'.
+// A name that is already safe is returned unchanged.
 CString MakeSafeFileComponent(const char* name);

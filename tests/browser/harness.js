@@ -10,7 +10,7 @@ const path = require("path");
 const { chromium } = require("playwright-core");
 
 // The script libraries that published pages load.
-const libraries = ["xuhtm25.js", "xusvg25.js", "xuhtmfx25.js"];
+const libraries = ["xuhtm25.js", "xusvg25.js"];
 
 // The value after `name` on the command line, else `fallback`.
 function option(name, fallback) {

@@ -1,8 +1,7 @@
 // Loads published pages in headless Chromium, from disk (file://) and over a
 // local HTTP server, and checks what their script libraries do: a path moves
 // its object, a click and a key trigger their behaviours, a pop-up link opens
-// its window, and an effects page looks like its golden picture after the
-// mouse has passed over it. Any console error or uncaught exception fails.
+// its window. Any console error or uncaught exception fails.
 //
 // The page writers' own golden pages (tests/fixtures/page, .../pages/html)
 // that load a script library are loaded too, with their library address
@@ -16,16 +15,21 @@
 // its paths moving their objects.
 //
 // With --projects, the browser fixture projects as publish.sh published them
-// (DIR/NAME-html, DIR/NAME-svg) are driven as a visitor drives them: the
-// ball goes round its track, a click and a key show their objects, the
-// picture opens in a pop-up window, and the password page shows its content
+// (DIR/NAME-html, DIR/NAME-svg, DIR/NAME-static …) are driven as a visitor
+// drives them: the ball goes round its track, a click and a key show their
+// objects, the picture opens in a pop-up window on every HTML page kind, each
+// mouse effect shows and hides what its flags say, and the password page
+// shows its content
 // for the right password and says "Incorrect Password" for a wrong one, and
 // the form, filled in and sent, reaches the test's own echo server with
 // every field. `--only projects` runs all of these.
 //
+// With --qeltool and --sample, the sample site is published and visited.
+//
 //   node pages.test.js --libraries DIR --chromium PATH [--qeltool PATH [--project FILE]]
-//                      [--only dynamic|svg|effects|writers|published|projects|project-…]
-//                      [--pages DIR] [--projects DIR] [--update-golden]
+//                      [--sample FILE]
+//                      [--only dynamic|svg|writers|published|projects|project-…]
+//                      [--pages DIR] [--projects DIR]
 "use strict";
 
 const childProcess = require("child_process");
@@ -38,19 +42,14 @@ const { libraries, option, fail, publish, launch, open } = require("./harness");
 const librariesDir = option("--libraries");
 const chromiumPath = option("--chromium", "/usr/bin/chromium");
 const pagesDir = option("--pages", path.join(__dirname, "pages"));
-const goldenDir = path.join(__dirname, "golden");
 const writerPagesDirs = [path.join(__dirname, "..", "fixtures", "page"),
   path.join(__dirname, "..", "fixtures", "pages", "html")];
-const updateGolden = process.argv.includes("--update-golden");
 const only = option("--only", "");
 const qeltool = option("--qeltool");
 const project = option("--project", path.join(__dirname, "..", "fixtures", "shapes", "every-kind.qel"));
 const projectsDir = option("--projects");
+const sample = option("--sample");
 
-// Differing channels above this are a differing pixel; at most this share of
-// the pixels may differ (font-free pages; only edge smoothing may vary).
-const kChannelTolerance = 16;
-const kPixelShareTolerance = 0.002;
 
 // A published site: the pages and the libraries side by side, as a run that
 // copies local files next to its pages leaves them.
@@ -87,11 +86,13 @@ function addProjects(site) {
   fs.cpSync(projectsDir, path.join(site, "projects"), { recursive: true });
 }
 
-// The one page of a published project: "projects/NAME-KIND/PAGE.KIND".
+// The one page of a published project: "projects/NAME-KIND/PAGE.EXTENSION",
+// the extension "svg" for SVG pages and "html" for every HTML kind.
 function projectPage(site, name, kind) {
   const folder = path.join(site, "projects", `${name}-${kind}`);
   if (!fs.existsSync(folder)) fail(`${name} was not published as ${kind} (no ${folder})`);
-  const pages = fs.readdirSync(folder).filter((n) => n.endsWith("." + kind));
+  const extension = kind === "svg" ? "svg" : "html";
+  const pages = fs.readdirSync(folder).filter((n) => n.endsWith("." + extension));
   if (pages.length !== 1) fail(`${folder} holds ${pages.length} pages, not one`);
   return `projects/${name}-${kind}/${pages[0]}`;
 }
@@ -216,11 +217,16 @@ async function checkAnimatedPage(context, url) {
   return { page, errors };
 }
 
-async function checkPopup(page) {
+// `titled`: the page's own pop-up function writes the window (HTML pages),
+// titled with the link's title; a browser left to follow the link shows the
+// bare picture.
+async function checkPopup(page, titled = true) {
   const address = page.url();
   const [popup] = await Promise.all([page.waitForEvent("popup"), page.click("#Ophoto a")]);
   await until("the pop-up shows the picture", () =>
     popup.evaluate(() => { const i = document.querySelector("img"); return !!i && i.complete && i.naturalWidth === 40; }));
+  const title = await popup.evaluate(() => document.title);
+  if (titled && title !== "A picture") fail(`the pop-up window is titled ${JSON.stringify(title)}, not the link's title`);
   if (page.url() !== address) fail(`the page followed the pop-up link itself (now at ${page.url()})`);
   await popup.close();
 }
@@ -270,7 +276,7 @@ async function checkProjectKey(context, url) {
 
 async function checkProjectPopup(context, url) {
   const { page, errors } = await open(context, url);
-  await checkPopup(page);
+  await checkPopup(page, !url.endsWith(".svg"));
   return { page, errors };
 }
 
@@ -334,64 +340,104 @@ async function checkProjectForm(context, url, viaHttp) {
   return { page, errors };
 }
 
-// Pixels of two PNG pictures compared in the browser's own decoder.
-async function compareScreenshot(page, actual, goldenPath) {
-  if (updateGolden || !fs.existsSync(goldenPath)) {
-    if (!updateGolden) fail(`golden picture ${goldenPath} is missing (run with --update-golden)`);
-    fs.writeFileSync(goldenPath, actual);
-    return;
-  }
-  const golden = fs.readFileSync(goldenPath);
-  const result = await page.evaluate(async ([a, b, tolerance]) => {
-    async function pixels(base64) {
-      const image = new Image();
-      image.src = "data:image/png;base64," + base64;
-      await image.decode();
-      const canvas = document.createElement("canvas");
-      canvas.width = image.width;
-      canvas.height = image.height;
-      const g = canvas.getContext("2d");
-      g.drawImage(image, 0, 0);
-      return { w: image.width, h: image.height, data: g.getImageData(0, 0, image.width, image.height).data };
+// The effects project as its own page kind publishes it (HTML with
+// effects): every trigger of the table, in turn, with the mouse away, over
+// it, away again, and with a button held on it and let go. Each step names
+// the visibility of the display object (d) and of the trigger (t): 1 shown,
+// 0 hidden, nothing when the step does not apply.
+const kEffectSteps = ["start", "over", "left", "down", "up"];
+const kEffectTable = [
+  // name          start        over         left         down         up
+  ["overshow",    [[0, 1],     [1, 1],      [0, 1],      null,        null]],
+  ["overhide",    [[1, 1],     [0, 1],      [1, 1],      null,        null]],
+  ["overswap",    [[0, 1],     [1, 0],      [0, 1],      null,        null]],
+  ["overunswap",  [[1, 0],     [0, 1],      [1, 0],      null,        null]],
+  ["pressshow",   [[0, 1],     [0, 1],      [0, 1],      [1, 1],      [0, 1]]],
+  ["presshide",   [[1, 1],     [1, 1],      [1, 1],      [0, 1],      [1, 1]]],
+  ["onceshow",    [[0, 1],     [1, 1],      [1, 1],      null,        null]],
+  ["hiddentrigger", [[0, 0],   [0, 0],      [0, 0],      null,        null]]
+];
+// Objects with their own effect: visible (1) or not with the mouse away,
+// over them, and away again.
+const kSelfEffects = [["hideonover", [1, 0, 1]], ["hideonleave", [0, 1, 0]]];
+
+async function checkProjectEffects(context, url) {
+  const { page, errors } = await open(context, url);
+  // Where no object lies: the right bottom corner of the viewport.
+  const away = { x: 595, y: 395 };
+  const shown = async (id) => ((await visibility(page, id)) === "hidden" ? 0 : 1);
+  const wrong = [];
+  const expectState = async (name, step, expected) => {
+    if (!expected) return;
+    const actual = [await shown(`O${name}d`), await shown(`O${name}t`)];
+    if (actual[0] !== expected[0] || actual[1] !== expected[1])
+      wrong.push(`${name} ${step}: display ${actual[0]}, trigger ${actual[1]} (expected ${expected.join(", ")})`);
+  };
+  await page.mouse.move(away.x, away.y);
+  for (const [name, states] of kEffectTable) {
+    const trigger = await box(page, `O${name}t`);
+    await expectState(name, "start", states[0]);
+    await page.mouse.move(trigger.cx, trigger.cy);
+    await expectState(name, "over", states[1]);
+    await page.mouse.move(away.x, away.y);
+    await expectState(name, "left", states[2]);
+    if (states[3]) {
+      await page.mouse.move(trigger.cx, trigger.cy);
+      await page.mouse.down();
+      await expectState(name, "down", states[3]);
+      await page.mouse.up();
+      await expectState(name, "up", states[4]);
+      await page.mouse.move(away.x, away.y);
     }
-    const x = await pixels(a), y = await pixels(b);
-    if (x.w !== y.w || x.h !== y.h) return { sizes: [x.w, x.h, y.w, y.h] };
-    let differing = 0;
-    for (let i = 0; i < x.data.length; i += 4) {
-      for (let c = 0; c < 3; ++c) {
-        if (Math.abs(x.data[i + c] - y.data[i + c]) > tolerance) { ++differing; break; }
-      }
-    }
-    return { differing, total: x.w * x.h };
-  }, [actual.toString("base64"), golden.toString("base64"), kChannelTolerance]);
-  const share = result.sizes ? 1 : result.differing / result.total;
-  if (share > kPixelShareTolerance) {
-    const written = goldenPath.replace(/\.png$/, ".actual.png");
-    fs.writeFileSync(written, actual);
-    fail(`screenshot differs from ${goldenPath}: ${result.sizes ? "sizes " + result.sizes : result.differing + " of " + result.total + " pixels"}; actual written to ${written}`);
   }
+  for (const [name, states] of kSelfEffects) {
+    const self = await box(page, `O${name}`);
+    const actual = [await shown(`O${name}`)];
+    await page.mouse.move(self.cx, self.cy);
+    actual.push(await shown(`O${name}`));
+    await page.mouse.move(away.x, away.y);
+    actual.push(await shown(`O${name}`));
+    if (actual.join() !== states.join()) wrong.push(`${name}: ${actual.join()} (expected ${states.join()})`);
+  }
+  if (wrong.length) fail(`effects differ from their flags:\n  ${wrong.join("\n  ")}`);
+  return { page, errors };
 }
 
-async function checkEffectsPage(context, url, withGolden) {
-  const { page, errors } = await open(context, url);
-  for (const id of ["Otip", "Ohover", "Oshown"])
-    if ((await visibility(page, id)) !== "hidden") fail(`${id} is shown before the mouse comes`);
-  const trigger = await box(page, "Otrigger");
-  await page.mouse.move(trigger.cx, trigger.cy);
-  await until("the mouse over the trigger shows its target", async () => (await visibility(page, "Otip")) === "visible");
-  const hover = await box(page, "Ohover");
-  await page.mouse.move(hover.cx, hover.cy);
-  await until("the mouse over the object shows it", async () => (await visibility(page, "Ohover")) === "visible");
-  if ((await visibility(page, "Otip")) !== "hidden") fail("the target stays after the mouse left its trigger");
-  const clicker = await box(page, "Oclicker");
-  await page.mouse.click(clicker.cx, clicker.cy);
-  await until("the click on the trigger shows its target", async () => (await visibility(page, "Oshown")) === "visible");
-  if (withGolden) {
-    // Park the mouse where it changes nothing so that the picture is stable.
-    await page.mouse.move(590, 390);
-    await compareScreenshot(page, await page.screenshot(), path.join(goldenDir, "effects.png"));
+// The sample site as README's first command publishes it (pictures copied
+// beside the pages): the navigation bar leads from page to page, the boat
+// sails, the note on the dish of the day shows only while the mouse is over
+// it, and the harbour picture opens in a pop-up window.
+async function checkSample(context, base) {
+  const errors = [];
+  const opened = async (name) => {
+    const r = await open(context, base + "sample/" + name);
+    errors.push(...r.errors.map((e) => `${name}: ${e}`));
+    return r.page;
+  };
+  const home = await opened("index.html");
+  for (const [entry, page] of [["Oindexnav2", "menu.html"], ["Oindexnav3", "contact.html"]]) {
+    const href = await home.evaluate((id) => document.querySelector(`#${id} a`).getAttribute("href"), entry);
+    if (href !== page) fail(`the bar's entry ${entry} leads to ${href}, not ${page}`);
   }
-  return { page, errors };
+  const first = await box(home, "Oboat");
+  await until("the boat sails", async () => {
+    const now = await box(home, "Oboat");
+    return Math.abs(now.x - first.x) + Math.abs(now.y - first.y) >= 5;
+  });
+  const [popup] = await Promise.all([home.waitForEvent("popup"), home.click("#Oharbour a")]);
+  await until("the pop-up shows the harbour", () =>
+    popup.evaluate(() => { const i = document.querySelector("img"); return !!i && i.complete && i.naturalWidth === 320; }));
+  await popup.close();
+  const menu = await opened("menu.html");
+  if ((await visibility(menu, "Onote")) !== "hidden") fail("the note shows before the mouse comes");
+  const special = await box(menu, "Ospecial");
+  await menu.mouse.move(special.cx, special.cy);
+  await until("the note shows while the mouse is over the dish of the day",
+    async () => (await visibility(menu, "Onote")) === "visible");
+  await menu.mouse.move(5, 395);
+  await until("the note goes with the mouse", async () => (await visibility(menu, "Onote")) === "hidden");
+  await opened("contact.html");
+  return { errors };
 }
 
 async function main() {
@@ -399,6 +445,11 @@ async function main() {
   const writerPages = addWriterPages(site);
   const publishedPages = !only || only === "published" ? addPublishedPages(site) : [];
   addProjects(site);
+  if (sample && qeltool) {
+    const out = publish(qeltool, sample, path.join(site, "sample"), [], librariesDir);
+    for (const name of fs.readdirSync(path.dirname(sample)).filter((n) => n.endsWith(".png")))
+      fs.copyFileSync(path.join(path.dirname(sample), name), path.join(out, name));
+  }
   const server = await serve(site);
   const browser = await launch(chromiumPath, ["--no-sandbox", "--disable-gpu", "--font-render-hinting=none"]);
   const failures = [];
@@ -412,7 +463,6 @@ async function main() {
           return r;
         },
         svg: (context) => checkAnimatedPage(context, base + "animated.svg"),
-        effects: (context) => checkEffectsPage(context, base + "effects.html", via === "http"),
         writers: async (context) => {
           if (!writerPages.length) fail(`no page in ${writerPagesDirs} loads a script library`);
           const errors = [];
@@ -438,6 +488,22 @@ async function main() {
             errors.push(...(await check(context, url)).errors);
           return { errors };
         },
+        // The picture's pop-up on every HTML page kind.
+        "project-popup-kinds": async (context) => {
+          const errors = [];
+          for (const kind of ["static", "dynamic", "effects"]) {
+            const { page, errors: pageErrors } = await open(context, base + projectPage(site, "popup", kind));
+            try {
+              await checkPopup(page);
+            } catch (e) {
+              throw new Error(`${kind} page: ${e.message}`);
+            }
+            errors.push(...pageErrors.map((e) => `${kind} page: ${e}`));
+          }
+          return { errors };
+        },
+        sample: (context) => checkSample(context, base),
+        "project-effects": (context) => checkProjectEffects(context, base + projectPage(site, "effects", "html")),
         "project-password": (context) => checkProjectPassword(context, base + projectPage(site, "protected", "html")),
         "project-form": (context) => checkProjectForm(context, base + projectPage(site, "form", "html"), via === "http"),
         published: async (context) => {
@@ -465,6 +531,7 @@ async function main() {
       const selected = (name) => {
         if (only === "projects") return name.startsWith("project-");
         if (only) return name === only;
+        if (name === "sample") return !!sample && !!qeltool;
         return name === "published" ? !!qeltool : !name.startsWith("project-") || !!projectsDir;
       };
       if (only && only !== "projects" && !checks[only]) fail(`no check named ${only}`);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Publishes every project of FIXTURES with qeltool, as dynamic HTML into
-# OUT/NAME-html and as animated SVG into OUT/NAME-svg, and copies the files
-# that qeltool lists as gathered (script libraries, pictures) beside the
-# pages, as a published site has them. Pictures are named relative to their
+# Publishes every project of FIXTURES with qeltool, as HTML of the project's
+# own page kind into OUT/NAME-html and as SVG into OUT/NAME-svg (the pop-up
+# project also as each HTML page kind into OUT/popup-static, -dynamic and
+# -effects), and copies the files that qeltool lists as gathered (script
+# libraries, pictures) beside the pages, as a published site has them. Pictures are named relative to their
 # project, whose whole path qeltool is given.
 #   publish.sh QELTOOL FIXTURES OUT
 set -euo pipefail
@@ -14,10 +15,16 @@ mkdir -p "$out"
 cd "$fixtures"
 for project in *.qel; do
   name=${project%.qel}
-  for kind in html svg; do
+  kinds=(html svg)
+  # The pop-up project is checked on every HTML page kind.
+  [ "$name" = popup ] && kinds+=(static dynamic effects)
+  for kind in "${kinds[@]}"; do
     site="$out/$name-$kind"
-    options=()
-    [ "$kind" = svg ] && options=(--svg)
+    case $kind in
+      html) options=() ;;
+      svg) options=(--svg) ;;
+      *) options=(--kind "$kind") ;;
+    esac
     "$qeltool" publish "$PWD/$project" "$site" "${options[@]}" >"$site.files"
     while IFS= read -r file; do
       if [ -f "$file" ] && [ ! -e "$site/$(basename "$file")" ]; then

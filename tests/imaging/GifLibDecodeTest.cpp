@@ -5,8 +5,8 @@
 #include "imaging/ImageGIF.h"
 #include "platform/gdi/DeviceContext.h"
 
-#include "platform/system/SystemTestSupport.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "support/SystemTestSupport.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>

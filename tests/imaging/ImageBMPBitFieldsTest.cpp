@@ -2,7 +2,7 @@
 // three masks that the pixels are decoded through.
 #include "imaging/ImageBMP.h"
 
-#include "platform/system/SystemTestSupport.h"
+#include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
 

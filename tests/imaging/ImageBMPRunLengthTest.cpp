@@ -128,6 +128,39 @@ TEST_F(ImageBMPRunLengthTest, DecodedPictureDrawsAndIsWrittenAsPlainRows) {
     EXPECT_EQ(Bytes(written.begin(), written.end()), expected);
 }
 
+// `runs` runs of 255 pixels of `value`, then the end of the picture.
+Bytes FullRuns(int runs, BYTE value) {
+    Bytes data;
+    for (int i = 0; i < runs; ++i)
+        data.insert(data.end(), {255, value});
+    data.insert(data.end(), {0, 1});
+    return data;
+}
+
+// Each code paints at most 255 pixels or ends its row: pictures that their
+// codes could cover that way are read, rows left unpainted staying zero.
+TEST_F(ImageBMPRunLengthTest, PicturesTheirCodesCouldCoverAreRead) {
+    struct Case {
+        const char* name;
+        int width;
+        int height;
+        Bytes data;
+        std::vector<int> firstRowStart;
+    } cases[] = {
+        {"wide rows of runs and line ends", 300, 2, {255, 7, 45, 7, 0, 0, 0, 0}, {7, 7, 7}},
+        {"two line-end codes for two wide rows", 1000, 2, {0, 0, 0, 1}, {0, 0, 0}},
+        {"a small picture ended early", 4, 3, {1, 9, 0, 1}, {9, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CImageBMP image;
+        ASSERT_TRUE(Load(image, BitmapFile(c.width, c.height, 8, GreyTable(256), c.data, kRle8)));
+        std::vector<int> row = Row(image, 0);
+        row.resize(c.firstRowStart.size());
+        EXPECT_EQ(row, c.firstRowStart);
+    }
+}
+
 struct DamagedCase {
     const char* name;
     int width;
@@ -156,6 +189,10 @@ const DamagedCase kDamagedCases[] = {
     {"CopyPastRowEnd4", 3, 2, 4, {0, 4, 0x12, 0x34, 0, 1}},
     {"CopyCutShort4", 5, 2, 4, {0, 5, 0x12, 0x34}},
     {"RunAbovePicture4", 2, 1, 4, {0, 0, 2, 0x11, 0, 1}},
+    // Pictures many times larger than all their codes could paint or end.
+    {"PictureFarBeyondItsData8", 21546, 24624, 8, FullRuns(44, 3)},
+    {"PictureFarBeyondItsData4", 30000, 20000, 4, {255, 0x12, 0, 1}},
+    {"OneRowMoreThanItsCodesEnd8", 1000, 3, 8, {0, 0, 0, 1}},
 };
 
 class ImageBMPRunLengthDamaged : public ImageBMPRunLengthTest,

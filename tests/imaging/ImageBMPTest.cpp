@@ -1,6 +1,6 @@
 #include "imaging/ImageBMP.h"
 
-#include "platform/system/SystemTestSupport.h"
+#include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
 

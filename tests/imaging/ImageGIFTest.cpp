@@ -1,7 +1,7 @@
 #include "imaging/ImageGIF.h"
 
-#include "platform/system/SystemTestSupport.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "imaging/ImageJPG.h"
 
-#include "platform/system/SystemTestSupport.h"
+#include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "imaging/ImageTableTestSupport.h"
-#include "model/RecordBytes.h"
+#include "support/RecordBytes.h"
 
 #include "imaging/ImageGIF.h"
 #include "imaging/ImageJPG.h"

@@ -6,11 +6,11 @@
 
 #include "imaging/Image.h"
 #include "imaging/ImageImpl.h"
-#include "model/ModelTestSupport.h"
 #include "model/core/PathHelpers.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/system/SystemTestSupport.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "support/ModelTestSupport.h"
+#include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

@@ -2,7 +2,7 @@
 
 #include "imaging/Image.h"
 #include "imaging/ImageImpl.h"
-#include "platform/system/SystemTestSupport.h"
+#include "support/SystemTestSupport.h"
 
 #include <fstream>
 #include <string>

@@ -5,7 +5,7 @@
 #include "imaging/ImageJPG.h"
 #include "imaging/ImagePNG.h"
 
-#include "platform/system/SystemTestSupport.h"
+#include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,11 @@
 // Comparing written text with the text a test expects: on a mismatch the
 // failure shows a unified diff of the lines, which is readable where a whole
 // page of output differs in one line. Given a golden file, a mismatch also
-// writes the actual text beside it as `<golden>.actual`, for review.
+// writes the actual text as `<golden>.actual` into the test output folder
+// (see MismatchOutputFile), for review.
 #pragma once
+
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -136,9 +139,9 @@ inline ::testing::AssertionResult TextEquals(const char* actualExpression,
 }
 
 // For EXPECT_PRED_FORMAT2: passes when `actual` is the text of the golden
-// file; else writes `actual` beside it as `<golden>.actual` and fails with
-// the diff. A missing golden file fails the same way, so that the first run
-// leaves a file to review.
+// file; else writes `actual` into the test output folder as
+// `<golden>.actual` and fails with the diff. A missing golden file fails the
+// same way, so that the first run leaves a file to review.
 inline ::testing::AssertionResult TextEqualsGoldenFile(const char* actualExpression, const char*,
                                                        std::string_view actual,
                                                        const std::string& goldenPath) {
@@ -147,7 +150,7 @@ inline ::testing::AssertionResult TextEqualsGoldenFile(const char* actualExpress
     const bool found = in.is_open();
     if (found && actual == expected)
         return ::testing::AssertionSuccess();
-    const std::string actualPath = goldenPath + ".actual";
+    const std::string actualPath = MismatchOutputFile(goldenPath, ".actual");
     std::ofstream(actualPath, std::ios::binary)
         .write(actual.data(), std::streamsize(actual.size()));
     ::testing::AssertionResult failure = ::testing::AssertionFailure();
@@ -163,6 +166,7 @@ inline ::testing::AssertionResult TextEqualsGoldenFile(const char* actualExpress
 #define EXPECT_TEXT_EQ(actual, expected)                                                           \
     EXPECT_PRED_FORMAT2(::golden_text::TextEquals, actual, expected)
 // The written text `actual` equals the golden file at `path`; a mismatch
-// writes the actual text beside it and prints a unified diff.
+// writes the actual text into the test output folder and prints a unified
+// diff.
 #define EXPECT_TEXT_MATCHES_GOLDEN(actual, path)                                                   \
     EXPECT_PRED_FORMAT2(::golden_text::TextEqualsGoldenFile, actual, path)

@@ -1,6 +1,7 @@
 #include "support/GoldenText.h"
 
-#include "platform/system/SystemTestSupport.h"
+#include "support/SystemTestSupport.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -45,29 +46,65 @@ TEST(GoldenText, MismatchFailsWithTheDiff) {
     EXPECT_TRUE(golden_text::TextEquals("written", "wanted", "a\n", "a\n"));
 }
 
-TEST(GoldenText, GoldenFileMismatchWritesTheActualTextBesideIt) {
-    TemporaryFolder folder;
-    const std::string golden = folder.Path("page.html");
+TEST(GoldenText, GoldenFileMismatchWritesTheActualTextIntoTheOutputFolder) {
+    TemporaryFolder sources;
+    TemporaryFolder output;
+    ScopedEnvironment outputFolder("QEL_TEST_OUTPUT", output.Path());
+    const std::string golden = sources.Path("page.html");
     WriteTextFile(golden, "<p>\nold\n</p>\n");
 
     EXPECT_TRUE(golden_text::TextEqualsGoldenFile("page", "golden", "<p>\nold\n</p>\n", golden));
-    EXPECT_FALSE(std::filesystem::exists(golden + ".actual"));
+    EXPECT_FALSE(std::filesystem::exists(output.Path("page.html.actual")));
 
     ::testing::AssertionResult result =
         golden_text::TextEqualsGoldenFile("page", "golden", "<p>\nnew\n</p>\n", golden);
     ASSERT_FALSE(result);
-    EXPECT_EQ(ReadTextFile(golden + ".actual"), "<p>\nnew\n</p>\n");
+    EXPECT_EQ(ReadTextFile(output.Path("page.html.actual")), "<p>\nnew\n</p>\n");
     EXPECT_NE(std::string(result.message()).find("-old\n+new\n"), std::string::npos)
         << result.message();
+    EXPECT_NE(std::string(result.message()).find(output.Path("page.html.actual")),
+              std::string::npos)
+        << "the failure names the file: " << result.message();
     EXPECT_EQ(ReadTextFile(golden), "<p>\nold\n</p>\n") << "the golden file is never rewritten";
+    EXPECT_FALSE(std::filesystem::exists(golden + ".actual")) << "nothing beside the golden file";
 }
 
 TEST(GoldenText, MissingGoldenFileFailsAndLeavesTheActualText) {
-    TemporaryFolder folder;
-    const std::string golden = folder.Path("missing.txt");
+    TemporaryFolder sources;
+    TemporaryFolder output;
+    ScopedEnvironment outputFolder("QEL_TEST_OUTPUT", output.Path());
+    const std::string golden = sources.Path("missing.txt");
     ::testing::AssertionResult result =
         golden_text::TextEqualsGoldenFile("text", "golden", "line\n", golden);
     ASSERT_FALSE(result);
     EXPECT_NE(std::string(result.message()).find("no golden file"), std::string::npos);
-    EXPECT_EQ(ReadTextFile(golden + ".actual"), "line\n");
+    EXPECT_EQ(ReadTextFile(output.Path("missing.txt.actual")), "line\n");
+    EXPECT_FALSE(std::filesystem::exists(golden + ".actual"));
+}
+
+TEST(TestPaths, MismatchOutputKeepsTheGoldenFilesPlaceBelowTheFixtures) {
+    TemporaryFolder fixtures;
+    TemporaryFolder output;
+    ScopedEnvironment fixtureFolder("QEL_TEST_FIXTURES", fixtures.Path() + "tree");
+    ScopedEnvironment outputFolder("QEL_TEST_OUTPUT", output.Path());
+    struct Case {
+        std::string golden;
+        const char* suffix;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {fixtures.Path("tree/render/page.png"), ".actual.png", "render/page.png.actual.png"},
+        {fixtures.Path("tree/publish/deep/../every-kind.css"), ".actual",
+         "publish/every-kind.css.actual"},
+        {fixtures.Path("tree/top.svg"), ".actual", "top.svg.actual"},
+        // Outside the fixture folder: the name alone.
+        {fixtures.Path("elsewhere/page.html"), ".actual", "page.html.actual"},
+        {fixtures.Path("tree-sibling/page.html"), ".actual", "page.html.actual"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = MismatchOutputFile(c.golden, c.suffix);
+        EXPECT_EQ(file, output.Path(c.expected)) << c.golden;
+        EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(file).parent_path()))
+            << c.golden;
+    }
 }

@@ -13,6 +13,7 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
+#include "support/TestPaths.h"
 #include "support/ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -66,13 +67,6 @@ inline std::map<std::string, std::string> ReadFolderTree(const std::filesystem::
 inline void WriteFileBytes(const std::string& path, const FileBytes& bytes) {
     std::ofstream stream(path, std::ios::binary | std::ios::trunc);
     stream.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-// A committed fixture file, `relative` to the fixture folder that ctest names
-// in QEL_TEST_FIXTURES (the source tree's when run by hand from its root).
-inline std::string FixtureFile(const std::string& relative) {
-    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/" + relative;
 }
 
 // Whether this run writes the fixtures instead of only reading them.

@@ -10,42 +10,65 @@
 #include <string>
 #include <utility>
 
-// A JSON string of 8-bit model text (Windows-1252 as stored).
-inline std::string Quote(const char* text) {
-    std::string utf8 = AnsiToUtf8(text ? text : "");
-    std::string quoted = "\"";
-    for (unsigned char c : utf8) {
-        switch (c) {
+// Appends a JSON string of 8-bit model text (Windows-1252 as stored).
+inline void AppendQuoted(std::string& out, const char* text) {
+    if (!text)
+        text = "";
+    // Plain ASCII, by far the most common, needs no conversion.
+    std::string converted;
+    const char* scan = text;
+    while (*scan && static_cast<unsigned char>(*scan) < 0x80)
+        ++scan;
+    if (*scan) {
+        converted = AnsiToUtf8(text);
+        text = converted.c_str();
+    }
+    out += '"';
+    for (const char* c = text; *c; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        switch (byte) {
         case '"':
-            quoted += "\\\"";
+            out += "\\\"";
             break;
         case '\\':
-            quoted += "\\\\";
+            out += "\\\\";
             break;
         case '\n':
-            quoted += "\\n";
+            out += "\\n";
             break;
         case '\r':
-            quoted += "\\r";
+            out += "\\r";
             break;
         case '\t':
-            quoted += "\\t";
+            out += "\\t";
             break;
         default:
-            if (c < 0x20) {
+            if (byte < 0x20) {
                 char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-                quoted += escaped;
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+                out += escaped;
             } else {
-                quoted += char(c);
+                out += char(byte);
             }
         }
     }
-    return quoted + "\"";
+    out += '"';
 }
 
+// A JSON string of 8-bit model text.
+inline std::string Quote(const char* text) {
+    std::string quoted;
+    AppendQuoted(quoted, text);
+    return quoted;
+}
+
+// Builds the text in memory, or, given a file, passes it on in blocks as
+// it grows, so that a dump of any size takes little memory.
 class JsonWriter {
 public:
+    JsonWriter() = default;
+    explicit JsonWriter(FILE* sink, size_t blockSize = size_t(1) << 16)
+        : m_sink(sink), m_blockSize(blockSize) {}
     void Open(const char* key, char bracket) {
         Key(key);
         m_text += bracket;
@@ -54,10 +77,14 @@ public:
     void Close(char bracket) {
         m_text += bracket;
         m_first = false;
+        if (m_sink && m_text.size() >= m_blockSize)
+            Flush();
     }
     void Number(const char* key, long long value) {
         Key(key);
-        m_text += std::to_string(value);
+        char digits[24];
+        const int length = std::snprintf(digits, sizeof digits, "%lld", value);
+        m_text.append(digits, size_t(length));
     }
     // JSON has no NaN or infinity: those are written as strings, so that the
     // dump stays valid JSON whatever the model holds.
@@ -73,11 +100,19 @@ public:
     void Text(const char* key, const char* value) {
         Key(key);
         if (value)
-            m_text += Quote(value);
+            AppendQuoted(m_text, value);
         else
             m_text += "null";
     }
     std::string Take() { return std::move(m_text); }
+    // Writes what is left to the file; false when a write failed.
+    bool Flush() {
+        if (m_sink && !m_text.empty()) {
+            m_failed |= std::fwrite(m_text.data(), 1, m_text.size(), m_sink) != m_text.size();
+            m_text.clear();
+        }
+        return !m_failed;
+    }
 
 private:
     void Key(const char* key) {
@@ -85,10 +120,13 @@ private:
             m_text += ',';
         m_first = false;
         if (key) {
-            m_text += Quote(key);
+            AppendQuoted(m_text, key);
             m_text += ':';
         }
     }
     std::string m_text;
+    FILE* m_sink = nullptr;
+    size_t m_blockSize = 0;
+    bool m_failed = false;
     bool m_first = true;
 };

@@ -283,8 +283,9 @@ int ReportedFileVersion(int result, int version) {
     return version;
 }
 
-std::string DumpProjectJson(int result, int version, ProjectDumpParts parts) {
-    JsonWriter json;
+namespace {
+
+void DumpProject(JsonWriter& json, int result, int version, ProjectDumpParts parts) {
     json.Open(nullptr, '{');
     json.Number("result", result);
     json.Number("version", ReportedFileVersion(result, version));
@@ -298,5 +299,19 @@ std::string DumpProjectJson(int result, int version, ProjectDumpParts parts) {
         }
     }
     json.Close('}');
+}
+
+} // namespace
+
+std::string DumpProjectJson(int result, int version, ProjectDumpParts parts) {
+    JsonWriter json;
+    DumpProject(json, result, version, parts);
     return json.Take();
+}
+
+bool WriteProjectJson(FILE* file, int result, int version, ProjectDumpParts parts,
+                      size_t blockSize) {
+    JsonWriter json(file, blockSize);
+    DumpProject(json, result, version, parts);
+    return json.Flush();
 }

@@ -4,9 +4,11 @@
 // `qeltool render FILE PAGE OUT.png [--scale S] [--quality plain|high]` draws
 // one page (its number in page order from 1, or its name) into a PNG file,
 // plain without smoothing, high with it. `qeltool publish FILE OUTDIR [--svg]
-// [--pages A-B]` writes the pages (all, or positions A to B in page order) as
-// dynamic HTML, or as animated SVG, into OUTDIR with the files they link
-// gathered beside them, and prints every file the run handed on. `qeltool
+// [--kind static|dynamic|effects|auto] [--pages A-B]` writes the pages (all,
+// or positions A to B in page order) as HTML, or as SVG, of the kind the
+// project's export settings name or the one asked for, into OUTDIR with the
+// files they link gathered beside them, and prints every file the run handed
+// on. `qeltool
 // cells FILE PAGE` prints the cell rectangles of every table on the page, as
 // the drawing lays them out, in page pixels: one JSON line per table, nested
 // tables after the table that holds them. The exit
@@ -40,10 +42,15 @@
 
 namespace {
 
+void PrintProjectJson(int result, int version) {
+    if (!WriteProjectJson(stdout, result, version) || std::fputs("\n", stdout) < 0)
+        std::fprintf(stderr, "qeltool: the dump could not be written whole\n");
+}
+
 int Dump(const char* path) {
     int version = 0;
     int result = LoadProjectFile(path, 0, &version);
-    std::printf("%s\n", DumpProjectJson(result, version).c_str());
+    PrintProjectJson(result, version);
     return result;
 }
 
@@ -56,7 +63,7 @@ int DumpAppended(const char* path, const char* appended) {
         version = 0;
         result = LoadProjectFile(appended, kDocumentAppend, &version);
     }
-    std::printf("%s\n", DumpProjectJson(result, version).c_str());
+    PrintProjectJson(result, version);
     return result;
 }
 
@@ -231,16 +238,44 @@ bool ParseRenderOptions(int argc, char** argv, int first, RenderOptions& options
 
 // The pages are written with their script data inline and every linked file
 // gathered into the output folder, so that the folder stands on its own.
-constexpr DWORD kPublishHtmlFlags = kOutputHtml | kPageKindHtmlScripted | kDocTypeHtmlGroup |
-                                    kOutputGatherFiles | kOutputNoScriptDataFile;
-constexpr DWORD kPublishSvgFlags = kOutputSvg | kPageKindSvgScripted | kDocTypeHtmlGroup |
-                                   kOutputGatherFiles | kOutputNoScriptDataFile;
+constexpr DWORD kPublishRunFlags = kDocTypeHtmlGroup | kOutputGatherFiles | kOutputNoScriptDataFile;
+
+// The page kinds a run may ask for, by format: the HTML ones and the SVG
+// ones of the project's output word.
+constexpr DWORD kHtmlKindBits = kPageKindHtmlMask;
+constexpr DWORD kSvgKindBits = kPageKindSvgMask | kPageKindAutomaticSvg;
 
 struct PublishOptions {
     bool svg = false;
+    const char* kind = nullptr; // null: the project's own choice
     int firstPage = 1;
     int lastPage = CQELScene::kMaxPages;
 };
+
+struct KindName {
+    const char* name;
+    DWORD html; // 0: not a kind of this format
+    DWORD svg;
+};
+// "auto" chooses each page's kind from what its objects do, the road on
+// which a page with mouse effects gets the effect functions.
+constexpr KindName kKindNames[] = {
+    {"static", kPageKindHtmlStatic, kPageKindSvgStatic},
+    {"dynamic", kPageKindHtmlScripted, kPageKindSvgScripted},
+    {"effects", kPageKindHtmlPlain, 0},
+    {"auto", kPageKindAutomaticHtml, kPageKindAutomaticSvg},
+};
+
+// The page-kind bits of the run: the named kind, or those of the project's
+// output word for the format; 0 for a kind the format does not have.
+DWORD PublishKindBits(const PublishOptions& options, DWORD projectFlags) {
+    if (!options.kind)
+        return projectFlags & (options.svg ? kSvgKindBits : kHtmlKindBits);
+    for (const KindName& kind : kKindNames)
+        if (std::strcmp(kind.name, options.kind) == 0)
+            return options.svg ? kind.svg : kind.html;
+    return 0;
+}
 
 // "A-B" with 1 <= A <= B.
 bool ParsePageRange(const char* text, PublishOptions& options) {
@@ -258,6 +293,8 @@ bool ParsePublishOptions(int argc, char** argv, int first, PublishOptions& optio
     for (int i = first; i < argc; ++i) {
         if (std::strcmp(argv[i], "--svg") == 0)
             options.svg = true;
+        else if (std::strcmp(argv[i], "--kind") == 0 && i + 1 < argc)
+            options.kind = argv[++i];
         else if (std::strcmp(argv[i], "--pages") == 0 && i + 1 < argc)
             return ParsePageRange(argv[++i], options) &&
                    ParsePublishOptions(argc, argv, i + 1, options);
@@ -273,6 +310,8 @@ int Publish(const char* path, const char* outDir, const PublishOptions& options)
         std::fprintf(stderr, "qeltool: loading %s gives %d\n", path, result);
         return result;
     }
+    const DWORD kinds = PublishKindBits(options, CQELMain::s_outputFlags);
+    const DWORD runFlags = kPublishRunFlags | (options.svg ? kOutputSvg : kOutputHtml) | kinds;
     std::error_code error;
     std::filesystem::create_directories(outDir, error);
     if (error || !std::filesystem::is_directory(outDir)) {
@@ -288,9 +327,8 @@ int Publish(const char* path, const char* outDir, const PublishOptions& options)
     int first = options.firstPage;
     int last = options.lastPage;
     CQELMain::PublishError publishError;
-    const int written =
-        CQELMain::PublishPages(&first, &last, folder.c_str(), "", "", nullptr, 0,
-                               options.svg ? kPublishSvgFlags : kPublishHtmlFlags, &publishError);
+    const int written = CQELMain::PublishPages(&first, &last, folder.c_str(), "", "", nullptr, 0,
+                                               runFlags, &publishError);
     sink.EndRun();
     for (const COutputFileSink::OutputFile& file : sink.Files())
         std::printf("%s\n", file.path.GetString());
@@ -307,7 +345,8 @@ int Usage() {
                  "usage: qeltool dump FILE [--append OTHER]\n"
                  "       qeltool resave IN OUT [--version 224|225]\n"
                  "       qeltool render FILE PAGE OUT.png [--scale S] [--quality plain|high]\n"
-                 "       qeltool publish FILE OUTDIR [--svg] [--pages A-B]\n"
+                 "       qeltool publish FILE OUTDIR [--svg] [--kind static|dynamic|effects|auto]\n"
+                 "                       [--pages A-B]\n"
                  "       qeltool cells FILE PAGE\n");
     return kUsageStatus;
 }
@@ -366,6 +405,11 @@ int main(int argc, char** argv) {
         PublishOptions options;
         if (!ParsePublishOptions(argc, argv, 4, options) || !*argv[3])
             return Usage();
+        if (options.kind && PublishKindBits(options, 0) == 0) {
+            std::fprintf(stderr, "qeltool: no %s page kind \"%s\"\n", options.svg ? "SVG" : "HTML",
+                         options.kind);
+            return Usage();
+        }
         return ExitStatus(Publish(argv[2], argv[3], options));
     }
     return Usage();

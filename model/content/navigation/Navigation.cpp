@@ -248,7 +248,10 @@ int CQELNavigation::Draw(CDC* dc) {
         return DT_WORDBREAK | DT_EXPANDTABS | ((flags & kFlagCentred) ? DT_CENTER : 0);
     };
     UINT format = formatOf(m_barFlags);
+    // Both fonts outlive their selection: the drop-down's font is still
+    // selected when the block that draws it ends.
     CFont barFont;
+    CFont dropFont;
     CFont* oldFont = SelectBarFont(dc, barFont, 0, false);
     // The text format places the labels; the context's alignment stays left.
     dc->SetTextAlign(TA_LEFT);
@@ -275,7 +278,6 @@ int CQELNavigation::Draw(CDC* dc) {
         m_entries[size_t(m_openEntry)].texts.size() >= 2) {
         const Entry& entry = m_entries[size_t(m_openEntry)];
         format = formatOf(entry.flags);
-        CFont dropFont;
         dc->SelectObject(oldFont);
         SelectBarFont(dc, dropFont, m_openEntry, true);
         dc->SelectObject(&dropPen);

@@ -33,6 +33,44 @@ bool IsWidePair(const char* run, int pos, int length, int wideIndex) {
            wideIndex < RichText().WideCount;
 }
 
+// The longest prefix of a segment, of at most `units` units, whose extent
+// stays within `room`, and that extent; a count of 0 when not one unit fits.
+// Extents never shrink as a prefix grows, so doubling and then halving finds
+// it measuring only prefixes a little longer than the room holds: a word of
+// any length costs about the line it fills, not its whole length for every
+// line. A word shorter than the first probe is measured once, whole.
+struct PrefixFit {
+    int count = 0;
+    int width = 0;
+};
+
+template <class Extent> PrefixFit FitPrefix(int units, int room, Extent extent) {
+    constexpr int kFirstProbe = 64;
+    PrefixFit fit;
+    int probe = std::min(units, kFirstProbe);
+    int over = 0;
+    for (;;) {
+        const int width = extent(probe);
+        if (width > room) {
+            over = probe;
+            break;
+        }
+        fit = PrefixFit{probe, width};
+        if (probe == units)
+            return fit;
+        probe += std::min(probe, units - probe);
+    }
+    while (over - fit.count > 1) {
+        const int middle = fit.count + (over - fit.count) / 2;
+        const int width = extent(middle);
+        if (width > room)
+            over = middle;
+        else
+            fit = PrefixFit{middle, width};
+    }
+    return fit;
+}
+
 int CurrentFontHeight() {
     const RichTextEngine& engine = RichText();
     if (engine.CurrentFont < 0 || engine.CurrentFont >= int(engine.FontTable.size()))
@@ -279,13 +317,24 @@ int CQELText::DrawRun(bool endParagraph, bool count) {
     const int metricsHeight = MetricsHeight(&measure);
     int wideIndex = 0;
     int pos = 0;
+    // What is left of a segment that was cut: it starts the next segment,
+    // whose end is known without scanning a long word again for every line.
+    bool restPending = false;
+    int restEnd = 0;
+    int restBlanks = 0;
+    int restWideCount = 0;
     while (pos < length) {
         // ---- Cut the next segment ----
         const bool wide = IsWidePair(run, pos, length, wideIndex);
         int end = pos;
         int blanks = 0;
         int wideCount = 0;
-        if (wide) {
+        if (restPending) {
+            end = restEnd;
+            blanks = restBlanks;
+            wideCount = restWideCount;
+            restPending = false;
+        } else if (wide) {
             while (IsWidePair(run, end, length, wideIndex + wideCount)) {
                 end += 2;
                 ++wideCount;
@@ -312,30 +361,42 @@ int CQELText::DrawRun(bool endParagraph, bool count) {
                 size = measure.GetTextExtent(run + pos, units);
             return size.cx;
         };
-        // Units of the segment: bytes, or wide characters.
+        // Units of the segment: bytes, or wide characters. The segment is
+        // measured whole only when it fits in a line's room; past the room
+        // only which prefix fits matters.
         int units = wide ? wideCount : end - pos;
-        int width = extent(units);
         d.LineMaxMetric = std::max(std::abs(d.LineHeight), metricsHeight);
         d.PenX = std::max(d.PenX, engine.ListIndent);
+        const int room = d.LayoutWidth - engine.ListIndent;
+        const PrefixFit fit = FitPrefix(units, room, extent);
+        bool overRoom = fit.count < units;
+        int width = fit.width;
 
-        if (d.PenX + width > d.LayoutWidth) {
-            if (blanks > 0) {
-                const int trimmed = extent(units - blanks);
+        if (overRoom || d.PenX + width > d.LayoutWidth) {
+            // Blanks beyond the room never make the word fit: the pen is at
+            // least at the indent.
+            if (blanks > 0 && units - blanks <= fit.count) {
+                const int trimmed =
+                    units - blanks == fit.count ? fit.width : extent(units - blanks);
                 if (d.PenX + trimmed <= d.LayoutWidth) {
                     units -= blanks;
                     width = trimmed;
+                    overRoom = false;
                 }
             }
-            if (d.PenX + width > d.LayoutWidth) {
-                const int room = d.LayoutWidth - engine.ListIndent;
-                if (width > room) {
-                    // The cut characters start the next segment.
-                    int kept = units;
-                    while (kept > 1 && width > room)
-                        width = extent(--kept);
+            if (overRoom || d.PenX + width > d.LayoutWidth) {
+                if (overRoom) {
+                    // The longest part that fits stays, at least one
+                    // character; the cut characters start the next segment.
+                    const int kept = std::max(1, fit.count);
+                    width = fit.count >= 1 ? fit.width : extent(1);
                     const int cut = units - kept;
                     if (count)
                         engine.RecordCharIndex -= wide ? kWideCharCount * cut : cut;
+                    restPending = cut > 0;
+                    restEnd = end;
+                    restBlanks = blanks;
+                    restWideCount = wide ? wideCount - kept : 0;
                     end -= wide ? 2 * cut : cut;
                     units = kept;
                     if (wide)

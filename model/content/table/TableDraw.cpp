@@ -38,7 +38,8 @@ void FillTransformed(CDC* dc, const RECT& rect, COLORREF colour) {
     POINT corners[4];
     CQELMain::TransformRectToScreenPoly(rect, corners);
     CBrush brush(colour);
-    CPen* oldPen = static_cast<CPen*>(dc->SelectStockObject(NULL_PEN));
+    // A stock object's wrapper is a plain CGdiObject, never a CPen.
+    CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
     CBrush* oldBrush = dc->SelectObject(&brush);
     dc->Polygon(corners, 4);
     dc->SelectObject(oldBrush);

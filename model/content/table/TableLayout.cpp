@@ -6,6 +6,7 @@
 #include "model/content/table/Table.h"
 
 #include "model/content/text/Text.h"
+#include "model/core/Coordinates.h"
 #include "model/core/QELMain.h"
 #include "model/object/QELObject.h"
 
@@ -44,8 +45,9 @@ int BorderOne(int border) {
     return border != 0 ? 1 : 0;
 }
 
+// Held to the int range: a damaged file's sizes may stretch past it.
 int Truncate(double value) {
-    return int(value + kTruncationAllowance);
+    return TruncateCoordinate(value + kTruncationAllowance);
 }
 
 // The room a nested table needs besides its columns' (rows') sizes.
@@ -62,7 +64,20 @@ int Along(CQELTable::Axis axis, const SIZE& size) {
 }
 
 int Extent(CQELTable::Axis axis, const RECT& rect) {
-    return axis == CQELTable::Axis::kAcross ? rect.right - rect.left : rect.bottom - rect.top;
+    return axis == CQELTable::Axis::kAcross ? SaturateCoordinate(int64_t(rect.right) - rect.left)
+                                            : SaturateCoordinate(int64_t(rect.bottom) - rect.top);
+}
+
+// A size taken as fixed: negated, and held in range for a damaged file's
+// most negative size.
+int Negated(int size) {
+    return SaturateCoordinate(-int64_t(size));
+}
+
+// A cell's share of the lines it spans; a damaged file's span may be any
+// number.
+int Share(int size, LONG span) {
+    return int(size / (std::max<int64_t>(span, 0) + 1));
 }
 
 } // namespace
@@ -92,14 +107,15 @@ template <CQELTable::Axis axis>
             // weigh on every measure, nested table or not.
             const SizeSums sums =
                 axis == Axis::kAcross ? nested->SumColumnWidths() : nested->SumRowHeights();
-            int nestedSize =
-                sums.total + NestedExtra(nested->m_borderWidth, nested->LineCount(axis),
-                                         nested->m_cellPadding, nested->m_cellSpacing);
+            int nestedSize = SaturatingAdd(
+                sums.total, NestedExtra(nested->m_borderWidth, nested->LineCount(axis),
+                                        nested->m_cellPadding, nested->m_cellSpacing));
             // A caption takes room above or below the grid, never beside it.
             const CQELObject* caption = axis == Axis::kDown ? GetCaptionObject() : nullptr;
             if (caption && caption->GetGeometry())
-                nestedSize += BorderOne(m_borderWidth) + caption->GetBoundHeight() +
-                              2 * (m_cellPadding + m_cellSpacing + m_borderWidth);
+                nestedSize = SaturateCoordinate(
+                    int64_t(nestedSize) + BorderOne(m_borderWidth) + caption->GetBoundHeight() +
+                    2 * (int64_t(m_cellPadding) + m_cellSpacing + m_borderWidth));
             if (fixed) {
                 size = std::max(size, nestedSize);
             } else if (Truncate(Scale(axis) * size) < nestedSize) {
@@ -108,7 +124,7 @@ template <CQELTable::Axis axis>
             }
         }
     }
-    return fixed ? -size : size;
+    return fixed ? Negated(size) : size;
 }
 
 int CQELTable::GetCellNaturalWidth(int index) const {
@@ -137,14 +153,14 @@ template <CQELTable::Axis axis> int CQELTable::LineNaturalSize(int line) const {
         int covering = ResolveMergedCell(index);
         if (covering < 0 || covering >= cellCount)
             covering = index;
-        const int size = CellNaturalSize<axis>(covering) /
-                         (std::max(Along(axis, m_cells[size_t(covering)].span), 0) + 1);
+        const int size =
+            Share(CellNaturalSize<axis>(covering), Along(axis, m_cells[size_t(covering)].span));
         if (size < 0)
-            maxFixed = std::max(maxFixed, -size);
+            maxFixed = std::max(maxFixed, Negated(size));
         else
             maxAuto = std::max(maxAuto, size);
     }
-    return maxFixed < maxAuto ? maxAuto : -maxFixed;
+    return maxFixed < maxAuto ? maxAuto : Negated(maxFixed);
 }
 
 int CQELTable::GetColumnNaturalWidth(int column) const {
@@ -157,18 +173,24 @@ int CQELTable::GetRowNaturalHeight(int row) const {
 
 namespace {
 
+// The sums run in 64 bits and are held to the int range: a damaged file's
+// sizes may add up beyond it.
 template <typename Natural> CQELTable::SizeSums SumNatural(int count, Natural natural) {
+    int64_t automatic = 0;
+    int64_t fixed = 0;
     CQELTable::SizeSums sums;
     for (int i = 0; i < count; ++i) {
         const int size = natural(i);
-        sums.total += std::abs(size);
         if (size > 0) {
-            sums.automatic += size;
+            automatic += size;
             ++sums.automaticCount;
         } else {
-            sums.fixed -= size;
+            fixed -= size;
         }
     }
+    sums.total = SaturateCoordinate(automatic + fixed);
+    sums.automatic = SaturateCoordinate(automatic);
+    sums.fixed = SaturateCoordinate(fixed);
     return sums;
 }
 
@@ -176,14 +198,14 @@ template <typename Natural> CQELTable::SizeSums SumNatural(int count, Natural na
 // automatic ones stretch by the scale, the fractions running on in the carry.
 int LaidOutSize(int natural, float scale, int padding, float* carry) {
     if (natural <= 0)
-        return 2 * padding - natural;
+        return SaturateCoordinate(2 * int64_t(padding) - natural);
     float size = scale * float(natural);
     if (!carry)
-        return Truncate(size) + 2 * padding;
+        return SaturateCoordinate(int64_t(Truncate(size)) + 2 * int64_t(padding));
     size += *carry;
     const int whole = Truncate(size);
     *carry = size - float(whole);
-    return whole + 2 * padding;
+    return SaturateCoordinate(int64_t(whole) + 2 * int64_t(padding));
 }
 
 } // namespace
@@ -247,11 +269,11 @@ public:
             int maxAuto = 0;
             void Take(int size) {
                 if (size < 0)
-                    maxFixed = std::max(maxFixed, -size);
+                    maxFixed = std::max(maxFixed, Negated(size));
                 else
                     maxAuto = std::max(maxAuto, size);
             }
-            int Natural() const { return maxFixed < maxAuto ? maxAuto : -maxFixed; }
+            int Natural() const { return maxFixed < maxAuto ? maxAuto : Negated(maxFixed); }
         };
         const int rows = m_table.GetRows();
         const int columns = m_table.GetColumns();
@@ -265,10 +287,8 @@ public:
                 if (covering < 0)
                     continue;
                 const SIZE span = m_table.GetCell(covering).span;
-                columnExtremes[size_t(column)].Take(m_widths[size_t(covering)] /
-                                                    (std::max(int(span.cx), 0) + 1));
-                rowExtremes[size_t(row)].Take(m_heights[size_t(covering)] /
-                                              (std::max(int(span.cy), 0) + 1));
+                columnExtremes[size_t(column)].Take(Share(m_widths[size_t(covering)], span.cx));
+                rowExtremes[size_t(row)].Take(Share(m_heights[size_t(covering)], span.cy));
             }
         }
         columnSums = SumNatural(columns, [&](int column) {
@@ -343,11 +363,11 @@ template <CQELTable::Axis axis> int CQELTable::CellSpanSize(int index, float* ca
         return 0;
     const int extra = std::max(Along(axis, m_cells[size_t(covering)].span), 0);
     const int first = axis == Axis::kAcross ? GetCellColumn(covering) : GetCellRow(covering);
-    const int last = std::min(first + extra, LineCount(axis) - 1);
-    int size = 0;
+    const int last = int(std::min<int64_t>(int64_t(first) + extra, LineCount(axis) - 1));
+    int64_t size = 0;
     for (int line = first; line <= last; ++line)
         size += LaidOutLineSize<axis>(line, carry);
-    return size + extra * m_cellSpacing;
+    return SaturateCoordinate(size + int64_t(extra) * m_cellSpacing);
 }
 
 int CQELTable::GetCellSpanWidth(int index, float* carry) const {
@@ -361,13 +381,15 @@ int CQELTable::GetCellSpanHeight(int index, float* carry) const {
 // ---- The table box ----------------------------------------------------------------------
 
 void CQELTable::RecalcBounds() {
-    const int b = m_borderWidth;
-    const int s = m_cellSpacing;
-    const int p = m_cellPadding;
-    const int e = BorderOne(b) + 2 * p + s;
-    const int m = b + s;
-    int width = 0;
-    int height = 0;
+    // In 64 bits, held to the int range at the end: a damaged file's sizes,
+    // borders and spacing may add up beyond it.
+    const int64_t b = m_borderWidth;
+    const int64_t s = m_cellSpacing;
+    const int64_t p = m_cellPadding;
+    const int64_t e = BorderOne(m_borderWidth) + 2 * p + s;
+    const int64_t m = b + s;
+    int64_t width = 0;
+    int64_t height = 0;
     CellMeasures measures(*this);
     s_firstPass = true;
     for (int pass = 0; pass < 2; ++pass) {
@@ -381,23 +403,23 @@ void CQELTable::RecalcBounds() {
         measures.Sum(columns, rows);
         width = columns.total + m_columns * e + m;
         height = rows.total + m_rows * e + m;
-        const int minWidth = m_columns * (e + kDefaultCellWidth) + m;
-        const int minHeight = m_rows * e + m_rows * kDefaultCellHeight + m;
-        m_requestedWidth = std::max(m_requestedWidth, minWidth);
-        m_requestedHeight = std::max(m_requestedHeight, minHeight);
+        const int64_t minWidth = m_columns * (e + kDefaultCellWidth) + m;
+        const int64_t minHeight = m_rows * e + m_rows * kDefaultCellHeight + m;
+        m_requestedWidth = SaturateCoordinate(std::max<int64_t>(m_requestedWidth, minWidth));
+        m_requestedHeight = SaturateCoordinate(std::max<int64_t>(m_requestedHeight, minHeight));
         width = std::max(width, minWidth);
         height = std::max(height, minHeight);
 
-        int band = 0;
-        int captionWidth = 0;
+        int64_t band = 0;
+        int64_t captionWidth = 0;
         const CQELObject* caption = GetCaptionObject();
         if (caption && caption->GetGeometry()) {
             const SIZE size = GetCaptionSize();
-            band = 2 * (s + p) + BorderOne(b) + int(size.cy) + 2 * b;
+            band = 2 * (s + p) + BorderOne(m_borderWidth) + size.cy + 2 * b;
             height += band;
-            captionWidth = int(size.cx) + 2 * (s + p) + b;
+            captionWidth = size.cx + 2 * (s + p) + b;
         }
-        const int target = std::max(captionWidth, m_requestedWidth);
+        const int64_t target = std::max<int64_t>(captionWidth, m_requestedWidth);
         if (columns.automatic > 0 && width < target) {
             width = target;
             m_columnScale =
@@ -417,9 +439,12 @@ void CQELTable::RecalcBounds() {
         s_firstPass = false;
     }
     s_firstPass = false;
-    const int left = -width / 2;
-    const int top = -height / 2;
-    SetBoundRect(RECT{left, top, left + width, top + height});
+    // Half of each held size lies on either side of 0, both inside the range.
+    width = SaturateCoordinate(width);
+    height = SaturateCoordinate(height);
+    const LONG left = LONG(-width / 2);
+    const LONG top = LONG(-height / 2);
+    SetBoundRect(RECT{left, top, LONG(left + width), LONG(top + height)});
 }
 
 // ---- Placing a cell's object --------------------------------------------------------------

@@ -1,7 +1,9 @@
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAction.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
+#include "support/ComponentTest.h"
+#include "support/ModelTestSupport.h"
+#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -24,30 +26,10 @@ std::vector<int> Times(const CQELAction& action) {
     return times;
 }
 
-void PutWord(std::vector<BYTE>& bytes, uint32_t word) {
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(BYTE(word >> shift));
-}
-
 // A new action whose repeat count comes from a current-version record, the
 // only way the model sets it; the curve keeps its two default entries.
 CQELAction* ActionRepeating(int32_t repeatCount) {
-    std::vector<BYTE> bytes(10, 0);
-    const uint32_t words[] = {1, 0x1000000, 0, 100, 1000, 0, uint32_t(repeatCount)};
-    for (uint32_t word : words)
-        PutWord(bytes, word);
-    // Offset, four slots, shading, rotation, scaling, shading amount, timing
-    // flags, spare value; path time; three reserved words.
-    for (int i = 0; i < 11; ++i)
-        PutWord(bytes, 0);
-    PutWord(bytes, 1000);
-    for (int i = 0; i < 3; ++i)
-        PutWord(bytes, 0);
-    CMemFile file(bytes.data(), UINT(bytes.size()));
-    CArchive archive(&file, CArchive::load);
-    CQELAction* action = new CQELAction();
-    action->Read(archive, 225);
-    return action;
+    return ReadActionRecord({1, 0x1000000, 0, 100, 1000, 0, uint32_t(repeatCount)});
 }
 
 using ActionCurveTest = ModelTest;

@@ -1,8 +1,10 @@
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
+#include "support/ComponentTest.h"
+#include "support/ModelTestSupport.h"
+#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -10,28 +12,10 @@
 
 namespace {
 
-void PutWord(std::vector<BYTE>& bytes, uint32_t word) {
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(BYTE(word >> shift));
-}
-
 // A new action whose speed and delay come from a current-version record, the
 // only way the model sets them.
 CQELAction* ActionWith(int32_t speed, uint32_t delay) {
-    std::vector<BYTE> bytes(10, 0);
-    const uint32_t words[] = {1, 0x1000000, 0, 100, uint32_t(speed), delay, 1};
-    for (uint32_t word : words)
-        PutWord(bytes, word);
-    for (int i = 0; i < 11; ++i)
-        PutWord(bytes, 0);
-    PutWord(bytes, 1000);
-    for (int i = 0; i < 3; ++i)
-        PutWord(bytes, 0);
-    CMemFile file(bytes.data(), UINT(bytes.size()));
-    CArchive archive(&file, CArchive::load);
-    CQELAction* action = new CQELAction();
-    action->Read(archive, 225);
-    return action;
+    return ReadActionRecord({1, 0x1000000, 0, 100, uint32_t(speed), delay, 1});
 }
 
 using ActionMarksTest = ModelTest;

@@ -1,5 +1,3 @@
-#include "model/ModelTestSupport.h"
-#include "model/RecordBytes.h"
 #include "model/components/ComponentListHarness.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
@@ -8,6 +6,8 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "platform/base/Exceptions.h"
+#include "support/ModelTestSupport.h"
+#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -63,35 +63,14 @@ RecordBytes Record(const StoredAction& a, int version = kCurrentVersion) {
 
 using List = ComponentListHarness<CQELAction>;
 
-RecordBytes ListHead(int32_t count, int32_t capacity) {
-    return List::Head(kListMarker, count, capacity);
-}
-std::vector<BYTE> StoredList() {
-    return List::Stored();
-}
-int ReadList(const RecordBytes& bytes, int version = kCurrentVersion) {
-    return List::Read(bytes, version);
-}
-int Load(const RecordBytes& bytes, int version = kCurrentVersion) {
-    return List::Load(bytes, version);
-}
 CQELAction* ReadOne(const StoredAction& stored, int version) {
     return List::ReadOne(Record(stored, version), version);
 }
 
-class ActionRecordTest : public ModelTest {
+class ActionRecordTest : public ComponentListTest<CQELAction, kListMarker> {
 protected:
     // Element 0 and three more of each registry the records refer to.
-    void MakeReferencedItems() {
-        for (int i = 0; i < 4; ++i) {
-            m_objects.push_back(new CQELObject());
-            m_geometries.push_back(new CQELGeometry());
-            m_shadings.push_back(new CQELAttribute());
-        }
-    }
-    std::vector<CQELObject*> m_objects;
-    std::vector<CQELGeometry*> m_geometries;
-    std::vector<CQELAttribute*> m_shadings;
+    void MakeReferencedItems() { AddTableElements(4, false); }
 };
 
 TEST_F(ActionRecordTest, ListReadAndWrittenBackIsByteForByteTheSame) {

@@ -1,4 +1,3 @@
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
@@ -7,7 +6,11 @@
 #include "model/page/QELScene.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
+#include "support/ComponentTest.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
+#include "support/ProjectPages.h"
+#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -18,37 +21,11 @@
 
 namespace {
 
-void PutWord(std::vector<BYTE>& bytes, uint32_t word) {
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(BYTE(word >> shift));
-}
-
-void PutFloat(std::vector<BYTE>& bytes, float value) {
-    uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    PutWord(bytes, bits);
-}
-
-// A page as a project holds it: after the scratch page, with the default
-// object in its slot 0.
-CQELScene* NewPage() {
-    if (CQELScene::GetCount() == 0)
-        new CQELScene();
-    CQELScene* page = new CQELScene();
-    page->SetSlot(0, CQELObject::GetAt(0));
-    page->SetUsedCount(1);
-    return page;
-}
-
-class ActionScriptTest : public ModelTest {
+class ActionScriptTest : public ComponentTablesTest {
 protected:
     void SetUp() override {
-        ModelTest::SetUp();
-        for (int i = 0; i < 4; ++i) {
-            m_objects.push_back(new CQELObject());
-            m_geometries.push_back(new CQELGeometry());
-            m_shadings.push_back(new CQELAttribute());
-        }
+        ComponentTablesTest::SetUp();
+        AddTableElements(4, false);
         new CQELAction();
     }
 
@@ -77,10 +54,6 @@ protected:
         CQELAction::FixUpAfterLoad();
         return action;
     }
-
-    std::vector<CQELObject*> m_objects;
-    std::vector<CQELGeometry*> m_geometries;
-    std::vector<CQELAttribute*> m_shadings;
 };
 
 TEST_F(ActionScriptTest, NewActionPublishesItsDefaults) {
@@ -98,7 +71,7 @@ TEST_F(ActionScriptTest, PathOnThePagePublishesItsIndexWithoutTheMethodBits) {
     path->SetGeometry(m_geometries[2]);
     CQELAction* action = LoadAction(0x91002020, 2);
     ASSERT_EQ(action->GetObject(), path);
-    CQELScene* page = NewPage();
+    CQELScene* page = AddProjectPage();
     page->AddObject(path);
 
     struct Case {
@@ -122,8 +95,8 @@ TEST_F(ActionScriptTest, PathThatThePageCannotShowIsLeftOut) {
     CQELObject* path = m_objects[2];
     path->SetGeometry(m_geometries[2]);
     CQELAction* action = LoadAction(0x91002020, 2);
-    CQELScene* page = NewPage();
-    CQELScene* otherPage = NewPage();
+    CQELScene* page = AddProjectPage();
+    CQELScene* otherPage = AddProjectPage();
     otherPage->AddObject(path);
     const char* expected = "initAct(1,0,-1862270976,0,75,2550,0.25,120,-1,-1,2500,0.00,1.50,"
                            "0.75,4197376,0,1,0,3,2);\n";
@@ -151,7 +124,7 @@ TEST_F(ActionScriptTest, PageListHoldsTheActionsThePageOrABehaviourUses) {
     CQELAction* onPage = new CQELAction();
     CQELAction* started = new CQELAction();
     new CQELAction(); // used by nothing
-    CQELScene* page = NewPage();
+    CQELScene* page = AddProjectPage();
     m_objects[1]->SetAction(onPage);
     page->AddObject(m_objects[1]);
     // A behaviour that starts action 2: its record with the action index.

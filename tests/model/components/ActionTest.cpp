@@ -1,4 +1,3 @@
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
@@ -7,6 +6,8 @@
 #include "model/geometry/polygon/Polygon.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
+#include "support/ModelTestSupport.h"
+#include "support/ProjectPages.h"
 
 #include <gtest/gtest.h>
 
@@ -27,17 +28,6 @@ CQELObject* NewObjectWith(int32_t kind) {
     CQELObject* object = new CQELObject();
     object->SetGeometry(NewGeometry(kind));
     return object;
-}
-
-// A page as a project holds it: after the scratch page, with the default
-// object in its slot 0.
-CQELScene* NewPage() {
-    if (CQELScene::GetCount() == 0)
-        new CQELScene();
-    CQELScene* page = new CQELScene();
-    page->SetSlot(0, CQELObject::GetAt(0));
-    page->SetUsedCount(1);
-    return page;
 }
 
 class ActionTest : public ModelTest {
@@ -332,8 +322,8 @@ TEST_F(ActionPathTest, ObjectUseCountsHonourThePage) {
     CQELAction* action = new CQELAction();
     action->SetMotionFlags(0x1002020);
     action->SetObject(polygon);
-    CQELScene* page = NewPage();
-    CQELScene* otherPage = NewPage();
+    CQELScene* page = AddProjectPage();
+    CQELScene* otherPage = AddProjectPage();
     page->AddObject(polygon);
 
     EXPECT_EQ(CQELAction::CountObjectUsers(polygon, nullptr), 1);

@@ -1,10 +1,10 @@
 #include "imaging/Image.h"
-#include "model/ModelTestSupport.h"
-#include "model/RecordBytes.h"
 #include "model/components/QELAttribute.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "platform/base/Exceptions.h"
+#include "support/ModelTestSupport.h"
+#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the record and the script tests.
 #pragma once
 
-#include "model/RecordBytes.h"
+#include "support/RecordBytes.h"
 
 #include <cstdint>
 #include <optional>

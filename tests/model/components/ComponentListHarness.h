@@ -3,8 +3,9 @@
 // list read alone or as the codec runs it (with the fix-up), one record read.
 #pragma once
 
-#include "model/RecordBytes.h"
 #include "model/core/QELMain.h"
+#include "support/ComponentTest.h"
+#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -42,5 +43,24 @@ template <typename T> struct ComponentListHarness {
         EXPECT_EQ(item->Read(*archive, version), 0);
         EXPECT_EQ(archive->GetBytesLeft(), 0u) << "version " << version;
         return item;
+    }
+};
+
+// The record tests' fixture: the list steps for the section of `kMarker`,
+// and the tables the records refer to.
+template <typename T, uint32_t kMarker> class ComponentListTest : public ComponentTablesTest {
+protected:
+    using List = ComponentListHarness<T>;
+    static constexpr int kCurrentVersion = List::kCurrentVersion;
+
+    static RecordBytes ListHead(int32_t count, int32_t capacity) {
+        return List::Head(kMarker, count, capacity);
+    }
+    static std::vector<BYTE> StoredList() { return List::Stored(); }
+    static int ReadList(const RecordBytes& bytes, int version = kCurrentVersion) {
+        return List::Read(bytes, version);
+    }
+    static int Load(const RecordBytes& bytes, int version = kCurrentVersion) {
+        return List::Load(bytes, version);
     }
 };

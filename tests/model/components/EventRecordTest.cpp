@@ -1,5 +1,3 @@
-#include "model/ModelTestSupport.h"
-#include "model/RecordBytes.h"
 #include "model/components/BehaviourRecordBytes.h"
 #include "model/components/ComponentListHarness.h"
 #include "model/components/QELAction.h"
@@ -11,6 +9,8 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "platform/base/Exceptions.h"
+#include "support/ModelTestSupport.h"
+#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -25,40 +25,19 @@ constexpr uint32_t kListMarker = 0x100000;
 
 using List = ComponentListHarness<CQELEvent>;
 
-RecordBytes ListHead(int32_t count, int32_t capacity) {
-    return List::Head(kListMarker, count, capacity);
-}
-std::vector<BYTE> StoredList() {
-    return List::Stored();
-}
-int ReadList(const RecordBytes& bytes, int version = kCurrentVersion) {
-    return List::Read(bytes, version);
-}
-int Load(const RecordBytes& bytes, int version = kCurrentVersion) {
-    return List::Load(bytes, version);
-}
 CQELEvent* ReadOne(const StoredBehaviour& stored, int version) {
     return List::ReadOne(BehaviourRecord(stored, version), version);
 }
 
-class EventRecordTest : public ModelTest {
+class EventRecordTest : public ComponentListTest<CQELEvent, kListMarker> {
 protected:
     // Element 0 and four more of each registry the records refer to.
     void MakeReferencedItems() {
-        for (int i = 0; i < 5; ++i) {
-            m_objects.push_back(new CQELObject());
-            m_geometries.push_back(new CQELGeometry());
-            m_shadings.push_back(new CQELAttribute());
-            m_actions.push_back(new CQELAction());
-        }
+        AddTableElements(5, true);
         // Page 0 is the scratch page the page table starts with.
         for (int i = 0; i < 3; ++i)
             m_pages.push_back(new CQELScene());
     }
-    std::vector<CQELObject*> m_objects;
-    std::vector<CQELGeometry*> m_geometries;
-    std::vector<CQELAttribute*> m_shadings;
-    std::vector<CQELAction*> m_actions;
     std::vector<CQELScene*> m_pages;
 };
 

@@ -1,4 +1,3 @@
-#include "model/ModelTestSupport.h"
 #include "model/components/BehaviourRecordBytes.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
@@ -8,8 +7,11 @@
 #include "model/page/QELScene.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
+#include "support/ComponentTest.h"
 #include "support/GoldenText.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
+#include "support/ProjectPages.h"
 
 #include <gtest/gtest.h>
 
@@ -67,32 +69,12 @@ std::string Published(CQELEvent* behaviour, DWORD outputFlags = 0x4) {
     return Written([&](FILE* file) { return behaviour->WriteJS(file, 0, outputFlags); });
 }
 
-// A page as a project holds it: after the scratch page, with the default
-// object in its slot 0.
-CQELScene* NewPage() {
-    if (CQELScene::GetCount() == 0)
-        new CQELScene();
-    CQELScene* page = new CQELScene();
-    page->SetSlot(0, CQELObject::GetAt(0));
-    page->SetUsedCount(1);
-    return page;
-}
-
-class EventScriptTest : public ModelTest {
+class EventScriptTest : public ComponentTablesTest {
 protected:
     void SetUp() override {
-        ModelTest::SetUp();
-        for (int i = 0; i < 5; ++i) {
-            m_objects.push_back(new CQELObject());
-            m_geometries.push_back(new CQELGeometry());
-            m_shadings.push_back(new CQELAttribute());
-            m_actions.push_back(new CQELAction());
-        }
+        ComponentTablesTest::SetUp();
+        AddTableElements(5, true);
     }
-    std::vector<CQELObject*> m_objects;
-    std::vector<CQELGeometry*> m_geometries;
-    std::vector<CQELAttribute*> m_shadings;
-    std::vector<CQELAction*> m_actions;
 };
 
 TEST_F(EventScriptTest, NewBehaviourPublishesNoTargetsAndASpaceAsLink) {
@@ -125,7 +107,7 @@ TEST_F(EventScriptTest, BehaviourObjectsThatAreNotShownPublishAsZero) {
 }
 
 TEST_F(EventScriptTest, LinkValueFollowsTheLinkActions) {
-    CQELScene* page = NewPage();
+    CQELScene* page = AddProjectPage();
     std::string html = CQELScene::GetHTMLFileName(page);
     std::string svg = CQELScene::GetSVGFileName(page);
     ASSERT_NE(html, svg);
@@ -178,7 +160,7 @@ TEST_F(EventScriptTest, PageListHoldsTheBehavioursThePageUsesOrAChainReaches) {
     StoredBehaviour chaining = Blank();
     chaining.chain = 2;
     std::vector<CQELEvent*> loaded = LoadBehaviours({chaining, Blank(), Blank()});
-    CQELScene* page = NewPage();
+    CQELScene* page = AddProjectPage();
     m_objects[1]->SetEvent(loaded[0]);
     page->AddObject(m_objects[1]);
 

@@ -1,4 +1,3 @@
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
@@ -7,6 +6,10 @@
 #include "model/page/QELScene.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
+#include "support/ComponentTest.h"
+#include "support/ModelTestSupport.h"
+#include "support/ProjectPages.h"
+#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +18,6 @@
 #include <vector>
 
 namespace {
-
-void PutWord(std::vector<BYTE>& bytes, uint32_t word) {
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(BYTE(word >> shift));
-}
 
 // The references of one behaviour as a current-version record stores them
 // (object, geometry, shading, action and page positions; the chain as the
@@ -97,34 +95,14 @@ std::vector<CQELEvent*> LoadBehaviours(const std::vector<StoredBehaviour>& store
     return loaded;
 }
 
-// A page as a project holds it: after the scratch page, with the default
-// object in its slot 0.
-CQELScene* NewPage() {
-    if (CQELScene::GetCount() == 0)
-        new CQELScene();
-    CQELScene* page = new CQELScene();
-    page->SetSlot(0, CQELObject::GetAt(0));
-    page->SetUsedCount(1);
-    return page;
-}
-
-class EventTest : public ModelTest {
+class EventTest : public ComponentTablesTest {
 protected:
     void SetUp() override {
-        ModelTest::SetUp();
+        ComponentTablesTest::SetUp();
         // Element 0 and four more of each registry the behaviours refer to.
-        for (int i = 0; i < 5; ++i) {
-            m_objects.push_back(new CQELObject());
-            m_geometries.push_back(new CQELGeometry());
-            m_shadings.push_back(new CQELAttribute());
-            m_actions.push_back(new CQELAction());
-        }
+        AddTableElements(5, true);
         new CQELEvent();
     }
-    std::vector<CQELObject*> m_objects;
-    std::vector<CQELGeometry*> m_geometries;
-    std::vector<CQELAttribute*> m_shadings;
-    std::vector<CQELAction*> m_actions;
 };
 
 TEST_F(EventTest, NewBehaviourHasTheDefaults) {
@@ -307,7 +285,7 @@ TEST_F(EventTest, DetachingComponentsClearsOnlyTheMatchingReference) {
 }
 
 TEST_F(EventTest, PageLinksAreCountedAndDetached) {
-    CQELScene* page = NewPage();
+    CQELScene* page = AddProjectPage();
     std::vector<CQELEvent*> loaded =
         LoadBehaviours({StoredBehaviour{.page = page->GetStorageIndex()}});
     ASSERT_EQ(loaded[0]->GetPageLink(), page);

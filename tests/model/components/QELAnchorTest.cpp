@@ -1,9 +1,9 @@
 #include "model/components/QELAnchor.h"
-#include "model/ModelTestSupport.h"
-#include "model/RecordBytes.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "platform/base/Exceptions.h"
+#include "support/ModelTestSupport.h"
+#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 

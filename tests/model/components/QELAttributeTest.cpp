@@ -1,6 +1,5 @@
 #include "model/components/QELAttribute.h"
 #include "imaging/Image.h"
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELEvent.h"
 #include "model/object/QELObject.h"
@@ -9,7 +8,9 @@
 #include "platform/base/CFile.h"
 #include "platform/base/Exceptions.h"
 #include "support/GoldenText.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
+#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -36,11 +37,6 @@ void SetStops(CQELAttribute& shading, std::initializer_list<StopValues> stops) {
         shading.SetPoint(index, stop.point);
         ++index;
     }
-}
-
-void PutWord(std::vector<BYTE>& bytes, uint32_t word) {
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(BYTE(word >> shift));
 }
 
 // A behaviour that refers to the shading at `position`, read from a

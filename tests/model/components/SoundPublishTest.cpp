@@ -1,9 +1,9 @@
-#include "model/ModelTestSupport.h"
 #include "model/components/QELSound.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "support/FakePublisher.h"
 #include "support/GoldenText.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "model/ModelTestSupport.h"
-#include "model/RecordBytes.h"
 #include "model/components/QELSound.h"
 #include "model/core/PathHelpers.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
+#include "support/ModelTestSupport.h"
+#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "model/ModelTestSupport.h"
 #include "model/components/QELSound.h"
 #include "model/object/QELObject.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAnchor.h"
 #include "platform/system/FileSystem.h"
+#include "support/ModelTestSupport.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,7 @@ std::vector<std::string> FolderNames(const std::string& folder) {
 }
 
 std::string FixturePath(const char* name) {
-    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/model/" + name;
+    return FixtureFile(std::string("model/") + name);
 }
 
 // Root may open any file for writing; without the override a read-only file

@@ -1,6 +1,6 @@
-#include "model/ModelTestSupport.h"
 #include "model/core/FontStyle.h"
 #include "platform/system/Profile.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "model/core/FontStyle.h"
-#include "model/RecordBytes.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "platform/base/Exceptions.h"
 #include "platform/gdi/TextRender.h"
+#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 

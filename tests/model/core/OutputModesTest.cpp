@@ -1,7 +1,7 @@
-#include "model/ModelTestSupport.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
 #include "model/output/CssLength.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

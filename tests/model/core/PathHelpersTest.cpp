@@ -1,9 +1,9 @@
 #include "model/core/PathHelpers.h"
 
-#include "model/ModelTestSupport.h"
 #include "platform/base/NativePath.h"
 #include "platform/system/FileSystem.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "model/ModelTestSupport.h"
 #include "platform/system/Profile.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "model/core/Registry.h"
-#include "model/ModelTestSupport.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "model/core/ScreenBitmap.h"
 
-#include "model/ModelTestSupport.h"
 #include "platform/gdi/Mfc.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,4 @@
 #include "imaging/Image.h"
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAttribute.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
@@ -7,10 +6,11 @@
 #include "model/output/PublishContext.h"
 #include "model/output/PublishPath.h"
 #include "model/page/QELScene.h"
-#include "platform/system/SystemTestSupport.h"
 #include "support/FakePublisher.h"
 #include "support/GoldenText.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
+#include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -285,8 +285,8 @@ TEST_F(GeometryHtmlTest, PathsNeverLeaveThePublishFolder) {
     CPublishPath named(nullptr, 1024, 0, publish.c_str(), nullptr, nullptr);
     std::snprintf(named.m_fileName, sizeof named.m_fileName, "../x\\y.png");
     ASSERT_TRUE(geometry->MakeImagePaths(named));
-    EXPECT_STREQ(named.m_fileName, ".._x_y.png");
-    EXPECT_EQ(std::string(named.m_localPath), publish + ".._x_y.png");
+    EXPECT_STREQ(named.m_fileName, "_._x_y.png");
+    EXPECT_EQ(std::string(named.m_localPath), publish + "_._x_y.png");
 }
 
 TEST_F(GeometryHtmlTest, APictureWhoseNameOrSubFolderClimbsOutIsRefused) {
@@ -310,7 +310,7 @@ TEST_F(GeometryHtmlTest, APictureWhoseNameOrSubFolderClimbsOutIsRefused) {
         {"linked", "a.png", false, ""},
         {"", "pic.png", false, ""},
         {"", "..", true, "__"},
-        {"images", "../../a.png", true, "images/.._.._a.png"},
+        {"images", "../../a.png", true, "images/_._.._a.png"},
         {"images", "a.png", true, "images/a.png"},
     };
     for (const Case& c : cases) {

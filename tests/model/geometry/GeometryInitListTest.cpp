@@ -1,8 +1,8 @@
-#include "model/ModelTestSupport.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "support/GoldenText.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>

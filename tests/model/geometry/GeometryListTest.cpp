@@ -1,9 +1,9 @@
 #include "model/geometry/GeometryList.h"
-#include "model/ModelTestSupport.h"
 #include "model/core/ProjectFormat.h"
 #include "model/geometry/GeometryTestSupport.h"
 #include "model/geometry/QELGeometry.h"
 #include "platform/base/Exceptions.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

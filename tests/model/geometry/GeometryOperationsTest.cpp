@@ -1,5 +1,5 @@
-#include "model/ModelTestSupport.h"
 #include "model/geometry/QELGeometry.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "model/ModelTestSupport.h"
 #include "model/geometry/GeometryTestSupport.h"
 #include "model/geometry/QELGeometry.h"
 #include "platform/base/Exceptions.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,11 +3,11 @@
 // write them in memory.
 #pragma once
 
-#include "model/RecordBytes.h"
 #include "model/geometry/GeometryList.h"
 #include "model/geometry/QELGeometry.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
+#include "support/RecordBytes.h"
 
 #include <cstdint>
 #include <cstring>

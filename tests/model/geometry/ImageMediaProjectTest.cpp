@@ -2,7 +2,7 @@
 // project-file functions at both versions, loaded, saved again to the same
 // bytes, copied and appended; and the shape fixture files, which this test
 // writes when QEL_WRITE_FIXTURES is set and otherwise reads back.
-#include "model/ModelTestSupport.h"
+#include "support/ModelTestSupport.h"
 
 #include "imaging/Image.h"
 #include "model/components/QELAction.h"

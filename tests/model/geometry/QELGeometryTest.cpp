@@ -1,8 +1,8 @@
 #include "model/geometry/QELGeometry.h"
-#include "model/ModelTestSupport.h"
 #include "model/geometry/GeometryList.h"
 #include "model/geometry/GeometryTestSupport.h"
 #include "model/object/QELObject.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Rectangles and ellipses through whole project files: saved, loaded, saved
 // again to the same bytes, copied with their objects, appended to another
 // project; and the fixture files that hold each variant.
-#include "model/ModelTestSupport.h"
+#include "support/ModelTestSupport.h"
 
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"

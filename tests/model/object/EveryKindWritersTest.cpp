@@ -2,8 +2,6 @@
 // of every kind: the style-sheet pass, the body pass and the SVG content, one
 // golden file each, written under a comma-decimal locale. The SVG must parse
 // and no address may carry a backslash.
-#include "model/EveryKindPage.h"
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAttribute.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
@@ -11,10 +9,13 @@
 #include "model/output/PublishContext.h"
 #include "model/page/QELScene.h"
 #include "model/project/ModelSetup.h"
-#include "platform/system/SystemTestSupport.h"
+#include "support/CommaLocale.h"
+#include "support/EveryKindPage.h"
 #include "support/FakePublisher.h"
 #include "support/GoldenText.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
+#include "support/SystemTestSupport.h"
 #include "support/XmlCheck.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <locale.h>
 #include <string>
 
 namespace {
@@ -30,26 +30,6 @@ namespace {
 // Run flag: write no picture files.
 constexpr DWORD kNoExport = 0x80000000;
 constexpr RECT kPageBox = {0, 0, 800, 600};
-
-// A comma-decimal numeric locale on this thread while it lives, when one is
-// installed.
-class CommaLocale {
-public:
-    CommaLocale() : m_locale(newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", locale_t(nullptr))) {
-        if (m_locale)
-            m_previous = uselocale(m_locale);
-    }
-    ~CommaLocale() {
-        if (m_locale) {
-            uselocale(m_previous);
-            freelocale(m_locale);
-        }
-    }
-
-private:
-    locale_t m_locale;
-    locale_t m_previous = locale_t(nullptr);
-};
 
 class EveryKindWritersTest : public ModelSettingsTest {
 protected:
@@ -111,13 +91,13 @@ protected:
 
 TEST_F(EveryKindWritersTest, StyleSheetPass) {
     const std::string css = HtmlPass(kOptionStyleSheetPass | 0x20000);
-    EXPECT_TEXT_MATCHES_GOLDEN(css, TestFixturePath("publish/every-kind-style.css"));
+    EXPECT_TEXT_MATCHES_GOLDEN(css, FixtureFile("publish/every-kind-style.css"));
     EXPECT_EQ(css.find('\\'), std::string::npos);
 }
 
 TEST_F(EveryKindWritersTest, BodyPass) {
     const std::string body = HtmlPass(0);
-    EXPECT_TEXT_MATCHES_GOLDEN(body, TestFixturePath("publish/every-kind-body.html"));
+    EXPECT_TEXT_MATCHES_GOLDEN(body, FixtureFile("publish/every-kind-body.html"));
     EXPECT_EQ(body.find('\\'), std::string::npos);
 }
 
@@ -126,7 +106,7 @@ TEST_F(EveryKindWritersTest, SvgContent) {
         EachObject(kPageKindSvgScripted, 0, [](CQELObject* object, CPublishContext& context) {
             EXPECT_EQ(object->WriteSVG(&context, 0), 1);
         });
-    EXPECT_TEXT_MATCHES_GOLDEN(svg, TestFixturePath("publish/every-kind.svg"));
+    EXPECT_TEXT_MATCHES_GOLDEN(svg, FixtureFile("publish/every-kind.svg"));
     EXPECT_EQ(SvgFragmentError(svg), "");
     EXPECT_EQ(svg.find('\\'), std::string::npos);
 }

@@ -1,4 +1,3 @@
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAnchor.h"
 #include "model/components/QELAttribute.h"
@@ -7,6 +6,7 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

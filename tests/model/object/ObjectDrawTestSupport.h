@@ -3,11 +3,11 @@
 #pragma once
 
 #include "imaging/Image.h"
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAttribute.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "platform/gdi/GdiTestSupport.h"
+#include "support/ModelTestSupport.h"
 
 #include <cstdlib>
 

@@ -1,14 +1,15 @@
 #include "imaging/Image.h"
 #include "imaging/ImageImpl.h"
 #include "imaging/PictureWrites.h"
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/system/SystemTestSupport.h"
+#include "support/ModelTestSupport.h"
+#include "support/ProjectPages.h"
+#include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,17 +29,7 @@ class ObjectExportTest : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        CQELObject* defaultObject = new CQELObject();
-        new CQELGeometry();
-        new CQELAttribute();
-        CQELMain::SetLayoutWord(DWORD(kLayoutDesktopOnly));
-        new CQELScene(); // the scratch page
-        CQELMain::SetViewRect(RECT{0, 0, 200, 200});
-        m_page = new CQELScene();
-        m_page->SetPageRect(RECT{0, 0, 200, 200});
-        m_page->ResetClipRect();
-        m_page->SetSlot(0, defaultObject);
-        m_page->SetUsedCount(1);
+        m_page = AddDrawingPage(RECT{0, 0, 200, 200});
         SetPageColour(kWhite);
         m_folder = std::make_unique<TemporaryFolder>();
     }

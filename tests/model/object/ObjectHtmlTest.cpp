@@ -377,6 +377,23 @@ TEST_F(ObjectHtmlTest, RectangleAsCssBoxCarriesBackgroundAndBorder) {
                                            "\n");
 }
 
+// A damaged file's object may reach past the coordinate range: its box
+// stops at the range's edges, and the rule and the element are still written.
+TEST_F(ObjectHtmlTest, ObjectReachingPastTheCoordinateRangeIsStillWritten) {
+    for (int lineWidth : {0, 3}) {
+        SCOPED_TRACE(lineWidth);
+        auto* plain = new CQELGeometry();
+        plain->SetBoundRect(RECT{-2000000000, -2000000000, 2000000000, 2000000000});
+        CQELObject* object = Place(plain, "huge", 100, 100, nullptr, lineWidth);
+        object->SetScale(4, 4);
+        const std::string rule = WriteObject(object, kCssPass | kRuleForm);
+        EXPECT_NE(rule.find("width: "), std::string::npos) << rule;
+        EXPECT_EQ(rule.find("width: -"), std::string::npos) << rule;
+        const std::string body = WriteObject(object, 0);
+        EXPECT_NE(body.find("<div id=\"O"), std::string::npos) << body;
+    }
+}
+
 struct VisibilityCase {
     const char* name;
     DWORD outputFlags;

@@ -5,7 +5,6 @@
 
 #include "imaging/Image.h"
 #include "imaging/ImageImpl.h"
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAttribute.h"
 #include "model/core/OutputFlags.h"
 #include "model/geometry/QELGeometry.h"
@@ -19,9 +18,11 @@
 #include "model/object/QELObject.h"
 #include "model/output/PublishContext.h"
 #include "model/page/QELScene.h"
-#include "platform/system/SystemTestSupport.h"
 #include "support/FakePublisher.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
+#include "support/ProjectPages.h"
+#include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -43,20 +44,10 @@ protected:
     void SetUp() override {
         ModelSettingsTest::SetUp();
         m_publisher.Install();
-        CQELObject* defaultObject = new CQELObject();
-        new CQELGeometry();
-        new CQELAttribute();
-        CQELMain::SetLayoutWord(DWORD(kLayoutDesktopOnly));
+        m_page = AddDrawingPage(kPageBox);
         CQELMain::SetTargetWidth(800);
         CQELMain::SetTargetHeight(600);
         CQELMain::s_thread.antiAliasing = 0;
-        new CQELScene(); // the scratch page
-        CQELMain::SetViewRect(kPageBox);
-        m_page = new CQELScene();
-        m_page->SetPageRect(kPageBox);
-        m_page->ResetClipRect();
-        m_page->SetSlot(0, defaultObject);
-        m_page->SetUsedCount(1);
         SetCurrentSceneIndex(1);
         InstallObjectHtmlWriters();
         m_folder = std::make_unique<TemporaryFolder>();

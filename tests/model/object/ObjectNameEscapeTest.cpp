@@ -2,8 +2,6 @@
 // makes plain names, a stored name is taken as it stands) reach the pages
 // escaped for where they are written: markup attributes in HTML and SVG,
 // quoted strings in the page script. Plain names come out unchanged.
-#include "model/EveryKindPage.h"
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAttribute.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
@@ -12,9 +10,11 @@
 #include "model/output/PublishContext.h"
 #include "model/page/QELScene.h"
 #include "model/project/ModelSetup.h"
-#include "platform/system/SystemTestSupport.h"
+#include "support/EveryKindPage.h"
 #include "support/FakePublisher.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
+#include "support/SystemTestSupport.h"
 #include "support/XmlCheck.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +58,7 @@ protected:
     // The fixture project, with the rectangle's names replaced in its bytes
     // when `hostile`; answers the rectangle.
     CQELObject* LoadRectangle(bool hostile) {
-        std::ifstream in(TestFixturePath("shapes/every-kind.qel"), std::ios::binary);
+        std::ifstream in(FixtureFile("shapes/every-kind.qel"), std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (hostile) {
             Replace(bytes, kObjectName, kHostileObjectName);

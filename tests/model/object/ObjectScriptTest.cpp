@@ -1,7 +1,6 @@
 // The page objects' part of the page script: InitO calls of SVG and dynamic
 // HTML pages, initOb calls and the obDim list of HTML with effects, and the
 // object list around them.
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
@@ -13,7 +12,9 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "support/GoldenText.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
+#include "support/ProjectPages.h"
 
 #include <gtest/gtest.h>
 
@@ -283,10 +284,7 @@ class ObjectListTest : public ObjectScriptTest {
 protected:
     void SetUp() override {
         ObjectScriptTest::SetUp();
-        new CQELScene; // the scratch page
-        m_page = new CQELScene;
-        m_page->SetSlot(0, CQELObject::GetAt(0));
-        m_page->SetUsedCount(1);
+        m_page = AddProjectPage();
         const char* names[4] = {"a", "b", "c", "d"};
         for (const char* name : names) {
             auto* object = new CQELObject;

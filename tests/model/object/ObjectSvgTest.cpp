@@ -2,7 +2,6 @@
 // shading, the overflow and image-fill clip paths around the geometry's own
 // SVG, and its sound.
 #include "imaging/Image.h"
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELSound.h"
 #include "model/core/OutputFlags.h"
@@ -12,10 +11,11 @@
 #include "model/object/QELObject.h"
 #include "model/output/PublishContext.h"
 #include "model/project/ModelSetup.h"
-#include "platform/system/SystemTestSupport.h"
 #include "support/FakePublisher.h"
 #include "support/GoldenText.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
+#include "support/SystemTestSupport.h"
 #include "support/XmlCheck.h"
 
 #include <gtest/gtest.h>
@@ -168,6 +168,18 @@ TEST_F(ObjectSvgTest, ShadingAndRendererChooseTheOpeningTag) {
         const std::string text = Svg(object);
         EXPECT_TEXT_EQ(text.substr(0, text.find('\n') + 1), c.opening);
     }
+}
+
+// A damaged file's object may reach past the coordinate range: its size
+// stops at the range's edge and the group is still written.
+TEST_F(ObjectSvgTest, ObjectReachingPastTheCoordinateRangeIsStillWritten) {
+    auto* geometry = MakePublishShape(CQELGeometry::kKindEllipse);
+    geometry->SetBoundRect(RECT{-2000000000, -2000000000, 2000000000, 2000000000});
+    CQELObject* object = MakeObject("huge", geometry);
+    object->SetScale(4, 4);
+    object->SetPlacementFlags(CQELObject::kPlaceWidthPercent | CQELObject::kPlaceHeightPercent);
+    const std::string svg = Svg(object);
+    EXPECT_NE(svg.find("<g id=\"Ohuge\""), std::string::npos) << svg;
 }
 
 TEST_F(ObjectSvgTest, OverflowClipAndDocumentFlow) {

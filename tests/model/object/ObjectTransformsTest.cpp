@@ -1,10 +1,12 @@
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAction.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
+#include "support/ComponentTest.h"
+#include "support/ModelTestSupport.h"
+#include "support/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -95,32 +97,12 @@ POINT ToView(const ViewMapping& mapping, double x, double y) {
                  LONG(y * mapping.scaleY + mapping.offsetY)};
 }
 
-void PutWord(std::vector<BYTE>& bytes, uint32_t word) {
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back(BYTE(word >> shift));
-}
-
 // An animation path with a start delay and a repeat count, read from a
 // current-version record: the model sets them no other way.
 CQELAction* ActionWithTiming(uint32_t delay, int32_t repeatCount) {
-    std::vector<BYTE> bytes(10, 0);
     // Motion flags, spare value, path object, path percentage, speed, delay,
     // repeat count.
-    const uint32_t words[] = {1, 0x1000000, 0, 100, 1000, delay, uint32_t(repeatCount)};
-    for (uint32_t word : words)
-        PutWord(bytes, word);
-    // Offset, four slots, shading, rotation, scaling, shading amount, timing
-    // flags, spare value; path time; three reserved words.
-    for (int i = 0; i < 11; ++i)
-        PutWord(bytes, 0);
-    PutWord(bytes, 1000);
-    for (int i = 0; i < 3; ++i)
-        PutWord(bytes, 0);
-    CMemFile file(bytes.data(), UINT(bytes.size()));
-    CArchive archive(&file, CArchive::load);
-    CQELAction* action = new CQELAction();
-    action->Read(archive, 225);
-    return action;
+    return ReadActionRecord({1, 0x1000000, 0, 100, 1000, delay, uint32_t(repeatCount)});
 }
 
 // A path whose motion samples come from the test, recording the frames the

@@ -1,9 +1,9 @@
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAttribute.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/output/PublishContext.h"
 #include "model/page/QELScene.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

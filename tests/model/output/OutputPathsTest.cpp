@@ -1,5 +1,5 @@
 #include "model/output/OutputPaths.h"
-#include "platform/system/SystemTestSupport.h"
+#include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ TEST(OutputPaths, ModelNamesBecomeOneComponentInsideThePublishFolder) {
         const char* file; // null: refused
     };
     for (const Case& c :
-         {Case{"index.html", "index.html"}, Case{"../x.html", ".._x.html"},
+         {Case{"index.html", "index.html"}, Case{"../x.html", "_._x.html"},
           Case{"a/b.html", "a_b.html"}, Case{"C:\\x.html", "C__x.html"}, Case{"/etc/x", "_etc_x"},
           Case{"..", "__"}, Case{"", "_"}, Case{"über uns.html", "über uns.html"}}) {
         CString path;

@@ -1,5 +1,5 @@
 #include "model/output/PublishContext.h"
-#include "model/ModelTestSupport.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>
@@ -109,7 +109,7 @@ TEST_F(PublishContextTest, PartNamesFromTheMediaStems) {
         {&CPublishContext::MakeMobileCSSPath, 3, "index", "index-handheld.css"},
         {&CPublishContext::MakeMainAltCSSPath, 4, "index", "index-print.css"},
         {&CPublishContext::MakeSingleLayoutCSSPath, 5, "index", "index-all.css"},
-        {&CPublishContext::MakeMobileCSSPath, 3, "../up", ".._up-handheld.css"},
+        {&CPublishContext::MakeMobileCSSPath, 3, "../up", "_._up-handheld.css"},
         {&CPublishContext::MakeMobileCSSPath, 3, nullptr, nullptr},
     };
     for (const Case& c : cases) {

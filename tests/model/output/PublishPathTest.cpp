@@ -1,8 +1,8 @@
 #include "model/output/PublishPath.h"
-#include "model/ModelTestSupport.h"
 #include "model/geometry/QELGeometry.h"
-#include "platform/system/SystemTestSupport.h"
 #include "support/FakePublisher.h"
+#include "support/ModelTestSupport.h"
+#include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
 

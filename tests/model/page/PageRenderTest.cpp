@@ -3,7 +3,6 @@
 // the test tool's `render` command on the saved project. Text is left out:
 // its pixels depend on the installed fonts.
 #include "imaging/ImageImpl.h"
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAttribute.h"
 #include "model/content/text/Text.h"
 #include "model/geometry/QELGeometry.h"
@@ -15,8 +14,10 @@
 #include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
-#include "model/page/RenderGolden.h"
 #include "model/project/ProjectFile.h"
+#include "support/ModelTestSupport.h"
+#include "support/ProjectPages.h"
+#include "support/RenderGolden.h"
 
 #include <gtest/gtest.h>
 
@@ -45,20 +46,8 @@ class PageRenderTest : public ModelSettingsTest {
 protected:
     void SetUp() override {
         ModelSettingsTest::SetUp();
-        CQELObject* defaultObject = new CQELObject();
-        new CQELGeometry();
-        new CQELAttribute();
-        CQELMain::SetLayoutWord(DWORD(kLayoutDesktopOnly));
-        new CQELScene(); // the scratch page
-        CQELMain::SetViewRect(RECT{0, 0, kPageWidth, kPageHeight});
-        m_page = new CQELScene();
-        m_page->SetPageRect(RECT{0, 0, kPageWidth, kPageHeight});
-        m_page->ResetClipRect();
-        m_page->SetSlot(0, defaultObject);
-        m_page->SetUsedCount(1);
-        CQELAttribute background;
-        background.SetColor(0, kPageColour);
-        m_page->SetBackgroundFromShading(&background);
+        m_page = AddDrawingPage(RECT{0, 0, kPageWidth, kPageHeight});
+        SetPlainBackground(m_page, kPageColour);
     }
     void TearDown() override {
         CQELMain::s_thread.antiAliasing = 1;
@@ -309,6 +298,51 @@ TEST_F(PageRenderTest, GroupsAndImagesMatchTheirGoldenPictures) {
     }
 }
 
+// A three-stop cylinder fill runs along the axis the published SVG gradient
+// takes from point 1 (its axes exchanged): colour 0 at both ends, colour 1
+// half way. Each case samples the smoothed picture of a 60 x 60 box at its
+// centre and near the middles of two opposite edges.
+TEST_F(PageRenderTest, CylinderFillFollowsTheAxisOfItsSvgGradient) {
+    constexpr COLORREF kEnds = RGB(255, 0, 0);
+    constexpr COLORREF kMiddle = RGB(0, 255, 0);
+    struct Case {
+        POINT end;      // point 1
+        POINT edges[2]; // offsets from the centre where the ends' colour lies
+        POINT across;   // an offset along the stripe of colour 1
+    };
+    const Case cases[] = {
+        {{45, 0}, {{0, -27}, {0, 27}}, {-27, 0}}, // top to bottom
+        {{0, 45}, {{-27, 0}, {27, 0}}, {0, -27}}, // left to right
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.end.x << "," << c.end.y);
+        TearDown();
+        SetUp();
+        CQELAttribute* cylinder = Shading(CQELAttribute::kFillCylinder, kEnds, kMiddle);
+        cylinder->SetGradientPoint(0, POINT{0, 0});
+        cylinder->SetGradientPoint(1, c.end);
+        Place(new CQELRect(60, 60), 80, 60, cylinder, 0);
+        RenderTarget target(kPageWidth, kPageHeight);
+        Render(true, target);
+        const auto near = [](uint32_t pixel, COLORREF colour, int tolerance) {
+            const int channels[3] = {int(GetRValue(colour)), int(GetGValue(colour)),
+                                     int(GetBValue(colour))};
+            for (int k = 0; k < 3; ++k)
+                if (std::abs(int((pixel >> (16 - 8 * k)) & 0xFF) - channels[k]) > tolerance)
+                    return false;
+            return true;
+        };
+        // Within 3 pixels of an end the colour has moved at most a tenth of
+        // the way; the stripe of colour 1 is exact to rounding.
+        EXPECT_TRUE(near(target.Pixel(80, 60), kMiddle, 8)) << std::hex << target.Pixel(80, 60);
+        EXPECT_TRUE(near(target.Pixel(80 + c.across.x, 60 + c.across.y), kMiddle, 8));
+        for (const POINT& edge : c.edges) {
+            const uint32_t pixel = target.Pixel(80 + edge.x, 60 + edge.y);
+            EXPECT_TRUE(near(pixel, kEnds, 40)) << std::hex << pixel;
+        }
+    }
+}
+
 TEST_F(PageRenderTest, ToolRendersASavedProjectAsThePageModelDoes) {
     BuildBoxes();
     // The picture of the image fill goes beside the project.
@@ -345,6 +379,43 @@ TEST_F(PageRenderTest, ToolRendersASavedProjectAsThePageModelDoes) {
     ASSERT_TRUE(halfPicture.IsLoaded());
     EXPECT_EQ(halfPicture.GetWidth(), kPageWidth / 2);
     EXPECT_EQ(halfPicture.GetHeight(), kPageHeight / 2);
+
+    // At twice the size the background covers the whole picture: every pixel
+    // of the background at the page's own size, with its neighbours (away
+    // from the edges of objects, which the scaled drawing places to within a
+    // pixel), becomes four background pixels.
+    const std::string one = m_folder->Path() + "one.png";
+    const std::string twice = m_folder->Path() + "twice.png";
+    ASSERT_EQ(RunTool("render " + quoted + " 1 '" + one + "' --quality plain"), 0);
+    ASSERT_EQ(RunTool("render " + quoted + " 1 '" + twice + "' --quality plain --scale 2"), 0);
+    RenderTarget small(kPageWidth, kPageHeight);
+    RenderTarget large(2 * kPageWidth, 2 * kPageHeight);
+    ASSERT_TRUE(LoadRender(one, small));
+    ASSERT_TRUE(LoadRender(twice, large));
+    const uint32_t background = small.Pixel(kPageWidth - 1, kPageHeight - 1);
+    int compared = 0;
+    int differing = 0;
+    for (int y = 1; y + 1 < kPageHeight; ++y) {
+        for (int x = 1; x + 1 < kPageWidth; ++x) {
+            const uint32_t colour = small.Pixel(x, y);
+            if (colour != background)
+                continue;
+            bool alike = true;
+            for (int dy = -1; dy <= 1 && alike; ++dy)
+                for (int dx = -1; dx <= 1 && alike; ++dx)
+                    alike = small.Pixel(x + dx, y + dy) == colour;
+            if (!alike)
+                continue;
+            ++compared;
+            for (int part = 0; part < 4; ++part)
+                if (large.Pixel(2 * x + part % 2, 2 * y + part / 2) != colour) {
+                    ++differing;
+                    break;
+                }
+        }
+    }
+    EXPECT_GT(compared, kPageWidth * kPageHeight / 4);
+    EXPECT_EQ(differing, 0) << "of " << compared << " pixels";
 }
 
 TEST_F(PageRenderTest, ToolRendersSavedGroupsAndImageObjectsAsThePageModelDoes) {

@@ -1,8 +1,14 @@
 // `qeltool publish` run as a person runs it, on the fixture with every shape
-// kind: the pages land in the folder, the listed files exist, and bad
-// arguments or a missing project fail.
-#include "platform/system/SystemTestSupport.h"
+// kind: the pages land in the folder, the listed files exist, the page kind
+// is the project's or the one asked for, and bad arguments or a missing
+// project fail.
+#include "support/SystemTestSupport.h"
 
+#include "model/core/OutputFlags.h"
+#include "model/core/QELMain.h"
+#include "model/project/ProjectFile.h"
+#include "support/ModelTestSupport.h"
+#include "support/TestPaths.h"
 #include "support/ToolRun.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +30,7 @@ ToolRun RunTool(const std::string& arguments) {
 }
 
 std::string Fixture(const char* name) {
-    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/shapes/" + name;
+    return FixtureFile(std::string("shapes/") + name);
 }
 
 std::vector<std::string> Lines(const std::string& text) {
@@ -34,13 +39,6 @@ std::vector<std::string> Lines(const std::string& text) {
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 } // namespace
@@ -58,10 +56,10 @@ TEST(PublishToolTest, PublishesEveryPageOfTheFixtureAsHtmlAndAsSvg) {
         // Publishing reads the project and never writes it.
         const std::string project = folder.Path() + "/every-kind.qel";
         fs::copy_file(Fixture("every-kind.qel"), project);
-        const std::string before = ReadText(project);
+        const std::string before = ReadTextFile(project);
         const std::string out = folder.Path() + "/site";
         const ToolRun run = RunTool("publish '" + project + "' '" + out + "' " + c.options);
-        EXPECT_EQ(ReadText(project), before);
+        EXPECT_EQ(ReadTextFile(project), before);
         EXPECT_EQ(run.status, 0) << run.output;
         const std::vector<std::string> files = Lines(run.output);
         ASSERT_FALSE(files.empty());
@@ -74,7 +72,7 @@ TEST(PublishToolTest, PublishesEveryPageOfTheFixtureAsHtmlAndAsSvg) {
             ++pages;
             EXPECT_TRUE(fs::exists(file)) << file;
             if (c.marker) {
-                EXPECT_NE(ReadText(file).find(c.marker), std::string::npos) << file;
+                EXPECT_NE(ReadTextFile(file).find(c.marker), std::string::npos) << file;
             }
         }
         EXPECT_GE(pages, 1) << run.output;
@@ -111,5 +109,73 @@ TEST(PublishToolTest, RangeArgumentsAndFailures) {
         } else {
             EXPECT_EQ(run.status, c.status);
         }
+    }
+}
+
+namespace {
+
+class PublishKindToolTest : public ModelSettingsTest {};
+
+} // namespace
+
+// The page kind comes from the project's export settings unless --kind names
+// one; "auto" gives the fixture's animated page its script library.
+TEST_F(PublishKindToolTest, PageKindComesFromTheProjectOrTheKindOption) {
+    const std::string everyKind = Fixture("every-kind.qel");
+    const std::string chosenStatic = m_folder->Path() + "static.qel";
+    ASSERT_EQ(LoadProjectFile(everyKind.c_str(), 0, nullptr), 0);
+    CQELMain::s_outputFlags = (CQELMain::s_outputFlags & ~kPageKindMask) | kPageKindHtmlStatic;
+    ASSERT_EQ(SaveProjectFile(chosenStatic.c_str(), kCurrentFileVersion, 0), 0);
+
+    constexpr const char* kLibrary = "xuAddLoadEvent(startXu)";
+    constexpr const char* kEffectsScript = "for=\"window\"";
+    // The fixture's own setting lets each page choose: its animated pages
+    // get the library, its plain ones none.
+    struct Case {
+        std::string project;
+        const char* options;
+        const char* present; // null: no script at all
+        bool everyPage;      // else some pages with the text and some with no script
+    };
+    const Case cases[] = {
+        {chosenStatic, "", nullptr, true},
+        {chosenStatic, "--kind dynamic", kLibrary, true},
+        {everyKind, "", kLibrary, false},
+        {everyKind, "--kind auto", kLibrary, false},
+        {everyKind, "--kind static", nullptr, true},
+        {everyKind, "--kind effects", kEffectsScript, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.project + " " + c.options);
+        const std::string out = m_folder->Path() + "site";
+        fs::remove_all(out);
+        const ToolRun run = RunTool("publish '" + c.project + "' '" + out + "' " + c.options);
+        ASSERT_EQ(run.status, 0) << run.output;
+        int with = 0;
+        int without = 0;
+        for (const std::string& file : Lines(run.output)) {
+            if (fs::path(file).extension() != ".html")
+                continue;
+            const std::string text = ReadTextFile(file);
+            if (c.present && text.find(c.present) != std::string::npos)
+                ++with;
+            else if (text.find("<script") == std::string::npos)
+                ++without;
+            else
+                ADD_FAILURE() << file << " has another script";
+        }
+        if (c.everyPage) {
+            EXPECT_GE(c.present ? with : without, 1);
+            EXPECT_EQ(c.present ? without : with, 0);
+        } else {
+            EXPECT_GE(with, 1);
+            EXPECT_GE(without, 1);
+        }
+    }
+
+    const std::string out = " '" + m_folder->Path() + "bad'";
+    for (const char* options : {"--kind", "--kind best", "--svg --kind effects", "--kind Static"}) {
+        SCOPED_TRACE(options);
+        EXPECT_EQ(RunTool("publish '" + everyKind + "'" + out + " " + options).status, 64);
     }
 }

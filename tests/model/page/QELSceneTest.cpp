@@ -1,11 +1,11 @@
 #include "model/page/QELScene.h"
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAnchor.h"
 #include "model/core/FontStyle.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "model/object/ObjectHtmlTestSupport.h"
 #include "model/project/PagePublish.h"
 #include "support/GoldenText.h"
+#include "support/TestPaths.h"
 #include "support/XmlCheck.h"
 
 #include <gtest/gtest.h>
@@ -73,8 +74,7 @@ private:
 };
 
 std::string GoldenPath(const char* name) {
-    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/pages/html/" + name;
+    return FixtureFile(std::string("pages/html/") + name);
 }
 
 // The copyright year changes; the goldens hold "YYYY".
@@ -396,7 +396,9 @@ TEST_F(SceneHtmlTest, HeadElementCases) {
     }
 }
 
-TEST_F(SceneHtmlTest, PopupFunctionOnlyWhenAnObjectOpensAPopupOnAScriptedPage) {
+// A static page has no library either, so its pop-up links need the
+// function as much as an effects page's do.
+TEST_F(SceneHtmlTest, PopupFunctionOnlyWhenAnObjectOpensAPopup) {
     struct Case {
         DWORD writeState;
         DWORD kind;
@@ -404,7 +406,8 @@ TEST_F(SceneHtmlTest, PopupFunctionOnlyWhenAnObjectOpensAPopupOnAScriptedPage) {
     };
     const Case cases[] = {{CQELScene::kWritePopupScript, kPageKindHtmlPlain, true},
                           {0, kPageKindHtmlPlain, false},
-                          {CQELScene::kWritePopupScript, kPageKindHtmlStatic, false}};
+                          {CQELScene::kWritePopupScript, kPageKindHtmlStatic, true},
+                          {0, kPageKindHtmlStatic, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.writeState << " " << c.kind);
         m_page->SetWriteState(c.writeState);
@@ -415,6 +418,10 @@ TEST_F(SceneHtmlTest, PopupFunctionOnlyWhenAnObjectOpensAPopupOnAScriptedPage) {
                       std::string::npos,
                   c.popup)
             << text;
+        // A static page without a pop-up link stays free of scripts.
+        if (c.kind == kPageKindHtmlStatic && !c.popup) {
+            EXPECT_EQ(text.find("<script"), std::string::npos) << text;
+        }
         if (c.popup) {
             EXPECT_NE(text.find("imagetoolbar"), std::string::npos);
             EXPECT_NE(text.find("+ sTilte + '\"' + '>' + '</td>"), std::string::npos) << text;

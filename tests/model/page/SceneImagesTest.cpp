@@ -1,12 +1,12 @@
 #include "model/page/SceneImages.h"
 #include "imaging/Image.h"
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAttribute.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,3 @@
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAnchor.h"
 #include "model/components/QELAttribute.h"
@@ -8,6 +7,7 @@
 #include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

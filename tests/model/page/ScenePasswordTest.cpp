@@ -1,4 +1,3 @@
-#include "model/ModelTestSupport.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
 #include "model/output/OutputFileSink.h"
@@ -11,6 +10,9 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "support/GoldenText.h"
+#include "support/ModelTestSupport.h"
+#include "support/SystemTestSupport.h"
+#include "support/TestPaths.h"
 #include "support/XmlCheck.h"
 
 #include <gtest/gtest.h>
@@ -31,20 +33,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteText(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 std::string GoldenPath(const char* name) {
-    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/page/" + name;
+    return FixtureFile(std::string("page/") + name);
 }
 
 // The normal page a password page protects: tabs, line breaks and 8-bit
@@ -88,20 +78,13 @@ protected:
         stored.failLink = failLink;
         stored.pageFlags = pageFlags;
         stored.htmlExtension = ".html";
-        const std::vector<BYTE> bytes = scene_fixture::BuildRecord(stored, 225);
-        auto* page = new CQELScene;
-        CMemFile file(bytes.data(), UINT(bytes.size()));
-        CArchive archive(&file, CArchive::load);
-        EXPECT_EQ(page->Read(archive, 225), 0);
-        page->SetOrderPosition(page->GetStorageIndex());
-        SetSceneOrderEntry(page->GetStorageIndex(), page);
-        return page;
+        return scene_fixture::ReadPageIntoOrder(stored);
     }
 
     // Writes the normal page and turns it into the login page; the result
     // of the password writer.
     int Protect(CQELScene* page, const fs::path& path) {
-        WriteText(path, kNormalPage);
+        WriteTextFile(path, kNormalPage);
         CPublishContext context;
         return page->WritePasswordPage(&context, path.string().c_str());
     }
@@ -126,7 +109,7 @@ TEST_F(ScenePasswordTest, LoginPageCarriesThePageEncrypted) {
     const fs::path path = m_output / "news.html";
     ASSERT_EQ(Protect(page, path), 1);
 
-    const std::string login = ReadText(path);
+    const std::string login = ReadTextFile(path);
     EXPECT_TEXT_MATCHES_GOLDEN(page_decrypt::MaskPayload(login), GoldenPath("password-login.html"));
     EXPECT_FALSE(fs::exists(m_folder + "news.html.tmp"));
     // Nothing of the page is in the clear: its text outside the payload holds
@@ -152,7 +135,7 @@ TEST_F(ScenePasswordTest, XhtmlLoginPageIsWellFormedAndDeclaresItsCharset) {
     CQELMain::s_thread.xhtmlSwitch = 0;
     ASSERT_EQ(written, 1);
 
-    const std::string login = ReadText(path);
+    const std::string login = ReadTextFile(path);
     EXPECT_EQ(XmlDocumentError(login), "");
     EXPECT_NE(login.find("content=\"text/html; charset=iso-8859-1\" />"), std::string::npos);
     EXPECT_NE(login.find("\"charset\":\"iso-8859-1\""), std::string::npos);
@@ -179,7 +162,7 @@ TEST_F(ScenePasswordTest, FailedPasswordLinkIsEscapedAndOnlyWebLinksAreKept) {
         CQELScene* page = StoredPage("news", "pw", c.link);
         const fs::path path = m_output / "news.html";
         ASSERT_EQ(Protect(page, path), 1);
-        const std::string login = ReadText(path);
+        const std::string login = ReadTextFile(path);
         EXPECT_NE(login.find(std::string("var qelFailLink=") + c.written + ";\n"),
                   std::string::npos);
         EXPECT_EQ(LogHas("is not an http, https or relative address"), c.refused);
@@ -236,7 +219,7 @@ TEST_F(ScenePasswordTest, WriteFailureLeavesNoPageInTheClear) {
         new CQELScene;
         m_sink.BeginRun();
         CQELScene* page = StoredPage("news", "pw", "");
-        WriteText(path, kNormalPage);
+        WriteTextFile(path, kNormalPage);
         if (!c.prepare())
             continue;
         CPublishContext context;
@@ -279,8 +262,8 @@ TEST_F(ScenePasswordTest, PublishRunWritesTheLoginPageAndDropsAFailedOne) {
     EXPECT_EQ(error.code, DWORD(EIO));
     EXPECT_EQ(std::string(error.path), m_folder + "broken.html");
     EXPECT_FALSE(fs::exists(m_output / "broken.html"));
-    EXPECT_EQ(ReadText(m_output / "open.html"), "<html><body>\n\tpage open\n</body></html>\n");
-    const std::string login = ReadText(m_output / "secret.html");
+    EXPECT_EQ(ReadTextFile(m_output / "open.html"), "<html><body>\n\tpage open\n</body></html>\n");
+    const std::string login = ReadTextFile(m_output / "secret.html");
     EXPECT_NE(login.find("<form  name=\"login\""), std::string::npos);
     EXPECT_EQ(DecryptLoginPage(login, "pw"), "<html><body>\n\tpage secret\n</body></html>\n");
     EXPECT_EQ(fs::directory_iterator(m_output) == fs::directory_iterator(), false);
@@ -307,7 +290,7 @@ TEST_F(ScenePasswordTest, PublishedPageOfTheHtmlWriterOpensWithThePassword) {
     InstallPageWriterHooks(saved);
     ASSERT_EQ(result, 0);
 
-    const std::string login = ReadText(m_output / "secret.html");
+    const std::string login = ReadTextFile(m_output / "secret.html");
     const char* notice = "JavaScript is required in order to view this password protected page.";
     EXPECT_EQ(login.find(notice), std::string::npos);
     const auto shown = DecryptLoginPage(login, "pw");

@@ -1,6 +1,5 @@
 // The page's query index answers every membership question as the walks of
 // the object list do, and whole sites publish to the same bytes with it.
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
@@ -17,8 +16,10 @@
 #include "model/project/ModelSetup.h"
 #include "model/project/PagePublish.h"
 #include "model/project/ProjectFile.h"
-#include "platform/system/SystemTestSupport.h"
+#include "support/ModelTestSupport.h"
 #include "support/ProjectFiles.h"
+#include "support/SystemTestSupport.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -35,8 +36,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Fixture(const std::string& name) {
-    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/" + name;
+    return FixtureFile(name);
 }
 
 CQELAttribute* Flat(COLORREF colour) {

@@ -2,10 +2,15 @@
 // table, so that tests pin the byte form independently of the writer.
 #pragma once
 
-#include "model/RecordBytes.h"
 #include "model/core/ProjectFormat.h"
+#include "model/page/QELScene.h"
 #include "model/page/SceneRecord.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/CFile.h"
 #include "platform/base/WinTypes.h"
+#include "support/RecordBytes.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
@@ -200,6 +205,25 @@ inline Bytes BuildSection(const std::vector<StoredPage>& pages, int version, int
         r.Append(BuildRecord(page, version));
     r.Int32(current);
     return r.Bytes();
+}
+
+// A new page read from the current-version record of `stored`.
+inline CQELScene* ReadPage(const StoredPage& stored) {
+    const Bytes bytes = BuildRecord(stored, 225);
+    auto* page = new CQELScene;
+    CMemFile file(bytes.data(), UINT(bytes.size()));
+    CArchive archive(&file, CArchive::load);
+    EXPECT_EQ(page->Read(archive, 225), 0);
+    return page;
+}
+
+// ReadPage, the page then put into the page order at its own position, as
+// a loaded project orders its pages.
+inline CQELScene* ReadPageIntoOrder(const StoredPage& stored) {
+    CQELScene* page = ReadPage(stored);
+    page->SetOrderPosition(page->GetStorageIndex());
+    SetSceneOrderEntry(page->GetStorageIndex(), page);
+    return page;
 }
 
 } // namespace scene_fixture

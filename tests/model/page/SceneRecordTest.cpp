@@ -1,6 +1,5 @@
 #include "model/page/SceneRecord.h"
 #include "imaging/Image.h"
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAnchor.h"
 #include "model/core/ProjectFormat.h"
 #include "model/geometry/QELGeometry.h"
@@ -10,6 +9,7 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "platform/base/Exceptions.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

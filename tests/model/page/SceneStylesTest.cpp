@@ -4,7 +4,6 @@
 #include "model/page/SceneStyles.h"
 #include "imaging/Image.h"
 #include "imaging/ImageImpl.h"
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAttribute.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
@@ -19,10 +18,12 @@
 #include "model/project/PagePublish.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
-#include "platform/system/SystemTestSupport.h"
 #include "support/FakePublisher.h"
 #include "support/GoldenText.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
+#include "support/SystemTestSupport.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -75,16 +76,8 @@ int ObjectRules(CQELScene* page, CPublishContext* context) {
     return 1;
 }
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::string Golden(const char* name) {
-    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/page-styles/" + name;
+    return FixtureFile(std::string("page-styles/") + name);
 }
 
 class SceneStylesTest : public ModelSettingsTest {
@@ -131,11 +124,7 @@ protected:
     // A page as a project file holds it: white, no objects, links in the
     // default colours, then what the test changes.
     CQELScene* Page(const scene_fixture::StoredPage& stored) {
-        const std::vector<BYTE> bytes = scene_fixture::BuildRecord(stored, 225);
-        auto* page = new CQELScene;
-        CMemFile file(bytes.data(), UINT(bytes.size()));
-        CArchive archive(&file, CArchive::load);
-        EXPECT_EQ(page->Read(archive, 225), 0);
+        CQELScene* page = scene_fixture::ReadPage(stored);
         page->SetPageRect(kPageBox);
         page->ResetClipRect();
         page->SetOrderPosition(page->GetStorageIndex());
@@ -411,7 +400,7 @@ TEST_F(SceneStylesTest, SplitOutputWritesThePartFiles) {
         m_context->ClosePartFiles2And4();
         m_context->ClosePartFiles3And5();
         for (const std::string& part : c.parts) {
-            text += "==== " + part + "\n" + ReadText(m_output + part);
+            text += "==== " + part + "\n" + ReadTextFile(m_output + part);
             fs::remove(m_output + part);
         }
         EXPECT_TEXT_MATCHES_GOLDEN(text, Golden(c.golden));
@@ -445,8 +434,8 @@ TEST_F(SceneStylesTest, SplitOutputOfAPublishRun) {
     sink.EndRun();
     InstallPageWriterHooks(savedWriters);
 
-    const std::string text = "==== index.html\n" + ReadText(m_output + "index.html") +
-                             "==== index-print.css\n" + ReadText(m_output + "index-print.css");
+    const std::string text = "==== index.html\n" + ReadTextFile(m_output + "index.html") +
+                             "==== index-print.css\n" + ReadTextFile(m_output + "index-print.css");
     EXPECT_TEXT_MATCHES_GOLDEN(text, Golden("split-run.txt"));
     ASSERT_EQ(sink.Files().size(), 2u);
     EXPECT_EQ(std::string(sink.Files()[0].path), m_output + "index.html");

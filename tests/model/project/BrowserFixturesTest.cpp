@@ -1,10 +1,11 @@
 // The projects that the browser checks publish and drive (tests/browser):
 // a page whose objects move along a path, answer a click and a key and open
-// a picture in a pop-up window, and a password page. They are built here
+// a picture in a pop-up window, a password page, a form, a page of mouse
+// effects and a page with only a pop-up link. They are built here
 // through the model; QEL_WRITE_FIXTURES=1 writes them to
 // tests/fixtures/browser, otherwise the committed files must hold what the
 // model builds and resave to their own bytes.
-#include "model/ModelTestSupport.h"
+#include "support/ModelTestSupport.h"
 
 #include "imaging/Image.h"
 #include "model/components/QELAction.h"
@@ -22,6 +23,7 @@
 #include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
 #include "support/ProjectFiles.h"
+#include "support/ProjectPages.h"
 #include "tools/qeltool/ProjectDump.h"
 
 #include <gtest/gtest.h>
@@ -38,12 +40,7 @@ namespace {
 // Element 0 of every table and the scratch page, as a new project has them.
 CQELScene* StartProject(const char* pageName) {
     AddFirstElements();
-    auto* page = new CQELScene;
-    page->SetName(pageName, -1);
-    // Slot 0 of a page is the default object's; the page's own follow it.
-    page->SetSlot(0, CQELObject::GetAt(0));
-    page->SetUsedCount(1);
-    return page;
+    return AddProjectPage(pageName);
 }
 
 CQELObject* Place(CQELScene* page, CQELGeometry* geometry, const char* name, double x, double y) {
@@ -75,6 +72,16 @@ CQELEvent* ShowOn(CQELObject* owner, const CQELEvent::Condition& condition, CQEL
 }
 
 constexpr DWORD kHidden = CQELObject::kHiddenWhileLoading | CQELObject::kHiddenAfterLoading;
+
+// The picture beside the project, whose link opens it in a pop-up window.
+void PopupPicture(CQELScene* page, const std::string& folder, double x, double y) {
+    auto* photo = new CQELSprite;
+    photo->SetImage(new CImage((folder + "picture.png").c_str(), -1, TRUE, FALSE), 0);
+    photo->SetBoundRect(RECT{-20, -15, 20, 15});
+    CQELObject* photoItem = Place(page, photo, "photo", x, y);
+    photoItem->SetLinkTitle("A picture");
+    photoItem->SetLinkFlags(CQELObject::kLinkPopup | CQELObject::kLinkWriteTitle);
+}
 
 // One page: a ball going round a track, a button whose click shows a
 // panel, an object that the key "k" shows, and a picture whose link opens
@@ -120,12 +127,64 @@ void BuildBehaviours(const std::string& folder) {
     key.key = 'k';
     ShowOn(keyShow, key, keyShow);
 
-    auto* photo = new CQELSprite;
-    photo->SetImage(new CImage((folder + "picture.png").c_str(), -1, TRUE, FALSE), 0);
-    photo->SetBoundRect(RECT{-20, -15, 20, 15});
-    CQELObject* photoItem = Place(page, photo, "photo", 70, 300);
-    photoItem->SetLinkTitle("A picture");
-    photoItem->SetLinkFlags(CQELObject::kLinkPopup | CQELObject::kLinkWriteTitle);
+    PopupPicture(page, folder, 70, 300);
+}
+
+// One page of mouse effects without behaviours, which the project's own
+// page kind publishes as HTML with effects: each trigger object (left) has
+// a display object (right) and one effect word; two objects hide
+// themselves. The browser check moves the mouse over each trigger, presses
+// a button on it and leaves it, and reads what is shown.
+struct EffectRow {
+    const char* name;
+    DWORD flags;
+};
+// The mouse trigger effect bits, as the effect editor stores them on the
+// trigger object.
+constexpr DWORD kOverShow = 0x200;
+constexpr DWORD kOverHide = 0x400;
+constexpr DWORD kPressShow = 0x2000;
+constexpr DWORD kPressHide = 0x4000;
+constexpr DWORD kTriggerToo = 0x8000;
+constexpr DWORD kOneTime = 0x10000;
+constexpr DWORD kOnlyIfVisible = 0x20000;
+const EffectRow kEffectRows[] = {
+    {"overshow", kOverShow},
+    {"overhide", kOverHide},
+    {"overswap", kOverShow | kTriggerToo},
+    {"overunswap", kOverHide | kTriggerToo},
+    {"pressshow", kPressShow},
+    {"presshide", kPressHide},
+    {"onceshow", kOverShow | kOneTime},
+    {"hiddentrigger", kOverShow | kOnlyIfVisible | CQELObject::kHiddenAfterLoading},
+};
+
+void BuildEffects(const std::string& folder) {
+    CQELScene* page = StartProject("effects");
+    double y = 30;
+    for (const EffectRow& row : kEffectRows) {
+        const std::string trigger = std::string(row.name) + "t";
+        const std::string display = std::string(row.name) + "d";
+        CQELObject* from = Place(page, Box(RGB(40, 40, 200)), trigger.c_str(), 70, y);
+        CQELObject* to = Place(page, Box(RGB(40, 160, 40)), display.c_str(), 250, y);
+        from->SetReferencedObject(to);
+        from->SetBehaviourFlags(from->GetBehaviourFlags() | row.flags);
+        from->UpdateTriggerFlags();
+        y += 40;
+    }
+    Place(page, Box(RGB(200, 40, 40)), "hideonover", 430, 30)
+        ->SetBehaviourFlags(CQELObject::kHiddenOnMouseOver | CQELObject::kMouseSummary);
+    Place(page, Box(RGB(200, 40, 40)), "hideonleave", 430, 70)
+        ->SetBehaviourFlags(CQELObject::kHiddenOnMouseLeave | CQELObject::kMouseSummary);
+    PopupPicture(page, folder, 430, 150);
+}
+
+// One page whose only script is the picture's pop-up link, published as
+// each HTML page kind.
+void BuildPopup(const std::string& folder) {
+    CQELScene* page = StartProject("popup");
+    Place(page, Box(RGB(40, 40, 200)), "frame", 100, 40);
+    PopupPicture(page, folder, 70, 100);
 }
 
 // One page behind a password: what it shows once the password is right.
@@ -185,7 +244,9 @@ struct Fixture {
 };
 const Fixture kFixtures[] = {{"behaviours.qel", BuildBehaviours},
                              {"protected.qel", BuildProtected},
-                             {"form.qel", BuildForm}};
+                             {"form.qel", BuildForm},
+                             {"effects.qel", BuildEffects},
+                             {"popup.qel", BuildPopup}};
 
 class BrowserFixturesTest : public ModelSettingsTest {
 protected:

@@ -1,8 +1,8 @@
 // The table capacities a load leaves: they are written back into the next
 // file, so a load followed by a save must not depend on what the session
 // did before.
-#include "model/ModelTestSupport.h"
-#include "model/RecordBytes.h"
+#include "support/ModelTestSupport.h"
+#include "support/RecordBytes.h"
 
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"

@@ -1,5 +1,4 @@
 #include "model/project/PagePublish.h"
-#include "model/ModelTestSupport.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
 #include "model/object/QELObject.h"
@@ -11,7 +10,9 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "platform/system/Profile.h"
-#include "platform/system/SystemTestSupport.h"
+#include "support/CommaLocale.h"
+#include "support/ModelTestSupport.h"
+#include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -96,33 +97,6 @@ struct FakePageWriter {
     }
 };
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// A comma-decimal numeric locale on this thread for the test's duration.
-class CommaLocale {
-public:
-    CommaLocale() : m_locale(newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", locale_t(nullptr))) {
-        if (m_locale)
-            m_previous = uselocale(m_locale);
-    }
-    ~CommaLocale() {
-        if (m_locale) {
-            uselocale(m_previous);
-            freelocale(m_locale);
-        }
-    }
-    bool Available() const { return m_locale != locale_t(nullptr); }
-
-private:
-    locale_t m_locale;
-    locale_t m_previous = locale_t(nullptr);
-};
-
 std::string ThreadDecimalPoint() {
     char text[16];
     std::snprintf(text, sizeof text, "%.1f", 0.5);
@@ -155,14 +129,7 @@ protected:
         scene_fixture::StoredPage stored = scene_fixture::PlainPage(name);
         stored.htmlExtension = htmlExtension;
         stored.svgExtension = ".svg";
-        const std::vector<BYTE> bytes = scene_fixture::BuildRecord(stored, 225);
-        auto* page = new CQELScene;
-        CMemFile file(bytes.data(), UINT(bytes.size()));
-        CArchive archive(&file, CArchive::load);
-        EXPECT_EQ(page->Read(archive, 225), 0);
-        page->SetOrderPosition(page->GetStorageIndex());
-        SetSceneOrderEntry(page->GetStorageIndex(), page);
-        return page;
+        return scene_fixture::ReadPageIntoOrder(stored);
     }
 
     int Publish(int first, int last, DWORD runFlags, CString* pathOut = nullptr,
@@ -222,7 +189,7 @@ TEST_F(PagePublishTest, WritesPagesLastToFirstAndRestoresTheRunSettings) {
         EXPECT_EQ(call.layoutMode, kLayoutDesktopOnly);
     }
     // The page's own numbers and the helper's both use a period.
-    EXPECT_EQ(ReadText(m_output / "news.html"), "html news 1.50 2.50em\n");
+    EXPECT_EQ(ReadTextFile(m_output / "news.html"), "html news 1.50 2.50em\n");
     EXPECT_EQ(std::string(path), m_folder + "news.html");
 
     EXPECT_EQ(CQELMain::s_thread.antiAliasing, 0);
@@ -249,7 +216,7 @@ TEST_F(PagePublishTest, WithoutForcedDecimalPointTheThreadsLocaleStays) {
 
     EXPECT_EQ(Publish(1, 1, kPlainHtmlRun), 0);
     // Only what formats through the thread's locale follows it.
-    EXPECT_EQ(ReadText(m_output / "home.html"), "html home 1,50 2.50em\n");
+    EXPECT_EQ(ReadTextFile(m_output / "home.html"), "html home 1,50 2.50em\n");
 }
 
 TEST_F(PagePublishTest, DocumentTypeDecidesSwitchesAndLayout) {
@@ -363,7 +330,7 @@ TEST_F(PagePublishTest, ExcludedPagesGetTheStubAndAreNotHandedOn) {
     FakePageWriter::excluded = {"secret"};
 
     EXPECT_EQ(Publish(1, 2, kPlainHtmlRun), 0);
-    EXPECT_EQ(ReadText(m_output / "secret.html"), "excluded secret 1.50 2.50em\n");
+    EXPECT_EQ(ReadTextFile(m_output / "secret.html"), "excluded secret 1.50 2.50em\n");
     ASSERT_EQ(m_sink.Files().size(), 1u);
     EXPECT_EQ(std::string(m_sink.Files()[0].path), m_folder + "home.html");
 
@@ -404,7 +371,7 @@ TEST_F(PagePublishTest, OutputKindChoosesTheWritersAndTheFileName) {
         EXPECT_EQ(writers, c.writers) << std::hex << c.runFlags;
         EXPECT_TRUE(fs::exists(m_output / "drawing.svg"));
         if (c.homeText) {
-            EXPECT_EQ(ReadText(m_output / "home.html"), c.homeText);
+            EXPECT_EQ(ReadTextFile(m_output / "home.html"), c.homeText);
         }
     }
 }
@@ -477,7 +444,7 @@ TEST_F(PagePublishTest, PagesWrittenSideBySideSeeTheRunsSettings) {
     auto pages = [&] {
         std::vector<std::string> texts;
         for (const std::string& name : names)
-            texts.push_back(ReadText(m_output / (name + ".html")));
+            texts.push_back(ReadTextFile(m_output / (name + ".html")));
         return texts;
     };
     auto handedOn = [&] {
@@ -549,7 +516,7 @@ TEST_F(PagePublishTest, PagesSharingAnObjectAreWrittenOnOneThread) {
     ASSERT_EQ(Publish(1, 6, kPlainHtmlRun), 0);
     EXPECT_EQ(threads.size(), 1u);
     EXPECT_EQ(m_sink.Files().size(), 6u);
-    EXPECT_EQ(ReadText(m_output / "e.html"), "e\n");
+    EXPECT_EQ(ReadTextFile(m_output / "e.html"), "e\n");
 }
 
 // A page with an SVG extension in an HTML run with split style files is

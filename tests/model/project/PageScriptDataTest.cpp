@@ -1,14 +1,14 @@
 // The script data block of a page, for a page of the project that holds a
 // shape of every kind: the whole block of SVG pages, the parts each HTML page
 // kind asks for, and a page file that refuses writes part-way.
-#include "model/EveryKindPage.h"
-#include "model/ModelTestSupport.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ModelSetup.h"
+#include "support/EveryKindPage.h"
 #include "support/GoldenText.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +68,7 @@ TEST_F(PageScriptDataTest, BlockOfEachPageKind) {
         OutputCapture output;
         EXPECT_EQ(Write(output.File(), c.kind), TRUE);
         EXPECT_TEXT_MATCHES_GOLDEN(
-            output.Text(), TestFixturePath(std::string("publish/script-data-") + c.name + ".js"));
+            output.Text(), FixtureFile(std::string("publish/script-data-") + c.name + ".js"));
     }
 }
 

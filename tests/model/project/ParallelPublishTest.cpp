@@ -3,7 +3,6 @@
 // as a run on one thread, for every kind of run; and the project is left as
 // it was.
 #include "imaging/Image.h"
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAttribute.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
@@ -12,6 +11,7 @@
 #include "model/project/PagePublish.h"
 #include "model/project/ProjectFile.h"
 #include "support/FakePublisher.h"
+#include "support/ModelTestSupport.h"
 #include "support/ProjectFiles.h"
 
 #include <gtest/gtest.h>

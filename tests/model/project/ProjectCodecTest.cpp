@@ -1,4 +1,4 @@
-#include "model/ModelTestSupport.h"
+#include "support/ModelTestSupport.h"
 
 #include "imaging/Image.h"
 #include "model/components/QELAction.h"

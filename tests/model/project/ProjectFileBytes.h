@@ -4,11 +4,11 @@
 // hide.
 #pragma once
 
-#include "model/RecordBytes.h"
 #include "model/core/ProjectFormat.h"
 #include "model/geometry/GeometryList.h"
 #include "model/page/SceneRecordBytes.h"
 #include "platform/base/WinTypes.h"
+#include "support/RecordBytes.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,6 +1,6 @@
 // Whole projects through the file: every table filled, saved, read back,
 // saved again, and appended to another project.
-#include "model/ModelTestSupport.h"
+#include "support/ModelTestSupport.h"
 
 #include "imaging/Image.h"
 #include "model/components/QELAction.h"

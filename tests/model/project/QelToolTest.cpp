@@ -1,6 +1,6 @@
 // The test tool run as a person runs it, on files laid out by hand and on a
 // project our writer saved.
-#include "model/ModelTestSupport.h"
+#include "support/ModelTestSupport.h"
 
 #include "model/components/QELAttribute.h"
 #include "model/core/FontStyle.h"
@@ -9,6 +9,7 @@
 #include "model/project/ProjectCodec.h"
 #include "model/project/ProjectFile.h"
 #include "model/project/ProjectFileBytes.h"
+#include "tools/qeltool/ProjectDump.h"
 
 #include "support/ToolRun.h"
 
@@ -286,4 +287,25 @@ TEST_F(QelToolTest, AProjectHoldingEveryKindResavesToItsOwnBytes) {
         return text.substr(text.find(",\"counts\""));
     };
     EXPECT_EQ(objects(RunTool("dump " + Quoted(older)).output), objects(dump.output));
+}
+
+TEST_F(QelToolTest, DumpWrittenInBlocksIsTheDumpMadeInMemory) {
+    // Blocks small enough to end inside keys, numbers and converted text.
+    ASSERT_EQ(LoadProjectFile(FixtureFile("shapes/every-kind.qel").c_str()), kResultOk);
+    CQELObject* named = CQELObject::GetAt(1);
+    ASSERT_NE(named, nullptr);
+    named->SetLinkTitle("Caf\xE9 \"\\\t");
+    const std::string inMemory = DumpProjectJson(kResultOk, kCurrentFileVersion);
+    ASSERT_NE(inMemory.find("Caf\xC3\xA9 \\\"\\\\\\t"), std::string::npos);
+    for (const size_t blockSize : {size_t(1), size_t(7), size_t(4096), size_t(1) << 16}) {
+        SCOPED_TRACE(blockSize);
+        FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(WriteProjectJson(file, kResultOk, kCurrentFileVersion, {}, blockSize));
+        std::string written(size_t(std::ftell(file)), '\0');
+        std::rewind(file);
+        ASSERT_EQ(std::fread(written.data(), 1, written.size(), file), written.size());
+        std::fclose(file);
+        EXPECT_EQ(written, inMemory);
+    }
 }

@@ -53,6 +53,57 @@ TEST(Mfc, WrappersDeleteTheirObjectsAndDcs) {
     EXPECT_FALSE(memory.IsPrinting());
 }
 
+// An object whose owner deletes it while it is selected (a local font that
+// goes out of scope first) stays alive until the context lets it go; the
+// Select call that lets it go answers null instead of a wrapper of freed
+// memory, and the context works on with what was selected back.
+template <class Wrapper, class Create, class Select>
+void ExpectDeletedSelectionIsNotHandedBack(const char* kind, Create create, Select select) {
+    SCOPED_TRACE(kind);
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(nullptr));
+    Wrapper* original = nullptr;
+    {
+        Wrapper local;
+        ASSERT_TRUE(create(local, memory));
+        original = select(memory, &local);
+        ASSERT_NE(original, nullptr);
+    }
+    const HGDIOBJ originalHandle = original->m_hObject;
+    EXPECT_EQ(select(memory, original), nullptr);
+    Wrapper* current = select(memory, original);
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->m_hObject, originalHandle);
+    CGdiObject::DeleteTempMap();
+}
+
+TEST(Mfc, ObjectDeletedWhileSelectedIsNeverHandedBack) {
+    ExpectDeletedSelectionIsNotHandedBack<CPen>(
+        "pen", [](CPen& pen, CDC&) { return pen.CreatePen(PS_SOLID, 2, RGB(1, 2, 3)); },
+        [](CDC& dc, CPen* pen) { return dc.SelectObject(pen); });
+    ExpectDeletedSelectionIsNotHandedBack<CBrush>(
+        "brush", [](CBrush& brush, CDC&) { return brush.CreateSolidBrush(RGB(1, 2, 3)); },
+        [](CDC& dc, CBrush* brush) { return dc.SelectObject(brush); });
+    ExpectDeletedSelectionIsNotHandedBack<CFont>(
+        "font",
+        [](CFont& font, CDC&) {
+            LOGFONTA description{};
+            description.lfHeight = -12;
+            return font.CreateFontIndirect(&description);
+        },
+        [](CDC& dc, CFont* font) { return dc.SelectObject(font); });
+    ExpectDeletedSelectionIsNotHandedBack<CBitmap>(
+        "bitmap", [](CBitmap& bitmap, CDC& dc) { return bitmap.CreateCompatibleBitmap(&dc, 3, 3); },
+        [](CDC& dc, CBitmap* bitmap) { return dc.SelectObject(bitmap); });
+    ExpectDeletedSelectionIsNotHandedBack<CPalette>(
+        "palette", [](CPalette& palette, CDC& dc) { return palette.CreateHalftonePalette(&dc); },
+        [](CDC& dc, CPalette* palette) { return dc.SelectPalette(palette, FALSE); });
+    ExpectDeletedSelectionIsNotHandedBack<CGdiObject>(
+        "object through the plain wrapper",
+        [](CGdiObject& object, CDC&) { return object.Attach(CreateSolidBrush(RGB(4, 5, 6))); },
+        [](CDC& dc, CGdiObject* object) { return dc.SelectObject(object); });
+}
+
 TEST(Mfc, FillSolidRectLeavesTheBackgroundColourSet) {
     Canvas canvas(6, 6);
     CDC* dc = CDC::FromHandle(canvas.dc());

@@ -1,6 +1,6 @@
 #include "platform/system/Path.h"
 
-#include "SystemTestSupport.h"
+#include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -202,12 +202,16 @@ TEST(PathSafeName, MakesOneSafeComponentAndKeepsSafeNames) {
     } cases[] = {
         {"Home Page", "Home Page"},
         {"Caf\xe9.html", "Caf\xe9.html"},
-        {"../../etc/passwd", ".._.._etc_passwd"},
+        {"../../etc/passwd", "_._.._etc_passwd"},
         {"a\\b:c*d?e\"f<g>h|i", "a_b_c_d_e_f_g_h_i"},
         {"tab\there\nnew\x7f", "tab_here_new_"},
         {".", "_"},
         {"..", "__"},
-        {"...", "..."},
+        {"...", "_.."},
+        {"...html", "_..html"},
+        {".hidden", "_hidden"},
+        {"/.profile", "_.profile"},
+        {"a.b.", "a.b."},
         {"", "_"},
         {nullptr, "_"},
     };

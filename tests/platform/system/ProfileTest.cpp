@@ -2,7 +2,7 @@
 
 #include "platform/system/Registry.h"
 
-#include "SystemTestSupport.h"
+#include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
 

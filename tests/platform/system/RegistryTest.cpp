@@ -1,6 +1,6 @@
 #include "platform/system/Registry.h"
 
-#include "SystemTestSupport.h"
+#include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The controls' faces in the editing view: every kind in the classic look,
 // and a few bordered by style, against a golden picture; the face colours
 // that the shading, the page and the system give.
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAttribute.h"
 #include "model/content/form/FormButton.h"
 #include "model/object/QELObject.h"
-#include "model/page/RenderGolden.h"
 #include "platform/gdi/SystemColors.h"
+#include "support/ModelTestSupport.h"
+#include "support/RenderGolden.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // Published forms: each control's element and CSS rules, the form element's
 // start tag with its hidden fields, the page's form CSS in both default
 // modes, and well-formed XHTML.
-#include "model/ModelTestSupport.h"
 #include "model/content/form/FormButton.h"
 #include "model/content/form/FormHolder.h"
 #include "model/object/QELObject.h"
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/PublishContext.h"
 #include "platform/system/Profile.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
 #include "support/XmlCheck.h"
 

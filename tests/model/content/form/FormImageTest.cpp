@@ -11,6 +11,7 @@
 #include "model/page/QELScene.h"
 #include "support/FakePublisher.h"
 #include "support/OutputCapture.h"
+#include "support/ProjectPages.h"
 
 #include <gtest/gtest.h>
 
@@ -30,15 +31,10 @@ protected:
     void SetUp() override {
         ObjectDrawTest::SetUp();
         m_folder = std::make_unique<TemporaryFolder>();
-        new CQELScene(); // the scratch page
-        m_page = new CQELScene();
+        m_page = AddProjectPage();
         m_page->SetPageRect(RECT{0, 0, 64, 64});
         m_page->ResetClipRect();
-        m_page->SetSlot(0, CQELObject::GetAt(0));
-        m_page->SetUsedCount(1);
-        CQELAttribute white;
-        white.SetColor(0, kWhite);
-        m_page->SetBackgroundFromShading(&white);
+        SetPlainBackground(m_page, kWhite);
         SetCurrentSceneIndex(1);
         CQELMain::s_thread.xhtmlSwitch = 0;
         CQELMain::s_thread.mobileMarkupSwitch = 0;

@@ -1,7 +1,6 @@
 // Forms in a whole project: the shape fixture of the form kinds loads,
 // resaves to its own bytes (through the program and through the test tool)
 // and shows its fields in the dump; an older version resaves as well.
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
@@ -12,6 +11,7 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
+#include "support/ModelTestSupport.h"
 #include "support/ProjectFiles.h"
 
 #include <gtest/gtest.h>

@@ -3,12 +3,12 @@
 // reader takes every field and the writer gives the same bytes back; a too
 // long spare text stops the read, and later ints before an end marker are
 // skipped.
-#include "model/ModelTestSupport.h"
 #include "model/content/form/FormButton.h"
 #include "model/content/form/FormHolder.h"
 #include "model/core/ProjectFormat.h"
 #include "model/geometry/GeometryKinds.h"
 #include "model/geometry/GeometryTestSupport.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

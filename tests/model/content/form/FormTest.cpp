@@ -2,10 +2,10 @@
 // their use-default states and the CSS text they give, borders, the controls'
 // defaults by kind, and the form-element ids that controls refer to.
 #include "model/content/form/Form.h"
-#include "model/ModelTestSupport.h"
 #include "model/content/form/FormButton.h"
 #include "model/content/form/FormHolder.h"
 #include "platform/gdi/TextRender.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

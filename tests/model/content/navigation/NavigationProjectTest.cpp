@@ -3,8 +3,6 @@
 // to its own bytes (through the program and through the test tool), shows
 // its fields and links in the dump, keeps its links when copied or appended,
 // and draws its open drop-down list as the golden picture shows.
-#include "model/ModelTestSupport.h"
-#include "model/RecordBytes.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAnchor.h"
 #include "model/components/QELAttribute.h"
@@ -14,9 +12,12 @@
 #include "model/core/ProjectFormat.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
-#include "model/page/RenderGolden.h"
 #include "model/project/ProjectFile.h"
+#include "support/ModelTestSupport.h"
 #include "support/ProjectFiles.h"
+#include "support/ProjectPages.h"
+#include "support/RecordBytes.h"
+#include "support/RenderGolden.h"
 
 #include <gtest/gtest.h>
 
@@ -76,12 +77,8 @@ protected:
     std::string Path(const char* name) { return m_folder->Path() + name; }
 
     static CQELScene* NewPage(const char* name) {
-        auto* page = new CQELScene;
-        page->SetName(name, -1);
+        CQELScene* page = AddProjectPage(name);
         page->SetPageRect(RECT{0, 0, kPageWidth, kPageHeight});
-        // Slot 0 of a page is the default object's; the page's own follow it.
-        page->SetSlot(0, CQELObject::GetAt(0));
-        page->SetUsedCount(1);
         return page;
     }
 

@@ -2,14 +2,14 @@
 // the reader keeps, the measured layout of a new bar, entry rectangles, and
 // that the bar publishes nothing.
 #include "model/content/navigation/Navigation.h"
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAnchor.h"
 #include "model/core/ProjectFormat.h"
 #include "model/geometry/GeometryTestSupport.h"
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/PublishContext.h"
-#include "model/page/RenderGolden.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
+#include "support/RenderGolden.h"
 
 #include <gtest/gtest.h>
 

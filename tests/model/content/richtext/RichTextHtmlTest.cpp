@@ -1,6 +1,5 @@
 // Rich text to HTML and CSS: the style pass defines generated classes in the
 // layout section's table, the body pass writes elements that refer to them.
-#include "model/ModelTestSupport.h"
 #include "model/content/richtext/RichTextSeams.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
@@ -11,6 +10,7 @@
 #include "model/output/PublishContext.h"
 #include "model/page/QELScene.h"
 #include "support/GoldenText.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,6 @@
 // list and links, published by the test tool as a whole run: the page's
 // style block defines the generated classes its body refers to. The project
 // is the fixture the browser checks open (tests/browser/text.test.js).
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
@@ -13,6 +12,7 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
+#include "support/ModelTestSupport.h"
 #include "support/ProjectFiles.h"
 
 #include <gtest/gtest.h>

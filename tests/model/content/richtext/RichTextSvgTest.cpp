@@ -1,6 +1,5 @@
 // Rich text to SVG: characters written for an SVG target, and links kept
 // inside the tspans of the lines they cover.
-#include "model/ModelTestSupport.h"
 #include "model/content/richtext/RichTextSeams.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
@@ -9,6 +8,7 @@
 #include "model/output/PublishContext.h"
 #include "model/page/QELScene.h"
 #include "platform/gdi/Mfc.h"
+#include "support/ModelTestSupport.h"
 #include "support/XmlCheck.h"
 
 #include <gtest/gtest.h>

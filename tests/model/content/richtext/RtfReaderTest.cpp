@@ -1,7 +1,6 @@
 // The RTF reader in writer mode (output through the line buffer into the
 // publish context's file) and drawing mode (runs handed to the run sink),
 // observed through its output and the engine's state.
-#include "model/ModelTestSupport.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/richtext/RtfKeywords.h"
 #include "model/content/text/Text.h"
@@ -9,6 +8,7 @@
 #include "model/core/QELMain.h"
 #include "model/output/PublishContext.h"
 #include "platform/gdi/Mfc.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

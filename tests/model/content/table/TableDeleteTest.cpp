@@ -4,7 +4,7 @@
 // table deletes the objects of its cells, and a nested table's go with it.
 #include "model/content/table/TableTestSupport.h"
 
-#include "model/ModelTestSupport.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,12 @@
 // colour, the cell's object placed in its cell, and the border.
 #include "model/content/table/TableTestSupport.h"
 
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAttribute.h"
 #include "model/core/OutputFlags.h"
 #include "model/page/QELScene.h"
-#include "model/page/RenderGolden.h"
+#include "support/ModelTestSupport.h"
+#include "support/ProjectPages.h"
+#include "support/RenderGolden.h"
 
 #include <gtest/gtest.h>
 
@@ -21,17 +22,7 @@ class TableDrawTest : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        CQELObject* defaultObject = new CQELObject();
-        new CQELGeometry();
-        new CQELAttribute();
-        CQELMain::SetLayoutWord(DWORD(kLayoutDesktopOnly));
-        new CQELScene(); // the scratch page
-        CQELMain::SetViewRect(RECT{0, 0, kPageWidth, kPageHeight});
-        m_page = new CQELScene();
-        m_page->SetPageRect(RECT{0, 0, kPageWidth, kPageHeight});
-        m_page->ResetClipRect();
-        m_page->SetSlot(0, defaultObject);
-        m_page->SetUsedCount(1);
+        m_page = AddDrawingPage(RECT{0, 0, kPageWidth, kPageHeight});
     }
 
     CQELScene* m_page = nullptr;

@@ -3,8 +3,8 @@
 // caption band, placing cell objects and hit-testing cells.
 #include "model/content/table/TableTestSupport.h"
 
-#include "model/ModelTestSupport.h"
 #include "model/content/text/Text.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +49,49 @@ TEST_F(TableLayoutTest, AnEmptyTableHasTheLeastSizeAndStretchesItsColumnsToTheRe
     table.SetSize(100, 130);
     EXPECT_EQ(BoxHeight(table), 130);
     EXPECT_FLOAT_EQ(table.GetRowScale(), 3.0f); // (130 - 8 - 2) / 40
+}
+
+// A damaged file's sizes, borders and spacing may add up past the int
+// range: the sums stop at its edge, and the box stays ordered.
+TEST_F(TableLayoutTest, SizesAddingPastTheIntRangeStopAtItsEdge) {
+    constexpr int kLargest = 2147483647;
+    constexpr int kSmallest = -kLargest - 1;
+    struct Case {
+        const char* name;
+        SIZE cellSize;
+        int padding;
+        int spacing;
+        int border;
+    } cases[] = {
+        {"fixed cells adding past the range", {kLargest / 2, kLargest / 2}, 0, 0, 0},
+        {"fixed cells of the largest size", {kLargest, kLargest}, 1, 1, 1},
+        {"fixed cells of the most negative size", {kSmallest, kSmallest}, 0, 0, 0},
+        {"padding and spacing past the range", {10, 10}, kLargest / 3, kLargest / 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQELMain::ResetModelForTests();
+        CQELTable* table = nullptr;
+        TableObject("Grid", 3, 3, &table);
+        table->SetCellPadding(c.padding);
+        table->SetCellSpacing(c.spacing);
+        table->SetBorderWidth(c.border);
+        for (int cell = 0; cell < table->GetCellCount(); ++cell) {
+            table->SetCellFlags(cell, table->GetCellFlags(cell) | CQELTable::kFixedSize);
+            table->SetCellSize(cell, c.cellSize);
+        }
+        table->SetCellSpan(0, 1, 1);
+        table->SetSize(100, 100);
+        const RECT& box = table->GetBoundRect();
+        EXPECT_LE(box.left, box.right);
+        EXPECT_LE(box.top, box.bottom);
+        const CQELTable::SizeSums columns = table->SumColumnWidths();
+        EXPECT_GE(columns.total, 0);
+        EXPECT_GE(table->GetCellSpanWidth(0, nullptr), 0);
+        EXPECT_GE(table->GetCellSpanHeight(0, nullptr), 0);
+        for (int column = 0; column < 3; ++column)
+            EXPECT_GE(table->GetColumnWidth(column, nullptr), 0) << "column " << column;
+    }
 }
 
 TEST_F(TableLayoutTest, AColumnIsFixedOnlyWhenItsWidestCellIsFixed) {

@@ -7,8 +7,8 @@
 // cells hold rectangles against their sources.
 #include "model/content/table/TableTestSupport.h"
 
-#include "model/ModelTestSupport.h"
 #include "model/geometry/rectangle/Rect.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

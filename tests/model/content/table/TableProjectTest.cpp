@@ -3,7 +3,6 @@
 // themselves.
 #include "model/content/table/TableTestSupport.h"
 
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
@@ -12,7 +11,9 @@
 #include "model/geometry/group/GroupFileBytes.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
+#include "support/ModelTestSupport.h"
 #include "support/ProjectFiles.h"
+#include "support/ProjectPages.h"
 
 #include <gtest/gtest.h>
 
@@ -97,10 +98,7 @@ protected:
     // caption, and a loose shape beside it.
     void BuildProject(const std::string& tag) {
         AddFirstElements();
-        auto* page = new CQELScene;
-        page->SetName((tag + "home").c_str(), -1);
-        page->SetSlot(0, CQELObject::GetAt(0));
-        page->SetUsedCount(1);
+        CQELScene* page = AddProjectPage((tag + "home").c_str());
         CQELTable* outer = nullptr;
         CQELTable* inner = nullptr;
         CQELObject* outerObject = TableObject(tag + "Outer", 2, 2, &outer);

@@ -5,8 +5,6 @@
 // as SVG, under a comma-decimal locale.
 #include "model/content/table/TableTestSupport.h"
 
-#include "model/EveryKindPage.h"
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
@@ -22,10 +20,14 @@
 #include "model/page/QELScene.h"
 #include "model/project/ModelSetup.h"
 #include "model/project/ProjectFile.h"
+#include "support/CommaLocale.h"
+#include "support/EveryKindPage.h"
 #include "support/FakePublisher.h"
 #include "support/GoldenText.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
 #include "support/ProjectFiles.h"
+#include "support/SystemTestSupport.h"
 #include "support/XmlCheck.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +36,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <locale.h>
 #include <string>
 #include <sys/wait.h>
 
@@ -45,33 +46,6 @@ using table_test::TableOf;
 
 constexpr DWORD kNoExport = 0x80000000;
 constexpr RECT kPageBox = {0, 0, 800, 600};
-
-// A comma-decimal numeric locale on this thread while it lives, when one is
-// installed.
-class CommaLocale {
-public:
-    CommaLocale() : m_locale(newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", locale_t(nullptr))) {
-        if (m_locale)
-            m_previous = uselocale(m_locale);
-    }
-    ~CommaLocale() {
-        if (m_locale) {
-            uselocale(m_previous);
-            freelocale(m_locale);
-        }
-    }
-    CommaLocale(const CommaLocale&) = delete;
-    CommaLocale& operator=(const CommaLocale&) = delete;
-
-private:
-    locale_t m_locale;
-    locale_t m_previous = locale_t(nullptr);
-};
-
-std::string ReadText(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
-    return std::string{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
 
 CQELObject* Put(CQELGeometry* geometry, const char* name) {
     geometry->SetName((std::string(name) + "G").c_str());
@@ -127,7 +101,7 @@ void BuildTablePage() {
 }
 
 std::string FixturePath() {
-    return TestFixturePath("pages/table.qel");
+    return FixtureFile("pages/table.qel");
 }
 
 class TablePublishTest : public ModelSettingsTest {
@@ -420,7 +394,7 @@ TEST_F(TablePublishTest, TheFixturePageResavesToItsBytes) {
     const std::string command =
         std::string("'") + QELTOOL_PATH + "' resave '" + FixturePath() + "' '" + resaved + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    EXPECT_EQ(ReadText(resaved), ReadText(FixturePath()));
+    EXPECT_EQ(ReadTextFile(resaved), ReadTextFile(FixturePath()));
 }
 
 // The test tool prints the cell rectangles that the browser check compares.
@@ -451,7 +425,7 @@ TEST_F(TablePublishTest, TheFixtureTableMatchesItsGoldenHtml) {
     const COLORREF pageColour = GetCurrentScene()->GetBackgroundColorValue();
     const std::string body = WriteObject(outer, kPageKindHtmlScripted, 0);
     EXPECT_EQ(GetCurrentScene()->GetBackgroundColorValue(), pageColour);
-    EXPECT_TEXT_MATCHES_GOLDEN(body, TestFixturePath("publish/table-body.html"));
+    EXPECT_TEXT_MATCHES_GOLDEN(body, FixtureFile("publish/table-body.html"));
     // The cells' objects are written in the flow, and the model is as it was.
     EXPECT_FALSE(CQELTable::IsFlowLayout());
     EXPECT_EQ(CQELObject::FindByName("Query")->GetCssLayoutFlags(), 0u);
@@ -460,7 +434,7 @@ TEST_F(TablePublishTest, TheFixtureTableMatchesItsGoldenHtml) {
     EXPECT_EQ(again, body);
 
     const std::string css = WriteObject(outer, kPageKindHtmlScripted, kOptionStyleSheetPass);
-    EXPECT_TEXT_MATCHES_GOLDEN(css, TestFixturePath("publish/table-style.css"));
+    EXPECT_TEXT_MATCHES_GOLDEN(css, FixtureFile("publish/table-style.css"));
 
     CQELMain::s_thread.xhtmlSwitch = 1;
     const std::string xhtml = WriteObject(outer, kPageKindHtmlScripted, 0);
@@ -472,6 +446,6 @@ TEST_F(TablePublishTest, TheFixtureTableMatchesItsGoldenSvg) {
     CQELObject* outer = CQELObject::FindByName("Outer");
     ASSERT_NE(outer, nullptr);
     const std::string svg = WriteObject(outer, kPageKindSvgScripted, 0);
-    EXPECT_TEXT_MATCHES_GOLDEN(svg, TestFixturePath("publish/table.svg"));
+    EXPECT_TEXT_MATCHES_GOLDEN(svg, FixtureFile("publish/table.svg"));
     EXPECT_EQ(SvgFragmentError(svg), "");
 }

@@ -3,10 +3,10 @@
 // objects exist, the colours in red-green-blue order, and damaged counts.
 #include "model/content/table/Table.h"
 
-#include "model/ModelTestSupport.h"
 #include "model/core/ProjectFormat.h"
 #include "model/geometry/GeometryList.h"
 #include "model/geometry/GeometryTestSupport.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,6 @@
 // afterwards, objects in two cells, and the project saved again.
 #include "model/content/table/TableTestSupport.h"
 
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
@@ -11,8 +10,10 @@
 #include "model/content/text/Text.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
+#include "support/ModelTestSupport.h"
 
 #include "support/ProjectFiles.h"
+#include "support/ProjectPages.h"
 
 #include <gtest/gtest.h>
 
@@ -61,10 +62,7 @@ protected:
     void SetUp() override {
         ModelSettingsTest::SetUp();
         AddFirstElements();
-        m_page = new CQELScene;
-        m_page->SetName("home", -1);
-        m_page->SetSlot(0, CQELObject::GetAt(0));
-        m_page->SetUsedCount(1);
+        m_page = AddProjectPage("home");
         SetCurrentSceneIndex(m_page->GetStorageIndex());
     }
 

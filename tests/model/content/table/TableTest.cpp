@@ -3,9 +3,10 @@
 // themselves, use counts and copies.
 #include "model/content/table/TableTestSupport.h"
 
-#include "model/ModelTestSupport.h"
 #include "model/page/QELScene.h"
 #include "platform/base/Exceptions.h"
+#include "support/ModelTestSupport.h"
+#include "support/ProjectPages.h"
 
 #include <gtest/gtest.h>
 
@@ -228,10 +229,7 @@ TEST_F(TableTest, ACellRefusesItsOwnTableTheTablesAroundItAndAttachedObjects) {
 }
 
 TEST_F(TableTest, AnObjectTakenOutOfItsLastCellGoesToTheCurrentPage) {
-    new CQELScene; // the scratch page
-    auto* page = new CQELScene;
-    page->SetSlot(0, CQELObject::GetAt(0));
-    page->SetUsedCount(1);
+    CQELScene* page = AddProjectPage();
     SetCurrentSceneIndex(1);
     ASSERT_EQ(GetCurrentScene(), page);
     CQELTable* table = nullptr;

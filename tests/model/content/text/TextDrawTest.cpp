@@ -1,15 +1,15 @@
 // Measuring, line layout and drawing of text objects: the size rule of
 // titles, the word wrap of rich text with its line records, the clip
 // rectangle, and renders of rich text, a title and code against golden PNGs.
-#include "model/ModelTestSupport.h"
 #include "model/content/richtext/RichTextDraw.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
 #include "model/core/FontStyle.h"
 #include "model/core/QELMain.h"
-#include "model/page/RenderGolden.h"
 #include "platform/gdi/DcText.h"
 #include "platform/gdi/Mfc.h"
+#include "support/ModelTestSupport.h"
+#include "support/RenderGolden.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -212,6 +213,49 @@ TEST_F(TextDrawTest, RunsWrapIntoLinesWithRecords) {
         ASSERT_GE(text->GetLines().GetSize(), 2);
         EXPECT_EQ(text->GetLines()[0].x, 100);
         EXPECT_EQ(text->GetLines()[1].x, 200);
+    }
+}
+
+// A word wider than the line keeps on each line the longest part whose
+// extent fits (at least one character) and goes on in the next; the cut is
+// found without measuring the whole rest of the word for each line, and must
+// land where measuring every shorter part in turn would.
+TEST_F(TextDrawTest, LongWordIsCutAfterItsLongestFittingPart) {
+    CDC dc;
+    ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+    const RECT unlimited = {-10000, -10000, 10000, 10000};
+    std::string word;
+    while (word.size() < 300)
+        word += "Wil.mMi";
+    // The line ends that measuring part after part gives.
+    auto expectedEnds = [&](int width) {
+        std::vector<int> ends;
+        size_t pos = 0;
+        while (pos < word.size()) {
+            size_t kept = 1;
+            for (size_t k = word.size() - pos; k > 1; --k) {
+                if (Extent(dc, word.substr(pos, k).c_str()).cx <= width) {
+                    kept = k;
+                    break;
+                }
+            }
+            pos += kept;
+            ends.push_back(int(pos));
+        }
+        return ends;
+    };
+    const int exact = Extent(dc, word.substr(0, 70).c_str()).cx;
+    const int widths[] = {3, 40, 97, 250, exact, exact - 1, exact + 1, 5000};
+    for (int width : widths) {
+        SCOPED_TRACE("box width " + std::to_string(width));
+        auto text = RichText("\\f0\\fs24 " + word);
+        text->DrawContent(nullptr, &dc, RECT{0, 0, width, 20000}, unlimited, nullptr, nullptr,
+                          true);
+        const std::vector<int> ends = expectedEnds(width);
+        ASSERT_EQ(text->GetLineCount(), int(ends.size()));
+        ASSERT_GE(text->GetLines().GetSize(), int(ends.size()));
+        for (size_t line = 0; line < ends.size(); ++line)
+            EXPECT_EQ(text->GetLines()[int(line)].charIndex, ends[line]) << "line " << line;
     }
 }
 

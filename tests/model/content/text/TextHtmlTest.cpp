@@ -1,6 +1,5 @@
 // Titles, counters and code blocks as HTML, CSS and script data, and the
 // page's default text classes.
-#include "model/ModelTestSupport.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
 #include "model/core/FontStyle.h"
@@ -9,6 +8,7 @@
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/PublishContext.h"
 #include "support/GoldenText.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The text record after the base record, laid out by hand for the versions
 // that change it; damaged counts fail before anything is allocated.
-#include "model/ModelTestSupport.h"
 #include "model/content/text/Text.h"
 #include "model/core/RecordIO.h"
 #include "model/geometry/GeometryTestSupport.h"
 #include "platform/base/Exceptions.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

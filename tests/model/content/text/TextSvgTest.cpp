@@ -1,12 +1,12 @@
 // SVG of text objects: rich-text tspans placed at the line records of the
 // last layout, plain title lines, and titles as outline paths.
-#include "model/ModelTestSupport.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
 #include "model/core/FontStyle.h"
 #include "model/geometry/path/Path.h"
 #include "model/output/PublishContext.h"
 #include "platform/gdi/Mfc.h"
+#include "support/ModelTestSupport.h"
 #include "support/XmlCheck.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // The text object: kinds and their defaults, placements, the text buffer and
 // the box.
 #include "model/content/text/Text.h"
-#include "model/ModelTestSupport.h"
 #include "model/core/FontStyle.h"
 #include "model/output/PublishContext.h"
 #include "model/page/QELScene.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

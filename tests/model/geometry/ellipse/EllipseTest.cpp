@@ -1,10 +1,10 @@
 #include "model/geometry/ellipse/Ellipse.h"
-#include "model/ModelTestSupport.h"
 #include "model/geometry/PointExpectations.h"
 #include "model/object/QELObject.h"
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/PublishContext.h"
 #include "support/GoldenText.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,6 @@
 // open, and the whole group published as one rendered picture.
 #include "imaging/Image.h"
 #include "imaging/ImageImpl.h"
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAttribute.h"
 #include "model/core/OutputFlags.h"
 #include "model/geometry/group/Group.h"
@@ -10,10 +9,12 @@
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/PublishContext.h"
 #include "model/page/QELScene.h"
-#include "model/page/RenderGolden.h"
-#include "platform/system/SystemTestSupport.h"
 #include "support/GoldenText.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
+#include "support/ProjectPages.h"
+#include "support/RenderGolden.h"
+#include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -59,20 +60,8 @@ class GroupDrawTest : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
-        CQELObject* defaultObject = new CQELObject();
-        new CQELGeometry();
-        new CQELAttribute();
-        CQELMain::SetLayoutWord(DWORD(kLayoutDesktopOnly));
-        new CQELScene(); // the scratch page
-        CQELMain::SetViewRect(RECT{0, 0, kPageWidth, kPageHeight});
-        m_page = new CQELScene();
-        m_page->SetPageRect(RECT{0, 0, kPageWidth, kPageHeight});
-        m_page->ResetClipRect();
-        m_page->SetSlot(0, defaultObject);
-        m_page->SetUsedCount(1);
-        CQELAttribute background;
-        background.SetColor(0, kPageColour);
-        m_page->SetBackgroundFromShading(&background);
+        m_page = AddDrawingPage(RECT{0, 0, kPageWidth, kPageHeight});
+        SetPlainBackground(m_page, kPageColour);
         m_folder = std::make_unique<TemporaryFolder>();
     }
     void TearDown() override {

@@ -4,8 +4,8 @@
 // seeds of the project-file fuzzer.
 #pragma once
 
-#include "model/RecordBytes.h"
 #include "model/project/ProjectFileBytes.h"
+#include "support/RecordBytes.h"
 
 #include <cstdint>
 #include <string>

@@ -1,12 +1,13 @@
 #include "model/geometry/group/Group.h"
 
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAction.h"
 #include "model/geometry/GeometryList.h"
 #include "model/geometry/GeometryTestSupport.h"
 #include "model/geometry/polygon/Polygon.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
+#include "support/ModelTestSupport.h"
+#include "support/ProjectPages.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,6 @@ CQELObject* MakeShape(const char* name, double x, double y, RECT box = RECT{-10,
     object->SetGeometry(geometry);
     object->SetPositionPoint(DoublePoint{x, y});
     return object;
-}
-
-// A page whose slot 0 holds the default object, as a filled page has it.
-CQELScene* MakePage() {
-    auto* page = new CQELScene;
-    page->SetSlot(0, CQELObject::GetAt(0));
-    page->SetUsedCount(1);
-    return page;
 }
 
 // A group object and its group geometry.
@@ -265,8 +258,8 @@ TEST_F(GroupMembersTest, ReleasingARangeOfMembers) {
 }
 
 TEST_F(GroupMembersTest, ReleasedMembersStayWhereTheyAppearAndJoinTheOwnersPages) {
-    CQELScene* page = MakePage();
-    CQELScene* elsewhere = MakePage();
+    CQELScene* page = AddProjectPage();
+    CQELScene* elsewhere = AddProjectPage();
     GroupObject made = MakeGroup("Box", 100, 50);
     made.owner->SetTextScaleA(2);
     made.owner->SetTextScaleB(2);
@@ -519,7 +512,7 @@ TEST_F(GroupMembersTest, GroupsAreCountedFromMakingToDeletion) {
     EXPECT_EQ(CQELObject::FindByName("A"), nullptr);
 
     // With no group left an object still goes from every page.
-    CQELScene* page = MakePage();
+    CQELScene* page = AddProjectPage();
     CQELObject* shape = MakeShape("Alone", 0, 0);
     page->AddObject(shape);
     ASSERT_GE(page->FindObject(shape), 0);

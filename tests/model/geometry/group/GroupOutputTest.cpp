@@ -1,11 +1,11 @@
 #include "model/geometry/group/Group.h"
 
-#include "model/ModelTestSupport.h"
 #include "model/core/OutputFlags.h"
 #include "model/object/QELObject.h"
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/PublishContext.h"
 #include "support/GoldenText.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>

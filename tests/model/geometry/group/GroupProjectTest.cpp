@@ -2,7 +2,6 @@
 // copied, appended, and damaged files with deep nesting and rings.
 #include "model/geometry/group/GroupFileBytes.h"
 
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
@@ -12,7 +11,9 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
+#include "support/ModelTestSupport.h"
 #include "support/ProjectFiles.h"
+#include "support/ProjectPages.h"
 #include "tools/qeltool/ProjectDump.h"
 
 #include <gtest/gtest.h>
@@ -74,10 +75,7 @@ protected:
     // shapes, and a loose shape beside them.
     void BuildProject(const std::string& tag) {
         AddFirstElements();
-        auto* page = new CQELScene;
-        page->SetName((tag + "home").c_str(), -1);
-        page->SetSlot(0, CQELObject::GetAt(0));
-        page->SetUsedCount(1);
+        CQELScene* page = AddProjectPage((tag + "home").c_str());
 
         CQELObject* outer = Group(tag + "Outer", 200, 150);
         CQELObject* inner = Group(tag + "Inner", 230, 160);

@@ -1,10 +1,10 @@
 #include "model/geometry/group/Group.h"
 
-#include "model/ModelTestSupport.h"
 #include "model/core/ProjectFormat.h"
 #include "model/geometry/GeometryList.h"
 #include "model/geometry/GeometryTestSupport.h"
 #include "model/object/QELObject.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
 // The image geometry's published forms: the HTML image element and its
 // style rule, the SVG image element with its frame, and its script line.
 #include "imaging/Image.h"
-#include "model/ModelTestSupport.h"
 #include "model/geometry/image/Sprite.h"
 #include "model/object/QELObject.h"
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/PublishContext.h"
-#include "platform/system/SystemTestSupport.h"
 #include "support/FakePublisher.h"
 #include "support/GoldenText.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
+#include "support/SystemTestSupport.h"
 #include "support/XmlCheck.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The image geometry's record, laid out by hand after the base record of
 // each file version the base gates.
 #include "imaging/Image.h"
-#include "model/ModelTestSupport.h"
 #include "model/core/ProjectFormat.h"
 #include "model/geometry/GeometryTestSupport.h"
 #include "model/geometry/image/Sprite.h"
 #include "platform/base/Exceptions.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "model/geometry/image/Sprite.h"
 #include "imaging/Image.h"
-#include "model/ModelTestSupport.h"
 #include "model/object/QELObject.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

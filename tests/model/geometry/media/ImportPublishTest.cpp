@@ -1,14 +1,14 @@
 // Embedded media in published pages: each media type's HTML and SVG
 // element, the style rule, and the address the element points to.
-#include "model/ModelTestSupport.h"
 #include "model/geometry/media/Import.h"
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/PublishContext.h"
 #include "model/page/QELScene.h"
-#include "platform/system/SystemTestSupport.h"
 #include "support/FakePublisher.h"
 #include "support/GoldenText.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
+#include "support/SystemTestSupport.h"
 #include "support/XmlCheck.h"
 
 #include <gtest/gtest.h>
@@ -254,7 +254,7 @@ TEST_F(ImportPublishTest, SourceAddressByPathKindAndRunFlags) {
         {2, "local.htm", 0, nullptr, "local.htm", 0, nullptr},
         {2, "C:\\pages\\other.htm", 0, nullptr, "file://C:/pages/other.htm", 0, nullptr},
         {7, "C:\\clips\\a.mov", kGather, "movies", "movies/a.mov", 1, "movies"},
-        {7, "C:\\clips\\a.mov", kGather, "../../etc", ".._.._etc/a.mov", 1, ".._.._etc"},
+        {7, "C:\\clips\\a.mov", kGather, "../../etc", "_._.._etc/a.mov", 1, "_._.._etc"},
         {7, "C:\\clips\\a.mov", kGather, "..", "__/a.mov", 1, "__"},
         {6, "C:\\clips\\a.swf", kGather, "clsid:D27C", "a.swf", 1, nullptr},
     };
@@ -292,7 +292,7 @@ TEST_F(ImportPublishTest, SourceAddressByPathKindAndRunFlags) {
         }
     }
     // Sub-folders named by the project file stay inside the publish folder.
-    EXPECT_TRUE(std::filesystem::is_directory(site + ".._.._etc"));
+    EXPECT_TRUE(std::filesystem::is_directory(site + "_._.._etc"));
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "../etc"));
 }
 

@@ -1,12 +1,12 @@
 // The embedded-media record, laid out by hand after the base record of each
 // file version the base gates.
-#include "model/ModelTestSupport.h"
 #include "model/core/PathHelpers.h"
 #include "model/core/ProjectFormat.h"
 #include "model/core/RecordIO.h"
 #include "model/geometry/GeometryTestSupport.h"
 #include "model/geometry/media/Import.h"
 #include "platform/base/Exceptions.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

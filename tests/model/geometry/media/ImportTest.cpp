@@ -1,7 +1,7 @@
 #include "model/geometry/media/Import.h"
-#include "model/ModelTestSupport.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

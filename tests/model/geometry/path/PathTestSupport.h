@@ -2,8 +2,8 @@
 // flags read back as comparable values.
 #pragma once
 
-#include "model/ModelTestSupport.h"
 #include "model/geometry/path/Path.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // What a polygon publishes: its SVG element and its script data.
 #include "model/geometry/polygon/Polygon.h"
 
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAttribute.h"
 #include "model/object/QELObject.h"
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/PublishContext.h"
 #include "support/GoldenText.h"
+#include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
 
 #include <gtest/gtest.h>

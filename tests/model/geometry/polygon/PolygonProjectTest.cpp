@@ -3,7 +3,6 @@
 // that holds each kind of polygon.
 #include "model/geometry/polygon/Polygon.h"
 
-#include "model/ModelTestSupport.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
@@ -13,6 +12,7 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
+#include "support/ModelTestSupport.h"
 #include "support/ProjectFiles.h"
 #include "tools/qeltool/ProjectDump.h"
 

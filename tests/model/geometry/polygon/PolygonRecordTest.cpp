@@ -2,10 +2,10 @@
 // hand for each file version the base record differs in.
 #include "model/geometry/polygon/Polygon.h"
 
-#include "model/ModelTestSupport.h"
 #include "model/core/ProjectFormat.h"
 #include "model/geometry/GeometryTestSupport.h"
 #include "platform/base/Exceptions.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // and the motion list it keeps for the objects that move along it.
 #include "model/geometry/polygon/Polygon.h"
 
-#include "model/ModelTestSupport.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

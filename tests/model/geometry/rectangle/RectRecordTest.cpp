@@ -1,11 +1,11 @@
 // The rectangle's record after the base record, laid out by hand for every
 // version that changes it.
-#include "model/ModelTestSupport.h"
 #include "model/core/RecordIO.h"
 #include "model/geometry/GeometryTestSupport.h"
 #include "model/geometry/PointExpectations.h"
 #include "model/geometry/rectangle/Rect.h"
 #include "platform/base/Exceptions.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -95,6 +95,19 @@ private:
 
 class RecordBytes : public BasicRecordBytes<RecordBytes> {};
 
+// A 32-bit word and a float appended to a plain byte vector in the same
+// order, for the tests that lay a record out word by word in a table.
+inline void PutWord(std::vector<BYTE>& bytes, uint32_t word) {
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(BYTE(word >> shift));
+}
+
+inline void PutFloat(std::vector<BYTE>& bytes, float value) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    PutWord(bytes, bits);
+}
+
 // An archive loading the given bytes.
 class LoadArchive {
 public:

@@ -7,21 +7,16 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
-
-inline std::string TestFixturePath(const std::string& name) {
-    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
-    return std::string(fixtures ? fixtures : "") + "/" + name;
-}
 
 // Loads the project and returns the added page (null when loading failed);
 // the objects keep their own places, so some overlap.
 inline CQELScene* LoadEveryKindPage() {
-    const int result = LoadProjectFile(TestFixturePath("shapes/every-kind.qel").c_str());
+    const int result = LoadProjectFile(FixtureFile("shapes/every-kind.qel").c_str());
     EXPECT_EQ(result, kResultOk);
     if (result != kResultOk)
         return nullptr;

@@ -1,4 +1,4 @@
-// Scoped environment variables and temporary folders for the system tests, so
+// Scoped environment variables, temporary folders and whole text files, so
 // that no test reads or writes the real user's folders.
 #pragma once
 
@@ -68,12 +68,13 @@ private:
     std::string m_path;
 };
 
-inline void WriteTextFile(const std::string& path, const std::string& text) {
+inline void WriteTextFile(const std::filesystem::path& path, const std::string& text) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << text;
 }
 
-inline std::string ReadTextFile(const std::string& path) {
+// Empty when the file cannot be read.
+inline std::string ReadTextFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }

@@ -5,7 +5,7 @@
 
 #include "model/core/QELMain.h"
 #include "platform/system/Registry.h"
-#include "platform/system/SystemTestSupport.h"
+#include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,15 @@
 // Rendered pages compared with small golden PNG files under
 // tests/fixtures/render/. Pixels may differ by a few levels per channel
 // between builds of the drawing libraries, so each comparison states its
-// tolerance. On a mismatch the actual picture is written beside the golden
-// one as `<name>.actual.png` and the failure names the worst pixel. Setting
+// tolerance. On a mismatch the actual picture is written into the test
+// output folder (see MismatchOutputFile) as `render/<name>.actual.png` and
+// the failure names the worst pixel. Setting
 // QEL_UPDATE_GOLDEN=1 rewrites the golden files instead (review them by eye).
 #pragma once
 
 #include "imaging/Image.h"
 #include "platform/gdi/Gdi.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +21,7 @@
 namespace render_golden {
 
 inline std::string FixturePath(const std::string& name) {
-    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
-    return std::string(fixtures ? fixtures : "tests/fixtures") + "/render/" + name;
+    return FixtureFile("render/" + name);
 }
 
 // A 32-bit device-independent raster with a memory device context, the
@@ -75,7 +76,7 @@ inline ::testing::AssertionResult MatchesGolden(const RenderTarget& actual, cons
             return ::testing::AssertionFailure() << "cannot write " << path;
         return ::testing::AssertionSuccess();
     }
-    const std::string actualPath = path + ".actual.png";
+    const std::string actualPath = MismatchOutputFile(path, ".actual.png");
     if (!std::filesystem::exists(path)) {
         actual.Save(actualPath);
         return ::testing::AssertionFailure()

@@ -1,0 +1,46 @@
+// Pages set up as a project holds them, for the tests that put objects on a
+// page, draw it or write it.
+#pragma once
+
+#include "model/components/QELAttribute.h"
+#include "model/core/QELMain.h"
+#include "model/geometry/QELGeometry.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
+
+// A page as a project holds it: behind the scratch page (made first when the
+// model has no page yet), with the default object in its slot 0, and named
+// `name` when one is given.
+inline CQELScene* AddProjectPage(const char* name = nullptr) {
+    if (CQELScene::GetCount() == 0)
+        new CQELScene; // the scratch page
+    auto* page = new CQELScene;
+    if (name)
+        page->SetName(name, -1);
+    page->SetSlot(0, CQELObject::GetAt(0));
+    page->SetUsedCount(1);
+    return page;
+}
+
+// Where a drawing test starts in an empty model: element 0 of the object,
+// geometry and shading tables, the desktop-only layout, the scratch page,
+// and a page of `box` that the view maps one to one.
+inline CQELScene* AddDrawingPage(const RECT& box) {
+    new CQELObject;
+    new CQELGeometry;
+    new CQELAttribute;
+    CQELMain::SetLayoutWord(DWORD(kLayoutDesktopOnly));
+    new CQELScene; // the scratch page
+    CQELMain::SetViewRect(box);
+    CQELScene* page = AddProjectPage();
+    page->SetPageRect(box);
+    page->ResetClipRect();
+    return page;
+}
+
+// A plain background of `colour` for `page`, as a flat shading gives it.
+inline void SetPlainBackground(CQELScene* page, COLORREF colour) {
+    CQELAttribute background;
+    background.SetColor(0, colour);
+    page->SetBackgroundFromShading(&background);
+}
