@@ -49,6 +49,10 @@ CString EscapeXml(const char* text) {
     return Escape(text, textescape::AppendXml);
 }
 
+void AppendXmlText(std::string& out, char ch) {
+    textescape::AppendXml(out, ch);
+}
+
 bool IsAttributeName(std::string_view name) {
     auto isLetter = [](char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); };
     if (name.empty() || !(isLetter(name[0]) || name[0] == '_'))
