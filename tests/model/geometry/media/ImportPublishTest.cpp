@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -183,6 +184,41 @@ TEST_F(ImportPublishTest, VideoLeavesOutTheAttributesThatParametersGive) {
     EXPECT_TEXT_EQ(Write(Writer::Svg, 0, 0),
                    "<video id=\"IClip\" xlink:href=\"http://example.com/a.unknown\" width=\"320\" "
                    "height=\"240\"  volume = \".8\" repeatCount = \"1\"  />\n");
+}
+
+// Every text of the element with 8-bit characters and a control: SVG pages
+// take them as character references, HTML pages in the page's code page; the
+// control is dropped from both.
+TEST_F(ImportPublishTest, EightBitTextIsReferencedInSvgAndKeptInHtml) {
+    struct Case {
+        int32_t type;
+        std::vector<std::string> svgParts;
+    };
+    const Case cases[] = {
+        {CQELImport::kMediaFlash,
+         {"<foreignObject id=\"IClip\" classid=\"clsid:&#233;\"",
+          "codebase=\"http://example.com/&#8364;\"",
+          "<param name=\"movie\" value=\"http://example.com/caf&#233;.mpg\"/>"}},
+        {CQELImport::kMediaVideo,
+         {"<video id=\"IClip\" xlink:href=\"http://example.com/caf&#233;.mpg\"",
+          "wmode=\"&#255;\""}},
+    };
+    m_media->SetPath("http://example.com/caf\xe9\x07.mpg");
+    m_media->SetClassId("clsid:\xe9");
+    m_media->SetCodebase("http://example.com/\x80");
+    m_media->SetParam(1, "wmode", "\xff\x01");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        m_media->SetMediaType(c.type);
+        const std::string svg = Write(Writer::Svg, 0, 0);
+        EXPECT_EQ(SvgFragmentError(svg), "") << svg;
+        for (const std::string& part : c.svgParts)
+            EXPECT_NE(svg.find(part), std::string::npos) << part << "\n" << svg;
+        EXPECT_EQ(svg.find_first_of("\x01\x07\x80\xe9\xff"), std::string::npos) << svg;
+        const std::string html = Write(Writer::Html, 0, 0);
+        EXPECT_NE(html.find("\"http://example.com/caf\xe9.mpg\""), std::string::npos) << html;
+        EXPECT_EQ(html.find_first_of("\x01\x07"), std::string::npos) << html;
+    }
 }
 
 TEST_F(ImportPublishTest, AnIFrameParameterReplacesTheBuiltFrameAttribute) {
