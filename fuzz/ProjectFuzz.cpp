@@ -115,7 +115,8 @@ void Publish() {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    WriteGuard::AllowFuzzerArtifacts(*argc, *argv);
     char pattern[] = "/tmp/qel-project-fuzz-XXXXXX";
     if (!::mkdtemp(pattern)) {
         std::perror("mkdtemp");

@@ -213,8 +213,9 @@ CQELText* MakeText(int kind, const char* text) {
     made->SetFontFace("Arial");
     made->SetFontSize(12);
     made->SetText(text);
+    // The kind's own conversion switches stay on: a text that has them off
+    // is the user's markup, written as it stands.
     if (kind == CQELText::kKindRichText) {
-        made->SetFlags(0);
         made->SetBoxFromRect(RECT{0, 0, 120, 40});
     } else {
         made->UpdateFontMetrics(nullptr, 0);
@@ -386,7 +387,8 @@ std::string g_root;
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    WriteGuard::AllowFuzzerArtifacts(*argc, *argv);
     char pattern[] = "/tmp/qel-publish-fuzz-XXXXXX";
     if (!::mkdtemp(pattern)) {
         std::perror("mkdtemp");

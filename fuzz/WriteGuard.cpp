@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -47,12 +48,24 @@ std::string Resolve(const char* path) {
     return resolved + name;
 }
 
+// Resolved paths that start with one of these are libFuzzer's own files;
+// set before the first run, read only afterwards.
+std::vector<std::string> g_artifactPrefixes;
+
+bool IsArtifact(const std::string& resolved) {
+    for (const std::string& prefix : g_artifactPrefixes)
+        if (resolved.compare(0, prefix.size(), prefix) == 0)
+            return true;
+    return false;
+}
+
 void Check(const char* path, const char* call) {
     const std::string* folder = g_guarded.load();
     if (!folder || !path)
         return;
     const std::string resolved = Resolve(path);
-    if (resolved.compare(0, folder->size(), *folder) == 0 || resolved + "/" == *folder)
+    if (resolved.compare(0, folder->size(), *folder) == 0 || resolved + "/" == *folder ||
+        IsArtifact(resolved))
         return;
     std::fprintf(stderr, "%s(\"%s\") writes outside the publish folder %s\n", call, path,
                  folder->c_str());
@@ -69,6 +82,25 @@ WriteGuard::WriteGuard(const std::string& folder) : m_folder(Resolve(folder.c_st
 
 WriteGuard::~WriteGuard() {
     g_guarded.store(nullptr);
+}
+
+void WriteGuard::AllowFuzzerArtifacts(int argc, char** argv) {
+    const std::string artifactPrefix = "-artifact_prefix=";
+    const std::string exactPath = "-exact_artifact_path=";
+    std::string prefix = "./";
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.compare(0, artifactPrefix.size(), artifactPrefix) == 0)
+            prefix = argument.substr(artifactPrefix.size());
+        else if (argument.compare(0, exactPath.size(), exactPath) == 0)
+            g_artifactPrefixes.push_back(Resolve(argument.substr(exactPath.size()).c_str()));
+    }
+    // A prefix that names a folder keeps its '/', which Resolve drops.
+    const bool folder = prefix.empty() || prefix.back() == '/';
+    std::string resolved = Resolve((prefix.empty() ? "./" : prefix).c_str());
+    if (folder && resolved.back() != '/')
+        resolved += '/';
+    g_artifactPrefixes.push_back(resolved);
 }
 
 extern "C" {

@@ -15,6 +15,12 @@ public:
     WriteGuard(const WriteGuard&) = delete;
     WriteGuard& operator=(const WriteGuard&) = delete;
 
+    // libFuzzer writes the input that crashed or hung from its signal
+    // handlers, while the guard still lives: its files, under the
+    // -artifact_prefix or -exact_artifact_path of the command line (the
+    // working folder without either), are let through.
+    static void AllowFuzzerArtifacts(int argc, char** argv);
+
 private:
     std::string m_folder;
 };
