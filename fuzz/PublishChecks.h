@@ -266,8 +266,9 @@ inline void CheckPage(const std::string& file, const std::string& text, PageChec
     // besides XML's own, &nbsp;; its declaration is not fetched.
     // Form controls write their switches as bare words ("checked") and
     // sounds their loop count unquoted, as HTML does; the check gives them
-    // quoted values. The page's 8-bit text is read as the code page its
-    // content type names.
+    // quoted values. The page's 8-bit text is read as Latin-1, which gives
+    // every byte a character (the five bytes Windows-1252 leaves free too), so
+    // that only the markup decides whether the page is well-formed.
     std::string xml = text;
     if (check == PageCheck::kXhtml) {
         for (size_t at = xml.find("&nbsp;"); at != std::string::npos; at = xml.find("&nbsp;", at))
@@ -295,7 +296,7 @@ inline void CheckPage(const std::string& file, const std::string& text, PageChec
     }
     xmlResetLastError();
     xmlDocPtr document = xmlReadMemory(xml.data(), int(xml.size()), "page.xml",
-                                       check == PageCheck::kXhtml ? "windows-1252" : nullptr,
+                                       check == PageCheck::kXhtml ? "iso-8859-1" : nullptr,
                                        XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
     if (!document) {
         const xmlError* last = xmlGetLastError();
