@@ -5,7 +5,11 @@
 //
 // Project files are the hand-laid files of the project-file tests.
 //
-//     seed_corpus FOLDER   ->   FOLDER/{bmp,gif,jpeg,png,project,rtf,settings}/*
+// The publish fuzzer's seeds are its choice bytes followed by texts cut at
+// zero bytes: plain words, and texts made to break out of where they are
+// written.
+//
+//     seed_corpus FOLDER   ->   FOLDER/{bmp,gif,jpeg,png,project,publish,rtf,settings}/*
 #include "imaging/ImageGIFLzw.h"
 #include "imaging/TinyPictures.h"
 #include "model/geometry/group/GroupFileBytes.h"
@@ -514,13 +518,52 @@ std::vector<std::pair<std::string, std::string>> RtfSeeds() {
     };
 }
 
+// Sixteen choice bytes, then the texts in turn, as many as a project takes
+// and some over.
+Bytes PublishInput(uint8_t firstChoice, const std::vector<std::string>& texts) {
+    Bytes bytes;
+    for (int i = 0; i < 16; ++i)
+        bytes.push_back(BYTE(firstChoice + i * 7));
+    for (int i = 0; i < 140; ++i) {
+        const std::string& text = texts[size_t(i) % texts.size()];
+        bytes.insert(bytes.end(), text.begin(), text.end());
+        bytes.push_back(0);
+    }
+    return bytes;
+}
+
+std::vector<std::pair<std::string, Bytes>> PublishSeeds() {
+    const std::vector<std::string> plain = {"home",       "Home page",           "A small site",
+                                            "web, pages", "http://example.com/", "index.htm",
+                                            "Caf\xe9 42"};
+    const std::vector<std::string> hostile = {"\"><svg onload=alert(1)>",
+                                              "</script><script>alert(1)</script>",
+                                              "'\";\n\\x",
+                                              "]]><x>",
+                                              "javascript:alert(1)",
+                                              "../../outside",
+                                              "/tmp/elsewhere",
+                                              "&amp;<b>&#0;",
+                                              "\x07"
+                                              "bell caf\xe9\r\n",
+                                              "page://0001:home",
+                                              "ForceURL:data:text/html,x",
+                                              "a\\'b\\\"c",
+                                              "--><!--",
+                                              "*/ /*"};
+    return {{"plain", PublishInput(1, plain)},
+            {"hostile", PublishInput(3, hostile)},
+            {"hostile-other-kinds", PublishInput(9, hostile)}};
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
     }
     const fs::path root = argv[1];
-    for (const char* format : {"bmp", "gif", "jpeg", "png", "project", "rtf", "settings"})
+    for (const char* format :
+         {"bmp", "gif", "jpeg", "png", "project", "publish", "rtf", "settings"})
         fs::create_directories(root / format);
     bool written = true;
     for (const auto& [name, bytes] : BmpSeeds())
@@ -531,6 +574,8 @@ int main(int argc, char** argv) {
         written = WritePng(root / "png" / name, spec) && written;
     for (const auto& [name, bytes] : ProjectSeeds())
         written = Save(root / "project" / name, bytes) && written;
+    for (const auto& [name, bytes] : PublishSeeds())
+        written = Save(root / "publish" / name, bytes) && written;
     for (const auto& [name, text] : SettingsSeeds())
         written = Save(root / "settings" / name, Bytes(text.begin(), text.end())) && written;
     for (const auto& [name, text] : RtfSeeds())

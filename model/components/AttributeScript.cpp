@@ -2,6 +2,7 @@
 
 #include "model/components/QELEvent.h"
 #include "model/output/OutputText.h"
+#include "model/output/TextEscapers.h"
 #include "model/page/QELScene.h"
 #include "platform/base/CString.h"
 
@@ -22,7 +23,7 @@ int CQELAttribute::WriteJS(FILE* file) {
     // byte included, as the page script unpacks them.
     const CString line = FormatC(kInitLine, m_index, m_kind, int32_t(m_colors.GetAt(0)),
                                  int32_t(start.x), int32_t(start.y), int32_t(m_colors.GetAt(1)),
-                                 int32_t(end.x), int32_t(end.y), m_name, "");
+                                 int32_t(end.x), int32_t(end.y), EscapeScriptString(m_name), "");
     return WriteOutput(file, line) ? 1 : 0;
 }
 

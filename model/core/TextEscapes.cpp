@@ -23,6 +23,13 @@ bool IsAsciiLetterOrDigit(unsigned char byte) {
            (byte >= '0' && byte <= '9');
 }
 
+// The controls below the blank other than tab and line breaks are no
+// characters of XML 1.0, not even as references; in HTML they are parse
+// errors that show nothing.
+bool IsForbiddenInXml(char ch) {
+    return static_cast<unsigned char>(ch) < 0x20 && ch != '\t' && ch != '\n' && ch != '\r';
+}
+
 } // namespace
 
 unsigned CodePointOf(char ch) {
@@ -33,6 +40,8 @@ unsigned CodePointOf(char ch) {
 }
 
 void AppendMarkup(std::string& out, char ch) {
+    if (IsForbiddenInXml(ch))
+        return;
     switch (ch) {
     case '&':
         out += "&amp;";
@@ -80,6 +89,8 @@ void AppendScript(std::string& out, char ch) {
     default:
         if (byte < 0x20 || byte == 0x7F)
             AppendFormatted(out, "\\u%04x", byte);
+        else if (byte >= 0x80)
+            AppendFormatted(out, "\\u%04x", CodePointOf(ch));
         else
             out += ch;
     }
@@ -101,8 +112,6 @@ void AppendXml(std::string& out, char ch) {
     const unsigned char byte = static_cast<unsigned char>(ch);
     if (byte >= 0x80) {
         AppendFormatted(out, "&#%u;", CodePointOf(ch));
-    } else if (byte < 0x20 && ch != '\t' && ch != '\n' && ch != '\r') {
-        // Not a character of XML 1.0 at all, not even as a reference.
     } else {
         AppendMarkup(out, ch);
     }

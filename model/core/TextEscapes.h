@@ -8,15 +8,17 @@
 
 namespace textescape {
 
-// Markup text or a double-quoted attribute value of HTML and XML: '&', '"',
-// '<' and '>' as entities; everything else as it stands.
+// Markup text or a double-quoted attribute value of HTML and XHTML: '&', '"',
+// '<' and '>' as entities; the controls that XML forbids dropped, so that an
+// XHTML page stays well-formed; everything else as it stands.
 void AppendMarkup(std::string& out, char ch);
 
 // Inside a quoted script string of either quote, in a script element of an
 // HTML, XHTML or SVG page: '\\', '"' and '\'' behind a backslash; line
 // breaks and tabs as \n, \r, \t; other controls, '<', '>' and '&' as \u00XX,
 // so that neither "</script>", "]]>" nor an entity can end or change the
-// script. 8-bit characters stay in the page's character set.
+// script. 8-bit characters as \u escapes of their code point, so that the
+// string reads the same in a page of any character set (SVG pages are UTF-8).
 void AppendScript(std::string& out, char ch);
 
 // A character of a CSS identifier after the writers' letter prefix: ASCII

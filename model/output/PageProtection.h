@@ -11,7 +11,13 @@
 #include <vector>
 
 // PBKDF2 rounds per derivation; a guess costs an attacker as much as a visitor.
+// The fuzzers' builds, whose pages nobody visits, derive with few rounds: the
+// full count takes seconds under the sanitizers for each protected page.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+inline constexpr int kPageKeyIterations = 1000;
+#else
 inline constexpr int kPageKeyIterations = 600000;
+#endif
 inline constexpr size_t kPageSaltSize = 16;
 inline constexpr size_t kPageIvSize = 12;
 inline constexpr size_t kPageTagSize = 16;

@@ -49,6 +49,20 @@ CString EscapeXml(const char* text) {
     return Escape(text, textescape::AppendXml);
 }
 
+void AppendXmlText(std::string& out, char ch) {
+    textescape::AppendXml(out, ch);
+}
+
+bool IsAttributeName(std::string_view name) {
+    auto isLetter = [](char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); };
+    if (name.empty() || !(isLetter(name[0]) || name[0] == '_'))
+        return false;
+    for (const char ch : name)
+        if (!(isLetter(ch) || (ch >= '0' && ch <= '9') || ch == '_' || ch == '-' || ch == '.'))
+            return false;
+    return true;
+}
+
 bool IsOpenableAddress(std::string_view address) {
     std::string cleaned;
     for (const char c : address)

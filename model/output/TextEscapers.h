@@ -11,19 +11,22 @@
 #include <string>
 #include <string_view>
 
-// Text content of an HTML page: '&', '<', '>' and '"' as entities.
+// Text content of an HTML or XHTML page: '&', '<', '>' and '"' as entities
+// and the controls that XML forbids (all below the blank but tab and line
+// breaks) dropped.
 CString EscapeHtmlText(const char* text);
 // The same for one character, for writers that break lines as they go.
 void AppendHtmlText(std::string& out, char ch);
 
-// A double-quoted attribute value of an HTML or XHTML page, the same four
-// entities.
+// A double-quoted attribute value of an HTML or XHTML page, escaped as text
+// content is.
 CString EscapeAttribute(const char* text);
 
 // The inside of a quoted script string (either quote) in a script element or
 // script file: backslash escapes for quotes, backslashes, line breaks and
 // controls, and '<', '>' and '&' as \u escapes so that the string can end
-// neither the script element nor a CDATA section.
+// neither the script element nor a CDATA section; 8-bit characters as \u
+// escapes of their code point, whatever the page's character set.
 CString EscapeScriptString(const char* text);
 
 // A quoted script string inside a double-quoted event attribute: the script
@@ -42,6 +45,14 @@ CString EscapeCssName(const char* text);
 // entities, the controls that XML forbids dropped and 8-bit characters as
 // character references, so that the page stays well-formed.
 CString EscapeXml(const char* text);
+// The same for one character, for writers that go through a text character
+// by character.
+void AppendXmlText(std::string& out, char ch);
+
+// Whether the text can stand as an attribute's name in HTML and XML pages as
+// it is: an ASCII letter or '_' first, then letters, digits, '_', '-' and '.'.
+// Names of other texts cannot be escaped; the writers leave them out.
+bool IsAttributeName(std::string_view name);
 
 // Whether a page may open the address: http, https or relative (no scheme);
 // javascript:, data: and every other scheme are refused. Browsers drop tabs

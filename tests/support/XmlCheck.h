@@ -34,9 +34,11 @@ inline std::string SvgFragmentError(const std::string& fragment) {
 
 // Empty when an XHTML fragment of a page body parses as XML, else the
 // parser's first message. The fragment may use the one HTML entity that the
-// writers put into body markup, &nbsp;.
+// writers put into body markup, &nbsp;, and its 8-bit text is read in the
+// code page the writers' pages declare.
 inline std::string XhtmlFragmentError(const std::string& fragment) {
-    const std::string page =
-        "<!DOCTYPE div [<!ENTITY nbsp \"&#160;\">]>\n<div>\n" + fragment + "</div>\n";
+    const std::string page = "<?xml version=\"1.0\" encoding=\"windows-1252\"?>\n"
+                             "<!DOCTYPE div [<!ENTITY nbsp \"&#160;\">]>\n<div>\n" +
+                             fragment + "</div>\n";
     return XmlDocumentError(page);
 }

@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -307,6 +308,12 @@ int CQELText::WriteSVGPlainText(CPublishContext* context, CQELObject* object) {
             PutString("&#0060;");
         } else if (angleEntities && c == '>') {
             PutString("&#0062;");
+        } else if (static_cast<unsigned char>(c) >= 0x80 || static_cast<unsigned char>(c) < 0x20) {
+            // The SVG page is read as UTF-8: 8-bit text goes in as character
+            // references, and controls XML forbids are left out.
+            std::string escaped;
+            AppendXmlText(escaped, c);
+            PutString(escaped.c_str());
         } else {
             const char one[2] = {c, '\0'};
             PutString(one);

@@ -124,10 +124,13 @@ CString CQELImport::MakeSourceAddress(const char* outputFolder, DWORD outputFlag
 
 namespace {
 
-SharedTexts MakeSharedTexts(const CQELImport& media, const char* name, const CString& address) {
+// `escape` is the attribute escaper of the page: HTML's, or XML's for SVG
+// pages, which take no 8-bit text as it stands.
+SharedTexts MakeSharedTexts(const CQELImport& media, const char* name, const CString& address,
+                            CString (*escape)(const char*)) {
     SharedTexts texts;
-    texts.name = EscapeAttribute(name);
-    texts.address = EscapeAttribute(address);
+    texts.name = escape(name);
+    texts.address = escape(address);
     const DWORD flags = media.GetPlayFlags();
     texts.autoStart = TrueOrFalse(flags & CQELImport::kPlayAutoStart);
     texts.loop = TrueOrFalse(flags & CQELImport::kPlayLoop);
@@ -137,13 +140,16 @@ SharedTexts MakeSharedTexts(const CQELImport& media, const char* name, const CSt
         const char* paramValue = media.GetParamValue(n);
         if (IsEmpty(paramName) || IsEmpty(paramValue))
             continue;
-        const CString escapedName = EscapeAttribute(paramName);
-        const CString escapedValue = EscapeAttribute(paramValue);
+        const CString escapedName = escape(paramName);
+        const CString escapedValue = escape(paramValue);
         texts.paramTags[n - 1] = FormatC(kParamTag, escapedName, escapedValue);
-        texts.attributes[n - 1] = FormatC(kAttribute, escapedName, escapedValue);
+        // The parameter also stands as an attribute of the element, when its
+        // name can be one: any other would add attributes of its own.
+        if (IsAttributeName(paramName))
+            texts.attributes[n - 1] = FormatC(kAttribute, escapedName, escapedValue);
     }
     if (!IsEmpty(media.GetCodebase()))
-        texts.codebase = FormatC("codebase=\"%s\"", EscapeAttribute(media.GetCodebase()));
+        texts.codebase = FormatC("codebase=\"%s\"", escape(media.GetCodebase()));
     return texts;
 }
 
@@ -180,7 +186,7 @@ int CQELImport::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& arg
     const CString address = MakeSourceAddress(outputFolder, outputFlags);
     if (m_mediaType == kMediaPublishFile)
         return 1;
-    const SharedTexts t = MakeSharedTexts(*this, m_name, address);
+    const SharedTexts t = MakeSharedTexts(*this, m_name, address, EscapeAttribute);
     const CString& a1 = t.attributes[0];
     const CString& a2 = t.attributes[1];
     const CString& a3 = t.attributes[2];
@@ -273,7 +279,7 @@ int CQELImport::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args
     if (!file)
         return 1;
     const CString address = MakeSourceAddress(outputFolder, outputFlags);
-    const SharedTexts t = MakeSharedTexts(*this, m_name, address);
+    const SharedTexts t = MakeSharedTexts(*this, m_name, address, EscapeXml);
 
     if (movie) {
         WriteOutputFormat(
@@ -283,9 +289,9 @@ int CQELImport::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args
             "value=\"best\"/>\n   <param name=\"play\" value=\"%s\"/>\n   <embed id=\"I%s\" "
             "src=\"%s\" type=\"application/x-shockwave-flash\"\n   pluginspage=\"%s\"\n   "
             "quality=\"best\" play=\"%s\" width=\"%d\" height=\"%d\"></embed></foreignObject>",
-            t.name, EscapeAttribute(m_classId), EscapeAttribute(m_codebase), args.m_width,
-            args.m_height, t.address, t.autoStart, t.name, t.address, kShockwavePage, t.autoStart,
-            args.m_width, args.m_height);
+            t.name, EscapeXml(m_classId), EscapeXml(m_codebase), args.m_width, args.m_height,
+            t.address, t.autoStart, t.name, t.address, kShockwavePage, t.autoStart, args.m_width,
+            args.m_height);
         return 1;
     }
 

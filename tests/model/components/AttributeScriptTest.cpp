@@ -1,5 +1,6 @@
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
+#include "model/core/QELMain.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "support/GoldenText.h"
@@ -42,6 +43,26 @@ TEST_F(AttributeScriptTest, InitialiserLineCarriesIndexKindStopsAndName) {
     EXPECT_EQ(shading->WriteJS(output.File()), 1);
     // The colour goes out as a signed value of the whole word.
     EXPECT_EQ(output.Text(), "initAttr(1,10,-2130771968,-20,10,255,45,-3,'SGlow','');\n");
+}
+
+// A stored name as a project may hold it stays inside the script string.
+TEST_F(AttributeScriptTest, NameIsEscapedForTheScriptString) {
+    struct Case {
+        const char* name;
+        const char* written;
+    };
+    for (const Case& c :
+         {Case{"it's", "it\\'s"}, Case{"&<b>", "\\u0026\\u003cb\\u003e"},
+          Case{"</script>\\", "\\u003c/script\\u003e\\\\"}, Case{"caf\xe9", "caf\\u00e9"}}) {
+        CQELMain::ResetModelForTests();
+        new CQELAttribute;
+        auto* shading = new CQELAttribute;
+        shading->SetName(c.name);
+        OutputCapture output;
+        EXPECT_EQ(shading->WriteJS(output.File()), 1);
+        EXPECT_EQ(output.Text(), std::string("initAttr(1,2,14606046,0,0,5066061,45,0,'S") +
+                                     c.written + "','');\n");
+    }
 }
 
 TEST_F(AttributeScriptTest, NewShadingPublishesItsDefaults) {

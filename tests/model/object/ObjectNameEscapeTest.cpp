@@ -19,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -233,7 +232,7 @@ TEST_F(ObjectNameEscapeTest, HostileLinkTitles) {
         {"Plain title", "Plain title", "Plain title"},
         {"R&D <b>\"x\"</b>", "R&amp;D &lt;b&gt;&quot;x&quot;&lt;/b&gt;",
          "R&amp;D &lt;b&gt;&quot;x&quot;&lt;/b&gt;"},
-        {"bell\x07 caf\xe9", "bell\x07 caf\xe9", "bell caf&#233;"},
+        {"bell\x07 caf\xe9", "bell caf\xe9", "bell caf&#233;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -254,9 +253,7 @@ TEST_F(ObjectNameEscapeTest, HostileLinkTitles) {
         CQELMain::s_thread.xhtmlSwitch = 0;
         EXPECT_NE(body.find(std::string("title=\"") + c.htmlTitle + "\""), std::string::npos)
             << body;
-        if (!std::strchr(c.title, '\x07')) {
-            EXPECT_EQ(XhtmlFragmentError(body), "") << body;
-        }
+        EXPECT_EQ(XhtmlFragmentError(body), "") << body;
 
         const std::string svg = Write(kPageKindSvgScripted, [&](CPublishContext& context) {
             EXPECT_EQ(object->WriteSVG(&context, 0), 1);

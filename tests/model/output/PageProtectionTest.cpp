@@ -105,8 +105,8 @@ TEST(PageProtection, ScriptStringsAreEscaped) {
         {"a&amp;b", "\"a\\u0026amp;b\""},
         {"it's", "\"it\\'s\""},
         {"line\nbreak\r\ttab\x01", "\"line\\nbreak\\r\\ttab\\u0001\""},
-        // 8-bit text stays in the page's own character set.
-        {"caf\xe9", "\"caf\xe9\""},
+        // 8-bit text as code points, whatever the page's character set.
+        {"caf\xe9", "\"caf\\u00e9\""},
     };
     for (const auto& [text, quoted] : cases)
         EXPECT_EQ(JavaScriptString(text), quoted) << text;

@@ -29,7 +29,8 @@ TEST(TextEscapers, HtmlTextAndAttributeEscapeTheFourMarkupCharacters) {
                                   {"R&D \"<b>\" &amp;", "R&amp;D &quot;&lt;b&gt;&quot; &amp;amp;"},
                                   {"it's a\\b", "it's a\\b"},
                                   {"</script>", "&lt;/script&gt;"},
-                                  {"tab\there\x01", "tab\there\x01"},
+                                  // XHTML pages take no controls but tab and line breaks.
+                                  {"tab\there\nline\r\x01\x07\x1f", "tab\there\nline\r"},
                                   {"caf\xe9 \x80", "caf\xe9 \x80"},
                               });
     }
@@ -44,8 +45,8 @@ TEST(TextEscapers, ScriptStringCannotEndTheStringOrTheScript) {
                       {"</script><!-- ]]>", "\\u003c/script\\u003e\\u003c!-- ]]\\u003e"},
                       {"a&amp;b", "a\\u0026amp;b"},
                       {"line\nbreak\r\ttab\x01\x7f", "line\\nbreak\\r\\ttab\\u0001\\u007f"},
-                      // 8-bit text stays in the page's own character set.
-                      {"caf\xe9 \x80", "caf\xe9 \x80"},
+                      // 8-bit text as code points: SVG pages are UTF-8.
+                      {"caf\xe9 \x80 \x81", "caf\\u00e9 \\u20ac \\u0081"},
                   });
 }
 
@@ -56,7 +57,7 @@ TEST(TextEscapers, ScriptInAttributeEscapesForTheScriptThenTheAttribute) {
                                                {"back\\slash", "back\\\\slash"},
                                                {"</script>&", "\\u003c/script\\u003e\\u0026"},
                                                {"line\nbreak\x01", "line\\nbreak\\u0001"},
-                                               {"caf\xe9", "caf\xe9"},
+                                               {"caf\xe9", "caf\\u00e9"},
                                            });
 }
 
@@ -101,6 +102,20 @@ TEST(TextEscapers, OnlyHttpHttpsAndRelativeAddressesAreOpened) {
           Case{"data:text/html,<script>alert(1)</script>", false},
           Case{"vbscript:msgbox(1)", false}, Case{"file:///etc/passwd", false}})
         EXPECT_EQ(IsOpenableAddress(c.address), c.opened) << c.address;
+}
+
+TEST(TextEscapers, AttributeNamesAreLettersDigitsAndFewMarks) {
+    struct Case {
+        const char* name;
+        bool isName;
+    };
+    for (const Case& c :
+         {Case{"wmode", true}, Case{"allowFullScreen", true}, Case{"data-x_1.2", true},
+          Case{"_private", true}, Case{"", false}, Case{"1st", false}, Case{"-x", false},
+          Case{"..", false}, Case{"a b", false}, Case{"a=b", false}, Case{"a\"b", false},
+          Case{"a'b", false}, Case{"a>b", false}, Case{"a/b", false}, Case{"x:y", false},
+          Case{"caf\xe9", false}, Case{"a\tb", false}})
+        EXPECT_EQ(IsAttributeName(c.name), c.isName) << c.name;
 }
 
 } // namespace

@@ -196,6 +196,48 @@ TEST_F(FormHtmlTest, FormElementStartTagCarriesItsAttributesAndHiddenFields) {
     EXPECT_NE(Write(*element, nullptr).find(" method=\"post\""), std::string::npos);
 }
 
+// The form's own texts come from the project as they stand: whatever they
+// hold stays inside their attribute, in HTML and in XHTML.
+TEST_F(FormHtmlTest, FormTextsStayInsideTheirAttributes) {
+    struct Case {
+        const char* name; // one per form: names are unique
+        const char* action;
+        const char* method;
+        const char* attributes; // as the XHTML start tag writes them after its id
+    };
+    const Case kCases[] = {
+        {"f", "/echo", "POST", " action=\"/echo\" method=\"post\""},
+        {"g", "/echo\"><svg onload=alert(1)>", "POST",
+         " action=\"/echo&quot;&gt;&lt;svg onload=alert(1)&gt;\" method=\"post\""},
+        {"h", "a&b", "GET\" onclick=\"x",
+         " action=\"a&amp;b\" method=\"GET&quot; onclick=&quot;x\""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.action);
+        auto* element = new CQELFormHolder;
+        element->SetName(c.name);
+        element->SetAction(c.action);
+        element->SetMethod(c.method);
+        element->SetEnctype("");
+        CQELMain::s_thread.xhtmlSwitch = 1;
+        const std::string xhtml = Write(*element, nullptr);
+        CQELMain::s_thread.xhtmlSwitch = 0;
+        EXPECT_EQ(xhtml, std::string("<form id=\"") + c.name + "\"" + c.attributes + ">\n");
+        EXPECT_EQ(XhtmlFragmentError(xhtml + "</form>\n"), "") << xhtml;
+        // HTML writes the same action; the one start tag is all there is.
+        const std::string html = Write(*element, nullptr);
+        const std::string action =
+            std::string(c.attributes).substr(0, std::string(c.attributes).find(" method"));
+        EXPECT_EQ(html.rfind(std::string("<form id=\"O") + c.name + "\" name=\"" + c.name + "\"" +
+                                 action + " method=",
+                             0),
+                  0u)
+            << html;
+        EXPECT_EQ(html.find('<', 1), std::string::npos) << html;
+        EXPECT_EQ(html.find('>'), html.size() - 2) << html;
+    }
+}
+
 TEST_F(FormHtmlTest, XhtmlFormTagsAreWellFormed) {
     CQELMain::s_thread.xhtmlSwitch = 1;
     auto* element = new CQELFormHolder;

@@ -125,7 +125,8 @@ TEST_F(TextSvgTest, TitleLinesStepByTheirSize) {
     title.SetFontFace("Arial");
     title.SetFontSize(20);
     title.SetTextColor(RGB(10, 20, 30));
-    title.SetText("First\r\nSecond & <more>");
+    // 8-bit text and a control as well: the SVG page is read as UTF-8.
+    title.SetText("First caf\xe9\x07\x80\r\nSecond & <more>");
     title.SetFlags(title.GetFlags() | CQELText::kFlagAngleEntities);
     title.SetBoxFromRect(RECT{0, 0, 200, 60});
     const std::string svg = Capture(
@@ -138,7 +139,7 @@ TEST_F(TextSvgTest, TitleLinesStepByTheirSize) {
     ASSERT_EQ(spans.size(), 2u) << svg;
     EXPECT_EQ(spans[0].y, int(-30 + 0.86 * 20));
     EXPECT_EQ(spans[1].y, int(-30 + 0.86 * 20 + 1.097 * 20));
-    EXPECT_EQ(spans[0].text, "First");
+    EXPECT_EQ(spans[0].text, "First caf&#233;&#8364;");
     EXPECT_EQ(spans[1].text, "Second &amp; &#0060;more&#0062;");
 }
 

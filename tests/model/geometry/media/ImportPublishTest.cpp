@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -185,6 +186,41 @@ TEST_F(ImportPublishTest, VideoLeavesOutTheAttributesThatParametersGive) {
                    "height=\"240\"  volume = \".8\" repeatCount = \"1\"  />\n");
 }
 
+// Every text of the element with 8-bit characters and a control: SVG pages
+// take them as character references, HTML pages in the page's code page; the
+// control is dropped from both.
+TEST_F(ImportPublishTest, EightBitTextIsReferencedInSvgAndKeptInHtml) {
+    struct Case {
+        int32_t type;
+        std::vector<std::string> svgParts;
+    };
+    const Case cases[] = {
+        {CQELImport::kMediaFlash,
+         {"<foreignObject id=\"IClip\" classid=\"clsid:&#233;\"",
+          "codebase=\"http://example.com/&#8364;\"",
+          "<param name=\"movie\" value=\"http://example.com/caf&#233;.mpg\"/>"}},
+        {CQELImport::kMediaVideo,
+         {"<video id=\"IClip\" xlink:href=\"http://example.com/caf&#233;.mpg\"",
+          "wmode=\"&#255;\""}},
+    };
+    m_media->SetPath("http://example.com/caf\xe9\x07.mpg");
+    m_media->SetClassId("clsid:\xe9");
+    m_media->SetCodebase("http://example.com/\x80");
+    m_media->SetParam(1, "wmode", "\xff\x01");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        m_media->SetMediaType(c.type);
+        const std::string svg = Write(Writer::Svg, 0, 0);
+        EXPECT_EQ(SvgFragmentError(svg), "") << svg;
+        for (const std::string& part : c.svgParts)
+            EXPECT_NE(svg.find(part), std::string::npos) << part << "\n" << svg;
+        EXPECT_EQ(svg.find_first_of("\x01\x07\x80\xe9\xff"), std::string::npos) << svg;
+        const std::string html = Write(Writer::Html, 0, 0);
+        EXPECT_NE(html.find("\"http://example.com/caf\xe9.mpg\""), std::string::npos) << html;
+        EXPECT_EQ(html.find_first_of("\x01\x07"), std::string::npos) << html;
+    }
+}
+
 TEST_F(ImportPublishTest, AnIFrameParameterReplacesTheBuiltFrameAttribute) {
     m_media->SetPath("http://example.com/");
     m_media->SetPlayFlags(CQELImport::kPlayControl);
@@ -201,6 +237,10 @@ TEST_F(ImportPublishTest, AnIFrameParameterReplacesTheBuiltFrameAttribute) {
              Case{"Scrolling", "<iframe id=\"IClip\" name=\"Clip\" src=\"http://example.com/\" "
                                "Scrolling=\"auto\" frameborder=\"1\" scrolling=\"no\">\n"
                                "</iframe>\n"},
+             // A name that cannot be an attribute's stands in no attribute.
+             Case{"x=\"1\" onload", "<iframe id=\"IClip\" name=\"Clip\" "
+                                    "src=\"http://example.com/\" frameborder=\"1\" "
+                                    "scrolling=\"no\">\n</iframe>\n"},
          }) {
         m_media->SetParam(1, c.name, "auto");
         EXPECT_TEXT_EQ(Write(Writer::Html, 0, 0), c.html);
@@ -290,6 +330,40 @@ TEST_F(ImportPublishTest, SourceAddressByPathKindAndRunFlags) {
     // Sub-folders named by the project file stay inside the publish folder.
     EXPECT_TRUE(std::filesystem::is_directory(site + "_._.._etc"));
     EXPECT_FALSE(std::filesystem::exists(folder.Path() + "../etc"));
+}
+
+// A frame opens its address as a page of the site: addresses with a scheme
+// of their own (javascript:, data:, ...) leave it without one, however they
+// are typed; web and relative addresses are kept.
+TEST_F(ImportPublishTest, FramesOpenOnlyWebAndRelativeAddresses) {
+    struct Case {
+        const char* path;
+        const char* src;
+    };
+    const Case cases[] = {
+        {"javascript:alert(1)", ""},
+        {"ForceURL:javascript:alert(1)", ""},
+        {"ForceURL: JavaScript:alert(1)", ""},
+        {"ForceURL:java\tscript:alert(1)", ""},
+        {"vbscript:msgbox", ""},
+        {"ForceURL:data:text/html,<script>alert(1)</script>", ""},
+        {"http://example.com/a.htm", "http://example.com/a.htm"},
+        {"HTTPS://example.com/a.htm?x=1&y=2", "HTTPS://example.com/a.htm?x=1&amp;y=2"},
+        {"ForceURL:https://example.com/", "https://example.com/"},
+        {"ForceURL:pages/a.htm", "pages/a.htm"},
+        {"local.htm", "local.htm"},
+    };
+    for (const int32_t type : {CQELImport::kMediaIFrame, CQELImport::kMediaSvg}) {
+        m_media->SetMediaType(type);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.path);
+            m_media->SetPath(c.path);
+            const std::string html = Write(Writer::Html, 0, kGather);
+            EXPECT_NE(html.find(std::string(" src=\"") + c.src + "\""), std::string::npos) << html;
+            EXPECT_EQ(html.find("script:"), std::string::npos) << html;
+            EXPECT_EQ(html.find("script>"), std::string::npos) << html;
+        }
+    }
 }
 
 TEST_F(ImportPublishTest, APublishFileWritesNothingButIsCopied) {
