@@ -87,8 +87,8 @@ TEST_F(PathEditingTest, SmoothJointNeedsNeighboursThreePointsAway) {
 TEST_F(PathEditingTest, ClosePathPreparesTheClosingCurveOnlyBetweenSegments) {
     TestPath path({{0, 0, 0}, {10, 10, 1}});
     EXPECT_EQ(path.ClosePath(), 5);
-    EXPECT_EQ(PointsOf(path),
-              (std::vector<PathPoint>{{0, 0, 0}, {10, 10, 1}, {0, 0, 6}, {0, 0, 16}, {0, 0, 16}}));
+    EXPECT_EQ(PointsOf(path), (std::vector<FlaggedPathPoint>{
+                                  {0, 0, 0}, {10, 10, 1}, {0, 0, 6}, {0, 0, 16}, {0, 0, 16}}));
     EXPECT_EQ(path.GetPendingPoints(), 3);
     EXPECT_EQ(path.ClosePath(), 5);
 }
@@ -184,7 +184,7 @@ TEST_F(PathEditingTest, SegmentModeReflagsTheSegmentUnderThePointer) {
         EXPECT_EQ(path.GetPendingPoints(), c.pending) << c.what;
     }
 
-    TestPath empty(std::vector<PathPoint>{});
+    TestPath empty(std::vector<FlaggedPathPoint>{});
     EXPECT_EQ(empty.SetSegmentMode(5), -1);
     EXPECT_EQ(empty.GetSegmentMode(), 5);
 }
@@ -225,14 +225,14 @@ TEST_F(PathEditingTest, InsertingAddsALineVertexOrACurveAfterSecondaryPoints) {
     EXPECT_EQ(path.GetPointCount(), 5);
 
     EXPECT_EQ(path.InsertCurveSegment(2, POINT{41, 1}, POINT{42, 2}, POINT{43, -3}), 7);
-    EXPECT_EQ(PointsOf(path), (std::vector<PathPoint>{{0, 0, 0},
-                                                      {10, 0, 6},
-                                                      {20, 0, 16},
-                                                      {30, 0, 16},
-                                                      {41, 1, 6},
-                                                      {42, 2, 16},
-                                                      {43, -3, 16},
-                                                      {40, 0, 1}}));
+    EXPECT_EQ(PointsOf(path), (std::vector<FlaggedPathPoint>{{0, 0, 0},
+                                                             {10, 0, 6},
+                                                             {20, 0, 16},
+                                                             {30, 0, 16},
+                                                             {41, 1, 6},
+                                                             {42, 2, 16},
+                                                             {43, -3, 16},
+                                                             {40, 0, 1}}));
     EXPECT_EQ(path.InsertVertex(1, POINT{5, 9}), 1);
     EXPECT_EQ(path.GetPoint(1), (POINT{5, 9}));
     EXPECT_EQ(path.GetFlag(1), 1);
@@ -274,9 +274,9 @@ TEST_F(PathEditingTest, MovingAVertexCarriesItsControlPointWhenAsked) {
         POINT to;
         int moveNeighbours;
         int result;
-        std::vector<PathPoint> after;
+        std::vector<FlaggedPathPoint> after;
     };
-    const std::vector<PathPoint> curve = {{0, 0, 0}, {10, 0, 16}, {20, 0, 16}, {30, 0, 1}};
+    const std::vector<FlaggedPathPoint> curve = {{0, 0, 0}, {10, 0, 16}, {20, 0, 16}, {30, 0, 1}};
     const std::vector<Case> cases = {
         {0, {5, 5}, 1, 1, {{5, 5, 0}, {15, 5, 16}, {20, 0, 16}, {30, 0, 1}}},
         {3, {40, 10}, 1, 1, {{0, 0, 0}, {10, 0, 16}, {30, 10, 16}, {40, 10, 1}}},
@@ -311,11 +311,11 @@ TEST_F(PathEditingTest, MovingUsesTheInverseOfTheMapping) {
 
 TEST_F(PathEditingTest, ReplicatingRepeatsTheBlockAfterTheFirstPointThroughTheTopMatrix) {
     struct Case {
-        std::vector<PathPoint> points;
+        std::vector<FlaggedPathPoint> points;
         int copies;
-        std::vector<PathPoint> after;
+        std::vector<FlaggedPathPoint> after;
     };
-    const std::vector<PathPoint> hook = {
+    const std::vector<FlaggedPathPoint> hook = {
         {0, 0, 0}, {10, 0, 6}, {10, 10, 16}, {20, 10, 16}, {20, 0, 1}};
     const std::vector<Case> cases = {
         {{{0, 0, 0}, {10, 0, 1}, {10, 10, 1}},
@@ -358,10 +358,10 @@ TEST_F(PathEditingTest, ReplicatingRepeatsTheBlockAfterTheFirstPointThroughTheTo
 TEST_F(PathEditingTest, DevicePathTakesThePlaceOfTheLastPointWithFlagsByPointType) {
     struct Case {
         const char* what;
-        std::vector<PathPoint> before;
+        std::vector<FlaggedPathPoint> before;
         std::vector<POINT> points;
         std::vector<BYTE> types;
-        std::vector<PathPoint> after;
+        std::vector<FlaggedPathPoint> after;
         BOOL open;
     };
     const std::vector<Case> cases = {

@@ -28,8 +28,8 @@ protected:
     }
 };
 
-std::vector<PathPoint> Polyline(int count) {
-    std::vector<PathPoint> points;
+std::vector<FlaggedPathPoint> Polyline(int count) {
+    std::vector<FlaggedPathPoint> points;
     for (int i = 0; i < count; ++i)
         points.push_back({10 * i, 0, i == 0 ? 0 : 1});
     return points;
@@ -43,11 +43,11 @@ const char* const kSvgStart =
 TEST_F(PathOutputTest, SvgPathDataWalksTheFiguresByTheirFlags) {
     struct Case {
         const char* what;
-        std::vector<PathPoint> points;
+        std::vector<FlaggedPathPoint> points;
         BOOL open;
         std::string data;
     };
-    const std::vector<PathPoint> twoFigures = {
+    const std::vector<FlaggedPathPoint> twoFigures = {
         {0, 0, 0}, {10, 0, 1}, {10, 10, 1}, {20, 20, 0}, {30, 20, 1}};
     const std::vector<Case> cases = {
         {"closed figures close back to their start", twoFigures, FALSE,
@@ -110,12 +110,12 @@ TEST_F(PathOutputTest, SvgPathDataWalksTheFiguresByTheirFlags) {
 TEST_F(PathOutputTest, ScriptDataListsEveryPointAndClosesFiguresThatEndInALine) {
     struct Case {
         const char* what;
-        std::vector<PathPoint> points;
+        std::vector<FlaggedPathPoint> points;
         BOOL open;
         int strokeWidth;
         std::string text;
     };
-    std::vector<PathPoint> twoFigures = Polyline(10);
+    std::vector<FlaggedPathPoint> twoFigures = Polyline(10);
     twoFigures[5].flag = 0;
     const std::vector<Case> cases = {
         {"closed path with two figures",

@@ -34,7 +34,8 @@ class PathProjectTest : public ModelSettingsTest {
 protected:
     std::string Path(const char* name) { return m_folder->Path() + name; }
 
-    static CQELPath* NamedPath(const std::string& name, const std::vector<PathPoint>& points) {
+    static CQELPath* NamedPath(const std::string& name,
+                               const std::vector<FlaggedPathPoint>& points) {
         auto* path = new TestPath(points);
         path->SetName(name.c_str());
         path->RecalcBounds();
@@ -106,8 +107,8 @@ protected:
         }
     }
 
-    static std::vector<std::vector<PathPoint>> PathsInTable() {
-        std::vector<std::vector<PathPoint>> paths;
+    static std::vector<std::vector<FlaggedPathPoint>> PathsInTable() {
+        std::vector<std::vector<FlaggedPathPoint>> paths;
         for (int i = 0; i < CQELGeometry::GetCount(); ++i) {
             if (const auto* path = dynamic_cast<const CQELPath*>(CQELGeometry::GetAt(i)))
                 paths.push_back(PointsOf(*path));

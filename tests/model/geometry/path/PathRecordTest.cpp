@@ -16,8 +16,8 @@ namespace {
 constexpr int32_t kSentinel = 0x51E7C0DE;
 
 // Points whose box is left -10, top -20, right 40, bottom 50.
-const std::vector<PathPoint> kPoints = {{-10, -20, 0}, {30, -20, 1}, {30, 40, 6},
-                                        {35, 45, 16},  {40, 50, 16}, {-10, 40, 1}};
+const std::vector<FlaggedPathPoint> kPoints = {{-10, -20, 0}, {30, -20, 1}, {30, 40, 6},
+                                               {35, 45, 16},  {40, 50, 16}, {-10, 40, 1}};
 
 // The base fields as a path with kPoints stores them: the box, sizes and
 // centre its bounds give.
@@ -37,10 +37,10 @@ BaseFields PathBase() {
 }
 
 RecordBytes PathFields(int32_t format, int32_t size, int32_t stored,
-                       const std::vector<PathPoint>& points) {
+                       const std::vector<FlaggedPathPoint>& points) {
     RecordBytes bytes;
     bytes.Int32(format).Int32(size).Int32(stored);
-    for (const PathPoint& point : points)
+    for (const FlaggedPathPoint& point : points)
         bytes.Int32(point.x).Int32(point.y).Int32(point.flag);
     return bytes;
 }
@@ -119,7 +119,7 @@ TEST_F(PathRecordTest, GeometryListReadsAndWritesPathsByteForByteAt225And224) {
 }
 
 TEST_F(PathRecordTest, ArraysTakeTheFirstCountAndTheEntriesNumberTheSecond) {
-    const std::vector<PathPoint> stored = {{1, 2, 0}, {3, 4, 1}};
+    const std::vector<FlaggedPathPoint> stored = {{1, 2, 0}, {3, 4, 1}};
     // The rest of the file follows the record: a first count is bounded by
     // the bytes left, as if every point it sizes were stored.
     RecordBytes bytes = PathRecord(225, PathBase(), PathFields(1, 4, 2, stored));
@@ -131,7 +131,7 @@ TEST_F(PathRecordTest, ArraysTakeTheFirstCountAndTheEntriesNumberTheSecond) {
     ASSERT_EQ(path->ReadRecord(input.Get(), 225, 0), 0);
     EXPECT_EQ(ReadInt(input.Get()), kSentinel);
     EXPECT_EQ(PointsOf(*path),
-              (std::vector<PathPoint>{{1, 2, 0}, {3, 4, 1}, {0, 0, 0}, {0, 0, 0}}));
+              (std::vector<FlaggedPathPoint>{{1, 2, 0}, {3, 4, 1}, {0, 0, 0}, {0, 0, 0}}));
 
     // The writer stores what the path holds, the same number twice.
     StoreArchive archive;
@@ -159,8 +159,8 @@ TEST_F(PathRecordTest, DamagedCountsAreRefusedBeforeAnythingIsAllocated) {
     };
     for (const Case& c : cases) {
         CQELMain::ResetModelForTests();
-        const std::vector<PathPoint> points(kPoints.begin(),
-                                            kPoints.begin() + ptrdiff_t(c.pointsPresent));
+        const std::vector<FlaggedPathPoint> points(kPoints.begin(),
+                                                   kPoints.begin() + ptrdiff_t(c.pointsPresent));
         LoadArchive archive(PathRecord(225, PathBase(), PathFields(1, c.size, c.stored, points)));
         auto* path = new CQELPath;
         try {

@@ -61,7 +61,7 @@ TEST_F(PathTest, NewPathIsOneFigureStartInLineModeAndDegenerateUntilThreePoints)
     EXPECT_EQ(path->GetKind(), CQELGeometry::kKindPath);
     EXPECT_EQ(path->GetClassKind(), CQELGeometry::kKindPath);
     EXPECT_STREQ(path->GetTypeName(), "Path");
-    EXPECT_EQ(PointsOf(*path), (std::vector<PathPoint>{{0, 0, 0}}));
+    EXPECT_EQ(PointsOf(*path), (std::vector<FlaggedPathPoint>{{0, 0, 0}}));
     EXPECT_EQ(path->GetSegmentMode(), 1);
     EXPECT_EQ(path->GetPendingPoints(), 0);
     EXPECT_EQ(path->GetPathFormat(), 1);
@@ -152,19 +152,19 @@ TEST_F(PathTest, GroupMergeTakesEachMembersHitOutlineThroughItsTransform) {
 
     auto* merged = new CQELPath(group);
     EXPECT_EQ(merged->GetKind(), CQELGeometry::kKindPath);
-    EXPECT_EQ(PointsOf(*merged), (std::vector<PathPoint>{{95, 45, 0},
-                                                         {105, 45, 1},
-                                                         {105, 55, 1},
-                                                         {95, 55, 1},
-                                                         {-10, 0, 0},
-                                                         {-8, 0, 1},
-                                                         {-8, 4, 1},
-                                                         {-10, 4, 1},
-                                                         {-10, 0, 1},
-                                                         {0, 20, 6},
-                                                         {2, 21, 16},
-                                                         {4, 21, 16},
-                                                         {6, 20, 1}}));
+    EXPECT_EQ(PointsOf(*merged), (std::vector<FlaggedPathPoint>{{95, 45, 0},
+                                                                {105, 45, 1},
+                                                                {105, 55, 1},
+                                                                {95, 55, 1},
+                                                                {-10, 0, 0},
+                                                                {-8, 0, 1},
+                                                                {-8, 4, 1},
+                                                                {-10, 4, 1},
+                                                                {-10, 0, 1},
+                                                                {0, 20, 6},
+                                                                {2, 21, 16},
+                                                                {4, 21, 16},
+                                                                {6, 20, 1}}));
     EXPECT_EQ(CQELMain::GetPushCount(), depth);
     EXPECT_EQ(merged->GetBoundRect().left, -10);
     EXPECT_EQ(merged->GetBoundRect().right, 105);
@@ -267,7 +267,7 @@ TEST_F(PathTest, HandleHitTestSearchesFromTheEndAndCanSkipOneMatch) {
 
 TEST_F(PathTest, BoundsComeFromThePointsAndAreNeverEmpty) {
     struct Case {
-        std::vector<PathPoint> points;
+        std::vector<FlaggedPathPoint> points;
         RECT box;
         double centreX;
         double centreY;
@@ -303,7 +303,7 @@ TEST_F(PathTest, RecenterShiftsPointsAndBoxByTheOldCentreWithoutRemeasuring) {
     path.SetBoundRect(RECT{0, 0, 31, 11});
     const POINT centre = path.Recenter();
     EXPECT_EQ(centre, (POINT{15, 5}));
-    EXPECT_EQ(PointsOf(path), (std::vector<PathPoint>{{-15, -5, 0}, {16, 6, 1}}));
+    EXPECT_EQ(PointsOf(path), (std::vector<FlaggedPathPoint>{{-15, -5, 0}, {16, 6, 1}}));
     EXPECT_EQ(path.GetBoundRect().left, -15);
     EXPECT_EQ(path.GetBoundRect().bottom, 6);
     EXPECT_EQ(path.GetCenterX(), 0);
@@ -313,21 +313,22 @@ TEST_F(PathTest, RecenterShiftsPointsAndBoxByTheOldCentreWithoutRemeasuring) {
     TestPath stale({{10, 10, 0}});
     stale.SetBoundRect(RECT{0, 0, 4, 4});
     EXPECT_EQ(stale.Recenter(), (POINT{2, 2}));
-    EXPECT_EQ(PointsOf(stale), (std::vector<PathPoint>{{8, 8, 0}}));
+    EXPECT_EQ(PointsOf(stale), (std::vector<FlaggedPathPoint>{{8, 8, 0}}));
 }
 
 TEST_F(PathTest, SetSizeScalesThePointsByTheNewSizeOverTheOld) {
     TestPath path({{-10, -20, 0}, {30, 40, 1}, {5, -5, 1}});
     path.RecalcBounds(); // 40 x 60
     path.SetSize(80, 30);
-    EXPECT_EQ(PointsOf(path), (std::vector<PathPoint>{{-20, -10, 0}, {60, 20, 1}, {10, -2, 1}}));
+    EXPECT_EQ(PointsOf(path),
+              (std::vector<FlaggedPathPoint>{{-20, -10, 0}, {60, 20, 1}, {10, -2, 1}}));
     EXPECT_EQ(path.GetWidth(), 80);
     EXPECT_EQ(path.GetHeight(), 30);
 }
 
 TEST_F(PathTest, PathLengthSumsTruncatedStepsAndClosesUnlessOpen) {
     struct Case {
-        std::vector<PathPoint> points;
+        std::vector<FlaggedPathPoint> points;
         BOOL open;
         int length;
     };

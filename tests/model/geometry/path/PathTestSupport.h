@@ -10,14 +10,14 @@
 #include <ostream>
 #include <vector>
 
-struct PathPoint {
+struct FlaggedPathPoint {
     int x = 0;
     int y = 0;
     int flag = 0;
-    bool operator==(const PathPoint&) const = default;
+    bool operator==(const FlaggedPathPoint&) const = default;
 };
 
-inline std::ostream& operator<<(std::ostream& out, const PathPoint& point) {
+inline std::ostream& operator<<(std::ostream& out, const FlaggedPathPoint& point) {
     return out << "(" << point.x << "," << point.y << " f" << point.flag << ")";
 }
 
@@ -33,10 +33,10 @@ inline std::ostream& operator<<(std::ostream& out, const POINT& point) {
 class TestPath : public CQELPath {
 public:
     TestPath() = default;
-    explicit TestPath(const std::vector<PathPoint>& points) { SetPoints(points); }
-    void SetPoints(const std::vector<PathPoint>& points) {
+    explicit TestPath(const std::vector<FlaggedPathPoint>& points) { SetPoints(points); }
+    void SetPoints(const std::vector<FlaggedPathPoint>& points) {
         RemoveAllPoints();
-        for (const PathPoint& point : points)
+        for (const FlaggedPathPoint& point : points)
             AddPoint(POINT{point.x, point.y}, point.flag);
     }
     void SetDrawingState(int mode, int pending) {
@@ -45,8 +45,8 @@ public:
     }
 };
 
-inline std::vector<PathPoint> PointsOf(const CQELPath& path) {
-    std::vector<PathPoint> points;
+inline std::vector<FlaggedPathPoint> PointsOf(const CQELPath& path) {
+    std::vector<FlaggedPathPoint> points;
     for (int i = 0; i < path.GetPointCount(); ++i)
         points.push_back({int(path.GetPoint(i).x), int(path.GetPoint(i).y), path.GetFlag(i)});
     return points;
@@ -60,8 +60,8 @@ inline std::vector<int> FlagsOf(const CQELPath& path) {
 }
 
 // Points with flags, from flags alone: point i at (10 i, 0).
-inline std::vector<PathPoint> PointsWithFlags(const std::vector<int>& flags) {
-    std::vector<PathPoint> points;
+inline std::vector<FlaggedPathPoint> PointsWithFlags(const std::vector<int>& flags) {
+    std::vector<FlaggedPathPoint> points;
     for (size_t i = 0; i < flags.size(); ++i)
         points.push_back({int(10 * i), 0, flags[i]});
     return points;
