@@ -23,14 +23,11 @@ bool IsAsciiLetterOrDigit(unsigned char byte) {
            (byte >= '0' && byte <= '9');
 }
 
-// The controls below the blank other than tab and line breaks are no
-// characters of XML 1.0, not even as references; in HTML they are parse
-// errors that show nothing.
+} // namespace
+
 bool IsForbiddenInXml(char ch) {
     return static_cast<unsigned char>(ch) < 0x20 && ch != '\t' && ch != '\n' && ch != '\r';
 }
-
-} // namespace
 
 unsigned CodePointOf(char ch) {
     const unsigned char byte = static_cast<unsigned char>(ch);

@@ -32,6 +32,10 @@ void AppendCssName(std::string& out, char ch);
 // characters as character references of their Unicode code point.
 void AppendXml(std::string& out, char ch);
 
+// The controls below the blank other than tab and line breaks: no characters
+// of XML 1.0, not even as references; in HTML, parse errors that show nothing.
+bool IsForbiddenInXml(char ch);
+
 // The Unicode code point of a Windows-1252 byte; the five bytes the code page
 // leaves free map to the C1 controls of the same value.
 unsigned CodePointOf(char ch);

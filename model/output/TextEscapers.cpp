@@ -53,6 +53,10 @@ void AppendXmlText(std::string& out, char ch) {
     textescape::AppendXml(out, ch);
 }
 
+bool IsForbiddenControl(char ch) {
+    return textescape::IsForbiddenInXml(ch);
+}
+
 bool IsAttributeName(std::string_view name) {
     auto isLetter = [](char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); };
     if (name.empty() || !(isLetter(name[0]) || name[0] == '_'))

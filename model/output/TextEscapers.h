@@ -49,6 +49,11 @@ CString EscapeXml(const char* text);
 // by character.
 void AppendXmlText(std::string& out, char ch);
 
+// Whether the character is a control that XHTML and SVG pages cannot hold
+// (below the blank, other than tab and line breaks), for writers that put
+// characters one by one.
+bool IsForbiddenControl(char ch);
+
 // Whether the text can stand as an attribute's name in HTML and XML pages as
 // it is: an ASCII letter or '_' first, then letters, digits, '_', '-' and '.'.
 // Names of other texts cannot be escaped; the writers leave them out.

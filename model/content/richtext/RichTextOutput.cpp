@@ -6,6 +6,7 @@
 #include "model/core/FontStyle.h"
 #include "model/core/QELMain.h"
 #include "model/output/PublishContext.h"
+#include "model/output/TextEscapers.h"
 #include "model/page/QELScene.h"
 #include "platform/base/CodePage.h"
 
@@ -111,6 +112,7 @@ int CQELText::PutTextChar(const char* p) {
         return 0;
     }
     const BYTE byte = BYTE(*p);
+    const bool forbidden = IsForbiddenControl(char(byte)) && !engine.SpecialPending;
     if (engine.ConvertingText) {
         if (engine.WideCount > 0) {
             // The fallback of a \u character that was just put.
@@ -119,6 +121,8 @@ int CQELText::PutTextChar(const char* p) {
             engine.WideCount = 0;
             return 0;
         }
+        if (forbidden)
+            return 0;
         if (byte > 127 && !engine.SpecialPending) {
             if (m_flags & kFlagHighEntities) {
                 char entity[16];
@@ -172,6 +176,8 @@ int CQELText::PutTextChar(const char* p) {
                 return m_outPos - before;
             }
         }
+    } else if (forbidden) {
+        return 0;
     } else {
         if (!engine.SpecialPending) {
             const char run[2] = {char(byte), '\0'};

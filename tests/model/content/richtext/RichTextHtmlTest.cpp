@@ -115,6 +115,11 @@ TEST_F(RichTextHtmlTest, ElementsAndGeneratedClasses) {
          ".txt0:visited {\n  text-decoration: none;\n  color: #00ff00;\n}\n",
          "<div id=\"Gt\" class=\"dfltt\">\ngo <a href=\"http://e.com/?a=1&amp;b=&lt;2&gt;\" "
          "title=\"T\" class =\"txt0\">here</a> now</div>\n"},
+        {"controls that XHTML pages cannot hold are left out",
+         "{\\rtf1" + fonts +
+             "\\f0 a\x07"
+             "b\x01 c}",
+         "", "<div id=\"Gt\" class=\"dfltt\">\nab c</div>\n"},
     };
     for (const Case& test : kCases) {
         SCOPED_TRACE(test.what);
