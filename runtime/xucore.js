@@ -110,8 +110,8 @@ var XU_KIND_LESS = 0x04; // left, or up
 var XU_KIND_MORE = 0x08; // right, or down
 var XU_KIND_MOUSE = 0x10;
 var XU_KIND_PATH = 0x20; // the key-frame polygon
-var XU_FOLLOW_PATH = XU_KIND_PATH | XU_KIND_PATH << 8;
-var XU_IMAGE_BITS = [0x10000000, 0x20000000, 0x40000000, 0x80000000];
+var XU_FOLLOW_PATH = 0x20 | 0x2000; // the key-frame polygon on both axes
+var MOTION_IMAGE_BITS = [0x10000000, 0x20000000, 0x40000000, 0x80000000];
 
 // Timing flags of an animation path.
 var XU_TIMED_IN_SECONDS = 0x400;
@@ -261,7 +261,7 @@ function initAct(index, spare, motion, pathObject, percentage, speed, offset, de
   motion = motion >>> 0;
   // The images shown while moving left, right, up and down, where in use.
   var images = [slot1, slot2, slot3, slot4].map(function (geometry, i) {
-    return motion & XU_IMAGE_BITS[i] ? geometry : 0;
+    return motion & MOTION_IMAGE_BITS[i] ? geometry : 0;
   });
   xuAct[index] = { motion: motion, pathObject: pathObject,
     percentage: percentage > 0 ? percentage : 100, speed: speed, offset: offset, delay: delay,
@@ -942,8 +942,8 @@ function xuPlaceMoved() {
 
 // ---- Colour filters ------------------------------------------------------------
 
-var XU_SVG = "http://www.w3.org/2000/svg";
-var XU_XLINK = "http://www.w3.org/1999/xlink";
+var SVG_NS = "http://www.w3.org/2000/svg";
+var XLINK_NS = "http://www.w3.org/1999/xlink";
 
 // A filter that moves every colour of what it draws towards `rgb` by
 // `share`, kept in `holder` (an svg or defs element), one per object.
@@ -951,10 +951,10 @@ function xuShadeFilter(holder, o, rgb, share) {
   var id = "xuShade" + o.index;
   var filter = o.shadeFilter;
   if (!filter) {
-    filter = document.createElementNS(XU_SVG, "filter");
+    filter = document.createElementNS(SVG_NS, "filter");
     filter.setAttribute("id", id);
     filter.setAttribute("color-interpolation-filters", "sRGB");
-    var matrix = document.createElementNS(XU_SVG, "feColorMatrix");
+    var matrix = document.createElementNS(SVG_NS, "feColorMatrix");
     matrix.setAttribute("type", "matrix");
     filter.appendChild(matrix);
     holder.appendChild(filter);

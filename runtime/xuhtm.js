@@ -64,7 +64,7 @@ var xuPage = {
       return;
     }
     if (!xuPage.filters) {
-      xuPage.filters = document.createElementNS(XU_SVG, "svg");
+      xuPage.filters = document.createElementNS(SVG_NS, "svg");
       xuPage.filters.setAttribute("width", "0");
       xuPage.filters.setAttribute("height", "0");
       xuPage.filters.style.position = "absolute";

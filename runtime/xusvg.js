@@ -34,8 +34,8 @@ var xuPage = {
     var image = o.element.querySelector("image");
     if (!image) return;
     if (o.ownPicture === undefined)
-      o.ownPicture = image.getAttributeNS(XU_XLINK, "href") || image.getAttribute("href");
-    image.setAttributeNS(XU_XLINK, "xlink:href", source || o.ownPicture);
+      o.ownPicture = image.getAttributeNS(XLINK_NS, "href") || image.getAttribute("href");
+    image.setAttributeNS(XLINK_NS, "xlink:href", source || o.ownPicture);
   },
   // The group's drawing becomes a copy of another object's, or a picture
   // filling the geometry's box.
@@ -48,8 +48,8 @@ var xuPage = {
       });
     } else if (source && box) {
       while (e.firstChild) e.removeChild(e.firstChild);
-      var image = document.createElementNS(XU_SVG, "image");
-      image.setAttributeNS(XU_XLINK, "xlink:href", source);
+      var image = document.createElementNS(SVG_NS, "image");
+      image.setAttributeNS(XLINK_NS, "xlink:href", source);
       image.setAttribute("x", box[0]);
       image.setAttribute("y", box[1]);
       image.setAttribute("width", box[2] - box[0]);
@@ -63,7 +63,7 @@ var xuPage = {
       return;
     }
     var root = document.documentElement;
-    var defs = root.querySelector("defs") || root.insertBefore(document.createElementNS(XU_SVG, "defs"),
+    var defs = root.querySelector("defs") || root.insertBefore(document.createElementNS(SVG_NS, "defs"),
       root.firstChild);
     o.element.setAttribute("filter", "url(#" + xuShadeFilter(defs, o, rgb, share) + ")");
   },

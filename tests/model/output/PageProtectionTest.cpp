@@ -44,7 +44,11 @@ TEST(PageProtection, RightPasswordGivesBackEveryByteAndAWrongOneNothing) {
         std::string error;
         ASSERT_TRUE(ProtectPageText(c.page, c.password, "windows-1252", page, error)) << error;
         EXPECT_EQ(page.iterations, kPageKeyIterations);
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+        // The fuzz build (which also builds the sanitized suites) derives
+        // keys with few rounds so that one input stays quick.
         EXPECT_GE(page.iterations, 600000);
+#endif
         EXPECT_EQ(page.salt.size(), 16u);
         EXPECT_EQ(page.iv.size(), 12u);
         EXPECT_EQ(page.cipherText.size(), c.page.size() + kPageTagSize);

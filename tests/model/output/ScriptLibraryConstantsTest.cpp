@@ -133,17 +133,41 @@ TEST(ScriptLibraryConstants, EveryBitOfTheScriptHasTheValueOfTheWritersConstant)
         {"XU_REVERSE_EACH_CYCLE", CQELAction::kReverseEachCycle},
         {"XU_ROTATION_PER_SECOND", CQELAction::kRotationPerSecond},
         {"XU_SCALING_PER_SECOND", CQELAction::kScalingPerSecond},
+        {"XU_SHADING_PER_SECOND", CQELAction::kShadingPerSecond},
     };
     // The trigger settings the writer copies into the InitO word as a whole
     // (shifted with kTriggerOnPage) without naming them one by one: the
     // script's names must lie among the bits the writer moves.
     const char* const movedTriggerSettings[] = {
-        "XU_SHOW_WHILE_OVER",
-        "XU_HIDE_WHILE_OVER",
-        "XU_SHOW_ON_CLICK",
-        "XU_HIDE_ON_CLICK",
-        "XU_ONCE",
+        "XU_SHOW_WHILE_OVER",    "XU_HIDE_WHILE_OVER",    "XU_ONCE",
+        "XU_SHOW_WHILE_PRESSED", "XU_HIDE_WHILE_PRESSED", "XU_TRIGGER_TOO",
+        "XU_ONLY_IF_VISIBLE",
     };
+    // The motion kinds of one axis, read from the low byte of the motion
+    // word, and the reversal bits beside the timing flags: the writers copy
+    // both as stored.
+    const char* const axisKinds[] = {"XU_KIND_OBJECT", "XU_KIND_LESS", "XU_KIND_MORE",
+                                     "XU_KIND_MOUSE", "XU_KIND_PATH"};
+    const char* const reversalBits[] = {"XU_ROTATION_REVERSES", "XU_SCALING_REVERSES",
+                                        "XU_SHADING_REVERSES"};
+    const uint64_t namedTimingBits = CQELAction::kTimedInSeconds | CQELAction::kReverseEachCycle |
+                                     CQELAction::kRotationPerSecond |
+                                     CQELAction::kScalingPerSecond | CQELAction::kShadingPerSecond;
+    // Action bits and formula operators the writers copy as stored words
+    // without naming them: the script's names must be single bits apart from
+    // every named action bit, and distinct small operator codes.
+    const char* const storedActionBits[] = {
+        "XU_DO_SEND_VALUE",   "XU_DO_GET_VALUE",  "XU_DO_APPLY_VALUE",   "XU_DO_METAMORPH",
+        "XU_DO_NEW_GEOMETRY", "XU_DO_NEW_ACTION", "XU_DO_NEW_BEHAVIOUR",
+    };
+    const uint64_t namedActionBits =
+        CQELEvent::kActionAnimate | CQELEvent::kActionMotion | CQELEvent::kActionVisible |
+        CQELEvent::kActionSound | CQELEvent::kActionTriggerBehaviour |
+        CQELEvent::kActionResetBehaviour | CQELEvent::kActionOpenPage | CQELEvent::kActionOpenLink |
+        CQELEvent::kActionRearm | CQELEvent::kActionResetPath;
+    const char* const storedOperators[] = {"XU_REPLACE", "XU_ADD", "XU_SUBTRACT", "XU_MULTIPLY",
+                                           "XU_DIVIDE"};
+    uint64_t operatorsSeen = 0;
     const uint64_t movedBits =
         uint64_t(CQELObject::kTriggerSettings & kInitTriggerBitsMask) * kInitTriggerBitsFactor;
 
@@ -154,6 +178,39 @@ TEST(ScriptLibraryConstants, EveryBitOfTheScriptHasTheValueOfTheWritersConstant)
         const auto writer = writers.find(name);
         if (writer != writers.end()) {
             EXPECT_EQ(*value, writer->second) << std::hex << name;
+            continue;
+        }
+        bool axisKind = false;
+        for (const char* kind : axisKinds)
+            axisKind = axisKind || name == kind;
+        if (axisKind) {
+            EXPECT_EQ(*value & ~uint64_t(CQELAction::kMotionByteX), 0u)
+                << name << " lies outside an axis's byte";
+            continue;
+        }
+        bool reversal = false;
+        for (const char* bit : reversalBits)
+            reversal = reversal || name == bit;
+        if (reversal) {
+            EXPECT_EQ(*value & namedTimingBits, 0u) << name << " overlaps a named timing flag";
+            EXPECT_TRUE(*value != 0 && (*value & (*value - 1)) == 0) << name << " is a single bit";
+            continue;
+        }
+        bool stored = false;
+        for (const char* bit : storedActionBits)
+            stored = stored || name == bit;
+        if (stored) {
+            EXPECT_EQ(*value & namedActionBits, 0u) << name << " overlaps a named action bit";
+            EXPECT_TRUE(*value != 0 && (*value & (*value - 1)) == 0) << name << " is a single bit";
+            continue;
+        }
+        bool isOperator = false;
+        for (const char* code : storedOperators)
+            isOperator = isOperator || name == code;
+        if (isOperator) {
+            ASSERT_LT(*value, 64u) << name;
+            EXPECT_EQ(operatorsSeen & (uint64_t(1) << *value), 0u) << name << " repeats a code";
+            operatorsSeen |= uint64_t(1) << *value;
             continue;
         }
         bool moved = false;

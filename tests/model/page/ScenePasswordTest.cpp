@@ -121,7 +121,14 @@ TEST_F(ScenePasswordTest, LoginPageCarriesThePageEncrypted) {
     ASSERT_EQ(Protect(page, path), 1);
 
     const std::string login = ReadTextFile(path);
-    EXPECT_TEXT_MATCHES_GOLDEN(page_decrypt::MaskPayload(login), GoldenPath("password-login.html"));
+    std::string masked = page_decrypt::MaskPayload(login);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // The fuzz build derives keys with few rounds; the page names its count.
+    const std::string fewRounds = "\"iterations\":" + std::to_string(kPageKeyIterations) + ",";
+    if (const size_t at = masked.find(fewRounds); at != std::string::npos)
+        masked.replace(at, fewRounds.size(), "\"iterations\":600000,");
+#endif
+    EXPECT_TEXT_MATCHES_GOLDEN(masked, GoldenPath("password-login.html"));
     EXPECT_FALSE(fs::exists(m_folder + "news.html.tmp"));
     // Nothing of the page is in the clear: its text outside the payload holds
     // neither the paragraph nor its word, which has a letter no base64 text can.
