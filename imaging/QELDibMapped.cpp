@@ -8,6 +8,7 @@
 #include "imaging/QELDibFastPaths.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <vector>
 
@@ -221,13 +222,16 @@ std::vector<AxisSample>& ScratchSamples() {
                                                  const AxisSample& row, const BYTE* lowRow,
                                                  const BYTE* highRow) {
     const BYTE outside[kChannels] = {pixel[0], pixel[1], pixel[2], BYTE(kTransparent)};
-    const size_t low = size_t(column.index) * kChannels;
+    // Signed: the column left of the source (index -1) has a high neighbour
+    // at offset 0, and only the sum is a place in the row.
+    const ptrdiff_t low = ptrdiff_t(column.index) * kChannels;
+    const ptrdiff_t high = low + kChannels;
     const bool lowColumn = column.lowInside;
     const bool highColumn = column.highInside;
     const BYTE* n0 = lowColumn && row.lowInside ? lowRow + low : outside;
-    const BYTE* n1 = highColumn && row.lowInside ? lowRow + low + kChannels : outside;
+    const BYTE* n1 = highColumn && row.lowInside ? lowRow + high : outside;
     const BYTE* n2 = lowColumn && row.highInside ? highRow + low : outside;
-    const BYTE* n3 = highColumn && row.highInside ? highRow + low + kChannels : outside;
+    const BYTE* n3 = highColumn && row.highInside ? highRow + high : outside;
     const double w0 = column.rest * row.rest;
     const double w1 = column.fraction * row.rest;
     const double w2 = column.rest * row.fraction;
