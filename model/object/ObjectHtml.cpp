@@ -126,14 +126,15 @@ struct Axis {
 void PlaceAxis(Axis& axis, bool percent, bool relativeSize, bool noAlign, bool centred, int start,
                int extent, int end, int edge, int offset, int target) {
     if (!percent) {
-        axis.position = start - edge + offset;
+        // In 64 bits: a damaged file's positions may lie far outside the box.
+        axis.position = SaturateCoordinate(int64_t(start) - edge + offset);
         return;
     }
     axis.positionUnit = kPercent;
     if (relativeSize || noAlign) {
-        axis.position = Truncate((start + offset) * 100.0 / target + 0.5);
+        axis.position = Truncate((double(start) + offset) * 100.0 / target + 0.5);
     } else if (centred) {
-        axis.position = Truncate((extent / 2 + start + offset) * 100.0 / target + 0.5);
+        axis.position = Truncate((double(extent / 2) + start + offset) * 100.0 / target + 0.5);
         axis.margin = -Truncate(extent * 0.5 + 0.5);
     } else {
         axis.position = Truncate(end * 100.0 / target + 0.5);
