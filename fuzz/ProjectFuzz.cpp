@@ -5,6 +5,7 @@
 // folder as `qeltool publish` does, so that the writers and the drawing see
 // every state a damaged file can leave. Every file the publish run writes
 // must lie inside its folder.
+#include "fuzz/FuzzSandbox.h"
 #include "fuzz/ReaderFuzz.h"
 #include "fuzz/WriteGuard.h"
 #include "model/core/OutputFlags.h"
@@ -38,8 +39,6 @@ namespace fs = std::filesystem;
 // that one input stays quick.
 constexpr int kMaxRasterSide = 400;
 constexpr int kMaxPagesDrawn = 4;
-
-std::string g_root;
 
 void Resave() {
     CMemFile file;
@@ -93,7 +92,7 @@ constexpr DWORD kRunFlags[] = {
 };
 
 void Publish() {
-    const std::string folder = g_root + "/site/";
+    const std::string folder = FuzzSandboxRoot() + "/site/";
     for (DWORD runFlags : kRunFlags) {
         std::error_code error;
         fs::create_directories(folder, error);
@@ -116,24 +115,7 @@ void Publish() {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    WriteGuard::AllowFuzzerArtifacts(*argc, *argv);
-    char pattern[] = "/tmp/qel-project-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern)) {
-        std::perror("mkdtemp");
-        std::abort();
-    }
-    g_root = pattern;
-    // The settings store and the program's folders live in the temporary
-    // folder, not in the user's.
-    ::setenv("QEL_SETTINGS_DIR", (g_root + "/settings").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (g_root + "/config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (g_root + "/data").c_str(), 1);
-    std::atexit([] {
-        std::error_code ignored;
-        fs::remove_all(g_root, ignored);
-    });
-    InitializeModel();
-    SetPageWriterThreads(1);
+    MakeFuzzSandbox(argc, argv, "/tmp/qel-project-fuzz-XXXXXX");
     return 0;
 }
 

@@ -9,6 +9,7 @@
 // file written outside the publish folder. The user's own markup and code
 // (code objects, extra attributes, event handlers) are written verbatim by
 // design and are left out.
+#include "fuzz/FuzzSandbox.h"
 #include "fuzz/PublishChecks.h"
 #include "imaging/Image.h"
 #include "model/components/QELAction.h"
@@ -383,29 +384,10 @@ const RunKind kRuns[] = {
     {"SVG", PageCheck::kSvg, kOutputSvg | kPageKindSvgScripted | kDocTypeHtmlGroup | kGathered},
 };
 
-std::string g_root;
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    WriteGuard::AllowFuzzerArtifacts(*argc, *argv);
-    char pattern[] = "/tmp/qel-publish-fuzz-XXXXXX";
-    if (!::mkdtemp(pattern)) {
-        std::perror("mkdtemp");
-        std::abort();
-    }
-    g_root = pattern;
-    // The settings store and the folders the program keeps live in the
-    // temporary folder, not in the user's.
-    ::setenv("QEL_SETTINGS_DIR", (g_root + "/settings").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (g_root + "/config").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (g_root + "/data").c_str(), 1);
-    std::atexit([] {
-        std::error_code ignored;
-        fs::remove_all(g_root, ignored);
-    });
-    InitializeModel();
-    SetPageWriterThreads(1);
+    MakeFuzzSandbox(argc, argv, "/tmp/qel-publish-fuzz-XXXXXX");
     return 0;
 }
 
@@ -416,10 +398,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BuildProject(in);
     // The folder lies one level down, so that a file written beside it is
     // seen too.
-    const std::string folder = g_root + "/out/site/";
+    const std::string folder = FuzzSandboxRoot() + "/out/site/";
     for (const RunKind& run : kRuns) {
         std::error_code error;
-        fs::remove_all(g_root + "/out", error);
+        fs::remove_all(FuzzSandboxRoot() + "/out", error);
         fs::create_directories(folder, error);
         COutputFileSink sink;
         sink.Install();
@@ -433,7 +415,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                    run.flags, &publishError);
         }
         sink.EndRun();
-        CheckPublishFolder(g_root + "/out", folder, run.check, run.name, g_mediaNames);
+        CheckPublishFolder(FuzzSandboxRoot() + "/out", folder, run.check, run.name, g_mediaNames);
     }
     CQELMain::ResetProject(1);
     return 0;
