@@ -124,8 +124,8 @@ void RenderPage(benchmark::State& state) {
     const bool high = state.range(0) != 0;
     const std::vector<Shape> shapes = Shapes();
     CQELScene* page = BuildPage(shapes);
-    const int savedAntiAliasing = CQELMain::s_thread.antiAliasing;
-    CQELMain::s_thread.antiAliasing = high ? 1 : 0;
+    const int savedAntiAliasing = CQELMain::Thread().antiAliasing;
+    CQELMain::Thread().antiAliasing = high ? 1 : 0;
     bench_support::DibRaster surface(kPageWidth, kPageHeight);
     cairo_surface_t* target =
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kPageWidth, kPageHeight);
@@ -139,7 +139,7 @@ void RenderPage(benchmark::State& state) {
         });
     cairo_destroy(cairo);
     cairo_surface_destroy(target);
-    CQELMain::s_thread.antiAliasing = savedAntiAliasing;
+    CQELMain::Thread().antiAliasing = savedAntiAliasing;
     CQELMain::ResetProject(1);
 }
 BENCHMARK(RenderPage)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);

@@ -80,7 +80,7 @@ BENCHMARK(BM_PlacedCopySmooth)->Unit(benchmark::kMicrosecond);
 // alpha channel through the own resampler.
 void BM_DrawImageFit(benchmark::State& state) {
     const int bitsPerPixel = int(state.range(0));
-    CQELMain::s_thread.antiAliasing = 1;
+    CQELMain::Thread().antiAliasing = 1;
     auto image = std::make_unique<CTempImage>();
     image->Create(2000, 2000, bitsPerPixel, bitsPerPixel == 32 ? kColorTypeColorAlpha : -1);
     FillPattern(image->GetBits(), size_t(image->GetBytesPerLine()) * 2000);

@@ -34,7 +34,7 @@ bool CanDraw(const CImage* image) {
 }
 
 bool Smoothing() {
-    return CQELMain::s_thread.antiAliasing != 0;
+    return CQELMain::Thread().antiAliasing != 0;
 }
 
 // The own resampler draws true-colour pictures with alpha whenever smoothing

@@ -31,7 +31,7 @@ struct Sample {
 // A view scale of 0 (possible in a damaged project) has no inverse: no
 // device position maps back into the model, so nothing is transferred.
 bool ViewMappingInvertible() {
-    return CQELMain::s_thread.viewScaleX != 0 && CQELMain::s_thread.viewScaleY != 0;
+    return CQELMain::Thread().viewScaleX != 0 && CQELMain::Thread().viewScaleY != 0;
 }
 
 // Pushes the matrix that takes a position of the destination raster into
@@ -44,8 +44,8 @@ public:
             return;
         // Device positions are brought back from the view mapping into model
         // coordinates first, then the source origin moves them into the raster.
-        CQELMain::Scale(1 / CQELMain::s_thread.viewScaleX, 1 / CQELMain::s_thread.viewScaleY);
-        CQELMain::Translate(-CQELMain::s_thread.viewOffsetX, -CQELMain::s_thread.viewOffsetY);
+        CQELMain::Scale(1 / CQELMain::Thread().viewScaleX, 1 / CQELMain::Thread().viewScaleY);
+        CQELMain::Translate(-CQELMain::Thread().viewOffsetX, -CQELMain::Thread().viewOffsetY);
         CQELMain::Offset(source.GetOriginX(), source.GetOriginY());
     }
     ~MappingScope() { CQELMain::PopTransform(); }

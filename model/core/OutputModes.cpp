@@ -14,9 +14,9 @@ constexpr int kDefaultScreenResolution = 96;
 } // namespace
 
 int CQELMain::PointsToPixels(int value) {
-    if (s_screenResolution == 0)
-        s_screenResolution = kDefaultScreenResolution;
-    return MulDiv(value, s_screenResolution, kPointsPerInch);
+    if (s_switches.screenResolution == 0)
+        s_switches.screenResolution = kDefaultScreenResolution;
+    return MulDiv(value, s_switches.screenResolution, kPointsPerInch);
 }
 
 int CQELMain::GetDocType(DWORD word) {
@@ -57,12 +57,12 @@ DWORD CQELMain::GetOutputFormat(DWORD word) {
 DWORD CQELMain::NormalizeOutputFlags(DWORD word) {
     if (!(word & (kOutputHtml | kOutputSvg)))
         word |= (word & kPageKindSvgMask) ? kOutputSvg : kOutputHtml;
-    s_outputFlags = (s_outputFlags & kDocTypeGroup) | (word & ~kDocTypeGroup);
+    s_record.outputFlags = (s_record.outputFlags & kDocTypeGroup) | (word & ~kDocTypeGroup);
     return word;
 }
 
 void CQELMain::SetOutputFlags(DWORD word) {
-    s_outputFlags = (s_outputFlags & ~kDocTypeGroup) | (word & kDocTypeGroup);
+    s_record.outputFlags = (s_record.outputFlags & ~kDocTypeGroup) | (word & kDocTypeGroup);
 }
 
 void CQELMain::HSVToRGB(double hue, double saturation, double value, int& red, int& green,

@@ -91,16 +91,11 @@ int CQELMain::s_mobileUserWidth = kDefaultMobileUserWidth;
 int CQELMain::s_mobileUserHeight = kDefaultMobileUserHeight;
 int CQELMain::s_viewportTagSwitch = kInitialViewportSwitch;
 CString CQELMain::s_viewportTagText = kDefaultViewportTagText;
-int CQELMain::s_codeSortObjDesk = 1;
-int CQELMain::s_codeSortObjMobile = 0;
-int CQELMain::s_codeGeoImg100 = 1;
-int CQELMain::s_codeBrPostSpan = 0;
-int CQELMain::s_codeSpare = 0;
+CQELMain::CodeSettings CQELMain::s_codeSettings;
 DWORD CQELMain::s_imageFormat = kDefaultImageFormat;
 DWORD CQELMain::s_mobileImageFormat = kDefaultMobileImageFormat;
 int CQELMain::s_compression = kDefaultCompression;
 int CQELMain::s_mobileCompression = kDefaultCompression;
-int CQELMain::s_positionMode = 0;
 int CQELMain::s_charsetFlag = kInitialCharsetFlag;
 CString CQELMain::s_charsetText;
 DWORD CQELMain::s_globalFlags = kDefaultGlobalFlags;
@@ -127,15 +122,15 @@ const std::vector<CQELMain::SettingKey>& CQELMain::SettingKeys() {
         {kGroupViewport, "ViewMblWindow", "MblViewtag", nullptr, kInitialViewportSwitch,
          kDefaultViewportSwitch, 0, 1, false, false, &s_viewportTagSwitch},
         {kGroupCode, "Code", "SortObjDesk", nullptr, 1, 1, kAnyValue, kAnyValue, true, true,
-         &s_codeSortObjDesk},
+         &s_codeSettings.sortObjDesk},
         {kGroupCode, "Code", "SortObjMobile", nullptr, 0, 0, kAnyValue, kAnyValue, true, true,
-         &s_codeSortObjMobile},
+         &s_codeSettings.sortObjMobile},
         {kGroupCode, "Code", "GeoImg100", nullptr, 1, 1, kAnyValue, kAnyValue, true, true,
-         &s_codeGeoImg100},
+         &s_codeSettings.geoImg100},
         {kGroupCode, "Code", "BrPostSpan", nullptr, 0, 0, kAnyValue, kAnyValue, true, true,
-         &s_codeBrPostSpan},
+         &s_codeSettings.brPostSpan},
         {kGroupCode, "Code", "spare", nullptr, 0, 0, kAnyValue, kAnyValue, true, true,
-         &s_codeSpare},
+         &s_codeSettings.spare},
         {kGroupPictures, "Settings", "VFormat", nullptr, int(kDefaultImageFormat), kKeepCurrent,
          kAnyValue, kAnyValue, false, true, word(s_imageFormat)},
         {kGroupPictures, "Settings", "VFormatMbl", nullptr, int(kDefaultMobileImageFormat),
@@ -147,7 +142,7 @@ const std::vector<CQELMain::SettingKey>& CQELMain::SettingKeys() {
         {kGroupPictures, "Settings", "VCompressMbl", "VCompressionMbl", kDefaultCompression,
          kKeepCurrent, 1, 100, false, false, &s_mobileCompression},
         {kGroupPosition, "Settings", "PositionMode", nullptr, 0, kKeepCurrent, kAnyValue, kAnyValue,
-         false, false, &s_positionMode},
+         false, false, &s_record.positionMode},
         {kGroupCharset, "Settings", "CharsetFlag", nullptr, kInitialCharsetFlag,
          kDefaultCharsetFlag, kAnyValue, kAnyValue, false, true, &s_charsetFlag},
         {kGroupGlobalFlags, "Settings", "GlobalFlags", nullptr, int(kDefaultGlobalFlags),
@@ -277,11 +272,11 @@ void CQELMain::ResetCodeSettings() {
 
 void CQELMain::LoadCodeSettings() {
     LoadSettings(kGroupCode);
-    SetSortObjDesk(s_codeSortObjDesk);
-    SetSortObjMobile(s_codeSortObjMobile);
-    SetGeoImg100(s_codeGeoImg100);
-    SetBrPostSpan(s_codeBrPostSpan);
-    SetSpareFlag(s_codeSpare);
+    SetSortObjDesk(s_codeSettings.sortObjDesk);
+    SetSortObjMobile(s_codeSettings.sortObjMobile);
+    SetGeoImg100(s_codeSettings.geoImg100);
+    SetBrPostSpan(s_codeSettings.brPostSpan);
+    SetSpareFlag(s_codeSettings.spare);
 }
 
 void CQELMain::SaveCodeSettings() {

@@ -14,8 +14,6 @@ IMPLEMENT_DYNCREATE(CQELMain, CObject)
 
 namespace {
 
-constexpr COLORREF kDefaultLinkColors[3] = {0x3300FF, 0xFF00FF, 0x990099};
-
 // Registries' DeleteAll in the order the reset calls them.
 constexpr ModelRegistry kResetOrder[] = {
     kRegistryPages,  kRegistryObjects, kRegistryGeometries, kRegistryActions, kRegistryAttributes,
@@ -56,25 +54,14 @@ CString CQELMain::s_projectPath;
 bool CQELMain::s_hasProjectPath = false;
 CString CQELMain::s_projectTagText;
 bool CQELMain::s_hasTagText = false;
-DWORD CQELMain::s_reservedProjectWord = 0;
-DWORD CQELMain::s_fileFlags = kDefaultFileFlags;
-DWORD CQELMain::s_altPositionFlag = 0;
-COLORREF CQELMain::s_linkColors[3] = {kDefaultLinkColors[0], kDefaultLinkColors[1],
-                                      kDefaultLinkColors[2]};
+CQELMain::ProjectRecord CQELMain::s_record;
 std::vector<BYTE> CQELMain::s_preservedSettings;
 int CQELMain::s_appendOffsets[kRegistryCount] = {};
 
-CGlobalFontValues CQELMain::s_defaultFont;
-int CQELMain::s_renderingFactor = 2;
-DWORD CQELMain::s_outputFlags = kDefaultOutputFlags;
-int CQELMain::s_relativeSize = 1;
-int CQELMain::s_screenResolution = 96;
+CQELMain::Switches CQELMain::s_switches;
 CString CQELMain::s_mediaStrings[kMediaStringCount];
 CString CQELMain::s_reservedTexts[2];
 
-int CQELMain::s_editMode = 0;
-int CQELMain::s_savedEditMode = 0;
-int CQELMain::s_leftButton = 0;
 thread_local std::vector<POINT> CQELMain::s_outlinePoints[2];
 thread_local std::vector<int32_t> CQELMain::s_outlineTypes[2];
 
@@ -92,7 +79,7 @@ void CQELMain::InitialiseProjectState() {
     FreeOutlineBuffers();
     SetProjectPath(nullptr);
     SwitchToBothLayouts();
-    s_relativeSize = 1;
+    s_switches.relativeSize = 1;
     s_charsetFlag = -1;
     s_preservedSettings.clear();
     s_firstConstruction = false;
@@ -106,16 +93,10 @@ void CQELMain::ResetProjectValues() {
     s_thread.pageOriginX = 0;
     s_thread.pageOriginY = 0;
     SetPageRect(RECT{0, 0, kDefaultPageWidth, kDefaultPageHeight});
-    s_outputFlags = kDefaultOutputFlags;
-    s_reservedProjectWord = 0;
-    s_altPositionFlag = 0;
-    s_fileFlags = kDefaultFileFlags;
-    s_positionMode = 0;
+    s_record = ProjectRecord();
     ResetTransform();
     ClearAppendOffsets();
-    for (int i = 0; i < 3; ++i)
-        s_linkColors[i] = kDefaultLinkColors[i];
-    s_leftButton = 0;
+    s_switches.leftButton = 0;
     SetProjectTagText("QEL");
     s_thread.drawingState[0] = s_thread.drawingState[1] = 0;
 }
@@ -184,20 +165,12 @@ void CQELMain::ResetModelForTests() {
     for (DeleteAllFunction resetState : InstalledHooks().stateResets)
         resetState();
     ResetStoredSettings();
-    s_thread.layoutWord = 0;
-    s_thread.layoutSwitchCounter = 0;
-    s_thread.xhtmlSwitch = 0;
-    s_thread.mobileMarkupSwitch = 0;
-    s_defaultFont = CGlobalFontValues();
-    s_thread.antiAliasing = 1;
-    s_renderingFactor = 2;
-    s_screenResolution = 96;
+    s_thread = ThreadValues();
+    s_switches = Switches();
     for (CString& media : s_mediaStrings)
         media.Empty();
     for (CString& text : s_reservedTexts)
         text.Empty();
-    s_editMode = 0;
-    s_savedEditMode = 0;
     s_projectNumber = 0;
     s_firstConstruction = true;
     InitialiseProjectState();
@@ -358,7 +331,7 @@ void CQELMain::InstallApplyPositionMode(ApplyPositionModeFunction function) {
 
 void CQELMain::ApplyPositionMode() {
     if (ApplyPositionModeFunction apply = InstalledHooks().applyPositionMode)
-        apply(s_positionMode);
+        apply(s_record.positionMode);
 }
 
 void CQELMain::LoadGlobalFont() {
@@ -381,7 +354,7 @@ void CQELMain::LoadGlobalFont() {
     font.pitchAndFamily = pitchAndFamily;
     CString face = GetProfileString("Settings", "GlobalFontFace", "Times New Roman");
     font.faceName = face.IsEmpty() || face.GetLength() > 31 ? CString("Times New Roman") : face;
-    s_defaultFont = font;
+    s_switches.defaultFont = font;
     SetDefaultFontStyle(font);
 }
 

@@ -97,7 +97,8 @@ public:
     static int SerializeProject(const char* path, CArchive& archive, int* version,
                                 char* productLabel, char* buildLabel, DWORD* documentFlags);
     // The document's counter of new projects, kept in the project file.
-    static inline int32_t s_projectNumber = 0;
+    static int32_t GetProjectNumber() { return s_projectNumber; }
+    static void SetProjectNumber(int32_t number) { s_projectNumber = number; }
 
     // Each registry class installs its DeleteAll; the reset calls them in its
     // fixed order (pages, objects, geometries, actions, shadings, behaviours,
@@ -137,12 +138,29 @@ public:
     static const char* GetProjectPath() {
         return s_hasProjectPath ? s_projectPath.GetString() : nullptr;
     }
-    static DWORD s_reservedProjectWord;
-    static DWORD s_fileFlags;
-    static DWORD s_altPositionFlag;
-    static COLORREF s_linkColors[3];
+    // The words of the project record that a new project starts from; a
+    // reset assigns a fresh record, so no field can be missed.
+    struct ProjectRecord {
+        DWORD outputFlags = kDefaultOutputFlags;
+        DWORD reservedProjectWord = 0;
+        DWORD fileFlags = kDefaultFileFlags;
+        DWORD altPositionFlag = 0;
+        int positionMode = 0;
+        COLORREF linkColors[3] = {0x3300FF, 0xFF00FF, 0x990099};
+    };
+    static DWORD GetReservedProjectWord() { return s_record.reservedProjectWord; }
+    static void SetReservedProjectWord(DWORD word) { s_record.reservedProjectWord = word; }
+    static DWORD GetFileFlags() { return s_record.fileFlags; }
+    static void SetFileFlags(DWORD flags) { s_record.fileFlags = flags; }
+    static DWORD GetAltPositionFlag() { return s_record.altPositionFlag; }
+    static void SetAltPositionFlag(DWORD flag) { s_record.altPositionFlag = flag; }
+    static COLORREF GetLinkColor(int which) { return s_record.linkColors[which]; }
+    static void SetLinkColor(int which, COLORREF colour) { s_record.linkColors[which] = colour; }
     // Settings-block bytes of a newer file version, written back unchanged.
-    static std::vector<BYTE> s_preservedSettings;
+    static const std::vector<BYTE>& GetPreservedSettings() { return s_preservedSettings; }
+    static void SetPreservedSettings(std::vector<BYTE> bytes) {
+        s_preservedSettings = std::move(bytes);
+    }
 
     // Registry counts before the last load or append.
     static void SetAppendOffset(ModelRegistry registry, int count) {
@@ -183,8 +201,10 @@ public:
     static void LoadPreviewSettings();
     static void SaveDesktopPreviewSizes();
     static void SaveMobilePreviewSizes();
-    static int s_viewportTagSwitch;
-    static CString s_viewportTagText;
+    static int GetViewportTagSwitch() { return s_viewportTagSwitch; }
+    static void SetViewportTagSwitch(int value) { s_viewportTagSwitch = value; }
+    static const CString& GetViewportTagText() { return s_viewportTagText; }
+    static void SetViewportTagText(const char* text) { s_viewportTagText = text; }
 
     // Layout mode.
     static void ResolveTarget(int& target);
@@ -240,11 +260,15 @@ public:
     static void LoadCodeSettings();
     static void SaveCodeSettings();
     // The per-user mirrors of the named global-flag bits, each 0 or 1.
-    static int s_codeSortObjDesk;
-    static int s_codeSortObjMobile;
-    static int s_codeGeoImg100;
-    static int s_codeBrPostSpan;
-    static int s_codeSpare;
+    struct CodeSettings {
+        int sortObjDesk = 1;
+        int sortObjMobile = 0;
+        int geoImg100 = 1;
+        int brPostSpan = 0;
+        int spare = 0;
+    };
+    static const CodeSettings& GetCodeSettings() { return s_codeSettings; }
+    static void SetCodeSettings(const CodeSettings& settings) { s_codeSettings = settings; }
 
     // Published pictures.
     static void SetImageFormat(DWORD format) { s_imageFormat = format; }
@@ -260,7 +284,8 @@ public:
     static void SaveImageFormatSettings();
 
     // Position mode, character set, default text style.
-    static int s_positionMode;
+    static int GetPositionMode() { return s_record.positionMode; }
+    static void SetPositionMode(int mode) { s_record.positionMode = mode; }
     // Centred pages sit in a table, so the page script leaves their objects
     // where they are.
     static constexpr int kPositionModeTableCentring = 0x20;
@@ -270,15 +295,13 @@ public:
     using ApplyPositionModeFunction = void (*)(int positionMode);
     static void InstallApplyPositionMode(ApplyPositionModeFunction function);
     static void ApplyPositionMode();
-    static int s_charsetFlag;
-    static CString s_charsetText;
     static void LoadCharsetSettings();
     static void SaveCharsetSettings();
     static int GetCharsetFlag() { return s_charsetFlag; }
     static void SetCharsetFlag(int flag) { s_charsetFlag = flag; }
     static const CString& GetCharsetText() { return s_charsetText; }
     static void SetCharsetText(const char* text) { s_charsetText = text; }
-    static CGlobalFontValues s_defaultFont;
+    static const CGlobalFontValues& GetDefaultFontValues() { return s_switches.defaultFont; }
     // Reads the default font from the settings store and makes it the
     // default text style.
     static void LoadGlobalFont();
@@ -289,12 +312,27 @@ public:
     // The same from the settings store's description of a font.
     static void SetDefaultFontStyle(const CGlobalFontValues& font);
 
-    // Drawing switches and constants.
-    static int s_renderingFactor;
-    static DWORD s_outputFlags;
-    static int s_relativeSize;
+    // Drawing and editing switches: one value, so that the test reset
+    // assigns a fresh one and cannot miss a field.
+    struct Switches {
+        int renderingFactor = 2;
+        int relativeSize = 1;
+        int screenResolution = 96;
+        int editMode = 0;
+        int savedEditMode = 0;
+        int leftButton = 0;
+        CGlobalFontValues defaultFont;
+    };
+    static int GetRenderingFactor() { return s_switches.renderingFactor; }
+    static void SetRenderingFactor(int factor) { s_switches.renderingFactor = factor; }
+    static int GetRelativeSize() { return s_switches.relativeSize; }
+    static void SetRelativeSize(int value) { s_switches.relativeSize = value; }
+    static int GetScreenResolution() { return s_switches.screenResolution; }
+    static void SetScreenResolution(int dpi) { s_switches.screenResolution = dpi; }
     static constexpr int kEmBaseSize = 10;
-    static int s_screenResolution;
+    // The project's output flags as stored.
+    static DWORD GetOutputFlags() { return s_record.outputFlags; }
+    static void SetOutputFlagsWord(DWORD word) { s_record.outputFlags = word; }
 
     // Media strings of the published style sheets: a null or empty text
     // stores the default. The publisher keeps its own copies and derived
@@ -316,7 +354,8 @@ public:
     using MediaRefreshFunction = void (*)(MediaString which, const char* text);
     static void InstallMediaRefresh(MediaRefreshFunction function);
     // The two further texts the project file stores beside the media strings.
-    static CString s_reservedTexts[2];
+    static const CString& GetReservedText(int which) { return s_reservedTexts[which]; }
+    static void SetReservedText(int which, const char* text) { s_reservedTexts[which] = text; }
 
     // ---- Output modes and the page-set publish driver ------------------
 
@@ -434,16 +473,16 @@ public:
     // ---- Editing state --------------------------------------------------
 
     static void SetEditMode(int mode);
-    static int GetEditMode() { return s_editMode; }
+    static int GetEditMode() { return s_switches.editMode; }
     static void SuspendEditMode(int flag);
-    static void SetLeftButtonDown() { s_leftButton = 1; }
-    static void SetLeftButtonUp() { s_leftButton = 0; }
-    static int IsLeftButtonDown() { return s_leftButton; }
+    static void SetLeftButtonDown() { s_switches.leftButton = 1; }
+    static void SetLeftButtonUp() { s_switches.leftButton = 0; }
+    static int IsLeftButtonDown() { return s_switches.leftButton; }
     // Cached XOR outline of the object being dragged ([0] draw points and
     // their flags, [1] handle points and their codes); freed on every mode
     // change and on reset.
-    static thread_local std::vector<POINT> s_outlinePoints[2];
-    static thread_local std::vector<int32_t> s_outlineTypes[2];
+    static std::vector<POINT>& OutlinePoints(int which) { return s_outlinePoints[which]; }
+    static std::vector<int32_t>& OutlineTypes(int which) { return s_outlineTypes[which]; }
     static void FreeOutlineBuffers();
     // A bitmap compatible with the screen, owned by the caller; null when
     // none can be made. Installed by the drawing layer.
@@ -484,7 +523,8 @@ public:
         int mobileMarkupSwitch = 0;
         int antiAliasing = 1;
     };
-    static thread_local ThreadValues s_thread;
+    // The calling thread's record.
+    static ThreadValues& Thread() { return s_thread; }
     static ThreadValues CaptureThreadValues();
     static void ApplyThreadValues(const ThreadValues& values);
 
@@ -531,9 +571,19 @@ private:
     static int s_mobileCompression;
     static CString s_mediaStrings[kMediaStringCount];
 
-    static int s_editMode;
-    static int s_savedEditMode;
-    static int s_leftButton;
+    static inline int32_t s_projectNumber = 0;
+    static ProjectRecord s_record;
+    static std::vector<BYTE> s_preservedSettings;
+    static int s_viewportTagSwitch;
+    static CString s_viewportTagText;
+    static CodeSettings s_codeSettings;
+    static int s_charsetFlag;
+    static CString s_charsetText;
+    static Switches s_switches;
+    static CString s_reservedTexts[2];
+    static thread_local std::vector<POINT> s_outlinePoints[2];
+    static thread_local std::vector<int32_t> s_outlineTypes[2];
+    static thread_local ThreadValues s_thread;
 };
 
 // Keeps the project's layout word for a stretch of code that changes the

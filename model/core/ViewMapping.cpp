@@ -93,19 +93,19 @@ void CQELMain::FreeOutlineBuffers() {
 
 void CQELMain::SetEditMode(int mode) {
     FreeOutlineBuffers();
-    s_editMode = mode;
+    s_switches.editMode = mode;
 }
 
 // The saved value is mode + 1 so that 0 can mean "nothing saved"; a second
 // suspension before the restore saves the already cleared mode.
 void CQELMain::SuspendEditMode(int flag) {
     if (flag != 0) {
-        s_savedEditMode = s_editMode + 1;
+        s_switches.savedEditMode = s_switches.editMode + 1;
         SetEditMode(0);
         return;
     }
-    const int restored = s_savedEditMode - 1;
-    s_savedEditMode = 0;
+    const int restored = s_switches.savedEditMode - 1;
+    s_switches.savedEditMode = 0;
     if (restored > 0)
         SetEditMode(restored);
 }

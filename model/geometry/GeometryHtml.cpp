@@ -183,7 +183,7 @@ int CQELGeometry::MakeImageFileName(const CQELObject* source, char* name) const 
     GetImageExtension(extension, kExtensionSize);
     CString text;
     if (!source) {
-        text.Format("%sp%d%s", m_name, s_projectNumber, extension);
+        text.Format("%sp%d%s", m_name, CQELMain::GetProjectNumber(), extension);
     } else {
         const DWORD naming = source->GetImageNamingFlags();
         const char* objectName =
@@ -193,7 +193,7 @@ int CQELGeometry::MakeImageFileName(const CQELObject* source, char* name) const 
         if (GetMediaImageOption() && !(naming & CQELObject::kImageNameWithoutPage))
             pagePart.Format("pg%d", GetCurrentSceneIndex());
         text.Format("%s%s%s%sp%d%s", objectName, m_name, shading ? shading->GetName() : "",
-                    pagePart.GetString(), s_projectNumber, extension);
+                    pagePart.GetString(), CQELMain::GetProjectNumber(), extension);
     }
     // Model names reach the file system only as one safe component.
     CString safe = MakeSafeFileComponent(text);
@@ -315,7 +315,7 @@ int CQELGeometry::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& a
                       EscapeAttribute(m_name).GetString(),
                       EscapeAttribute(record.m_relativeAddress).GetString(),
                       EscapeAttribute(args.m_altText).GetString());
-    if (s_thread.mobileMarkupSwitch)
+    if (Thread().mobileMarkupSwitch)
         WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", args.m_width, height);
     if (!m_extraImageAttributes.IsEmpty())
         WriteOutputFormat(file, " %s", m_extraImageAttributes.GetString());

@@ -460,8 +460,8 @@ bool CQELObject::IsOnJoint(POINT viewPoint) const {
 
 bool CQELObject::IsOnOrigin(POINT viewPoint) const {
     const CTransformBlock& block = GetLayoutTransform();
-    int x = int((viewPoint.x - s_thread.viewOffsetX) / s_thread.viewScaleX - block.pox);
-    int y = int((viewPoint.y - s_thread.viewOffsetY) / s_thread.viewScaleY - block.poy);
+    int x = int((viewPoint.x - Thread().viewOffsetX) / Thread().viewScaleX - block.pox);
+    int y = int((viewPoint.y - Thread().viewOffsetY) / Thread().viewScaleY - block.poy);
     const int t = kHandleSize;
     return block.orx - t < x && x <= block.orx + t && block.ory - t < y && y < block.ory + t;
 }
@@ -481,8 +481,8 @@ bool CQELObject::IsPointInBox(POINT viewPoint, int tolerance) const {
                                             true);
             local = ScreenToModelPoint(viewPoint);
         }
-        double x = local.x * s_thread.viewScaleX + s_thread.viewOffsetX;
-        double y = local.y * s_thread.viewScaleY + s_thread.viewOffsetY;
+        double x = local.x * Thread().viewScaleX + Thread().viewOffsetX;
+        double y = local.y * Thread().viewScaleY + Thread().viewOffsetY;
         RECT rect = GetSelectionRect(false);
         return rect.left <= x && x <= rect.right && rect.top <= y && y <= rect.bottom;
     }
@@ -556,8 +556,8 @@ int CQELObject::PickTransformHandle(POINT viewPoint, DWORD partMask, int* index)
 
     if (partMask & kPartPivot) {
         const CTransformBlock& block = GetLayoutTransform();
-        POINT pivot{LONG((block.orx + block.pox) * s_thread.viewScaleX + s_thread.viewOffsetX),
-                    LONG((block.ory + block.poy) * s_thread.viewScaleY + s_thread.viewOffsetY)};
+        POINT pivot{LONG((block.orx + block.pox) * Thread().viewScaleX + Thread().viewOffsetX),
+                    LONG((block.ory + block.poy) * Thread().viewScaleY + Thread().viewOffsetY)};
         if ((scaledWidth > 3 * t || scaledHeight > 3 * t) && Within(p, pivot, t))
             return kPartPivot;
     }

@@ -37,11 +37,11 @@ bool SamePoint(POINT a, POINT b) {
 // Draws the outline held in the buffers.
 static void DrawCachedOutline(CQELObject* object, CDC* dc, CDC* square) {
     const CQELGeometry* geometry = object->GetGeometry();
-    std::vector<POINT>& points = CQELMain::s_outlinePoints[0];
-    std::vector<int32_t>& flags = CQELMain::s_outlineTypes[0];
-    std::vector<POINT>& handles = CQELMain::s_outlinePoints[1];
+    std::vector<POINT>& points = CQELMain::OutlinePoints(0);
+    std::vector<int32_t>& flags = CQELMain::OutlineTypes(0);
+    std::vector<POINT>& handles = CQELMain::OutlinePoints(1);
     const int count = int(flags.size());
-    const int handleCount = int(CQELMain::s_outlineTypes[1].size());
+    const int handleCount = int(CQELMain::OutlineTypes(1).size());
     if (count > 0) {
         if (geometry && geometry->GetKind() == CQELGeometry::kKindPath) {
             object->DrawPathOutline(dc, count, points.data(), flags.data());
@@ -94,10 +94,10 @@ int CQELObject::XORDraw(CDC* dc, const RECT&, const RECT&) {
     CBitmap* oldBitmap = memory.SelectObject(&square);
     memory.PatBlt(0, 0, kHandleSize, kHandleSize, BLACKNESS);
 
-    std::vector<POINT>& points = s_outlinePoints[0];
-    std::vector<int32_t>& flags = s_outlineTypes[0];
-    std::vector<POINT>& handles = s_outlinePoints[1];
-    std::vector<int32_t>& codes = s_outlineTypes[1];
+    std::vector<POINT>& points = CQELMain::OutlinePoints(0);
+    std::vector<int32_t>& flags = CQELMain::OutlineTypes(0);
+    std::vector<POINT>& handles = CQELMain::OutlinePoints(1);
+    std::vector<int32_t>& codes = CQELMain::OutlineTypes(1);
     if (!flags.empty())
         DrawCachedOutline(this, dc, &memory);
 

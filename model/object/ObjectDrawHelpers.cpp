@@ -139,7 +139,7 @@ void CQELObject::DrawPlaceholder(CDC* dc, const RECT& box, const char* caption,
 
     int bigHeight = 0;
     int smallHeight = 0;
-    PlaceholderFontHeights(CQELMain::s_thread.viewScaleX, bigHeight, smallHeight);
+    PlaceholderFontHeights(CQELMain::Thread().viewScaleX, bigHeight, smallHeight);
     CFont bigFont;
     if (!CreatePlaceholderFont(bigFont, bigHeight))
         return;

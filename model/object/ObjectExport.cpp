@@ -308,8 +308,8 @@ std::vector<BYTE> CQELObject::MakeClipboardDIB() {
         return block;
     }
 
-    const int savedAntiAliasing = s_thread.antiAliasing;
-    s_thread.antiAliasing = 1;
+    const int savedAntiAliasing = Thread().antiAliasing;
+    Thread().antiAliasing = 1;
     ObjectDrawState& state = GetObjectDrawState();
     const int savedAids = state.editingAids;
     state.editingAids = 0;
@@ -321,7 +321,7 @@ std::vector<BYTE> CQELObject::MakeClipboardDIB() {
         dc.FillRect(&whole, &background);
     BeginObjectDraws(nullptr);
     Draw(&dc, nullptr, nullptr);
-    s_thread.antiAliasing = savedAntiAliasing;
+    Thread().antiAliasing = savedAntiAliasing;
 
     BITMAP description{};
     bitmap.GetObject(sizeof description, &description);

@@ -648,14 +648,14 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
     job.road = ChooseRoad(*this, *geometry, rounded);
     job.count = count;
     job.lineWidth = geometry->GetStrokeWidth();
-    const int switchOn = CQELMain::s_thread.antiAliasing;
+    const int switchOn = CQELMain::Thread().antiAliasing;
     RenderScaleFactors factors;
     GetRenderScaleFactors(factors, true);
     SizeRasters(job, factors, switchOn);
     geometry->GetOutlinePoints(points.data(), kinds.data());
     memory.SetPolyFillMode(job.shading && job.shading->IsNonZeroFill() ? WINDING : ALTERNATE);
     job.smooth = m_antiAliasing != 0 && switchOn != 0;
-    job.factor = CQELMain::s_renderingFactor;
+    job.factor = CQELMain::GetRenderingFactor();
     job.colour0 = job.shading ? job.shading->GetColor(0) : 0;
     job.fillTransparency = BYTE(job.colour0 >> 24);
 

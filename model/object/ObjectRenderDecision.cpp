@@ -29,7 +29,7 @@ bool CQELObject::NeedsHighRender() const {
     CQELObject* self = const_cast<CQELObject*>(this);
     CQELObject* top = self->GetTopGroupObject();
     bool reRender = GetReRender() != 0 || (top && top->GetReRender() != 0);
-    bool switchOn = CQELMain::s_thread.antiAliasing != 0;
+    bool switchOn = CQELMain::Thread().antiAliasing != 0;
     bool smooth = switchOn && GetAntiAliasing() != 0;
     DWORD pageType = GetPageTypeWord();
     bool writingSvg = (pageType & kPageKindSvgMask) != 0;

@@ -284,8 +284,8 @@ int CQELObject::WriteJSTransformHTML(FILE* file, const char*, DWORD, int, int, i
     double extraX = 0;
     const CQELScene* page = GetCurrentScene();
     if (page && (page->GetPageFlags() & CQELScene::kPageCentred) &&
-        !(s_positionMode & kPositionModeTableCentring))
-        extraX = s_thread.viewOffsetX;
+        !(CQELMain::GetPositionMode() & kPositionModeTableCentring))
+        extraX = Thread().viewOffsetX;
     WriteTransformValues(*this, file, lineMode, false, extraX);
     return 0;
 }

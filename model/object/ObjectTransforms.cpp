@@ -59,11 +59,11 @@ void UpdateChain(CQELObject& object) {
 }
 
 double ToDocumentX(double viewX) {
-    return (viewX - CQELMain::s_thread.viewOffsetX) / CQELMain::s_thread.viewScaleX;
+    return (viewX - CQELMain::Thread().viewOffsetX) / CQELMain::Thread().viewScaleX;
 }
 
 double ToDocumentY(double viewY) {
-    return (viewY - CQELMain::s_thread.viewOffsetY) / CQELMain::s_thread.viewScaleY;
+    return (viewY - CQELMain::Thread().viewOffsetY) / CQELMain::Thread().viewScaleY;
 }
 
 // Links read from a damaged file may loop; no chain is longer than the table.
@@ -119,8 +119,8 @@ void CQELObject::GetPosition(double& x, double& y) const {
 
 void CQELObject::GetViewPosition(double& x, double& y) const {
     const CTransformBlock& block = GetLayoutTransform();
-    x = block.pox * s_thread.viewScaleX + s_thread.viewOffsetX;
-    y = block.poy * s_thread.viewScaleY + s_thread.viewOffsetY;
+    x = block.pox * Thread().viewScaleX + Thread().viewOffsetX;
+    y = block.poy * Thread().viewScaleY + Thread().viewOffsetY;
 }
 
 void CQELObject::GetScale(double& x, double& y) const {
@@ -131,8 +131,8 @@ void CQELObject::GetScale(double& x, double& y) const {
 
 void CQELObject::GetViewScale(double& x, double& y) const {
     const CTransformBlock& block = GetLayoutTransform();
-    x = block.scx * s_thread.viewScaleX;
-    y = block.scy * s_thread.viewScaleY;
+    x = block.scx * Thread().viewScaleX;
+    y = block.scy * Thread().viewScaleY;
 }
 
 void CQELObject::GetRotation(double& angle) const {
@@ -157,8 +157,8 @@ void CQELObject::GetOrigin(double& x, double& y) const {
 
 void CQELObject::GetOriginViewPoint(double& x, double& y) const {
     const CTransformBlock& block = GetLayoutTransform();
-    x = (block.orx + block.pox) * s_thread.viewScaleX + s_thread.viewOffsetX;
-    y = (block.ory + block.poy) * s_thread.viewScaleY + s_thread.viewOffsetY;
+    x = (block.orx + block.pox) * Thread().viewScaleX + Thread().viewOffsetX;
+    y = (block.ory + block.poy) * Thread().viewScaleY + Thread().viewOffsetY;
 }
 
 POINT CQELObject::GetOriginPoint() const {
@@ -385,8 +385,8 @@ void CQELObject::SetViewPosition(double x, double y) {
 }
 
 void CQELObject::MoveBy(double dx, double dy) {
-    double documentDx = dx / s_thread.viewScaleX;
-    double documentDy = dy / s_thread.viewScaleY;
+    double documentDx = dx / Thread().viewScaleX;
+    double documentDy = dy / Thread().viewScaleY;
     if (m_attachedTo) {
         m_attachedTo->MoveAttachRootBy(documentDx, documentDy);
         return;

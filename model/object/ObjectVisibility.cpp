@@ -129,7 +129,7 @@ int CQELObject::IsShownInLayout() const {
 }
 
 int CQELObject::PassesViewFilter() const {
-    DWORD projectFlags = s_outputFlags;
+    DWORD projectFlags = CQELMain::GetOutputFlags();
     DWORD selection = (projectFlags & kOutputHtml) ? (projectFlags & kPageKindHtmlMask)
                                                    : (projectFlags & kPageKindSvgMask);
     if (m_outputFlags & selection)
@@ -206,7 +206,7 @@ bool CQELObject::IsCSSBoxRect(bool thickBorderAllowed, int width, int height) co
     const CQELAttribute* shading = m_shading;
     bool smoothed = m_antiAliasing || m_reRender ||
                     const_cast<CQELObject*>(this)->GetTopGroupObject()->m_reRender;
-    if (s_thread.antiAliasing && smoothed && (lineWidth > 0 || shading))
+    if (Thread().antiAliasing && smoothed && (lineWidth > 0 || shading))
         return false;
     if (shading && !shading->IsBasicFill())
         return false;

@@ -150,7 +150,7 @@ CQELObject::CQELObject() : CQELMain() {
     }
     ++state.constructionCounter;
     m_linkAddress = CopyText(kDefaultLinkAddress);
-    m_placementFlags = DWORD(s_positionMode);
+    m_placementFlags = DWORD(CQELMain::GetPositionMode());
     InitTransforms(true);
     m_savedBlock = CTransformBlock();
 }
@@ -170,7 +170,7 @@ CQELObject::CQELObject(CQELGeometry** group, const CQELGeometry* source) : CQELM
     MakeUniqueName(base);
     ++state.constructionCounter;
     m_linkAddress = CopyText(kDefaultLinkAddress);
-    m_placementFlags = DWORD(s_positionMode);
+    m_placementFlags = DWORD(CQELMain::GetPositionMode());
     m_reRender = 0;
     ResetLayoutTransformB(false);
     ResetLayoutTransformA(false);
@@ -187,7 +187,7 @@ CQELObject::CQELObject(const CQELObject& source) : CQELMain() {
     MakeUniqueName(base);
     ++state.constructionCounter;
     m_linkAddress = CopyText(kDefaultLinkAddress);
-    m_placementFlags = DWORD(s_positionMode);
+    m_placementFlags = DWORD(CQELMain::GetPositionMode());
     InitTransforms(true);
     m_savedBlock = CTransformBlock();
 

@@ -815,7 +815,7 @@ void InstallObjectSvgWriters();
 // Touched by the user-interface thread only. The drag-outline mode is the
 // model's edit mode (CQELMain::SetEditMode), the page clip rectangle its draw
 // frame (CQELMain::SetDrawFrame), the anti-aliasing switch
-// CQELMain::s_thread.antiAliasing, and the drag-outline caches are the model's
+// CQELMain::Thread().antiAliasing, and the drag-outline caches are the model's
 // outline buffers: [0] draw points and flags, [1] handle points and codes.
 struct ObjectDrawState {
     // A page draw stops at this object: it and every later one are skipped.

@@ -30,7 +30,7 @@ BOOL s_drawScratchPage = FALSE;
 // pixels, so that a page drawn larger has its background under the whole
 // scaled area too.
 RECT BackgroundArea(const RECT& rect) {
-    const auto& thread = CQELMain::s_thread;
+    const auto& thread = CQELMain::Thread();
     const auto x = [&](LONG v) { return thread.viewScaleX * v + thread.viewOffsetX; };
     const auto y = [&](LONG v) { return thread.viewScaleY * v + thread.viewOffsetY; };
     return RECT{std::min(rect.left, LONG(std::floor(x(rect.left)))),

@@ -101,7 +101,7 @@ int CQELScene::WriteHTMLPage(CPublishContext* context) {
     WritePreviewMark(context);
     WriteHtmlTag(context);
     WriteOutput(file, "<head> \n");
-    if (!s_thread.mobileMarkupSwitch)
+    if (!Thread().mobileMarkupSwitch)
         WritePageEnter(context);
     WriteContentType(context);
     WriteCacheControl(context);
@@ -112,7 +112,7 @@ int CQELScene::WriteHTMLPage(CPublishContext* context) {
     WriteMetaTexts(context);
     WriteCopyright(context);
     WriteViewport(context);
-    if (!s_thread.mobileMarkupSwitch) {
+    if (!Thread().mobileMarkupSwitch) {
         if (m_pageFlags & kPageNoImageToolbar)
             WriteOutputFormat(file, "<meta %s=\"%s\" content=\"%s\"%s%s", "http-equiv",
                               "imagetoolbar", "false", GetTagEnd(), "\n");
@@ -146,7 +146,7 @@ int CQELScene::WriteHTMLPage(CPublishContext* context) {
     if (!WriteObjects(context))
         return 0;
     if (m_pageFlags & kPageCentred)
-        WriteOutput(file, (s_positionMode & kPositionModeTableCentring)
+        WriteOutput(file, (CQELMain::GetPositionMode() & kPositionModeTableCentring)
                               ? "</div></td></tr></table>\n"
                               : "</div>\n");
     if (!WriteScripts(context))

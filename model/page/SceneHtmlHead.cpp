@@ -61,9 +61,9 @@ void CQELScene::WriteDocType(CPublishContext* context) {
     FILE* file = PageFile(context);
     if (!file)
         return;
-    if (!s_thread.xhtmlSwitch) {
+    if (!Thread().xhtmlSwitch) {
         WriteOutput(file, "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">\n");
-    } else if (s_thread.mobileMarkupSwitch) {
+    } else if (Thread().mobileMarkupSwitch) {
         WriteOutput(file, "<!DOCTYPE html PUBLIC \"-//WAPFORUM//DTD XHTML Mobile 1.2//EN\" "
                           "\"http://www.openmobilealliance.org/tech/DTD/xhtml-mobile12.dtd\">\n");
     } else {
@@ -76,7 +76,7 @@ void CQELScene::WriteHtmlTag(CPublishContext* context) {
     FILE* file = PageFile(context);
     if (!file)
         return;
-    if (s_thread.xhtmlSwitch)
+    if (Thread().xhtmlSwitch)
         WriteOutputFormat(file, "<html xmlns=\"%s\"> \n\n", kXhtmlNamespace);
     else
         WriteOutput(file, "<html> \n\n");
@@ -104,7 +104,7 @@ void CQELScene::WriteContentType(CPublishContext* context) {
     FILE* file = PageFile(context);
     if (!file)
         return;
-    CString content = (s_thread.xhtmlSwitch && s_thread.mobileMarkupSwitch)
+    CString content = (Thread().xhtmlSwitch && Thread().mobileMarkupSwitch)
                           ? "application/vnd.wap.xhtml+xml"
                           : "text/html";
     switch (GetCharsetFlag()) {
@@ -126,7 +126,7 @@ void CQELScene::WriteContentType(CPublishContext* context) {
 
 void CQELScene::WriteCacheControl(CPublishContext* context) {
     FILE* file = PageFile(context);
-    if (!file || !s_thread.mobileMarkupSwitch)
+    if (!file || !Thread().mobileMarkupSwitch)
         return;
     const char* header = GetHeaderCodeText();
     if (header && strcasestr(header, "\"cache-control\""))
@@ -195,14 +195,14 @@ void CQELScene::WriteCopyright(CPublishContext* context) {
 
 void CQELScene::WriteViewport(CPublishContext* context) {
     FILE* file = PageFile(context);
-    if (!file || !s_viewportTagSwitch)
+    if (!file || !CQELMain::GetViewportTagSwitch())
         return;
     const int type = GetDocType(context->GetOutputFlags());
     if (type != kDocTypeXhtml && type != kDocTypeNone)
         return;
-    CString content = s_viewportTagText;
+    CString content = CQELMain::GetViewportTagText();
     if (g_headServices.expandMediaPlaceholders)
-        g_headServices.expandMediaPlaceholders(s_viewportTagText, content);
+        g_headServices.expandMediaPlaceholders(CQELMain::GetViewportTagText(), content);
     WriteMeta(file, "name", "viewport", content);
 }
 
@@ -284,7 +284,7 @@ void CQELScene::WriteCenteringOpen(CPublishContext* context) {
     FILE* file = PageFile(context);
     if (!file)
         return;
-    if (!(s_positionMode & kPositionModeTableCentring)) {
+    if (!(CQELMain::GetPositionMode() & kPositionModeTableCentring)) {
         WriteOutput(file, "<div id=\"centered\">\n");
         return;
     }

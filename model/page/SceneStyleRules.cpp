@@ -126,7 +126,8 @@ int CQELScene::WriteLinkColorStyles(CPublishContext* context) {
     if (writeColours) {
         WriteOutput(file, "  margin: 0;\n");
         WriteOutput(file, "  height: 100%;\n  width: 100%;\n");
-        if ((m_pageFlags & kPageCentred) && !(s_positionMode & kPositionModeTableCentring))
+        if ((m_pageFlags & kPageCentred) &&
+            !(CQELMain::GetPositionMode() & kPositionModeTableCentring))
             WriteOutput(file, "  text-align: center;\n");
         WriteOutputFormat(file, "  background-color: %s;\n", HexColor(GetBackgroundColorValue()));
     }
@@ -173,7 +174,7 @@ void CQELScene::WriteCenteredStyle(CPublishContext* context) {
     const bool mobileAbsolute = context->GetLayoutSection() == CPublishContext::kSectionMobile &&
                                 (m_pageFlags & kPageMobileAbsoluteCentring);
     const int targetWidth = GetTargetWidth(0);
-    if (!(s_positionMode & kPositionModeTableCentring)) {
+    if (!(CQELMain::GetPositionMode() & kPositionModeTableCentring)) {
         const int half = targetWidth / 2;
         RECT extent;
         const int mode = GetLayoutMode();
@@ -194,7 +195,7 @@ void CQELScene::WriteCenteredStyle(CPublishContext* context) {
         }
         // The object rules of the section place their objects inside the
         // centred box, whose left edge is the content's.
-        s_thread.viewOffsetX = -left;
+        Thread().viewOffsetX = -left;
         WriteOutputFormat(file,
                           "\n#centered {\n  position: relative;\n  width: %dpx;\n"
                           "  height: 100%%;\n  margin: 0px auto 0 auto;\n"

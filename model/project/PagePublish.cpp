@@ -491,8 +491,8 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
 
     const DWORD savedPageType = GetPageTypeWord();
     const DWORD savedLayoutWord = GetLayoutWord();
-    const int savedXhtml = s_thread.xhtmlSwitch;
-    const int savedMobileMarkup = s_thread.mobileMarkupSwitch;
+    const int savedXhtml = Thread().xhtmlSwitch;
+    const int savedMobileMarkup = Thread().mobileMarkupSwitch;
 
     // Only HTML document types reach the page writers: XHTML and "none" runs
     // are written with the HTML group and the XHTML switches say the rest.
@@ -506,8 +506,8 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
         if (projectGroupChanged)
             SetOutputFlags(runFlags);
     }
-    s_thread.xhtmlSwitch = docType == kDocTypeXhtml ? 1 : 0;
-    s_thread.mobileMarkupSwitch = s_thread.xhtmlSwitch;
+    Thread().xhtmlSwitch = docType == kDocTypeXhtml ? 1 : 0;
+    Thread().mobileMarkupSwitch = Thread().xhtmlSwitch;
 
     if (runFlags & kDocTypeHtmlBit)
         SwitchToDesktopTarget();
@@ -515,8 +515,8 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
         SwitchToMobileTarget();
 
     const int savedCurrent = GetCurrentSceneIndex();
-    const int savedAntiAliasing = s_thread.antiAliasing;
-    s_thread.antiAliasing = 1;
+    const int savedAntiAliasing = Thread().antiAliasing;
+    Thread().antiAliasing = 1;
 
     const int pageCount = std::max(CQELScene::GetCount() - 1, 0);
     int last = std::min(*lastPage, pageCount);
@@ -617,15 +617,16 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
             }
         }
 
-        s_thread.antiAliasing = savedAntiAliasing;
+        Thread().antiAliasing = savedAntiAliasing;
         if (CQELScene* page = CQELScene::GetAt(savedCurrent))
             page->MakeCurrent();
         else
             SetCurrentSceneIndex(savedCurrent);
         if (projectGroupChanged)
-            s_outputFlags = (s_outputFlags & ~kDocTypeGroup) | GroupOfType(docType, askedFlags);
-        s_thread.xhtmlSwitch = savedXhtml;
-        s_thread.mobileMarkupSwitch = savedMobileMarkup;
+            CQELMain::SetOutputFlagsWord((CQELMain::GetOutputFlags() & ~kDocTypeGroup) |
+                                         GroupOfType(docType, askedFlags));
+        Thread().xhtmlSwitch = savedXhtml;
+        Thread().mobileMarkupSwitch = savedMobileMarkup;
         SetPageTypeWord(savedPageType);
         SetLayoutWord(savedLayoutWord);
         periodLocale.reset();

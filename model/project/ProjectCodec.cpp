@@ -206,10 +206,10 @@ int ReadSettingsBlock(CArchive& archive, int version, SettingsBlock& block) {
 }
 
 void ApplySettingsBlock(const SettingsBlock& block, int version) {
-    CQELMain::s_thread.pageWidth = block.page[0];
-    CQELMain::s_thread.pageHeight = block.page[1];
-    CQELMain::s_thread.pageOriginX = block.page[2];
-    CQELMain::s_thread.pageOriginY = block.page[3];
+    CQELMain::Thread().pageWidth = block.page[0];
+    CQELMain::Thread().pageHeight = block.page[1];
+    CQELMain::Thread().pageOriginX = block.page[2];
+    CQELMain::Thread().pageOriginY = block.page[3];
 
     const int32_t* view = block.view;
     // Sides in 64 bits: the corners of a damaged file can lie so far apart
@@ -230,14 +230,14 @@ void ApplySettingsBlock(const SettingsBlock& block, int version) {
         DWORD outputFlags = DWORD(block.outputFlags);
         if (!(outputFlags & (kOutputHtml | kOutputSvg)))
             outputFlags |= (outputFlags & kPageKindSvgMask) ? kOutputSvg : kOutputHtml;
-        CQELMain::s_outputFlags = outputFlags;
+        CQELMain::SetOutputFlagsWord(outputFlags);
     }
     if (block.hasReservedWord)
-        CQELMain::s_reservedProjectWord = DWORD(block.reservedWord);
+        CQELMain::SetReservedProjectWord(DWORD(block.reservedWord));
     if (block.hasFileFlags)
-        CQELMain::s_fileFlags = DWORD(block.fileFlags);
+        CQELMain::SetFileFlags(DWORD(block.fileFlags));
     if (block.hasProjectTag) {
-        CQELMain::s_projectNumber = block.projectNumber;
+        CQELMain::SetProjectNumber(block.projectNumber);
         if (block.tagPresent)
             CQELMain::SetProjectTagText(block.tagText);
         else
@@ -245,7 +245,7 @@ void ApplySettingsBlock(const SettingsBlock& block, int version) {
     }
     if (block.hasPictureSettings) {
         CQELMain::SetImageFormat(DWORD(block.imageFormat));
-        CQELMain::s_positionMode = block.positionMode;
+        CQELMain::SetPositionMode(block.positionMode);
         CQELMain::SetCompression(LowHalf(block.compressions));
         CQELMain::SetMobileCompression(HighHalf(block.compressions));
         CQELMain::SetUserWidth(LowHalf(block.userSize));
@@ -255,7 +255,7 @@ void ApplySettingsBlock(const SettingsBlock& block, int version) {
         CQELMain::SetMobileImageFormat(DWORD(block.mobileImageFormat));
     }
     // Loading always returns the renderer to its standard factor.
-    CQELMain::s_renderingFactor = 2;
+    CQELMain::SetRenderingFactor(2);
 
     if (version < kCurrentFileVersion) {
         CQELMain::SetGlobalFlags(kLayoutDesktopOnly, kGlobalTargetModeMask);
@@ -268,8 +268,8 @@ void ApplySettingsBlock(const SettingsBlock& block, int version) {
     CQELMain::SetMediaString(CQELMain::kMainMediaLabel, block.mediaLabel);
     CQELMain::SetMediaString(CQELMain::kMobileMediaQuery, block.mobileQuery);
     CQELMain::SetMediaString(CQELMain::kMobileMediaLabel, block.mobileLabel);
-    CQELMain::s_reservedTexts[0] = block.reservedTexts[0];
-    CQELMain::s_reservedTexts[1] = block.reservedTexts[1];
+    CQELMain::SetReservedText(0, block.reservedTexts[0]);
+    CQELMain::SetReservedText(1, block.reservedTexts[1]);
     if (block.hasGlobalFlags)
         CQELMain::SetGlobalFlagsWord(block.globalFlags);
     const CQELMain::MediaString altMedia[3] = {CQELMain::kMainAltMediaQuery,
@@ -283,45 +283,45 @@ void ApplySettingsBlock(const SettingsBlock& block, int version) {
     else
         CQELMain::LoadGlobalFont();
     if (block.hasViewportTag) {
-        CQELMain::s_viewportTagSwitch =
-            block.viewportSwitch == 0 || block.viewportSwitch == 1 ? block.viewportSwitch : 1;
-        CQELMain::s_viewportTagText = block.viewportText;
+        CQELMain::SetViewportTagSwitch(
+            block.viewportSwitch == 0 || block.viewportSwitch == 1 ? block.viewportSwitch : 1);
+        CQELMain::SetViewportTagText(block.viewportText);
     } else {
-        CQELMain::s_viewportTagSwitch = 0;
-        CQELMain::s_viewportTagText = "width=[%MOBILE_TARGET_WIDTH%]";
+        CQELMain::SetViewportTagSwitch(0);
+        CQELMain::SetViewportTagText("width=[%MOBILE_TARGET_WIDTH%]");
     }
-    CQELMain::s_preservedSettings = block.preserved;
+    CQELMain::SetPreservedSettings(block.preserved);
 }
 
 void WriteSettingsBlock(CArchive& archive, int version, DWORD documentFlags) {
-    double page[4] = {CQELMain::s_thread.pageWidth, CQELMain::s_thread.pageHeight,
-                      CQELMain::s_thread.pageOriginX, CQELMain::s_thread.pageOriginY};
+    double page[4] = {CQELMain::Thread().pageWidth, CQELMain::Thread().pageHeight,
+                      CQELMain::Thread().pageOriginX, CQELMain::Thread().pageOriginY};
     for (double value : page)
         archive << value;
     const RECT& view = CQELMain::GetViewRect();
     SIZE viewSize = CQELMain::GetViewSize();
     archive << int32_t(view.left) << int32_t(view.right) << int32_t(view.top)
             << int32_t(view.bottom) << int32_t(viewSize.cx) << int32_t(viewSize.cy);
-    archive << CQELMain::s_thread.viewScaleX << CQELMain::s_thread.viewScaleY
-            << CQELMain::s_thread.viewOffsetX << CQELMain::s_thread.viewOffsetY;
+    archive << CQELMain::Thread().viewScaleX << CQELMain::Thread().viewScaleY
+            << CQELMain::Thread().viewOffsetX << CQELMain::Thread().viewOffsetY;
     archive << Halves(CQELMain::GetDesktopTargetWidth(), CQELMain::GetMobileTargetWidth())
             << Halves(CQELMain::GetDesktopTargetHeight(), CQELMain::GetMobileTargetHeight())
-            << int32_t(CQELMain::s_outputFlags);
+            << int32_t(CQELMain::GetOutputFlags());
     if (version >= kSettingsExtendedFrom)
-        archive << int32_t(CQELMain::s_reservedProjectWord);
+        archive << int32_t(CQELMain::GetReservedProjectWord());
 
-    DWORD fileFlags = CQELMain::s_fileFlags &
+    DWORD fileFlags = CQELMain::GetFileFlags() &
                       ~(kFileFlagAltPosition | kFileFlagRelativePaths | kFileFlagAntiAliasing);
-    if (CQELMain::s_altPositionFlag)
+    if (CQELMain::GetAltPositionFlag())
         fileFlags |= kFileFlagAltPosition;
     if (documentFlags & kDocumentRelativePaths)
         fileFlags |= kFileFlagRelativePaths;
-    if (CQELMain::s_thread.antiAliasing)
+    if (CQELMain::Thread().antiAliasing)
         fileFlags |= kFileFlagAntiAliasing;
-    CQELMain::s_fileFlags = fileFlags;
+    CQELMain::SetFileFlags(fileFlags);
     archive << int32_t(fileFlags);
 
-    archive << int32_t(CQELMain::s_projectNumber);
+    archive << int32_t(CQELMain::GetProjectNumber());
     const char* tag = CQELMain::GetProjectTagText();
     if (!tag) {
         archive << int32_t(0);
@@ -331,8 +331,8 @@ void WriteSettingsBlock(CArchive& archive, int version, DWORD documentFlags) {
         archive.Write(tag, UINT(length));
     }
 
-    archive << int32_t(CQELMain::GetImageFormat()) << int32_t(CQELMain::s_renderingFactor)
-            << int32_t(CQELMain::s_positionMode)
+    archive << int32_t(CQELMain::GetImageFormat()) << int32_t(CQELMain::GetRenderingFactor())
+            << int32_t(CQELMain::GetPositionMode())
             << Halves(CQELMain::GetCompression(), CQELMain::GetMobileCompression())
             << Halves(CQELMain::GetUserWidth(), CQELMain::GetUserHeight())
             << Halves(CQELMain::GetMobileUserWidth(), CQELMain::GetMobileUserHeight())
@@ -344,13 +344,13 @@ void WriteSettingsBlock(CArchive& archive, int version, DWORD documentFlags) {
                 << CQELMain::GetMediaString(CQELMain::kMainMediaLabel)
                 << CQELMain::GetMediaString(CQELMain::kMobileMediaQuery)
                 << CQELMain::GetMediaString(CQELMain::kMobileMediaLabel);
-        archive << CQELMain::s_reservedTexts[0] << CQELMain::s_reservedTexts[1];
+        archive << CQELMain::GetReservedText(0) << CQELMain::GetReservedText(1);
 
         const CString& altMain = CQELMain::GetMediaString(CQELMain::kMainAltMediaQuery);
         const CString& altMobile = CQELMain::GetMediaString(CQELMain::kMobileAltMediaQuery);
         const CString& altSecond = CQELMain::GetMediaString(CQELMain::kSecondAltMediaQuery);
-        const CString& viewportText = CQELMain::s_viewportTagText;
-        int32_t length = int32_t(CQELMain::s_preservedSettings.size()) +
+        const CString& viewportText = CQELMain::GetViewportTagText();
+        int32_t length = int32_t(CQELMain::GetPreservedSettings().size()) +
                          GetArchivedStringSize(altMain) + GetArchivedStringSize(altMobile) +
                          GetArchivedStringSize(altSecond) + GetArchivedStringSize(viewportText) +
                          DefaultTextStyle.GetRecordSize() + 8;
@@ -361,10 +361,10 @@ void WriteSettingsBlock(CArchive& archive, int version, DWORD documentFlags) {
         archive << altMain << altMobile << altSecond;
         int written = 0;
         DefaultTextStyle.Exchange(archive, version, written);
-        archive << int32_t(CQELMain::s_viewportTagSwitch) << viewportText;
-        if (!CQELMain::s_preservedSettings.empty())
-            archive.Write(CQELMain::s_preservedSettings.data(),
-                          UINT(CQELMain::s_preservedSettings.size()));
+        archive << int32_t(CQELMain::GetViewportTagSwitch()) << viewportText;
+        if (!CQELMain::GetPreservedSettings().empty())
+            archive.Write(CQELMain::GetPreservedSettings().data(),
+                          UINT(CQELMain::GetPreservedSettings().size()));
     }
     for (int i = 0; i < 4; ++i)
         archive << int32_t(0);
@@ -459,14 +459,14 @@ int Load(const char* path, CArchive& archive, int* version, char* productLabel, 
         return result;
     // The file's own flags word decides where its relative paths stand, also
     // when it is appended; old files without one use the project's word.
-    DWORD fileFlags = block.hasFileFlags ? DWORD(block.fileFlags) : CQELMain::s_fileFlags;
+    DWORD fileFlags = block.hasFileFlags ? DWORD(block.fileFlags) : CQELMain::GetFileFlags();
     if (fileFlags & kFileFlagRelativePaths)
         *documentFlags |= kDocumentRelativePaths;
     else
         *documentFlags &= ~kDocumentRelativePaths;
     if (!appending) {
         ApplySettingsBlock(block, fileVersion);
-        CQELMain::s_altPositionFlag = (CQELMain::s_fileFlags & kFileFlagAltPosition) ? 1 : 0;
+        CQELMain::SetAltPositionFlag((CQELMain::GetFileFlags() & kFileFlagAltPosition) ? 1 : 0);
     }
 
     if (int result = RunSections(archive, FALSE, fileVersion, *documentFlags))

@@ -62,7 +62,7 @@ class ImageDrawTest : public DibTest {
 protected:
     void SetUp() override {
         DibTest::SetUp();
-        CQELMain::s_thread.antiAliasing = 1;
+        CQELMain::Thread().antiAliasing = 1;
         MakeRaster(8, 8);
     }
     void TearDown() override {
@@ -140,7 +140,7 @@ TEST_F(ImageDrawTest, ShrinkingHalftonesOnlyWhenTheSwitchAndTheArgumentSmooth) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         MakeRaster(6, 6);
-        CQELMain::s_thread.antiAliasing = test.antiAliasing;
+        CQELMain::Thread().antiAliasing = test.antiAliasing;
         auto image = MakePicture(4, 4, 24, [](int x, int y) {
             return PixelBytes{(x + y) % 2 ? 200 : 0, 50, 60, 0};
         });
@@ -169,7 +169,7 @@ TEST_F(ImageDrawTest, AlphaChannelBecomesTransparencyOnBothRoads) {
     for (int antiAliasing : {1, 0}) {
         SCOPED_TRACE(testing::Message() << "anti-aliasing " << antiAliasing);
         MakeRaster(4, 4);
-        CQELMain::s_thread.antiAliasing = antiAliasing;
+        CQELMain::Thread().antiAliasing = antiAliasing;
         const int alphas[] = {0, 255, 100, 255};
         auto image = MakePicture(2, 2, 32, [&](int x, int y) {
             return PixelBytes{30, 60, 90, alphas[y * 2 + x]};
@@ -187,7 +187,7 @@ TEST_F(ImageDrawTest, AlphaChannelBecomesTransparencyOnBothRoads) {
 
 TEST_F(ImageDrawTest, TransparentColourOfAPaletteImageBecomesFullyTransparent) {
     MakeRaster(4, 4);
-    CQELMain::s_thread.antiAliasing = 0;
+    CQELMain::Thread().antiAliasing = 0;
     auto image = PalettePicture(2, 2);
     UsePalette(*image);
     m_raster->DrawImage(&m_dc, image.get(), 255, FALSE, 1.0, 1.0, nullptr);
@@ -241,7 +241,7 @@ TEST_F(ImageDrawTest, EnlargedTrueColourIsInterpolatedOnlyWithTheSwitchOn) {
     for (const Case& test : cases) {
         SCOPED_TRACE(testing::Message() << "anti-aliasing " << test.antiAliasing);
         MakeRaster(4, 1);
-        CQELMain::s_thread.antiAliasing = test.antiAliasing;
+        CQELMain::Thread().antiAliasing = test.antiAliasing;
         m_raster->DrawImageRect(&m_dc, image.get(), 0, 0, 4, 1, 0, 0, -1, -1, nullptr, 0);
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(At(x, 0), (PixelBytes{test.blues[size_t(x)], 0, 0, 0}));
@@ -249,7 +249,7 @@ TEST_F(ImageDrawTest, EnlargedTrueColourIsInterpolatedOnlyWithTheSwitchOn) {
 }
 
 TEST_F(ImageDrawTest, KeyColourReplacesTheTransparentIndexOfAnImageFill) {
-    CQELMain::s_thread.antiAliasing = 0;
+    CQELMain::Thread().antiAliasing = 0;
     auto image = PalettePicture(4, 4);
     UsePalette(*image);
     // Red at transparency 128, as a shading colour holds it.
@@ -269,7 +269,7 @@ TEST_F(ImageDrawTest, KeyColourReplacesTheTransparentIndexOfAnImageFill) {
 }
 
 TEST_F(ImageDrawTest, KeepModesFlagLeavesTheStretchModeToTheCaller) {
-    CQELMain::s_thread.antiAliasing = 0;
+    CQELMain::Thread().antiAliasing = 0;
     auto image = MakePicture(4, 4, 24, [](int x, int y) {
         return PixelBytes{(x + y) % 2 ? 200 : 0, 0, 0, 0};
     });
@@ -286,7 +286,7 @@ TEST_F(ImageDrawTest, KeepModesFlagLeavesTheStretchModeToTheCaller) {
 TEST_F(ImageDrawTest, EmptySourceDrawsNothing) {
     auto image = Uniform(2, 2, 24, {1, 2, 3, 0});
     for (int antiAliasing : {0, 1}) {
-        CQELMain::s_thread.antiAliasing = antiAliasing;
+        CQELMain::Thread().antiAliasing = antiAliasing;
         // Source x at the picture's width leaves a source width of 0.
         EXPECT_EQ(m_raster->DrawImageRect(&m_dc, image.get(), 0, 0, 4, 4, 2, 0, -1, -1, nullptr, 0),
                   0);
@@ -320,7 +320,7 @@ TEST_F(ImageDrawTest, OwnResamplerReadsOnlyThePicturesRows) {
 // ---- DrawImageFit and DrawImageTiled ---------------------------------------------
 
 TEST_F(ImageDrawTest, FitKeepsTheAspectAndCentresInTheBox) {
-    CQELMain::s_thread.antiAliasing = 0;
+    CQELMain::Thread().antiAliasing = 0;
     MakeRaster(12, 12);
     auto image = Uniform(4, 2, 24, {9, 8, 7, 0});
     // Box (2, 1) - (10, 9): 8 x 8, the picture 8 x 4 at (2, 3).
@@ -341,7 +341,7 @@ TEST_F(ImageDrawTest, FitKeepsTheAspectAndCentresInTheBox) {
 }
 
 TEST_F(ImageDrawTest, FitSetsAndRestoresTheModeWhenAskedTo) {
-    CQELMain::s_thread.antiAliasing = 1;
+    CQELMain::Thread().antiAliasing = 1;
     auto image = MakePicture(4, 4, 24, [](int x, int y) {
         return PixelBytes{(x + y) % 2 ? 200 : 0, 0, 0, 0};
     });
@@ -352,7 +352,7 @@ TEST_F(ImageDrawTest, FitSetsAndRestoresTheModeWhenAskedTo) {
 }
 
 TEST_F(ImageDrawTest, TilesAlignToMultiplesOfTheTileSize) {
-    CQELMain::s_thread.antiAliasing = 0;
+    CQELMain::Thread().antiAliasing = 0;
     MakeRaster(100, 40);
     auto image = Uniform(16, 8, 24, {1, 2, 3, 0});
     // Scale 2: tiles of 32 x 16; x = 50 starts the first column at 32.

@@ -64,19 +64,19 @@ void DumpFontStyle(JsonWriter& json, const char* key, const CFontStyle& style) {
 
 void DumpSettings(JsonWriter& json) {
     json.Open("settings", '{');
-    json.Real("pageWidth", CQELMain::s_thread.pageWidth);
-    json.Real("pageHeight", CQELMain::s_thread.pageHeight);
-    json.Real("pageOriginX", CQELMain::s_thread.pageOriginX);
-    json.Real("pageOriginY", CQELMain::s_thread.pageOriginY);
+    json.Real("pageWidth", CQELMain::Thread().pageWidth);
+    json.Real("pageHeight", CQELMain::Thread().pageHeight);
+    json.Real("pageOriginX", CQELMain::Thread().pageOriginX);
+    json.Real("pageOriginY", CQELMain::Thread().pageOriginY);
     const RECT& view = CQELMain::GetViewRect();
     json.Number("viewLeft", view.left);
     json.Number("viewTop", view.top);
     json.Number("viewRight", view.right);
     json.Number("viewBottom", view.bottom);
-    json.Real("viewScaleX", CQELMain::s_thread.viewScaleX);
-    json.Real("viewScaleY", CQELMain::s_thread.viewScaleY);
-    json.Real("viewOffsetX", CQELMain::s_thread.viewOffsetX);
-    json.Real("viewOffsetY", CQELMain::s_thread.viewOffsetY);
+    json.Real("viewScaleX", CQELMain::Thread().viewScaleX);
+    json.Real("viewScaleY", CQELMain::Thread().viewScaleY);
+    json.Real("viewOffsetX", CQELMain::Thread().viewOffsetX);
+    json.Real("viewOffsetY", CQELMain::Thread().viewOffsetY);
     const SIZE viewSize = CQELMain::GetViewSize();
     json.Number("viewWidth", viewSize.cx);
     json.Number("viewHeight", viewSize.cy);
@@ -88,16 +88,16 @@ void DumpSettings(JsonWriter& json) {
     json.Number("userHeight", CQELMain::GetUserHeight());
     json.Number("mobileUserWidth", CQELMain::GetMobileUserWidth());
     json.Number("mobileUserHeight", CQELMain::GetMobileUserHeight());
-    json.Number("outputFlags", CQELMain::s_outputFlags);
-    json.Number("reservedProjectWord", CQELMain::s_reservedProjectWord);
-    json.Number("fileFlags", CQELMain::s_fileFlags);
-    json.Number("altPositionFlag", CQELMain::s_altPositionFlag);
-    json.Number("projectNumber", CQELMain::s_projectNumber);
+    json.Number("outputFlags", CQELMain::GetOutputFlags());
+    json.Number("reservedProjectWord", CQELMain::GetReservedProjectWord());
+    json.Number("fileFlags", CQELMain::GetFileFlags());
+    json.Number("altPositionFlag", CQELMain::GetAltPositionFlag());
+    json.Number("projectNumber", CQELMain::GetProjectNumber());
     json.Text("projectTag", CQELMain::GetProjectTagText());
     json.Number("imageFormat", CQELMain::GetImageFormat());
     json.Number("mobileImageFormat", CQELMain::GetMobileImageFormat());
-    json.Number("renderingFactor", CQELMain::s_renderingFactor);
-    json.Number("positionMode", CQELMain::s_positionMode);
+    json.Number("renderingFactor", CQELMain::GetRenderingFactor());
+    json.Number("positionMode", CQELMain::GetPositionMode());
     json.Number("compression", CQELMain::GetCompression());
     json.Number("mobileCompression", CQELMain::GetMobileCompression());
     json.Number("charsetFlag", CQELMain::GetCharsetFlag());
@@ -107,17 +107,17 @@ void DumpSettings(JsonWriter& json) {
         "mainAltMediaQuery", "mobileAltMediaQuery", "secondAltMediaQuery"};
     for (int i = 0; i < CQELMain::kMediaStringCount; ++i)
         json.Text(kMediaNames[i], CQELMain::GetMediaString(CQELMain::MediaString(i)));
-    json.Text("reservedText1", CQELMain::s_reservedTexts[0]);
-    json.Text("reservedText2", CQELMain::s_reservedTexts[1]);
+    json.Text("reservedText1", CQELMain::GetReservedText(0));
+    json.Text("reservedText2", CQELMain::GetReservedText(1));
     json.Number("globalFlags", CQELMain::GetGlobalFlags());
     json.Text("defaultFontFace", DefaultTextStyle.GetFace());
     json.Number("defaultFontSize", DefaultTextStyle.size);
     DumpFontStyle(json, "defaultFontStyle", CQELMain::GetDefaultFontStyle());
-    json.Number("viewportTagSwitch", CQELMain::s_viewportTagSwitch);
-    json.Text("viewportTagText", CQELMain::s_viewportTagText);
+    json.Number("viewportTagSwitch", CQELMain::GetViewportTagSwitch());
+    json.Text("viewportTagText", CQELMain::GetViewportTagText());
     json.Number("preservedSettingsBytes",
-                static_cast<long long>(CQELMain::s_preservedSettings.size()));
-    json.Text("preservedSettings", Hex(CQELMain::s_preservedSettings).c_str());
+                static_cast<long long>(CQELMain::GetPreservedSettings().size()));
+    json.Text("preservedSettings", Hex(CQELMain::GetPreservedSettings()).c_str());
     json.Close('}');
 }
 

@@ -134,7 +134,7 @@ int Render(const char* path, const char* pageText, const char* out, const Render
     CDC dc;
     dc.Attach(::CreateCompatibleDC(nullptr));
     HGDIOBJ previous = ::SelectObject(dc.GetSafeHdc(), bitmap);
-    CQELMain::s_thread.antiAliasing = options.highQuality ? 1 : 0;
+    CQELMain::Thread().antiAliasing = options.highQuality ? 1 : 0;
     page->DrawOffscreen(&dc, pageRect, RECT{0, 0, width, height}, FALSE);
     ::SelectObject(dc.GetSafeHdc(), previous);
     ::DeleteDC(dc.Detach());
@@ -319,7 +319,7 @@ int Publish(const char* path, const char* outDir, const PublishOptions& options)
         std::fprintf(stderr, "qeltool: loading %s gives %d\n", path, result);
         return result;
     }
-    const DWORD kinds = PublishKindBits(options, CQELMain::s_outputFlags);
+    const DWORD kinds = PublishKindBits(options, CQELMain::GetOutputFlags());
     const DWORD runFlags = kPublishRunFlags | (options.svg ? kOutputSvg : kOutputHtml) | kinds;
     std::error_code error;
     std::filesystem::create_directories(outDir, error);

@@ -384,7 +384,7 @@ BOOL CQELForm::GetEffectiveFont(FormFontRecord& record) const {
     if (const CQELFormHolder* holder = GetHolder())
         holder->ApplyOwnFont(record);
     ApplyOwnFont(record);
-    const double zoom = CQELMain::s_thread.viewScaleX;
+    const double zoom = CQELMain::Thread().viewScaleX;
     LONG& height = record.font.lfHeight;
     if (zoom != 1.0 && std::abs(height) > 1) {
         height = LONG(std::abs(height) * zoom + 0.5);

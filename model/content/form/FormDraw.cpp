@@ -234,7 +234,7 @@ void CQELFormButton::DrawNativeFace(CDC* dc, const RECT& rect, COLORREF face) co
 
 void CQELFormButton::DrawTextArea(CDC* dc, const RECT& rect, COLORREF face, COLORREF line) const {
     RECT field = rect;
-    const int zoomed = int(GetSystemMetrics(SM_CXVSCROLL) * CQELMain::s_thread.viewScaleX + 0.5);
+    const int zoomed = int(GetSystemMetrics(SM_CXVSCROLL) * CQELMain::Thread().viewScaleX + 0.5);
     const int barWidth = std::min<int>(zoomed, rect.right - rect.left);
     if (m_borderStyle == kBorderSystem) {
         dc->FillSolidRect(&field, face);
@@ -311,7 +311,7 @@ void CQELFormButton::DrawSelectionList(CDC* dc, const RECT& rect, COLORREF face,
         field = Inflated(field, -std::max(1, int(m_strokeWidth)));
     }
     const int barWidth =
-        std::min<int>(int(GetSystemMetrics(SM_CXVSCROLL) * CQELMain::s_thread.viewScaleX + 0.5),
+        std::min<int>(int(GetSystemMetrics(SM_CXVSCROLL) * CQELMain::Thread().viewScaleX + 0.5),
                       field.right - field.left);
     RECT bar{field.right - barWidth, field.top, field.right, field.bottom};
     if (m_readOnly) {
@@ -359,7 +359,7 @@ void CQELFormButton::DrawForm(CDC* dc, const RECT& rect, int, CQELObject* object
     int width = m_strokeWidth;
     ClampBorderWidth(width);
     if (width > 1)
-        width = int(std::lround(width * CQELMain::s_thread.viewScaleX));
+        width = int(std::lround(width * CQELMain::Thread().viewScaleX));
     RECT box = rect;
     if (m_borderPlacement == kPlaceOutside)
         box = Inflated(box, width);

@@ -28,7 +28,7 @@ constexpr const char* kPositionLine = "  position: absolute;\n";
 
 CString FontSizeLine() {
     CString line;
-    if (CQELMain::s_relativeSize)
+    if (CQELMain::GetRelativeSize())
         line.Format("  font-size: %dpx;\n", CQELMain::kEmBaseSize);
     return line;
 }
@@ -165,7 +165,7 @@ int CQELFormHolder::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs&
         return 1;
     }
 
-    const bool xhtml = CQELMain::s_thread.xhtmlSwitch != 0;
+    const bool xhtml = CQELMain::Thread().xhtmlSwitch != 0;
     CString id;
     id.Format(xhtml ? " id=\"%s\"" : " id=\"O%s\"", EscapeAttribute(GetName()).GetString());
     CString name;

@@ -495,8 +495,8 @@ void CQELTable::PlaceCellObject(int index, double x, double y, double width, dou
                            : (align & kAlignBottom) ? y + height - objectHeight / 2
                                                     : y + height / 2;
     object->SetViewPosition(
-        centreX * CQELMain::s_thread.viewScaleX + CQELMain::s_thread.viewOffsetX,
-        centreY * CQELMain::s_thread.viewScaleY + CQELMain::s_thread.viewOffsetY);
+        centreX * CQELMain::Thread().viewScaleX + CQELMain::Thread().viewOffsetX,
+        centreY * CQELMain::Thread().viewScaleY + CQELMain::Thread().viewOffsetY);
 }
 
 // ---- The cell under a point ------------------------------------------------------------

@@ -93,8 +93,8 @@ int CQELTable::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args)
         {
             PlacedWrite write(caption);
             caption->SetViewPosition(
-                x * CQELMain::s_thread.viewScaleX + CQELMain::s_thread.viewOffsetX,
-                y * CQELMain::s_thread.viewScaleY + CQELMain::s_thread.viewOffsetY);
+                x * CQELMain::Thread().viewScaleX + CQELMain::Thread().viewOffsetX,
+                y * CQELMain::Thread().viewScaleY + CQELMain::Thread().viewOffsetY);
             caption->WriteSVG(context, zValue);
         }
         frameHeight -= p + band;

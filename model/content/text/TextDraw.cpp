@@ -223,7 +223,7 @@ int CQELText::DrawTitle(CDC* dc, RECT& r, const SIZE* fixedSize, CDC* secondDC) 
 int CQELText::DrawCode(CDC* dc, RECT& r) {
     dc->SetTextColor(m_textColor);
     int height = -MulDiv(m_fontSize, LayoutDPI, 72);
-    const double scale = CQELMain::s_thread.viewScaleY;
+    const double scale = CQELMain::Thread().viewScaleY;
     if (scale != 1.0 && scale > 0 && std::abs(height) > 1)
         height = std::min(-1, int(std::lround(height * scale)));
     CFont font;
@@ -269,7 +269,7 @@ int CQELText::DrawContent(CQELObject*, CDC* dc, const RECT& box, const RECT& cli
     int result = 0;
     if (m_text && m_length > 0 && *m_text) {
         LayoutDPI = (dc->IsPrinting() || (m_flags & kFlagSizeInPixels)) ? 96 : DeviceDpi(dc);
-        const bool svgMode = (CQELMain::s_outputFlags & kOutputModeSvg) != 0;
+        const bool svgMode = (CQELMain::GetOutputFlags() & kOutputModeSvg) != 0;
         switch (m_textKind) {
         case kKindCounter:
         case kKindTitle:

@@ -139,7 +139,7 @@ int CQELGroup::WritePicture(CPublishContext* context, const CGeometryHTMLArgs& a
     WriteOutputFormat(file, "<img id=\"G%s\" src=\"%s\"", EscapeAttribute(m_name),
                       EscapeAttribute(record.m_relativeAddress));
     WriteOutputFormat(file, " alt=\"%s\"", EscapeAttribute(args.m_altText));
-    if (CQELMain::s_thread.mobileMarkupSwitch)
+    if (CQELMain::Thread().mobileMarkupSwitch)
         WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", args.m_width, height);
     if (!m_extraImageAttributes.IsEmpty())
         WriteOutputFormat(file, " %s", m_extraImageAttributes);

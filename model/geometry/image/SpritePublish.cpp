@@ -125,7 +125,7 @@ int CQELSprite::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& arg
         SetPublishedSize(m_width, m_height, 0);
         const CString address = MakePictureAddress(outputFolder, outputFlags, exporting);
         WriteOutputFormat(file, "<img id=\"G%s\" src=\"%s\"", name, EscapeAttribute(address));
-        if (s_thread.mobileMarkupSwitch)
+        if (Thread().mobileMarkupSwitch)
             WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", args.m_width, args.m_height);
         WriteOutputFormat(file, " alt=\"%s\"", alt);
         if (!m_extraImageAttributes.IsEmpty())
@@ -146,7 +146,7 @@ int CQELSprite::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& arg
         object->ExportImage(record.m_localPath, options);
     WriteOutputFormat(file, "<img id=\"G%s\" src=\"%s\" alt=\"%s\"", name,
                       EscapeAttribute(record.m_relativeAddress), alt);
-    if (s_thread.mobileMarkupSwitch)
+    if (Thread().mobileMarkupSwitch)
         WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", args.m_width, height);
     if (!m_extraImageAttributes.IsEmpty())
         WriteOutputFormat(file, " %s", m_extraImageAttributes);

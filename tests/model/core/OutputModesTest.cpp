@@ -51,16 +51,16 @@ TEST_F(OutputModesTest, FormatBitsAndTheProjectsOutputFlags) {
         EXPECT_EQ(CQELMain::NormalizeOutputFlags(c.word), c.normalized) << std::hex << c.word;
     }
     // Normalising keeps the project's document type; setting takes only it.
-    CQELMain::s_outputFlags = 0x11000000 | 0x1;
+    CQELMain::SetOutputFlagsWord(0x11000000 | 0x1);
     CQELMain::NormalizeOutputFlags(0x9000000 | 0x4);
-    EXPECT_EQ(CQELMain::s_outputFlags, 0x11000000u | 0x400004);
+    EXPECT_EQ(CQELMain::GetOutputFlags(), 0x11000000u | 0x400004);
     CQELMain::SetOutputFlags(0x9000000 | 0x80);
-    EXPECT_EQ(CQELMain::s_outputFlags, 0x9000000u | 0x400004);
+    EXPECT_EQ(CQELMain::GetOutputFlags(), 0x9000000u | 0x400004);
 }
 
 TEST_F(OutputModesTest, TagTextsFollowTheXhtmlSwitch) {
     for (int xhtml : {0, 1}) {
-        CQELMain::s_thread.xhtmlSwitch = xhtml;
+        CQELMain::Thread().xhtmlSwitch = xhtml;
         EXPECT_STREQ(CQELMain::GetTagEnd(), xhtml ? " />" : ">");
         EXPECT_STREQ(CQELMain::GetLineBreakTag(), xhtml ? "<br />" : "<br>");
         EXPECT_STREQ(CQELMain::GetNameAttr(), xhtml ? "id" : "name");
@@ -68,7 +68,7 @@ TEST_F(OutputModesTest, TagTextsFollowTheXhtmlSwitch) {
 }
 
 TEST_F(OutputModesTest, LengthsAndFontSizes) {
-    CQELMain::s_screenResolution = 0;
+    CQELMain::SetScreenResolution(0);
     struct Case {
         int value;
         const char* unit;
@@ -80,7 +80,7 @@ TEST_F(OutputModesTest, LengthsAndFontSizes) {
         EXPECT_EQ(std::string(FormatCSSLength(c.value, c.unit)), c.length) << c.unit;
         EXPECT_EQ(std::string(FormatFontSize(c.value, c.unit)), c.fontSize) << c.unit;
     }
-    EXPECT_EQ(CQELMain::s_screenResolution, 96);
+    EXPECT_EQ(CQELMain::GetScreenResolution(), 96);
     EXPECT_EQ(CQELMain::PointsToPixels(9), 12);
 }
 

@@ -18,27 +18,27 @@ TEST_F(ProjectStateTest, ResetWithoutDefaultsLeavesTheTagTextNull) {
 }
 
 TEST_F(ProjectStateTest, ResetRestoresTheProjectDefaults) {
-    CQELMain::s_outputFlags = 0x1234;
-    CQELMain::s_fileFlags = 7;
-    CQELMain::s_linkColors[1] = 0;
-    CQELMain::s_preservedSettings = {1, 2, 3};
+    CQELMain::SetOutputFlagsWord(0x1234);
+    CQELMain::SetFileFlags(7);
+    CQELMain::SetLinkColor(1, 0);
+    CQELMain::SetPreservedSettings({1, 2, 3});
     CQELMain::SetTargetWidth(1024);
     CQELMain::SetPageRect(RECT{0, 0, 300, 200});
     CQELMain::PushTransform();
     CQELMain::ResetProject(1);
-    EXPECT_EQ(CQELMain::s_outputFlags, kDefaultOutputFlags);
-    EXPECT_EQ(CQELMain::s_fileFlags, kDefaultFileFlags);
-    EXPECT_EQ(CQELMain::s_linkColors[1], 0xFF00FFu);
-    EXPECT_TRUE(CQELMain::s_preservedSettings.empty());
+    EXPECT_EQ(CQELMain::GetOutputFlags(), kDefaultOutputFlags);
+    EXPECT_EQ(CQELMain::GetFileFlags(), kDefaultFileFlags);
+    EXPECT_EQ(CQELMain::GetLinkColor(1), 0xFF00FFu);
+    EXPECT_TRUE(CQELMain::GetPreservedSettings().empty());
     EXPECT_EQ(CQELMain::GetDesktopTargetWidth(), 800);
-    EXPECT_EQ(CQELMain::s_thread.pageWidth, 1000);
+    EXPECT_EQ(CQELMain::Thread().pageWidth, 1000);
     EXPECT_EQ(CQELMain::GetPushCount(), 0);
 }
 
 TEST_F(ProjectStateTest, FirstConstructionChoosesBothLayouts) {
     EXPECT_EQ(CQELMain::GetLayoutMode(), kLayoutBoth);
-    EXPECT_EQ(CQELMain::s_charsetFlag, -1);
-    EXPECT_EQ(CQELMain::s_relativeSize, 1);
+    EXPECT_EQ(CQELMain::GetCharsetFlag(), -1);
+    EXPECT_EQ(CQELMain::GetRelativeSize(), 1);
 }
 
 TEST_F(ProjectStateTest, SizeSettersClampToTheirDefaults) {
@@ -208,8 +208,8 @@ TEST_F(ProjectSettingsTest, PreviewSettingsAreClampedWhenRead) {
     EXPECT_EQ(CQELMain::GetDesktopTargetWidth(), 800);
     EXPECT_EQ(CQELMain::GetDesktopTargetHeight(), 10000);
     EXPECT_EQ(CQELMain::GetMobileTargetWidth(), 240);
-    EXPECT_EQ(CQELMain::s_viewportTagSwitch, 1);
-    EXPECT_EQ(CQELMain::s_viewportTagText, "width=[%MOBILE_TARGET_WIDTH%]");
+    EXPECT_EQ(CQELMain::GetViewportTagSwitch(), 1);
+    EXPECT_EQ(CQELMain::GetViewportTagText(), "width=[%MOBILE_TARGET_WIDTH%]");
 
     CQELMain::SetUserWidth(1600);
     CQELMain::SaveDesktopPreviewSizes();
@@ -231,7 +231,7 @@ TEST_F(ProjectSettingsTest, CodeValuesAreStoredAsZeroOrOneAndSetTheirBits) {
     WriteProfileInt("Code", "spare", 9);
     CQELMain::SetGlobalFlagsWord(0x7);
     CQELMain::LoadCodeSettings();
-    EXPECT_EQ(CQELMain::s_codeGeoImg100, 1);
+    EXPECT_EQ(CQELMain::GetCodeSettings().geoImg100, 1);
     EXPECT_EQ(CQELMain::GetGlobalFlags(), 0x7u | kGlobalGeoImg100 | kGlobalSpare);
     CQELMain::SaveCodeSettings();
     EXPECT_EQ(GetProfileInt("Code", "GeoImg100", 0), 1u);
@@ -265,10 +265,10 @@ TEST_F(ProjectSettingsTest, MachineWideValuesServeWhenTheUserHasNone) {
                   sizeof value);
     RegCloseKey(key);
     CQELMain::LoadPositionMode();
-    EXPECT_EQ(CQELMain::s_positionMode, 2);
+    EXPECT_EQ(CQELMain::GetPositionMode(), 2);
     WriteProfileInt("Settings", "PositionMode", 1);
     CQELMain::LoadPositionMode();
-    EXPECT_EQ(CQELMain::s_positionMode, 1);
+    EXPECT_EQ(CQELMain::GetPositionMode(), 1);
 }
 
 TEST_F(ProjectSettingsTest, GlobalFontValuesAreParsedAndClamped) {
@@ -292,9 +292,9 @@ TEST_F(ProjectSettingsTest, GlobalFontValuesAreParsedAndClamped) {
         WriteProfileString("Settings", "GlobalFontValues", c.values);
         WriteProfileString("Settings", "GlobalFontFace", c.face);
         CQELMain::LoadGlobalFont();
-        EXPECT_EQ(CQELMain::s_defaultFont.height, c.height) << c.values;
-        EXPECT_EQ(CQELMain::s_defaultFont.styleBits, c.styleBits) << c.values;
-        EXPECT_EQ(CQELMain::s_defaultFont.faceName, c.expectedFace) << c.values;
+        EXPECT_EQ(CQELMain::GetDefaultFontValues().height, c.height) << c.values;
+        EXPECT_EQ(CQELMain::GetDefaultFontValues().styleBits, c.styleBits) << c.values;
+        EXPECT_EQ(CQELMain::GetDefaultFontValues().faceName, c.expectedFace) << c.values;
     }
 }
 
@@ -316,11 +316,11 @@ TEST_F(ProjectSettingsTest, SavedSettingsReadBackAndTheResetRestoresTheStartValu
         {"TH mobile", [] { return CQELMain::GetMobileTargetHeight(); }, 400, 320},
         {"TWMblUser", [] { return CQELMain::GetMobileUserWidth(); }, 500, 480},
         {"THMblUser", [] { return CQELMain::GetMobileUserHeight(); }, 250, 208},
-        {"SortObjDesk", [] { return CQELMain::s_codeSortObjDesk; }, 0, 1},
-        {"SortObjMobile", [] { return CQELMain::s_codeSortObjMobile; }, 1, 0},
-        {"GeoImg100", [] { return CQELMain::s_codeGeoImg100; }, 0, 1},
-        {"BrPostSpan", [] { return CQELMain::s_codeBrPostSpan; }, 1, 0},
-        {"spare", [] { return CQELMain::s_codeSpare; }, 1, 0},
+        {"SortObjDesk", [] { return CQELMain::GetCodeSettings().sortObjDesk; }, 0, 1},
+        {"SortObjMobile", [] { return CQELMain::GetCodeSettings().sortObjMobile; }, 1, 0},
+        {"GeoImg100", [] { return CQELMain::GetCodeSettings().geoImg100; }, 0, 1},
+        {"BrPostSpan", [] { return CQELMain::GetCodeSettings().brPostSpan; }, 1, 0},
+        {"spare", [] { return CQELMain::GetCodeSettings().spare; }, 1, 0},
         {"VFormat", [] { return int(CQELMain::GetImageFormat()); }, 0x60000004, 0x60000002},
         {"VCompress", [] { return CQELMain::GetCompression(); }, 40, 75},
         {"CharsetFlag", [] { return CQELMain::GetCharsetFlag(); }, 0, -1},
@@ -333,11 +333,8 @@ TEST_F(ProjectSettingsTest, SavedSettingsReadBackAndTheResetRestoresTheStartValu
     CQELMain::SetMobileTargetHeight(400);
     CQELMain::SetMobileUserWidth(500);
     CQELMain::SetMobileUserHeight(250);
-    CQELMain::s_codeSortObjDesk = 0;
-    CQELMain::s_codeSortObjMobile = 1;
-    CQELMain::s_codeGeoImg100 = 0;
-    CQELMain::s_codeBrPostSpan = 1;
-    CQELMain::s_codeSpare = 1;
+    CQELMain::SetCodeSettings({/*sortObjDesk*/ 0, /*sortObjMobile*/ 1, /*geoImg100*/ 0,
+                               /*brPostSpan*/ 1, /*spare*/ 1});
     CQELMain::SetImageFormat(0x60000004);
     CQELMain::SetCompression(40);
     CQELMain::SetCharsetFlag(0);

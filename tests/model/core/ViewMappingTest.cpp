@@ -65,10 +65,10 @@ TEST_F(ViewMappingTest, MappingWindowFitsUniformlyAndCentresWithTruncation) {
         CQELMain::SetViewRect(test.view);
         ExpectRect(CQELMain::SetMappingWindow(test.window), test.view);
         ExpectRect(CQELMain::GetMappingWindow(), test.window);
-        EXPECT_DOUBLE_EQ(CQELMain::s_thread.viewScaleX, test.scale);
-        EXPECT_DOUBLE_EQ(CQELMain::s_thread.viewScaleY, test.scale);
-        EXPECT_DOUBLE_EQ(CQELMain::s_thread.viewOffsetX, test.offsetX);
-        EXPECT_DOUBLE_EQ(CQELMain::s_thread.viewOffsetY, test.offsetY);
+        EXPECT_DOUBLE_EQ(CQELMain::Thread().viewScaleX, test.scale);
+        EXPECT_DOUBLE_EQ(CQELMain::Thread().viewScaleY, test.scale);
+        EXPECT_DOUBLE_EQ(CQELMain::Thread().viewOffsetX, test.offsetX);
+        EXPECT_DOUBLE_EQ(CQELMain::Thread().viewOffsetY, test.offsetY);
     }
 }
 
@@ -92,19 +92,19 @@ TEST_F(ViewMappingTest, ViewRectSetsSizeDrawFrameAndOneToOneMapping) {
     ExpectRect(CQELMain::GetMappingWindow(), RECT{0, 0, 640, 480});
     EXPECT_EQ(CQELMain::GetViewSize().cx, 640);
     EXPECT_EQ(CQELMain::GetViewSize().cy, 480);
-    EXPECT_EQ(CQELMain::s_thread.viewScaleX, 1);
-    EXPECT_EQ(CQELMain::s_thread.viewOffsetX, 0);
-    EXPECT_EQ(CQELMain::s_thread.viewOffsetY, 0);
+    EXPECT_EQ(CQELMain::Thread().viewScaleX, 1);
+    EXPECT_EQ(CQELMain::Thread().viewOffsetX, 0);
+    EXPECT_EQ(CQELMain::Thread().viewOffsetY, 0);
     ExpectRect(CQELMain::SetViewRect(RECT{5, 5, 6, 6}), RECT{0, 0, 640, 480});
 }
 
 TEST_F(ViewMappingTest, PageRectSetsSizeOriginAndAViewAtZero) {
     // The reset leaves the default page frame.
     ExpectRect(CQELMain::SetPageRect(RECT{10, 20, 610, 420}), RECT{0, 0, 1000, 800});
-    EXPECT_EQ(CQELMain::s_thread.pageWidth, 600);
-    EXPECT_EQ(CQELMain::s_thread.pageHeight, 400);
-    EXPECT_EQ(CQELMain::s_thread.pageOriginX, 10);
-    EXPECT_EQ(CQELMain::s_thread.pageOriginY, 20);
+    EXPECT_EQ(CQELMain::Thread().pageWidth, 600);
+    EXPECT_EQ(CQELMain::Thread().pageHeight, 400);
+    EXPECT_EQ(CQELMain::Thread().pageOriginX, 10);
+    EXPECT_EQ(CQELMain::Thread().pageOriginY, 20);
     ExpectRect(CQELMain::GetViewRect(), RECT{0, 0, 600, 400});
     ExpectRect(CQELMain::GetDrawFrame(), RECT{0, 0, 600, 400});
 }
@@ -122,10 +122,10 @@ TEST_F(ViewMappingTest, ViewStateRestoresRectSizeScaleAndOffset) {
     ExpectRect(CQELMain::GetViewRect(), RECT{0, 0, 2047, 6143});
     EXPECT_EQ(CQELMain::GetViewSize().cx, 2047);
     EXPECT_EQ(CQELMain::GetViewSize().cy, 6143);
-    EXPECT_EQ(CQELMain::s_thread.viewScaleX, 0.75);
-    EXPECT_EQ(CQELMain::s_thread.viewScaleY, 0.5);
-    EXPECT_EQ(CQELMain::s_thread.viewOffsetX, -3);
-    EXPECT_EQ(CQELMain::s_thread.viewOffsetY, 4);
+    EXPECT_EQ(CQELMain::Thread().viewScaleX, 0.75);
+    EXPECT_EQ(CQELMain::Thread().viewScaleY, 0.5);
+    EXPECT_EQ(CQELMain::Thread().viewOffsetX, -3);
+    EXPECT_EQ(CQELMain::Thread().viewOffsetY, 4);
 }
 
 // ---- Point and rectangle transforms --------------------------------------------
@@ -216,16 +216,16 @@ TEST_F(ViewMappingTest, FarAwayPointsSaturateInsteadOfWrapping) {
 // ---- Editing state ---------------------------------------------------------------
 
 TEST_F(ViewMappingTest, EditModeChangeFreesTheOutlineBuffers) {
-    CQELMain::s_outlinePoints[0].assign(8, POINT{1, 2});
-    CQELMain::s_outlinePoints[1].assign(3, POINT{3, 4});
-    CQELMain::s_outlineTypes[0].assign(8, 1);
-    CQELMain::s_outlineTypes[1].assign(3, 2);
+    CQELMain::OutlinePoints(0).assign(8, POINT{1, 2});
+    CQELMain::OutlinePoints(1).assign(3, POINT{3, 4});
+    CQELMain::OutlineTypes(0).assign(8, 1);
+    CQELMain::OutlineTypes(1).assign(3, 2);
     CQELMain::SetEditMode(7);
     EXPECT_EQ(CQELMain::GetEditMode(), 7);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_TRUE(CQELMain::s_outlinePoints[i].empty());
-        EXPECT_EQ(CQELMain::s_outlinePoints[i].capacity(), 0u);
-        EXPECT_TRUE(CQELMain::s_outlineTypes[i].empty());
+        EXPECT_TRUE(CQELMain::OutlinePoints(i).empty());
+        EXPECT_EQ(CQELMain::OutlinePoints(i).capacity(), 0u);
+        EXPECT_TRUE(CQELMain::OutlineTypes(i).empty());
     }
 }
 
@@ -264,9 +264,9 @@ TEST_F(ViewMappingTest, SuspendSavesAndRestoresTheEditMode) {
 
 TEST_F(ViewMappingTest, SuspensionFreesTheOutlineBuffers) {
     CQELMain::SetEditMode(2);
-    CQELMain::s_outlinePoints[0].assign(4, POINT{0, 0});
+    CQELMain::OutlinePoints(0).assign(4, POINT{0, 0});
     CQELMain::SuspendEditMode(1);
-    EXPECT_TRUE(CQELMain::s_outlinePoints[0].empty());
+    EXPECT_TRUE(CQELMain::OutlinePoints(0).empty());
 }
 
 int s_requestedWidth = 0;

@@ -185,7 +185,7 @@ TEST_F(GeometryHtmlTest, FileNameWithoutObjectIsGeometryProjectNumberAndExtensio
     auto* geometry = new CQELGeometry;
     geometry->SetName("geo12");
     geometry->SetFormatWord(false, 2);
-    CQELMain::s_projectNumber = 7;
+    CQELMain::SetProjectNumber(7);
     char name[CPublishPath::kPathSize];
     EXPECT_EQ(geometry->MakeImageFileName(nullptr, name), 1);
     EXPECT_STREQ(name, "geo12p7.png");
@@ -197,7 +197,7 @@ TEST_F(GeometryHtmlTest, FileNameWithObjectCarriesObjectShadingAndPage) {
     geometry->SetName("geo12");
     geometry->SetFormatWord(false, 2);
     geometry->SetMediaOption(false, 1);
-    CQELMain::s_projectNumber = 7;
+    CQELMain::SetProjectNumber(7);
     SetCurrentSceneIndex(3);
     new CQELObject; // element 0
     auto* object = new CQELObject;
@@ -412,8 +412,8 @@ TEST_F(GeometryHtmlTest, BodyPassWritesTheImageElementAndHandsTheFileToTheSink) 
     geometry->SetMediaOption(false, 0);
     geometry->SetStrokeWidth(2);
     geometry->SetExtraImageAttributes("class=\"x\"");
-    CQELMain::s_thread.xhtmlSwitch = 1;
-    CQELMain::s_thread.mobileMarkupSwitch = 1;
+    CQELMain::Thread().xhtmlSwitch = 1;
+    CQELMain::Thread().mobileMarkupSwitch = 1;
 
     OutputCapture stream;
     CPublishContext context(stream.Release(), folder.Path().c_str(), "", "", 0, 0x80000000, 0);

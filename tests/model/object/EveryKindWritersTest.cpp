@@ -40,7 +40,7 @@ protected:
         m_page = LoadEveryKindPage();
         ASSERT_NE(m_page, nullptr);
         CQELMain::SetLayoutWord(DWORD(kLayoutDesktopOnly));
-        CQELMain::s_thread.antiAliasing = 0;
+        CQELMain::Thread().antiAliasing = 0;
         SetCurrentSceneIndex(m_page->GetStorageIndex());
         m_outputFolder = m_folder->Path() + "site/";
         std::filesystem::create_directories(m_outputFolder);

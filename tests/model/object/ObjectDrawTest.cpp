@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         ObjectDrawTest::SetUp();
         // The plain road: no smoothing anywhere.
-        CQELMain::s_thread.antiAliasing = 0;
+        CQELMain::Thread().antiAliasing = 0;
     }
     // A red square of 20 x 20 centred at (32, 32) with a flat opaque fill.
     CQELObject* RedSquare() {
@@ -234,11 +234,11 @@ TEST_F(PlainDrawTest, DragOutlineErasesThePreviousOutline) {
     object->Draw(dc, nullptr, nullptr);
     EXPECT_EQ(canvas.At(22, 32), kWhite);
     EXPECT_EQ(canvas.At(27, 32), RGB(0, 0, 0));
-    EXPECT_EQ(CQELMain::s_outlinePoints[0].size(), 5u);
+    EXPECT_EQ(CQELMain::OutlinePoints(0).size(), 5u);
 
     // A change of mode forgets the outline.
     CQELMain::SetEditMode(0);
-    EXPECT_TRUE(CQELMain::s_outlinePoints[0].empty());
+    EXPECT_TRUE(CQELMain::OutlinePoints(0).empty());
 }
 
 TEST_F(PlainDrawTest, DragHandlesShowWhilePointsAreMoved) {
@@ -403,7 +403,7 @@ TEST_F(ObjectDrawTest, NeedsHighRenderDecisionForShapesAndGroups) {
                                             c.shading == kOpaque ? 0x00FF0000 : 0x40FF0000));
         object->SetAntiAliasing(c.antiAliasing);
         object->SetReRender(c.reRender);
-        CQELMain::s_thread.antiAliasing = c.switchOn;
+        CQELMain::Thread().antiAliasing = c.switchOn;
         CQELMain::ResetTransform();
         if (c.rotated)
             CQELMain::Rotate(0.3);

@@ -16,8 +16,8 @@ class HighRenderTest : public ObjectDrawTest {
 protected:
     void SetUp() override {
         ObjectDrawTest::SetUp();
-        CQELMain::s_thread.antiAliasing = 1;
-        CQELMain::s_renderingFactor = 2;
+        CQELMain::Thread().antiAliasing = 1;
+        CQELMain::SetRenderingFactor(2);
     }
     // Draws the object through the renderer onto a canvas of the colour.
     void Render(CQELObject* object, Canvas& canvas) {
@@ -122,7 +122,7 @@ TEST_F(HighRenderTest, SmoothedShapeLandsAtItsPlaceWithSoftEdges) {
     // places it by its own corner.
     CQELObject* object = NewShape(CQELGeometry::kKindPolygon, RECT{0, 0, 20, 10}, 10, 30);
     object->SetAttribute(NewShading(CQELAttribute::kFillFlat, kRed));
-    CQELMain::s_thread.antiAliasing = 1;
+    CQELMain::Thread().antiAliasing = 1;
     Canvas canvas(64, 64);
     Render(object, canvas);
     EXPECT_EQ(canvas.At(20, 35), kRed);
@@ -267,7 +267,7 @@ TEST_F(HighRenderTest, RealShapesFillTheirOutlineOnBothRoads) {
             object->SetAttribute(NewShading(CQELAttribute::kFillFlat, kRed));
             object->SetAntiAliasing(high ? 1 : 0);
             object->SetReRender(0);
-            CQELMain::s_thread.antiAliasing = high ? 1 : 0;
+            CQELMain::Thread().antiAliasing = high ? 1 : 0;
             EXPECT_EQ(object->NeedsHighRender(), high);
             GetObjectDrawState().editingAids = 0;
             BeginObjectDraws(nullptr);

@@ -47,7 +47,7 @@ protected:
         m_page = AddDrawingPage(kPageBox);
         CQELMain::SetTargetWidth(800);
         CQELMain::SetTargetHeight(600);
-        CQELMain::s_thread.antiAliasing = 0;
+        CQELMain::Thread().antiAliasing = 0;
         SetCurrentSceneIndex(1);
         InstallObjectHtmlWriters();
         m_folder = std::make_unique<TemporaryFolder>();

@@ -45,7 +45,7 @@ protected:
         InitializeModel();
         m_publisher.Install();
         CQELMain::SetLayoutWord(DWORD(kLayoutDesktopOnly));
-        CQELMain::s_thread.antiAliasing = 0;
+        CQELMain::Thread().antiAliasing = 0;
         m_outputFolder = m_folder->Path() + "site/";
         std::filesystem::create_directories(m_outputFolder);
     }
@@ -245,12 +245,12 @@ TEST_F(ObjectNameEscapeTest, HostileLinkTitles) {
         object->SetLinkTitle(c.title);
         object->SetLinkFlags(CQELObject::kLinkOn | CQELObject::kLinkWriteTitle);
 
-        CQELMain::s_thread.xhtmlSwitch = 1;
+        CQELMain::Thread().xhtmlSwitch = 1;
         const std::string body = Write(kPageKindHtmlScripted, [&](CPublishContext& context) {
             const int zIndex = 4;
             EXPECT_EQ(object->WriteObjectCSS(&context, &zIndex, kPageBox, page), 1);
         });
-        CQELMain::s_thread.xhtmlSwitch = 0;
+        CQELMain::Thread().xhtmlSwitch = 0;
         EXPECT_NE(body.find(std::string("title=\"") + c.htmlTitle + "\""), std::string::npos)
             << body;
         EXPECT_EQ(XhtmlFragmentError(body), "") << body;

@@ -251,7 +251,7 @@ TEST_F(ObjectScriptTest, CentredPagesShiftDynamicHtmlByTheViewOffset) {
     auto* page = new CQELScene;
     SetCurrentSceneIndex(page->GetRegistryIndex());
     CQELObject* object = MakeObject("item", MakePublishShape(CQELGeometry::kKindRect));
-    CQELMain::s_thread.viewOffsetX = 150;
+    CQELMain::Thread().viewOffsetX = 150;
     struct Case {
         const char* name;
         DWORD pageFlags;
@@ -266,7 +266,7 @@ TEST_F(ObjectScriptTest, CentredPagesShiftDynamicHtmlByTheViewOffset) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         page->SetPageFlags(c.pageFlags);
-        CQELMain::s_positionMode = c.positionMode;
+        CQELMain::SetPositionMode(c.positionMode);
         OutputCapture row;
         object->WriteJSTransformHTML(row.File(), "", kDynamicHtml, 0, 0, 0);
         EXPECT_EQ(row.Text().substr(0, std::strlen(c.start)), c.start);

@@ -116,7 +116,7 @@ TEST_F(ObjectTableTest, DeleteAllEmptiesTheTableAndRestartsBothCounters) {
 }
 
 TEST_F(ObjectTableTest, NewObjectHasTheDocumentedDefaults) {
-    CQELMain::s_positionMode = 0x3;
+    CQELMain::SetPositionMode(0x3);
     CQELObject* object = new CQELObject();
     EXPECT_STREQ(object->GetLink(), "www.");
     EXPECT_EQ(object->GetLinkTitle(), nullptr);
@@ -130,7 +130,7 @@ TEST_F(ObjectTableTest, NewObjectHasTheDocumentedDefaults) {
 
 TEST_F(ObjectTableTest, PositionModeGoesToEveryObject) {
     CQELObject* object = new CQELObject();
-    CQELMain::s_positionMode = 0x18;
+    CQELMain::SetPositionMode(0x18);
     CQELMain::ApplyPositionMode();
     EXPECT_EQ(object->GetPlacementFlags(), 0x18u);
     EXPECT_EQ(m_zero->GetPlacementFlags(), 0x18u);

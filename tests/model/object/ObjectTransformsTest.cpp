@@ -70,8 +70,8 @@ struct ViewMapping {
 class ScopedViewMapping {
 public:
     explicit ScopedViewMapping(const ViewMapping& mapping)
-        : m_saved{CQELMain::s_thread.viewScaleX, CQELMain::s_thread.viewScaleY,
-                  CQELMain::s_thread.viewOffsetX, CQELMain::s_thread.viewOffsetY} {
+        : m_saved{CQELMain::Thread().viewScaleX, CQELMain::Thread().viewScaleY,
+                  CQELMain::Thread().viewOffsetX, CQELMain::Thread().viewOffsetY} {
         Apply(mapping);
     }
     ~ScopedViewMapping() { Apply(m_saved); }
@@ -80,10 +80,10 @@ public:
 
 private:
     static void Apply(const ViewMapping& mapping) {
-        CQELMain::s_thread.viewScaleX = mapping.scaleX;
-        CQELMain::s_thread.viewScaleY = mapping.scaleY;
-        CQELMain::s_thread.viewOffsetX = mapping.offsetX;
-        CQELMain::s_thread.viewOffsetY = mapping.offsetY;
+        CQELMain::Thread().viewScaleX = mapping.scaleX;
+        CQELMain::Thread().viewScaleY = mapping.scaleY;
+        CQELMain::Thread().viewOffsetX = mapping.offsetX;
+        CQELMain::Thread().viewOffsetY = mapping.offsetY;
     }
     ViewMapping m_saved;
 };
@@ -303,9 +303,9 @@ TEST_F(ObjectTransformsTest, RoundingPlacementFloorsPositionAndCutsScaleToHundre
 }
 
 TEST_F(ObjectTransformsTest, ViewPositionMapsThroughTheView) {
-    CQELMain::s_thread.viewScaleX = CQELMain::s_thread.viewScaleY = 2;
-    CQELMain::s_thread.viewOffsetX = 10;
-    CQELMain::s_thread.viewOffsetY = 20;
+    CQELMain::Thread().viewScaleX = CQELMain::Thread().viewScaleY = 2;
+    CQELMain::Thread().viewOffsetX = 10;
+    CQELMain::Thread().viewOffsetY = 20;
     CQELObject* object = new CQELObject();
     object->SetViewPosition(110, 220);
     double x;
@@ -317,8 +317,8 @@ TEST_F(ObjectTransformsTest, ViewPositionMapsThroughTheView) {
     object->GetViewPosition(x, y);
     EXPECT_EQ(x, 114);
     EXPECT_EQ(y, 214);
-    CQELMain::s_thread.viewScaleX = CQELMain::s_thread.viewScaleY = 1;
-    CQELMain::s_thread.viewOffsetX = CQELMain::s_thread.viewOffsetY = 0;
+    CQELMain::Thread().viewScaleX = CQELMain::Thread().viewScaleY = 1;
+    CQELMain::Thread().viewOffsetX = CQELMain::Thread().viewOffsetY = 0;
 }
 
 // ---- Attachment --------------------------------------------------------------------

@@ -234,7 +234,7 @@ TEST_F(ObjectVisibilityTest, ViewFilterSelectsItsExclusionBitsByTheProjectsOutpu
     };
     CQELObject* object = new CQELObject();
     for (const Case& c : cases) {
-        CQELMain::s_outputFlags = c.projectFlags;
+        CQELMain::SetOutputFlagsWord(c.projectFlags);
         object->SetOutputFlags(c.objectFlags);
         EXPECT_EQ(object->PassesViewFilter(), c.passes) << c.projectFlags << " " << c.objectFlags;
     }
@@ -255,7 +255,7 @@ TEST_F(ObjectVisibilityTest, InFlowByPlacementBitOrWhileATableWritesItsCells) {
 }
 
 TEST_F(ObjectVisibilityTest, CssBoxNeedsAPlainRectangleOfSomeSize) {
-    CQELMain::s_thread.antiAliasing = 0;
+    CQELMain::Thread().antiAliasing = 0;
     CQELObject* object = new CQELObject();
     CQELGeometry* rectangle = new CQELGeometry();
     rectangle->SetKind(CQELGeometry::kKindRect);
@@ -277,7 +277,7 @@ TEST_F(ObjectVisibilityTest, CssBoxNeedsAPlainRectangleOfSomeSize) {
     object->SetLinkFlags(CQELObject::kLinkOn);
     EXPECT_FALSE(object->IsCSSBoxRect(false, 50, 50));
     object->SetLinkFlags(0);
-    CQELMain::s_thread.antiAliasing = 1;
+    CQELMain::Thread().antiAliasing = 1;
     EXPECT_FALSE(object->IsCSSBoxRect(false, 50, 50)); // smoothed with a fill
 }
 

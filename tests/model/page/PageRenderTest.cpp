@@ -50,7 +50,7 @@ protected:
         SetPlainBackground(m_page, kPageColour);
     }
     void TearDown() override {
-        CQELMain::s_thread.antiAliasing = 1;
+        CQELMain::Thread().antiAliasing = 1;
         ModelSettingsTest::TearDown();
     }
 
@@ -221,7 +221,7 @@ protected:
     }
 
     void Render(bool high, RenderTarget& target) {
-        CQELMain::s_thread.antiAliasing = high ? 1 : 0;
+        CQELMain::Thread().antiAliasing = high ? 1 : 0;
         m_page->DrawOffscreen(target.dc(), RECT{0, 0, kPageWidth, kPageHeight},
                               RECT{0, 0, kPageWidth, kPageHeight}, FALSE);
     }

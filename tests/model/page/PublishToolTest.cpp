@@ -124,7 +124,8 @@ TEST_F(PublishKindToolTest, PageKindComesFromTheProjectOrTheKindOption) {
     const std::string everyKind = Fixture("every-kind.qel");
     const std::string chosenStatic = m_folder->Path() + "static.qel";
     ASSERT_EQ(LoadProjectFile(everyKind.c_str(), 0, nullptr), 0);
-    CQELMain::s_outputFlags = (CQELMain::s_outputFlags & ~kPageKindMask) | kPageKindHtmlStatic;
+    CQELMain::SetOutputFlagsWord((CQELMain::GetOutputFlags() & ~kPageKindMask) |
+                                 kPageKindHtmlStatic);
     ASSERT_EQ(SaveProjectFile(chosenStatic.c_str(), kCurrentFileVersion, 0), 0);
 
     constexpr const char* kLibrary = "xuAddLoadEvent(startXu)";

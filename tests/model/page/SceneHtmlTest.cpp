@@ -101,9 +101,9 @@ protected:
         CQELMain::SetCharsetFlag(m_charsetFlag);
         CQELMain::SetCharsetText(m_charsetText);
         m_hooks.reset();
-        CQELMain::s_thread.xhtmlSwitch = 0;
-        CQELMain::s_thread.mobileMarkupSwitch = 0;
-        CQELMain::s_positionMode = 0;
+        CQELMain::Thread().xhtmlSwitch = 0;
+        CQELMain::Thread().mobileMarkupSwitch = 0;
+        CQELMain::SetPositionMode(0);
         SetPageTypeWord(0);
         ObjectHtmlTest::TearDown();
     }
@@ -214,8 +214,8 @@ TEST_F(SceneHtmlTest, HeadElementCases) {
          {"cache-control", " />"}},
         {"mobile markup: WAP content type, no transitions nor image toolbar",
          [&] {
-             CQELMain::s_thread.xhtmlSwitch = 1;
-             CQELMain::s_thread.mobileMarkupSwitch = 1;
+             CQELMain::Thread().xhtmlSwitch = 1;
+             CQELMain::Thread().mobileMarkupSwitch = 1;
              CQELMain::SetCharsetFlag(2);
              CQELMain::SetCharsetText("windows-1252");
              m_page->SetTransitions(0x203, 0x104);
@@ -308,7 +308,7 @@ TEST_F(SceneHtmlTest, HeadElementCases) {
          {}},
         {"table centring",
          [&] {
-             CQELMain::s_positionMode = 0x20;
+             CQELMain::SetPositionMode(0x20);
              m_page->SetPageFlags(m_page->GetPageFlags() | CQELScene::kPageCentred);
              AddKind(CQELGeometry::kKindRect);
              m_page->PrepareLayoutForMode();
@@ -427,14 +427,14 @@ TEST_F(SceneHtmlTest, PopupFunctionOnlyWhenAnObjectOpensAPopup) {
 
 TEST_F(SceneHtmlTest, XhtmlPagesAreWellFormed) {
     FillPage();
-    CQELMain::s_thread.xhtmlSwitch = 1;
+    CQELMain::Thread().xhtmlSwitch = 1;
     m_publisher.running = true;
     m_page->SetWriteState(CQELScene::kWriteMouseEffects);
     const DWORD kinds[] = {kPageKindHtmlStatic, kPageKindHtmlScripted, kPageKindHtmlPlain};
     for (int mobile = 0; mobile <= 1; ++mobile) {
-        CQELMain::s_thread.mobileMarkupSwitch = mobile;
+        CQELMain::Thread().mobileMarkupSwitch = mobile;
         for (int positionMode : {0, 0x20}) {
-            CQELMain::s_positionMode = positionMode;
+            CQELMain::SetPositionMode(positionMode);
             for (DWORD kind : kinds) {
                 SCOPED_TRACE(testing::Message() << "kind " << kind << " mobile " << mobile
                                                 << " position mode " << positionMode);

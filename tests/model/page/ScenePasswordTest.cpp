@@ -145,12 +145,12 @@ TEST_F(ScenePasswordTest, LoginPageCarriesThePageEncrypted) {
 }
 
 TEST_F(ScenePasswordTest, XhtmlLoginPageIsWellFormedAndDeclaresItsCharset) {
-    CQELMain::s_thread.xhtmlSwitch = 1;
+    CQELMain::Thread().xhtmlSwitch = 1;
     CQELMain::SetCharsetFlag(1);
     CQELScene* page = StoredPage("news", "pw", "");
     const fs::path path = m_output / "news.html";
     const int written = Protect(page, path);
-    CQELMain::s_thread.xhtmlSwitch = 0;
+    CQELMain::Thread().xhtmlSwitch = 0;
     ASSERT_EQ(written, 1);
 
     const std::string login = ReadTextFile(path);

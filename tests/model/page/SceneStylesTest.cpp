@@ -105,7 +105,7 @@ protected:
         CQELMain::SetLayoutWord(DWORD(kLayoutBoth));
         CQELMain::SetTargetWidth(800);
         CQELMain::SetMobileTargetWidth(320);
-        CQELMain::s_thread.antiAliasing = 0;
+        CQELMain::Thread().antiAliasing = 0;
         new CQELScene(); // the scratch page
         CQELMain::SetViewRect(kPageBox);
         m_output = m_out.Path();
@@ -113,7 +113,7 @@ protected:
     void TearDown() override {
         CQELScene::InstallStyleObjectPass(nullptr);
         InstallSceneContentHooks(m_savedHooks);
-        CQELMain::s_positionMode = 0;
+        CQELMain::SetPositionMode(0);
         CQELMain::ResetMediaStrings();
         ModelSettingsTest::TearDown();
     }
@@ -288,7 +288,7 @@ TEST_F(SceneStylesTest, CentredRuleByPositionModeAndLayout) {
         stored.pageFlags = c.pageFlags;
         CQELScene* page = Page(stored);
         AddBox(page, "box", 100, 100); // content from x = 60
-        CQELMain::s_positionMode = c.positionMode;
+        CQELMain::SetPositionMode(c.positionMode);
         const std::string text = Styles(page, c.outputFlags);
         EXPECT_NE(text.find(c.expected), std::string::npos)
             << "position mode " << c.positionMode << "\n"
@@ -469,12 +469,12 @@ TEST_F(SceneStylesTest, StylesheetLinkElement) {
         {nullptr, 0, false, "<link rel=\"stylesheet\" type=\"text/css\" href=\"a b.css\" >"},
     };
     for (const Case& c : cases) {
-        CQELMain::s_thread.xhtmlSwitch = c.xhtml;
+        CQELMain::Thread().xhtmlSwitch = c.xhtml;
         OutputCapture capture;
         WriteStylesheetLink(capture.File(), "a b.css", c.media, c.lineBreak);
         EXPECT_TEXT_EQ(capture.Text(), c.expected);
     }
-    CQELMain::s_thread.xhtmlSwitch = 0;
+    CQELMain::Thread().xhtmlSwitch = 0;
 }
 
 // The form CSS follows the default text classes on a page with form

@@ -64,8 +64,8 @@ struct FakePageWriter {
     static inline COutputFileSink* stopAfterFirst = nullptr;
 
     static int Note(const char* writer, CQELScene* page, CPublishContext* context) {
-        calls.push_back({writer, page->GetName(), CQELMain::s_thread.xhtmlSwitch,
-                         CQELMain::s_thread.mobileMarkupSwitch, CQELMain::s_thread.antiAliasing,
+        calls.push_back({writer, page->GetName(), CQELMain::Thread().xhtmlSwitch,
+                         CQELMain::Thread().mobileMarkupSwitch, CQELMain::Thread().antiAliasing,
                          GetPageTypeWord(), CQELMain::GetLayoutMode(), context->GetOutputFlags(),
                          context->GetOptionWord()});
         std::fprintf(context->GetPageFile(), "%s %s %.2f %s\n", writer, page->GetName(), 1.5,
@@ -185,12 +185,12 @@ TEST_F(PagePublishTest, WritesPagesLastToFirstAndRestoresTheRunSettings) {
     CQELScene* news = StoredPage("news");
     StoredPage("contact");
     news->MakeCurrent();
-    CQELMain::s_thread.antiAliasing = 0;
-    CQELMain::s_thread.xhtmlSwitch = 0;
-    CQELMain::s_thread.mobileMarkupSwitch = 0;
+    CQELMain::Thread().antiAliasing = 0;
+    CQELMain::Thread().xhtmlSwitch = 0;
+    CQELMain::Thread().mobileMarkupSwitch = 0;
     SetPageTypeWord(0x40000000);
     CQELMain::SetLayoutWord(kLayoutBoth);
-    CQELMain::s_outputFlags = kOutputHtml | kDocTypeXhtmlGroup;
+    CQELMain::SetOutputFlagsWord(kOutputHtml | kDocTypeXhtmlGroup);
 
     CString path;
     EXPECT_EQ(Publish(1, 3, kOutputHtml | kPageKindHtmlPlain | kDocTypeXhtmlGroup, &path), 0);
@@ -208,12 +208,12 @@ TEST_F(PagePublishTest, WritesPagesLastToFirstAndRestoresTheRunSettings) {
     EXPECT_EQ(ReadTextFile(m_output / "news.html"), "html news 1.50 2.50em\n");
     EXPECT_EQ(std::string(path), m_folder + "news.html");
 
-    EXPECT_EQ(CQELMain::s_thread.antiAliasing, 0);
-    EXPECT_EQ(CQELMain::s_thread.xhtmlSwitch, 0);
-    EXPECT_EQ(CQELMain::s_thread.mobileMarkupSwitch, 0);
+    EXPECT_EQ(CQELMain::Thread().antiAliasing, 0);
+    EXPECT_EQ(CQELMain::Thread().xhtmlSwitch, 0);
+    EXPECT_EQ(CQELMain::Thread().mobileMarkupSwitch, 0);
     EXPECT_EQ(GetPageTypeWord(), 0x40000000u);
     EXPECT_EQ(CQELMain::GetLayoutWord(), DWORD(kLayoutBoth));
-    EXPECT_EQ(CQELMain::s_outputFlags & kDocTypeGroup, kDocTypeXhtmlGroup);
+    EXPECT_EQ(CQELMain::GetOutputFlags() & kDocTypeGroup, kDocTypeXhtmlGroup);
     EXPECT_EQ(GetCurrentScene(), news);
     EXPECT_EQ(ThreadDecimalPoint(), ",");
 
@@ -249,7 +249,7 @@ TEST_F(PagePublishTest, DocumentTypeDecidesSwitchesAndLayout) {
                           Case{kOutputHtml | kDocTypeSet, 0, kLayoutMobileOnly}}) {
         FakePageWriter::calls.clear();
         CQELMain::SetLayoutWord(kLayoutBoth);
-        CQELMain::s_outputFlags = kOutputHtml;
+        CQELMain::SetOutputFlagsWord(kOutputHtml);
         EXPECT_EQ(Publish(1, 1, c.runFlags), 0);
         ASSERT_EQ(FakePageWriter::calls.size(), 1u) << std::hex << c.runFlags;
         EXPECT_EQ(FakePageWriter::calls[0].xhtml, c.xhtml) << std::hex << c.runFlags;
@@ -414,7 +414,7 @@ TEST_F(PagePublishTest, CancelStopsBeforeTheNextPageAndRestores) {
     StoredPage("home");
     StoredPage("news");
     FakePageWriter::stopAfterFirst = &m_sink;
-    CQELMain::s_thread.antiAliasing = 0;
+    CQELMain::Thread().antiAliasing = 0;
     CQELMain::SetProjectPath("/projects/site.qel");
 
     EXPECT_EQ(Publish(1, 2,
@@ -423,7 +423,7 @@ TEST_F(PagePublishTest, CancelStopsBeforeTheNextPageAndRestores) {
               0);
     EXPECT_EQ(WrittenPages(), std::vector<std::string>{"news"});
     EXPECT_TRUE(m_sink.Files().empty());
-    EXPECT_EQ(CQELMain::s_thread.antiAliasing, 0);
+    EXPECT_EQ(CQELMain::Thread().antiAliasing, 0);
 }
 
 // Pages written side by side: each thread writes with the run's settings
@@ -447,8 +447,8 @@ TEST_F(PagePublishTest, PagesWrittenSideBySideSeeTheRunsSettings) {
     hooks.writeHTMLPage = [](CQELScene* page, CPublishContext* context) {
         const CQELScene* current = GetCurrentScene();
         std::fprintf(context->GetPageFile(), "%s %d %d %d %x %d %x %s %.2f\n", page->GetName(),
-                     CQELMain::s_thread.xhtmlSwitch, CQELMain::s_thread.mobileMarkupSwitch,
-                     CQELMain::s_thread.antiAliasing, unsigned(GetPageTypeWord()),
+                     CQELMain::Thread().xhtmlSwitch, CQELMain::Thread().mobileMarkupSwitch,
+                     CQELMain::Thread().antiAliasing, unsigned(GetPageTypeWord()),
                      CQELMain::GetLayoutMode(), unsigned(context->GetOutputFlags()),
                      current ? current->GetName() : "-", 1.5);
         if (stopAt && stopPage == page->GetName())

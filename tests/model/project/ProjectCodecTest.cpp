@@ -110,8 +110,8 @@ TEST_F(ProjectCodecTest, PageSizeIsFloatBefore215AndDoubleFrom215) {
         SettingsValues values;
         values.page[0] = 640.5;
         ASSERT_EQ(Load(File(version, values)), kResultOk) << version;
-        EXPECT_EQ(CQELMain::s_thread.pageWidth, 640.5);
-        EXPECT_EQ(CQELMain::s_thread.pageOriginY, 20);
+        EXPECT_EQ(CQELMain::Thread().pageWidth, 640.5);
+        EXPECT_EQ(CQELMain::Thread().pageOriginY, 20);
     }
 }
 
@@ -157,9 +157,9 @@ TEST_F(ProjectCodecTest, SettingsItemsAreClampedAsLoaded) {
              EXPECT_EQ(CQELMain::GetMobileCompression(), 75);
          }},
         {"output flags without a mode get HTML", [](SettingsValues& v) { v.outputFlags = 0x8; },
-         [] { EXPECT_EQ(CQELMain::s_outputFlags, 0x400008u); }},
+         [] { EXPECT_EQ(CQELMain::GetOutputFlags(), 0x400008u); }},
         {"output flags with SVG kinds get SVG", [](SettingsValues& v) { v.outputFlags = 0x20; },
-         [] { EXPECT_EQ(CQELMain::s_outputFlags, 0x800020u); }},
+         [] { EXPECT_EQ(CQELMain::GetOutputFlags(), 0x800020u); }},
     };
     for (const auto& c : cases) {
         SettingsValues values;
@@ -172,13 +172,13 @@ TEST_F(ProjectCodecTest, SettingsItemsAreClampedAsLoaded) {
 
 TEST_F(ProjectCodecTest, OlderFilesGetDesktopTargetModeDefaultMediaAndRenderingFactorTwo) {
     CQELMain::SetGlobalFlagsWord(0x2D);
-    CQELMain::s_renderingFactor = 4;
+    CQELMain::SetRenderingFactor(4);
     ASSERT_EQ(Load(File(224)), kResultOk);
     EXPECT_EQ(CQELMain::GetGlobalFlags() & 0x7, 2u);
     EXPECT_EQ(CQELMain::GetMediaString(CQELMain::kMainMediaType), "screen, print");
-    EXPECT_EQ(CQELMain::s_renderingFactor, 2);
+    EXPECT_EQ(CQELMain::GetRenderingFactor(), 2);
     EXPECT_STREQ(CQELMain::GetProjectTagText(), "TAG");
-    EXPECT_EQ(CQELMain::s_projectNumber, 7);
+    EXPECT_EQ(CQELMain::GetProjectNumber(), 7);
     EXPECT_TRUE(m_flags & kDocumentRelativePaths); // bit 1 of the file flags word
 }
 
@@ -206,7 +206,7 @@ TEST_F(ProjectCodecTest, ShortExtendedBlockFillsDefaultsFromTheSettings) {
     out.Byte(0xA9).Byte(0x1A).Byte(0x01).Byte(0x00);
     WriteEnd(out, 225);
     WriteSections(out, 225);
-    CQELMain::s_viewportTagSwitch = 1;
+    CQELMain::SetViewportTagSwitch(1);
 
     ASSERT_EQ(Load(out.Bytes()), kResultOk);
     EXPECT_EQ(CQELMain::GetGlobalFlags(), 0x1A9u);
@@ -215,10 +215,10 @@ TEST_F(ProjectCodecTest, ShortExtendedBlockFillsDefaultsFromTheSettings) {
               "handheld, only screen and (max-device-width: [%MOBILE_TARGET_WIDTH+1%]px)");
     EXPECT_EQ(CQELMain::GetMediaString(CQELMain::kMobileMediaLabel), "phone");
     EXPECT_STREQ(DefaultTextStyle.GetFace(), "Verdana");
-    EXPECT_EQ(CQELMain::s_viewportTagSwitch, 0);
-    EXPECT_EQ(CQELMain::s_viewportTagText, "width=[%MOBILE_TARGET_WIDTH%]");
+    EXPECT_EQ(CQELMain::GetViewportTagSwitch(), 0);
+    EXPECT_EQ(CQELMain::GetViewportTagText(), "width=[%MOBILE_TARGET_WIDTH%]");
     EXPECT_EQ(CQELMain::GetCharsetText(), "iso-8859-1");
-    EXPECT_EQ(CQELMain::s_reservedTexts[1], "r2");
+    EXPECT_EQ(CQELMain::GetReservedText(1), "r2");
     EXPECT_EQ(CQELMain::GetProjectTagText(), nullptr); // tag length 0: none
 }
 
@@ -276,37 +276,37 @@ TEST_F(ProjectCodecTest, SettingsSurviveARoundTrip) {
     CQELMain::SetMobileUserWidth(400);
     CQELMain::SetCompression(33);
     CQELMain::SetImageFormat(0x12345678);
-    CQELMain::s_positionMode = 1;
+    CQELMain::SetPositionMode(1);
     CQELMain::SetCharsetFlag(0);
     CQELMain::SetCharsetText("windows-1252");
     CQELMain::ResetMediaStrings();
     CQELMain::SetMediaString(CQELMain::kMobileAltMediaQuery, "handheld");
     CQELMain::SetGlobalFlagsWord(0xFF00012D);
-    CQELMain::s_viewportTagSwitch = 1;
-    CQELMain::s_viewportTagText = "width=device-width";
-    CQELMain::s_preservedSettings = {1, 2, 3};
-    CQELMain::s_reservedProjectWord = 9;
-    CQELMain::s_renderingFactor = 5;
+    CQELMain::SetViewportTagSwitch(1);
+    CQELMain::SetViewportTagText("width=device-width");
+    CQELMain::SetPreservedSettings({1, 2, 3});
+    CQELMain::SetReservedProjectWord(9);
+    CQELMain::SetRenderingFactor(5);
     DefaultTextStyle.SetFace("Georgia");
     Bytes bytes = Save(225);
 
     CQELMain::ResetModelForTests();
     ASSERT_EQ(Load(bytes), kResultOk);
-    EXPECT_EQ(CQELMain::s_thread.pageWidth, 1200);
+    EXPECT_EQ(CQELMain::Thread().pageWidth, 1200);
     EXPECT_EQ(CQELMain::GetDesktopTargetWidth(), 1024);
     EXPECT_EQ(CQELMain::GetMobileTargetHeight(), 480);
     EXPECT_EQ(CQELMain::GetMobileUserWidth(), 400);
     EXPECT_EQ(CQELMain::GetCompression(), 33);
     EXPECT_EQ(CQELMain::GetImageFormat(), 0x12345678u);
-    EXPECT_EQ(CQELMain::s_positionMode, 1);
+    EXPECT_EQ(CQELMain::GetPositionMode(), 1);
     EXPECT_EQ(CQELMain::GetCharsetFlag(), 0);
     EXPECT_EQ(CQELMain::GetCharsetText(), "windows-1252");
     EXPECT_EQ(CQELMain::GetMediaString(CQELMain::kMobileAltMediaQuery), "handheld");
     EXPECT_EQ(CQELMain::GetGlobalFlags(), 0x12Du); // bits 24-31 are not stored
-    EXPECT_EQ(CQELMain::s_viewportTagText, "width=device-width");
-    EXPECT_EQ(CQELMain::s_preservedSettings, (Bytes{1, 2, 3}));
-    EXPECT_EQ(CQELMain::s_reservedProjectWord, 9u);
-    EXPECT_EQ(CQELMain::s_renderingFactor, 2);
+    EXPECT_EQ(CQELMain::GetViewportTagText(), "width=device-width");
+    EXPECT_EQ(CQELMain::GetPreservedSettings(), (Bytes{1, 2, 3}));
+    EXPECT_EQ(CQELMain::GetReservedProjectWord(), 9u);
+    EXPECT_EQ(CQELMain::GetRenderingFactor(), 2);
     EXPECT_STREQ(DefaultTextStyle.GetFace(), "Georgia");
     // Saving what was loaded, then loading and saving that again, gives the
     // same bytes (the first save differs only in the rendering factor).
@@ -352,7 +352,7 @@ TEST_F(ProjectCodecTest, Version105ReadsTheSoundSectionAfterThePages) {
     EXPECT_EQ(CQELSound::GetAt(1)->GetRepeatPlays(), 4);
     ASSERT_EQ(CQELScene::GetCount(), 2);
     EXPECT_STREQ(CQELScene::GetAt(1)->GetName(), "home");
-    EXPECT_EQ(CQELMain::s_thread.pageWidth, 640);
+    EXPECT_EQ(CQELMain::Thread().pageWidth, 640);
     // Every other table gets its element 0 after the load.
     EXPECT_EQ(CQELObject::GetCount(), 1);
     EXPECT_EQ(CQELGeometry::GetCount(), 1);
@@ -377,30 +377,30 @@ TEST_F(ProjectCodecTest, NonFinitePageAndMappingValuesTakeTheirDefaults) {
         values.mapping[2] = nan;
         values.mapping[3] = -infinity;
         ASSERT_EQ(Load(File(version, values)), kResultOk);
-        EXPECT_EQ(CQELMain::s_thread.pageWidth, 1000);
-        EXPECT_EQ(CQELMain::s_thread.pageHeight, 800);
-        EXPECT_EQ(CQELMain::s_thread.pageOriginX, 0);
-        EXPECT_EQ(CQELMain::s_thread.pageOriginY, 7);
+        EXPECT_EQ(CQELMain::Thread().pageWidth, 1000);
+        EXPECT_EQ(CQELMain::Thread().pageHeight, 800);
+        EXPECT_EQ(CQELMain::Thread().pageOriginX, 0);
+        EXPECT_EQ(CQELMain::Thread().pageOriginY, 7);
         // The view mapping is worked out again from the page once loaded.
-        for (double mapping : {CQELMain::s_thread.viewScaleX, CQELMain::s_thread.viewScaleY,
-                               CQELMain::s_thread.viewOffsetX, CQELMain::s_thread.viewOffsetY})
+        for (double mapping : {CQELMain::Thread().viewScaleX, CQELMain::Thread().viewScaleY,
+                               CQELMain::Thread().viewOffsetX, CQELMain::Thread().viewOffsetY})
             EXPECT_TRUE(std::isfinite(mapping)) << mapping;
 
         // A save writes the defaults, which load again as they are.
         ASSERT_EQ(Load(Save(225)), kResultOk);
-        EXPECT_EQ(CQELMain::s_thread.pageWidth, 1000);
-        EXPECT_EQ(CQELMain::s_thread.pageHeight, 800);
-        EXPECT_EQ(CQELMain::s_thread.pageOriginX, 0);
-        EXPECT_EQ(CQELMain::s_thread.pageOriginY, 7);
+        EXPECT_EQ(CQELMain::Thread().pageWidth, 1000);
+        EXPECT_EQ(CQELMain::Thread().pageHeight, 800);
+        EXPECT_EQ(CQELMain::Thread().pageOriginX, 0);
+        EXPECT_EQ(CQELMain::Thread().pageOriginY, 7);
     }
 }
 
 // The dump prints JSON, which has no NaN or infinity, whatever the model holds.
 TEST_F(ProjectCodecTest, DumpStaysJsonWhenTheModelHoldsNonFiniteNumbers) {
     ASSERT_EQ(Load(File(224)), kResultOk);
-    CQELMain::s_thread.pageWidth = std::numeric_limits<double>::quiet_NaN();
-    CQELMain::s_thread.pageHeight = std::numeric_limits<double>::infinity();
-    CQELMain::s_thread.pageOriginX = -std::numeric_limits<double>::infinity();
+    CQELMain::Thread().pageWidth = std::numeric_limits<double>::quiet_NaN();
+    CQELMain::Thread().pageHeight = std::numeric_limits<double>::infinity();
+    CQELMain::Thread().pageOriginX = -std::numeric_limits<double>::infinity();
     const std::string dump = DumpProjectJson(0, 224);
     EXPECT_NE(dump.find("\"pageWidth\":\"NaN\""), std::string::npos) << dump;
     EXPECT_NE(dump.find("\"pageHeight\":\"Infinity\""), std::string::npos) << dump;

@@ -215,7 +215,7 @@ TEST_F(ProjectRoundTripTest, WholeProjectReadsBackAsItWasAndSavesToTheSameBytes)
         // Settings as a new project has them, and some that both versions
         // store.
         CQELMain::ResetMediaStrings();
-        CQELMain::s_viewportTagSwitch = 1;
+        CQELMain::SetViewportTagSwitch(1);
         CQELMain::SetTargetWidth(1024);
         CQELMain::SetCompression(40);
         const ProjectDumpParts everything;

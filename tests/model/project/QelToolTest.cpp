@@ -144,10 +144,10 @@ TEST_F(QelToolTest, ResaveOfAProjectWeSavedKeepsItsBytes) {
 
 TEST_F(QelToolTest, DumpShowsTheViewSizeAltPositionDefaultStyleAndPreservedBytes) {
     CQELMain::SetViewState(RECT{10, 20, 1034, 788}, 1, 1, 0, 0);
-    CQELMain::s_altPositionFlag = 1;
+    CQELMain::SetAltPositionFlag(1);
     CQELMain::SetDefaultFontStyle(
         CFontStyle("Georgia", 2, 1252, 0x22, 18, 16, 1, 0, 1, 0, 3, 0x336699, 1, 0x01000180));
-    CQELMain::s_preservedSettings = {0x00, 0xAB, 0x10, 0xFF};
+    CQELMain::SetPreservedSettings({0x00, 0xAB, 0x10, 0xFF});
     const std::string saved = m_folder->Path() + "settings.qel";
     ASSERT_EQ(SaveProjectFile(saved.c_str()), kResultOk);
 

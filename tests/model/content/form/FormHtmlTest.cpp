@@ -25,11 +25,11 @@ protected:
         ModelSettingsTest::SetUp();
         new CQELGeometry; // element 0
         new CQELObject;   // element 0
-        CQELMain::s_thread.xhtmlSwitch = 0;
-        CQELMain::s_thread.mobileMarkupSwitch = 0;
+        CQELMain::Thread().xhtmlSwitch = 0;
+        CQELMain::Thread().mobileMarkupSwitch = 0;
     }
     void TearDown() override {
-        CQELMain::s_thread.xhtmlSwitch = 0;
+        CQELMain::Thread().xhtmlSwitch = 0;
         ModelSettingsTest::TearDown();
     }
 
@@ -186,7 +186,7 @@ TEST_F(FormHtmlTest, FormElementStartTagCarriesItsAttributesAndHiddenFields) {
     element->SetEnctype("");
     element->SetSubmitHandler("");
     element->SetControlText("");
-    CQELMain::s_thread.xhtmlSwitch = 1;
+    CQELMain::Thread().xhtmlSwitch = 1;
     EXPECT_EQ(Write(*element, nullptr),
               "<form id=\"f\" action=\"\">\n"
               "<input type=\"hidden\" id=\"token\" value=\"x&quot;y\" />\n");
@@ -219,9 +219,9 @@ TEST_F(FormHtmlTest, FormTextsStayInsideTheirAttributes) {
         element->SetAction(c.action);
         element->SetMethod(c.method);
         element->SetEnctype("");
-        CQELMain::s_thread.xhtmlSwitch = 1;
+        CQELMain::Thread().xhtmlSwitch = 1;
         const std::string xhtml = Write(*element, nullptr);
-        CQELMain::s_thread.xhtmlSwitch = 0;
+        CQELMain::Thread().xhtmlSwitch = 0;
         EXPECT_EQ(xhtml, std::string("<form id=\"") + c.name + "\"" + c.attributes + ">\n");
         EXPECT_EQ(XhtmlFragmentError(xhtml + "</form>\n"), "") << xhtml;
         // HTML writes the same action; the one start tag is all there is.
@@ -239,7 +239,7 @@ TEST_F(FormHtmlTest, FormTextsStayInsideTheirAttributes) {
 }
 
 TEST_F(FormHtmlTest, XhtmlFormTagsAreWellFormed) {
-    CQELMain::s_thread.xhtmlSwitch = 1;
+    CQELMain::Thread().xhtmlSwitch = 1;
     auto* element = new CQELFormHolder;
     element->SetName("f");
     element->SetMethod("POST");

@@ -36,8 +36,8 @@ protected:
         m_page->ResetClipRect();
         SetPlainBackground(m_page, kWhite);
         SetCurrentSceneIndex(1);
-        CQELMain::s_thread.xhtmlSwitch = 0;
-        CQELMain::s_thread.mobileMarkupSwitch = 0;
+        CQELMain::Thread().xhtmlSwitch = 0;
+        CQELMain::Thread().mobileMarkupSwitch = 0;
     }
     void TearDown() override {
         ObjectDrawTest::TearDown();
@@ -186,8 +186,8 @@ TEST_F(FormImageTest, RenderedControlPublishesItsPictureWithoutTheBorder) {
 }
 
 TEST_F(FormImageTest, SmoothRendererFitsTheControlPictureToItsBox) {
-    CQELMain::s_thread.antiAliasing = 1;
-    CQELMain::s_renderingFactor = 2;
+    CQELMain::Thread().antiAliasing = 1;
+    CQELMain::SetRenderingFactor(2);
     struct Case {
         const char* name;
         bool control;

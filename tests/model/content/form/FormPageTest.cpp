@@ -24,8 +24,8 @@ class FormPageTest : public ObjectHtmlTest {
 protected:
     void SetUp() override {
         ObjectHtmlTest::SetUp();
-        CQELMain::s_thread.xhtmlSwitch = 0;
-        CQELMain::s_thread.mobileMarkupSwitch = 0;
+        CQELMain::Thread().xhtmlSwitch = 0;
+        CQELMain::Thread().mobileMarkupSwitch = 0;
     }
     void TearDown() override {
         SetPageTypeWord(0);
@@ -125,7 +125,7 @@ TEST_F(FormPageTest, AnElementAfterItsControlIsNotOpenedAgain) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        CQELMain::s_thread.xhtmlSwitch = c.xhtml ? 1 : 0;
+        CQELMain::Thread().xhtmlSwitch = c.xhtml ? 1 : 0;
         new CQELFormHolder; // id 0: controls name elements from 1 on
         auto* order = new CQELFormHolder;
         CQELObject* early = PlaceForm(
@@ -155,7 +155,7 @@ TEST_F(FormPageTest, AnElementAfterItsControlIsNotOpenedAgain) {
         EXPECT_EQ(body.find("</form>", body.find("</form>", control) + 1), std::string::npos)
             << body;
     }
-    CQELMain::s_thread.xhtmlSwitch = 0;
+    CQELMain::Thread().xhtmlSwitch = 0;
 }
 
 TEST_F(FormPageTest, AnElementAfterATableOfItsControlsIsNotOpenedAgain) {

@@ -111,14 +111,14 @@ protected:
         InitializeModel();
         m_publisher.Install();
         m_layoutWord = CQELMain::GetLayoutWord();
-        CQELMain::s_thread.antiAliasing = 0;
-        CQELMain::s_thread.xhtmlSwitch = 0;
-        CQELMain::s_thread.mobileMarkupSwitch = 0;
+        CQELMain::Thread().antiAliasing = 0;
+        CQELMain::Thread().xhtmlSwitch = 0;
+        CQELMain::Thread().mobileMarkupSwitch = 0;
         m_outputFolder = m_folder->Path() + "site/";
         std::filesystem::create_directories(m_outputFolder);
     }
     void TearDown() override {
-        CQELMain::s_thread.xhtmlSwitch = 0;
+        CQELMain::Thread().xhtmlSwitch = 0;
         CQELMain::SetLayoutWord(m_layoutWord);
         SetPageTypeWord(0);
         ModelSettingsTest::TearDown();
@@ -436,7 +436,7 @@ TEST_F(TablePublishTest, TheFixtureTableMatchesItsGoldenHtml) {
     const std::string css = WriteObject(outer, kPageKindHtmlScripted, kOptionStyleSheetPass);
     EXPECT_TEXT_MATCHES_GOLDEN(css, FixtureFile("publish/table-style.css"));
 
-    CQELMain::s_thread.xhtmlSwitch = 1;
+    CQELMain::Thread().xhtmlSwitch = 1;
     const std::string xhtml = WriteObject(outer, kPageKindHtmlScripted, 0);
     EXPECT_EQ(XhtmlFragmentError(xhtml), "") << xhtml;
 }

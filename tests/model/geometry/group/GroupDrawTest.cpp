@@ -66,7 +66,7 @@ protected:
     }
     void TearDown() override {
         GetObjectDrawState().orderNumberFlags = 0;
-        CQELMain::s_thread.antiAliasing = 1;
+        CQELMain::Thread().antiAliasing = 1;
         m_folder.reset();
         ModelTest::TearDown();
     }
@@ -204,9 +204,9 @@ TEST_F(GroupDrawTest, ARenderedGroupIsPublishedAsOnePictureOfItsMembers) {
     auto* group = static_cast<CQELGroup*>(owner->GetGeometry());
     // The renderer draws a group object whose re-render flag is set.
     owner->SetReRender(1);
-    CQELMain::s_thread.antiAliasing = 1;
-    CQELMain::s_thread.xhtmlSwitch = 0;
-    CQELMain::s_thread.mobileMarkupSwitch = 1;
+    CQELMain::Thread().antiAliasing = 1;
+    CQELMain::Thread().xhtmlSwitch = 0;
+    CQELMain::Thread().mobileMarkupSwitch = 1;
 
     const struct {
         const char* name;

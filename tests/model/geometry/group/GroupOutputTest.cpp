@@ -210,7 +210,7 @@ TEST_F(GroupOutputTest, HtmlWritesTheMembersWithEachFormInOneElement) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         m_group->ForEachMember([](CQELObject* object) { object->SetCssWritten(0); });
-        CQELMain::s_thread.antiAliasing = c.onePicture ? 1 : 0;
+        CQELMain::Thread().antiAliasing = c.onePicture ? 1 : 0;
         m_owner->SetReRender(c.onePicture ? 1 : 0);
         OutputCapture output;
         {
@@ -222,7 +222,7 @@ TEST_F(GroupOutputTest, HtmlWritesTheMembersWithEachFormInOneElement) {
         }
     }
     InstallGroupMemberWriters(installedWriters);
-    CQELMain::s_thread.antiAliasing = 0;
+    CQELMain::Thread().antiAliasing = 0;
 }
 
 } // namespace

@@ -38,8 +38,8 @@ protected:
         m_sprite->SetFormatWord(false, 2);
         m_sprite->SetMediaOption(false, 0);
         m_object->SetGeometry(m_sprite);
-        CQELMain::s_thread.xhtmlSwitch = 0;
-        CQELMain::s_thread.mobileMarkupSwitch = 0;
+        CQELMain::Thread().xhtmlSwitch = 0;
+        CQELMain::Thread().mobileMarkupSwitch = 0;
     }
 
     enum class Writer { Html, Svg };
@@ -89,8 +89,8 @@ TEST_F(SpritePublishTest, ReferencedPictureElementFollowsTheRunFlags) {
          }) {
         m_sprite->SetImage(new CImage(c.path, -1, TRUE, FALSE), 0);
         m_sprite->SetExtraImageAttributes(c.extra);
-        CQELMain::s_thread.xhtmlSwitch = c.xhtml;
-        CQELMain::s_thread.mobileMarkupSwitch = c.sizes;
+        CQELMain::Thread().xhtmlSwitch = c.xhtml;
+        CQELMain::Thread().mobileMarkupSwitch = c.sizes;
         EXPECT_TEXT_EQ(
             Write(Writer::Html, *m_sprite, m_object, 0, c.runFlags, "/site/", 41, 30, "px", c.alt),
             c.html);
@@ -151,7 +151,7 @@ TEST_F(SpritePublishTest, RenderedPictureElementWhenTheObjectNeedsTheRendererOrT
         picture->SetDroppedOrPasted(c.dropped);
         m_sprite->SetImage(picture, 0);
         m_sprite->SetStrokeWidth(c.strokeWidth);
-        CQELMain::s_thread.mobileMarkupSwitch = 1;
+        CQELMain::Thread().mobileMarkupSwitch = 1;
         EXPECT_TEXT_EQ(Write(Writer::Html, *m_sprite, m_object, 0, kGather, folder.Path().c_str()),
                        c.html);
         // A rendered element ends without a line break and takes the
@@ -198,7 +198,7 @@ TEST_F(SpritePublishTest, StyleRuleUnlessTheElementIsSmallAndItsPictureNoTaller)
 
 TEST_F(SpritePublishTest, WithoutAPictureNothingIsPublished) {
     CQELMain::SetGeoImg100(true);
-    CQELMain::s_thread.mobileMarkupSwitch = 1;
+    CQELMain::Thread().mobileMarkupSwitch = 1;
     for (DWORD option : {DWORD(0), kStylePass}) {
         EXPECT_EQ(Write(Writer::Html, *m_sprite, m_object, option, 0), "");
         EXPECT_EQ(Write(Writer::Svg, *m_sprite, m_object, option, 0), "");
