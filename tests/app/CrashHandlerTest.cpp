@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sys/mman.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -80,9 +81,27 @@ TEST_F(CrashHandlerTest, FaultsEndWithCode1AndAReport) {
     }
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QEL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// The signal's own end; the address sanitizer reports a fault itself and
+// exits instead.
+bool EndedBy(int status, int signal) {
+#ifdef QEL_ADDRESS_SANITIZER
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        return true;
+#endif
+    return WIFSIGNALED(status) && WTERMSIG(status) == signal;
+}
+
 TEST_F(CrashHandlerTest, NothingIsWrittenWhenTheHandlersAreNotInstalled) {
-    EXPECT_EXIT(Abort(), ::testing::KilledBySignal(SIGABRT), "");
-    EXPECT_EXIT(WriteIntoProtectedPage(), ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EXIT(
+        Abort(), [](int status) { return EndedBy(status, SIGABRT); }, "");
+    EXPECT_EXIT(
+        WriteIntoProtectedPage(), [](int status) { return EndedBy(status, SIGSEGV); }, "");
     EXPECT_FALSE(std::filesystem::exists(DumpFile()));
     EXPECT_FALSE(std::filesystem::exists(kCrashDumpFileName));
 }
