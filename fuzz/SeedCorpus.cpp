@@ -9,7 +9,8 @@
 // zero bytes: plain words, and texts made to break out of where they are
 // written.
 //
-//     seed_corpus FOLDER   ->   FOLDER/{bmp,gif,jpeg,png,project,publish,rtf,settings}/*
+//     seed_corpus FOLDER   ->   FOLDER/{bmp,gif,jpeg,png,project,publish,rtf,settings,
+//                                       profiles,browserlist}/*
 #include "imaging/ImageGIFLzw.h"
 #include "imaging/TinyPictures.h"
 #include "model/geometry/group/GroupFileBytes.h"
@@ -502,6 +503,31 @@ std::vector<std::pair<std::string, std::string>> SettingsSeeds() {
     };
 }
 
+// Profile files as the program writes them, older and damaged ones.
+std::vector<std::pair<std::string, std::string>> ProfilesSeeds() {
+    return {
+        {"written.ini", "[Status]\r\nversion=102\r\ncount=2\r\n[Profile 0]\r\nname=Site\r\n"
+                        "type=0\r\naddress=ftp.example.org\r\ndestination=2\r\nuser=me\r\n"
+                        "password=P1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\r\npath=/srv/site\r\n"
+                        "flags=524288\r\nport=21\r\nsslchoice=1\r\nSubDirCSSFile=css\r\n"
+                        "[Profile 1]\r\nname=\r\ntype=2\r\ndestination=12\r\n"},
+        {"old.ini", "[Status]\nversion=100\ncount=120\n[Profile 0]\npassword=hunter2\n"
+                    "flags=524288\naddress=FTP://x\nAsciiXFerList=.HTM;\n[Profile 07]\nname=x\n"},
+    };
+}
+
+// Browser lists as the program writes them and as people edit them.
+std::vector<std::pair<std::string, std::string>> BrowserListSeeds() {
+    return {
+        {"written.ini", "[Status]\r\nversion=100\r\ncount=2\r\ncurrent=1\r\n[Entry0]\r\n"
+                        "name=Preview - default browser\r\nExe=\r\nParam=\r\nVerb=\r\n"
+                        "Mask=256\r\nShow=256\r\nDir=[%PATH%]\r\n[Entry1]\r\nname=Firefox\r\n"
+                        "Exe=/usr/bin/firefox\r\nParam=\"\"[%PATH%][%FILE%]\"\"\r\n"},
+        {"edited.ini", "[Status]\ncount=25\ncurrent=-4\n[Entry0]\nname=[xxx]\n[Entry1]\n"
+                       "name=a\nMask=\nShow=x\n[Entry19]\nname=last\n"},
+    };
+}
+
 // Rich text as the editor writes it, and texts at the reader's edges.
 std::vector<std::pair<std::string, std::string>> RtfSeeds() {
     return {
@@ -562,8 +588,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path root = argv[1];
-    for (const char* format :
-         {"bmp", "gif", "jpeg", "png", "project", "publish", "rtf", "settings"})
+    for (const char* format : {"bmp", "gif", "jpeg", "png", "project", "publish", "rtf", "settings",
+                               "profiles", "browserlist"})
         fs::create_directories(root / format);
     bool written = true;
     for (const auto& [name, bytes] : BmpSeeds())
@@ -578,6 +604,10 @@ int main(int argc, char** argv) {
         written = Save(root / "publish" / name, bytes) && written;
     for (const auto& [name, text] : SettingsSeeds())
         written = Save(root / "settings" / name, Bytes(text.begin(), text.end())) && written;
+    for (const auto& [name, text] : ProfilesSeeds())
+        written = Save(root / "profiles" / name, Bytes(text.begin(), text.end())) && written;
+    for (const auto& [name, text] : BrowserListSeeds())
+        written = Save(root / "browserlist" / name, Bytes(text.begin(), text.end())) && written;
     for (const auto& [name, text] : RtfSeeds())
         written = Save(root / "rtf" / name, Bytes(text.begin(), text.end())) && written;
     for (const auto& [name, spec] : JpegSeeds())

@@ -141,8 +141,13 @@ bool CPublishContext::MakeCSSFilePath(const char* pageName, const char* suffix, 
     if (!pageName)
         return false;
     CString folder(m_outputFolder ? m_outputFolder : "");
+    // During a run the profile names the style-sheet folder; outside one the
+    // built-in name does.
     CString subFolder;
-    GetProfileSubDirectory(GetPublishingProfile(), kOutputKindMedia, kOutputSubKindCSS, subFolder);
+    if (CQELExportProfiles* profile = GetPublishingProfile())
+        GetProfileSubDirectory(profile, kOutputKindMedia, kOutputSubKindCSS, subFolder);
+    else
+        GetDefaultSubDirectory(kOutputKindMedia, kOutputSubKindCSS, subFolder);
     if (!subFolder.IsEmpty())
         folder += subFolder + "\\";
     // The page name and the media stem come from the project: they make one

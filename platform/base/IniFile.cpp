@@ -273,7 +273,9 @@ bool WriteAll(int descriptor, std::string_view text) {
 
 // A temporary file beside the target, renamed over it once complete. A
 // symbolic link is written through: its target is replaced, the link stays.
-bool WriteFileAtomically(const std::string& linkOrFile, std::string_view text) {
+// The new file keeps the mode of the one it replaces, unless `ownerOnly`
+// asks for 0600.
+bool WriteFileAtomically(const std::string& linkOrFile, std::string_view text, bool ownerOnly) {
     const std::string path = FollowSymbolicLinks(linkOrFile);
     if (path.empty())
         return false;
@@ -286,14 +288,17 @@ bool WriteFileAtomically(const std::string& linkOrFile, std::string_view text) {
         temporary =
             path + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".tmp";
         // 0666 lets the umask decide, as for any new file.
-        descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          ownerOnly ? 0600 : 0666);
         if (descriptor < 0 && errno != EEXIST)
             return false;
     }
     if (descriptor < 0)
         return false;
     struct stat info;
-    if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+    if (ownerOnly)
+        fchmod(descriptor, 0600);
+    else if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
         fchmod(descriptor, info.st_mode & 07777);
     bool written = WriteAll(descriptor, text);
     if (close(descriptor) != 0)
@@ -338,12 +343,20 @@ BOOL CIniFile::LoadText(std::string_view text) {
 }
 
 BOOL CIniFile::Save(const char* fileName) {
+    return SaveFile(fileName, false);
+}
+
+BOOL CIniFile::SaveOwnerOnly(const char* fileName) {
+    return SaveFile(fileName, true);
+}
+
+BOOL CIniFile::SaveFile(const char* fileName, bool ownerOnly) {
     std::string path = ToNativePath(fileName);
     if (path.empty() || m_loadFailed)
         return FALSE;
     // A file the reader would refuse is not written: it could not be read back.
     std::string text = GetText();
-    if (!WithinReaderLimits(text) || !WriteFileAtomically(path, text))
+    if (!WithinReaderLimits(text) || !WriteFileAtomically(path, text, ownerOnly))
         return FALSE;
     m_modified = false;
     return TRUE;

@@ -35,6 +35,10 @@ public:
     // that a file that could not be read is never replaced, and for content
     // that the reader would refuse for its size.
     BOOL Save(const char* fileName);
+    // Save for a file that holds secrets: the new file is readable and
+    // writable by its owner alone (0600) from its creation on, whatever mode
+    // an earlier copy had.
+    BOOL SaveOwnerOnly(const char* fileName);
     // The content with CRLF line ends, as it is saved.
     std::string GetText() const;
     // Whether a write changed the content since the last load or save.
@@ -52,6 +56,7 @@ public:
     BOOL WriteSection(const char* section, const char* keyValuePairs);
 
 private:
+    BOOL SaveFile(const char* fileName, bool ownerOnly);
     size_t FindSection(std::string_view name) const;
     size_t SectionEnd(size_t header) const;
     // The value with blanks and one pair of enclosing quotes stripped.

@@ -42,7 +42,7 @@ bool IsUrl(std::string_view text) {
     return false;
 }
 
-bool SpawnDetached(const std::vector<std::string>& arguments) {
+bool SpawnDetached(const std::vector<std::string>& arguments, const char* workingFolder = nullptr) {
     if (arguments.empty() || arguments[0].empty())
         return false;
     std::vector<char*> argumentVector;
@@ -57,6 +57,8 @@ bool SpawnDetached(const std::vector<std::string>& arguments) {
     // The program must not read our input, die with our terminal's signals or
     // inherit the signal handling our threads set up.
     ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (workingFolder && *workingFolder)
+        ::posix_spawn_file_actions_addchdir_np(&actions, workingFolder);
     sigset_t noSignals;
     sigset_t allSignals;
     sigemptyset(&noSignals);
@@ -81,6 +83,53 @@ bool SpawnDetached(const std::vector<std::string>& arguments) {
         }
     }).detach();
     return true;
+}
+
+constexpr std::string_view kFilePlaceholder = "[%FILE%]";
+constexpr std::string_view kPathPlaceholder = "[%PATH%]";
+
+// Words of a Windows-style command line: blanks part them, a double quote
+// starts or ends a quoted stretch and is dropped. A quoted empty word counts.
+std::vector<std::string> SplitCommandLine(std::string_view line) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    bool quoted = false;
+    for (char ch : line) {
+        if (ch == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if ((ch == ' ' || ch == '\t') && !quoted) {
+            if (inWord)
+                words.push_back(std::move(word));
+            word.clear();
+            inWord = false;
+        } else {
+            word += ch;
+            inWord = true;
+        }
+    }
+    if (inWord)
+        words.push_back(std::move(word));
+    return words;
+}
+
+std::string ReplacePlaceholders(std::string_view text, const std::string& fileName,
+                                const std::string& folder) {
+    std::string result;
+    while (!text.empty()) {
+        if (text.starts_with(kFilePlaceholder)) {
+            result += fileName;
+            text.remove_prefix(kFilePlaceholder.size());
+        } else if (text.starts_with(kPathPlaceholder)) {
+            result += folder;
+            text.remove_prefix(kPathPlaceholder.size());
+        } else {
+            result += text.front();
+            text.remove_prefix(1);
+        }
+    }
+    return result;
 }
 
 } // namespace
@@ -110,4 +159,41 @@ BOOL OpenDocument(const char* target, const char* verb) {
 
 BOOL RunProgram(const std::vector<std::string>& arguments) {
     return SpawnDetached(arguments) ? TRUE : FALSE;
+}
+
+BOOL RunProgramIn(const std::vector<std::string>& arguments, const char* workingFolder) {
+    if (workingFolder && *workingFolder && !FolderExists(FromNativePath(workingFolder)))
+        return FALSE;
+    return SpawnDetached(arguments, workingFolder) ? TRUE : FALSE;
+}
+
+std::string ReplaceBrowserPlaceholders(const char* text, const std::string& fileName,
+                                       const std::string& folder) {
+    return ReplacePlaceholders(AnsiToUtf8(text ? text : ""), fileName, folder);
+}
+
+std::vector<std::string> MakeBrowserArguments(const char* program, const char* parameters,
+                                              const std::string& fileName,
+                                              const std::string& folder) {
+    std::vector<std::string> arguments;
+    // The program is one path, quoted or not; the list keeps 8-bit paths with
+    // either separator, while a bare name is searched in PATH.
+    std::string programText;
+    for (const char* ch = program ? program : ""; *ch; ++ch) {
+        if (*ch != '"')
+            programText += *ch;
+    }
+    const size_t first = programText.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return arguments;
+    programText = programText.substr(first, programText.find_last_not_of(" \t") - first + 1);
+    const std::string native = programText.find_first_of("/\\") == std::string::npos
+                                   ? AnsiToUtf8(programText)
+                                   : ToNativePath(programText.c_str());
+    if (native.empty())
+        return arguments;
+    arguments.push_back(ReplacePlaceholders(native, fileName, folder));
+    for (const std::string& word : SplitCommandLine(AnsiToUtf8(parameters ? parameters : "")))
+        arguments.push_back(ReplacePlaceholders(word, fileName, folder));
+    return arguments;
 }

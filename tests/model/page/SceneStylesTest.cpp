@@ -445,7 +445,9 @@ TEST_F(SceneStylesTest, SplitOutputOfAPublishRun) {
 // A part file outside the output folder gets no name: no link, no file, and
 // the writer still completes and restores the run's state.
 TEST_F(SceneStylesTest, NoLinkForAPartThatCannotBeMade) {
+    // Outside a run the built-in folder counts, in a run the profile's.
     m_publisher.profileSubFolder = "../outside";
+    m_publisher.defaultSubFolder = "../outside";
     CQELScene* page = Page(PlainRecord());
     AddContent(page);
     const std::string text = Styles(page, kBothSections | kOutputSplit);

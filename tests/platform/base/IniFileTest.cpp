@@ -325,6 +325,26 @@ TEST_F(IniFileFolder, SaveReplacesFileKeepingModeAndLeavesNoTemporary) {
     EXPECT_EQ(names, std::vector<std::string>{"settings.ini"});
 }
 
+// A file of secrets is never readable by others, not even for a moment:
+// a new file and one that was open to its group both end as 0600.
+TEST_F(IniFileFolder, OwnerOnlySaveWritesMode0600) {
+    for (bool existed : {false, true}) {
+        std::string path = PathOf(existed ? "old.ini" : "new.ini");
+        if (existed) {
+            WriteText(path, "[S]\nk=1\n");
+            std::filesystem::permissions(path, std::filesystem::perms(0664));
+        }
+        CIniFile ini;
+        ini.Load(path.c_str());
+        ini.WriteString("S", "k", "2");
+        ASSERT_TRUE(ini.SaveOwnerOnly(path.c_str())) << existed;
+        EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms(0600))
+            << existed;
+        EXPECT_EQ(GetPrivateProfileInt("S", "k", 0, path.c_str()), 2u);
+    }
+}
+
 TEST_F(IniFileFolder, BackslashesInFileNamesAreFolderSeparators) {
     std::filesystem::create_directory(m_folder / "Bin");
     std::string windowsName = m_folder.string() + "\\Bin\\tips.ini";
