@@ -27,6 +27,7 @@
 #include "model/object/QELObject.h"
 #include "model/output/OutputFileSink.h"
 #include "model/page/QELScene.h"
+#include "model/project/ProjectFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -208,6 +209,21 @@ int CopyFolder(const std::string& from, const std::string& to, bool over) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Runs a program to its end; its exit status, or -1.
+int RunToEnd(std::vector<std::string> words) {
+    std::vector<char*> arguments;
+    for (std::string& word : words)
+        arguments.push_back(word.data());
+    arguments.push_back(nullptr);
+    pid_t child = 0;
+    if (posix_spawn(&child, arguments[0], nullptr, nullptr, arguments.data(), environ) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 int Publish(COutputFileSink& sink, const std::string& folder, DWORD runFlags) {
     int firstPage = 1;
     int lastPage = kPageCount;
@@ -298,5 +314,42 @@ BENCHMARK(PublishProject)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The thumbnail of page 1 of the same project, saved, as a file manager asks
+// for it (the whole qel-thumbnailer process at 256 px), beside `qeltool
+// render` of that page (also a whole process): `vsRender` is the median of
+// the first's time over the second's. Both read the whole file; the
+// thumbnail draws smaller.
+void ThumbnailProject(benchmark::State& state) {
+    BenchFolder work("qel-thumbnail-bench");
+    const std::vector<std::string> pictures = MakePictures(work);
+    const std::string project = work.File("site.qel");
+    if (pictures.empty() || !BuildProject(pictures) ||
+        SaveProjectFile(project.c_str()) != kResultOk) {
+        state.SkipWithError("the project could not be built");
+        CQELMain::ResetProject(1);
+        return;
+    }
+    CQELMain::ResetProject(1);
+    const std::string thumbnail = work.File("thumbnail.png");
+    const std::string render = work.File("render.png");
+    using bench_support::Clock;
+    bench_support::PeerTimes times;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        const int thumbnailed = RunToEnd({QEL_THUMBNAILER_PATH, "-s", "256", project, thumbnail});
+        const Clock::time_point middle = Clock::now();
+        const int rendered = RunToEnd({QELTOOL_PATH, "render", project, "1", render});
+        const Clock::time_point end = Clock::now();
+        if (thumbnailed != 0 || rendered != 0) {
+            state.SkipWithError("a program failed");
+            break;
+        }
+        times.Add(state, bench_support::Seconds(start, middle),
+                  bench_support::Seconds(middle, end));
+    }
+    times.Report(state, "vsRender", "renderTime");
+}
+BENCHMARK(ThumbnailProject)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

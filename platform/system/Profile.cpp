@@ -24,12 +24,6 @@ CString UserSectionPath(const char* section) {
     return GetProfileKeyPath() + "\\" + CString(section);
 }
 
-CString MachineSectionPath(const char* section) {
-    ProfileNames& names = Names();
-    std::lock_guard lock(names.mutex);
-    return "Software\\" + names.company + "\\" + names.machineProduct + "\\" + CString(section);
-}
-
 // One value of `type` from root\keyPath; false when the key or value is
 // missing or of another type.
 bool ReadValue(HKEY root, const CString& keyPath, const char* entry, DWORD type,
@@ -56,7 +50,7 @@ bool ReadProfileValue(const char* section, const char* entry, DWORD type, std::v
     if (!section || !entry)
         return false;
     return ReadValue(HKEY_CURRENT_USER, UserSectionPath(section), entry, type, data) ||
-           ReadValue(HKEY_LOCAL_MACHINE, MachineSectionPath(section), entry, type, data);
+           ReadValue(HKEY_LOCAL_MACHINE, GetMachineSectionKeyPath(section), entry, type, data);
 }
 
 BOOL WriteValue(const char* section, const char* entry, DWORD type, const BYTE* data, DWORD size) {
@@ -160,4 +154,10 @@ BOOL WriteProfileString(const char* section, const char* entry, const char* valu
 
 BOOL WriteProfileBinary(const char* section, const char* entry, const BYTE* data, UINT bytes) {
     return WriteValue(section, entry, REG_BINARY, data, bytes);
+}
+
+CString GetMachineSectionKeyPath(const char* section) {
+    ProfileNames& names = Names();
+    std::lock_guard lock(names.mutex);
+    return "Software\\" + names.company + "\\" + names.machineProduct + "\\" + CString(section);
 }

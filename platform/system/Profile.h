@@ -17,6 +17,9 @@ void SetProfileName(const char* application);
 void SetMachineProfileName(const char* product);
 // "Software\<company>\<application>", the user's key below HKEY_CURRENT_USER.
 CString GetProfileKeyPath();
+// "Software\<company>\<machine product>\<section>", a section's machine-wide key
+// below HKEY_LOCAL_MACHINE.
+CString GetMachineSectionKeyPath(const char* section);
 
 // A REG_DWORD entry; entries of another type count as missing.
 UINT GetProfileInt(const char* section, const char* entry, int defaultValue);

@@ -1,0 +1,111 @@
+// The freedesktop thumbnailer of project files: draws page 1 of INPUT into
+// the PNG OUTPUT of SIZE x SIZE pixels through QELExtract.so, by the road a
+// file manager's thumbnail handler takes (class factory, Load, GetLocation,
+// Extract).
+//
+//   qel-thumbnailer -s SIZE INPUT OUTPUT
+//
+// Any file can come this way (a download, an attachment), so the process
+// bounds its processor time and memory before reading. A file that cannot be
+// read gives the picture of its message; exit status 0 when a PNG was
+// written, 1 otherwise, 64 for bad arguments.
+
+#include "platform/base/CodePage.h"
+#include "platform/system/DynamicLibrary.h"
+#include "thumbnail/ShellExtract.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kUsageStatus = 64;
+constexpr int kLargestSize = 2048;
+// Bounds of one thumbnail: a real project draws in well under these.
+constexpr rlim_t kProcessorSeconds = 10;
+constexpr rlim_t kAddressSpaceBytes = rlim_t(2) << 30;
+
+int Usage() {
+    std::fprintf(stderr, "usage: qel-thumbnailer -s SIZE INPUT OUTPUT\n");
+    return kUsageStatus;
+}
+
+void LimitResources() {
+    const rlimit processor{kProcessorSeconds, kProcessorSeconds + 1};
+    ::setrlimit(RLIMIT_CPU, &processor);
+    rlimit memory{};
+    if (::getrlimit(RLIMIT_AS, &memory) == 0 &&
+        (memory.rlim_cur == RLIM_INFINITY || memory.rlim_cur > kAddressSpaceBytes)) {
+        memory.rlim_cur = kAddressSpaceBytes;
+        ::setrlimit(RLIMIT_AS, &memory);
+    }
+}
+
+template <typename Function> Function Bind(HMODULE module, const char* name) {
+    return reinterpret_cast<Function>(GetProcAddress(module, name));
+}
+
+int Thumbnail(int size, const char* input, const char* output) {
+    const std::string libraryPath = GetExecutableFolder() + "QELExtract.so";
+    HMODULE library = LoadLibrary(libraryPath.c_str());
+    auto getClassObject = Bind<decltype(&DllGetClassObject)>(library, "DllGetClassObject");
+    auto savePng = Bind<decltype(&QELRasterSavePng)>(library, "QELRasterSavePng");
+    auto freeRaster = Bind<decltype(&QELFreeRaster)>(library, "QELFreeRaster");
+    if (!getClassObject || !savePng || !freeRaster) {
+        std::fprintf(stderr, "qel-thumbnailer: cannot use %s\n", libraryPath.c_str());
+        return 1;
+    }
+    IClassFactory* factory = nullptr;
+    if (getClassObject(&CLSID_QELExtractExtractor, &IID_IClassFactory,
+                       reinterpret_cast<void**>(&factory)) != S_OK)
+        return 1;
+    IPersistFile* file = nullptr;
+    if (factory->CreateInstance(nullptr, IID_IPersistFile, reinterpret_cast<void**>(&file)) != S_OK)
+        return 1;
+    // A name the program's 8-bit text cannot hold is refused, and the picture
+    // then says that no project was read.
+    const std::u16string wide = AnsiToWide(input, CP_UTF8);
+    file->Load(wide.c_str(), 0);
+    IExtractImage* extract = nullptr;
+    int status = 1;
+    if (file->QueryInterface(IID_IExtractImage, reinterpret_cast<void**>(&extract)) == S_OK) {
+        const SIZE wanted{size, size};
+        DWORD flags = 0;
+        DWORD priority = 0;
+        extract->GetLocation(nullptr, 0, &priority, &wanted, 32, &flags);
+        QELRaster* raster = nullptr;
+        if (extract->Extract(&raster) == S_OK && raster) {
+            status = savePng(raster, output) ? 0 : 1;
+            freeRaster(raster);
+        }
+        extract->Release();
+    }
+    file->Release();
+    if (status != 0)
+        std::fprintf(stderr, "qel-thumbnailer: cannot write %s\n", output);
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5 || std::strcmp(argv[1], "-s") != 0)
+        return Usage();
+    char* end = nullptr;
+    const long size = std::strtol(argv[2], &end, 10);
+    if (!end || *end || size < 1 || size > kLargestSize)
+        return Usage();
+    LimitResources();
+    try {
+        return Thumbnail(int(size), argv[3], argv[4]);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "qel-thumbnailer: %s: %s\n", argv[3], error.what());
+    } catch (...) {
+        std::fprintf(stderr, "qel-thumbnailer: %s could not be drawn\n", argv[3]);
+    }
+    return 1;
+}

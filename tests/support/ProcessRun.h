@@ -1,0 +1,63 @@
+// Running a built program with an argument vector and extra environment, as a
+// file manager or an installer starts it: no shell between, standard output
+// kept, standard error dropped.
+#pragma once
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+struct ProcessRun {
+    int status = -1; // the exit status, or -1 when it did not exit normally
+    std::string output;
+};
+
+// `environment` entries ("NAME=value") are added to this process's own.
+inline ProcessRun RunProcess(const std::vector<std::string>& arguments,
+                             const std::vector<std::string>& environment = {}) {
+    ProcessRun run;
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::vector<std::string> entries(environment);
+    for (char** entry = environ; *entry; ++entry)
+        entries.emplace_back(*entry);
+    std::vector<char*> envp;
+    for (std::string& entry : entries)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0x1 /* O_WRONLY */, 0);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    pid_t child = 0;
+    const int spawned =
+        ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    if (spawned == 0) {
+        char buffer[4096];
+        ssize_t count = 0;
+        while ((count = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+            run.output.append(buffer, size_t(count));
+    }
+    ::close(pipeEnds[0]);
+    if (spawned != 0)
+        return run;
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}

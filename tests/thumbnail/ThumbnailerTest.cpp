@@ -1,0 +1,179 @@
+// The thumbnailer a file manager runs: registration writes its entry, the
+// entry's command line writes a PNG of the asked size, and damaged input
+// gives a picture too, within the process's limits.
+#include "support/ProcessRun.h"
+#include "support/SystemTestSupport.h"
+#include "thumbnail/ShellExtract.h"
+
+#include "platform/system/DynamicLibrary.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Width and height from a PNG's header; 0 x 0 when it is not one.
+std::pair<uint32_t, uint32_t> PngSize(const std::string& path) {
+    const std::string bytes = ReadBytes(path);
+    if (bytes.size() < 24 || bytes.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)
+        return {0, 0};
+    auto word = [&](size_t at) {
+        return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+               uint32_t(uint8_t(bytes[at + 2])) << 8 | uint32_t(uint8_t(bytes[at + 3]));
+    };
+    return {word(16), word(20)};
+}
+
+// The Exec line's words with the thumbnailer's fields filled in, as a file
+// manager fills them.
+std::vector<std::string> ExecArguments(const std::string& entry, const std::string& size,
+                                       const std::string& input, const std::string& output) {
+    std::istringstream lines(entry);
+    std::string line;
+    std::string exec;
+    while (std::getline(lines, line))
+        if (line.rfind("Exec=", 0) == 0)
+            exec = line.substr(5);
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false;
+    for (size_t i = 0; i < exec.size(); ++i) {
+        const char c = exec[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == '\\' && quoted && i + 1 < exec.size()) {
+            word += exec[++i];
+        } else if (c == ' ' && !quoted) {
+            if (!word.empty())
+                words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty())
+        words.push_back(word);
+    for (std::string& w : words) {
+        if (w == "%s")
+            w = size;
+        else if (w == "%i")
+            w = input;
+        else if (w == "%o")
+            w = output;
+    }
+    return words;
+}
+
+std::string Sample() {
+    return std::string(QEL_SOURCE_DIR) + "/samples/site/site.qel";
+}
+
+} // namespace
+
+TEST(Thumbnailer, RegistrationWritesAnEntryWhoseCommandMakesThePicture) {
+    TemporaryFolder folder;
+    ScopedEnvironment dataHome("XDG_DATA_HOME", folder.Path("data"));
+    HMODULE library = LoadLibrary(QEL_EXTRACT_PATH);
+    ASSERT_NE(library, nullptr);
+    auto registerServer = reinterpret_cast<decltype(&DllRegisterServer)>(
+        GetProcAddress(library, "DllRegisterServer"));
+    auto unregisterServer = reinterpret_cast<decltype(&DllUnregisterServer)>(
+        GetProcAddress(library, "DllUnregisterServer"));
+    ASSERT_EQ(registerServer(), S_OK);
+
+    const std::string entryPath = folder.Path("data/thumbnailers/qeltobbin.thumbnailer");
+    const std::string mimePath = folder.Path("data/mime/packages/qeltobbin.xml");
+    ASSERT_TRUE(fs::exists(entryPath));
+    ASSERT_TRUE(fs::exists(mimePath));
+    const std::string entry = ReadBytes(entryPath);
+    EXPECT_NE(entry.find("MimeType=application/x-qeltobbin-project;"), std::string::npos);
+    for (const char* pattern : {"*.qel", "*.qelproj", "*.qelobj"})
+        EXPECT_NE(ReadBytes(mimePath).find(pattern), std::string::npos) << pattern;
+
+    for (const char* size : {"128", "256"}) {
+        const std::string output = folder.Path(std::string("thumb") + size + ".png");
+        const ProcessRun run = RunProcess(ExecArguments(entry, size, Sample(), output));
+        EXPECT_EQ(run.status, 0) << size;
+        const auto [width, height] = PngSize(output);
+        EXPECT_EQ(width, uint32_t(std::stoi(size)));
+        EXPECT_EQ(height, uint32_t(std::stoi(size)));
+    }
+
+    EXPECT_EQ(unregisterServer(), S_OK);
+    EXPECT_FALSE(fs::exists(entryPath));
+    EXPECT_FALSE(fs::exists(mimePath));
+    EXPECT_EQ(unregisterServer(), S_OK) << "always succeeds";
+}
+
+TEST(Thumbnailer, ArgumentsOutsideItsFormAreRefused) {
+    TemporaryFolder folder;
+    const std::string output = folder.Path("out.png");
+    const std::vector<std::vector<std::string>> refused = {
+        {QEL_THUMBNAILER_PATH},
+        {QEL_THUMBNAILER_PATH, "-s", "0", Sample(), output},
+        {QEL_THUMBNAILER_PATH, "-s", "9999", Sample(), output},
+        {QEL_THUMBNAILER_PATH, "-s", "12x", Sample(), output},
+        {QEL_THUMBNAILER_PATH, "-x", "128", Sample(), output},
+    };
+    for (const auto& arguments : refused)
+        EXPECT_EQ(RunProcess(arguments).status, 64) << arguments.size();
+    EXPECT_FALSE(fs::exists(output));
+}
+
+// Whatever lands in a folder gets thumbnailed: the fixture projects and
+// damaged forms of them (cut short, bytes overwritten, a huge count) each
+// give a picture, never a crash.
+TEST(Thumbnailer, DamagedProjectsGiveAPicture) {
+    TemporaryFolder folder;
+    std::vector<std::string> inputs;
+    const fs::path fixtures = fs::path(QEL_SOURCE_DIR) / "tests/fixtures/shapes";
+    int index = 0;
+    for (const auto& entry : fs::directory_iterator(fixtures)) {
+        if (entry.path().extension() != ".qel")
+            continue;
+        const std::string bytes = ReadBytes(entry.path().string());
+        inputs.push_back(entry.path().string());
+        for (size_t cut : {size_t(10), size_t(40), bytes.size() / 3, bytes.size() - 1}) {
+            const std::string path = folder.Path("cut" + std::to_string(index++) + ".qel");
+            WriteBytes(path, bytes.substr(0, std::min(cut, bytes.size())));
+            inputs.push_back(path);
+        }
+        uint32_t state = 12345u + uint32_t(index);
+        for (int variant = 0; variant < 4; ++variant) {
+            std::string damaged = bytes;
+            for (int flip = 0; flip < 8; ++flip) {
+                state = state * 1103515245u + 12345u;
+                const size_t at = 35 + (state >> 8) % (damaged.size() - 35);
+                damaged[at] = char(variant == 3 ? 0xFF : (state >> 24));
+            }
+            const std::string path = folder.Path("flip" + std::to_string(index++) + ".qel");
+            WriteBytes(path, damaged);
+            inputs.push_back(path);
+        }
+    }
+    ASSERT_GT(inputs.size(), 20u);
+    for (const std::string& input : inputs) {
+        const std::string output = folder.Path("out.png");
+        fs::remove(output);
+        const ProcessRun run = RunProcess({QEL_THUMBNAILER_PATH, "-s", "64", input, output});
+        EXPECT_EQ(run.status, 0) << input;
+        EXPECT_EQ(PngSize(output), (std::pair<uint32_t, uint32_t>{64, 64})) << input;
+    }
+}
