@@ -234,6 +234,9 @@ int CQELApp::ExitInstance() {
         SaveDirectories();
     if (m_recentFiles)
         m_recentFiles->WriteList();
+    // The document's contents go with it, as when its window closes.
+    m_document.reset();
+    CQELMain::ResetProject(0);
     // A start that ended on the command line reports why.
     if (m_commandLine.errorCode != 0 && m_commandLine.errorCode != kCommandLineNotParsed)
         return m_commandLine.errorCode;
