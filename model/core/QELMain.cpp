@@ -1,5 +1,6 @@
 #include "model/core/QELMain.h"
 
+#include "model/core/FolderGlobals.h"
 #include "model/core/OutputFlags.h"
 #include "platform/system/Profile.h"
 
@@ -173,6 +174,7 @@ void CQELMain::ResetModelForTests() {
         text.Empty();
     s_projectNumber = 0;
     s_firstConstruction = true;
+    ResetFolderGlobals();
     InitialiseProjectState();
 }
 
@@ -332,30 +334,6 @@ void CQELMain::InstallApplyPositionMode(ApplyPositionModeFunction function) {
 void CQELMain::ApplyPositionMode() {
     if (ApplyPositionModeFunction apply = InstalledHooks().applyPositionMode)
         apply(s_record.positionMode);
-}
-
-void CQELMain::LoadGlobalFont() {
-    CGlobalFontValues font;
-    CString values = GetProfileString("Settings", "GlobalFontValues", "12, 0x0, 0x0, -1, -1, 0x0");
-    int height = 12;
-    unsigned styleBits = 0, colour = 0, pitchAndFamily = 0;
-    int value4 = -1, value5 = -1;
-    std::sscanf(values, "%d, 0x%X, 0x%X, %d, %d, 0x%X", &height, &styleBits, &colour, &value4,
-                &value5, &pitchAndFamily);
-    if (height < 0)
-        height = -height;
-    if (height < 1 || height > 2000)
-        height = 12;
-    font.height = height;
-    font.styleBits = styleBits;
-    font.colour = colour;
-    font.value4 = value4;
-    font.value5 = value5;
-    font.pitchAndFamily = pitchAndFamily;
-    CString face = GetProfileString("Settings", "GlobalFontFace", "Times New Roman");
-    font.faceName = face.IsEmpty() || face.GetLength() > 31 ? CString("Times New Roman") : face;
-    s_switches.defaultFont = font;
-    SetDefaultFontStyle(font);
 }
 
 // ---- Media strings ---------------------------------------------------------

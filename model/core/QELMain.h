@@ -305,6 +305,8 @@ public:
     // Reads the default font from the settings store and makes it the
     // default text style.
     static void LoadGlobalFont();
+    // Writes the default font back to the settings store.
+    static void SaveGlobalFont();
     // The project's default text style, the text writers' starting style.
     static const CFontStyle& GetDefaultFontStyle();
     // Copies the style in; the text writers' current style follows it.

@@ -11,13 +11,18 @@
 // on. `qeltool
 // cells FILE PAGE` prints the cell rectangles of every table on the page, as
 // the drawing lays them out, in page pixels: one JSON line per table, nested
-// tables after the table that holds them. The exit
+// tables after the table that holds them. `qeltool dirs` runs the
+// program's start-up steps for its settings and folders and prints the
+// folders, file names and first-run state they give, as JSON. The exit
 // status is the codec's result, 0 on success; 64 for bad arguments, 65 for a
 // page the project does not have, 6 when the picture or a page cannot be
 // written.
 
+#include "app/QELApp.h"
 #include "model/content/table/Table.h"
+#include "model/core/FolderGlobals.h"
 #include "model/core/OutputFlags.h"
+#include "model/core/PathHelpers.h"
 #include "model/core/QELMain.h"
 #include "model/object/QELObject.h"
 #include "model/output/OutputFileSink.h"
@@ -350,6 +355,63 @@ int Publish(const char* path, const char* outDir, const PublishOptions& options)
     return 0;
 }
 
+// The folders as start-up leaves them, by their settings names.
+int Dirs() {
+    CQELApp app;
+    if (!app.InitSettingsAndFolders()) {
+        std::fprintf(stderr, "qeltool: the installation folder cannot be found\n");
+        return kWriteFailure;
+    }
+    const CFolderGlobals& folders = FolderGlobals();
+    JsonWriter json;
+    json.Open(nullptr, '{');
+    json.Number("firstRun", IsFirstRun());
+    json.Number("userDataOutdated", app.IsUserDataOutdatedFlag() ? 1 : 0);
+    const struct {
+        const char* name;
+        const CString& value;
+    } texts[] = {
+        {"InstallDir", folders.installDir},
+        {"ProgramFolder", folders.programFolder},
+        {"PersonalDir", folders.personalDir},
+        {"AppDataDir", folders.appDataDir},
+        {"CommAppDataDir", folders.commonAppDataDir},
+        {"CommAppDir", folders.commonAppDir},
+        {"UserProgramDataDir", folders.userProgramDataDir},
+        {"UserSpellingDir", folders.userSpellingDir},
+        {"PreviewDir", folders.previewDir},
+        {"PUBDIR", folders.publishDir},
+        {"PUBFILE", folders.publishFile},
+        {"DOCEXT", folders.projectExt},
+        {"IMGPATH", folders.imagePath},
+        {"IMGEXT", folders.imageExt},
+        {"IMGSAVEPATH", folders.imageSaveFolder},
+        {"MIDPATH", folders.midiPath},
+        {"MIDEXT", folders.midiExt},
+        {"WAVPATH", folders.wavePath},
+        {"WAVEXT", folders.waveExt},
+        {"TXTPATH", folders.textPath},
+        {"TXTEXT", folders.textExt},
+        {"HTM20PA", folders.htmlPath},
+        {"HTMEXT", folders.htmlExt},
+        {"SCRPATH", folders.htmlScriptPath},
+        {"SCRFILE", folders.htmlScriptFile},
+        {"SCS19PA", folders.svgScriptPath},
+        {"SCS19FL", folders.svgScriptFile},
+        {"EffectsScriptPath", folders.effectsScriptPath},
+        {"TMPDIR", folders.tempDir},
+        {"WRDFILE", folders.wordTempFile},
+        {"BackupProject", folders.backupProjectPath},
+        {"StartTutorial", folders.startTutorialPath},
+    };
+    json.Text("DOCPATH", GetProjectPath());
+    for (const auto& text : texts)
+        json.Text(text.name, text.value);
+    json.Close('}');
+    std::printf("%s\n", json.Take().c_str());
+    return 0;
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: qeltool dump FILE [--append OTHER]\n"
@@ -357,7 +419,8 @@ int Usage() {
                  "       qeltool render FILE PAGE OUT.png [--scale S] [--quality plain|high]\n"
                  "       qeltool publish FILE OUTDIR [--svg] [--kind static|dynamic|effects|auto]\n"
                  "                       [--pages A-B]\n"
-                 "       qeltool cells FILE PAGE\n");
+                 "       qeltool cells FILE PAGE\n"
+                 "       qeltool dirs\n");
     return kUsageStatus;
 }
 
@@ -399,6 +462,8 @@ int main(int argc, char** argv) {
             return Usage();
         return ExitStatus(Render(argv[2], argv[3], argv[4], options));
     }
+    if (argc == 2 && std::strcmp(argv[1], "dirs") == 0)
+        return Dirs();
     if (argc == 4 && std::strcmp(argv[1], "cells") == 0)
         return ExitStatus(Cells(argv[2], argv[3]));
     if (argc >= 4 && std::strcmp(argv[1], "publish") == 0) {

@@ -1,0 +1,30 @@
+// What start-up asks of the layers above the application core: the
+// publisher's profile file and the preview-browser list, the installation
+// of the user's copy of the profile file, and the document the program
+// works on. The program installs them before it starts; until then the
+// windowless defaults hold (no profiles or browsers loaded, the profile
+// file copied as it is, the project document).
+#pragma once
+
+#include <memory>
+
+class CAppDocument;
+
+struct AppServices {
+    // Told, before anything is read, whether this run publishes unattended
+    // (such a run leaves the settings and profile files as they are).
+    void (*markAutomatedRun)(bool automated) = nullptr;
+    // Reads the publishing profiles at start-up.
+    void (*loadPublishProfiles)() = nullptr;
+    // Reads the preview browsers at start-up.
+    void (*loadPreviewBrowsers)() = nullptr;
+    // Installs the user's copy of the profile file from the installation's.
+    int (*installExportProfilesFile)(const char* source, const char* target) = nullptr;
+    // The document of the single-document template.
+    std::unique_ptr<CAppDocument> (*createDocument)() = nullptr;
+};
+
+AppServices& InstalledAppServices();
+inline void InstallAppServices(const AppServices& services) {
+    InstalledAppServices() = services;
+}

@@ -1,0 +1,348 @@
+#include "app/QELApp.h"
+
+#include "app/AppServices.h"
+#include "app/AppSettings.h"
+#include "app/DateTime.h"
+#include "app/SystemInfo.h"
+#include "model/core/FolderGlobals.h"
+#include "model/core/PathHelpers.h"
+#include "model/core/QELMain.h"
+#include "model/output/PublishServices.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/Profile.h"
+#include "platform/ui/UserInterface.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+constexpr const char* kCompany = "Corvatek";
+constexpr const char* kProfileName = "QELTobbinV2";
+constexpr const char* kMessageTitle = "Plenwick";
+constexpr const char* kInstallVersion = "292";
+constexpr const char* kInstallVersionLetter = "o";
+// An earlier installation than this version lays its bars out anew.
+constexpr int kLayoutVersion = 292;
+constexpr int kOpenNormally = 0;
+constexpr int kOpenAsTemplate = 1;
+
+constexpr const char* kReloadQuestion = "Would you like to reload the current project and lose "
+                                        "any changes you have made since it was last saved?";
+constexpr const char* kRecoverQuestion =
+    "An QEL backup file has been found indicating an abnormal end\nto the previous session. Do you "
+    "want to attempt to recover this file?";
+constexpr const char* kFirstRunPublishMessage =
+    "QELTobbinV2: the first start after an installation cannot be an unattended publish run; "
+    "start the program once, then publish again\n";
+constexpr const char* kPublishUnavailableMessage =
+    "QELTobbinV2: %s loaded, but unattended publishing is not available yet\n";
+constexpr const char* kNoWindowMessage =
+    "QELTobbinV2: this build has no main window yet; use /pub for an unattended run or /? for "
+    "help\n";
+
+// Page-name check results.
+constexpr int kPageNameBlank = -3;
+constexpr int kPageNameBadFileCharacter = -4;
+constexpr int kPageNameRiskyCharacter = -5;
+constexpr const char* kPageNameBlankText =
+    "The new Page name cannot be blank.\nPlease try a different name.";
+constexpr const char* kPageNameBadFileCharacterText =
+    "The new Page name you selected, '%s', has one of the following characters: %s  \n These "
+    "cannot be used in file name.";
+constexpr const char* kBadFileCharacters = "/\\|:*?\"<>";
+constexpr const char* kPageNameRiskyCharacterText =
+    "The new Page name you selected, '%s', has one of the following characterers: %s , or a "
+    "space.\n\nUsing one of these in your page name may cause problems on your web server. Unless "
+    "you are sure it will not we suggest you don't use them.";
+constexpr const char* kRiskyCharacters = " ~!@'#$%^&{}[]()";
+constexpr const char* kPageNameInUseText =
+    "The new Page name you selected, '%s', is already in use.\nPlease try a different name.";
+
+int g_osVersionCode = 0;
+
+bool HasProjectExtension(const char* path) {
+    char extension[MAX_PATH];
+    GetFileExt(path, extension);
+    return CompareNoCaseAscii(extension, "qel") == 0;
+}
+
+} // namespace
+
+int LayoutResetSwitch = 0;
+
+int GetOSVersionGlobal() {
+    return g_osVersionCode;
+}
+
+void SetOSVersionGlobal(int code) {
+    g_osVersionCode = code;
+}
+
+AppServices& InstalledAppServices() {
+    static AppServices services;
+    return services;
+}
+
+void InstallScriptLibraryPaths() {
+    PublishServices services = InstalledPublishServices();
+    services.getHTMLScriptPath = [] { return GetHTMLScriptPath(); };
+    services.getSVGScriptPath = [] { return GetSVGScriptPath(); };
+    InstallPublishServices(services);
+}
+
+CQELApp::CQELApp() = default;
+CQELApp::~CQELApp() = default;
+
+int CQELApp::Run(int argc, const char* const* argv) {
+    if (InitInstance(argc, argv)) {
+        if (m_commandLine.automatedRun) {
+            PublishUnattended();
+        } else {
+            std::fputs(kNoWindowMessage, stderr);
+            m_exitCode = kExitNoMainWindow;
+        }
+    }
+    return ExitInstance();
+}
+
+BOOL CQELApp::InitSettingsAndFolders() {
+    SetRegistryKey(kCompany);
+    SetProfileName(kProfileName);
+    m_recentFiles = std::make_unique<CRecentFileList>(ReadAppNumber(kSettingMRUMax));
+    m_recentFiles->ReadList();
+    AfxSetAppName(kMessageTitle);
+
+    SetFirstRun(IsInstallNewerThanUser() ? 1 : 0);
+    if (IsFirstRun()) {
+        m_tutorialStarted = ReadAppNumber(kSettingStartup) != 0;
+        WriteAppNumber(kSettingStartup, 1);
+    }
+    if (!InitFolders(0))
+        return FALSE;
+    LoadGeometryDefaults(TRUE);
+    LoadDirectories();
+    InstallScriptLibraryPaths();
+    return TRUE;
+}
+
+BOOL CQELApp::InitInstance(int argc, const char* const* argv) {
+    CQELMain projectDefaults; // its first construction sets the project-wide defaults
+    SetOSVersionGlobal(GetOSVersionCode());
+    m_commonControlsVersion = GetCommonControlsVersion();
+    m_controlHeld = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+    // Read first: an unattended run must leave the files the steps below
+    // would otherwise bring up to date.
+    ParseCommandLine(m_commandLine, argc, argv);
+    const AppServices& services = InstalledAppServices();
+    if (services.markAutomatedRun)
+        services.markAutomatedRun(m_commandLine.automatedRun);
+
+    if (!InitSettingsAndFolders())
+        return FALSE;
+    if (services.loadPublishProfiles)
+        services.loadPublishProfiles();
+    if (services.loadPreviewBrowsers)
+        services.loadPreviewBrowsers();
+
+    if (IsFirstRun()) {
+        CString version = ReadAppText(kSettingInstallVer);
+        if (std::atoi(version.Left(3)) < kLayoutVersion ||
+            ReadAppText(kSettingInstallData).IsEmpty()) {
+            LayoutResetSwitch = 1;
+            CQELMain::ResetCodeSettings();
+        }
+    }
+    if (m_controlHeld)
+        LayoutResetSwitch = 1;
+
+    m_document =
+        services.createDocument ? services.createDocument() : std::make_unique<CProjectDocument>();
+
+    if (IsFirstRun() && m_commandLine.automatedRun) {
+        std::fputs(kFirstRunPublishMessage, stderr);
+        m_commandLine.errorCode = kCommandLineFirstRunPublish;
+        return FALSE;
+    }
+    if (m_commandLine.errorCode == kCommandLineNotParsed)
+        m_commandLine.errorCode = 0;
+    if (m_commandLine.errorCode != 0)
+        return FALSE;
+
+    bool projectGiven = false;
+    if (m_commandLine.shellCommand == kShellFileOpen) {
+        if (HasProjectExtension(m_commandLine.fileName)) {
+            SetProjectPath(m_commandLine.fileName);
+            projectGiven = true;
+        } else if (m_commandLine.automatedRun) {
+            m_commandLine.errorCode = kCommandLineNotAProject;
+            return FALSE;
+        }
+        if (!OpenCommandLineFile())
+            return FALSE;
+    }
+    if (!projectGiven && IsFirstRun() && !m_tutorialStarted && !m_commandLine.automatedRun) {
+        if (ReadAppNumber(kSettingStartTips) == 0)
+            WriteAppNumber(kSettingStartTips, 1);
+        if (FileExists(FolderGlobals().startTutorialPath))
+            OpenProject(FolderGlobals().startTutorialPath, kOpenAsTemplate);
+    } else if (!projectGiven && m_controlHeld && FileExists(FolderGlobals().backupProjectPath)) {
+        SetFileReadOnly(FolderGlobals().backupProjectPath, FALSE);
+        if (AfxMessageBox(kRecoverQuestion, MB_OKCANCEL | MB_ICONQUESTION) == IDOK)
+            OpenProject(FolderGlobals().backupProjectPath, kOpenNormally);
+        // Opening the backup moved the project path; the stored one comes back.
+        char folder[MAX_PATH];
+        GetFileDir(ReadAppText(kDirDOCPATH), folder);
+        SetProjectPath(CString(folder) + "*.qel");
+        FolderGlobals().projectExt = ReadAppText(kDirDOCEXT);
+    }
+    LayoutResetSwitch = 0;
+    return TRUE;
+}
+
+// The file of the command line: a missing file ends the start with code 2,
+// one that does not load with code 110. The document's own failure counts
+// too, so that an unattended run never publishes an empty project over the
+// user's site.
+BOOL CQELApp::OpenCommandLineFile() {
+    if (!FileExists(m_commandLine.fileName)) {
+        m_commandLine.errorCode = kCommandLineFileMissing;
+        return FALSE;
+    }
+    if (!OpenProject(m_commandLine.fileName, kOpenNormally) ||
+        m_lastOpenOutcome != OpenOutcome::opened) {
+        m_commandLine.errorCode = kCommandLineOpenFailed;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CQELApp::PublishUnattended() {
+    std::fprintf(stderr, kPublishUnavailableMessage, m_commandLine.fileName.GetString());
+    m_commandLine.errorCode = kCommandLinePublishUnavailable;
+}
+
+int CQELApp::ExitInstance() {
+    if (IsFirstRun()) {
+        CString now;
+        FormatDateTime(std::time(nullptr), now);
+        WriteAppText(kSettingInstallData, now);
+        WriteAppText(kSettingInstallVer, CString(kInstallVersion) + kInstallVersionLetter);
+        WriteAppNumber(kSettingStartup, 0);
+    }
+    const CString& backup = FolderGlobals().backupProjectPath;
+    if (!backup.IsEmpty() && FileExists(backup))
+        DeleteFile(backup);
+    if (!m_commandLine.automatedRun)
+        SaveDirectories();
+    if (m_recentFiles)
+        m_recentFiles->WriteList();
+    // The document's contents go with it, as when its window closes.
+    m_document.reset();
+    CQELMain::ResetProject(0);
+    // A start that ended on the command line reports why.
+    if (m_commandLine.errorCode != 0 && m_commandLine.errorCode != kCommandLineNotParsed)
+        return m_commandLine.errorCode;
+    return m_exitCode;
+}
+
+CAppDocument* CQELApp::OpenProject(const char* path, int mode) {
+    m_lastOpenOutcome = OpenOutcome::cancelled;
+    CAppDocument* document = m_document.get();
+    if (!document || !path)
+        return nullptr;
+    bool wasModified = false;
+    if (document->GetPathName() == path && !document->GetPathName().IsEmpty()) {
+        if (AfxMessageBox(kReloadQuestion, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+            return nullptr;
+    } else {
+        if (!document->SaveModified())
+            return nullptr;
+        if (document->IsModified()) {
+            wasModified = true;
+            document->SetModifiedFlag(FALSE);
+        }
+    }
+    CString oldPath = document->GetPathName();
+    if (document->OpenProject(path, mode)) {
+        m_lastOpenOutcome = OpenOutcome::opened;
+        if (mode == kOpenNormally && m_recentFiles)
+            m_recentFiles->Add(path);
+    } else {
+        m_lastOpenOutcome = OpenOutcome::failed;
+    }
+    if (wasModified && document->GetPathName() == oldPath)
+        document->SetModifiedFlag(TRUE);
+    return document;
+}
+
+void CQELApp::OnFileOpen() {
+    if (CAppDocument* document = m_document.get()) {
+        if (!document->SaveModified())
+            return;
+        if (document->IsModified())
+            document->SetModifiedFlag(FALSE);
+    }
+    FileDialogRequest request;
+    request.open = TRUE;
+    request.filter = "QEL Tobbin (*.qel)|*.qel||";
+    request.defaultExtension = GetProjectExt();
+    char folder[MAX_PATH];
+    request.initialFolder = GetFileDir(GetProjectPath(), folder);
+    if (!GetUserInterface().ChooseFile(request) || request.fileName.IsEmpty())
+        return;
+    OpenProject(request.fileName, kOpenNormally);
+}
+
+BOOL CQELApp::OnOpenRecentFile(UINT id) {
+    if (!m_recentFiles || id < ID_FILE_MRU_FILE1 ||
+        id >= ID_FILE_MRU_FILE1 + UINT(m_recentFiles->GetCount()))
+        return TRUE;
+    int index = int(id - ID_FILE_MRU_FILE1);
+    CString path = (*m_recentFiles)[index];
+    OpenProject(path, kOpenNormally);
+    // A cancelled save question keeps the entry; only a file that would
+    // not open leaves the list.
+    if (m_lastOpenOutcome == OpenOutcome::failed) {
+        for (int i = 0; i < m_recentFiles->GetCount(); ++i) {
+            if ((*m_recentFiles)[i] == path) {
+                m_recentFiles->Remove(i);
+                break;
+            }
+        }
+    }
+    return TRUE;
+}
+
+BOOL CQELApp::GetMostRecentFile(char* buffer) const {
+    if (!m_recentFiles || m_recentFiles->GetCount() == 0)
+        return FALSE;
+    CString first = (*m_recentFiles)[0];
+    if (first.IsEmpty())
+        return FALSE;
+    if (buffer && first.GetLength() < MAX_PATH)
+        std::strcpy(buffer, first);
+    return TRUE;
+}
+
+BOOL CQELApp::FormatPageNameError(int code, const char* name, CString& text) {
+    const char* pageName = name ? name : "";
+    if (code >= 0) {
+        text.Format(kPageNameInUseText, pageName);
+        return FALSE;
+    }
+    switch (code) {
+    case kPageNameBlank:
+        text = kPageNameBlankText;
+        return FALSE;
+    case kPageNameBadFileCharacter:
+        text.Format(kPageNameBadFileCharacterText, pageName, kBadFileCharacters);
+        return FALSE;
+    case kPageNameRiskyCharacter:
+        text.Format(kPageNameRiskyCharacterText, pageName, kRiskyCharacters);
+        return TRUE;
+    default:
+        return TRUE;
+    }
+}

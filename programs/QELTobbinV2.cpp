@@ -1,0 +1,39 @@
+// The program: the model set up, the services of the publisher and the
+// preview browsers installed for the application core, then the
+// application's start-up, its windowless part and its shutdown. Messages go
+// to the console.
+#include "app/AppServices.h"
+#include "app/PreviewBrowsers.h"
+#include "app/QELApp.h"
+#include "model/core/FolderGlobals.h"
+#include "model/project/ModelSetup.h"
+#include "publish/ExportProfiles.h"
+#include "publish/MediaTargets.h"
+
+#include <cstdio>
+
+namespace {
+
+void InstallProgramServices() {
+    InstallProfileServices();
+    InstallMediaTargets();
+    AppServices services;
+    services.markAutomatedRun = [](bool automated) { SetAutomatedPublishRun(automated); };
+    services.loadPublishProfiles = [] { ReadProfiles(); };
+    services.loadPreviewBrowsers = [] { LoadBrowserList(false); };
+    services.installExportProfilesFile = [](const char* source, const char* target) {
+        return InstallExportProfilesFile(source, target, TRUE, GetPublishDir());
+    };
+    InstallAppServices(services);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    InitializeModel();
+    InstallProgramServices();
+    CQELApp app;
+    // Without a window the usage text is the program's answer on the console.
+    app.CommandLine().showUsage = [](const char* text) { std::fputs(text, stdout); };
+    return app.Run(argc, argv);
+}
