@@ -38,8 +38,5 @@ for project in *.qel; do
       fi
     done <"$site.files"
     rm "$site.files"
-    # A picture that only the page's script shows (the image of a moving
-    # direction) is not among the files qeltool lists.
-    if [ "$name" = playing ]; then cp arrow.png "$site/"; fi
   done
 done
