@@ -280,10 +280,9 @@ void BuildPlaying(const std::string& folder) {
     star->SetSize(30, 30);
     star->SetStrokeColor(RGB(200, 160, 0));
     star->SetStrokeWidth(4);
-    // The star turns, so its drawing is on the page's script list too.
-    CQELAction* turn = Motion(0, 0, 2000, -1);
-    turn->SetRotation(360.0f);
-    Place(page, star, "star", 260, 360)->SetAction(turn);
+    // The star has no script of its own: the metamorph that gives its
+    // geometry puts its drawing on the page's script list.
+    Place(page, star, "star", 260, 360);
     CQELObject* morph = Place(page, Box(RGB(40, 160, 40)), "morph", 260, 300);
     Behaviour(morph, CQELEvent::kConditionMouseButton, kMetamorph | kNewGeometry, nullptr)
         ->SetGeometry(star);
