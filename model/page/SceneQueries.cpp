@@ -401,7 +401,8 @@ BOOL CQELScene::IsObjectScripted(CQELObject* object, DWORD flags) {
         return FALSE;
 
     CQELObject* source = nullptr;
-    if (HasScriptedSelf(object)) {
+    // The page's scroll object is kept in its place by the script.
+    if (HasScriptedSelf(object) || object == m_scrollObject) {
         source = object;
     } else if (object->GetEnclosingGroup()) {
         GroupClimb climb = ClimbGroups(object, flags, kMaxGroupClimb);
