@@ -7,6 +7,11 @@ var xuPage = {
     return document.getElementById(o.id);
   },
   bind: function (o) {
+    // A page that starts again measures each object where its style sheet
+    // puts it, not where the last run moved it.
+    o.element.style.left = "";
+    o.element.style.top = "";
+    o.element.style.transform = "";
     var style = window.getComputedStyle(o.element);
     o.baseLeft = parseFloat(style.left) || 0;
     o.baseTop = parseFloat(style.top) || 0;

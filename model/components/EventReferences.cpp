@@ -138,6 +138,28 @@ void CQELEvent::CollectReferences(std::unordered_set<const void*>& references) c
     });
 }
 
+void CQELEvent::CollectGivenGeometries(std::unordered_set<const void*>& geometries) const {
+    // The chain may loop, as in WalkReferences.
+    const CQELEvent* visited[kMaxChainWalk];
+    int visitedCount = 0;
+    for (const CQELEvent* behaviour = this; behaviour && visitedCount < kMaxChainWalk;
+         behaviour = behaviour->m_chain) {
+        if (std::find(visited, visited + visitedCount, behaviour) != visited + visitedCount)
+            break;
+        visited[visitedCount++] = behaviour;
+        if (behaviour->m_geometry)
+            geometries.insert(behaviour->m_geometry);
+    }
+}
+
+BOOL CQELEvent::GivesGeometry(const CQELGeometry* geometry) const {
+    if (!geometry)
+        return FALSE;
+    std::unordered_set<const void*> given;
+    CollectGivenGeometries(given);
+    return given.contains(geometry) ? TRUE : FALSE;
+}
+
 void CQELEvent::DetachGeometry(const CQELGeometry* geometry) {
     if (!geometry)
         return;

@@ -191,6 +191,11 @@ public:
     BOOL RefersTo(const void* item) const;
     // Adds every item RefersTo answers TRUE for.
     void CollectReferences(std::unordered_set<const void*>& references) const;
+    // Adds the geometry a metamorph of this behaviour, or of one it chains
+    // to, gives its objects: the page's script must hold it to play the
+    // change.
+    void CollectGivenGeometries(std::unordered_set<const void*>& geometries) const;
+    BOOL GivesGeometry(const CQELGeometry* geometry) const;
     static void DetachGeometry(const CQELGeometry* geometry);
     static void DetachAction(const CQELAction* action);
     static void DetachAttribute(const CQELAttribute* shading);

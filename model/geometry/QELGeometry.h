@@ -506,6 +506,9 @@ public:
     // A title's font width and height that stretch it to the box, the box
     // becoming (0, 0, the size the text takes in that font); (0, 0) here.
     virtual SIZE MeasureScaledTitle(CDC*, RECT&) { return SIZE{0, 0}; }
+    // Fills the path geometry with the outline of a title drawn at the
+    // scale; false for every geometry that is no title.
+    virtual bool ConvertOutlineToPath(CQELGeometry*, double, double) { return false; }
     // Fits a text's box to its text.
     virtual void FitToRect(CDC*, const RECT&) {}
     // A text's effects (0x1 bold, 0x2 italic, 0x4 underline, 0x8

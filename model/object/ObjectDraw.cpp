@@ -8,10 +8,12 @@
 #include "model/core/QELMain.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/group/Group.h"
+#include "model/geometry/path/Path.h"
 #include "model/object/ObjectDrawRecipes.h"
 #include "platform/gdi/Gdi.h"
 
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -148,5 +150,35 @@ int CQELObject::DrawByKind(CDC* dc, void* renderContext, const RECT& deviceBox,
     default:
         break;
     }
+    return 1;
+}
+
+int CQELObject::ConvertTextToPath() {
+    CQELGeometry* text = m_geometry;
+    if (!text || text->GetKind() != CQELGeometry::kKindText)
+        return 0;
+    auto* path = new (std::nothrow) CQELPath;
+    if (!path)
+        return 0;
+    double scaleX = 1;
+    double scaleY = 1;
+    GetScale(scaleX, scaleY);
+    // A shrunken title keeps its scale: its outline is taken at full size.
+    const bool shrunk = scaleX < 1 && scaleY < 1;
+    if (shrunk) {
+        scaleX = 1;
+        scaleY = 1;
+    }
+    if (!text->ConvertOutlineToPath(path, scaleX, scaleY)) {
+        delete path;
+        return 0;
+    }
+    SetGeometry(path);
+    // The path's box is taken from its points whether or not other objects
+    // still show the text: without it the new outline would lie outside
+    // its own box.
+    path->RecalcBounds();
+    if (!shrunk)
+        SetScale(1, 1);
     return 1;
 }

@@ -10,6 +10,7 @@
 #include "model/components/QELAttribute.h"
 #include "model/core/OutputFlags.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/output/PublishPath.h"
 #include "model/page/QELScene.h"
 #include "platform/gdi/Gdi.h"
 
@@ -344,4 +345,8 @@ std::vector<BYTE> CQELObject::MakeClipboardDIB() {
     ::ReleaseDC(nullptr, screen);
     dc.DeleteDC();
     return block;
+}
+
+BOOL CQELObject::WriteImageFile(const CPublishPath& record, ImageExportOptions& options) {
+    return ExportImage(record.m_localPath, options);
 }

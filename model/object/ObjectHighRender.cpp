@@ -162,6 +162,9 @@ struct RenderJob {
     int strokeHeight = 0;
     int originX = 0;
     int originY = 0;
+    // What a stroke added to the raster's width and height.
+    int widthGrowth = 0;
+    int heightGrowth = 0;
     bool smooth = false;
     int factor = 1;
     DWORD colour0 = 0;
@@ -204,10 +207,12 @@ void SizeRasters(RenderJob& job, const RenderScaleFactors& factors, int switchOn
         if (job.lineWidth >= 0) {
             ++job.strokeHeight;
             ++job.rasterHeight;
+            job.heightGrowth = 1;
         }
         if (job.lineWidth > 0) {
             ++job.strokeWidth;
             ++job.rasterWidth;
+            job.widthGrowth = 1;
         }
     }
     job.originX = ScaleTrunc(job.box.left - job.lineWidth, job.sx);
@@ -296,16 +301,35 @@ struct TitleFit {
     bool fitted = false;
 };
 
-// The title's font is fitted to its box at the rendering factor; the mask is
-// drawn, smoothed, at the size the text takes in that font and shrunk to the
-// raster before it is used.
+// Whether a title's raster, less what a stroke added, differs from the size
+// its text was last laid out at: its font is then fitted anew rather than
+// its letters stretched.
+bool TitleSizeChanged(const RenderJob& job) {
+    const int laidOutWidth = job.geometry->GetWidth();
+    const int laidOutHeight = job.geometry->GetHeight();
+    if (laidOutWidth == 0 || laidOutHeight == 0)
+        return false;
+    return double(job.rasterWidth - job.widthGrowth) / laidOutWidth != 1 ||
+           double(job.rasterHeight - job.heightGrowth) / laidOutHeight != 1;
+}
+
+// The title's font is fitted to its box at the rendering factor when it is
+// smoothed, or at its own size when that changed since its layout; the mask
+// is drawn at the size the text takes in that font and shrunk to the raster
+// before it is used.
 TitleFit FitTitle(CDC& memory, const RenderJob& job, MaskFrame& frame) {
     TitleFit fit;
     fit.box = {LONG(job.box.left * job.sx), LONG(job.box.top * job.sy),
                LONG(job.box.right * job.sx), LONG(job.box.bottom * job.sy)};
-    if (job.road != Road::Title || !frame.supersample)
+    if (job.road != Road::Title)
         return fit;
-    const int factor = job.factor;
+    int factor = 0;
+    if (frame.supersample)
+        factor = job.factor;
+    else if (TitleSizeChanged(job))
+        factor = 1;
+    if (factor == 0)
+        return fit;
     const int renderWidth = fit.box.right - fit.box.left;
     const int renderHeight = fit.box.bottom - fit.box.top;
     RECT fitBox = {fit.box.left * factor, fit.box.top * factor, fit.box.right * factor,
@@ -552,6 +576,32 @@ CQELDib* RenderShape(CDC& memory, const RenderJob& job, std::vector<POINT>& poin
     return &reduced;
 }
 
+// A title's frame: the rectangle of its box's corners 0 and 2 at the render
+// scale, from the raster's origin, in the line colour with no fill.
+void DrawTitleFrame(CDC& memory, const RenderJob& job, const CQELDib& target) {
+    std::vector<POINT> corners(size_t(job.count));
+    std::vector<int> kinds(size_t(job.count));
+    job.geometry->GetOutlinePoints(corners.data(), kinds.data());
+    auto place = [&](const POINT& p) {
+        return POINT{LONG(ScaleTrunc(p.x, job.sx) - job.originX),
+                     LONG(ScaleTrunc(p.y, job.sy) - job.originY + 2)};
+    };
+    const POINT from = place(corners[0]);
+    const POINT to = place(corners[2]);
+    SectionSelection section(memory, target);
+    CPen pen(PS_SOLID, job.lineWidth, job.geometry->GetStrokeColor());
+    CPen* oldPen = memory.SelectObject(&pen);
+    CGdiObject* oldBrush = memory.SelectStockObject(NULL_BRUSH);
+    memory.Rectangle(from.x, from.y, to.x, to.y);
+    if (oldBrush)
+        memory.SelectObject(oldBrush);
+    memory.SelectObject(oldPen);
+}
+
+bool HasTitleFrame(const RenderJob& job) {
+    return job.road == Road::Title && job.lineWidth > 0 && job.count > 1;
+}
+
 // A shading with a transparency map turns its key colour, or the result's
 // luminance, into transparency.
 void MapTransparency(const CQELAttribute* shading, CQELDib& result) {
@@ -603,6 +653,10 @@ void PlaceOnDevice(CDC& dc, CDC& memory, const RenderJob& job, CQELDib& result) 
                 else
                     backdrop.BlendMapped(result);
             }
+            // An upright title's frame is drawn at device pixels, over what
+            // its letters left.
+            if (HasTitleFrame(job) && !CQELMain::IsTransformSkewed())
+                DrawTitleFrame(memory, job, backdrop);
             const int oldMode = memory.SetStretchBltMode(COLORONCOLOR);
             dc.BitBlt(origin.x, origin.y, job.strokeWidth, job.strokeHeight, &memory, 0, 0,
                       SRCCOPY);
@@ -651,6 +705,16 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
     const int switchOn = CQELMain::Thread().antiAliasing;
     RenderScaleFactors factors;
     GetRenderScaleFactors(factors, true);
+    if (job.road == Road::Title && !m_reRender &&
+        (geometry->GetWidth() != factors.strokeWidth ||
+         geometry->GetHeight() != factors.strokeHeight)) {
+        // A title shown at another size than it was laid out at is rendered
+        // at the size it shows at, so that its letters are drawn, not
+        // stretched.
+        m_reRender = 1;
+        GetRenderScaleFactors(factors, true);
+        m_reRender = 0;
+    }
     SizeRasters(job, factors, switchOn);
     geometry->GetOutlinePoints(points.data(), kinds.data());
     memory.SetPolyFillMode(job.shading && job.shading->IsNonZeroFill() ? WINDING : ALTERNATE);
@@ -668,6 +732,9 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
         RenderPicture(memory, job, points, shape);
     else
         result = RenderShape(memory, job, points, kinds, shape, titleMask, reduced);
+    // A slanted title's frame turns with its letters.
+    if (HasTitleFrame(job) && CQELMain::IsTransformSkewed() && result->HasPixels())
+        DrawTitleFrame(memory, job, *result);
     MapTransparency(job.shading, *result);
     PlaceOnDevice(*dc, memory, job, *result);
     memory.DeleteDC();

@@ -25,6 +25,7 @@ class CArchive;
 class CDC;
 class CImage;
 class CPublishContext;
+class CPublishPath;
 class CQELAction;
 class CQELAttribute;
 class CQELEvent;
@@ -578,6 +579,12 @@ public:
     POINT GetJointPointInt(POINT& point) const;
     // Renders the object into an image file (image export).
     BOOL ExportImage(const char* path, ImageExportOptions& options);
+    // Renders the object into the picture file the record names, for a
+    // publish run.
+    BOOL WriteImageFile(const CPublishPath& record, ImageExportOptions& options);
+    // A title's text turned into a path geometry that takes its place in
+    // the object (the text geometry stays); 0 when nothing was done.
+    int ConvertTextToPath();
 
     // The object drawn over the page's background colour as a packed
     // device-independent bitmap (a 40-byte header, then the rows bottom-up),

@@ -19,6 +19,8 @@ class CQELExportProfiles;
 // Kinds of file that writers hand to the sink (the geometry kind codes
 // select the picture sub-folders).
 inline constexpr DWORD kOutputKindPage = 0;
+// The picture a title is published as.
+inline constexpr DWORD kOutputKindTitle = 4;
 inline constexpr DWORD kOutputKindImage = 8;
 inline constexpr DWORD kOutputKindPlainGeometry = 1024;
 // The picture of an image form control.

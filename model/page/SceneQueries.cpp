@@ -401,7 +401,8 @@ BOOL CQELScene::IsObjectScripted(CQELObject* object, DWORD flags) {
         return FALSE;
 
     CQELObject* source = nullptr;
-    if (HasScriptedSelf(object)) {
+    // The page's scroll object is kept in its place by the script.
+    if (HasScriptedSelf(object) || object == m_scrollObject) {
         source = object;
     } else if (object->GetEnclosingGroup()) {
         GroupClimb climb = ClimbGroups(object, flags, kMaxGroupClimb);
@@ -417,6 +418,10 @@ BOOL CQELScene::IsObjectScripted(CQELObject* object, DWORD flags) {
         const CQELEvent* behaviour = listed->GetEvent();
         const CQELAction* action = listed->GetAction();
         if ((behaviour && behaviour->RefersTo(object)) || (action && action->GetObject() == object))
+            referrer = listed;
+        // An object showing a geometry that a behaviour's metamorph gives:
+        // the script copies its drawing into the objects that change.
+        else if (behaviour && behaviour->GivesGeometry(object->GetGeometry()))
             referrer = listed;
     }
     if (!source && !referrer)
@@ -474,6 +479,9 @@ BOOL CQELScene::IsGeometryScripted(const CQELGeometry* geometry, DWORD flags) {
         }
         if (behaviour && behaviour->RefersTo(geometry))
             return TRUE;
+        // The script plays a metamorph from the geometry's data.
+        if (behaviour && behaviour->GivesGeometry(geometry))
+            return TRUE;
         if (ownGeometry && object->GetEnclosingGroup()) {
             CQELObject* owner = object;
             for (int step = 0; step < kGeometryClimbSteps; ++step) {
@@ -507,11 +515,16 @@ void CQELScene::CollectScriptedGeometries(DWORD flags,
     // behaviours and actions of the page name is gathered first, so that each
     // object is looked at once.
     std::unordered_set<const void*> referenced;
+    std::unordered_set<const void*> given;
     for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
         auto* object = static_cast<CQELObject*>(m_objects[i]);
-        if (object && object->GetEvent())
+        if (object && object->GetEvent()) {
             object->GetEvent()->CollectReferences(referenced);
+            object->GetEvent()->CollectGivenGeometries(given);
+        }
     }
+    for (const void* geometry : given)
+        geometries.insert(static_cast<const CQELGeometry*>(geometry));
     for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
         auto* object = static_cast<CQELObject*>(m_objects[i]);
         if (!object)

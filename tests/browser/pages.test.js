@@ -561,6 +561,61 @@ async function checkProjectPlaying(context, url) {
   return { page, errors };
 }
 
+// ---- The browsing project: sound, the scroll-locked object, restart on resize
+
+// A click on the bell asks its audio element to play the chime, which the
+// published folder holds; the page's own play is recorded, not heard.
+async function checkProjectSound(context, url) {
+  const { page, errors } = await open(context, url, (p) => p.addInitScript(() => {
+    window.xuPlayed = [];
+    HTMLMediaElement.prototype.play = function () {
+      window.xuPlayed.push(this.src);
+      return Promise.resolve();
+    };
+  }));
+  await until("the page's script starts", () => page.evaluate(() => typeof ob !== "undefined" && ob.length > 0));
+  if ((await page.evaluate(() => window.xuPlayed.length)) !== 0) fail("a sound played before the click");
+  const bell = await box(page, "Obell");
+  await page.mouse.click(bell.cx, bell.cy);
+  await until("the click asks the chime to play", async () =>
+    (await page.evaluate(() => window.xuPlayed)).some((s) => s.endsWith("/chime.wav")));
+  return { page, errors };
+}
+
+// The badge keeps its place in the window while the page scrolls under it;
+// the footer scrolls with the page. Places in pixels, within one.
+async function checkProjectScroll(context, url) {
+  const { page, errors } = await open(context, url);
+  await until("the page's script starts", () => page.evaluate(() => typeof ob !== "undefined" && ob.length > 0));
+  const badge = await box(page, "Obadge");
+  const footer = await box(page, "Ofooter");
+  await page.evaluate(() => window.scrollTo(0, 150));
+  await until("the page scrolls", () => page.evaluate(() => window.scrollY === 150));
+  await until("the badge keeps its place in the window", async () =>
+    Math.abs((await box(page, "Obadge")).y - badge.y) <= 1);
+  const moved = await box(page, "Ofooter");
+  if (Math.abs(moved.y - (footer.y - 150)) > 1) fail(`the footer stands at ${moved.y}, not ${footer.y - 150}`);
+  return { page, errors };
+}
+
+// On the page published with restart on resize, a change of the window's
+// size starts the page again: the mover is back at its start. The page
+// published without it goes on.
+async function checkProjectResize(context, url, restarts) {
+  const { page, errors } = await openClocked(context, url);
+  const start = await box(page, "Omover");
+  await runTo(page, 1000);
+  const before = await box(page, "Omover");
+  if (before.cx - start.cx < 20) fail(`the mover did not go right: ${JSON.stringify(before)}`);
+  await page.setViewportSize({ width: 640, height: 420 });
+  await page.clock.runFor(100);
+  const after = await box(page, "Omover");
+  const back = Math.abs(after.cx - start.cx) < 10;
+  if (back !== restarts)
+    fail(`after the resize the mover stands at ${after.cx} (start ${start.cx}, before ${before.cx})`);
+  return { page, errors };
+}
+
 // A page that opens another at `ms`: not before, and at it.
 async function checkOpensAt(context, url, next, ms) {
   const { page, errors } = await openClocked(context, url);
@@ -703,6 +758,18 @@ async function main() {
               throw new Error(`${kind}: ${e.message}`);
             }
           }
+          return { errors };
+        },
+        "project-sound": (context) => {
+          if (!fs.existsSync(path.join(site, "projects", "browsing-html", "chime.wav")))
+            fail("the chime is not in the published folder");
+          return checkProjectSound(context, base + projectPage(site, "browsing", "html"));
+        },
+        "project-scroll": (context) => checkProjectScroll(context, base + projectPage(site, "browsing", "html")),
+        "project-resize": async (context) => {
+          const errors = [];
+          for (const [kind, restarts] of [["resize", true], ["html", false]])
+            errors.push(...(await checkProjectResize(context, base + projectPage(site, "browsing", kind), restarts)).errors);
           return { errors };
         },
         "project-password": (context) => checkProjectPassword(context, base + projectPage(site, "protected", "html")),

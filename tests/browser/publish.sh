@@ -21,25 +21,31 @@ for project in *.qel; do
   [ "$name" = popup ] && kinds+=(static dynamic effects)
   # Its mouse effects are played by the script library on the other kinds.
   [ "$name" = effects ] && kinds+=(dynamic)
+  # Its pages restart when the window changes size, as the code setting asks.
+  [ "$name" = browsing ] && kinds+=(resize)
   for kind in "${kinds[@]}"; do
     site="$out/$name-$kind"
     case $kind in
       html) options=() ;;
       svg) options=(--svg) ;;
+      resize) options=() ;;
       *) options=(--kind "$kind") ;;
     esac
     # A password protected page is published only as a whole HTML page:
     # qeltool refuses it as SVG rather than write it in the clear.
     [ "$kind" = svg ] && [ "$name" = protected ] && continue
-    "$qeltool" publish "$PWD/$project" "$site" "${options[@]}" >"$site.files"
+    settings=$(mktemp -d)
+    if [ "$kind" = resize ]; then
+      printf '%s\n' '[HKEY_CURRENT_USER\Software\Corvatek\QELTobbinV2\Code]' \
+        '"UseOnResize"=dword:00000001' >"$settings/user.reg"
+    fi
+    QEL_SETTINGS_DIR=$settings "$qeltool" publish "$PWD/$project" "$site" "${options[@]}" >"$site.files"
+    rm -rf "$settings"
     while IFS= read -r file; do
       if [ -f "$file" ] && [ ! -e "$site/$(basename "$file")" ]; then
         cp "$file" "$site/"
       fi
     done <"$site.files"
     rm "$site.files"
-    # A picture that only the page's script shows (the image of a moving
-    # direction) is not among the files qeltool lists.
-    if [ "$name" = playing ]; then cp arrow.png "$site/"; fi
   done
 done

@@ -261,6 +261,11 @@ public:
     int WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args) override;
     // The initGeo line of a text; 1.
     int WriteGeometryInitJS(FILE* file, int value, DWORD outputFlags) override;
+    // A title drawn by the effects renderer: its picture's rule (style pass)
+    // or its picture, rendered into a file of its own, as an image element
+    // (body pass); 1.
+    int WriteTitleImage(CPublishContext* context, const CGeometryHTMLArgs& args,
+                        CQELObject* object);
     // A title's or counter's rule (style pass) or element (body pass); 0.
     int WriteTitleHTML(CPublishContext* context, CQELObject* object);
     // Copies the tag character under the cursor into the line; false at a
@@ -325,6 +330,9 @@ public:
     int WriteSVGOutline(CPublishContext* context, CQELObject* object);
     // Fills the path geometry with the outline of a title; true when done.
     static bool MakeOutlinePath(CQELText* text, CQELGeometry* path, double scaleX, double scaleY);
+    bool ConvertOutlineToPath(CQELGeometry* path, double scaleX, double scaleY) override {
+        return MakeOutlinePath(this, path, scaleX, scaleY);
+    }
     void PutSVGFontStyle(CPublishContext* context);
 
 private:

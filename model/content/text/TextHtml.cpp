@@ -14,6 +14,8 @@
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/OutputText.h"
 #include "model/output/PublishContext.h"
+#include "model/output/PublishPath.h"
+#include "model/output/PublishServices.h"
 #include "model/output/TextEscapers.h"
 
 #include <algorithm>
@@ -122,6 +124,41 @@ int CQELText::WriteTitleHTML(CPublishContext* context, CQELObject* object) {
     return 0;
 }
 
+int CQELText::WriteTitleImage(CPublishContext* context, const CGeometryHTMLArgs& args,
+                              CQELObject* object) {
+    const auto [file, outputFolder, optionWord, outputFlags] = context->GetOutput();
+    if (!file)
+        return 1;
+    if (optionWord & kOptionStyleSheetPass) {
+        // The picture fills its container whatever its height.
+        if (!IsInFlow(object) && TestGlobalFlags(kGlobalGeoImg100))
+            WriteOutputFormat(file, "img#G%s {\n  width: 100%%;\n  height: 100%%;\n}\n",
+                              EscapeCssName(m_name));
+        return 1;
+    }
+    SetPublishedSize(args.m_width, args.m_height, 1);
+    CPublishPath record(object, kOutputKindTitle, 0, outputFolder, nullptr, nullptr);
+    const bool pathsMade = MakeImagePaths(record) != FALSE && record.m_fileName[0];
+    ImageExportOptions options;
+    GetImageSaveOptions(&options);
+    const bool exporting = !(outputFlags & kOutputNoPreviewMarks) && pathsMade && object;
+    if (exporting)
+        object->WriteImageFile(record, options);
+    WriteOutputFormat(file, "<img id=\"G%s\" src=\"%s\" alt=\"%s\"", EscapeAttribute(m_name),
+                      EscapeAttribute(record.m_relativeAddress), EscapeAttribute(args.m_altText));
+    // The size the picture was rendered at, as XHTML pages give every image.
+    if (s_thread.xhtmlSwitch)
+        WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", args.m_width, args.m_height);
+    if (!m_extraImageAttributes.IsEmpty())
+        WriteOutputFormat(file, " %s", m_extraImageAttributes);
+    WriteOutput(file, GetTagEnd());
+    if (exporting) {
+        if (CQELExportProfiles* profile = GetPublishingProfile())
+            AddPublishPath(profile, record);
+    }
+    return 1;
+}
+
 int CQELText::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args) {
     if (!context)
         return 1;
@@ -139,7 +176,7 @@ int CQELText::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args)
     int result = 1;
     if (m_textKind == kKindTitle && object && object->NeedsHighRender()) {
         // The effects renderer's picture stands for the title.
-        result = CQELGeometry::WriteHTML(context, args);
+        result = WriteTitleImage(context, args, object);
     } else {
         engine.Publishing = 1;
         engine.SVGOutput = 0;

@@ -84,7 +84,10 @@ CString CQELSprite::MakePictureAddress(const char* outputFolder, DWORD outputFla
 int CQELSprite::WriteImageInitJS(FILE* file, const char* outputFolder, int, DWORD outputFlags) {
     if (!file || !m_image)
         return 1;
-    const CString address = MakePictureAddress(outputFolder, outputFlags, false);
+    // A picture only the script shows (an object's image while it moves, a
+    // look a behaviour gives) must reach the published folder as well.
+    const bool exporting = !(outputFlags & kOutputNoPreviewMarks);
+    const CString address = MakePictureAddress(outputFolder, outputFlags, exporting);
     WriteOutputFormat(file, kScriptLine, unsigned(m_index), EscapeScriptString(address));
     return 1;
 }

@@ -1,5 +1,7 @@
+#include "model/content/text/Text.h"
 #include "model/geometry/image/Sprite.h"
 #include "model/geometry/media/Import.h"
+#include "model/geometry/path/Path.h"
 #include "model/object/ObjectDrawTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -419,3 +421,66 @@ TEST_F(ObjectDrawTest, NeedsHighRenderIsNeverTrueWithoutAGeometry) {
 }
 
 } // namespace
+
+// A title turned into a path: the path takes the text's place in the
+// object, holds its letters' outline and gets a box of its own; a title
+// shrunk on both axes keeps its scale, any other is drawn into the path at
+// its scale and set back to 1 by 1. The text geometry stays, and what is no
+// text is left alone.
+TEST_F(ObjectDrawTest, TitleConvertedToAPathTakesItsOutlineAndScale) {
+    struct Case {
+        const char* what;
+        double scaleX;
+        double scaleY;
+        double keptX;
+        double keptY;
+        int widthFactor; // the path's width over the unscaled title's, at least
+    };
+    const Case kCases[] = {
+        {"shrunk on both axes", 0.5, 0.5, 0.5, 0.5, 1},
+        {"widened and lowered", 2, 0.5, 1, 1, 2},
+        {"as it is", 1, 1, 1, 1, 1},
+    };
+    for (const Case& test : kCases) {
+        SCOPED_TRACE(test.what);
+        auto* title = new CQELText(CQELText::kKindTitle);
+        title->SetFontFace("Arial");
+        title->SetFontSize(24);
+        title->SetFlags(title->GetFlags() | CQELText::kFlagSizeInPixels);
+        title->SetText("Go");
+        title->SetBoxFromRect(RECT{0, 0, 60, 30});
+        auto* object = new CQELObject;
+        object->SetGeometry(title);
+        object->SetScale(test.scaleX, test.scaleY);
+        // Another object still shows the text.
+        (new CQELObject)->SetGeometry(title);
+
+        ASSERT_EQ(object->ConvertTextToPath(), 1);
+        auto* path = dynamic_cast<CQELPath*>(object->GetGeometry());
+        ASSERT_NE(path, nullptr);
+        EXPECT_GT(path->GetPointCount(), 8);
+        const RECT box = path->GetBoundRect();
+        EXPECT_GT(box.bottom - box.top, 5);
+        EXPECT_GT(box.right - box.left, 20 * test.widthFactor);
+        double x = 0;
+        double y = 0;
+        object->GetScale(x, y);
+        EXPECT_EQ(x, test.keptX);
+        EXPECT_EQ(y, test.keptY);
+        EXPECT_EQ(CQELGeometry::GetAt(title->GetRegistryIndex()), title) << "the text stays";
+    }
+
+    CQELObject* code = new CQELObject;
+    auto* block = new CQELText(CQELText::kKindGenericCode);
+    block->SetText("<b>x</b>");
+    code->SetGeometry(block);
+    CQELObject* square = NewShape(CQELGeometry::kKindRect, RECT{-5, -5, 5, 5}, 10, 10);
+    CQELGeometry* shape = square->GetGeometry();
+    const int geometries = CQELGeometry::GetCount();
+    EXPECT_EQ(code->ConvertTextToPath(), 0);
+    EXPECT_EQ(square->ConvertTextToPath(), 0);
+    EXPECT_EQ((new CQELObject)->ConvertTextToPath(), 0);
+    EXPECT_EQ(code->GetGeometry(), block);
+    EXPECT_EQ(square->GetGeometry(), shape);
+    EXPECT_EQ(CQELGeometry::GetCount(), geometries) << "no path is left behind";
+}

@@ -1,4 +1,5 @@
 #include "imaging/QELDibFastPaths.h"
+#include "model/content/text/Text.h"
 #include "model/geometry/ellipse/Ellipse.h"
 #include "model/geometry/polygon/Polygon.h"
 #include "model/geometry/rectangle/Rect.h"
@@ -387,3 +388,48 @@ TEST_F(HighRenderTest, FastPathsLeaveTheSameBytesAsTheGeneralRoad) {
 }
 
 } // namespace
+
+// A title with a line gets its frame from the renderer, in the line colour
+// around its letters, smoothed or not; the letters keep their own colour
+// and nothing lands outside the frame.
+TEST_F(HighRenderTest, TitleWithALineIsFramedAroundItsLetters) {
+    for (int smooth : {0, 1}) {
+        SCOPED_TRACE(smooth ? "smoothed" : "plain");
+        auto* title = new CQELText(CQELText::kKindTitle);
+        title->SetFontFace("Arial");
+        title->SetFontSize(20);
+        title->SetFlags(title->GetFlags() | CQELText::kFlagSizeInPixels);
+        title->SetText("HH");
+        title->SetTextColor(kBlue);
+        title->SetBoxFromRect(RECT{0, 0, 60, 30});
+        title->SetStrokeWidth(2);
+        title->SetStrokeColor(kRed);
+        auto* object = new CQELObject;
+        object->SetGeometry(title);
+        object->SetAntiAliasing(DWORD(smooth));
+        object->GetLayoutTransform().pox = 40;
+        object->GetLayoutTransform().poy = 32;
+        Canvas canvas(80, 64);
+        Render(object, canvas);
+
+        auto redIn = [&](int x0, int x1, int y0, int y1) {
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    if (canvas.At(x, y) == kRed)
+                        return true;
+            return false;
+        };
+        // The box runs from (10, 17) to (70, 47); the frame lies on its edges.
+        EXPECT_TRUE(redIn(7, 13, 32, 32)) << "left edge";
+        EXPECT_TRUE(redIn(67, 73, 32, 32)) << "right edge";
+        EXPECT_TRUE(redIn(40, 40, 14, 20)) << "top edge";
+        EXPECT_TRUE(redIn(40, 40, 44, 50)) << "bottom edge";
+        EXPECT_FALSE(redIn(0, 79, 0, 10)) << "nothing above the frame";
+        EXPECT_FALSE(redIn(16, 64, 24, 40)) << "the letters are not in the line colour";
+        int blue = 0;
+        for (int y = 20; y < 45; ++y)
+            for (int x = 14; x < 66; ++x)
+                blue += canvas.At(x, y) == kBlue;
+        EXPECT_GT(blue, 20) << "the letters";
+    }
+}

@@ -29,6 +29,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -234,4 +235,46 @@ TEST_F(SceneQueryIndexTest, GeneratedSitePublishesTheSameBytes) {
 TEST_F(SceneQueryIndexTest, EveryKindProjectPublishesTheSameBytes) {
     ASSERT_EQ(LoadProjectFile(Fixture("shapes/every-kind.qel").c_str()), 0);
     ExpectSamePublishedFiles();
+}
+
+// A behaviour whose metamorph gives its objects another geometry, itself or
+// through the behaviour it chains to: the page's script data holds that
+// geometry, and an object showing it is on the script's list, so that the
+// script can show the new look; without the behaviour neither is scripted.
+TEST_F(SceneQueryIndexTest, MetamorphGeometriesAndTheObjectsShowingThemAreScripted) {
+    BuildProject();
+    CQELScene* page = CQELScene::GetAt(3);
+    auto* starShape = new CQELEllipse(0, 0);
+    starShape->SetSize(30, 30);
+    CQELObject* star = Place(starShape, 100, 100, nullptr);
+    page->AddObject(star);
+    CQELObject* morph = Place(new CQELRect(40, 20), 200, 100, nullptr);
+    page->AddObject(morph);
+    auto* look = new CQELRect(12, 12); // on no object
+    constexpr DWORD kMetamorphGeometry = 0x20000 | 0x40000;
+
+    auto scripted = [&](const CQELGeometry* geometry) {
+        std::unordered_set<const CQELGeometry*> collected;
+        page->CollectScriptedGeometries(0, collected);
+        const bool walked = page->IsGeometryScripted(geometry, 0) != FALSE;
+        EXPECT_EQ(collected.contains(geometry), walked);
+        return walked;
+    };
+    EXPECT_FALSE(scripted(starShape));
+    EXPECT_FALSE(scripted(look));
+    EXPECT_FALSE(page->IsObjectScripted(star, 0));
+
+    auto* later = new CQELEvent;
+    later->SetTriggeredActions(kMetamorphGeometry);
+    later->SetGeometry(look);
+    auto* behaviour = new CQELEvent;
+    behaviour->SetTriggeredActions(kMetamorphGeometry);
+    behaviour->SetGeometry(starShape);
+    behaviour->SetChain(later);
+    later->SetChain(behaviour); // a loop ends the walk
+    morph->SetEvent(behaviour);
+    EXPECT_TRUE(scripted(starShape));
+    EXPECT_TRUE(scripted(look));
+    EXPECT_TRUE(page->IsObjectScripted(star, 0));
+    ExpectSameAnswers();
 }

@@ -280,10 +280,9 @@ void BuildPlaying(const std::string& folder) {
     star->SetSize(30, 30);
     star->SetStrokeColor(RGB(200, 160, 0));
     star->SetStrokeWidth(4);
-    // The star turns, so its drawing is on the page's script list too.
-    CQELAction* turn = Motion(0, 0, 2000, -1);
-    turn->SetRotation(360.0f);
-    Place(page, star, "star", 260, 360)->SetAction(turn);
+    // The star has no script of its own: the metamorph that gives its
+    // geometry puts its drawing on the page's script list.
+    Place(page, star, "star", 260, 360);
     CQELObject* morph = Place(page, Box(RGB(40, 160, 40)), "morph", 260, 300);
     Behaviour(morph, CQELEvent::kConditionMouseButton, kMetamorph | kNewGeometry, nullptr)
         ->SetGeometry(star);
@@ -336,6 +335,24 @@ void BuildPlaying(const std::string& folder) {
     second.time = 100; // hundredths
     timed->SetTrigger(second);
     timed->SetPageLink(arrive);
+}
+
+// One page taller than the window: a "bell" whose click plays the chime
+// beside the project, a "badge" that keeps its place in the window while
+// the page scrolls, a "mover" going right one pixel a frame, and a "footer"
+// far down the page.
+void BuildBrowsing(const std::string& folder) {
+    CQELScene* page = StartProject("browsing");
+    auto* chime = new CQELSound;
+    chime->SetPath((folder + "chime.wav").c_str());
+    CQELObject* bell = Place(page, Box(RGB(40, 40, 200)), "bell", 70, 40);
+    bell->SetSound(chime);
+    Behaviour(bell, CQELEvent::kConditionMouseButton, CQELEvent::kActionSound, nullptr);
+    CQELObject* badge = Place(page, Box(RGB(200, 40, 40)), "badge", 300, 40);
+    page->SetScrollObject(badge);
+    Place(page, Box(RGB(40, 40, 200)), "mover", 70, 120)
+        ->SetAction(Motion(kRightOrDown, 0, 2000, 1));
+    Place(page, Box(RGB(40, 160, 40)), "footer", 70, 1200);
 }
 
 // One page whose only script is the picture's pop-up link, published as
@@ -406,7 +423,8 @@ const Fixture kFixtures[] = {{"behaviours.qel", BuildBehaviours},
                              {"form.qel", BuildForm},
                              {"effects.qel", BuildEffects},
                              {"popup.qel", BuildPopup},
-                             {"playing.qel", BuildPlaying}};
+                             {"playing.qel", BuildPlaying},
+                             {"browsing.qel", BuildBrowsing}};
 
 class BrowserFixturesTest : public ModelSettingsTest {
 protected:
@@ -449,7 +467,7 @@ TEST_F(BrowserFixturesTest, FixtureFilesHoldTheBuiltProjectsAndResaveToTheirByte
         // resaved has it beside itself too.
         const std::string copy = Path(fixture.file);
         std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
-        for (const char* picture : {"picture.png", "arrow.png"})
+        for (const char* picture : {"picture.png", "arrow.png", "chime.wav"})
             std::filesystem::copy_file(folder + picture, Path(picture),
                                        std::filesystem::copy_options::overwrite_existing);
         CQELMain::ResetModelForTests();

@@ -1,5 +1,6 @@
 // Titles, counters and code blocks as HTML, CSS and script data, and the
 // page's default text classes.
+#include "imaging/PictureWrites.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
 #include "model/core/FontStyle.h"
@@ -7,12 +8,16 @@
 #include "model/object/QELObject.h"
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/PublishContext.h"
+#include "support/FakePublisher.h"
 #include "support/GoldenText.h"
 #include "support/ModelTestSupport.h"
 #include "support/OutputCapture.h"
+#include "support/ProjectPages.h"
+#include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -84,6 +89,78 @@ TEST_F(TextHtmlTest, TitlesCountersAndCode) {
         text.SetExtraImageAttributes(test.attributes);
         EXPECT_TEXT_EQ(Write(text, nullptr, test.optionWord), test.expected);
     }
+}
+
+// A title the effects renderer draws is published as its picture, under the
+// title's own rules: the size attributes come with XHTML output, at the
+// size it was rendered at, and the style pass stretches it whatever its
+// height. The stroke that grows a shape's picture by a pixel does not count.
+TEST_F(TextHtmlTest, TitleDrawnByTheRendererIsItsPictureUnderTheTitlesRules) {
+    struct Case {
+        const char* what;
+        int xhtml;
+        int sizeAttributes;
+        int height;
+        DWORD optionWord;
+        const char* expected;
+    };
+    const Case kCases[] = {
+        {"XHTML output gives the rendered size", 1, 0, 30, 0,
+         "<img id=\"Gtitle\" src=\"Otitleptitlep0.png\" alt=\"Hello\" width=\"40\" "
+         "height=\"30\" />"},
+        {"HTML output gives none", 0, 1, 30, 0,
+         "<img id=\"Gtitle\" src=\"Otitleptitlep0.png\" alt=\"Hello\">"},
+        {"a low title is stretched too", 0, 0, 5, kOptionStyleSheetPass,
+         "img#Gtitle {\n  width: 100%;\n  height: 100%;\n}\n"},
+    };
+    FakePublisher publisher;
+    publisher.Install();
+    publisher.running = true;
+    CQELMain::SetGlobalFlags(kGlobalGeoImg100, kGlobalGeoImg100);
+    auto* title = new CQELText(CQELText::kKindTitle);
+    title->SetName("title");
+    title->SetText("Hi");
+    title->SetStrokeWidth(2);
+    title->SetFormatWord(false, 2);
+    title->SetMediaOption(false, 0);
+    new CQELObject; // element 0
+    CQELScene* page = AddProjectPage();
+    SetCurrentSceneIndex(page->GetRegistryIndex());
+    auto* object = new CQELObject;
+    object->SetName("Otitlep");
+    object->SetGeometry(title);
+    page->AddObject(object);
+    ASSERT_TRUE(object->NeedsHighRender());
+    for (const Case& test : kCases) {
+        SCOPED_TRACE(test.what);
+        TemporaryFolder folder;
+        publisher.calls.clear();
+        CQELMain::s_thread.xhtmlSwitch = test.xhtml;
+        CQELMain::s_thread.mobileMarkupSwitch = test.sizeAttributes;
+        OutputCapture stream;
+        CPublishContext context(stream.Release(), folder.Path().c_str(), "", "", test.optionWord, 0,
+                                0);
+        const CGeometryHTMLArgs args(object, RECT{0, 0, 40, test.height}, 40, test.height, "px",
+                                     "px", 0, "Hello", nullptr);
+        EXPECT_EQ(title->WriteHTML(&context, args), 1);
+        std::fflush(context.GetPageFile());
+        EXPECT_EQ(stream.Text(), test.expected);
+        if (test.optionWord & kOptionStyleSheetPass) {
+            EXPECT_TRUE(publisher.calls.empty());
+            continue;
+        }
+        // The picture is rendered into the folder and handed to the sink.
+        const std::string picture = folder.Path() + "Otitleptitlep0.png";
+        WaitForPictureWrite(picture.c_str());
+        EXPECT_TRUE(std::filesystem::exists(picture));
+        ASSERT_EQ(publisher.calls.size(), 1u);
+        EXPECT_EQ(publisher.calls.back().path, picture);
+        EXPECT_EQ(title->GetPublishedWidth(), 40);
+        EXPECT_EQ(title->GetPublishedHeight(), test.height);
+        EXPECT_EQ(title->IsPublishedSizeGiven(), 1);
+    }
+    CQELMain::s_thread.xhtmlSwitch = 0;
+    CQELMain::s_thread.mobileMarkupSwitch = 0;
 }
 
 TEST_F(TextHtmlTest, CounterRuleInTheStylePass) {

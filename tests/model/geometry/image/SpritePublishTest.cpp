@@ -1,10 +1,12 @@
 // The image geometry's published forms: the HTML image element and its
 // style rule, the SVG image element with its frame, and its script line.
 #include "imaging/Image.h"
+#include "model/core/OutputFlags.h"
 #include "model/geometry/image/Sprite.h"
 #include "model/object/QELObject.h"
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/PublishContext.h"
+#include "model/output/PublishServices.h"
 #include "support/FakePublisher.h"
 #include "support/GoldenText.h"
 #include "support/ModelTestSupport.h"
@@ -267,5 +269,25 @@ TEST_F(SpritePublishTest, ScriptLineGivesTheIndexAndThePicturesAddress) {
         EXPECT_EQ(third->WriteImageInitJS(stream.File(), "/site/", 0, c.runFlags), 1);
         EXPECT_EQ(stream.Text(), c.line);
     }
-    EXPECT_TRUE(m_publisher.calls.empty()) << "the script line copies nothing";
+    // Outside a run there is no profile, and the sink takes nothing.
+    for (const SinkCall& call : m_publisher.calls)
+        EXPECT_EQ(call.profile, nullptr) << call.path;
+}
+
+// A picture that only the page's script shows (an object's image while it
+// moves, a look a behaviour gives it) goes to the sink when the run gathers
+// files, once per run, as the pictures of image elements do; a run that
+// writes no files hands on nothing.
+TEST_F(SpritePublishTest, ScriptLineHandsAGatheredPictureToTheSinkOnce) {
+    new CQELGeometry;
+    auto* third = new CQELSprite;
+    third->SetImage(new CImage("C:\\pics\\arrow.png", -1, TRUE, FALSE), 0);
+    m_publisher.running = true;
+    for (DWORD runFlags : {kGather | kOutputNoPreviewMarks, kRelative, kGather, kGather}) {
+        OutputCapture stream;
+        EXPECT_EQ(third->WriteImageInitJS(stream.File(), "/site/", 0, runFlags), 1);
+    }
+    ASSERT_EQ(m_publisher.calls.size(), 1u);
+    EXPECT_EQ(m_publisher.calls[0].path, "C:\\pics\\arrow.png");
+    EXPECT_EQ(m_publisher.calls[0].kind, kOutputKindImage);
 }
