@@ -10,7 +10,7 @@
 // written.
 //
 //     seed_corpus FOLDER   ->   FOLDER/{bmp,gif,jpeg,png,project,publish,rtf,settings,
-//                                       profiles,browserlist}/*
+//                                       profiles,browserlist,listparser}/*
 #include "imaging/ImageGIFLzw.h"
 #include "imaging/TinyPictures.h"
 #include "model/geometry/group/GroupFileBytes.h"
@@ -582,6 +582,19 @@ std::vector<std::pair<std::string, Bytes>> PublishSeeds() {
             {"hostile-other-kinds", PublishInput(9, hostile)}};
 }
 
+// One listing line per seed, of each style the parser knows.
+std::vector<std::pair<std::string, std::string>> ListParserSeeds() {
+    return {{"unix-folder", "drwxr-xr-x   2 user group  4096 Mar  5 14:22 docs"},
+            {"unix-year", "-rw-r--r--   1 user group 12345 Jan  2  2019 old file.txt"},
+            {"unix-link", "lrwxrwxrwx   1 user group     7 Mar  1 09:00 latest -> v1.2.3"},
+            {"netware", "d [R----F--] supervisor            512       Jan 16 18:53    login"},
+            {"netpresenz", "drwxrwxr-x               folder        2 May 10  1996 network"},
+            {"eplf", "+i8388621.48594,m825718503,r,s280,\tdjb.html"},
+            {"vms", "CORE.DIR;1      1 8-SEP-1996 16:09 [SYSTEM] (RWE,RWE,RE,RE)"},
+            {"msdos", "04-27-00  12:09PM                  403 readme.txt"},
+            {"msdos-folder", "01-01-00  09:09PM       <DIR>          folder"}};
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
@@ -589,7 +602,7 @@ int main(int argc, char** argv) {
     }
     const fs::path root = argv[1];
     for (const char* format : {"bmp", "gif", "jpeg", "png", "project", "publish", "rtf", "settings",
-                               "profiles", "browserlist"})
+                               "profiles", "browserlist", "listparser"})
         fs::create_directories(root / format);
     bool written = true;
     for (const auto& [name, bytes] : BmpSeeds())
@@ -608,6 +621,8 @@ int main(int argc, char** argv) {
         written = Save(root / "profiles" / name, Bytes(text.begin(), text.end())) && written;
     for (const auto& [name, text] : BrowserListSeeds())
         written = Save(root / "browserlist" / name, Bytes(text.begin(), text.end())) && written;
+    for (const auto& [name, text] : ListParserSeeds())
+        written = Save(root / "listparser" / name, Bytes(text.begin(), text.end())) && written;
     for (const auto& [name, text] : RtfSeeds())
         written = Save(root / "rtf" / name, Bytes(text.begin(), text.end())) && written;
     for (const auto& [name, spec] : JpegSeeds())
