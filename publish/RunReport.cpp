@@ -24,15 +24,6 @@ constexpr const char* kCannotFindDiskFolder =
     "new 'Local Publish Directory'.";
 constexpr const char* kEndLine = "\r\n-----------------End-----------------";
 
-void LogPaths(CPublishProgress& progress, const std::vector<CString>& paths, const char* one,
-              const char* several) {
-    if (paths.empty())
-        return;
-    progress.AddLine(paths.size() == 1 ? one : several);
-    for (const CString& path : paths)
-        progress.AddLine(path);
-}
-
 CString PageName(int page) {
     const CQELScene* scene = GetScene(page - 1);
     return scene ? CString(scene->GetName()) : CString();
@@ -161,35 +152,41 @@ int CPublishSink::WriteTransferSummary() {
     m_written.swap(written);
 
     if (m_progress) {
-        CPublishProgress& progress = *m_progress;
-        const bool stopped = m_stopped || progress.IsStopRequested();
+        const bool stopped = m_stopped || m_progress->IsStopRequested();
         if (m_errorCount != 0) {
-            progress.AddLine("\r\n---------------Summary---------------");
-            LogPaths(progress, m_notFound, "This file was not found:\r\n",
-                     "These files were not found:\r\n");
-            LogPaths(progress, m_notTransferred, "This file was found but not transferred:\r\n",
+            Log("\r\n---------------Summary---------------");
+            LogPaths(m_notFound, "This file was not found:\r\n", "These files were not found:\r\n");
+            LogPaths(m_notTransferred, "This file was found but not transferred:\r\n",
                      "These files were found but not transferred:\r\n");
-            progress.AddLine(kEndLine);
+            Log(kEndLine);
             CString count;
             if (m_errorCount == 1)
                 count = "There was 1 error recorded.";
             else
                 count.Format("There were %d errors recorded.", m_errorCount);
-            progress.AddLine(count + " (See summary above)");
+            Log(count + " (See summary above)");
             if (stopped)
-                progress.AddLine("Transfer was cancelled!");
+                Log("Transfer was cancelled!");
         } else {
-            progress.AddLine(kEndLine);
-            progress.AddLine(stopped ? "Transfer was cancelled!"
-                                     : "Transfer completed without errors!");
+            Log(kEndLine);
+            Log(stopped ? "Transfer was cancelled!" : "Transfer completed without errors!");
         }
-        progress.AddLine("\r\n" + FormatLocalDateTime(PublishNow()));
-        progress.FinishTransfer();
+        Log("\r\n" + FormatLocalDateTime(PublishNow()));
+        m_progress->FinishTransfer();
     }
     m_notFound.clear();
     m_notTransferred.clear();
     m_publishing = false;
     return 1;
+}
+
+void CPublishSink::LogPaths(const std::vector<CString>& paths, const char* one,
+                            const char* several) {
+    if (paths.empty())
+        return;
+    Log(paths.size() == 1 ? one : several);
+    for (const CString& path : paths)
+        Log(path);
 }
 
 int CPublishSink::AddLogLine(const char* text) {

@@ -83,6 +83,7 @@ private:
     // The log line, scrubbed of login secrets; its answer becomes the stop flag.
     void Log(const char* text);
     void Report(int answer);
+    void LogPaths(const std::vector<CString>& paths, const char* one, const char* several);
     void RecordError(const char* line, std::vector<CString>& list, const char* path);
     void MarkWritten(const CString& path);
     void QueueUpload(const char* localPath, const CString& fileName, const CString& subFolder);
