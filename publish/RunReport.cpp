@@ -5,6 +5,7 @@
 #include "model/core/PathHelpers.h"
 #include "model/page/QELScene.h"
 #include "platform/system/FileSystem.h"
+#include "platform/system/Path.h"
 
 #include <curl/curl.h>
 
@@ -38,6 +39,7 @@ int CPublishSink::WriteTransferHeader(CPublishProgress* progress, int range, con
     m_written.clear();
     m_writtenPaths.clear();
     m_progress = progress;
+    m_resolvedFolders.reset();
     if (m_progress)
         Report(m_progress->BeginProgress(range));
 
@@ -93,6 +95,7 @@ int CPublishSink::WriteTransferHeader(CPublishProgress* progress, int range, con
             Report(m_progress->SetDestination(d.path, pageFile));
     }
     m_publishing = true;
+    m_resolvedFolders = std::make_unique<ResolvedFolderScope>();
     return 1;
 }
 
@@ -177,6 +180,7 @@ int CPublishSink::WriteTransferSummary() {
     m_notFound.clear();
     m_notTransferred.clear();
     m_publishing = false;
+    m_resolvedFolders.reset();
     return 1;
 }
 

@@ -3,6 +3,7 @@
 #include "model/core/PathHelpers.h"
 #include "model/output/OutputPaths.h"
 #include "platform/base/NativePath.h"
+#include "platform/system/Path.h"
 #include "platform/ui/UserInterface.h"
 
 #include <cerrno>
@@ -284,8 +285,21 @@ bool CPublishSink::CopyContents(int source, int target, const char* localPath,
     unsigned remaining = length;
     int error = 0;
     bool complete = false;
+    // The kernel copies between the files where it can, a buffer's worth at
+    // a time; else the buffer carries the bytes.
+    bool inKernel = true;
     while (!m_stopped) {
-        const ssize_t count = ::read(source, buffer.data.get(), buffer.size);
+        ssize_t count = -1;
+        if (inKernel) {
+            count = ::copy_file_range(source, nullptr, target, nullptr, buffer.size, 0);
+            if (count < 0 &&
+                (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+                inKernel = false;
+                continue;
+            }
+        } else {
+            count = ::read(source, buffer.data.get(), buffer.size);
+        }
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0) {
@@ -296,7 +310,7 @@ bool CPublishSink::CopyContents(int source, int target, const char* localPath,
             complete = true;
             break;
         }
-        ssize_t done = 0;
+        ssize_t done = inKernel ? count : 0;
         while (done < count) {
             const ssize_t written = ::write(target, buffer.data.get() + done, size_t(count - done));
             if (written < 0 && errno == EINTR)

@@ -19,11 +19,13 @@
 #include "platform/base/WinTypes.h"
 
 #include <atomic>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 class CQELExportProfiles;
+class ResolvedFolderScope;
 
 class CPublishSink {
 public:
@@ -105,4 +107,6 @@ private:
     std::vector<CString> m_notTransferred;
     std::vector<CString> m_written;
     std::set<std::string> m_writtenPaths;
+    // The folders the run checks destinations against, resolved once per run.
+    std::unique_ptr<ResolvedFolderScope> m_resolvedFolders;
 };

@@ -3,6 +3,7 @@
 #include "publish/Sink.h"
 
 #include "model/output/PublishServices.h"
+#include "platform/system/Path.h"
 
 namespace {
 
