@@ -4,8 +4,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <system_error>
+
+extern char** environ;
 
 class BenchFolder {
 public:
@@ -29,3 +33,20 @@ public:
 private:
     std::string m_path;
 };
+
+// `cp -r` of the folder into `to`; with `over`, into the existing copy
+// (`-T`), each file overwritten in place as a republish overwrites it.
+inline int CopyFolder(const std::string& from, const std::string& to, bool over) {
+    std::string source = from;
+    std::string target = to;
+    std::string command = "cp";
+    std::string option = over ? "-rT" : "-r";
+    char* arguments[] = {command.data(), option.data(), source.data(), target.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, "/bin/cp", nullptr, nullptr, arguments, environ) != 0)
+        return -1;
+    int status = 0;
+    if (waitpid(child, &status, 0) != child)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}

@@ -192,23 +192,6 @@ bool BuildProject(const std::vector<std::string>& pictures) {
     return CQELScene::GetCount() == kPageCount + 1;
 }
 
-// `cp -r` of the folder into `to`; with `over`, into the existing copy
-// (`-T`), each file overwritten in place as a republish overwrites it.
-int CopyFolder(const std::string& from, const std::string& to, bool over) {
-    std::string source = from;
-    std::string target = to;
-    std::string command = "cp";
-    std::string option = over ? "-rT" : "-r";
-    char* arguments[] = {command.data(), option.data(), source.data(), target.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawn(&child, "/bin/cp", nullptr, nullptr, arguments, environ) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // Runs a program to its end; its exit status, or -1.
 int RunToEnd(std::vector<std::string> words) {
     std::vector<char*> arguments;

@@ -46,3 +46,16 @@ BOOL CScriptedUserInterface::ChooseFolder(const char*, CString& folder) {
     m_folders.pop_front();
     return TRUE;
 }
+
+BOOL CScriptedUserInterface::AskPassword(const char* caption, const char* prompt,
+                                         CString& password) {
+    m_questions.push_back({prompt ? prompt : "", caption ? caption : "", MB_OKCANCEL});
+    if (m_passwords.empty() || !m_passwords.front()) {
+        if (!m_passwords.empty())
+            m_passwords.pop_front();
+        return FALSE;
+    }
+    password = *m_passwords.front();
+    m_passwords.pop_front();
+    return TRUE;
+}

@@ -25,6 +25,10 @@ public:
     // A path to give the next file dialog; nullopt cancels it.
     void QueueFile(std::optional<CString> path) { m_files.push_back(std::move(path)); }
     void QueueFolder(std::optional<CString> folder) { m_folders.push_back(std::move(folder)); }
+    // A password to type at the next password question; nullopt cancels it.
+    void QueuePassword(std::optional<CString> password) {
+        m_passwords.push_back(std::move(password));
+    }
     void SetKeyDown(int virtualKey, bool down);
 
     const std::vector<Question>& Questions() const { return m_questions; }
@@ -35,6 +39,9 @@ public:
     int MessageBox(const char* text, const char* caption, UINT type) override;
     BOOL ChooseFile(FileDialogRequest& request) override;
     BOOL ChooseFolder(const char* title, CString& folder) override;
+    // Recorded among the questions (caption and prompt); an unscripted one
+    // cancels.
+    BOOL AskPassword(const char* caption, const char* prompt, CString& password) override;
     void BeginWaitCursor() override { ++m_waitDepth; }
     void EndWaitCursor() override { --m_waitDepth; }
     BOOL IsKeyDown(int virtualKey) override { return m_keysDown.count(virtualKey) != 0; }
@@ -45,6 +52,7 @@ private:
     std::deque<int> m_answers;
     std::deque<std::optional<CString>> m_files;
     std::deque<std::optional<CString>> m_folders;
+    std::deque<std::optional<CString>> m_passwords;
     std::set<int> m_keysDown;
     std::vector<Question> m_questions;
     std::vector<FileDialogRequest> m_fileRequests;

@@ -69,6 +69,9 @@ public:
     // FALSE when the user cancels.
     virtual BOOL ChooseFile(FileDialogRequest& request) = 0;
     virtual BOOL ChooseFolder(const char* title, CString& folder) = 0;
+    // A secret typed without echo (a login password); FALSE when the user
+    // cancels. `password` is left alone then.
+    virtual BOOL AskPassword(const char* caption, const char* prompt, CString& password) = 0;
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
     virtual BOOL IsKeyDown(int virtualKey) = 0;
@@ -77,12 +80,14 @@ public:
 };
 
 // Logs each question to standard error and answers with the default button;
-// pickers cancel and no key is down. For unattended runs.
+// pickers and password questions cancel and no key is down. For unattended
+// runs.
 class CConsoleUserInterface : public CUserInterface {
 public:
     int MessageBox(const char* text, const char* caption, UINT type) override;
     BOOL ChooseFile(FileDialogRequest&) override { return FALSE; }
     BOOL ChooseFolder(const char*, CString&) override { return FALSE; }
+    BOOL AskPassword(const char*, const char*, CString&) override { return FALSE; }
     void BeginWaitCursor() override {}
     void EndWaitCursor() override {}
     BOOL IsKeyDown(int) override { return FALSE; }

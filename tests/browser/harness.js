@@ -1,7 +1,7 @@
 // What the browser checks share: their command-line options, publishing a
-// project with qeltool beside the script libraries, starting headless
-// Chromium, and opening a page while recording its console errors and
-// uncaught exceptions.
+// project with qeltool (which gathers the script libraries and pictures
+// beside the pages), starting headless Chromium, and opening a page while
+// recording its console errors and uncaught exceptions.
 "use strict";
 
 const childProcess = require("child_process");
@@ -27,11 +27,10 @@ function expect(condition, message) {
 }
 
 // Publishes `project` into `out` (`extra` are more options of the publish
-// command, e.g. ["--svg"]) and copies the script libraries beside its pages.
-function publish(qeltool, project, out, extra, librariesDir) {
+// command, e.g. ["--svg"]); the folder holds everything its pages load.
+function publish(qeltool, project, out, extra) {
   childProcess.execFileSync(qeltool, ["publish", project, out, ...extra],
     { stdio: ["ignore", "ignore", "inherit"] });
-  for (const name of libraries) fs.copyFileSync(path.join(librariesDir, name), path.join(out, name));
   return out;
 }
 
@@ -40,7 +39,8 @@ function launch(chromiumPath, args) {
   return chromium.launch({ executablePath: chromiumPath, headless: true, args });
 }
 
-// Opens a page and records every console error and uncaught exception; all
+// Opens a page and records every console error, uncaught exception and
+// failed request; all
 // the console says is kept on the context for the report of a failed check.
 // `prepare` gets the page before it loads.
 async function open(context, url, prepare) {
@@ -55,6 +55,19 @@ async function open(context, url, prepare) {
   page.on("pageerror", (e) => {
     context.messages.push(`${url} exception: ${e.message}`);
     errors.push(`exception: ${e.message}`);
+  });
+  // A file the page names that is not there (a request a navigation cuts
+  // short is no missing file).
+  page.on("requestfailed", (r) => {
+    const reason = r.failure() ? r.failure().errorText : "";
+    if (reason === "net::ERR_ABORTED") return;
+    context.messages.push(`${url} request failed: ${r.url()} ${reason}`);
+    errors.push(`request failed: ${r.url()} ${reason}`);
+  });
+  page.on("response", (r) => {
+    if (r.status() < 400) return;
+    context.messages.push(`${url} request failed: ${r.url()} ${r.status()}`);
+    errors.push(`request failed: ${r.url()} ${r.status()}`);
   });
   await page.goto(url, { waitUntil: "load" });
   return { page, errors };

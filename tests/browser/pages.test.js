@@ -53,6 +53,9 @@ const only = option("--only", "");
 const qeltool = option("--qeltool");
 const project = option("--project", path.join(__dirname, "..", "fixtures", "shapes", "every-kind.qel"));
 const projectsDir = option("--projects");
+// Sources the every-kind fixture names but does not have: a photo, a report
+// on a drive letter, a movie it addresses as it stands and a clip on the web.
+const fixtureLacks = ["/photo.jpg", "/report.pdf", "/movies/banner.swf", "example.com/clip.mpg"];
 const sample = option("--sample");
 
 
@@ -71,13 +74,13 @@ function makeSite() {
   return site;
 }
 
-// The project's pages as qeltool publishes them, in sub-folders of the site
-// with the libraries beside them; returns their site-relative names.
+// The project's pages as qeltool publishes them, in sub-folders of the site;
+// returns their site-relative names.
 function addPublishedPages(site) {
   if (!qeltool) return [];
   const names = [];
   for (const [folder, extra] of [["published-html", []], ["published-svg", ["--svg"]]]) {
-    const out = publish(qeltool, project, path.join(site, folder), extra, librariesDir);
+    const out = publish(qeltool, project, path.join(site, folder), extra);
     for (const name of fs.readdirSync(out))
       if (/\.(html|svg)$/.test(name)) names.push(folder + "/" + name);
   }
@@ -626,8 +629,7 @@ async function checkOpensAt(context, url, next, ms) {
   return { page, errors };
 }
 
-// The sample site as README's first command publishes it (pictures copied
-// beside the pages): the navigation bar leads from page to page, the boat
+// The sample site as README's first command publishes it: the navigation bar leads from page to page, the boat
 // sails, the note on the dish of the day shows only while the mouse is over
 // it, and the harbour picture opens in a pop-up window.
 async function checkSample(context, base) {
@@ -669,9 +671,7 @@ async function main() {
   const publishedPages = !only || only === "published" ? addPublishedPages(site) : [];
   addProjects(site);
   if (sample && qeltool) {
-    const out = publish(qeltool, sample, path.join(site, "sample"), [], librariesDir);
-    for (const name of fs.readdirSync(path.dirname(sample)).filter((n) => n.endsWith(".png")))
-      fs.copyFileSync(path.join(path.dirname(sample), name), path.join(out, name));
+    publish(qeltool, sample, path.join(site, "sample"), []);
   }
   const server = await serve(site);
   const browser = await launch(chromiumPath, ["--no-sandbox", "--disable-gpu", "--font-render-hinting=none"]);
@@ -694,8 +694,9 @@ async function main() {
             await r.page.waitForTimeout(300);
             if (!(await r.page.evaluate(() => typeof Setup === "function" && typeof doObjectList === "function")))
               errors.push(`${name}: the script library did not load`);
-            errors.push(...r.errors.filter((e) => !e.startsWith("console: Failed to load resource"))
-              .map((e) => `${name}: ${e}`));
+            // The golden pages come without the pictures and data they name.
+            errors.push(...r.errors.filter((e) => !e.startsWith("console: Failed to load resource") &&
+              !e.startsWith("request failed: ")).map((e) => `${name}: ${e}`));
           }
           return { errors };
         },
@@ -789,8 +790,10 @@ async function main() {
             }));
             if (state.loads && !state.library) errors.push(`${name}: the script library did not load`);
             if (state.still.length) errors.push(`${name}: ${state.still.join(", ")} did not move along their paths`);
-            // The browser's complaints about the writers' markup fail too.
-            errors.push(...r.errors.filter((e) => !e.startsWith("console: Failed to load resource"))
+            // The browser's complaints about the writers' markup fail too;
+            // only the files the fixture itself lacks may fail to load.
+            errors.push(...r.errors.filter((e) => !e.startsWith("console: Failed to load resource") &&
+              !(e.startsWith("request failed: ") && fixtureLacks.some((n) => e.includes(n))))
               .map((e) => `${name}: ${e}`));
           }
           return { errors };

@@ -2,10 +2,10 @@
 # Publishes every project of FIXTURES with qeltool, as HTML of the project's
 # own page kind into OUT/NAME-html and as SVG into OUT/NAME-svg (the pop-up
 # project also as each HTML page kind into OUT/popup-static, -dynamic and
-# -effects, the effects project also as dynamic HTML into OUT/effects-dynamic),
-# and copies the files that qeltool lists as gathered (script
-# libraries, pictures) beside the pages, as a published site has them. Pictures are named relative to their
-# project, whose whole path qeltool is given.
+# -effects, the effects project also as dynamic HTML into OUT/effects-dynamic).
+# qeltool gathers the script libraries and pictures beside the pages, as a
+# published site has them. Pictures are named relative to their project,
+# whose whole path qeltool is given.
 #   publish.sh QELTOOL FIXTURES OUT
 set -euo pipefail
 qeltool=$1
@@ -39,13 +39,7 @@ for project in *.qel; do
       printf '%s\n' '[HKEY_CURRENT_USER\Software\Corvatek\QELTobbinV2\Code]' \
         '"UseOnResize"=dword:00000001' >"$settings/user.reg"
     fi
-    QEL_SETTINGS_DIR=$settings "$qeltool" publish "$PWD/$project" "$site" "${options[@]}" >"$site.files"
+    QEL_SETTINGS_DIR=$settings "$qeltool" publish "$PWD/$project" "$site" "${options[@]}" >/dev/null
     rm -rf "$settings"
-    while IFS= read -r file; do
-      if [ -f "$file" ] && [ ! -e "$site/$(basename "$file")" ]; then
-        cp "$file" "$site/"
-      fi
-    done <"$site.files"
-    rm "$site.files"
   done
 done

@@ -84,9 +84,9 @@ async function main() {
   const failures = [];
   try {
     const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
-    const htmlDir = publish(qeltool, project, path.join(site, "html"), [], librariesDir);
+    const htmlDir = publish(qeltool, project, path.join(site, "html"), []);
     failures.push(...await checkCells(context, htmlDir));
-    const svgDir = publish(qeltool, project, path.join(site, "svg"), ["--svg"], librariesDir);
+    const svgDir = publish(qeltool, project, path.join(site, "svg"), ["--svg"]);
     failures.push(...await loadErrors(context, svgDir, ".svg", "svg/"));
   } catch (e) {
     failures.push(e.message);

@@ -66,11 +66,11 @@ async function main() {
   const failures = [];
   try {
     const context = await browser.newContext();
-    const htmlDir = publish(qeltool, project, path.join(site, "html"), [], librariesDir);
+    const htmlDir = publish(qeltool, project, path.join(site, "html"), []);
     const errors = [];
     errors.push(...await checkIndex(context, htmlDir));
     errors.push(...await loadErrors(context, htmlDir, ".html", ""));
-    const svgDir = publish(qeltool, project, path.join(site, "svg"), ["--svg"], librariesDir);
+    const svgDir = publish(qeltool, project, path.join(site, "svg"), ["--svg"]);
     errors.push(...await loadErrors(context, svgDir, ".svg", "svg/"));
     if (errors.length) failures.push(...errors);
   } catch (e) {

@@ -7,8 +7,9 @@
 // [--kind static|dynamic|effects|auto] [--pages A-B]` writes the pages (all,
 // or positions A to B in page order) as HTML, or as SVG, of the kind the
 // project's export settings name or the one asked for, into OUTDIR with the
-// files they link gathered beside them, and prints every file the run handed
-// on. `qeltool
+// files they link gathered beside them, and prints every file the run left
+// whole in OUTDIR; files that were missing or could not be copied are named
+// in the run's summary on standard error. `qeltool
 // cells FILE PAGE` prints the cell rectangles of every table on the page, as
 // the drawing lays them out, in page pixels: one JSON line per table, nested
 // tables after the table that holds them. `qeltool dirs` runs the
@@ -25,12 +26,14 @@
 #include "model/core/PathHelpers.h"
 #include "model/core/QELMain.h"
 #include "model/object/QELObject.h"
-#include "model/output/OutputFileSink.h"
 #include "model/output/PublishServices.h"
 #include "model/page/QELScene.h"
 #include "model/project/ModelSetup.h"
 #include "model/project/ProjectCodec.h"
 #include "model/project/ProjectFile.h"
+#include "publish/Progress.h"
+#include "publish/PublishDestination.h"
+#include "publish/Sink.h"
 #include "tools/qeltool/JsonWriter.h"
 #include "tools/qeltool/ProjectDump.h"
 
@@ -318,6 +321,18 @@ void InstallBuildTreeScriptPaths() {
     InstallPublishServices(services);
 }
 
+// A disk destination that gathers every file the pages link into the output
+// folder, each in the folder itself.
+CPublishDestination GatheringDiskDestination(const std::string& folder) {
+    CPublishDestination destination;
+    destination.name = "qeltool";
+    destination.destination = kDestinationDisk;
+    destination.flags = kProfileGatherAll;
+    destination.path = folder.c_str();
+    destination.relativeAddresses = true;
+    return destination;
+}
+
 int Publish(const char* path, const char* outDir, const PublishOptions& options) {
     int result = LoadProjectFile(path, 0, nullptr);
     if (result != 0) {
@@ -335,24 +350,32 @@ int Publish(const char* path, const char* outDir, const PublishOptions& options)
     std::string folder = outDir;
     if (folder.back() != '/')
         folder += '/';
-    COutputFileSink sink;
+    CPublishSink sink(GatheringDiskDestination(folder));
     sink.Install();
     InstallBuildTreeScriptPaths();
-    sink.BeginRun();
+    CHeadlessProgress progress;
+    if (!sink.WriteTransferHeader(&progress, CQELScene::GetCount(), nullptr)) {
+        std::fprintf(stderr, "%s\n", progress.Text().c_str());
+        return kWriteFailure;
+    }
     int first = options.firstPage;
     int last = options.lastPage;
     CQELMain::PublishError publishError;
     const int written = CQELMain::PublishPages(&first, &last, folder.c_str(), "", "", nullptr, 0,
                                                runFlags, &publishError);
-    sink.EndRun();
-    for (const COutputFileSink::OutputFile& file : sink.Files())
-        std::printf("%s\n", file.path.GetString());
+    sink.WriteTransferSummary();
+    for (const CString& file : sink.Written())
+        std::printf("%s\n", file.GetString());
+    // Files that were missing or could not be copied are named in the
+    // summary at the end of the log.
+    if (sink.ErrorCount() != 0)
+        std::fprintf(stderr, "%s\n", progress.Text().c_str());
     if (written != 0) {
         std::fprintf(stderr, "qeltool: cannot write %s (error %d)\n", publishError.path.GetString(),
                      written);
         return kWriteFailure;
     }
-    return 0;
+    return sink.WriteFailed() ? kWriteFailure : 0;
 }
 
 // The folders as start-up leaves them, by their settings names.

@@ -1,0 +1,112 @@
+// The output-file sink of a publish run and the run's frame. Every file a
+// writer produces is handed here: for an FTP destination it is checked and
+// queued in the upload list; for a disk destination it is copied into its
+// sub-folder of the local publish folder when the destination gathers files
+// (or the writer marked it and pages address files relatively), else only
+// reported. The run header opens the run and its log, the summary lists the
+// files that failed and closes it.
+//
+// The run's own thread only: pages written on other threads reach the sink
+// through their call recorders, replayed on this thread in page order. The
+// stop answer is the one value other threads touch.
+#pragma once
+
+#include "publish/Progress.h"
+#include "publish/PublishDestination.h"
+#include "publish/SinkUploadList.h"
+
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+
+#include <atomic>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class CQELExportProfiles;
+class ResolvedFolderScope;
+
+class CPublishSink {
+public:
+    explicit CPublishSink(CPublishDestination destination = {});
+    // Uninstalls the services when this sink is the one installed.
+    ~CPublishSink();
+    CPublishSink(const CPublishSink&) = delete;
+    CPublishSink& operator=(const CPublishSink&) = delete;
+
+    // Makes this sink answer the model's publish services (the profile of
+    // the run, the sink, the sub-folders, the log and the cancel flag); the
+    // services it does not answer stay as installed.
+    void Install();
+
+    CPublishDestination& Destination() { return m_destination; }
+    const CPublishDestination& Destination() const { return m_destination; }
+
+    // ---- the run's frame ----
+
+    // Starts a run: 1 when the local folder is usable (the sink is then
+    // publishing), 0 otherwise. `progress` may be null.
+    int WriteTransferHeader(CPublishProgress* progress, int range, const char* pageFile);
+    // Appends the target's one-line description (paid hosting profiles only).
+    void DescribePublishTarget(DWORD exportFlags, int firstPage, int lastPage, CString& text,
+                               BOOL range) const;
+    // Ends the run: the summary block, the lists emptied; returns 1.
+    int WriteTransferSummary();
+    // A log line while the run is live; the stop answer, FALSE otherwise.
+    int AddLogLine(const char* text);
+    void FinishProgress();
+    CPublishProgress* HoldProgressWindow();
+    BOOL ReleaseClosedProgressWindow();
+
+    // ---- the sink ----
+
+    // 0 outside a run or after a stop; 1 otherwise, also after an error.
+    int AddOutputFile(const char* localPath, DWORD kind, DWORD subKind, const char* subFolder,
+                      int copyMarked);
+
+    bool IsPublishing() const { return m_publishing; }
+    bool IsStopped() const { return m_stopped.load(); }
+    int ErrorCount() const { return m_errorCount; }
+    // The profile handle the model sees during a run; only its address counts.
+    CQELExportProfiles* Profile();
+
+    const CUploadList& TransmitList() const { return m_transmitList; }
+    const std::vector<CString>& NotFound() const { return m_notFound; }
+    const std::vector<CString>& NotTransferred() const { return m_notTransferred; }
+    // The files the run left whole in the local folder, in the order they
+    // were placed; a file a writer later removed again is dropped at the
+    // summary.
+    const std::vector<CString>& Written() const { return m_written; }
+    // A file could not be written whole.
+    bool WriteFailed() const { return m_writeFailed; }
+
+private:
+    // The log line, scrubbed of login secrets; its answer becomes the stop flag.
+    void Log(const char* text);
+    void Report(int answer);
+    void LogPaths(const std::vector<CString>& paths, const char* one, const char* several);
+    void RecordError(const char* line, std::vector<CString>& list, const char* path);
+    void MarkWritten(const CString& path);
+    void QueueUpload(const char* localPath, const CString& fileName, const CString& subFolder);
+    void CopyToFolder(const char* localPath, const CString& fileName, CString subFolder,
+                      int copyMarked);
+    bool CopiesFile(int copyMarked) const;
+    // Closes `target`; true when the file arrived whole.
+    bool CopyContents(int source, int target, const char* localPath, const CString& destination,
+                      unsigned length);
+
+    CPublishDestination m_destination;
+    CPublishProgress* m_progress = nullptr;
+    bool m_publishing = false;
+    int m_errorCount = 0;
+    std::atomic<bool> m_stopped{false};
+    bool m_writeFailed = false;
+    CUploadList m_transmitList;
+    std::vector<CString> m_notFound;
+    std::vector<CString> m_notTransferred;
+    std::vector<CString> m_written;
+    std::set<std::string> m_writtenPaths;
+    // The folders the run checks destinations against, resolved once per run.
+    std::unique_ptr<ResolvedFolderScope> m_resolvedFolders;
+};

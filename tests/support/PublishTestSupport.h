@@ -1,0 +1,37 @@
+// What the publisher's tests share: a disk or FTP destination over a
+// temporary folder, a sink installed and started on it with a recording
+// progress, and small files made in the test.
+#pragma once
+
+#include "publish/Progress.h"
+#include "publish/PublishDestination.h"
+#include "publish/Sink.h"
+#include "support/SystemTestSupport.h"
+
+#include <memory>
+#include <string>
+
+inline CPublishDestination DiskDestination(const std::string& folder, DWORD flags) {
+    CPublishDestination destination;
+    destination.name = "Site";
+    destination.destination = kDestinationDisk;
+    destination.flags = flags;
+    destination.path = folder.c_str();
+    return destination;
+}
+
+inline void WriteBytes(const std::string& path, size_t size, char fill = 'x') {
+    WriteTextFile(path, std::string(size, fill));
+}
+
+// A sink started on `destination` with a recording progress.
+struct StartedSink {
+    explicit StartedSink(CPublishDestination destination)
+        : sink(std::make_unique<CPublishSink>(std::move(destination))) {
+        sink->Install();
+        started = sink->WriteTransferHeader(&progress, 10, "index.html");
+    }
+    CRecordingProgress progress;
+    std::unique_ptr<CPublishSink> sink;
+    int started = 0;
+};
