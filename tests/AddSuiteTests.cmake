@@ -6,30 +6,16 @@
 # Set by the including file: QEL_SUITE_EXECUTABLE, QEL_SUITE_PREFIX (the
 # executable's name, put before each suite's), QEL_SUITE_WORKING_DIR,
 # QEL_SUITE_LABELS, QEL_SUITE_ENVIRONMENT and QEL_SUITE_LIST (the generated
-# file of tests); optionally QEL_SUITE_EXCLUDED_FILE, a list of test cases
-# (Suite.Case, one a line, `#` comments) that the tests leave out.
+# file of tests).
 
 if(NOT EXISTS "${QEL_SUITE_EXECUTABLE}")
   add_test("${QEL_SUITE_PREFIX}_NOT_BUILT" "${QEL_SUITE_PREFIX}_NOT_BUILT")
   return()
 endif()
 
-set(excluded_cases "")
-if(QEL_SUITE_EXCLUDED_FILE)
-  file(STRINGS "${QEL_SUITE_EXCLUDED_FILE}" lines)
-  foreach(line IN LISTS lines)
-    string(REGEX REPLACE "#.*$" "" line "${line}")
-    string(STRIP "${line}" line)
-    if(line)
-      list(APPEND excluded_cases "${line}")
-    endif()
-  endforeach()
-endif()
-
 if(NOT EXISTS "${QEL_SUITE_LIST}" OR
    NOT "${QEL_SUITE_LIST}" IS_NEWER_THAN "${QEL_SUITE_EXECUTABLE}" OR
-   NOT "${QEL_SUITE_LIST}" IS_NEWER_THAN "${CMAKE_CURRENT_LIST_FILE}" OR
-   (QEL_SUITE_EXCLUDED_FILE AND NOT "${QEL_SUITE_LIST}" IS_NEWER_THAN "${QEL_SUITE_EXCLUDED_FILE}"))
+   NOT "${QEL_SUITE_LIST}" IS_NEWER_THAN "${CMAKE_CURRENT_LIST_FILE}")
   execute_process(
     COMMAND "${QEL_SUITE_EXECUTABLE}" --gtest_list_tests
     WORKING_DIRECTORY "${QEL_SUITE_WORKING_DIR}"
@@ -50,16 +36,6 @@ if(NOT EXISTS "${QEL_SUITE_LIST}" OR
     set(suite "${CMAKE_MATCH_1}")
     set(name "${QEL_SUITE_PREFIX}.${suite}")
     set(filter "${suite}.*")
-    set(left_out "")
-    foreach(case IN LISTS excluded_cases)
-      if(case MATCHES "^([^.]+)\\." AND CMAKE_MATCH_1 STREQUAL suite)
-        list(APPEND left_out "${case}")
-      endif()
-    endforeach()
-    if(left_out)
-      list(JOIN left_out ":" left_out)
-      string(APPEND filter "-${left_out}")
-    endif()
     string(APPEND content
       "add_test([==[${name}]==] [==[${QEL_SUITE_EXECUTABLE}]==] [==[--gtest_filter=${filter}]==])\n"
       "set_tests_properties([==[${name}]==] PROPERTIES\n"

@@ -9,6 +9,8 @@
 #include "model/page/QELScene.h"
 #include "platform/base/NumberFormat.h"
 
+#include <unordered_set>
+
 namespace {
 
 constexpr const char* kInitActFormat =
@@ -52,11 +54,13 @@ int CQELAction::WriteJS(FILE* file, DWORD mode, DWORD, CQELScene* page) {
 }
 
 int CQELAction::WriteJSList(FILE* file, DWORD mode, DWORD outputFlags, CQELScene* page) {
+    const std::unordered_set<const CQELAction*> started =
+        page ? CQELEvent::ActionsOfBehaviours() : std::unordered_set<const CQELAction*>();
     for (int i = 1; i < GetCount(); ++i) {
         CQELAction* action = GetAt(i);
         if (!action)
             continue;
-        if (page && !page->UsesAction(action) && CQELEvent::CountActionUsers(action) == 0)
+        if (page && !page->UsesAction(action) && !started.contains(action))
             continue;
         if (!action->WriteJS(file, mode, outputFlags, page))
             return FALSE;

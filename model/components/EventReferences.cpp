@@ -57,6 +57,24 @@ int CQELEvent::CountChainUsers(const CQELEvent* behaviour) {
         [behaviour](const CQELEvent& candidate) { return candidate.m_chain == behaviour; });
 }
 
+std::unordered_set<const CQELEvent*> CQELEvent::ChainedBehaviours() {
+    std::unordered_set<const CQELEvent*> chained;
+    ForEachBehaviour([&chained](const CQELEvent& candidate) {
+        if (candidate.m_chain)
+            chained.insert(candidate.m_chain);
+    });
+    return chained;
+}
+
+std::unordered_set<const CQELAction*> CQELEvent::ActionsOfBehaviours() {
+    std::unordered_set<const CQELAction*> actions;
+    ForEachBehaviour([&actions](const CQELEvent& candidate) {
+        if (candidate.m_action)
+            actions.insert(candidate.m_action);
+    });
+    return actions;
+}
+
 int CQELEvent::CountPageLinkUsers(const CQELScene* page) {
     if (!page)
         return 0;

@@ -15,6 +15,7 @@
 
 #include <cstring>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -100,11 +101,13 @@ int CQELEvent::WriteJS(FILE* file, DWORD, DWORD outputFlags) {
 }
 
 int CQELEvent::WriteJSList(FILE* file, DWORD mode, DWORD outputFlags, CQELScene* page) {
+    const std::unordered_set<const CQELEvent*> chained =
+        page ? ChainedBehaviours() : std::unordered_set<const CQELEvent*>();
     for (int i = 1; i < GetCount(); ++i) {
         CQELEvent* behaviour = GetAt(i);
         if (!behaviour)
             continue;
-        if (page && !page->UsesEvent(behaviour) && CountChainUsers(behaviour) == 0)
+        if (page && !page->UsesEvent(behaviour) && !chained.contains(behaviour))
             continue;
         if (!behaviour->WriteJS(file, mode, outputFlags))
             return FALSE;

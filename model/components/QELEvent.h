@@ -176,6 +176,11 @@ public:
     static int CountActionUsers(const CQELAction* action);
     static int CountAttributeUsers(const CQELAttribute* shading);
     static int CountChainUsers(const CQELEvent* behaviour);
+    // What any behaviour chains to, and every action any behaviour starts,
+    // found in one walk: the page writers ask about each item of a list,
+    // which one count per item would make a walk per item.
+    static std::unordered_set<const CQELEvent*> ChainedBehaviours();
+    static std::unordered_set<const CQELAction*> ActionsOfBehaviours();
     static int CountPageLinkUsers(const CQELScene* page);
     static int CountSoundUsers(const CQELSound*) { return 0; }
     // Behaviours that name the object as target or in an object reference,

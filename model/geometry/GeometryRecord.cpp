@@ -194,7 +194,9 @@ int CQELGeometry::Read(CArchive& archive, int version) {
     m_strokeColor[0] = blue;
     m_strokeColor[1] = green;
     m_strokeColor[2] = red;
-    archive >> m_strokeStyle >> m_strokeWidth;
+    int32_t strokeWidth = 0;
+    archive >> m_strokeStyle >> strokeWidth;
+    SetStrokeWidth(strokeWidth);
     if (version >= kGeometryEnhancementFrom)
         archive >> m_brightnessLevels >> m_contrastLevels >> m_enhancementFlags;
     if (version >= kGeometryMotionFrom) {

@@ -16,6 +16,7 @@
 #include "platform/base/Geometry.h"
 #include "platform/base/WinTypes.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -219,8 +220,13 @@ public:
     BYTE* GetStrokeColorBytes() { return m_strokeColor; }
     int32_t GetStrokeStyle() const { return m_strokeStyle; }
     void SetStrokeStyle(int32_t style) { m_strokeStyle = style; }
+    // The widest stroke a geometry holds, in object units: ten times the
+    // editor's widest setting. Every picture of a shape is a raster grown by
+    // the whole stroke width on each side, so a stroke of thousands (which
+    // only a damaged file holds) would make each one millions of pixels.
+    static constexpr int32_t kMaxStrokeWidth = 256;
     int32_t GetStrokeWidth() const { return m_strokeWidth; }
-    void SetStrokeWidth(int32_t width) { m_strokeWidth = width; }
+    void SetStrokeWidth(int32_t width) { m_strokeWidth = std::min(width, kMaxStrokeWidth); }
     DWORD GetBrightnessLevels() const { return m_brightnessLevels; }
     void SetBrightnessLevels(DWORD levels) { m_brightnessLevels = levels; }
     DWORD GetContrastLevels() const { return m_contrastLevels; }

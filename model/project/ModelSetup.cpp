@@ -77,3 +77,7 @@ void InitializeModel() {
     // Program-wide publishing state put back by the model's test reset.
     CQELMain::InstallStateReset(&CPublishContext::ResetClassNameCounter);
 }
+
+void ReleaseModel() {
+    CQELMain::ResetProject(0);
+}

@@ -3,6 +3,7 @@
 // declares the SVG and xlink namespaces, as the page around it does.
 #pragma once
 
+#include <libxml/HTMLparser.h>
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
@@ -41,4 +42,24 @@ inline std::string XhtmlFragmentError(const std::string& fragment) {
                              "<!DOCTYPE div [<!ENTITY nbsp \"&#160;\">]>\n<div>\n" +
                              fragment + "</div>\n";
     return XmlDocumentError(page);
+}
+
+// Empty when no element of an HTML fragment holds an attribute twice, as
+// libxml2's HTML parser reads it (a name in any case is one name), else the
+// parser's message.
+inline std::string HtmlRepeatedAttributeError(const std::string& fragment) {
+    std::string error;
+    xmlSetStructuredErrorFunc(&error, [](void* context, xmlErrorPtr found) {
+        auto& first = *static_cast<std::string*>(context);
+        if (first.empty() && found && found->code == XML_ERR_ATTRIBUTE_REDEFINED)
+            first = found->message ? found->message : "an attribute is repeated";
+    });
+    const std::string page = "<html><body>\n" + fragment + "</body></html>\n";
+    htmlDocPtr document = htmlReadMemory(page.data(), int(page.size()), "page.html", "windows-1252",
+                                         HTML_PARSE_NONET | HTML_PARSE_NOWARNING);
+    xmlSetStructuredErrorFunc(nullptr, nullptr);
+    xmlFreeDoc(document);
+    while (!error.empty() && error.back() == '\n')
+        error.pop_back();
+    return error;
 }

@@ -456,7 +456,8 @@ int ExitStatus(int result) {
 }
 
 int main(int argc, char** argv) {
-    InitializeModel();
+    // Whatever a command loads is freed when main returns.
+    const ModelLifetime model;
     CQELMain first; // the first model object sets the project-wide defaults
     // As the program does when it starts: the preview and viewport settings
     // come from the user's settings, and a load of an older file keeps them.

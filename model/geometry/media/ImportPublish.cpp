@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <vector>
 
 namespace {
@@ -124,10 +125,68 @@ CString CQELImport::MakeSourceAddress(const char* outputFolder, DWORD outputFlag
 
 namespace {
 
+// Every attribute name stands once in an element, names compared ignoring
+// case as HTML reads them. The element's own attributes (its id, name,
+// source, size, type and plug-in page) come from the page and the address
+// rules; a parameter of such a name stays a <param> tag only. The attributes
+// that carry the element's behaviour (play, loop, controls, quality...) give
+// way to a parameter of their name (`BuiltAttribute`), as a frame's border
+// and a video's volume always have. Of two parameters of one name, the
+// first stands, as browsers read a repeated attribute.
+bool IsOwnAttribute(int32_t mediaType, bool svg, const char* name) {
+    static const std::vector<const char*> kNone;
+    static const std::vector<const char*> kSized = {"id", "code", "width", "height"};
+    static const std::vector<const char*> kFrame = {"id", "name", "src"};
+    static const std::vector<const char*> kPlugin = {"id", "src", "type", "pluginspage"};
+    static const std::vector<const char*> kApplet = {"id", "code"};
+    static const std::vector<const char*> kEmbed = {"id", "src", "type"};
+    static const std::vector<const char*> kSvgVideo = {"id", "width", "height", "type"};
+    const std::vector<const char*>* own = &kNone;
+    if (svg) {
+        if (mediaType == CQELImport::kMediaVideo)
+            own = &kSvgVideo;
+    } else {
+        switch (mediaType) {
+        case CQELImport::kMediaPlugin:
+            own = &kSized;
+            break;
+        case CQELImport::kMediaIFrame:
+            own = &kFrame;
+            break;
+        case CQELImport::kMediaSvg:
+        case CQELImport::kMediaShockwave:
+        case CQELImport::kMediaFlash:
+        case CQELImport::kMediaQuicktime:
+            own = &kPlugin;
+            break;
+        case CQELImport::kMediaJavaApplet:
+            own = &kApplet;
+            break;
+        default:
+            own = &kEmbed;
+            break;
+        }
+    }
+    for (const char* ownName : *own)
+        if (strcasecmp(ownName, name) == 0)
+            return true;
+    return false;
+}
+
+bool NamesAnEarlierParameter(const CQELImport& media, int n, const char* name) {
+    for (int earlier = 1; earlier < n; ++earlier) {
+        const char* earlierName = media.GetParamName(earlier);
+        if (!IsEmpty(media.GetParamValue(earlier)) && earlierName &&
+            strcasecmp(earlierName, name) == 0)
+            return true;
+    }
+    return false;
+}
+
 // `escape` is the attribute escaper of the page: HTML's, or XML's for SVG
 // pages, which take no 8-bit text as it stands.
 SharedTexts MakeSharedTexts(const CQELImport& media, const char* name, const CString& address,
-                            CString (*escape)(const char*)) {
+                            CString (*escape)(const char*), bool svg) {
     SharedTexts texts;
     texts.name = escape(name);
     texts.address = escape(address);
@@ -144,8 +203,10 @@ SharedTexts MakeSharedTexts(const CQELImport& media, const char* name, const CSt
         const CString escapedValue = escape(paramValue);
         texts.paramTags[n - 1] = FormatC(kParamTag, escapedName, escapedValue);
         // The parameter also stands as an attribute of the element, when its
-        // name can be one: any other would add attributes of its own.
-        if (IsAttributeName(paramName))
+        // name can be one (any other would add attributes of its own) and is
+        // not already taken.
+        if (IsAttributeName(paramName) && !IsOwnAttribute(media.GetMediaType(), svg, paramName) &&
+            !NamesAnEarlierParameter(media, n, paramName))
             texts.attributes[n - 1] = FormatC(kAttribute, escapedName, escapedValue);
     }
     if (!IsEmpty(media.GetCodebase()))
@@ -153,14 +214,12 @@ SharedTexts MakeSharedTexts(const CQELImport& media, const char* name, const CSt
     return texts;
 }
 
-// A parameter of exactly that name takes the place of the built attribute.
-CString BuiltAttribute(const CQELImport& media, const char* attribute, const char* value) {
-    for (int n = 1; n <= CQELImport::kParamCount; ++n) {
-        const char* paramName = media.GetParamName(n);
-        if (paramName && std::strcmp(paramName, attribute) == 0)
-            return CString();
-    }
-    return FormatC(kAttribute, attribute, value);
+// A parameter of that name takes the place of the built attribute. `format`
+// puts the name and value together; the first attribute after a line break
+// leaves out the leading blank.
+CString BuiltAttribute(const CQELImport& media, const char* attribute, const char* value,
+                       const char* format = kAttribute) {
+    return media.HasParamName(attribute) ? CString() : FormatC(format, attribute, value);
 }
 
 CString TypeAttribute(BOOL found, const CString& mimeType) {
@@ -186,7 +245,7 @@ int CQELImport::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& arg
     const CString address = MakeSourceAddress(outputFolder, outputFlags);
     if (m_mediaType == kMediaPublishFile)
         return 1;
-    const SharedTexts t = MakeSharedTexts(*this, m_name, address, EscapeAttribute);
+    const SharedTexts t = MakeSharedTexts(*this, m_name, address, EscapeAttribute, false);
     const CString& a1 = t.attributes[0];
     const CString& a2 = t.attributes[1];
     const CString& a3 = t.attributes[2];
@@ -229,26 +288,30 @@ int CQELImport::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& arg
             "value=\"%s\"/>\n\t<param name=\"quality\" value=\"best\"/>\n\t<param name=\"play\" "
             "value=\"%s\"/>\n\t<param name=\"loop\" value=\"%s\"/>\n\t<param name=\"menu\" "
             "value=\"%s\"/>\n%s%s%s\t<embed id=\"I%s\" src=\"%s\" "
-            "type=\"application/x-shockwave-flash\"\n pluginspage=\"%s\"\n\tquality=\"best\" "
-            "play=\"%s\" loop=\"%s\" menu=\"%s\" %s%s%s%s>\n</embed></object>",
+            "type=\"application/x-shockwave-flash\"\n pluginspage=\"%s\"\n\t%s%s%s%s %s%s%s%s>\n"
+            "</embed></object>",
             t.name, EscapeAttribute(m_classId), t.codebase, size, t.address, t.autoStart, t.loop,
             t.control, t.paramTags[0], t.paramTags[1], t.paramTags[2], t.name, t.address,
-            kFlashPlayerPage, t.autoStart, t.loop, t.control, a1, a2, a3, size);
+            kFlashPlayerPage, BuiltAttribute(*this, "quality", "best", "%s=\"%s\""),
+            BuiltAttribute(*this, "play", t.autoStart), BuiltAttribute(*this, "loop", t.loop),
+            BuiltAttribute(*this, "menu", t.control), a1, a2, a3, size);
         break;
     case kMediaQuicktime:
-        WriteOutputFormat(file,
-                          "<embed id=\"I%s\" src=\"%s\"%s%s%s%s  type=\"video/quicktime\" "
-                          "autostart=\"%s\" autoplay=\"%s\" loop=\"%s\" controller=\"%s\" "
-                          "pluginspage=\"%s\"%s></embed>\n",
-                          t.name, t.address, size, a1, a2, a3, t.autoStart, t.autoStart, t.loop,
-                          t.control, kQuicktimePage, extra);
+        WriteOutputFormat(
+            file,
+            "<embed id=\"I%s\" src=\"%s\"%s%s%s%s  type=\"video/quicktime\"%s%s%s%s "
+            "pluginspage=\"%s\"%s></embed>\n",
+            t.name, t.address, size, a1, a2, a3, BuiltAttribute(*this, "autostart", t.autoStart),
+            BuiltAttribute(*this, "autoplay", t.autoStart), BuiltAttribute(*this, "loop", t.loop),
+            BuiltAttribute(*this, "controller", t.control), kQuicktimePage, extra);
         break;
     case kMediaRealAudio:
         WriteOutputFormat(
             file,
-            "<embed id=\"I%s\" src=\"%s\"%s%s%s%s type=\"audio/x-pn-realaudio-plugin\" "
-            "autostart=\"%s\" controls=\"%s\"%s></embed>\n",
-            t.name, t.address, size, a1, a2, a3, t.autoStart, t.control, extra);
+            "<embed id=\"I%s\" src=\"%s\"%s%s%s%s type=\"audio/x-pn-realaudio-plugin\"%s%s%s"
+            "></embed>\n",
+            t.name, t.address, size, a1, a2, a3, BuiltAttribute(*this, "autostart", t.autoStart),
+            BuiltAttribute(*this, "controls", t.control), extra);
         break;
     case kMediaVideo:
     case kMediaSound:
@@ -256,11 +319,11 @@ int CQELImport::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& arg
         const BOOL found = m_mediaType == kMediaVideo   ? GetVideoMIMEType(m_path, mimeType)
                            : m_mediaType == kMediaSound ? GetMIMETypeFromExtension(m_path, mimeType)
                                                         : GetFileMIMEType(m_path, mimeType);
-        WriteOutputFormat(file,
-                          "<embed id=\"I%s\" src=\"%s\"%s%s%s%s  %s autostart=\"%s\" loop=\"%s\" "
-                          "controls=\"%s\"%s></embed>\n",
+        WriteOutputFormat(file, "<embed id=\"I%s\" src=\"%s\"%s%s%s%s  %s%s%s%s%s></embed>\n",
                           t.name, t.address, size, a1, a2, a3, TypeAttribute(found, mimeType),
-                          t.autoStart, t.loop, t.control, extra);
+                          BuiltAttribute(*this, "autostart", t.autoStart),
+                          BuiltAttribute(*this, "loop", t.loop),
+                          BuiltAttribute(*this, "controls", t.control), extra);
         break;
     }
     default:
@@ -279,7 +342,7 @@ int CQELImport::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args
     if (!file)
         return 1;
     const CString address = MakeSourceAddress(outputFolder, outputFlags);
-    const SharedTexts t = MakeSharedTexts(*this, m_name, address, EscapeXml);
+    const SharedTexts t = MakeSharedTexts(*this, m_name, address, EscapeXml, true);
 
     if (movie) {
         WriteOutputFormat(

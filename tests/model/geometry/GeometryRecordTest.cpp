@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -327,6 +328,23 @@ TEST_F(GeometryRecordTest, QualitiesOutsideOneToHundredLoadAs75) {
         auto* geometry = ReadBase(BaseRecord(225, fields), 225);
         EXPECT_EQ(geometry->GetMainQuality(), c.mainQuality) << std::hex << c.word;
         EXPECT_EQ(CQELMain::GetMobileCompression(), c.mobileQuality) << std::hex << c.word;
+    }
+}
+
+// A damaged file's stroke width loads as the widest stroke a geometry
+// holds; every width up to it, and a negative one, loads as stored.
+TEST_F(GeometryRecordTest, StrokeWidthsAboveTheWidestLoadAsTheWidest) {
+    struct Case {
+        int32_t stored;
+        int32_t loaded;
+    };
+    for (const Case& c : {Case{4, 4}, Case{-5, -5}, Case{256, 256}, Case{257, 256}, Case{2050, 256},
+                          Case{INT32_MAX, 256}}) {
+        BaseFields fields;
+        fields.strokeWidth = c.stored;
+        auto* geometry = ReadBase(BaseRecord(225, fields), 225);
+        EXPECT_EQ(geometry->GetStrokeWidth(), c.loaded) << c.stored;
+        EXPECT_EQ(CQELGeometry::kMaxStrokeWidth, 256);
     }
 }
 

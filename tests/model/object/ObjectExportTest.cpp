@@ -3,12 +3,14 @@
 #include "imaging/PictureWrites.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
+#include "model/geometry/GeometryTestSupport.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "platform/gdi/Gdi.h"
 #include "support/ModelTestSupport.h"
 #include "support/ProjectPages.h"
+#include "support/RecordBytes.h"
 #include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +124,41 @@ TEST_F(ObjectExportTest, EachFormatIsWrittenAtTheRenderedSize) {
         const COLORREF inside = PixelAt(written, width / 2, (height + 1) / 2);
         EXPECT_NEAR(GetRValue(inside), GetRValue(kBoxColour), 6) << c.name;
         EXPECT_NEAR(GetBValue(inside), GetBValue(kBoxColour), 6) << c.name;
+    }
+}
+
+// The picture of a shape is its box grown by the stroke width on each side.
+// A damaged file's stroke of 2050 on a 10 x 10 box once made a raster of
+// 4110 x 4110; it loads as the widest stroke, and so does its picture's size.
+TEST_F(ObjectExportTest, APictureGrowsByNoMoreThanTheWidestStroke) {
+    struct Case {
+        int32_t stored;
+        int side;
+    };
+    for (const Case& c :
+         {Case{25, 10 + 2 * 25}, Case{256, 10 + 2 * 256}, Case{2050, 10 + 2 * 256}}) {
+        SCOPED_TRACE(c.stored);
+        CQELObject* box = AddBox(20, 30, 10, 10, kBoxColour);
+        BaseFields fields;
+        fields.left = -5;
+        fields.right = 5;
+        fields.top = -5;
+        fields.bottom = 5;
+        fields.strokeWidth = c.stored;
+        fields.motionOn = 0;
+        LoadArchive archive(BaseRecord(225, fields));
+        CQELGeometry* geometry = box->GetGeometry();
+        ASSERT_EQ(geometry->Read(archive.Get(), 225), 0);
+        geometry->SetKind(CQELGeometry::kKindRect);
+        ImageExportOptions options = Options(24, 0, 0);
+        ASSERT_TRUE(box->ExportImage(PathOf("wide.png").c_str(), options));
+        EXPECT_EQ(options.result1, c.side);
+        EXPECT_EQ(options.result2, c.side);
+        CTempImage written(PathOf("wide.png").c_str(), -1, FALSE);
+        ASSERT_TRUE(written.IsLoaded());
+        EXPECT_EQ(written.GetWidth(), c.side);
+        // The stroke's ink reaches the picture's middle row.
+        EXPECT_EQ(PixelAt(written, c.side / 2, c.side / 2), RGB(0x11, 0x22, 0x33));
     }
 }
 

@@ -3,8 +3,12 @@
 // provides a hook adds itself to the checks below; a new kind needs nothing
 // here: every entry of the table is checked.
 #include "model/project/ModelSetup.h"
+#include "imaging/Image.h"
+#include "model/components/QELAction.h"
 #include "model/components/QELAnchor.h"
 #include "model/components/QELAttribute.h"
+#include "model/components/QELEvent.h"
+#include "model/components/QELSound.h"
 #include "model/core/FontStyle.h"
 #include "model/core/ProjectFormat.h"
 #include "model/core/QELMain.h"
@@ -15,13 +19,17 @@
 #include "model/output/PublishContext.h"
 #include "model/page/QELScene.h"
 #include "model/project/PagePublish.h"
+#include "model/project/ProjectFile.h"
 #include "platform/base/CObject.h"
 #include "support/RecordBytes.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -220,5 +228,30 @@ TEST_F(ModelSetupTest, TheModelResetPutsBackTheProgramWideState) {
     EXPECT_EQ(CQELAttribute::Registry().GetCapacity(), 0);
     new CQELAttribute;
     EXPECT_EQ(CQELAttribute::Registry().GetCapacity(), CQELAttribute::kRegistryGrowth);
+    CQELMain::ResetModelForTests();
+}
+
+// A program that loads a project and returns from main frees all of it: the
+// lifetime's end leaves no instance in any registry, element 0 included.
+TEST_F(ModelSetupTest, TheModelLifetimeFreesTheLoadedProjectAtItsEnd) {
+    using Count = int (*)();
+    const std::vector<std::pair<const char*, Count>> registries = {
+        {"pages", &CQELScene::GetCount},          {"objects", &CQELObject::GetCount},
+        {"geometries", &CQELGeometry::GetCount},  {"actions", &CQELAction::GetCount},
+        {"attributes", &CQELAttribute::GetCount}, {"behaviours", &CQELEvent::GetCount},
+        {"sounds", &CQELSound::GetCount},         {"images", &CImage::GetCount},
+        {"anchors", &CQELAnchor::GetCount},
+    };
+    {
+        const ModelLifetime model;
+        ASSERT_EQ(LoadProjectFile(FixtureFile("shapes/every-kind.qel").c_str()), 0);
+        for (const char* loaded : {"pages", "objects", "geometries"})
+            for (const auto& [name, count] : registries)
+                if (std::string(name) == loaded) {
+                    EXPECT_GT(count(), 1) << name;
+                }
+    }
+    for (const auto& [name, count] : registries)
+        EXPECT_EQ(count(), 0) << name;
     CQELMain::ResetModelForTests();
 }

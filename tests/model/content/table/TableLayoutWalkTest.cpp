@@ -52,9 +52,14 @@ CQELObject* Rectangle(const std::string& name, int width, int height) {
 
 CQELObject* GeneratedTable(Numbers& numbers, const std::string& name, int depth, int maxSide,
                            ShapeMaker shape = &Shape) {
+    // Each number is drawn into a name of its own, in a fixed order: the
+    // order in which call arguments are evaluated differs between compilers,
+    // and the recorded layouts must come out of every build. The order is
+    // the one the layouts were recorded with.
+    const int columns = 1 + numbers.Below(maxSide);
+    const int rows = 1 + numbers.Below(maxSide);
     CQELTable* table = nullptr;
-    CQELObject* object =
-        TableObject(name, 1 + numbers.Below(maxSide), 1 + numbers.Below(maxSide), &table);
+    CQELObject* object = TableObject(name, rows, columns, &table);
     if (numbers.Below(2))
         table->SetTableFlags(table->GetTableFlags() | CQELTable::kFixedSize);
     table->SetBorderWidth(numbers.Below(3));
@@ -65,21 +70,31 @@ CQELObject* GeneratedTable(Numbers& numbers, const std::string& name, int depth,
         const std::string cellName = name + "_" + std::to_string(i);
         if (what < 2 && depth < 2)
             table->SetCell(i, GeneratedTable(numbers, cellName, depth + 1, 3, shape), false);
-        else if (what < 8)
-            table->SetCell(i, shape(cellName, 1 + numbers.Below(60), 1 + numbers.Below(40)), false);
+        else if (what < 8) {
+            const int height = 1 + numbers.Below(40);
+            const int width = 1 + numbers.Below(60);
+            table->SetCell(i, shape(cellName, width, height), false);
+        }
         if (numbers.Below(4) == 0) {
             table->SetCellFlags(i, table->GetCellFlags(i) | CQELTable::kFixedSize);
             table->SetCellSize(i, SIZE{numbers.Below(70), numbers.Below(50)});
         }
     }
-    for (int merges = numbers.Below(3); merges > 0; --merges)
-        table->SetCellSpan(numbers.Below(table->GetCellCount()), numbers.Below(3),
-                           numbers.Below(3));
-    if (numbers.Below(3) == 0)
-        table->SetCaptionObject(
-            shape(name + "_caption", 1 + numbers.Below(90), 1 + numbers.Below(20)));
+    for (int merges = numbers.Below(3); merges > 0; --merges) {
+        const int extraRows = numbers.Below(3);
+        const int extraColumns = numbers.Below(3);
+        const int cell = numbers.Below(table->GetCellCount());
+        table->SetCellSpan(cell, extraColumns, extraRows);
+    }
+    if (numbers.Below(3) == 0) {
+        const int height = 1 + numbers.Below(20);
+        const int width = 1 + numbers.Below(90);
+        table->SetCaptionObject(shape(name + "_caption", width, height));
+    }
     table->RecalcNestedTables();
-    table->SetSize(numbers.Below(400), numbers.Below(300));
+    const int height = numbers.Below(300);
+    const int width = numbers.Below(400);
+    table->SetSize(width, height);
     return object;
 }
 

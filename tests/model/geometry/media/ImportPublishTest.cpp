@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -233,10 +234,9 @@ TEST_F(ImportPublishTest, AnIFrameParameterReplacesTheBuiltFrameAttribute) {
                                "scrolling=\"auto\" frameborder=\"1\">\n</iframe>\n"},
              Case{"frameborder", "<iframe id=\"IClip\" name=\"Clip\" src=\"http://example.com/\" "
                                  "frameborder=\"auto\" scrolling=\"no\">\n</iframe>\n"},
-             // Only an exact name replaces the built text.
+             // HTML reads attribute names in any case as one name.
              Case{"Scrolling", "<iframe id=\"IClip\" name=\"Clip\" src=\"http://example.com/\" "
-                               "Scrolling=\"auto\" frameborder=\"1\" scrolling=\"no\">\n"
-                               "</iframe>\n"},
+                               "Scrolling=\"auto\" frameborder=\"1\">\n</iframe>\n"},
              // A name that cannot be an attribute's stands in no attribute.
              Case{"x=\"1\" onload", "<iframe id=\"IClip\" name=\"Clip\" "
                                     "src=\"http://example.com/\" frameborder=\"1\" "
@@ -244,6 +244,99 @@ TEST_F(ImportPublishTest, AnIFrameParameterReplacesTheBuiltFrameAttribute) {
          }) {
         m_media->SetParam(1, c.name, "auto");
         EXPECT_TEXT_EQ(Write(Writer::Html, 0, 0), c.html);
+    }
+}
+
+// Parameters that repeat a name, or name an attribute the element builds:
+// every page kind parses and holds each attribute once. A parameter takes
+// the place of a built behaviour attribute, never of the element's id,
+// source, size or type; of two parameters of one name the first stands.
+TEST_F(ImportPublishTest, EachAttributeStandsOnceWhateverTheParametersAreNamed) {
+    using Params = std::vector<std::pair<const char*, const char*>>;
+    struct Case {
+        int32_t type;
+        Params params;
+        std::vector<std::string> present; // in the HTML, else the SVG when `svg` is set
+        std::vector<std::string> absent;
+        bool svg = false;
+    };
+    const Case cases[] = {
+        {CQELImport::kMediaFlash,
+         {{"quality", "low"}},
+         {"\n\t play=\"true\" loop=\"true\" menu=\"false\"  quality=\"low\">",
+          "<param name=\"quality\" value=\"low\"/>"},
+         {"quality=\"best\" "}},
+        {CQELImport::kMediaFlash,
+         {{"wmode", "a"}, {"WMODE", "b"}, {"Play", "false"}},
+         {"\n\tquality=\"best\" loop=\"true\" menu=\"false\"  wmode=\"a\" Play=\"false\">"},
+         {"WMODE=\"b\"", " play=\"true\""}},
+        {CQELImport::kMediaShockwave,
+         {{"src", "javascript:alert(1)"}, {"type", "text/html"}, {"ID", "x"}},
+         {"\t<embed id=\"IClip\" src=\"http://example.com/m\" "
+          "type=\"application/x-shockwave-flash\"\n"},
+         {"src=\"javascript", "type=\"text/html\"", "ID=\"x\""}},
+        {CQELImport::kMediaIFrame,
+         {{"src", "javascript:alert(1)"}, {"name", "n"}, {"scrolling", "auto"}},
+         {"<iframe id=\"IClip\" name=\"Clip\" src=\"http://example.com/m\" scrolling=\"auto\" "
+          "frameborder=\"0\">"},
+         {"javascript", "name=\"n\""}},
+        {CQELImport::kMediaPlugin,
+         {{"width", "5"}, {"HEIGHT", "5"}, {"code", "x"}},
+         {"width=\"100\" height=\"100\"></applet>"},
+         {"=\"5\"", "=\"x\""}},
+        {CQELImport::kMediaSvg,
+         {{"pluginspage", "p"}, {"type", "t"}, {"align", "left"}},
+         {" align=\"left\"  type=\"image/svg+xml\""},
+         {"=\"p\"", "=\"t\""}},
+        {CQELImport::kMediaJavaApplet,
+         {{"code", "x"}, {"id", "y"}},
+         {"code=\"http://example.com/m\""},
+         {"=\"x\"", "=\"y\""}},
+        {CQELImport::kMediaQuicktime,
+         {{"loop", "false"}, {"LOOP", "true"}, {"controller", "true"}},
+         {" loop=\"false\" controller=\"true\"  type=\"video/quicktime\" autostart=\"true\" "
+          "autoplay=\"true\" pluginspage="},
+         {"LOOP", "controller=\"false\""}},
+        {CQELImport::kMediaRealAudio,
+         {{"controls", "all"}, {"autostart", "false"}},
+         {" controls=\"all\" autostart=\"false\" type=\"audio/x-pn-realaudio-plugin\"></embed>"},
+         {"autostart=\"true\""}},
+        {CQELImport::kMediaSound,
+         {{"type", "audio/x"}, {"Loop", "false"}, {"controls", "true"}},
+         {" Loop=\"false\" controls=\"true\"   autostart=\"true\"></embed>"},
+         {"audio/x", "loop=\"true\"", "controls=\"false\""}},
+        {CQELImport::kMediaVideo,
+         {{"type", "video/x"}, {"volume", "1"}, {"repeatcount", "2"}},
+         {"height=\"240\"     volume=\"1\" repeatcount=\"2\" />"},
+         {"video/x", "\".8\"", "indefinite"},
+         true},
+        {CQELImport::kMediaVideo,
+         {{"width", "1"}, {"ID", "y"}, {"wmode", "w"}},
+         {"width=\"320\" height=\"240\"  volume = \".8\" repeatCount = \"indefinite\"  "
+          "wmode=\"w\" />"},
+         {"=\"1\"", "=\"y\""},
+         true},
+    };
+    m_media->SetPath("http://example.com/m");
+    m_media->SetPlayFlags(CQELImport::kPlayAutoStart | CQELImport::kPlayLoop);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        m_media->SetMediaType(c.type);
+        for (int n = 1; n <= CQELImport::kParamCount; ++n) {
+            const bool given = n <= int(c.params.size());
+            m_media->SetParam(n, given ? c.params[n - 1].first : nullptr,
+                              given ? c.params[n - 1].second : nullptr);
+        }
+        const std::string html = Write(Writer::Html, 0, 0);
+        const std::string svg = Write(Writer::Svg, 0, 0);
+        EXPECT_EQ(HtmlRepeatedAttributeError(html), "") << html;
+        EXPECT_EQ(XhtmlFragmentError(html), "") << html;
+        EXPECT_EQ(SvgFragmentError(svg), "") << svg;
+        const std::string& checked = c.svg ? svg : html;
+        for (const std::string& part : c.present)
+            EXPECT_NE(checked.find(part), std::string::npos) << part << "\n" << checked;
+        for (const std::string& part : c.absent)
+            EXPECT_EQ(checked.find(part), std::string::npos) << part << "\n" << checked;
     }
 }
 
