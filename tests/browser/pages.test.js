@@ -474,6 +474,115 @@ async function pixel(page, x, y) {
   return [row[1], row[2], row[3]];
 }
 
+// A whole 8-bit RGB or RGBA PNG, non-interlaced (what Chromium's screenshots
+// and qeltool's renders are): width, height and RGB bytes.
+function decodePng(png) {
+  let width = 0, height = 0, channels = 0;
+  const chunks = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at);
+    const type = png.toString("latin1", at + 4, at + 8);
+    const data = png.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      if (data[8] !== 8 || data[12] !== 0) fail("not an 8-bit, non-interlaced PNG");
+      channels = { 2: 3, 6: 4 }[data[9]];
+      if (!channels) fail(`a PNG of colour type ${data[9]}`);
+    }
+    if (type === "IDAT") chunks.push(data);
+    at += 12 + length;
+  }
+  const raw = require("zlib").inflateSync(Buffer.concat(chunks));
+  const stride = width * channels;
+  const rows = Buffer.alloc(stride * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)];
+    const line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let x = 0; x < stride; ++x) {
+      const a = x >= channels ? rows[y * stride + x - channels] : 0;
+      const b = y > 0 ? rows[(y - 1) * stride + x] : 0;
+      const c = x >= channels && y > 0 ? rows[(y - 1) * stride + x - channels] : 0;
+      let value = line[x];
+      if (filter === 1) value += a;
+      else if (filter === 2) value += b;
+      else if (filter === 3) value += (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+        value += pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
+      }
+      rows[y * stride + x] = value & 0xff;
+    }
+  }
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let i = 0, j = 0; i < rows.length; i += channels, j += 3) rgb.set(rows.subarray(i, i + 3), j);
+  return { width, height, rgb };
+}
+
+// The share of 16 x 16 blocks whose mean colour differs by more than
+// `tolerance` levels in a channel, over the part both pictures cover. Block
+// means pass over what text rendering does differently (anti-aliasing,
+// hinting, a glyph's exact width) and catch what is placed, sized or
+// coloured differently.
+function differingBlocks(a, b, tolerance) {
+  const size = 16;
+  const width = Math.min(a.width, b.width), height = Math.min(a.height, b.height);
+  let blocks = 0, differing = 0;
+  const where = [];
+  for (let by = 0; by + size <= height; by += size) {
+    for (let bx = 0; bx + size <= width; bx += size) {
+      const sum = [0, 0, 0, 0, 0, 0];
+      for (let y = by; y < by + size; ++y) {
+        for (let x = bx; x < bx + size; ++x) {
+          for (let k = 0; k < 3; ++k) {
+            sum[k] += a.rgb[(y * a.width + x) * 3 + k];
+            sum[3 + k] += b.rgb[(y * b.width + x) * 3 + k];
+          }
+        }
+      }
+      ++blocks;
+      const n = size * size;
+      if ([0, 1, 2].some((k) => Math.abs(sum[k] - sum[3 + k]) / n > tolerance)) {
+        ++differing;
+        if (where.length < 8) where.push(`(${bx}, ${by})`);
+      }
+    }
+  }
+  return { share: differing / blocks, where };
+}
+
+// Each page of the sample site as the browser shows it at the start of its
+// clock, beside `qeltool render` of the same page: the two pictures agree
+// block by block. The differences the page kinds make on purpose are left
+// out: the browser draws text with its own fonts and wraps it by its own
+// measure (about 1 % of the blocks on these pages).
+const kSampleBlockTolerance = 40;
+const kSampleDifferingShare = 0.03;
+async function checkSampleLooks(context, base, siteDir) {
+  const errors = [];
+  const shots = path.join(siteDir, "sample-shots");
+  fs.mkdirSync(shots, { recursive: true });
+  for (const name of ["index.html", "menu.html", "contact.html"]) {
+    const render = decodePng(fs.readFileSync(path.join(siteDir, "sample-render", name + ".png")));
+    // The clock stands still, so a moving object is where the page starts it.
+    const { page } = await open(context, base + "sample/" + name, async (p) => {
+      await p.setViewportSize({ width: render.width, height: render.height });
+      await p.clock.install({ time: 0 });
+      await p.clock.pauseAt(1000);
+    });
+    await page.clock.runFor(100);
+    const shotFile = path.join(shots, name + ".png");
+    const shot = decodePng(await page.screenshot({ path: shotFile }));
+    const { share, where } = differingBlocks(render, shot, kSampleBlockTolerance);
+    console.log(`     ${name}: ${(share * 100).toFixed(1)} % of blocks differ from the render`);
+    if (share > kSampleDifferingShare)
+      errors.push(`${name}: ${(share * 100).toFixed(1)} % of its blocks differ from qeltool render ` +
+        `(allowed ${kSampleDifferingShare * 100} %), first at ${where.join(", ")}`);
+    await page.close();
+  }
+  return { errors };
+}
+
 function picture(page, id) {
   return page.evaluate((i) => {
     const e = document.getElementById(i).querySelector("img, image");
@@ -672,6 +781,11 @@ async function main() {
   addProjects(site);
   if (sample && qeltool) {
     publish(qeltool, sample, path.join(site, "sample"), []);
+    const renders = path.join(site, "sample-render");
+    fs.mkdirSync(renders);
+    ["index.html", "menu.html", "contact.html"].forEach((name, at) =>
+      childProcess.execFileSync(qeltool, ["render", sample, String(at + 1), path.join(renders, name + ".png")],
+        { stdio: ["ignore", "ignore", "inherit"] }));
   }
   const server = await serve(site);
   const browser = await launch(chromiumPath, ["--no-sandbox", "--disable-gpu", "--font-render-hinting=none"]);
@@ -727,6 +841,7 @@ async function main() {
           return { errors };
         },
         sample: (context) => checkSample(context, base),
+        "sample-looks": (context) => checkSampleLooks(context, base, site),
         "project-effects": async (context) => {
           const errors = [];
           for (const [kind, settle] of [["html", 0], ["dynamic", 150], ["svg", 150]]) {
@@ -802,7 +917,7 @@ async function main() {
       const selected = (name) => {
         if (only === "projects") return name.startsWith("project-");
         if (only) return name === only;
-        if (name === "sample") return !!sample && !!qeltool;
+        if (name === "sample" || name === "sample-looks") return !!sample && !!qeltool;
         return name === "published" ? !!qeltool : !name.startsWith("project-") || !!projectsDir;
       };
       if (only && only !== "projects" && !checks[only]) fail(`no check named ${only}`);
