@@ -63,6 +63,7 @@ BOOL DeleteFileIfPresent(const char* name) {
 
 void CPathName::SetPath(const char* path) {
     CString text(path ? path : "");
+    text.Replace('/', '\\');
     if (!text.IsEmpty() && DirectoryExists(text))
         AddTrailingBackslash(text);
     int folderEnd = -1;

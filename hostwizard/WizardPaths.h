@@ -24,8 +24,8 @@ BOOL DeleteFileIfPresent(const char* name);
 // drives here: the drive part is always empty.
 class CPathName {
 public:
-    // Splits the path; a path that names an existing folder gets a trailing
-    // '\' first, so that all of it is folder.
+    // Splits the path, every separator made '\'; a path that names an
+    // existing folder gets a trailing '\' first, so that all of it is folder.
     void SetPath(const char* path);
     CString GetFullPath() const;
     // Drive and folder, ending with the separator.
