@@ -38,8 +38,13 @@ BOOL EncodeStoredValue(const char* plain, CString& stored) {
     for (int i = 0; i < fillers; ++i)
         text += DrawFiller();
     std::reverse(text.begin(), text.end());
-    for (size_t position = 0; position < text.size(); ++position)
+    for (size_t position = 0; position < text.size(); ++position) {
         text[position] = char(static_cast<unsigned char>(text[position]) - position % 10);
+        // A control character that lands on its position's shift would end
+        // the stored text early; such a text has no stored form.
+        if (text[position] == '\0')
+            return FALSE;
+    }
     stored = CString(std::move(text));
     return TRUE;
 }
@@ -57,6 +62,8 @@ BOOL DecodeStoredValue(const char* stored, CString& plain) {
     const size_t fillers = size_t(FillerCount(text[0]));
     if (fillers < text.size())
         text.resize(text.size() - fillers);
+    // A byte shifted to zero ends the text, as it would for any C text.
+    text.resize(std::strlen(text.c_str()));
     plain = CString(std::move(text));
     return TRUE;
 }

@@ -9,8 +9,10 @@
 // in 8 bits): the encoder refuses them and the decoder reads nothing.
 inline constexpr int kMaximumStoredValueLength = 255;
 
-// FALSE, with `stored` untouched, for an empty plain text and for one whose
-// stored value would pass the maximum length.
+// FALSE, with `stored` untouched, for an empty plain text, for one whose
+// stored value would pass the maximum length, and for one whose stored value
+// would hold a zero byte (a control character shifted to 0), which the
+// stored text could not carry.
 BOOL EncodeStoredValue(const char* plain, CString& stored);
 // Always TRUE; `plain` is emptied first.
 BOOL DecodeStoredValue(const char* stored, CString& plain);

@@ -43,6 +43,9 @@ TEST(StoredValue, EmptyAndOverlongValues) {
     EXPECT_FALSE(EncodeStoredValue(nullptr, stored));
     // 250 characters plus 'z' / 7 = 17 fillers would pass 255.
     EXPECT_FALSE(EncodeStoredValue(std::string(250, 'z').c_str(), stored));
+    // No filler (the first character is below 7); the second "\x01" lands on
+    // position 1 and would be stored as a zero byte.
+    EXPECT_FALSE(EncodeStoredValue("\x01\x01", stored));
     EXPECT_STREQ(stored, "untouched");
 
     CString plain = "old";
