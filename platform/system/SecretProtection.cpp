@@ -362,6 +362,20 @@ bool UnprotectSecret(std::string_view text, std::string& secret) {
     return true;
 }
 
+bool HasSecretKey() {
+    KeyState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.key)
+        return true;
+    Key key;
+    if (state.service && state.service->lookup) {
+        std::string text;
+        if (state.service->lookup(text) > 0 && KeyFromText(text, key))
+            return true;
+    }
+    return KeyFromFile(key, false);
+}
+
 void InstallSecretKeyService(const SecretKeyService* service) {
     KeyState& state = State();
     std::lock_guard lock(state.mutex);

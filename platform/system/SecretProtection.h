@@ -21,6 +21,10 @@ bool IsProtectedSecret(std::string_view text);
 // text without the marker, a damaged one and one sealed under another key
 // (another user's, or a key that was lost).
 bool UnprotectSecret(std::string_view text, std::string& secret);
+// Whether a key is already kept (by the secret service or in the key file).
+// Unlike the calls above it never makes one, so a reader can tell a value
+// sealed under a key that is gone from a value that is no protected one.
+bool HasSecretKey();
 
 // How the protection reaches the desktop's secret service. `lookup` answers
 // 1 with the stored key text, 0 when the service answers but holds no key, -1

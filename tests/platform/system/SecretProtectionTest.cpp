@@ -77,6 +77,17 @@ TEST_F(SecretProtectionTest, RoundTripThroughAKeyFileOnlyTheUserReads) {
     EXPECT_EQ(empty, "");
 }
 
+TEST_F(SecretProtectionTest, AskingForTheKeyMakesNone) {
+    EXPECT_FALSE(HasSecretKey());
+    EXPECT_FALSE(std::filesystem::exists(GetSecretKeyFilePath()));
+    ASSERT_FALSE(ProtectSecret("x").empty());
+    InstallSecretKeyService(nullptr); // forget the key; the file still holds it
+    EXPECT_TRUE(HasSecretKey());
+    std::filesystem::remove(GetSecretKeyFilePath());
+    InstallSecretKeyService(nullptr);
+    EXPECT_FALSE(HasSecretKey());
+}
+
 TEST_F(SecretProtectionTest, DamagedOrForeignTextsDoNotOpen) {
     const std::string good = ProtectSecret("hunter2");
     ASSERT_FALSE(good.empty());

@@ -1,0 +1,33 @@
+// The wizard library's own string table: the texts its message boxes show,
+// by the ids its callers name. The library carries these texts itself, as a
+// library's resources travel with it.
+#pragma once
+
+#include "platform/base/WinTypes.h"
+
+namespace WizardString {
+inline constexpr UINT passwordsDiffer = 104;
+inline constexpr UINT requiredFields = 105;
+inline constexpr UINT cardDetailsMissing = 107;
+inline constexpr UINT cardNumberInvalid = 108;
+inline constexpr UINT accountInformation = 126;
+inline constexpr UINT passwordIncorrect = 146;
+inline constexpr UINT enterPassword = 185;
+inline constexpr UINT passwordLength = 186;
+inline constexpr UINT passwordSpaces = 187;
+inline constexpr UINT stateFormat = 198;
+inline constexpr UINT zipFormat = 200;
+inline constexpr UINT faxInvalid = 203;
+inline constexpr UINT homePhoneInvalid = 204;
+inline constexpr UINT workPhoneInvalid = 205;
+inline constexpr UINT cardExpiryMissing = 206;
+inline constexpr UINT cardExpiryFormat = 207;
+inline constexpr UINT cardExpired = 208;
+inline constexpr UINT applicationError = 275;
+inline constexpr UINT emailConfirm = 286;
+inline constexpr UINT selectCountry = 295;
+inline constexpr UINT emailNotInternet = 333;
+} // namespace WizardString
+
+// The text of an id; the empty text for an id the library does not carry.
+const char* GetWizardString(UINT id);
