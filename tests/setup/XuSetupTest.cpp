@@ -84,3 +84,30 @@ TEST(XuSetup, FailsWithFiveAndWritesNothing) {
     EXPECT_EQ(RunAt(folder.Path("file/store/"), "2024-07-04 09:05:03", {kKey}), 5);
     EXPECT_EQ(ReadTextFile(folder.Path("file")), "x");
 }
+
+// The program's first-run test reads the stamp: with a stamp newer than the
+// user's last orderly first run, the next start is a first run again.
+TEST(XuSetup, AStartAfterTheStampIsAFirstRun) {
+    TemporaryFolder folder;
+    const std::vector<std::string> environment = {
+        "QEL_SETTINGS_DIR=" + folder.Path(), "XDG_DATA_HOME=" + folder.Path("data"),
+        "XDG_CONFIG_HOME=" + folder.Path("config"), "HOME=" + folder.Path(), "TZ=UTC"};
+    auto firstRun = [&] {
+        const ProcessRun run = RunProcess({QELTOOL_PATH, "dirs"}, environment);
+        return run.output.rfind("{\"firstRun\":1", 0) == 0;
+    };
+    auto stampAt = [&](const char* when) {
+        return RunProcess({"faketime", when, QEL_XUSETUP_RUN_PATH}, environment).status;
+    };
+    auto start = [&] { RunProcess({QELTOBBIN_PATH}, environment); };
+
+    ASSERT_EQ(stampAt("2024-07-04 09:05:03"), 0);
+    EXPECT_TRUE(firstRun()) << "installed, never started";
+    start();
+    EXPECT_FALSE(firstRun()) << "the first start ended in order";
+    start();
+    EXPECT_FALSE(firstRun());
+    // An installation after the user's last first run.
+    ASSERT_EQ(stampAt("2099-01-01 00:00:00"), 0);
+    EXPECT_TRUE(firstRun());
+}
