@@ -5,6 +5,7 @@
 #pragma once
 
 #include "hostwizard/WizardSecrets.h"
+#include "platform/system/SecretProtection.h"
 #include "platform/ui/UserInterface.h"
 
 #include <cstdio>
@@ -55,4 +56,7 @@ inline void PrepareWizardFuzzing() {
     }
     static QuietUserInterface quiet;
     SetUserInterface(&quiet);
+    // The key file only: asking a desktop secret service over the session
+    // bus for every input would make the fuzzer's speed depend on the machine.
+    InstallSecretKeyService(nullptr);
 }
