@@ -37,10 +37,10 @@ std::string MachineSetupValue(const std::string& settingsFolder, const std::stri
     return value;
 }
 
-// xusetup-run at a fixed local time.
+// xusetup-run on a clock stopped at a fixed local time.
 int RunAt(const std::string& settingsFolder, const char* when,
           const std::vector<std::string>& arguments) {
-    std::vector<std::string> command = {"faketime", when, QEL_XUSETUP_RUN_PATH};
+    std::vector<std::string> command = {"faketime", "-f", when, QEL_XUSETUP_RUN_PATH};
     command.insert(command.end(), arguments.begin(), arguments.end());
     return RunProcess(command, {"QEL_SETTINGS_DIR=" + settingsFolder, "TZ=UTC"}).status;
 }
@@ -97,7 +97,7 @@ TEST(XuSetup, AStartAfterTheStampIsAFirstRun) {
         return run.output.rfind("{\"firstRun\":1", 0) == 0;
     };
     auto stampAt = [&](const char* when) {
-        return RunProcess({"faketime", when, QEL_XUSETUP_RUN_PATH}, environment).status;
+        return RunProcess({"faketime", "-f", when, QEL_XUSETUP_RUN_PATH}, environment).status;
     };
     auto start = [&] { RunProcess({QELTOBBIN_PATH}, environment); };
 
