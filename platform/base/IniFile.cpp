@@ -325,6 +325,7 @@ BOOL CIniFile::Load(const char* fileName) {
 
 BOOL CIniFile::LoadText(std::string_view text) {
     m_lines.clear();
+    m_sectionIndexValid = false;
     m_modified = false;
     m_loadFailed = !WithinReaderLimits(text);
     if (m_loadFailed)
@@ -372,12 +373,17 @@ std::string CIniFile::GetText() const {
 }
 
 size_t CIniFile::FindSection(std::string_view name) const {
-    for (size_t index = 0; index < m_lines.size(); ++index) {
-        std::string_view found;
-        if (ParseHeader(m_lines[index], found) && EqualsNoCase(found, name))
-            return index;
+    if (!m_sectionIndexValid) {
+        m_sectionIndex.clear();
+        for (size_t index = 0; index < m_lines.size(); ++index) {
+            std::string_view found;
+            if (ParseHeader(m_lines[index], found))
+                m_sectionIndex.emplace(LowerCopy(found), index);
+        }
+        m_sectionIndexValid = true;
     }
-    return npos;
+    auto found = m_sectionIndex.find(LowerCopy(name));
+    return found == m_sectionIndex.end() ? npos : found->second;
 }
 
 size_t CIniFile::SectionEnd(size_t header) const {
@@ -466,6 +472,7 @@ bool CIniFile::ReplaceLines(size_t first, size_t last, std::vector<std::string> 
     m_lines.erase(m_lines.begin() + first, m_lines.begin() + last);
     m_lines.insert(m_lines.begin() + first, std::make_move_iterator(lines.begin()),
                    std::make_move_iterator(lines.end()));
+    m_sectionIndexValid = false;
     m_modified = true;
     return true;
 }
@@ -484,6 +491,7 @@ void CIniFile::DeleteSection(std::string_view name) {
     if (kept.size() != m_lines.size())
         m_modified = true;
     m_lines = std::move(kept);
+    m_sectionIndexValid = false;
 }
 
 BOOL CIniFile::WriteString(const char* section, const char* key, const char* value) {
@@ -503,6 +511,7 @@ BOOL CIniFile::WriteString(const char* section, const char* key, const char* val
             return TRUE;
         m_lines.push_back("[" + std::string(sectionName) + "]");
         m_lines.push_back(std::string(keyName) + "=" + std::string(OneLine(value)));
+        m_sectionIndexValid = false;
         m_modified = true;
         return TRUE;
     }
@@ -513,6 +522,7 @@ BOOL CIniFile::WriteString(const char* section, const char* key, const char* val
             std::string_view found, stored;
             if (ParseKeyLine(m_lines[index], found, stored) && EqualsNoCase(found, keyName)) {
                 m_lines.erase(m_lines.begin() + index);
+                m_sectionIndexValid = false;
                 m_modified = true;
             }
         }
@@ -560,6 +570,7 @@ BOOL CIniFile::WriteSection(const char* section, const char* keyValuePairs) {
         m_lines.push_back("[" + std::string(sectionName) + "]");
         m_lines.insert(m_lines.end(), std::make_move_iterator(body.begin()),
                        std::make_move_iterator(body.end()));
+        m_sectionIndexValid = false;
         m_modified = true;
         return TRUE;
     }

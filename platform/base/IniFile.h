@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class CIniFile {
@@ -65,6 +66,11 @@ private:
     void DeleteSection(std::string_view name);
 
     std::vector<std::string> m_lines; // without line ends
+    // The first header line of each section by its lower-case name, built
+    // when first asked after a change: files of many sections are read key
+    // by key, and a scan of every line per key grows with the square.
+    mutable std::unordered_map<std::string, size_t> m_sectionIndex;
+    mutable bool m_sectionIndexValid = false;
     bool m_modified = false;
     bool m_loadFailed = false; // the content is not the file's: never save it
 };
