@@ -147,7 +147,7 @@ int CQELText::WriteTitleImage(CPublishContext* context, const CGeometryHTMLArgs&
     WriteOutputFormat(file, "<img id=\"G%s\" src=\"%s\" alt=\"%s\"", EscapeAttribute(m_name),
                       EscapeAttribute(record.m_relativeAddress), EscapeAttribute(args.m_altText));
     // The size the picture was rendered at, as XHTML pages give every image.
-    if (s_thread.xhtmlSwitch)
+    if (Thread().xhtmlSwitch)
         WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", args.m_width, args.m_height);
     if (!m_extraImageAttributes.IsEmpty())
         WriteOutputFormat(file, " %s", m_extraImageAttributes);
