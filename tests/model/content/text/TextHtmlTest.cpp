@@ -135,8 +135,8 @@ TEST_F(TextHtmlTest, TitleDrawnByTheRendererIsItsPictureUnderTheTitlesRules) {
         SCOPED_TRACE(test.what);
         TemporaryFolder folder;
         publisher.calls.clear();
-        CQELMain::s_thread.xhtmlSwitch = test.xhtml;
-        CQELMain::s_thread.mobileMarkupSwitch = test.sizeAttributes;
+        CQELMain::Thread().xhtmlSwitch = test.xhtml;
+        CQELMain::Thread().mobileMarkupSwitch = test.sizeAttributes;
         OutputCapture stream;
         CPublishContext context(stream.Release(), folder.Path().c_str(), "", "", test.optionWord, 0,
                                 0);
@@ -159,8 +159,8 @@ TEST_F(TextHtmlTest, TitleDrawnByTheRendererIsItsPictureUnderTheTitlesRules) {
         EXPECT_EQ(title->GetPublishedHeight(), test.height);
         EXPECT_EQ(title->IsPublishedSizeGiven(), 1);
     }
-    CQELMain::s_thread.xhtmlSwitch = 0;
-    CQELMain::s_thread.mobileMarkupSwitch = 0;
+    CQELMain::Thread().xhtmlSwitch = 0;
+    CQELMain::Thread().mobileMarkupSwitch = 0;
 }
 
 TEST_F(TextHtmlTest, CounterRuleInTheStylePass) {
