@@ -83,6 +83,8 @@ int LoadProjectFile(const char* path, DWORD documentFlags, int* fileVersion,
     ProjectFileLoad load;
     load.documentFlags = documentFlags;
     const int result = LoadProjectFile(path, load);
+    if (!load.opened)
+        return result;
     if (fileVersion)
         *fileVersion = load.fileVersion;
     if (flagsAfterLoad)
@@ -91,9 +93,9 @@ int LoadProjectFile(const char* path, DWORD documentFlags, int* fileVersion,
 }
 
 int LoadProjectFile(const char* path, ProjectFileLoad& load) {
-    load.fileVersion = kCurrentFileVersion;
     CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::typeBinary))
+    load.opened = file.Open(path, CFile::modeRead | CFile::typeBinary) != FALSE;
+    if (!load.opened)
         return kResultReadFailure;
     ProjectPathScope projectPath(path);
     int version = kCurrentFileVersion;

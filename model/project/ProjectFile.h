@@ -21,6 +21,7 @@ public:
 // One load with everything it tells its caller.
 struct ProjectFileLoad {
     DWORD documentFlags = 0; // in: the append bit; out: as the load left them
+    bool opened = false;     // out: the file could be opened
     int fileVersion = 0;     // out: the file's version when it was read
     CString productLabel;    // out: the header's labels
     CString buildLabel;
