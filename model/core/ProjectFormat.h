@@ -32,8 +32,27 @@ inline constexpr int kLargestReportedVersion = 0x7FFF;
 // Passed by the document to the codec and on to every section.
 
 inline constexpr DWORD kDocumentAppend = 0x10;
+// Set while a project is opened as a template (not passed to the codec).
+inline constexpr DWORD kDocumentTemplateOpen = 0x20;
 // Media, image and local-link paths are stored relative to the project folder.
 inline constexpr DWORD kDocumentRelativePaths = 0x1000000;
+
+// ---- Document trailer ------------------------------------------------------------
+// The document's state behind the codec's last section. Its tag is the
+// trailer's own format number: each field is read only when the tag is above
+// the number named for it.
+
+inline constexpr int32_t kTrailerTag = 100000190;
+inline constexpr int32_t kTrailerCurrentsAfter = 100000019;
+inline constexpr int32_t kTrailerSoundAfter = 100000020;
+inline constexpr int32_t kTrailerExportSettingsAfter = 100000021;
+inline constexpr int32_t kTrailerProfileIndexAfter = 100000022;
+inline constexpr int32_t kTrailerRulersAfter = 100000189;
+// Extended export flags, profile name and the skipped block: files newer
+// than the previous version.
+inline constexpr int kTrailerExtendedAfterVersion = kPreviousFileVersion;
+// Tab stops written per ruler.
+inline constexpr int kTrailerTabCount = 32;
 
 // ---- File flags word (settings block) ----------------------------------------
 // Its low bits are rebuilt on every write.

@@ -188,6 +188,14 @@ public:
     // has the name (compared without regard to case; the default element's
     // name gives 0 and the name stays), or 0 once the name is stored.
     int SetName(const char* text);
+    // The default element's name, stored as given: brackets and blanks mark
+    // it as no page object's name, so it can never clash with one.
+    void SetDefaultElementName(const char* text) {
+        size_t length = 0;
+        for (; text && text[length] && length + 1 < sizeof m_name; ++length)
+            m_name[length] = text[length];
+        m_name[length] = '\0';
+    }
     // Gives the object the first free name from the base; returns its name.
     char* MakeUniqueName(const char* base);
     // Appends letters, then digits, while the name clashes; false when even

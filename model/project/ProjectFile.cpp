@@ -80,28 +80,45 @@ private:
 
 int LoadProjectFile(const char* path, DWORD documentFlags, int* fileVersion,
                     DWORD* flagsAfterLoad) {
+    ProjectFileLoad load;
+    load.documentFlags = documentFlags;
+    const int result = LoadProjectFile(path, load);
+    if (!load.opened)
+        return result;
+    if (fileVersion)
+        *fileVersion = load.fileVersion;
+    if (flagsAfterLoad)
+        *flagsAfterLoad = load.documentFlags;
+    return result;
+}
+
+int LoadProjectFile(const char* path, ProjectFileLoad& load) {
     CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::typeBinary))
+    load.opened = file.Open(path, CFile::modeRead | CFile::typeBinary) != FALSE;
+    if (!load.opened)
         return kResultReadFailure;
     ProjectPathScope projectPath(path);
     int version = kCurrentFileVersion;
-    char productLabel[kProductLabelReadSize] = {};
-    char buildLabel[kBuildLabelReadSize] = {};
+    char productLabel[kProductLabelReadSize + 1] = {};
+    char buildLabel[kBuildLabelReadSize + 1] = {};
+    DWORD documentFlags = load.documentFlags;
     int result = kResultReadFailure;
     try {
         CArchive archive(&file, CArchive::load, kArchiveBufferSize);
         archive.m_strFileName = path;
         result = CQELMain::SerializeProject(path, archive, &version, productLabel, buildLabel,
                                             &documentFlags);
+        if (result == kResultOk && load.trailer)
+            load.trailer->Load(archive, version, documentFlags);
     } catch (const CException&) {
         result = kResultReadFailure;
     } catch (const std::bad_alloc&) {
         result = kResultNoMemory;
     }
-    if (fileVersion)
-        *fileVersion = version;
-    if (flagsAfterLoad)
-        *flagsAfterLoad = documentFlags;
+    load.fileVersion = version;
+    load.documentFlags = documentFlags;
+    load.productLabel = productLabel;
+    load.buildLabel = buildLabel;
     if (result != kResultOk && result != kResultAppendOldFile)
         StartEmptyProject();
     // An appended project keeps the file it came from.
@@ -110,7 +127,8 @@ int LoadProjectFile(const char* path, DWORD documentFlags, int* fileVersion,
     return result;
 }
 
-int SaveProjectFile(const char* path, int version, DWORD documentFlags, const char* buildLabel) {
+int SaveProjectFile(const char* path, int version, DWORD documentFlags, const char* buildLabel,
+                    CProjectTrailer* trailer) {
     // A link is written through: its target is replaced and the link stays.
     const std::string target = FollowSymbolicLinks(ToNativePath(path));
     if (target.empty())
@@ -141,6 +159,8 @@ int SaveProjectFile(const char* path, int version, DWORD documentFlags, const ch
         CString build(buildLabel ? buildLabel : "");
         result = CQELMain::SerializeProject(path, archive, &version, product.GetBuffer(),
                                             build.GetBuffer(), &documentFlags);
+        if (result == kResultOk && trailer)
+            trailer->Store(archive, version);
         archive.Close();
         file.Close();
     } catch (const CException&) {

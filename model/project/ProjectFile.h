@@ -5,6 +5,29 @@
 #pragma once
 
 #include "model/project/ProjectCodec.h"
+#include "platform/base/CString.h"
+
+// What follows the codec's last section in the same file: the document's
+// trailer. It is written and read only after the codec succeeded; an archive
+// error inside it fails the whole load (read failure, the model emptied) or
+// save (write failure, the file on disk untouched).
+class CProjectTrailer {
+public:
+    virtual ~CProjectTrailer() = default;
+    virtual void Store(CArchive& archive, int version) = 0;
+    virtual void Load(CArchive& archive, int version, DWORD documentFlags) = 0;
+};
+
+// One load with everything it tells its caller.
+struct ProjectFileLoad {
+    DWORD documentFlags = 0; // in: the append bit; out: as the load left them
+    bool opened = false;     // out: the file could be opened
+    int fileVersion = 0;     // out: the file's version when it was read
+    CString productLabel;    // out: the header's labels
+    CString buildLabel;
+    CProjectTrailer* trailer = nullptr;
+};
+int LoadProjectFile(const char* path, ProjectFileLoad& load);
 
 // 0 or a codec result. After any failure except the append of an old file
 // the model is an empty project again, so a partly read project never
@@ -20,4 +43,4 @@ int LoadProjectFile(const char* path, DWORD documentFlags = 0, int* fileVersion 
 // such file is the owner's only); temporaries an earlier save of it left,
 // killed part way, are removed.
 int SaveProjectFile(const char* path, int version = kCurrentFileVersion, DWORD documentFlags = 0,
-                    const char* buildLabel = "");
+                    const char* buildLabel = "", CProjectTrailer* trailer = nullptr);

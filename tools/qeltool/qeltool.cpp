@@ -19,7 +19,10 @@
 // page the project does not have, 6 when the picture or a page cannot be
 // written.
 
+#include "app/DocumentBridge.h"
+#include "app/PreviewBrowsers.h"
 #include "app/QELApp.h"
+#include "document/QELDoc.h"
 #include "model/content/table/Table.h"
 #include "model/core/FolderGlobals.h"
 #include "model/core/OutputFlags.h"
@@ -378,6 +381,34 @@ int Publish(const char* path, const char* outDir, const PublishOptions& options)
     return sink.WriteFailed() ? kWriteFailure : 0;
 }
 
+// The project previewed as the program's preview commands do: its current
+// page (or page N of the page order) written into the user's preview folder
+// and opened in the browser chosen in the preview browser list.
+int Preview(const char* path, int page, bool svg) {
+    CQELApp app;
+    if (!app.InitSettingsAndFolders()) {
+        std::fprintf(stderr, "qeltool: the installation folder cannot be found\n");
+        return kWriteFailure;
+    }
+    LoadBrowserList(false);
+    InstallProgramDocumentServices(nullptr);
+    InstallBuildTreeScriptPaths();
+    CQELDoc document;
+    document.OnNewDocument();
+    if (!document.OpenProject(path, kOpenProject) || document.LastLoadResult() != 0)
+        return document.LastLoadResult() != 0 ? document.LastLoadResult() : kResultReadFailure;
+    if (page > 0) {
+        CQELScene* scene = GetScene(page);
+        if (!scene || page >= CQELScene::GetCount()) {
+            std::fprintf(stderr, "qeltool: %s has no page %d\n", path, page);
+            return kUsageStatus;
+        }
+        scene->MakeCurrent();
+    }
+    const BOOL previewed = svg ? document.OnPreviewSvgPage() : document.OnPreviewHtmlPage();
+    return previewed ? 0 : kWriteFailure;
+}
+
 // The folders as start-up leaves them, by their settings names.
 int Dirs() {
     CQELApp app;
@@ -443,6 +474,7 @@ int Usage() {
                  "       qeltool publish FILE OUTDIR [--svg] [--kind static|dynamic|effects|auto]\n"
                  "                       [--pages A-B]\n"
                  "       qeltool cells FILE PAGE\n"
+                 "       qeltool preview FILE [--page N] [--svg]\n"
                  "       qeltool dirs\n");
     return kUsageStatus;
 }
@@ -490,6 +522,20 @@ int main(int argc, char** argv) {
         return Dirs();
     if (argc == 4 && std::strcmp(argv[1], "cells") == 0)
         return ExitStatus(Cells(argv[2], argv[3]));
+    if (argc >= 3 && std::strcmp(argv[1], "preview") == 0) {
+        int page = 0;
+        bool svg = false;
+        for (int i = 3; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--svg") == 0)
+                svg = true;
+            else if (std::strcmp(argv[i], "--page") == 0 && i + 1 < argc &&
+                     std::atoi(argv[i + 1]) > 0)
+                page = std::atoi(argv[++i]);
+            else
+                return Usage();
+        }
+        return ExitStatus(Preview(argv[2], page, svg));
+    }
     if (argc >= 4 && std::strcmp(argv[1], "publish") == 0) {
         PublishOptions options;
         if (!ParsePublishOptions(argc, argv, 4, options) || !*argv[3])

@@ -1,0 +1,263 @@
+// The program's one document: the open project's file path and title, the
+// current page, object and components, the export settings and publishing
+// profile, the one-time-tip bits, the ruler tab stops of the trailer, and
+// the file, export, tip and preview commands. The model itself lives in the
+// registries and page tables; the windows that show it are reached through
+// the interfaces of DocumentWindows.h, questions through platform/ui.
+#pragma once
+
+#include "document/DocumentTrailer.h"
+#include "document/DocumentWindows.h"
+#include "model/core/OutputFlags.h"
+#include "model/core/ProjectFormat.h"
+#include "platform/base/CString.h"
+#include "platform/base/Color.h"
+#include "platform/base/WinTypes.h"
+
+class CQELAction;
+class CQELAttribute;
+class CQELEvent;
+class CQELObject;
+class CQELScene;
+class CQELSound;
+
+// The output-mode group of the flags word: exactly one of HTML and SVG.
+inline constexpr DWORD kOutputModeMask = kOutputHtml | kOutputSvg;
+// Document settings defaults.
+inline constexpr DWORD kDefaultExportFlg = 0x4417518;
+inline constexpr DWORD kDefaultDocumentFlags = 0x400FFFF;
+inline constexpr DWORD kDefaultTipFlags = 0xFFFFFFFF;
+// `Flags` bit that saves the links list when the program ends.
+inline constexpr DWORD kFlagSaveLinksList = 0x4000000;
+// The tips' bits of `Flags` that Enable all Popup Tips sets.
+inline constexpr DWORD kFlagAllTips = 0xFFFF;
+inline constexpr int kColorSlots = 16;
+// Edit modes of the view while the codec or the page writer runs.
+inline constexpr int kEditModeSelect = 1;
+inline constexpr int kEditModeBusy = 27;
+inline constexpr int kEditModeDone = 28;
+// Open modes of OpenProject.
+inline constexpr int kOpenProject = 0;
+inline constexpr int kOpenTemplate = 1;
+inline constexpr int kOpenAppend = 2;
+
+class CQELDoc {
+public:
+    CQELDoc();
+    ~CQELDoc();
+    CQELDoc(const CQELDoc&) = delete;
+    CQELDoc& operator=(const CQELDoc&) = delete;
+
+    // ---- Windows ---------------------------------------------------------
+    void SetFrame(CDocumentFrame* frame) { m_frame = frame; }
+    void SetView(CDocumentView* view) { m_view = view; }
+    void SetDialogs(CDocumentDialogs* dialogs) { m_dialogs = dialogs; }
+    CDocumentFrame* GetFrame() const { return m_frame; }
+    CDocumentView* GetView() const { return m_view; }
+
+    // ---- Document (the class library's part) -----------------------------
+    const CString& GetPathName() const { return m_pathName; }
+    const CString& GetTitle() const { return m_title; }
+    void SetTitle(const char* title) { m_title = title ? title : ""; }
+    void SetPathName(const char* path, BOOL addToRecentList = TRUE);
+    BOOL IsModified() const { return m_modified; }
+    void SetModifiedFlag(BOOL modified) { m_modified = modified; }
+    void DeleteContents();
+    BOOL OnNewDocument();
+    BOOL OnSaveDocument(const char* path);
+    BOOL SaveModified();
+    // TRUE only when the project was read: a file the codec refused leaves
+    // a new project behind, and callers must not take that for the file.
+    BOOL OpenProject(const char* path, int mode);
+
+    void SetModifiedAndRefresh(BOOL fullRefresh);
+    BYTE GetLastOpenMode() const { return m_lastOpenMode; }
+    void ResetEditState();
+    static void ReloadProjectSettings();
+
+    // ---- Serialization (the trailer around the project file) -------------
+    // Reads the file at the current file path (Serialize, loading); the
+    // codec's result, after its message.
+    int LoadFromFile(const char* path);
+    // Writes the project (Serialize, storing); the codec's result, after its
+    // message.
+    int SaveToFile(const char* path);
+    // The codec's result of the last load.
+    int LastLoadResult() const { return m_lastLoadResult; }
+    static CString ResultMessage(int result);
+
+    // ---- File commands ---------------------------------------------------
+    void OnFileNew();
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnFileAppend();
+    void OpenAsTemplate(const char* path);
+    void OnOpenTemplate(const char* chosenPath) { OpenAsTemplate(chosenPath); }
+    void OnLoadIntroduction();
+    void OnLoadTutorials();
+    void OnLoadTutorialPage();
+    void OnRestoreLast();
+    void OnRecoverPrevious();
+    void OnCleanComponents();
+    int CleanComponents(BOOL quiet);
+    void CopyToBackup();
+    const CString& GetCurrentFilePath() const { return m_currentFilePath; }
+    DWORD GetOpenModeFlags() const { return m_openModeFlags; }
+
+    // ---- Export settings and output modes --------------------------------
+    void LoadSettings();
+    void SaveSettings();
+    void ChooseDefaultProfile();
+    DWORD GetHTMLOutputType() const { return m_exportFlg & 0xF; }
+    DWORD GetSVGOutputType() const { return m_exportFlg & 0xB0; }
+    DWORD GetOutputType();
+    void SetExportFlags(DWORD flags);
+    void SetOutputTypes(DWORD flags);
+    void SetOutputMode(DWORD flags, BOOL forceRefresh);
+    void SetDocType(int type, BOOL refresh);
+    void SetExportFlag25(BOOL on, BOOL refresh);
+    void SetExportFlag26(BOOL on, BOOL refresh);
+    // With a profile index (-1 for none).
+    void SetExportProfile(int profileIndex);
+    // The profile's index, -1 when there is none.
+    int GetExportProfile(const char* name);
+    BOOL RecordLastPublish();
+    static const char* GetPublishButtonText() { return "Publish"; }
+    BOOL CanPublish() const { return TRUE; }
+    BOOL WarnBaseUrl();
+    BOOL WarnRePublishing();
+
+    DWORD GetExportOpt() const { return m_exportOpt; }
+    void SetExportOpt(DWORD value) { m_exportOpt = value; }
+    DWORD GetExportFlg() const { return m_exportFlg; }
+    void SetExportFlg(DWORD value) { m_exportFlg = value; }
+    DWORD GetExportFlgEx() const { return m_exportFlgEx; }
+    void SetExportFlgEx(DWORD value) { m_exportFlgEx = value; }
+    DWORD GetExpImgOpt() const { return m_expImgOpt; }
+    void SetExpImgOpt(DWORD value) { m_expImgOpt = value; }
+    int GetExpFrom() const { return m_expFrom; }
+    int GetExpTo() const { return m_expTo; }
+    int GetProfileIndex() const { return m_profileIndex; }
+    void SetProfileIndex(int index) { m_profileIndex = index; }
+    const CString& GetProfileName() const { return m_profileName; }
+    int GetLastSavedProjectNumber() const { return m_lastSavedProjectNumber; }
+    int GetNextProjectNumber() const { return m_nextProjectNumber; }
+    COLORREF GetCustomColor(int slot) const { return m_colors[slot]; }
+
+    // ---- Tips ---------------------------------------------------------------
+    DWORD GetFlags() const { return m_flags; }
+    void SetFlags(DWORD flags) { m_flags = flags; }
+    DWORD GetTipFlags() const { return m_tipFlags; }
+    void SetTipFlags(DWORD flags) { m_tipFlags = flags; }
+    void ShowTipTargetCopy();
+    void ShowTipRender();
+    void ShowTipLock();
+    void ShowTipPermanentGroup();
+    void ShowTipFullJustify();
+    void ShowTipFTPTab();
+    void ShowTipAutoScroll();
+    void ShowTipCodePlaceholder();
+    void ShowTipValidCode();
+    void ShowTipOlderVersion();
+    void ShowTipUngroupCtrl();
+    void ShowTipWebSafeFonts();
+    void ShowTipDoctype();
+    void ShowNewObjectTips();
+    void OnEnableAllTips();
+
+    // ---- Preview ------------------------------------------------------------
+    // First and last page are positions in the page order.
+    BOOL PreviewPages(int firstPage, int lastPage, DWORD outputFlags);
+    BOOL OnPreviewHtmlPage();
+    BOOL OnPreviewHtmlProject();
+    BOOL OnPreviewSvgPage();
+    BOOL OnPreviewSvgProject();
+    BOOL OnPreviewAllInBrowser();
+    BOOL OnPreviewPageInBrowser();
+
+    // ---- Current state ------------------------------------------------------
+    CQELAction* GetCurrentAction() const { return m_currentAction; }
+    CQELEvent* GetCurrentEvent() const { return m_currentEvent; }
+    CQELSound* GetCurrentSound() const { return m_currentSound; }
+    CQELAttribute* GetCurrentShading() const { return m_currentShading; }
+    CQELScene* GetPageClipboard() const { return m_pageClipboard; }
+    CQELObject* GetAttachSource() const { return m_attachSource; }
+    CQELObject* GetTemporaryGroup() const { return m_temporaryGroup; }
+    BOOL IsTemporaryGroup(const CQELObject* object) const {
+        return m_temporaryGroup && m_temporaryGroup == object;
+    }
+    // The ruler tab stops: [0] horizontal, [1] vertical.
+    const int32_t* GetRulerTabs(int ruler) const { return m_rulerTabs[ruler]; }
+    void SetRulerTab(int ruler, int item, int32_t position) { m_rulerTabs[ruler][item] = position; }
+
+    // The current object and page of the program (one document exists).
+    static CQELObject* CurrentObject();
+    static void SetCurrentObject(CQELObject* object);
+
+private:
+    void ClearSelectionReferences();
+    void ClearCurrentComponents();
+    void CreateDefaultComponents();
+    void Refresh();
+    void SetViewEditMode(int mode);
+    void ApplyTrailer(const DocumentTrailer& trailer, DWORD documentFlags, int fileVersion);
+    DocumentTrailer MakeTrailer() const;
+    void MakeNewProjectAfterFailure(int result);
+    void ReleaseTemporaryGroup() { m_temporaryGroup = nullptr; }
+    BOOL CanWriteInPlace(const char* path) const;
+    void ShowTip(DWORD& bits, DWORD bit, const char* text);
+    BOOL RestoreOrRecover(const CString& path, const char* nothingText, const char* question);
+    int ProfileIndexOrLast() const;
+    BOOL LaunchPreview(const CString& pagePath, const CString& previewFolder);
+
+    CDocumentFrame* m_frame = nullptr;
+    CDocumentView* m_view = nullptr;
+    CDocumentDialogs* m_dialogs = nullptr;
+
+    CString m_pathName;
+    CString m_title;
+    BOOL m_modified = FALSE;
+
+    CQELScene* m_pageClipboard = nullptr;
+    CQELObject* m_attachSource = nullptr;
+    CQELObject* m_clipboardObject = nullptr;
+    CQELObject* m_lastSelected = nullptr;
+    CQELObject* m_furtherObject = nullptr;
+    CQELObject* m_dropTargetTable = nullptr;
+    CQELEvent* m_currentEvent = nullptr;
+    CQELSound* m_currentSound = nullptr;
+    CQELAction* m_currentAction = nullptr;
+    CQELAttribute* m_currentShading = nullptr;
+    int m_profileIndex = 1;
+    CString m_profileName;
+    int m_hitHandlePart = 0;
+    CQELObject* m_temporaryGroup = nullptr;
+    int m_attachPending = 0;
+    int m_lastSavedProjectNumber = 0;
+    int m_nextProjectNumber = 0;
+    DWORD m_exportOpt = 0;
+    DWORD m_exportFlg = kDefaultExportFlg;
+    DWORD m_exportFlgEx = 0;
+    DWORD m_flags = kDefaultDocumentFlags;
+    DWORD m_tipFlags = kDefaultTipFlags;
+    DWORD m_openModeFlags = 0;
+    int m_expFrom = 1;
+    int m_expTo = 1;
+    DWORD m_expImgOpt = 1;
+    CString m_currentFilePath;
+    BYTE m_lastOpenMode = 0;
+    COLORREF m_defaultPageColor = 0xFFFFFF;
+    COLORREF m_color = 0;
+    COLORREF m_colors[kColorSlots] = {};
+    DWORD m_labels = 0;
+    int32_t m_rulerTabs[2][kTrailerTabCount] = {};
+    int m_lastLoadResult = 0;
+    // Set while the backup is reopened: it never enters the recent files.
+    bool m_keepRecentList = false;
+};
+
+// The document's texts of the string table.
+void RegisterDocumentStrings();
+
+// The program's document, or null (the one the program made).
+CQELDoc* GetQELDocument();

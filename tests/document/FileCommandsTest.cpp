@@ -1,0 +1,148 @@
+#include "document/DocumentTestSupport.h"
+
+#include "model/components/QELAction.h"
+#include "model/components/QELSound.h"
+#include "model/page/QELScene.h"
+#include "platform/system/FileSystem.h"
+#include "support/TestPaths.h"
+
+#include <filesystem>
+
+TEST_F(DocumentTest, TemplateOpensUntitledBesideThePreviousProject) {
+    std::filesystem::create_directories(File("templates"));
+    const std::string work = SaveAs("old.qel");
+    const std::string site = File("templates/site.qel");
+    ASSERT_TRUE(std::filesystem::copy_file(work, site));
+    m_document->OpenAsTemplate(site.c_str());
+    EXPECT_EQ(m_document->GetTitle(), "site (copy)");
+    EXPECT_EQ(m_document->GetPathName(), File("site (copy).qel").c_str());
+    EXPECT_TRUE(m_document->GetCurrentFilePath().IsEmpty());
+    EXPECT_EQ(m_document->GetLastOpenMode(), 1);
+    // The first Save asks for a name, proposing the title.
+    m_ui->QueueFile(CString(File("mine.qel").c_str()));
+    m_document->OnFileSave();
+    ASSERT_FALSE(m_ui->FileRequests().empty());
+    EXPECT_EQ(m_ui->FileRequests().back().open, FALSE);
+    EXPECT_EQ(m_ui->FileRequests().back().fileName, "site (copy)");
+    EXPECT_TRUE(FileExists(File("mine.qel").c_str()));
+    EXPECT_EQ(m_document->GetCurrentFilePath(), File("mine.qel").c_str());
+}
+
+TEST_F(DocumentTest, SaveOnAReadOnlyFileAsksForAName) {
+    const std::string path = SaveAs("site.qel");
+    const FileBytes before = ReadFileBytes(path);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                           std::filesystem::perms::group_read);
+    new CQELScene;
+    const size_t requests = m_ui->FileRequests().size();
+    m_ui->QueueFile(std::nullopt);
+    m_document->OnFileSave();
+    EXPECT_EQ(m_ui->FileRequests().size(), requests + 1);
+    EXPECT_EQ(ReadFileBytes(path), before);
+}
+
+TEST_F(DocumentTest, AppendIsRefusedAtTheLastPage) {
+    while (CQELScene::GetCount() < 999)
+        new CQELScene;
+    m_document->OnFileAppend();
+    ASSERT_FALSE(m_ui->Questions().empty());
+    EXPECT_EQ(m_ui->Questions().back().text,
+              "Sorry, you cannot add more than 998 pages in one project.");
+    EXPECT_TRUE(m_ui->FileRequests().empty());
+}
+
+TEST_F(DocumentTest, AppendKeepsTitlePathAndRecentFiles) {
+    const std::string other = SaveAs("other.qel");
+    m_document->OnFileNew();
+    const std::string site = SaveAs("site.qel");
+    Fakes().recentFiles.clear();
+    const int pages = CQELScene::GetCount();
+    m_ui->QueueFile(CString(other.c_str()));
+    m_document->OnFileAppend();
+    EXPECT_EQ(m_ui->FileRequests().back().title, "Append File to Current Project");
+    EXPECT_GT(CQELScene::GetCount(), pages);
+    EXPECT_EQ(m_document->GetPathName(), site.c_str());
+    EXPECT_EQ(m_document->GetTitle(), "site");
+    EXPECT_EQ(m_document->GetCurrentFilePath(), site.c_str());
+    EXPECT_STREQ(GetProjectPath(), site.c_str());
+    EXPECT_TRUE(Fakes().recentFiles.empty());
+    EXPECT_TRUE(m_document->IsModified());
+    EXPECT_EQ(m_document->GetOpenModeFlags() & kDocumentAppend, 0u);
+}
+
+TEST_F(DocumentTest, BackupFollowsOpenAndSaveAndRecoversUntitled) {
+    const std::string site = SaveAs("site.qel");
+    EXPECT_EQ(ReadFileBytes(File("webackup.qel")), ReadFileBytes(site));
+    const FileBytes firstSave = ReadFileBytes(site);
+    new CQELScene;
+    m_document->OnFileSave();
+    m_ui->QueueAnswer(IDOK);
+    m_document->OnRecoverPrevious();
+    EXPECT_EQ(CQELScene::GetCount(), 3);
+    // The backup never becomes the project's file, nor a recent one.
+    EXPECT_TRUE(m_document->GetCurrentFilePath().IsEmpty());
+    EXPECT_TRUE(m_document->GetPathName().IsEmpty());
+    for (const std::string& recent : Fakes().recentFiles)
+        EXPECT_EQ(recent.find("webackup"), std::string::npos);
+    // Restore Last without a file has nothing to restore.
+    m_document->OnRestoreLast();
+    EXPECT_EQ(m_ui->Questions().back().text, "There is nothing to Restore");
+    (void)firstSave;
+}
+
+TEST_F(DocumentTest, ProjectWithoutTrailerOpens) {
+    const std::string fixture = FixtureFile("shapes/every-kind.qel");
+    ASSERT_TRUE(m_document->OpenProject(fixture.c_str(), kOpenProject));
+    EXPECT_EQ(m_document->LastLoadResult(), 0);
+    EXPECT_GT(CQELScene::GetCount(), 1);
+    EXPECT_EQ(m_document->GetPathName(), fixture.c_str());
+    EXPECT_EQ(Fakes().recentFiles.back(), fixture);
+}
+
+TEST_F(DocumentTest, CleanComponentsReports) {
+    const struct {
+        int actions;
+        int sounds;
+        BOOL quiet;
+        int answer;
+        const char* report;
+        bool modified;
+    } cases[] = {
+        {0, 0, FALSE, IDYES,
+         "There is nothing in this project that requires cleaning.\n\nThis project uses 0 images "
+         "(maximum is 2500 per project).",
+         false},
+        {1, 0, FALSE, IDYES, "1 Action component was deleted.\n", true},
+        {2, 3, FALSE, IDYES,
+         "3 Sound components were deleted.\n2 Action components were deleted.\n", true},
+        {2, 0, FALSE, IDNO, "", true},
+        {2, 0, TRUE, IDNO, nullptr, true},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.actions << " " << test.sounds);
+        m_document->OnNewDocument();
+        for (int i = 0; i < test.actions; ++i)
+            new CQELAction;
+        for (int i = 0; i < test.sounds; ++i)
+            new CQELSound;
+        const size_t asked = m_ui->Questions().size();
+        if (!test.quiet)
+            for (int i = 0; i < (test.actions > 0) + (test.sounds > 0); ++i)
+                m_ui->QueueAnswer(test.answer);
+        const int deleted = m_document->CleanComponents(test.quiet);
+        EXPECT_EQ(deleted, test.answer == IDYES || test.quiet ? test.actions + test.sounds : 0);
+        EXPECT_EQ(m_document->IsModified() ? true : false, test.modified);
+        const auto& questions = m_ui->Questions();
+        if (test.quiet) {
+            EXPECT_EQ(questions.size(), asked);
+        } else if (test.report[0]) {
+            EXPECT_EQ(questions.back().text, test.report);
+        }
+        if (test.actions > 1 && !test.quiet)
+            EXPECT_EQ(questions[asked].text.Find(
+                          test.sounds
+                              ? "2 Action Components are not being used\n OK to delete them?"
+                              : "2 Action Components are not being used"),
+                      0);
+    }
+}
