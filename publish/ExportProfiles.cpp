@@ -523,9 +523,13 @@ CString GetExportProfilesFilePath() {
 }
 
 int ReadProfiles() {
+    return ReadProfilesFile(GetExportProfilesFilePath());
+}
+
+int ReadProfilesFile(const char* profileFile) {
     CQELExportProfiles::DeleteAll();
     ProfileTable& table = Table();
-    const CString fileName = GetExportProfilesFilePath();
+    const CString fileName = profileFile;
     const bool wizardAvailable = table.wizardProbe && table.wizardProbe();
 
     CIniFile file;
@@ -655,4 +659,40 @@ void InstallProfileServices() {
         CQELExportProfiles::GetDefaultSubDirectory(kind, subKind, subFolder);
     };
     InstallPublishServices(services);
+}
+
+CPublishDestination MakePublishDestination(const CQELExportProfiles& profile) {
+    CPublishDestination destination;
+    destination.name = profile.name;
+    destination.type = profile.type;
+    destination.tableIndex = profile.tableIndex;
+    destination.destination = profile.destination;
+    destination.flags = profile.flags;
+    destination.path = profile.path;
+    destination.ftpdir = profile.ftpdir;
+    destination.address = profile.address;
+    destination.user = profile.user;
+    destination.password = profile.password;
+    destination.port = profile.port;
+    destination.retry = profile.retry;
+    destination.ftppasv = profile.ftppasv;
+    destination.sslchoice = profile.sslchoice;
+    destination.ftpcwd = profile.ftpcwd;
+    destination.ftptimeout = profile.ftptimeout;
+    destination.AsciiXFerList = profile.AsciiXFerList;
+    // The sub-folders as they stand now: the run keeps them whatever the
+    // profile's sheet does meanwhile.
+    std::vector<CString> subDirectories(std::begin(profile.subDirectories),
+                                        std::end(profile.subDirectories));
+    destination.subDirectoryOf = [subDirectories](DWORD kind, DWORD subKind, CString& subFolder) {
+        subFolder.Empty();
+        if (kind == 0)
+            return TRUE;
+        ProfileSubDirectory which = kSubDirRoot;
+        if (!SubDirectoryOf(kind, subKind, which))
+            return FALSE;
+        subFolder = subDirectories[which];
+        return TRUE;
+    };
+    return destination;
 }

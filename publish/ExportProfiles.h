@@ -14,19 +14,14 @@
 #include "model/core/QELMain.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+#include "publish/PublishDestination.h"
 
 class COBJFTPExportProgressDialog;
 
-// `type`
-inline constexpr int kProfileTypePlain = 0; // FTP or disk
-inline constexpr int kProfileTypePaidHosting = 1;
-inline constexpr int kProfileTypeFreeHosting = 2;
-
-// `destination` bits
-inline constexpr int kDestinationDisk = 1;
-inline constexpr int kDestinationFTP = 2;
-inline constexpr int kDestinationHosting = 4;
-inline constexpr int kDestinationHostingTrial = 8;
+// `type`: kProfileType* and `destination` bits: kDestination*
+// (publish/PublishDestination.h).
+inline constexpr int kDestinationFTP = kDestinationFtp;
+inline constexpr int kDestinationHostingTrial = kDestinationTrial;
 
 // `flags` bits of the profile alone; the others are the document's export
 // flags (model/core/OutputFlags.h).
@@ -141,7 +136,6 @@ public:
 // The host text a new profile shows until the user enters a server.
 inline constexpr const char* kPlaceholderHost = "ftp.yourserver.com";
 inline constexpr const char* kPlaceholderUser = "yourusername";
-inline constexpr const char* kDefaultAsciiTransferList = ".htm;.html;.shtml;.svg;";
 
 // The key and the built-in name of each sub-folder.
 const char* GetSubDirectoryKey(ProfileSubDirectory which);
@@ -155,6 +149,10 @@ CQELExportProfiles* FindExportProfile(const char* name);
 CString GetExportProfilesFilePath();
 // Reloads the table from the profile file; always leaves at least one profile.
 int ReadProfiles();
+// The same from another profile file (a supplied one, the test tool's).
+int ReadProfilesFile(const char* fileName);
+// What a publish run needs of `profile`, copied.
+CPublishDestination MakePublishDestination(const CQELExportProfiles& profile);
 // Writes the profile file; 1 on success, 0 on failure (after a message box)
 // and during an automated publish run, which never writes it.
 int SaveProfiles();

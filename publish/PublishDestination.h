@@ -26,6 +26,9 @@ inline constexpr int kProfileTypePlain = 0;
 inline constexpr int kProfileTypePaidHosting = 1;
 inline constexpr int kProfileTypeFreeHosting = 2;
 
+// The extensions a new profile sends in text mode.
+inline constexpr const char* kDefaultAsciiTransferList = ".htm;.html;.shtml;.svg;";
+
 struct CPublishDestination {
     CString name;
     int type = kProfileTypePlain;
@@ -41,6 +44,9 @@ struct CPublishDestination {
     // word asks for relative addresses or gathering), whatever the profile's
     // copy bits say.
     bool relativeAddresses = false;
+    // The server: an address with or without its scheme ("ftp://",
+    // "ftps://"); the scheme it names holds for the whole session.
+    CString address;
     // Login, kept out of every log line.
     CString user;
     CString password;
@@ -50,6 +56,11 @@ struct CPublishDestination {
     int sslchoice = 0;
     int ftpcwd = 0;
     int ftptimeout = 30;
+    // Extensions sent in text mode, each as ".ext;", lower case.
+    CString AsciiXFerList = kDefaultAsciiTransferList;
+    // Certificates that a server's chain may end in, in place of the
+    // system's store (a test CA, a company's own); empty: the system's.
+    CString caFile;
     // The sub-folder the profile names for a kind and sub-kind of file; not
     // set, every file lies in the publish folder itself.
     std::function<BOOL(DWORD kind, DWORD subKind, CString& subFolder)> subDirectoryOf;

@@ -142,6 +142,7 @@ void CPublishSink::DescribePublishTarget(DWORD exportFlags, int firstPage, int l
 }
 
 int CPublishSink::WriteTransferSummary() {
+    CloseSession();
     // A file a writer removed after handing it over (a picture whose
     // background write failed) is not among the files written.
     std::vector<CString> written;

@@ -5,6 +5,7 @@
 #include "platform/base/NativePath.h"
 #include "platform/system/Path.h"
 #include "platform/ui/UserInterface.h"
+#include "publish/upload/FtpSession.h"
 
 #include <cerrno>
 #include <fcntl.h>

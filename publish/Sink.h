@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+class CFtpSession;
 class CQELExportProfiles;
 class ResolvedFolderScope;
 
@@ -51,7 +52,8 @@ public:
     // Appends the target's one-line description (paid hosting profiles only).
     void DescribePublishTarget(DWORD exportFlags, int firstPage, int lastPage, CString& text,
                                BOOL range) const;
-    // Ends the run: the summary block, the lists emptied; returns 1.
+    // Ends the run: the FTP session closed, the summary block, the lists
+    // emptied; returns 1.
     int WriteTransferSummary();
     // A log line while the run is live; the stop answer, FALSE otherwise.
     int AddLogLine(const char* text);
@@ -64,6 +66,19 @@ public:
     // 0 outside a run or after a stop; 1 otherwise, also after an error.
     int AddOutputFile(const char* localPath, DWORD kind, DWORD subKind, const char* subFolder,
                       int copyMarked);
+
+    // ---- the upload ----
+
+    // Sends the upload list to the server of an FTP destination: 1 when the
+    // destination is not an FTP upload or every item was handled without a
+    // stop; 0 on a failed connection or a stop. Files that fail are named in
+    // the summary. The session stays open until the summary.
+    int TransferFiles();
+    // Whether the upload may ask questions (the remote folder, the password,
+    // the trace); off for a run without a user interface.
+    void SetUserInterfaceShown(bool shown) { m_userInterface = shown; }
+    // The run's FTP session while it is open, else null.
+    CFtpSession* Session() { return m_session.get(); }
 
     bool IsPublishing() const { return m_publishing; }
     bool IsStopped() const { return m_stopped.load(); }
@@ -85,6 +100,7 @@ private:
     // The log line, scrubbed of login secrets; its answer becomes the stop flag.
     void Log(const char* text);
     void Report(int answer);
+    void CloseSession();
     void LogPaths(const std::vector<CString>& paths, const char* one, const char* several);
     void RecordError(const char* line, std::vector<CString>& list, const char* path);
     void MarkWritten(const CString& path);
@@ -109,4 +125,6 @@ private:
     std::set<std::string> m_writtenPaths;
     // The folders the run checks destinations against, resolved once per run.
     std::unique_ptr<ResolvedFolderScope> m_resolvedFolders;
+    std::unique_ptr<CFtpSession> m_session;
+    bool m_userInterface = true;
 };

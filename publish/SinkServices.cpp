@@ -4,6 +4,7 @@
 
 #include "model/output/PublishServices.h"
 #include "platform/system/Path.h"
+#include "publish/upload/FtpSession.h"
 
 namespace {
 

@@ -17,7 +17,11 @@
 // folders, file names and first-run state they give, as JSON. The exit
 // status is the codec's result, 0 on success; 64 for bad arguments, 65 for a
 // page the project does not have, 6 when the picture or a page cannot be
-// written.
+// written. `qeltool upload PROFILES INDEX FOLDER [--ca-file FILE]` sends
+// every file below FOLDER to the server of the profile in slot INDEX of the
+// profile file PROFILES, into the same sub-folders, and prints the run's log;
+// FILE names the certificates a server's chain may end in. It exits with 7
+// when a file was not sent or the server could not be reached.
 
 #include "app/DocumentBridge.h"
 #include "app/PreviewBrowsers.h"
@@ -34,6 +38,7 @@
 #include "model/project/ModelSetup.h"
 #include "model/project/ProjectCodec.h"
 #include "model/project/ProjectFile.h"
+#include "publish/ExportProfiles.h"
 #include "publish/Progress.h"
 #include "publish/PublishDestination.h"
 #include "publish/Sink.h"
@@ -42,6 +47,7 @@
 
 #include "platform/gdi/Gdi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -95,6 +101,7 @@ int Resave(const char* in, const char* out, int version) {
 constexpr int kUsageStatus = 64;
 constexpr int kNoSuchPageStatus = 65;
 constexpr int kWriteFailure = 6;
+constexpr int kUploadFailure = 7;
 constexpr double kMaxRenderScale = 16.0;
 
 struct RenderOptions {
@@ -466,6 +473,67 @@ int Dirs() {
     return 0;
 }
 
+// The files below `folder`, each with its sub-folder ("" or "a/b/"), in
+// name order.
+std::vector<std::pair<std::string, std::string>> FilesBelow(const std::filesystem::path& folder) {
+    std::vector<std::pair<std::string, std::string>> files;
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        if (!it->is_regular_file(error))
+            continue;
+        std::string subFolder =
+            it->path().parent_path().lexically_relative(folder).generic_string();
+        subFolder = subFolder == "." ? "" : subFolder + "/";
+        files.emplace_back(it->path().string(), subFolder);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+int Upload(const char* profileFile, const char* indexText, const char* folder, const char* caFile) {
+    // The profile file is read, never written back.
+    SetAutomatedPublishRun(true);
+    ReadProfilesFile(profileFile);
+    char* end = nullptr;
+    const long index = std::strtol(indexText, &end, 10);
+    const CQELExportProfiles* profile =
+        end != indexText && *end == '\0' && index >= 0 && index < CQELExportProfiles::GetCount()
+            ? CQELExportProfiles::GetAt(int(index))
+            : nullptr;
+    if (!profile || !profile->IsFTPDestination()) {
+        std::fprintf(stderr, "qeltool: %s has no FTP profile %s\n", profileFile, indexText);
+        return kUsageStatus;
+    }
+    if (!std::filesystem::is_directory(folder)) {
+        std::fprintf(stderr, "qeltool: %s is no folder\n", folder);
+        return kUsageStatus;
+    }
+    CPublishDestination destination = MakePublishDestination(*profile);
+    std::string local = folder;
+    if (local.back() != '/')
+        local += '/';
+    destination.path = local.c_str();
+    destination.caFile = caFile ? caFile : "";
+    destination.ftpdir.Trim();
+    if (!destination.ftpdir.IsEmpty())
+        EnsureSlashesAround(destination.ftpdir);
+    const auto files = FilesBelow(local);
+
+    CPublishSink sink(destination);
+    sink.SetUserInterfaceShown(false);
+    CHeadlessProgress progress;
+    int sent = 0;
+    if (sink.WriteTransferHeader(&progress, int(files.size()), nullptr)) {
+        for (const auto& [path, subFolder] : files)
+            sink.AddOutputFile(path.c_str(), 0, 0, subFolder.c_str(), 0);
+        sent = sink.TransferFiles();
+        sink.WriteTransferSummary();
+    }
+    std::printf("%s\n", progress.Text().c_str());
+    return sent && sink.ErrorCount() == 0 ? 0 : kUploadFailure;
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: qeltool dump FILE [--append OTHER]\n"
@@ -475,6 +543,7 @@ int Usage() {
                  "                       [--pages A-B]\n"
                  "       qeltool cells FILE PAGE\n"
                  "       qeltool preview FILE [--page N] [--svg]\n"
+                 "       qeltool upload PROFILES INDEX FOLDER [--ca-file FILE]\n"
                  "       qeltool dirs\n");
     return kUsageStatus;
 }
@@ -546,6 +615,11 @@ int main(int argc, char** argv) {
             return Usage();
         }
         return ExitStatus(Publish(argv[2], argv[3], options));
+    }
+    if ((argc == 5 || argc == 7) && std::strcmp(argv[1], "upload") == 0) {
+        if (argc == 7 && std::strcmp(argv[5], "--ca-file") != 0)
+            return Usage();
+        return Upload(argv[2], argv[3], argv[4], argc == 7 ? argv[6] : nullptr);
     }
     return Usage();
 }
