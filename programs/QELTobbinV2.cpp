@@ -1,7 +1,8 @@
-// The program: the model set up, the services of the publisher and the
-// preview browsers installed for the application core, then the
-// application's start-up, its windowless part and its shutdown. Messages go
-// to the console.
+// The program: the model set up, the services of the publisher, the preview
+// browsers and the windows installed for the application core, then the
+// application's start-up, its main window (when there is a display and the
+// run is not unattended) and its shutdown. Without a window, messages go to
+// the console.
 #include "app/AppServices.h"
 #include "app/PreviewBrowsers.h"
 #include "app/QELApp.h"
@@ -9,6 +10,7 @@
 #include "model/project/ModelSetup.h"
 #include "publish/ExportProfiles.h"
 #include "publish/MediaTargets.h"
+#include "ui/UserInterfaceSession.h"
 
 #include <cstdio>
 
@@ -32,8 +34,14 @@ void InstallProgramServices() {
 int main(int argc, char** argv) {
     InitializeModel();
     InstallProgramServices();
-    CQELApp app;
-    // Without a window the usage text is the program's answer on the console.
-    app.CommandLine().showUsage = [](const char* text) { std::fputs(text, stdout); };
-    return app.Run(argc, argv);
+    InstallUserInterfaceServices(argc, argv);
+    int exitCode = 0;
+    {
+        CQELApp app;
+        // The usage text is the program's answer on the console.
+        app.CommandLine().showUsage = [](const char* text) { std::fputs(text, stdout); };
+        exitCode = app.Run(argc, argv);
+    }
+    ShutDownUserInterface();
+    return exitCode;
 }
