@@ -10,7 +10,12 @@
 #include "model/project/ModelSetup.h"
 #include "publish/ExportProfiles.h"
 #include "publish/MediaTargets.h"
+// The sanitized build of the core (fuzz/) makes the program without its
+// windows: its tests run it without a display, and the windows have tests
+// of their own under Xvfb.
+#ifndef QEL_WITHOUT_WINDOWS
 #include "ui/UserInterfaceSession.h"
+#endif
 
 #include <cstdio>
 
@@ -34,7 +39,9 @@ void InstallProgramServices() {
 int main(int argc, char** argv) {
     InitializeModel();
     InstallProgramServices();
+#ifndef QEL_WITHOUT_WINDOWS
     InstallUserInterfaceServices(argc, argv);
+#endif
     int exitCode = 0;
     {
         CQELApp app;
@@ -42,6 +49,8 @@ int main(int argc, char** argv) {
         app.CommandLine().showUsage = [](const char* text) { std::fputs(text, stdout); };
         exitCode = app.Run(argc, argv);
     }
+#ifndef QEL_WITHOUT_WINDOWS
     ShutDownUserInterface();
+#endif
     return exitCode;
 }

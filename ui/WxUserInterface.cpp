@@ -7,9 +7,12 @@
 
 #include <wx/app.h>
 #include <wx/generic/msgdlgg.h>
+#include <wx/thread.h>
 #include <wx/utils.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <future>
 #include <string>
 
 namespace {
@@ -82,18 +85,39 @@ wxKeyCode WxKey(int virtualKey) {
     }
 }
 
+// Runs `work` on the user-interface thread and waits for its answer: the
+// toolkit is not to be touched from other threads, and the threads of a
+// publish run ask questions too. The user-interface thread keeps pumping
+// events while it waits for them.
+template <class Work> auto OnInterfaceThread(Work work) -> decltype(work()) {
+    if (wxThread::IsMain() || !wxTheApp)
+        return work();
+    std::promise<decltype(work())> answer;
+    std::future<decltype(work())> future = answer.get_future();
+    wxTheApp->CallAfter([&answer, &work] { answer.set_value(work()); });
+    return future.get();
+}
+
 } // namespace
 
 bool CanReadKeyState() {
+    // GTK takes the first backend GDK_BACKEND names, else Wayland when the
+    // session offers it.
     const char* backend = std::getenv("GDK_BACKEND");
-    if (backend && std::string(backend).find("wayland") == 0)
-        return false;
+    if (backend && *backend)
+        return std::strncmp(backend, "x11", 3) == 0;
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const char* x11 = std::getenv("DISPLAY");
-    return !(wayland && *wayland) || (x11 && *x11 && backend && std::string(backend) == "x11");
+    return !(wayland && *wayland);
 }
 
 int CWxUserInterface::MessageBox(const char* text, const char* caption, UINT type) {
+    if (!wxThread::IsMain()) {
+        const std::string message = text ? text : "";
+        const std::string title = caption ? caption : "";
+        return OnInterfaceThread([this, &message, &title, type] {
+            return MessageBox(message.c_str(), title.c_str(), type);
+        });
+    }
     const long buttons = ButtonStyle(type);
     // The generic box, whose buttons are ours to find and press: native
     // boxes differ from desktop to desktop.
@@ -106,11 +130,25 @@ int CWxUserInterface::MessageBox(const char* text, const char* caption, UINT typ
 }
 
 void CWxUserInterface::BeginWaitCursor() {
+    if (!wxThread::IsMain()) {
+        OnInterfaceThread([this] {
+            BeginWaitCursor();
+            return 0;
+        });
+        return;
+    }
     if (m_waitDepth++ == 0)
         wxBeginBusyCursor();
 }
 
 void CWxUserInterface::EndWaitCursor() {
+    if (!wxThread::IsMain()) {
+        OnInterfaceThread([this] {
+            EndWaitCursor();
+            return 0;
+        });
+        return;
+    }
     if (m_waitDepth == 0)
         return;
     if (--m_waitDepth == 0)
@@ -121,10 +159,11 @@ BOOL CWxUserInterface::IsKeyDown(int virtualKey) {
     const wxKeyCode key = WxKey(virtualKey);
     if (key == WXK_NONE || !CanReadKeyState())
         return FALSE;
-    return wxGetKeyState(key) ? TRUE : FALSE;
+    return OnInterfaceThread([key] { return wxGetKeyState(key) ? TRUE : FALSE; });
 }
 
 void CWxUserInterface::PumpMessages() {
-    if (wxTheApp)
+    // Only the user-interface thread has events to let through.
+    if (wxTheApp && wxThread::IsMain())
         wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_ALL);
 }

@@ -1,7 +1,8 @@
 // The questions core code asks a user, answered with wx windows: message
 // boxes, the wait cursor, the keyboard's state and event pumping. The file
 // and folder pickers come with the dialogs that use them; until then they
-// cancel.
+// cancel. A question from another thread is answered on the user-interface
+// thread while the asking thread waits.
 #pragma once
 
 #include "platform/ui/UserInterface.h"

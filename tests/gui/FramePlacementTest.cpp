@@ -5,6 +5,7 @@
 #include "ui/frame/WindowPlacement.h"
 
 #include <gtest/gtest.h>
+#include <wx/uiaction.h>
 
 namespace gui {
 namespace {
@@ -127,6 +128,18 @@ TEST_F(FramePlacementTest, TheFrameAtAFirstRunAndAfterARestartWhereItWasLeft) {
     RunFor(300);
     EXPECT_EQ(Frame()->GetScreenRect(), wxRect(100, 80, 900, 700));
     EXPECT_TRUE(MatchesScreenshot(CaptureWindow(Frame()), "frame-restarted.png"));
+}
+
+TEST_F(FramePlacementTest, CtrlHeldAtStartIgnoresTheSavedPlacement) {
+    FinishFirstRun();
+    WriteProfileString("Settings", "WindowPos", "0,1,-1,-1,-1,-1,100,80,1000,780");
+    wxUIActionSimulator simulator;
+    BOOL started = FALSE;
+    RunSteps({[&] { simulator.KeyDown(WXK_CONTROL); }, [&] { started = Start(); },
+              [&] { simulator.KeyUp(WXK_CONTROL); }});
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(m_app->ControlHeldAtStart());
+    EXPECT_EQ(Frame()->GetScreenRect(), wxRect(225, 182, 830, 660));
 }
 
 // Needs a window manager: Xvfb alone cannot maximise a window.

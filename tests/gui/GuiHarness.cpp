@@ -26,9 +26,11 @@ public:
             m_steps[m_next++]();
             return;
         }
-        // One tick more after the last step, for the paint it caused.
+        // One tick more after the last step, for the paint it caused. The
+        // tick may come inside a modal window's loop: the exit then waits
+        // until ours runs again.
         Stop();
-        m_loop.Exit();
+        m_loop.ScheduleExit();
     }
 
 private:

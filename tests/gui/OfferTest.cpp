@@ -148,5 +148,28 @@ TEST_F(OfferTest, EscapeClosesTheOfferShownModally) {
     EXPECT_EQ(keys.Answered(), 1);
 }
 
+TEST_F(OfferTest, ARightDoubleClickWithShiftAdvancesTheVariant) {
+    m_clock.tick = 3;
+    m_clock.second = 5;
+    CQELSplashOffer offer;
+    ASSERT_TRUE(offer.WantsStartOffer());
+    COfferWindow window(nullptr, offer);
+    auto doubleClick = [&window](bool shift, bool control) {
+        wxMouseEvent event(wxEVT_RIGHT_DCLICK);
+        event.SetShiftDown(shift);
+        event.SetControlDown(control);
+        event.SetEventObject(&window);
+        window.GetEventHandler()->ProcessEvent(event);
+    };
+    doubleClick(true, false);
+    EXPECT_EQ(offer.Variant(), 0) << "after 5 comes 0";
+    EXPECT_EQ(GetProfileInt("Setup", "Zkscrnptrn", -1), 0u);
+    doubleClick(true, false);
+    EXPECT_EQ(offer.Variant(), 1);
+    doubleClick(false, true);
+    EXPECT_EQ(offer.Variant(), 1) << "Ctrl only shows the variant";
+    EXPECT_EQ(GetProfileInt("Setup", "Zkscrnptrn", -1), 1u);
+}
+
 } // namespace
 } // namespace gui
