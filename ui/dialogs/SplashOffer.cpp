@@ -244,7 +244,7 @@ void COfferWindow::OnRightDoubleClick(wxMouseEvent& event) {
         if (variant > 5 || variant < 0)
             variant = 0;
         m_offer.SetVariant(variant);
-        WriteProfileInt("Setup", "Zkscrnptrn", variant);
+        WriteProfileInt(kSetupSection, kVariantValue, variant);
         text.Format("Splash value is reset to %s", CQELSplashOffer::VariantCode(variant));
     } else if (event.ControlDown()) {
         text.Format("Splash value is now %s", CQELSplashOffer::VariantCode(m_offer.Variant()));
