@@ -9,6 +9,7 @@
 #include <memory>
 
 class CAppDocument;
+class CQELApp;
 
 struct AppServices {
     // Told, before anything is read, whether this run publishes unattended
@@ -22,6 +23,19 @@ struct AppServices {
     int (*installExportProfilesFile)(const char* source, const char* target) = nullptr;
     // The document of the single-document template.
     std::unique_ptr<CAppDocument> (*createDocument)() = nullptr;
+
+    // The windows, when the program has them. Each is asked only on a run
+    // that is not unattended.
+    // Opens the user interface; false when there is no display to show it on.
+    bool (*startUserInterface)() = nullptr;
+    // Creates the main window and shows it with its saved placement; false
+    // when it could not be made.
+    bool (*createMainWindow)(CQELApp& app) = nullptr;
+    // The ordinary start's windows over the main window: the purchase offer
+    // when it is due, then the start screen.
+    void (*showStartWindows)(CQELApp& app) = nullptr;
+    // Runs the windows until the main window has closed; the exit code.
+    int (*runMainWindow)(CQELApp& app) = nullptr;
 };
 
 AppServices& InstalledAppServices();

@@ -39,8 +39,8 @@ constexpr const char* kFirstRunPublishMessage =
 constexpr const char* kPublishUnavailableMessage =
     "QELTobbinV2: %s loaded, but unattended publishing is not available yet\n";
 constexpr const char* kNoWindowMessage =
-    "QELTobbinV2: this build has no main window yet; use /pub for an unattended run or /? for "
-    "help\n";
+    "QELTobbinV2: no display to show the main window on, so there is no main window; use /pub "
+    "for an unattended run or /? for help\n";
 
 // Page-name check results.
 constexpr int kPageNameBlank = -3;
@@ -99,6 +99,8 @@ int CQELApp::Run(int argc, const char* const* argv) {
     if (InitInstance(argc, argv)) {
         if (m_commandLine.automatedRun) {
             PublishUnattended();
+        } else if (m_hasMainWindow && InstalledAppServices().runMainWindow) {
+            m_exitCode = InstalledAppServices().runMainWindow(*this);
         } else {
             std::fputs(kNoWindowMessage, stderr);
             m_exitCode = kExitNoMainWindow;
@@ -131,13 +133,19 @@ BOOL CQELApp::InitInstance(int argc, const char* const* argv) {
     CQELMain projectDefaults; // its first construction sets the project-wide defaults
     SetOSVersionGlobal(GetOSVersionCode());
     m_commonControlsVersion = GetCommonControlsVersion();
-    m_controlHeld = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
     // Read first: an unattended run must leave the files the steps below
     // would otherwise bring up to date.
     ParseCommandLine(m_commandLine, argc, argv);
     const AppServices& services = InstalledAppServices();
     if (services.markAutomatedRun)
         services.markAutomatedRun(m_commandLine.automatedRun);
+    // The windows open before the keyboard is asked: only they can tell
+    // whether Ctrl is held.
+    const bool startsWindows =
+        !m_commandLine.automatedRun &&
+        (m_commandLine.errorCode == 0 || m_commandLine.errorCode == kCommandLineNotParsed);
+    m_hasDisplay = startsWindows && services.startUserInterface && services.startUserInterface();
+    m_controlHeld = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
 
     if (!InitSettingsAndFolders())
         return FALSE;
@@ -182,6 +190,8 @@ BOOL CQELApp::InitInstance(int argc, const char* const* argv) {
         if (!OpenCommandLineFile())
             return FALSE;
     }
+    if (m_hasDisplay && services.createMainWindow)
+        m_hasMainWindow = services.createMainWindow(*this);
     if (!projectGiven && IsFirstRun() && !m_tutorialStarted && !m_commandLine.automatedRun) {
         if (ReadAppNumber(kSettingStartTips) == 0)
             WriteAppNumber(kSettingStartTips, 1);
@@ -196,6 +206,10 @@ BOOL CQELApp::InitInstance(int argc, const char* const* argv) {
         GetFileDir(ReadAppText(kDirDOCPATH), folder);
         SetProjectPath(CString(folder) + "*.qel");
         FolderGlobals().projectExt = ReadAppText(kDirDOCEXT);
+    } else if (!projectGiven && !IsFirstRun() && m_hasMainWindow &&
+               (m_userDataOutdated || ReadAppNumber(kSettingStartTips) != 0) &&
+               services.showStartWindows) {
+        services.showStartWindows(*this);
     }
     LayoutResetSwitch = 0;
     return TRUE;

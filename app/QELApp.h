@@ -65,6 +65,10 @@ public:
     bool IsUserDataOutdatedFlag() const { return m_userDataOutdated; }
     const int* GeometryDefaults() const { return m_geometryDefaults; }
     int CommonControlsVersion() const { return m_commonControlsVersion; }
+    // Whether start-up made the main window.
+    bool HasMainWindow() const { return m_hasMainWindow; }
+    // Whether Ctrl was held when the program started.
+    bool ControlHeldAtStart() const { return m_controlHeld; }
 
 private:
     void SetFolderDefaults(const CString& siteFolder, const CString& projectsFolder);
@@ -76,6 +80,8 @@ private:
     bool m_controlHeld = false;
     bool m_personalDirComputed = false;
     bool m_tutorialStarted = false;
+    bool m_hasDisplay = false;
+    bool m_hasMainWindow = false;
     int m_exitCode = 0;
     int m_geometryDefaults[3] = {0, 1, 10};
     OpenOutcome m_lastOpenOutcome = OpenOutcome::opened;

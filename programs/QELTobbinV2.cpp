@@ -1,7 +1,8 @@
 // The program: the model set up, the services of the publisher, the preview
-// browsers and the document installed for the application core, then the
-// application's start-up, its windowless part and its shutdown. Messages go
-// to the console.
+// browsers, the document and the windows installed for the application core,
+// then the application's start-up, its main window (when there is a display
+// and the run is not unattended) and its shutdown. Without a window, messages
+// go to the console.
 #include "app/AppServices.h"
 #include "app/DocumentBridge.h"
 #include "app/PreviewBrowsers.h"
@@ -11,6 +12,12 @@
 #include "model/project/ModelSetup.h"
 #include "publish/ExportProfiles.h"
 #include "publish/MediaTargets.h"
+// The sanitized build of the core (fuzz/) makes the program without its
+// windows: its tests run it without a display, and the windows have tests
+// of their own under Xvfb.
+#ifndef QEL_WITHOUT_WINDOWS
+#include "ui/UserInterfaceSession.h"
+#endif
 
 #include <cstdio>
 
@@ -44,9 +51,20 @@ void InstallProgramServices() {
 int main(int argc, char** argv) {
     InitializeModel();
     InstallProgramServices();
-    CQELApp app;
-    g_app = &app;
-    // Without a window the usage text is the program's answer on the console.
-    app.CommandLine().showUsage = [](const char* text) { std::fputs(text, stdout); };
-    return app.Run(argc, argv);
+#ifndef QEL_WITHOUT_WINDOWS
+    InstallUserInterfaceServices(argc, argv);
+#endif
+    int exitCode = 0;
+    {
+        CQELApp app;
+        g_app = &app;
+        // The usage text is the program's answer on the console.
+        app.CommandLine().showUsage = [](const char* text) { std::fputs(text, stdout); };
+        exitCode = app.Run(argc, argv);
+        g_app = nullptr;
+    }
+#ifndef QEL_WITHOUT_WINDOWS
+    ShutDownUserInterface();
+#endif
+    return exitCode;
 }

@@ -31,8 +31,11 @@ protected:
         WriteTextFile(inputFile, input);
         // The child reads the settings afresh; nothing of ours is cached.
         ResetRegistryCache();
-        const std::string command = std::string("'") + program + "' " + arguments + " <'" +
-                                    inputFile + "' 2>'" + errorFile + "'";
+        // Without a display, whatever the machine running the tests has: a
+        // start that would show the main window then says it has none.
+        const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + program +
+                                    "' " + arguments + " <'" + inputFile + "' 2>'" + errorFile +
+                                    "'";
         ProgramRun run;
         FILE* pipe = popen(command.c_str(), "r");
         if (!pipe)

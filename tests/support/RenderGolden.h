@@ -1,9 +1,10 @@
 // Rendered pages compared with small golden PNG files under
 // tests/fixtures/render/. Pixels may differ by a few levels per channel
 // between builds of the drawing libraries, so each comparison states its
-// tolerance. On a mismatch the actual picture is written into the test
-// output folder (see MismatchOutputFile) as `render/<name>.actual.png` and
-// the failure names the worst pixel. Setting
+// tolerance (screenshots also a share of pixels that may exceed it). On a
+// mismatch the actual picture is written into the test output folder (see
+// MismatchOutputFile) as `render/<name>.actual.png` and the failure names the
+// worst pixel. Setting
 // QEL_UPDATE_GOLDEN=1 rewrites the golden files instead (review them by eye).
 #pragma once
 
@@ -65,49 +66,60 @@ private:
     HGDIOBJ m_previous = nullptr;
 };
 
-// Compares the render with the golden file `name`; every channel of every
-// pixel may differ by at most `tolerance` levels.
-inline ::testing::AssertionResult MatchesGolden(const RenderTarget& actual, const std::string& name,
-                                                int tolerance) {
-    const std::string path = FixturePath(name);
+// What a comparison allows: every channel of a pixel may differ by
+// `tolerance` levels; for screenshots, whose text and theme edges may move a
+// little between toolkit builds, also a share of pixels (0.005 is 0.5 %)
+// that may differ by more.
+struct GoldenLimits {
+    int tolerance = 0;
+    double share = 0.0;
+};
+
+// Compares a picture given pixel by pixel (`pixelAt(x, y)` gives
+// 0x00RRGGBB, y from the top) with the golden PNG at `path`; `save(path)`
+// writes the picture for review or as the new golden file.
+template <class PixelAt, class Save>
+::testing::AssertionResult MatchesGoldenPicture(int width, int height, PixelAt pixelAt, Save save,
+                                                const std::string& path, GoldenLimits limits) {
+    const std::string name = std::filesystem::path(path).filename().string();
     const char* update = std::getenv("QEL_UPDATE_GOLDEN");
     if (update && update[0] == '1') {
-        if (!actual.Save(path))
+        if (!save(path))
             return ::testing::AssertionFailure() << "cannot write " << path;
         return ::testing::AssertionSuccess();
     }
     const std::string actualPath = MismatchOutputFile(path, ".actual.png");
     if (!std::filesystem::exists(path)) {
-        actual.Save(actualPath);
+        save(actualPath);
         return ::testing::AssertionFailure()
-               << "no golden picture " << path << "; the render is in " << actualPath
+               << "no golden picture " << path << "; the picture is in " << actualPath
                << " (QEL_UPDATE_GOLDEN=1 makes it the golden one)";
     }
     CTempImage golden(path.c_str(), -1, FALSE);
     if (!golden.IsLoaded())
         return ::testing::AssertionFailure() << "cannot read " << path;
-    if (golden.GetWidth() != actual.width() || golden.GetHeight() != actual.height()) {
-        actual.Save(actualPath);
+    if (golden.GetWidth() != width || golden.GetHeight() != height) {
+        save(actualPath);
         return ::testing::AssertionFailure()
                << name << ": golden " << golden.GetWidth() << "x" << golden.GetHeight()
-               << ", render " << actual.width() << "x" << actual.height();
+               << ", picture " << width << "x" << height << "; the picture is in " << actualPath;
     }
     int worst = 0;
     int worstX = 0;
     int worstY = 0;
-    int differing = 0;
-    for (int y = 0; y < actual.height(); ++y) {
-        for (int x = 0; x < actual.width(); ++x) {
+    long long differing = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             BYTE red = 0, green = 0, blue = 0;
             golden.GetPixelRGB(x, golden.GetHeight() - 1 - y, &red, &green, &blue);
-            const uint32_t pixel = actual.Pixel(x, y);
+            const uint32_t pixel = pixelAt(x, y);
             const int channels[3][2] = {{int(pixel >> 16) & 0xFF, red},
                                         {int(pixel >> 8) & 0xFF, green},
                                         {int(pixel) & 0xFF, blue}};
             int difference = 0;
             for (const auto& channel : channels)
                 difference = std::max(difference, std::abs(channel[0] - channel[1]));
-            if (difference > tolerance)
+            if (difference > limits.tolerance)
                 ++differing;
             if (difference > worst) {
                 worst = difference;
@@ -116,16 +128,27 @@ inline ::testing::AssertionResult MatchesGolden(const RenderTarget& actual, cons
             }
         }
     }
-    if (differing == 0) {
+    const long long allowed = (long long)(limits.share * double(width) * double(height));
+    if (differing <= allowed) {
         std::filesystem::remove(actualPath);
         return ::testing::AssertionSuccess();
     }
-    actual.Save(actualPath);
+    save(actualPath);
     return ::testing::AssertionFailure()
-           << name << ": " << differing << " pixels differ by more than " << tolerance
-           << " levels; the worst by " << worst << " at (" << worstX << ", " << worstY
-           << "), render 0x" << std::hex << actual.Pixel(worstX, worstY) << std::dec
-           << "; the render is in " << actualPath;
+           << name << ": " << differing << " pixels differ by more than " << limits.tolerance
+           << " levels (" << allowed << " allowed); the worst by " << worst << " at (" << worstX
+           << ", " << worstY << "), picture 0x" << std::hex << pixelAt(worstX, worstY) << std::dec
+           << "; the picture is in " << actualPath;
+}
+
+// Compares the render with the golden file `name`; every channel of every
+// pixel may differ by at most `tolerance` levels.
+inline ::testing::AssertionResult MatchesGolden(const RenderTarget& actual, const std::string& name,
+                                                int tolerance) {
+    return MatchesGoldenPicture(
+        actual.width(), actual.height(), [&actual](int x, int y) { return actual.Pixel(x, y); },
+        [&actual](const std::string& file) { return actual.Save(file); }, FixturePath(name),
+        GoldenLimits{tolerance, 0.0});
 }
 
 } // namespace render_golden

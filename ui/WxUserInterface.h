@@ -1,0 +1,26 @@
+// The questions core code asks a user, answered with wx windows: message
+// boxes, the wait cursor, the keyboard's state and event pumping. The file
+// and folder pickers come with the dialogs that use them; until then they
+// cancel. A question from another thread is answered on the user-interface
+// thread while the asking thread waits.
+#pragma once
+
+#include "platform/ui/UserInterface.h"
+
+class CWxUserInterface : public CUserInterface {
+public:
+    int MessageBox(const char* text, const char* caption, UINT type) override;
+    BOOL ChooseFile(FileDialogRequest&) override { return FALSE; }
+    BOOL ChooseFolder(const char*, CString&) override { return FALSE; }
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    BOOL IsKeyDown(int virtualKey) override;
+    void PumpMessages() override;
+
+private:
+    int m_waitDepth = 0;
+};
+
+// Whether wx can tell the state of keys here: not under Wayland, which keeps
+// the keyboard to itself; a held key then reads as not held.
+bool CanReadKeyState();

@@ -1,0 +1,26 @@
+// The About box: the program's picture, its version and a "Version:" label;
+// a key or the release of the left button closes it.
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/dialog.h>
+
+class wxTextCtrl;
+
+inline constexpr int ID_APP_ABOUT = 57664;
+
+class CAboutDlg : public wxDialog {
+public:
+    static constexpr int kVersionField = 1616;
+    explicit CAboutDlg(wxWindow* parent);
+    // "2.92 o"
+    static wxString VersionText();
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    void OnClose(wxMouseEvent& event);
+    void OnKey(wxKeyEvent& event);
+
+    wxBitmap m_bitmap;
+    wxTextCtrl* m_version = nullptr;
+};

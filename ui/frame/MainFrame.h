@@ -1,0 +1,97 @@
+// The main window: a frame whose AUI docks stand for the four rebars, a
+// status bar of six panes, the menu bar with its accelerators, and the
+// saving and restoring of its placement and bar options.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "ui/frame/BarOptions.h"
+#include "ui/frame/WindowPlacement.h"
+
+#include <wx/aui/framemanager.h>
+#include <wx/frame.h>
+
+class CQELApp;
+class CQELScene;
+class CQELSplashOffer;
+class wxMenuBar;
+
+// The status panes' ids, in their order.
+inline constexpr int ID_SEPARATOR = 0;
+inline constexpr int ID_INFO_PANE = 101;
+inline constexpr int ID_OBJECT_PANE = 102;
+inline constexpr int ID_PAGE_PANE = 105;
+inline constexpr int ID_INDICATOR_CAPS = 0xE701;
+inline constexpr int ID_INDICATOR_NUM = 0xE702;
+
+// Kinds of CMainFrame::SetStatusText.
+enum StatusTextKind {
+    kStatusMessage = 0,
+    kStatusPosition = 1,
+    kStatusObject = 2,
+    kStatusPage = 3,
+    kStatusSpare1 = 4,
+    kStatusSpare2 = 5,
+};
+
+class CMainFrame : public wxFrame {
+public:
+    static constexpr int kPaneCount = 6;
+    static constexpr int kPaneWidthUnit = 90;
+
+    // `offer` may be null (no offer at closing).
+    CMainFrame(CQELApp& app, CQELSplashOffer* offer);
+    ~CMainFrame() override;
+
+    // Shows the frame for the first time: the saved placement, else the
+    // default size centred on the full-screen area.
+    void RestorePlacement(int showCommand);
+    // The placement as it stands; FALSE before the frame has been shown.
+    BOOL GetWindowPlacement(WINDOWPLACEMENT& placement) const;
+    void SetWindowPlacement(const WINDOWPLACEMENT& placement);
+
+    void SetStatusText(int kind, const char* text);
+    void ShowCursorPosition(int x, int y);
+    void ShowPageStatus(const CQELScene* page);
+    // The texts the panes show.
+    CString PaneText(int pane) const;
+    const CString& SpareText(int which) const { return m_spareTexts[which]; }
+    // Reads Caps Lock and Num Lock into their panes.
+    void UpdateIndicators();
+
+    const BarOptions& Options() const { return m_barOptions; }
+    // The menu item's position in the menu by exact text, -1 for none.
+    static int FindMenuItemByText(const wxMenu* menu, const char* text);
+    // Removes "&Object" > "For&ms".
+    void PruneMenus();
+    wxAuiManager& Docks() { return m_docks; }
+    bool HasBeenShown() const { return m_shown; }
+    // The frame title for the document and current page.
+    wxString FrameTitle() const;
+
+private:
+    void CreateStatusPanes();
+    wxMenuBar* CreateMenus();
+    void UpdatePanes();
+    void OnClose(wxCloseEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnMove(wxMoveEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    void OnMenu(wxCommandEvent& event);
+    void NoteNormalRect();
+    void SaveLayoutOnClose(const WINDOWPLACEMENT& placement);
+
+    CQELApp& m_app;
+    CQELSplashOffer* m_offer;
+    wxAuiManager m_docks;
+    wxWindow* m_viewArea = nullptr;
+    BarOptions m_barOptions;
+    CString m_objectText;
+    CString m_pageText;
+    CString m_positionText;
+    CString m_messageText;
+    CString m_spareTexts[2];
+    bool m_capsOn = false;
+    bool m_numOn = false;
+    bool m_shown = false;
+    RECT m_normalRect{};
+};
