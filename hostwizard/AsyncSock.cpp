@@ -193,7 +193,8 @@ int CAsyncSock::ConnectServer(const char* host, UINT port) {
             break;
         if (connectError == EINPROGRESS) {
             result = -1;
-            while (result < 0) {
+            bool refused = false;
+            while (result < 0 && !refused) {
                 int pump = 1;
                 const Wait wait = PollSlice(POLLOUT, pump);
                 if (!pump) {
@@ -206,7 +207,7 @@ int CAsyncSock::ConnectServer(const char* host, UINT port) {
                     if (error == 0)
                         result = SockResult::done;
                     else if (IsRefusal(error))
-                        connectError = error, result = -2;
+                        connectError = error, refused = true;
                     else
                         result = SockResult::notDone;
                 } else if (m_stopRequested) {
@@ -216,7 +217,7 @@ int CAsyncSock::ConnectServer(const char* host, UINT port) {
                     result = SockResult::notDone;
                 }
             }
-            if (result != -2)
+            if (!refused)
                 break;
         }
         if (IsRefusal(connectError)) {
