@@ -88,6 +88,7 @@ void CAsyncSock::StartOperation(int state, int timeout) {
     m_startTick = Now();
     m_peerClosed = false;
     m_timedOut = FALSE;
+    m_lastTimedOut = FALSE;
 }
 
 void CAsyncSock::Disconnect() {
@@ -105,15 +106,14 @@ int CAsyncSock::PumpMessages() {
     GetUserInterface().PumpMessages();
     if (m_quitting)
         return 0;
-    const int64_t limit = m_peerClosed ? m_currentTimeout / 2 : m_currentTimeout;
-    if (Now() - m_startTick > limit)
-        m_timedOut = TRUE;
+    if (Now() - m_startTick > GetWaitLimit())
+        m_timedOut = m_lastTimedOut = TRUE;
     return 1;
 }
 
 CAsyncSock::Wait CAsyncSock::PollSlice(short events, int& pumpResult) {
     pollfd watch{m_socket, short(events | POLLRDHUP), 0};
-    const int64_t limit = m_peerClosed ? m_currentTimeout / 2 : m_currentTimeout;
+    const int64_t limit = GetWaitLimit();
     const int64_t left = std::max<int64_t>(0, limit - (Now() - m_startTick));
     const int slice = int(std::min<int64_t>(kSliceMilliseconds, left + 1));
     const int polled = ::poll(&watch, 1, slice);

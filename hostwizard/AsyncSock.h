@@ -73,8 +73,13 @@ public:
 
     CSockErrorInfo GetErrorInfo() const { return m_error; }
     BOOL IsOpen() const { return m_socketOpen; }
-    BOOL HasTimedOut() const { return m_timedOut; }
+    // Whether the last operation ended by its time-out; it outlives the
+    // disconnect that follows, so that the error box can say so.
+    BOOL HasTimedOut() const { return m_lastTimedOut; }
     int GetState() const { return m_state; }
+    // The running operation's wait limit: its time-out, halved once the
+    // peer has closed the connection.
+    int GetWaitLimit() const { return m_peerClosed ? m_currentTimeout / 2 : m_currentTimeout; }
 
     int m_confirmAbort = 1;
     int m_retries = 5;
@@ -98,6 +103,7 @@ private:
     int64_t m_startTick = 0;
     bool m_peerClosed = false;
     BOOL m_timedOut = FALSE;
+    BOOL m_lastTimedOut = FALSE;
     std::atomic<bool> m_stopRequested{false};
     std::atomic<bool> m_quitting{false};
     BOOL m_socketOpen = FALSE;
