@@ -94,17 +94,17 @@ protected:
                                                    m_folder.Path("script.txt"), options);
     }
 
-    // The wizard's settings: the peer's port, the configured servers and
-    // `extra` lines, then a data model of the mode.
+    // The wizard's settings: the peer's port, `socket` lines of section
+    // [Socket] and the configured servers, then a data model of the mode.
     CPellamData& MakeData(int mode,
                           const std::string& servers = "[Server Addr]\nTotal Addr=1\n"
                                                        "Add0=127.0.0.1\n",
-                          const std::string& extra = "") {
+                          const std::string& socket = "") {
         std::ostringstream settings;
         settings << "[General]\nAppId=12\nAppSubId=3\nPubIdent=pub:one\n"
                  << "[Domain]\nTotal Domain=1\nDomain0=sites.example.net\n"
                  << "[Socket]\nPort Number=" << (m_peer ? m_peer->Port() : 1) << "\nRetries=1\n"
-                 << servers << extra;
+                 << socket << servers;
         WriteTextFile(m_folder.Path("pellam-defaults.ini"), settings.str());
         m_data = std::make_unique<CPellamData>(mode, "", "serial=S-1", &m_wizard);
         return *m_data;
