@@ -22,6 +22,7 @@ public:
     }
     BOOL ChooseFile(FileDialogRequest&) override { return FALSE; }
     BOOL ChooseFolder(const char*, CString&) override { return FALSE; }
+    BOOL AskPassword(const char*, const char*, CString&) override { return FALSE; }
     void BeginWaitCursor() override {}
     void EndWaitCursor() override {}
     BOOL IsKeyDown(int) override { return FALSE; }

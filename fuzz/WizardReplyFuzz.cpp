@@ -130,9 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         g_body.assign(data + 1, data + size);
         g_command = command;
     }
-    const int mode = command == 51 || command == 45 || command == 46 ? 1
-                     : command == 49                                 ? 5
-                                                                     : 4;
+    const int mode = command == 51 || command == 45 || command == 46 ? 1 : command == 49 ? 5 : 4;
     CPellamData model(mode, "", "", nullptr);
     CAccountData& account = model.m_account;
     account.SetSiteName("fuzzsite");

@@ -73,9 +73,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const fs::path root = argv[1];
-    for (const char* folder :
-         {"package", "accountfile", "accountbody", "paramblock", "storedpassword", "wizardreply",
-          "filemap"})
+    for (const char* folder : {"package", "accountfile", "accountbody", "paramblock",
+                               "storedpassword", "wizardreply", "filemap"})
         fs::create_directories(root / folder);
     bool written = true;
 
@@ -134,10 +133,10 @@ int main(int argc, char** argv) {
     config.insert(config.end(), updates.begin(), updates.end());
     config.push_back(0);
     reply("config", 0, config);
-    Bytes record(body.begin(), body.begin() + AccountBody::fixedSize);
-    reply("signin", 1, record);
+    Bytes accountReply(body.begin(), body.begin() + AccountBody::fixedSize);
+    reply("signin", 1, accountReply);
     Bytes reserved = {0, 1, 0, 2};
-    reserved.insert(reserved.end(), record.begin(), record.end());
+    reserved.insert(reserved.end(), accountReply.begin(), accountReply.end());
     reply("reserve", 2, reserved);
     const std::string domains = "^cnv_Domains=1&Suf=com&";
     Bytes domainReply = {0, 1, 0, 0, 0, 1};

@@ -540,9 +540,13 @@ int CPellamSocket::PublishTrialSite() {
     exchange.noServerCode = kCodeTrial;
     int result = Converse(exchange);
     const std::vector<BYTE>& reply = exchange.body;
-    const CString replyText(
-        reinterpret_cast<const char*>(reply.data()),
-        int(strnlen(reinterpret_cast<const char*>(reply.data()), reply.size())));
+    // The text ends at its first NUL or where the reply ends; nothing
+    // arrived: the empty text.
+    const CString replyText =
+        reply.empty()
+            ? CString()
+            : CString(reinterpret_cast<const char*>(reply.data()),
+                      int(strnlen(reinterpret_cast<const char*>(reply.data()), reply.size())));
     account.m_displayName = replyText;
     CString siteName = ExtractParam(replyText, "sitename");
     if (siteName.IsEmpty()) {

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -173,6 +174,11 @@ int CAsyncSock::ConnectAttempt(const char* host, UINT port, int& connectError) {
         SetError(2, "create socket", 1046);
         return SockResult::failed;
     }
+    // Requests go out in small pieces, each answered before the next request:
+    // waiting to fill a segment would only add the peer's delayed
+    // acknowledgement to every exchange.
+    const int noDelay = 1;
+    ::setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
     if (::connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
         return SockResult::done;
     connectError = errno;

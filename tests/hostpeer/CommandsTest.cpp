@@ -113,8 +113,8 @@ TEST_F(CommandsTest, EachCommandsRequestAndWhatItChanges) {
              EXPECT_STREQ(entry->m_ftpHost, "ftp.example.net");
              EXPECT_STREQ(entry->m_ftpRoot, "/root/sub");
          }},
-        {"sign in to the account", 2,
-         [](CPellamData& d) { return d.m_socket.VerifySiteName(); }, Conversation::done,
+        {"sign in to the account", 2, [](CPellamData& d) { return d.m_socket.VerifySiteName(); },
+         Conversation::done,
          [&](CPellamData& d) {
              EXPECT_EQ(d.m_account.m_serverWords[0], 1);
              EXPECT_STREQ(d.m_account.m_password, "pw1234"); // kept in the record
@@ -142,8 +142,7 @@ TEST_F(CommandsTest, EachCommandsRequestAndWhatItChanges) {
          Conversation::done,
          [](CPellamData& d) {
              EXPECT_STREQ(d.m_account.GetSiteName(), "trialone");
-             EXPECT_STREQ(d.m_account.m_displayName,
-                          "http://free.example.net/?SiteName=TrialOne");
+             EXPECT_STREQ(d.m_account.m_displayName, "http://free.example.net/?SiteName=TrialOne");
          }},
         {"ask whether the site is live", 4,
          [](CPellamData& d) { return d.m_socket.GetPostingStatus(); }, Conversation::done,
@@ -199,8 +198,7 @@ TEST_F(CommandsTest, ARefusedPasswordIsClearedEverywhereAndReportedAsSuch) {
     m_ui.QueueAnswer(IDOK); // the wrong-password box
     m_ui.QueueAnswer(IDOK); // the recovery question
     EXPECT_EQ(data.m_socket.VerifySiteName(), Conversation::stay);
-    EXPECT_NE(LastQuestion().find("please hit OK to view recovery information"),
-              std::string::npos);
+    EXPECT_NE(LastQuestion().find("please hit OK to view recovery information"), std::string::npos);
     EXPECT_TRUE(data.m_account.m_password.IsEmpty());
     EXPECT_EQ(data.m_runOutcome, RunOutcome::passwordRefused);
 

@@ -7,13 +7,16 @@
 //
 //   hostpeer --port 0 --config SECRETS.ini --script SCRIPT
 //            [--address 127.0.0.1,127.0.0.2] [--log FILE] [--store FOLDER]
+//            [--discard 1]
 //
 // It listens on the loopback addresses given (127.0.0.1 by default), all on
 // one port, prints that port as its first line, serves the requests of each
 // connection in turn and runs until SIGTERM. With --log every request is
 // written down as one line: where it came in, its command, the plain
 // identity block and payload in hex (a chunk: its header's fields). With
-// --store a completed upload is written to FOLDER/upload.zip.
+// --store a completed upload is written to FOLDER/upload.zip. With --discard
+// it also listens on a second port, printed as its second line, that reads
+// and drops whatever arrives: the plain stream the benchmarks compare with.
 //
 // Script lines, first match wins ('#' starts a comment; COMMAND is a number
 // or '*'). Options between COMMAND and the action narrow a rule:
@@ -56,6 +59,7 @@
 #include <fstream>
 #include <map>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sstream>
 #include <string>
@@ -417,6 +421,8 @@ private:
                 return false;
         }
         if (offset <= held.size()) {
+            if (total <= Frame::maximumRequestPayload)
+                held.reserve(total);
             held.resize(offset);
             held.insert(held.end(), chunk.begin(), chunk.end());
             expected = DWORD(held.size());
@@ -446,6 +452,8 @@ private:
             std::ofstream stored(m_storeFolder + "/upload.zip", std::ios::binary);
             stored.write(reinterpret_cast<const char*>(held.data()), std::streamsize(held.size()));
         }
+        if (complete)
+            m_uploads.erase(handle); // a finished upload is the server's no more
         return SendReply(socket, 23, 0, 0, reply, false);
     }
 
@@ -572,6 +580,7 @@ int main(int argc, char** argv) {
     std::string addresses = "127.0.0.1";
     std::string logPath;
     std::string storeFolder;
+    bool discard = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--port")
@@ -586,6 +595,8 @@ int main(int argc, char** argv) {
             logPath = argv[i + 1];
         else if (option == "--store")
             storeFolder = argv[i + 1];
+        else if (option == "--discard")
+            discard = std::string(argv[i + 1]) == "1";
     }
     CWizardSecrets secrets;
     std::string error;
@@ -614,6 +625,24 @@ int main(int argc, char** argv) {
     action.sa_handler = OnTerminate;
     ::sigaction(SIGTERM, &action, nullptr); // no SA_RESTART: poll returns on SIGTERM
     std::printf("%d\n", port);
+    if (discard) {
+        int discardPort = 0;
+        const int listener = Listen(names.front(), discardPort);
+        if (listener < 0)
+            return 1;
+        std::printf("%d\n", discardPort);
+        std::thread([listener] {
+            std::vector<char> sink(1 << 16);
+            for (;;) {
+                const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+                if (connection < 0)
+                    continue;
+                while (::recv(connection, sink.data(), sink.size(), 0) > 0) {
+                }
+                ::close(connection);
+            }
+        }).detach();
+    }
     std::fflush(stdout);
 
     Peer peer(std::move(rules), logPath, storeFolder);
@@ -626,6 +655,8 @@ int main(int argc, char** argv) {
             const int connection = ::accept4(listeners[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
             if (connection < 0)
                 continue;
+            const int noDelay = 1; // replies go out as header and body
+            ::setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
             peer.Serve(connection, names[i]);
             ::close(connection);
         }
