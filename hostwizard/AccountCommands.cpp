@@ -70,6 +70,16 @@ void FixPaymentCode(BYTE* record) {
         PutU16(record + kRecordPaymentOffset, 11);
 }
 
+// Overwrites a secret the user typed once it has gone to the server.
+void WipeText(CString& text) {
+    const int length = text.GetLength();
+    if (length > 0) {
+        std::memset(text.GetBuffer(length), 0, size_t(length));
+        text.ReleaseBuffer(0);
+    }
+    text.Empty();
+}
+
 bool IsWebAddress(const CString& url) {
     return url.Left(7).CompareNoCase("http://") == 0 || url.Left(8).CompareNoCase("https://") == 0;
 }
@@ -383,8 +393,10 @@ int CPellamSocket::CreateAccount(CString& message, int& returnCode, const char* 
     exchange.operation = "create new account";
     exchange.noServerCode = kCodeCreate;
     int result = Converse(exchange);
-    // The body carries the card: it is wiped once it has gone.
+    // The body carries the card: it is wiped once it has gone, and the
+    // security code is not kept at all.
     std::fill(body.begin(), body.end(), BYTE(0));
+    WipeText(account.m_cardSecurityCode);
     if (result == Conversation::stay && exchange.error != 0)
         return Refuse(exchange);
     if (result != Conversation::done)
@@ -448,6 +460,7 @@ int CPellamSocket::SendAccountChanges() {
         int(strnlen(reinterpret_cast<const char*>(&body[kRecordPasswordOffset]),
                     kRecordPasswordLength)));
     std::fill(body.begin(), body.end(), BYTE(0));
+    WipeText(account.m_cardSecurityCode);
     if (result == Conversation::stay && exchange.error != 0) {
         if ((exchange.error == 8 || exchange.error == 10) && m_data->GetType() == 3) {
             m_data->CloseAccount();

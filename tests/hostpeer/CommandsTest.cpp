@@ -97,11 +97,13 @@ TEST_F(CommandsTest, EachCommandsRequestAndWhatItChanges) {
          [&](CPellamData& d) {
              FillCustomer(d.m_account);
              d.m_account.m_savePassword = 1;
+             d.m_account.m_cardSecurityCode = "123";
              return d.m_socket.CreateAccount(message, returnCode, "19.95", FALSE);
          },
          Conversation::done,
          [&](CPellamData& d) {
              EXPECT_STREQ(message, "Welcome aboard");
+             EXPECT_TRUE(d.m_account.m_cardSecurityCode.IsEmpty()); // not kept once sent
              EXPECT_EQ(returnCode, 0);
              EXPECT_TRUE(std::filesystem::exists(ToNativePath(d.m_account.GetAccountFilePath())));
              EXPECT_STREQ(d.m_account.GetSiteUrl(), "http://mysite.example.net");
