@@ -14,6 +14,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -123,15 +124,24 @@ void CSiteFileMap::Load(const char* path) {
         if (version != kMapVersion)
             return;
         const DWORD count = archive.ReadCount();
+        std::set<CObject*> owned;
         for (DWORD i = 0; i < count; ++i) {
             CString key;
             archive >> key;
             CObject* object = archive.ReadObject(RUNTIME_CLASS(CFileMark));
             if (!object)
                 continue;
+            // A mark stored once and referred to again under a second key
+            // would be owned twice: such a map is damaged.
+            if (!owned.insert(object).second) {
+                Clear();
+                return;
+            }
             CObject* previous = nullptr;
-            if (m_map.Lookup(key, previous))
+            if (m_map.Lookup(key, previous)) {
+                owned.erase(previous);
                 delete previous;
+            }
             m_map.SetAt(key, object);
         }
     } catch (const CException&) {

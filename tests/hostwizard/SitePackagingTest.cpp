@@ -203,3 +203,41 @@ TEST_F(SitePackagingTest, ANameWithALineBreakStaysOutOfTheDeleteList) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(SiteFileMap, AMarkReferredToUnderTwoKeysLoadsAsNoMap) {
+    // Version, two entries, the second naming the first one's mark again.
+    std::string bytes;
+    auto u16 = [&](unsigned v) { bytes += char(v & 255), bytes += char(v >> 8); };
+    auto u32 = [&](unsigned v) { u16(v & 0xFFFF), u16(v >> 16); };
+    u32(1);
+    u16(2);
+    bytes += "\x01"
+             "a";
+    u16(0xFFFF);
+    u16(1);
+    u16(9);
+    bytes += "CFileMark";
+    u32(5);
+    u32(7);
+    bytes += "\x01"
+             "b";
+    u16(2); // the object stored first
+    TemporaryFolder folder;
+    WriteTextFile(folder.Path("map.fin"), bytes);
+    CSiteFileMap map;
+    map.Load(folder.Path("map.fin").c_str());
+    EXPECT_EQ(map.m_map.GetCount(), 0);
+
+    // The same file with a mark of its own for the second key loads whole.
+    bytes.resize(bytes.size() - 2);
+    u16(0x8001);
+    u32(6);
+    u32(8);
+    WriteTextFile(folder.Path("map.fin"), bytes);
+    map.Load(folder.Path("map.fin").c_str());
+    EXPECT_EQ(map.m_map.GetCount(), 2);
+}
+
+} // namespace
