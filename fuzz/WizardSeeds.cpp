@@ -1,13 +1,16 @@
 // Writes the wizard fuzzers' seed files, made with the wizard's own codec
 // and the shared secrets: envelopes of each flag, account files of several
 // versions, account bodies with and without parameter text, parameter texts
-// and stored password values of both forms.
+// and stored password values of both forms, server replies of each command
+// and a site file map.
 //
 //     wizard_seeds FOLDER   ->   FOLDER/{package,accountfile,accountbody,
-//                                        paramblock,storedpassword}/*
+//                                        paramblock,storedpassword,
+//                                        wizardreply,filemap}/*
 #include "hostwizard/AccountData.h"
 #include "hostwizard/AccountStore.h"
 #include "hostwizard/Package.h"
+#include "hostwizard/SitePackaging.h"
 #include "hostwizard/StoredValue.h"
 #include "hostwizard/WizardSecrets.h"
 #include "platform/base/CArchive.h"
@@ -70,8 +73,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const fs::path root = argv[1];
-    for (const char* folder :
-         {"package", "accountfile", "accountbody", "paramblock", "storedpassword"})
+    for (const char* folder : {"package", "accountfile", "accountbody", "paramblock",
+                               "storedpassword", "wizardreply", "filemap"})
         fs::create_directories(root / folder);
     bool written = true;
 
@@ -118,5 +121,49 @@ int main(int argc, char** argv) {
     written = SaveText(root / "storedpassword" / "protected",
                        "P1:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA") &&
               written;
+
+    // Replies: the first byte picks the command (41, 44, 51, 45, 46, 49, 23).
+    auto reply = [&](const char* name, BYTE selector, Bytes body) {
+        body.insert(body.begin(), selector);
+        written = Save(root / "wizardreply" / name, body.data(), body.size()) && written;
+    };
+    Bytes config(1296, 0);
+    std::memcpy(&config[8], "127.0.0.1", 9);
+    const std::string updates = "^cnv_StrUpdates=2&StrVersion=7&StrTlds=3,com,net,org&";
+    config.insert(config.end(), updates.begin(), updates.end());
+    config.push_back(0);
+    reply("config", 0, config);
+    Bytes accountReply(body.begin(), body.begin() + AccountBody::fixedSize);
+    reply("signin", 1, accountReply);
+    Bytes reserved = {0, 1, 0, 2};
+    reserved.insert(reserved.end(), accountReply.begin(), accountReply.end());
+    reply("reserve", 2, reserved);
+    const std::string domains = "^cnv_Domains=1&Suf=com&";
+    Bytes domainReply = {0, 1, 0, 0, 0, 1};
+    domainReply.insert(domainReply.end(), domains.begin(), domains.end());
+    domainReply.push_back(0);
+    reply("domains", 3, domainReply);
+    const std::string created = "^cnv_AcctAdd5=2&UserMessage=Welcome aboard&VirtRC=0&";
+    Bytes createReply = {0, 1, 0, 0};
+    createReply.insert(createReply.end(), created.begin(), created.end());
+    createReply.push_back(0);
+    reply("create", 4, createReply);
+    const std::string trial = "http://free.example.net/?sitename=trial";
+    reply("trial", 5, Bytes(trial.begin(), trial.end()));
+    Bytes chunk(283, 0);
+    std::memcpy(chunk.data(), "H1", 2);
+    chunk[259] = 200;
+    chunk[275] = 200;
+    chunk[277] = 1;
+    reply("chunk", 6, chunk);
+
+    CSiteFileMap map;
+    for (const char* key : {"/site\\index.htm", "/site\\sub\\page.htm"}) {
+        auto* mark = new CFileMark;
+        mark->m_size = 10;
+        mark->m_checksum = 1000;
+        map.m_map.SetAt(key, mark);
+    }
+    written = map.Save((root / "filemap" / "two").c_str()) == 0 && written;
     return written ? 0 : 1;
 }

@@ -248,6 +248,12 @@ void CAccountData::WriteSystemBlock(BYTE* record) {
     PutU16(block + 38, m_planSetVersion[1]);
 }
 
+void CAccountData::FillSystemBlock(BYTE block[AccountBody::systemBlockSize]) {
+    BYTE record[AccountBody::fixedSize] = {};
+    WriteSystemBlock(record);
+    std::memcpy(block, record + AccountBody::systemBlockOffset, AccountBody::systemBlockSize);
+}
+
 BOOL CAccountData::FillAccountRecord(BYTE record[AccountBody::fixedSize]) {
     if (!WritePaymentCode(record) || !WriteCustomerFields(record))
         return FALSE;

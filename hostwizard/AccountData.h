@@ -144,6 +144,8 @@ public:
     std::vector<BYTE> BuildAccountBody(BOOL domainsWanted, const char* domAcctCreateMode,
                                        const char* totBilledNow);
     BOOL FillAccountRecord(BYTE record[AccountBody::fixedSize]);
+    // The client's system block alone (versions, system, locale).
+    void FillSystemBlock(BYTE block[AccountBody::systemBlockSize]);
     // Null when domains are wanted and none are offered.
     std::optional<std::string> BuildDomainsText(BOOL domainsWanted, const char* domAcctCreateMode,
                                                 const char* totBilledNow);

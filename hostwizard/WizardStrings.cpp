@@ -46,15 +46,40 @@ constexpr WizardStringEntry kStrings[] = {
                                      "of the following formats: 01/99 or 01/1999."},
     {WizardString::cardExpired, "Your credit card has expired.  Please enter a different credit "
                                 "card number or verify your credit card expiration date."},
+    {WizardString::accountUpdated,
+     "\n\nYou have updated the account information for your web site. "},
+    {WizardString::accountUnchanged, "Since the account information for your web site has not "
+                                     "been changed, no account update is necessary."},
     {WizardString::applicationError,
      "%s was unable to %s due to an application error.\n\nPress 'F1' for help on how to remedy "
      "this error, or click on 'OK' to cancel the requested operation.\n\nThe error code is %ld - "
      "%ld - %ld - %ld."},
+    {WizardString::communicationError,
+     "The %s was unable to %s due to a communications error. Common errors include:\n\n  - No "
+     "connection to the Internet.\n  - A firewall blocking the outbound connection.\n  - Access "
+     "via a corporate network that is not allowing server access.\n\nClick on the 'Help' "
+     "button for help on how to remedy this error, or click on the 'OK' button to %s.\n\nThe "
+     "error code is %ld - %ld - %ld - %ld."},
+    {WizardString::accountClosed,
+     "The account for your web site has been closed.  if you would like to re-open your site, "
+     "please contact us.\n\nThe server will be removing your site soon."},
     {WizardString::emailConfirm,
      "The e-mail address you entered does not look like an Internet e-mail address.\n\nPress "
      "'Cancel' to correct it, or 'OK' to continue without correcting it.\n\nExamples: "
      "jane.doe@example.com, sales@example.org"},
     {WizardString::selectCountry, "Please select your country."},
+    {WizardString::oneFreeSite, "Only one free 30-day web site is allowed per purchase. "},
+    {WizardString::oneFreeSiteUpgrade,
+     "You may upgrade to a full web site by choosing one of the credit card payment options."},
+    {WizardString::createdNotUploaded,
+     "The %s was unable to %s due to a communications error. Common errors include:\n\n  - No "
+     "connection to the Internet.\n  - A firewall blocking the outbound connection.\n  - Access "
+     "via a corporate network that is not allowing server access.\n\nYour account was created "
+     "sucessfully, but your web site files were not uploaded to the Internet.\n\nPlease do the "
+     "following to finish uploading your web site files:\n\t1.  "},
+    {WizardString::createdNotUploadedSteps,
+     "Run the %s again.\n\t2.  Select 'Update Your Web Site'.\n\t3.  Step through the wizard "
+     "using the 'Next' button.\n\nThe error code is %ld - %ld - %ld - %ld."},
     {WizardString::emailNotInternet,
      "The e-mail address you entered is not an Internet e-mail address.\n\nPlease press 'OK' and "
      "change it.\n\nExample: jane.doe@example.com"},

@@ -23,9 +23,17 @@ inline constexpr UINT workPhoneInvalid = 205;
 inline constexpr UINT cardExpiryMissing = 206;
 inline constexpr UINT cardExpiryFormat = 207;
 inline constexpr UINT cardExpired = 208;
+inline constexpr UINT accountUpdated = 214;
+inline constexpr UINT accountUnchanged = 222;
 inline constexpr UINT applicationError = 275;
+inline constexpr UINT communicationError = 276;
+inline constexpr UINT accountClosed = 283;
 inline constexpr UINT emailConfirm = 286;
 inline constexpr UINT selectCountry = 295;
+inline constexpr UINT oneFreeSite = 296;
+inline constexpr UINT oneFreeSiteUpgrade = 297;
+inline constexpr UINT createdNotUploaded = 302;
+inline constexpr UINT createdNotUploadedSteps = 303;
 inline constexpr UINT emailNotInternet = 333;
 } // namespace WizardString
 

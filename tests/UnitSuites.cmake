@@ -10,5 +10,6 @@ set(QEL_UNIT_SUITE_SOURCES_model_tests model/*.cpp)
 set(QEL_UNIT_SUITE_SOURCES_imaging_tests imaging/*.cpp)
 set(QEL_UNIT_SUITE_SOURCES_publish_tests publish/*.cpp)
 set(QEL_UNIT_SUITE_SOURCES_app_tests app/*.cpp)
-set(QEL_UNIT_SUITE_SOURCES_hostwizard_tests hostwizard/*.cpp)
+# wizctl (hostwizard/WizCtlMain.cpp) is a program of its own.
+set(QEL_UNIT_SUITE_SOURCES_hostwizard_tests hostwizard/*Test.cpp hostwizard/*Environment.cpp)
 set(QEL_UNIT_SUITE_SOURCES_document_tests document/*.cpp)

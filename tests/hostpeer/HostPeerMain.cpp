@@ -6,16 +6,45 @@
 // nothing about what a real server would answer.
 //
 //   hostpeer --port 0 --config SECRETS.ini --script SCRIPT
+//            [--address 127.0.0.1,127.0.0.2] [--log FILE] [--store FOLDER]
+//            [--discard 1]
 //
-// It listens on 127.0.0.1 only, prints its port as its first line, serves
-// one request per connection and runs until SIGTERM. Script lines, first
-// match wins ('#' starts a comment; COMMAND is a number or '*'):
+// It listens on the loopback addresses given (127.0.0.1 by default), all on
+// one port, prints that port as its first line, serves the requests of each
+// connection in turn and runs until SIGTERM. With --log every request is
+// written down as one line: where it came in, its command, the plain
+// identity block and payload in hex (a chunk: its header's fields). With
+// --store a completed upload is written to FOLDER/upload.zip. With --discard
+// it also listens on a second port, printed as its second line, that reads
+// and drops whatever arrives: the plain stream the benchmarks compare with.
+//
+// Script lines, first match wins ('#' starts a comment; COMMAND is a number
+// or '*'). Options between COMMAND and the action narrow a rule:
+// at=ADDRESS (only requests that came in there), times=N (only the first N
+// matches), delay=MS (wait before answering).
 //
 //   COMMAND echo                 answer with an enciphered parameter text
 //                                naming everything the request carried
 //   COMMAND claim-length N       answer with a header that claims an N-byte
 //                                body and send none
 //   COMMAND error CODE EXT TEXT  answer with a server error and its text
+//   COMMAND drop                 close the connection without an answer
+//   COMMAND wrong-command        answer as if another command was asked
+//   COMMAND ok                   answer with no body
+//   41 config HOST...            the configuration: these request hosts
+//                                (none: the first host text empty)
+//   COMMAND params W1 W2 W3 TEXT  an enciphered body of three u16 words and
+//                                the parameter text (43, 45, 46, 48)
+//   44 record [TEXT]             an account record, with TEXT as its
+//                                Domains parameter text
+//   51 reserved W1 W2            the two words and an account record
+//   49 trial TEXT                the trial site's text
+//   35 status N                  four plain bytes
+//   23 chunks [FAULT K [N]]...   the upload server: keeps what it is sent
+//                                and answers with the offset it expects;
+//                                on the K-th chunk (from 1) a fault:
+//                                drop-at, behind (N bytes), ahead, past,
+//                                handle (a new handle)
 #include "hostwizard/AccountData.h"
 #include "hostwizard/MessageFrame.h"
 #include "hostwizard/Package.h"
@@ -28,10 +57,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sstream>
 #include <string>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -43,13 +76,24 @@ void OnTerminate(int) {
     g_stop = 1;
 }
 
+struct Fault {
+    std::string kind;
+    unsigned chunk = 0;
+    unsigned long amount = 0;
+};
+
 struct Rule {
     int command = -1; // -1: any
+    std::string address;
+    int times = -1; // -1: always
+    int delay = 0;
     std::string action;
+    std::vector<std::string> words;
     unsigned long long number = 0;
     DWORD error = 0;
     DWORD extendedError = 0;
     std::string text;
+    std::vector<Fault> faults;
 };
 
 bool LoadScript(const char* path, std::vector<Rule>& rules) {
@@ -63,14 +107,45 @@ bool LoadScript(const char* path, std::vector<Rule>& rules) {
         std::istringstream fields(line);
         std::string command;
         Rule rule;
-        fields >> command >> rule.action;
+        fields >> command;
         rule.command = command == "*" ? -1 : std::atoi(command.c_str());
+        std::string word;
+        while (fields >> word) {
+            if (word.rfind("at=", 0) == 0)
+                rule.address = word.substr(3);
+            else if (word.rfind("times=", 0) == 0)
+                rule.times = std::atoi(word.c_str() + 6);
+            else if (word.rfind("delay=", 0) == 0)
+                rule.delay = std::atoi(word.c_str() + 6);
+            else
+                break;
+        }
+        rule.action = word;
         if (rule.action == "claim-length") {
             fields >> rule.number;
         } else if (rule.action == "error") {
             fields >> rule.error >> rule.extendedError;
             std::getline(fields >> std::ws, rule.text);
-        } else if (rule.action != "echo") {
+        } else if (rule.action == "params" || rule.action == "reserved") {
+            for (int i = 0; i < (rule.action == "params" ? 3 : 2) && fields >> word; ++i)
+                rule.words.push_back(word);
+            std::getline(fields >> std::ws, rule.text);
+        } else if (rule.action == "record" || rule.action == "trial") {
+            std::getline(fields >> std::ws, rule.text);
+        } else if (rule.action == "status") {
+            fields >> rule.number;
+        } else if (rule.action == "config") {
+            while (fields >> word)
+                rule.words.push_back(word);
+        } else if (rule.action == "chunks") {
+            Fault fault;
+            while (fields >> fault.kind >> fault.chunk) {
+                if (fault.kind == "behind")
+                    fields >> fault.amount;
+                rule.faults.push_back(fault);
+            }
+        } else if (rule.action != "echo" && rule.action != "drop" &&
+                   rule.action != "wrong-command" && rule.action != "ok") {
             std::fprintf(stderr, "hostpeer: unknown action %s\n", rule.action.c_str());
             return false;
         }
@@ -116,6 +191,30 @@ std::string Text(const BYTE* bytes, size_t width) {
                        strnlen(reinterpret_cast<const char*>(bytes), width));
 }
 
+std::string Hex(const std::vector<BYTE>& bytes) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    for (BYTE byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 15];
+    }
+    return text;
+}
+
+void PutU16(BYTE* at, WORD value) {
+    at[0] = BYTE(value >> 8);
+    at[1] = BYTE(value);
+}
+
+void PutU32(BYTE* at, DWORD value) {
+    for (int i = 0; i < 4; ++i)
+        at[i] = BYTE(value >> (24 - 8 * i));
+}
+
+DWORD GetU32(const BYTE* at) {
+    return DWORD(at[0]) << 24 | DWORD(at[1]) << 16 | DWORD(at[2]) << 8 | DWORD(at[3]);
+}
+
 // Everything the request carried, as the reply's parameter text.
 void DescribeRequest(const RequestHeader& header, const std::vector<BYTE>& identity,
                      const std::vector<BYTE>& payload, CParamBlock& reply) {
@@ -154,62 +253,322 @@ void DescribeRequest(const RequestHeader& header, const std::vector<BYTE>& ident
     }
 }
 
-void Answer(int socket, const RequestHeader& request, const std::vector<BYTE>& identity,
-            const std::vector<BYTE>& payload, const std::vector<Rule>& rules) {
-    const Rule* rule = nullptr;
-    for (const Rule& candidate : rules) {
-        if (!rule && (candidate.command < 0 || candidate.command == request.command))
-            rule = &candidate;
-    }
-    BYTE header[Frame::headerSize] = {};
-    ReplyHeader reply;
-    reply.command = request.command;
-    if (!rule || rule->action == "echo") {
-        CParamBlock block;
-        DescribeRequest(request, identity, payload, block);
-        CPackage package;
-        package.Pack(block.GetText(), block.GetTextLength());
-        reply.bodyLength = DWORD(package.GetLength());
-        BuildReplyHeader(reply, header);
-        if (WriteAll(socket, header, sizeof header))
-            WriteAll(socket, package.GetBuffer().data(), package.GetLength());
-        return;
-    }
-    if (rule->action == "claim-length") {
-        // ParseReplyHeader refuses such a header, so it is written by hand.
-        BuildReplyHeader(reply, header);
-        for (int i = 0; i < 4; ++i)
-            header[10 + i] = BYTE(rule->number >> (24 - 8 * i));
-        WriteAll(socket, header, sizeof header);
-        return;
-    }
-    reply.error = rule->error;
-    reply.extendedError = rule->extendedError;
-    reply.bodyLength = DWORD(rule->text.size() + 1);
-    BuildReplyHeader(reply, header);
-    if (WriteAll(socket, header, sizeof header))
-        WriteAll(socket, rule->text.c_str(), rule->text.size() + 1);
+// A valid account record as the servers keep one.
+std::vector<BYTE> AccountRecord() {
+    std::vector<BYTE> record(AccountBody::recordSize + 2, 0);
+    std::memcpy(&record[0], "Doe", 3);
+    std::memcpy(&record[32], "Jane", 4);
+    std::memcpy(&record[352], "jane@example.com", 16);
+    PutU16(&record[872], 3);
+    PutU16(&record[874], 1);
+    return record;
 }
 
-void Serve(int socket, const std::vector<Rule>& rules) {
-    BYTE bytes[Frame::headerSize];
-    RequestHeader request;
-    if (!ReadExact(socket, bytes, sizeof bytes) || !ParseRequestHeader(bytes, request)) {
-        std::fprintf(stderr, "hostpeer: bad request header\n");
-        return;
+class Peer {
+public:
+    Peer(std::vector<Rule> rules, std::string logPath, std::string storeFolder)
+        : m_rules(std::move(rules)), m_logPath(std::move(logPath)),
+          m_storeFolder(std::move(storeFolder)) {}
+
+    // Serves one connection until the client closes it or a rule drops it.
+    void Serve(int socket, const std::string& address) {
+        for (;;) {
+            RequestHeader request;
+            std::vector<BYTE> identity;
+            std::vector<BYTE> payload;
+            std::vector<BYTE> chunk;
+            if (!ReadRequest(socket, request, identity, payload, chunk))
+                return;
+            if (!Answer(socket, address, request, identity, payload, chunk))
+                return;
+        }
     }
-    std::vector<BYTE> identityEnvelope(request.identityLength);
-    std::vector<BYTE> payloadEnvelope(request.payloadLength);
-    std::vector<BYTE> identity;
-    std::vector<BYTE> payload;
-    if (!ReadExact(socket, identityEnvelope.data(), identityEnvelope.size()) ||
-        !ReadExact(socket, payloadEnvelope.data(), payloadEnvelope.size()) ||
-        !OpenEnvelope(identityEnvelope, identity) ||
-        (!payloadEnvelope.empty() && !OpenEnvelope(payloadEnvelope, payload))) {
-        std::fprintf(stderr, "hostpeer: a request envelope did not open\n");
-        return;
+
+private:
+    bool ReadRequest(int socket, RequestHeader& request, std::vector<BYTE>& identity,
+                     std::vector<BYTE>& payload, std::vector<BYTE>& chunk) {
+        BYTE bytes[Frame::headerSize];
+        if (!ReadExact(socket, bytes, sizeof bytes))
+            return false;
+        if (!ParseRequestHeader(bytes, request)) {
+            std::fprintf(stderr, "hostpeer: bad request header\n");
+            return false;
+        }
+        std::vector<BYTE> identityEnvelope(request.identityLength);
+        std::vector<BYTE> payloadBytes(request.payloadLength);
+        if (!ReadExact(socket, identityEnvelope.data(), identityEnvelope.size()) ||
+            !ReadExact(socket, payloadBytes.data(), payloadBytes.size()) ||
+            !OpenEnvelope(identityEnvelope, identity)) {
+            std::fprintf(stderr, "hostpeer: a request envelope did not open\n");
+            return false;
+        }
+        if (request.command == 23) {
+            // A chunk: the plain 283-byte header, then the bytes it counts.
+            if (payloadBytes.size() != 283)
+                return false;
+            const DWORD length = GetU32(&payloadBytes[264]);
+            if (length > Frame::maximumRequestPayload)
+                return false;
+            chunk.resize(length);
+            if (!ReadExact(socket, chunk.data(), chunk.size()))
+                return false;
+            payload = payloadBytes;
+            return true;
+        }
+        if (request.command == 9) {
+            payload = payloadBytes; // the whole archive, plain
+            return true;
+        }
+        if (!payloadBytes.empty() && !OpenEnvelope(payloadBytes, payload)) {
+            std::fprintf(stderr, "hostpeer: a request envelope did not open\n");
+            return false;
+        }
+        return true;
     }
-    Answer(socket, request, identity, payload, rules);
+
+    const Rule* Match(WORD command, const std::string& address) {
+        for (Rule& rule : m_rules) {
+            if (rule.command >= 0 && rule.command != command)
+                continue;
+            if (!rule.address.empty() && rule.address != address)
+                continue;
+            if (rule.times == 0)
+                continue;
+            if (rule.times > 0)
+                --rule.times;
+            return &rule;
+        }
+        return nullptr;
+    }
+
+    void Log(const std::string& address, const RequestHeader& request,
+             const std::vector<BYTE>& identity, const std::vector<BYTE>& payload,
+             const std::vector<BYTE>& chunk) {
+        if (m_logPath.empty())
+            return;
+        std::ofstream log(m_logPath, std::ios::app);
+        log << "at=" << address << " command=" << request.command << " identity=" << Hex(identity);
+        if (request.command == 23 && payload.size() == 283) {
+            unsigned sum = 0;
+            for (BYTE byte : payload)
+                sum += byte;
+            log << " handle=" << Text(payload.data(), 256) << " total=" << GetU32(&payload[256])
+                << " running=" << GetU32(&payload[260]) << " length=" << GetU32(&payload[264])
+                << " sum=" << GetU32(&payload[268]) << " offset=" << GetU32(&payload[272])
+                << " last=" << (payload[276] << 8 | payload[277])
+                << " check=" << ((sum & 0xFF) == 0xFF ? "ok" : "bad");
+            (void)chunk;
+        } else if (request.command == 9) {
+            log << " archive=" << payload.size();
+        } else {
+            log << " payload=" << Hex(payload);
+        }
+        log << "\n";
+    }
+
+    bool SendReply(int socket, WORD command, DWORD error, DWORD extended,
+                   const std::vector<BYTE>& body, bool encipher) {
+        std::vector<BYTE> sent = body;
+        if (encipher && !body.empty()) {
+            CPackage package;
+            package.Pack(body.data(), body.size());
+            sent = package.GetBuffer();
+        }
+        ReplyHeader reply;
+        reply.command = command;
+        reply.error = error;
+        reply.extendedError = extended;
+        reply.bodyLength = DWORD(sent.size());
+        BYTE header[Frame::headerSize];
+        BuildReplyHeader(reply, header);
+        return WriteAll(socket, header, sizeof header) &&
+               (sent.empty() || WriteAll(socket, sent.data(), sent.size()));
+    }
+
+    std::vector<BYTE> ConfigReply(const Rule& rule) {
+        std::vector<BYTE> body(1296, 0);
+        PutU32(&body[0], 4711);
+        for (size_t n = 0; n < rule.words.size() && n < 16; ++n)
+            std::memcpy(&body[8 + n * 80], rule.words[n].c_str(),
+                        std::min<size_t>(rule.words[n].size(), 79));
+        const BYTE token[4] = {0xA1, 0xB2, 0xC3, 0xD4};
+        std::memcpy(&body[1288], token, 4);
+        CParamBlock parameters;
+        parameters.SetValue("StrUpdates", "StrVersion", "7");
+        parameters.SetValue("StrUpdates", "StrPhone", "555-0199");
+        parameters.SetValue("StrTldEx", "FreeSiteRootUrl", "free.example.net");
+        const std::string text = parameters.GetText();
+        body.insert(body.end(), text.begin(), text.end());
+        body.push_back(0);
+        return body;
+    }
+
+    // The upload server: what it holds of each handle, and its answer.
+    bool AnswerChunk(int socket, const Rule& rule, const std::vector<BYTE>& header,
+                     const std::vector<BYTE>& chunk) {
+        ++m_chunksSeen;
+        std::string handle = Text(header.data(), 256);
+        if (handle.empty() || !m_uploads.count(handle)) {
+            handle = "H" + std::to_string(++m_handles);
+            m_uploads[handle];
+        }
+        std::vector<BYTE>& held = m_uploads[handle];
+        const DWORD total = GetU32(&header[256]);
+        const DWORD offset = GetU32(&header[272]);
+        DWORD expected = DWORD(held.size());
+        for (const Fault& fault : rule.faults) {
+            if (fault.chunk == m_chunksSeen && fault.kind == "drop-at")
+                return false;
+        }
+        if (offset <= held.size()) {
+            if (total <= Frame::maximumRequestPayload)
+                held.reserve(total);
+            held.resize(offset);
+            held.insert(held.end(), chunk.begin(), chunk.end());
+            expected = DWORD(held.size());
+        }
+        for (const Fault& fault : rule.faults) {
+            if (fault.chunk != m_chunksSeen)
+                continue;
+            if (fault.kind == "behind") {
+                expected = expected > fault.amount ? DWORD(expected - fault.amount) : 0;
+                held.resize(expected);
+            } else if (fault.kind == "ahead") {
+                expected += 100;
+            } else if (fault.kind == "past") {
+                expected = total + 10;
+            } else if (fault.kind == "handle") {
+                handle = "H" + std::to_string(++m_handles);
+                m_uploads[handle];
+            }
+        }
+        std::vector<BYTE> reply(283, 0);
+        std::memcpy(reply.data(), handle.c_str(), handle.size());
+        PutU32(&reply[256], total);
+        PutU32(&reply[272], expected);
+        const bool complete = held.size() == total && expected == total;
+        PutU16(&reply[276], complete ? 1 : 0);
+        if (complete && !m_storeFolder.empty()) {
+            std::ofstream stored(m_storeFolder + "/upload.zip", std::ios::binary);
+            stored.write(reinterpret_cast<const char*>(held.data()), std::streamsize(held.size()));
+        }
+        if (complete)
+            m_uploads.erase(handle); // a finished upload is the server's no more
+        return SendReply(socket, 23, 0, 0, reply, false);
+    }
+
+    bool Answer(int socket, const std::string& address, const RequestHeader& request,
+                const std::vector<BYTE>& identity, const std::vector<BYTE>& payload,
+                const std::vector<BYTE>& chunk) {
+        Log(address, request, identity, payload, chunk);
+        const Rule* rule = Match(request.command, address);
+        if (rule && rule->delay > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(rule->delay));
+        const WORD command = request.command;
+        if (!rule || rule->action == "echo") {
+            CParamBlock block;
+            DescribeRequest(request, identity, payload, block);
+            const char* text = block.GetText();
+            return SendReply(socket, command, 0, 0,
+                             std::vector<BYTE>(text, text + block.GetTextLength()), true);
+        }
+        const std::string& action = rule->action;
+        if (action == "drop")
+            return false;
+        if (action == "claim-length") {
+            // ParseReplyHeader refuses such a header, so it is written by hand.
+            ReplyHeader reply;
+            reply.command = command;
+            BYTE header[Frame::headerSize] = {};
+            BuildReplyHeader(reply, header);
+            for (int i = 0; i < 4; ++i)
+                header[10 + i] = BYTE(rule->number >> (24 - 8 * i));
+            WriteAll(socket, header, sizeof header);
+            return false;
+        }
+        if (action == "error") {
+            const std::string& text = rule->text;
+            return SendReply(socket, command, rule->error, rule->extendedError,
+                             std::vector<BYTE>(text.c_str(), text.c_str() + text.size() + 1),
+                             false);
+        }
+        if (action == "wrong-command")
+            return SendReply(socket, WORD(command + 1), 0, 0, {}, false);
+        if (action == "ok")
+            return SendReply(socket, command, 0, 0, {}, false);
+        if (action == "config")
+            return SendReply(socket, command, 0, 0, ConfigReply(*rule), true);
+        if (action == "params") {
+            std::vector<BYTE> body(6, 0);
+            for (size_t i = 0; i < rule->words.size(); ++i)
+                PutU16(&body[2 * i], WORD(std::atoi(rule->words[i].c_str())));
+            if (command == 43 || command == 46 || command == 48)
+                body.resize(4);
+            body.insert(body.end(), rule->text.begin(), rule->text.end());
+            body.push_back(0);
+            return SendReply(socket, command, 0, 0, body, true);
+        }
+        if (action == "record") {
+            std::vector<BYTE> body = AccountRecord();
+            body.resize(AccountBody::fixedSize, 0);
+            if (!rule->text.empty()) {
+                PutU16(&body[1626], 1);
+                body.insert(body.end(), rule->text.begin(), rule->text.end());
+                body.push_back(0);
+            }
+            return SendReply(socket, command, 0, 0, body, true);
+        }
+        if (action == "reserved") {
+            std::vector<BYTE> body(4, 0);
+            PutU16(&body[0], WORD(std::atoi(rule->words.at(0).c_str())));
+            PutU16(&body[2], WORD(std::atoi(rule->words.at(1).c_str())));
+            std::vector<BYTE> record = AccountRecord();
+            record.resize(AccountBody::fixedSize, 0);
+            body.insert(body.end(), record.begin(), record.end());
+            return SendReply(socket, command, 0, 0, body, true);
+        }
+        if (action == "trial") {
+            std::vector<BYTE> body(rule->text.begin(), rule->text.end());
+            body.push_back(0);
+            return SendReply(socket, command, 0, 0, body, true);
+        }
+        if (action == "status") {
+            std::vector<BYTE> body(4, 0);
+            PutU32(body.data(), DWORD(rule->number));
+            return SendReply(socket, command, 0, 0, body, false);
+        }
+        if (action == "chunks")
+            return AnswerChunk(socket, *rule, payload, chunk);
+        return false;
+    }
+
+    std::vector<Rule> m_rules;
+    std::string m_logPath;
+    std::string m_storeFolder;
+    std::map<std::string, std::vector<BYTE>> m_uploads;
+    unsigned m_chunksSeen = 0;
+    unsigned m_handles = 0;
+};
+
+int Listen(const std::string& address, int& port) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in bound{};
+    bound.sin_family = AF_INET;
+    bound.sin_port = htons(uint16_t(port));
+    const int reuse = 1;
+    ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    socklen_t length = sizeof bound;
+    if (listener < 0 || ::inet_pton(AF_INET, address.c_str(), &bound.sin_addr) != 1 ||
+        // Loopback only: the peer never answers the network.
+        (ntohl(bound.sin_addr.s_addr) >> 24) != 127 ||
+        ::bind(listener, reinterpret_cast<sockaddr*>(&bound), sizeof bound) ||
+        ::listen(listener, 8) ||
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &length)) {
+        std::perror("hostpeer");
+        return -1;
+    }
+    port = ntohs(bound.sin_port);
+    return listener;
 }
 
 } // namespace
@@ -218,6 +577,10 @@ int main(int argc, char** argv) {
     int port = 0;
     const char* config = nullptr;
     const char* script = nullptr;
+    std::string addresses = "127.0.0.1";
+    std::string logPath;
+    std::string storeFolder;
+    bool discard = false;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--port")
@@ -226,6 +589,14 @@ int main(int argc, char** argv) {
             config = argv[i + 1];
         else if (option == "--script")
             script = argv[i + 1];
+        else if (option == "--address")
+            addresses = argv[i + 1];
+        else if (option == "--log")
+            logPath = argv[i + 1];
+        else if (option == "--store")
+            storeFolder = argv[i + 1];
+        else if (option == "--discard")
+            discard = std::string(argv[i + 1]) == "1";
     }
     CWizardSecrets secrets;
     std::string error;
@@ -240,31 +611,57 @@ int main(int argc, char** argv) {
     }
     InstallWizardSecrets(&secrets);
 
-    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(uint16_t(port));
-    socklen_t length = sizeof address;
-    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) ||
-        ::listen(listener, 8) ||
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length)) {
-        std::perror("hostpeer");
-        return 1;
+    std::vector<pollfd> listeners;
+    std::vector<std::string> names;
+    std::istringstream list(addresses);
+    for (std::string address; std::getline(list, address, ',');) {
+        const int listener = Listen(address, port);
+        if (listener < 0)
+            return 1;
+        listeners.push_back({listener, POLLIN, 0});
+        names.push_back(address);
     }
     struct sigaction action {};
     action.sa_handler = OnTerminate;
-    ::sigaction(SIGTERM, &action, nullptr); // no SA_RESTART: accept returns on SIGTERM
-    std::printf("%d\n", ntohs(address.sin_port));
+    ::sigaction(SIGTERM, &action, nullptr); // no SA_RESTART: poll returns on SIGTERM
+    std::printf("%d\n", port);
+    if (discard) {
+        int discardPort = 0;
+        const int listener = Listen(names.front(), discardPort);
+        if (listener < 0)
+            return 1;
+        std::printf("%d\n", discardPort);
+        std::thread([listener] {
+            std::vector<char> sink(1 << 16);
+            for (;;) {
+                const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+                if (connection < 0)
+                    continue;
+                while (::recv(connection, sink.data(), sink.size(), 0) > 0) {
+                }
+                ::close(connection);
+            }
+        }).detach();
+    }
     std::fflush(stdout);
 
+    Peer peer(std::move(rules), logPath, storeFolder);
     while (!g_stop) {
-        const int connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0)
+        if (::poll(listeners.data(), listeners.size(), -1) <= 0)
             continue;
-        Serve(connection, rules);
-        ::close(connection);
+        for (size_t i = 0; i < listeners.size(); ++i) {
+            if (!(listeners[i].revents & POLLIN))
+                continue;
+            const int connection = ::accept4(listeners[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection < 0)
+                continue;
+            const int noDelay = 1; // replies go out as header and body
+            ::setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
+            peer.Serve(connection, names[i]);
+            ::close(connection);
+        }
     }
-    ::close(listener);
+    for (const pollfd& listener : listeners)
+        ::close(listener.fd);
     return 0;
 }

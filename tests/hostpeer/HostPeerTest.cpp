@@ -5,6 +5,7 @@
 #include "hostwizard/MessageFrame.h"
 #include "hostwizard/ParamBlock.h"
 #include "hostwizard/WizardSecrets.h"
+#include "support/HostPeerProcess.h"
 #include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,41 +24,10 @@ extern char** environ;
 namespace {
 
 // The peer, started for one test and stopped by its process id.
-class HostPeer {
+class HostPeer : public HostPeerProcess {
 public:
-    explicit HostPeer(const std::string& script) {
-        int output[2];
-        if (::pipe(output) != 0)
-            throw std::runtime_error("pipe failed");
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, output[0]);
-        const std::string program = HOSTPEER_PATH;
-        const std::string config = QEL_WIZARD_SECRETS_FILE;
-        std::vector<const char*> arguments = {program.c_str(), "--port",       "0",
-                                              "--config",      config.c_str(), "--script",
-                                              script.c_str(),  nullptr};
-        const int spawned = posix_spawn(&m_pid, program.c_str(), &actions, nullptr,
-                                        const_cast<char* const*>(arguments.data()), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(output[1]);
-        if (spawned != 0) {
-            ::close(output[0]);
-            throw std::runtime_error("the peer cannot be started: " + program);
-        }
-        m_port = ReadPort(output[0]);
-        ::close(output[0]);
-    }
-    ~HostPeer() {
-        ::kill(m_pid, SIGTERM);
-        int status = 0;
-        ::waitpid(m_pid, &status, 0);
-    }
-    HostPeer(const HostPeer&) = delete;
-    HostPeer& operator=(const HostPeer&) = delete;
-
-    int Port() const { return m_port; }
+    explicit HostPeer(const std::string& script)
+        : HostPeerProcess(HOSTPEER_PATH, QEL_WIZARD_SECRETS_FILE, script, {}) {}
 
     // One request and its reply over a fresh connection.
     ReplyStatus Exchange(const std::vector<BYTE>& request, WORD command, ReplyHeader& header,
@@ -66,7 +36,7 @@ public:
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(uint16_t(m_port));
+        address.sin_port = htons(uint16_t(Port()));
         if (::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
             ::send(socket, request.data(), request.size(), MSG_NOSIGNAL) !=
                 ssize_t(request.size())) {
@@ -92,23 +62,6 @@ public:
             *bytesAsked = asked;
         return status;
     }
-
-private:
-    // The port is the peer's first line; a peer that says nothing for ten
-    // seconds has failed to start.
-    static int ReadPort(int descriptor) {
-        std::string line;
-        char ch = 0;
-        pollfd wait{descriptor, POLLIN, 0};
-        while (::poll(&wait, 1, 10000) > 0 && ::read(descriptor, &ch, 1) == 1 && ch != '\n')
-            line += ch;
-        if (line.empty())
-            throw std::runtime_error("the peer printed no port");
-        return std::stoi(line);
-    }
-
-    pid_t m_pid = -1;
-    int m_port = 0;
 };
 
 class HostPeerTest : public ::testing::Test {

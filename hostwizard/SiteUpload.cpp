@@ -1,0 +1,468 @@
+// The site upload: the packed site sent in chunks over one connection, each
+// answered with the offset the server expects next, so that a broken upload
+// resumes where the server last confirmed; and the older whole-file upload.
+#include "hostwizard/IniSettings.h"
+#include "hostwizard/PellamData.h"
+#include "hostwizard/PellamSocket.h"
+#include "hostwizard/WizardMessages.h"
+#include "hostwizard/WizardProgress.h"
+#include "platform/base/NativePath.h"
+#include "platform/ui/UserInterface.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace {
+
+constexpr LONG kErrorWrongMode = 2028;
+constexpr LONG kErrorUploadType = 2081;
+constexpr LONG kErrorOpenArchive = 2030;
+constexpr LONG kErrorChecksum = 2083;
+constexpr LONG kErrorSeek = 2084;
+constexpr LONG kErrorMemory = 2068;
+constexpr LONG kErrorQuitting = 2088;
+constexpr LONG kCodeUpload = 1014;
+// Restarts from 0 in a row, none of them confirmed by the server, before
+// the upload gives up: a server that keeps asking for more than was sent
+// would otherwise keep it busy for ever.
+constexpr int kRestartsWithoutProgress = 3;
+constexpr size_t kPiece = 1024;
+constexpr size_t kChecksumPiece = 4096;
+constexpr int64_t kProgressInterval = 250;
+constexpr int64_t kSampleInterval = 100;
+
+int64_t Ticks() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void PutU16(BYTE* at, WORD value) {
+    at[0] = BYTE(value >> 8);
+    at[1] = BYTE(value);
+}
+
+void PutU32(BYTE* at, DWORD value) {
+    for (int i = 0; i < 4; ++i)
+        at[i] = BYTE(value >> (24 - 8 * i));
+}
+
+DWORD GetU32(const BYTE* at) {
+    return DWORD(at[0]) << 24 | DWORD(at[1]) << 16 | DWORD(at[2]) << 8 | DWORD(at[3]);
+}
+
+bool UploadAllowed(int mode) {
+    return mode == 1 || mode == 2 || mode == 4 || mode == 5 || mode == 6;
+}
+
+// The byte sum of the file from `start` up to `end`.
+bool ChecksumFileRange(std::FILE* file, DWORD start, DWORD end, DWORD& sum) {
+    sum = 0;
+    if (std::fseek(file, long(start), SEEK_SET) != 0)
+        return false;
+    BYTE piece[kChecksumPiece];
+    for (DWORD at = start; at < end;) {
+        const size_t wanted = std::min<size_t>(sizeof piece, end - at);
+        if (std::fread(piece, 1, wanted, file) != wanted)
+            return false;
+        sum += ByteSum32(piece, wanted);
+        at += DWORD(wanted);
+    }
+    return true;
+}
+
+} // namespace
+
+int CPellamSocket::UploadSite(IWizardProgress* progress) {
+    ClearLastError();
+    m_rate = 0;
+    m_samplesTaken = 0;
+    m_ringPosition = 0;
+    m_secondsLeft = 0;
+    if (!UploadAllowed(m_data->GetType())) {
+        SetError(TRUE, 1, kContinueOperation, kErrorWrongMode);
+        return Conversation::notDone;
+    }
+    const int result = EnsureServerInfo();
+    if (result == Conversation::failed)
+        return ReportError();
+    if (result != Conversation::done)
+        return result;
+    if (m_data->m_zipPath.IsEmpty())
+        m_data->SetZipPath();
+    const int uploadType = GetIniSettings().GetInt("Socket", "Use Old File Upload", 0);
+    if (uploadType == 1)
+        return UploadWholeFile(progress);
+    if (uploadType != 0) {
+        SetError(TRUE, 1, "upload files to server (wrong upload type)", kErrorUploadType);
+        return Conversation::stay;
+    }
+    return UploadChunks(progress);
+}
+
+int CPellamSocket::UploadChunks(IWizardProgress* progress) {
+    CAccountData& account = m_data->m_account;
+    account.SetFileUploadState();
+    auto giveUp = [&](int result) {
+        account.ClearFileUploadState();
+        return result;
+    };
+    std::FILE* archive = std::fopen(ToNativePath(m_data->m_zipPath).c_str(), "rb");
+    if (!archive) {
+        SetError(TRUE, 1, "open processed web site file", kErrorOpenArchive);
+        return giveUp(Conversation::stay);
+    }
+    struct Closer {
+        std::FILE* file;
+        CAsyncSock& socket;
+        ~Closer() {
+            std::fclose(file);
+            socket.Disconnect();
+        }
+    } closer{archive, m_socket};
+    std::fseek(archive, 0, SEEK_END);
+    const DWORD length = DWORD(std::ftell(archive));
+    m_archiveLength = length;
+
+    LONG storedOffset = account.GetFileUploadOffset();
+    DWORD offset = storedOffset < 0 || DWORD(storedOffset) > length ? 0 : DWORD(storedOffset);
+    DWORD running = 0;
+    if (offset != 0 && !ChecksumFileRange(archive, 0, offset, running)) {
+        SetError(TRUE, 1, "calculate data check sum", kErrorChecksum, 3);
+        return giveUp(Conversation::stay);
+    }
+    int chunkSize = std::atoi(GetIniSettings().GetString("Socket", "Upld File Chunk Size", ""));
+    if (chunkSize <= 0)
+        chunkSize = m_data->m_defaultChunkSize;
+    std::vector<BYTE> buffer;
+    try {
+        buffer.resize(size_t(chunkSize > 0 ? chunkSize : 0));
+    } catch (const std::bad_alloc&) {
+        SetError(TRUE, 1, "allocate memory", kErrorMemory);
+        return giveUp(Conversation::failed);
+    }
+    if (buffer.empty()) {
+        SetError(TRUE, 1, "allocate memory", kErrorMemory);
+        return giveUp(Conversation::failed);
+    }
+    CString handle = account.GetFileUploadHandle();
+
+    auto nextServer = [&]() -> int {
+        m_socket.Disconnect();
+        const int chosen = NextRequestServer();
+        if (chosen == Conversation::stay)
+            return giveUp(Conversation::stay);
+        if (chosen == Conversation::failed)
+            return ReportError();
+        if (chosen == Conversation::notDone)
+            return NoServerLeft("send web site file to server", kCodeUpload);
+        return Conversation::done;
+    };
+    int chosen = nextServer();
+    if (chosen != Conversation::done)
+        return chosen;
+
+    int restarts = 0;
+    for (;;) {
+        const DWORD passOffset = offset;
+        const DWORD passRunning = running;
+        const CString passHandle = handle;
+        account.SetFileUploadOffset(LONG(offset));
+        if (std::fseek(archive, long(offset), SEEK_SET) != 0 ||
+            DWORD(std::ftell(archive)) != offset) {
+            SetError(TRUE, 1, "send your web site to server", kErrorSeek, 1);
+            return giveUp(Conversation::stay);
+        }
+        const size_t read = std::fread(buffer.data(), 1, buffer.size(), archive);
+        if (read == 0)
+            break;
+        const DWORD chunkSum = ByteSum32(buffer.data(), read);
+        running += chunkSum;
+        BYTE header[ChunkHeader::size] = {};
+        const CString handleText = handle.Left(int(ChunkHeader::handleWidth - 1));
+        std::memcpy(header, handleText.GetString(), size_t(handleText.GetLength()));
+        PutU32(header + ChunkHeader::totalLengthOffset, length);
+        PutU32(header + ChunkHeader::runningSumOffset, running);
+        PutU32(header + ChunkHeader::lengthOffset, DWORD(read));
+        PutU32(header + ChunkHeader::chunkSumOffset, chunkSum);
+        PutU32(header + ChunkHeader::offsetOffset, offset);
+        const bool last = read < buffer.size() || offset + read == length;
+        PutU16(header + ChunkHeader::lastFlagOffset, last ? 1 : 0);
+        header[ChunkHeader::checkOffset] = BYTE(~ByteSum8(header, ChunkHeader::size));
+        m_archiveSent = offset;
+
+        auto retryElsewhere = [&]() -> int {
+            offset = passOffset;
+            running = passRunning;
+            handle = passHandle;
+            return nextServer();
+        };
+        int result = SendChunk(Command::fileChunk, header, buffer.data(), DWORD(read), progress);
+        if (result == Conversation::notDone) {
+            if ((chosen = retryElsewhere()) != Conversation::done)
+                return chosen;
+            continue;
+        }
+        if (result == Conversation::failed)
+            return ReportError();
+        if (result == Conversation::stay)
+            return giveUp(Conversation::stay);
+        if (last && progress) {
+            CString text;
+            text.Format("%ld KBytes sent of total %ld KBytes", LONG(length / 1024),
+                        LONG(length / 1024));
+            progress->SendRequestUpdate(100, text);
+        }
+        DWORD error = 0;
+        DWORD extended = 0;
+        CString message;
+        std::vector<BYTE> reply;
+        result = ReceiveReply(Command::fileChunk, error, extended, message, long(ChunkHeader::size),
+                              reply, FALSE);
+        if (result == Conversation::done && reply.size() != ChunkHeader::size)
+            result = Conversation::notDone; // a chunk reply must carry its header
+        if (result == Conversation::stay && error != 0) {
+            result = SetError(TRUE, 3, message, LONG(error), LONG(extended));
+            if (result != Conversation::notDone)
+                return result;
+        } else if (result == Conversation::stay) {
+            return giveUp(Conversation::stay);
+        }
+        if (result == Conversation::notDone) {
+            if ((chosen = retryElsewhere()) != Conversation::done)
+                return chosen;
+            continue;
+        }
+        if (result == Conversation::failed)
+            return ReportError();
+
+        const DWORD expected = GetU32(reply.data() + ChunkHeader::offsetOffset);
+        const DWORD sentTo = offset + DWORD(read);
+        DWORD next = sentTo;
+        bool restarted = false;
+        if (expected > sentTo) {
+            next = 0;
+            running = 0;
+            restarted = true;
+        } else if (expected < sentTo) {
+            next = expected;
+            if (expected != 0 && !ChecksumFileRange(archive, 0, expected, running)) {
+                SetError(TRUE, 1, "calculate data check sum", kErrorChecksum, 3);
+                return giveUp(Conversation::stay);
+            }
+            if (expected == 0)
+                running = 0;
+        }
+        if (next >= length) {
+            restarted = restarted || expected >= length;
+            next = 0;
+            running = 0;
+        }
+        const CString replyHandle(
+            reinterpret_cast<const char*>(reply.data()),
+            int(strnlen(reinterpret_cast<const char*>(reply.data()), ChunkHeader::handleWidth)));
+        if (replyHandle.CompareNoCase(handle) == 0 || handle.IsEmpty() || next == 0) {
+            handle = replyHandle;
+        } else {
+            // The server no longer knows this upload: start it afresh.
+            handle.Empty();
+            next = 0;
+            running = 0;
+        }
+        if (!handle.IsEmpty())
+            account.SetFileUploadHandle(handle);
+        offset = next;
+        const bool complete =
+            reply[ChunkHeader::lastFlagOffset] != 0 || reply[ChunkHeader::lastFlagOffset + 1] != 0;
+        if (complete)
+            break;
+        restarts = restarted ? restarts + 1 : 0;
+        if (restarts >= kRestartsWithoutProgress) {
+            SetError(TRUE, 1, "send your web site to server", kErrorSeek, 2);
+            return Conversation::stay;
+        }
+    }
+    account.ResetFileUpload();
+    CString size;
+    size.Format("%d", chunkSize);
+    GetIniSettings().WriteString("Socket", "Upld File Chunk Size", size);
+    account.ClearFileUploadState();
+    m_data->AfterUpload();
+    return Conversation::done;
+}
+
+void CPellamSocket::TakeRateSample(DWORD sent) {
+    const int64_t now = Ticks();
+    m_sampleBytes += sent;
+    const int64_t elapsed = now - m_sampleStart;
+    if (elapsed > kSampleInterval) {
+        m_rateRing[size_t(m_ringPosition)] = DWORD(int64_t(m_sampleBytes) * 1000 / elapsed);
+        m_ringPosition = (m_ringPosition + 1) % int(m_rateRing.size());
+        if (m_samplesTaken < 3)
+            ++m_samplesTaken;
+        else
+            m_rate = DWORD((uint64_t(m_rateRing[0]) + m_rateRing[1] + m_rateRing[2]) / 3);
+        m_sampleStart = now;
+        m_sampleBytes = 0;
+    }
+    if (m_rate != 0)
+        m_secondsLeft = ((m_archiveLength - std::min(m_archiveSent, m_archiveLength)) / m_rate) * 2;
+}
+
+void CPellamSocket::ShowChunkProgress(IWizardProgress* progress, DWORD sent) {
+    const int64_t now = Ticks();
+    if (now - m_lastDisplay <= kProgressInterval && now > m_lastDisplay)
+        return;
+    m_lastDisplay = now;
+    CString text;
+    const LONG sentKb = LONG(sent / 1024);
+    const LONG totalKb = LONG(m_archiveLength / 1024);
+    if (m_rate == 0) {
+        text.Format("Estimated time left:\r\nTransfer rate:\r\n%ld KBytes sent of %ld KBytes",
+                    sentKb, totalKb);
+    } else {
+        CString left;
+        DWORD seconds = m_secondsLeft;
+        if (seconds >= 3600) {
+            CString part;
+            part.Format("%ld hour ", LONG(seconds / 3600));
+            left += part;
+            seconds %= 3600;
+        }
+        if (seconds >= 60) {
+            CString part;
+            part.Format("%ld min ", LONG(seconds / 60));
+            left += part;
+            seconds %= 60;
+        }
+        CString part;
+        part.Format("%ld sec", LONG(seconds));
+        left += part;
+        text.Format("Estimated time left: %s\r\nTransfer rate:         %ld KBytes/Sec\r\n%ld "
+                    "KBytes sent of %ld KBytes",
+                    (const char*)left, LONG(m_rate / 1024), sentKb, totalKb);
+    }
+    if (progress) {
+        const int percent = m_archiveLength ? int(uint64_t(sent) * 100 / m_archiveLength) : 0;
+        progress->SendRequestUpdate(percent, text);
+    }
+}
+
+int CPellamSocket::SendChunk(WORD command, BYTE header[ChunkHeader::size], const BYTE* bytes,
+                             DWORD length, IWizardProgress* progress) {
+    m_stage = Stage::sendChunk;
+    m_sampleStart = Ticks();
+    m_sampleBytes = 0;
+    const int result = [&]() -> int {
+        // A send that failed leaves the socket closed: the pieces after it
+        // would find it so, and the upload moves to the next server.
+        auto failedMidway = [&](int step, bool lastPiece) {
+            if (step == Conversation::failed && !lastPiece) {
+                SkipServer();
+                return Conversation::notDone;
+            }
+            return step;
+        };
+        int step = SendHeader(command, DWORD(ChunkHeader::size));
+        if (step == Conversation::done)
+            step = SendBytes(header, ChunkHeader::size);
+        if (step != Conversation::done)
+            return failedMidway(step, false);
+        DWORD sent = 0;
+        if (!m_socket.PumpMessages())
+            return SetError(FALSE, 1, "send data server", kErrorQuitting);
+        while (sent < length) {
+            const DWORD piece = std::min<DWORD>(DWORD(kPiece), length - sent);
+            ShowChunkProgress(progress, m_archiveSent + sent);
+            step = SendBytes(bytes + sent, piece);
+            if (step != Conversation::done)
+                return failedMidway(step, sent + piece >= length);
+            sent += piece;
+            TakeRateSample(piece);
+            if (sent < length && !m_socket.PumpMessages())
+                return SetError(FALSE, 1, "send data server", kErrorQuitting);
+        }
+        return Conversation::done;
+    }();
+    m_data->SetStatusText("");
+    return result;
+}
+
+int CPellamSocket::SendFile(WORD command, std::FILE* archive, DWORD length,
+                            IWizardProgress* progress) {
+    m_stage = Stage::sendFile;
+    m_data->SetStatusText("Sending request data.");
+    int result = SendHeader(command, length);
+    DWORD sent = 0;
+    BYTE piece[kPiece];
+    while (result == Conversation::done) {
+        if (!m_socket.PumpMessages()) {
+            result = SetError(FALSE, 1, "send data server", kErrorQuitting);
+            break;
+        }
+        CString text;
+        text.Format("%ld KBytes sent of total %ld KBytes", LONG(sent / 1024), LONG(length / 1024));
+        m_data->SetStatusText(text);
+        if (progress)
+            progress->SendRequestUpdate(length ? int(uint64_t(sent) * 100 / length) : 100, text);
+        const size_t read = std::fread(piece, 1, sizeof piece, archive);
+        if (read == 0)
+            break;
+        result = SendBytes(piece, read);
+        sent += DWORD(read);
+    }
+    m_data->SetStatusText("");
+    return result;
+}
+
+int CPellamSocket::UploadWholeFile(IWizardProgress* progress) {
+    struct Closer {
+        CAsyncSock& socket;
+        ~Closer() { socket.Disconnect(); }
+    } closer{m_socket};
+    for (;;) {
+        const int chosen = NextRequestServer();
+        if (chosen == Conversation::stay)
+            return chosen;
+        if (chosen == Conversation::failed)
+            return ReportError();
+        if (chosen == Conversation::notDone)
+            return NoServerLeft("send web site file to server", kCodeUpload);
+        std::FILE* archive = std::fopen(ToNativePath(m_data->m_zipPath).c_str(), "rb");
+        if (!archive) {
+            SetError(TRUE, 1, "open processed web site file", kErrorOpenArchive);
+            return Conversation::stay;
+        }
+        std::fseek(archive, 0, SEEK_END);
+        const DWORD length = DWORD(std::ftell(archive));
+        std::fseek(archive, 0, SEEK_SET);
+        int result = SendFile(Command::wholeFile, archive, length, progress);
+        std::fclose(archive);
+        if (result == Conversation::notDone) {
+            m_socket.Disconnect();
+            continue;
+        }
+        if (result == Conversation::stay)
+            return result;
+        if (result == Conversation::failed)
+            return ReportError();
+        DWORD error = 0;
+        DWORD extended = 0;
+        CString message;
+        std::vector<BYTE> reply;
+        result = ReceiveReply(Command::wholeFile, error, extended, message, 0, reply, TRUE);
+        if (result == Conversation::notDone) {
+            m_socket.Disconnect();
+            continue;
+        }
+        if (result == Conversation::failed)
+            return ReportError();
+        if (result == Conversation::stay)
+            return error != 0 ? SetError(TRUE, 3, message, LONG(error), LONG(extended))
+                              : Conversation::failed;
+        m_data->m_account.ClearFileUploadState();
+        m_data->AfterUpload();
+        return Conversation::done;
+    }
+}
