@@ -4,6 +4,7 @@
 
 // The generic box builds on the base class this header declares.
 #include <wx/msgdlg.h>
+#include <wx/textdlg.h>
 
 #include <wx/app.h>
 #include <wx/generic/msgdlgg.h>
@@ -127,6 +128,23 @@ int CWxUserInterface::MessageBox(const char* text, const char* caption, UINT typ
     if ((type & MB_TYPEMASK) == MB_RETRYCANCEL)
         box.SetOKCancelLabels("&Retry", "Cancel");
     return Answer(box.ShowModal(), type);
+}
+
+// The password is typed into a masked field and never shown.
+BOOL CWxUserInterface::AskPassword(const char* caption, const char* prompt, CString& password) {
+    if (!wxThread::IsMain()) {
+        const std::string title = caption ? caption : "";
+        const std::string text = prompt ? prompt : "";
+        return OnInterfaceThread([this, &title, &text, &password] {
+            return AskPassword(title.c_str(), text.c_str(), password);
+        });
+    }
+    wxPasswordEntryDialog box(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, ToWx(prompt),
+                              ToWx(caption));
+    if (box.ShowModal() != wxID_OK)
+        return FALSE;
+    password = FromWx(box.GetValue());
+    return TRUE;
 }
 
 void CWxUserInterface::BeginWaitCursor() {

@@ -12,6 +12,7 @@ public:
     int MessageBox(const char* text, const char* caption, UINT type) override;
     BOOL ChooseFile(FileDialogRequest&) override { return FALSE; }
     BOOL ChooseFolder(const char*, CString&) override { return FALSE; }
+    BOOL AskPassword(const char* caption, const char* prompt, CString& password) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     BOOL IsKeyDown(int virtualKey) override;
