@@ -6,6 +6,8 @@
 // session processes it forked, then the user and the folder go.
 #pragma once
 
+#include "support/ProcessRun.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -127,39 +129,7 @@ public:
     // Runs a program with an argument vector; its output is dropped.
     static int Run(const std::vector<std::string>& arguments, const std::string& input = "",
                    const std::vector<std::string>& environment = {}) {
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        std::vector<std::string> entries(environment);
-        for (char** entry = environ; *entry; ++entry)
-            entries.emplace_back(*entry);
-        std::vector<char*> envp;
-        for (std::string& entry : entries)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        int pipeEnds[2];
-        if (::pipe(pipeEnds) != 0)
-            return -1;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
-        posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t child = 0;
-        const int spawned =
-            ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(pipeEnds[0]);
-        if (spawned == 0 && !input.empty())
-            (void)!::write(pipeEnds[1], input.data(), input.size());
-        ::close(pipeEnds[1]);
-        if (spawned != 0)
-            return -1;
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return RunProcess(arguments, environment, input).status;
     }
 
 private:

@@ -18,9 +18,11 @@ struct ProcessRun {
     std::string output;
 };
 
-// `environment` entries ("NAME=value") are added to this process's own.
+// `environment` entries ("NAME=value") are added to this process's own;
+// `input` is what the program reads on its standard input.
 inline ProcessRun RunProcess(const std::vector<std::string>& arguments,
-                             const std::vector<std::string>& environment = {}) {
+                             const std::vector<std::string>& environment = {},
+                             const std::string& input = "") {
     ProcessRun run;
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
@@ -35,18 +37,32 @@ inline ProcessRun RunProcess(const std::vector<std::string>& arguments,
     envp.push_back(nullptr);
 
     int pipeEnds[2];
+    int inputEnds[2];
     if (::pipe(pipeEnds) != 0)
         return run;
+    if (::pipe(inputEnds) != 0) {
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        return run;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, inputEnds[0], 0);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0x1 /* O_WRONLY */, 0);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, inputEnds[1]);
     pid_t child = 0;
     const int spawned =
         ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeEnds[1]);
+    ::close(inputEnds[0]);
+    // Small inputs (a password line) fit the pipe: written whole before the
+    // output is read.
+    if (spawned == 0 && !input.empty())
+        (void)!::write(inputEnds[1], input.data(), input.size());
+    ::close(inputEnds[1]);
     if (spawned == 0) {
         char buffer[4096];
         ssize_t count = 0;
