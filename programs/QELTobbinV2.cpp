@@ -11,6 +11,7 @@
 #include "model/project/ModelSetup.h"
 #include "publish/ExportProfiles.h"
 #include "publish/MediaTargets.h"
+#include "publish/PublishDriver.h"
 
 #include <cstdio>
 
@@ -23,6 +24,7 @@ void InstallProgramServices() {
         [] { return g_app ? g_app->GetRecentFileList() : static_cast<CRecentFileList*>(nullptr); });
     InstallProfileServices();
     InstallMediaTargets();
+    InstallPublishDriver();
     AppServices services;
     services.markAutomatedRun = [](bool automated) {
         SetAutomatedPublishRun(automated);
@@ -33,6 +35,7 @@ void InstallProgramServices() {
     services.installExportProfilesFile = [](const char* source, const char* target) {
         return InstallExportProfilesFile(source, target, TRUE, GetPublishDir());
     };
+    services.stopPublishing = [] { StopPublishRun(); };
     services.createDocument = []() -> std::unique_ptr<CAppDocument> {
         return std::make_unique<CProgramDocument>();
     };

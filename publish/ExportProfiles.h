@@ -14,19 +14,14 @@
 #include "model/core/QELMain.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+#include "publish/PublishDestination.h"
 
 class COBJFTPExportProgressDialog;
 
-// `type`
-inline constexpr int kProfileTypePlain = 0; // FTP or disk
-inline constexpr int kProfileTypePaidHosting = 1;
-inline constexpr int kProfileTypeFreeHosting = 2;
-
-// `destination` bits
-inline constexpr int kDestinationDisk = 1;
-inline constexpr int kDestinationFTP = 2;
-inline constexpr int kDestinationHosting = 4;
-inline constexpr int kDestinationHostingTrial = 8;
+// `type` (kProfileTypePlain: FTP or disk) and the `destination` bits
+// kDestinationDisk and kDestinationHosting are the run's own.
+inline constexpr int kDestinationFTP = kDestinationFtp;
+inline constexpr int kDestinationHostingTrial = kDestinationTrial;
 
 // `flags` bits of the profile alone; the others are the document's export
 // flags (model/core/OutputFlags.h).
