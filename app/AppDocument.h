@@ -4,6 +4,7 @@
 // project document below.
 #pragma once
 
+#include "app/CommandLine.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
@@ -18,6 +19,11 @@ public:
     // Mode 0 opens, 1 opens as a template (untitled). TRUE when the
     // project was loaded.
     virtual BOOL OpenProject(const char* path, int mode) = 0;
+    // The unattended publish run the record asks for, on the open project;
+    // the run's exit code. A document without a publisher cannot publish.
+    virtual int PublishUnattended(const CXuICommandLineInfo&) {
+        return kCommandLinePublishUnavailable;
+    }
 };
 
 // The project in the model, opened and saved through the project file. A

@@ -23,6 +23,8 @@ struct AppServices {
     int (*installExportProfilesFile)(const char* source, const char* target) = nullptr;
     // The document of the single-document template.
     std::unique_ptr<CAppDocument> (*createDocument)() = nullptr;
+    // Stops the running publish (Ctrl+C); called on a thread of its own.
+    void (*stopPublishing)() = nullptr;
 
     // The windows, when the program has them. Each is asked only on a run
     // that is not unattended.

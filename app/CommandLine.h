@@ -18,7 +18,7 @@ inline constexpr int kCommandLineNoSuchProfile = 87;
 // An unattended run asked for on the first start after an installation,
 // which must be an interactive one.
 inline constexpr int kCommandLineFirstRunPublish = 124;
-// The project loaded, but this build cannot publish without its window yet.
+// The project loaded, but the document has no publisher to run.
 inline constexpr int kCommandLinePublishUnavailable = 125;
 // A start that would show the main window, which this build does not have.
 inline constexpr int kExitNoMainWindow = 3;

@@ -5,7 +5,15 @@
 #include "document/DocumentServices.h"
 #include "publish/ExportProfiles.h"
 
+#include "model/core/FolderGlobals.h"
+
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
+
+// The output-mode bits of the export flags an unattended run starts from.
+constexpr DWORD kAutomatedOutputModeBits = 0xC000BF;
 
 CRecentFileList* (*g_recentFiles)() = nullptr;
 
@@ -65,6 +73,66 @@ BOOL CProgramDocument::OpenProject(const char* path, int mode) {
     return m_document.LastLoadResult() == 0 ? TRUE : FALSE;
 }
 
+int FindCommandLineProfile(const char* text) {
+    const CString wanted = text ? text : "";
+    const int count = CQELExportProfiles::GetCount();
+    char* end = nullptr;
+    const long number = std::strtol(wanted, &end, 10);
+    if (!wanted.IsEmpty() && end && *end == '\0' && number >= 1 && number <= count) {
+        CString readBack;
+        readBack.Format("%ld", number);
+        if (readBack == wanted)
+            return int(number) - 1;
+    }
+    for (int index = 0; index < count; ++index) {
+        const CQELExportProfiles* profile = CQELExportProfiles::GetAt(index);
+        if (profile && profile->name == wanted)
+            return index;
+    }
+    return -1;
+}
+
+int CProgramDocument::PublishUnattended(const CXuICommandLineInfo& record) {
+    CQELDoc& document = m_document;
+    document.GetExportProfile(nullptr);
+    if (!record.profile.IsEmpty()) {
+        const int index = FindCommandLineProfile(record.profile);
+        if (index < 0) {
+            std::fprintf(stderr, "QELTobbinV2: no publishing profile '%s'\n",
+                         record.profile.GetString());
+            return kCommandLineNoSuchProfile;
+        }
+        document.SetExportProfile(index);
+    }
+    const int count = CQELExportProfiles::GetCount();
+    const int current = document.GetProfileIndex();
+    const CQELExportProfiles* profile =
+        CQELExportProfiles::GetAt(current >= 0 && current < count ? current : count - 1);
+    if (!profile)
+        return kPublishNoProfile;
+    SetPublishDir(profile->path);
+    document.SetExpRange(1, 1);
+    document.SetOutputMode(document.GetExportFlg() & kAutomatedOutputModeBits, FALSE);
+
+    DocumentAutomatedPublish automated;
+    automated.codeType = record.codeType;
+    automated.destinationType = record.destinationType;
+    automated.firstPage = record.firstPage;
+    automated.lastPage = record.lastPage;
+    automated.useName = record.useName;
+    automated.usePassword = record.usePassword;
+    automated.userName = record.userName;
+    automated.password = record.password;
+    automated.showInterface = record.showInterface;
+    automated.useLog = record.useLog;
+    automated.appendLog = record.appendLog;
+    automated.logFile = record.logFile;
+    document.SetAutomatedPublish(&automated);
+    const int result = document.PublishProject(nullptr);
+    document.SetAutomatedPublish(nullptr);
+    return result;
+}
+
 void InstallProgramDocumentServices(CRecentFileList* (*recentFiles)()) {
     g_recentFiles = recentFiles;
     DocumentServices services;
@@ -74,6 +142,13 @@ void InstallProgramDocumentServices(CRecentFileList* (*recentFiles)()) {
     services.findProfile = [](const char* name) {
         const CQELExportProfiles* profile = FindExportProfile(name);
         return profile ? profile->tableIndex : -1;
+    };
+    services.getProfileFolder = [](int index, CString& folder) {
+        const CQELExportProfiles* profile = CQELExportProfiles::GetAt(index);
+        if (!profile)
+            return FALSE;
+        folder = profile->path;
+        return TRUE;
     };
     services.createDefaultProfile = CreateDefaultProfile;
     services.saveProfiles = [] { SaveProfiles(); };

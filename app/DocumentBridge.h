@@ -19,6 +19,9 @@ public:
     void SetModifiedFlag(BOOL modified) override { m_document.SetModifiedFlag(modified); }
     BOOL SaveModified() override { return m_document.SaveModified(); }
     BOOL OpenProject(const char* path, int mode) override;
+    // Selects the record's profile, publishes into its folder with the
+    // record's format, destination, pages and log, and asks nothing.
+    int PublishUnattended(const CXuICommandLineInfo& record) override;
     CQELDoc& Document() { return m_document; }
 
 private:
@@ -29,3 +32,8 @@ private:
 // the selected preview browser, and the recent files of `recentFiles` (may
 // be null).
 void InstallProgramDocumentServices(CRecentFileList* (*recentFiles)());
+
+// The profile a command line names: a number from 1 to the profile count
+// written exactly as that number selects the profile at that position, any
+// other text the first profile of exactly that name. Its table index, or -1.
+int FindCommandLineProfile(const char* text);

@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/AppSettings.h"
 #include "app/DateTime.h"
+#include "app/InterruptStop.h"
 #include "app/SystemInfo.h"
 #include "model/core/FolderGlobals.h"
 #include "model/core/PathHelpers.h"
@@ -37,7 +38,7 @@ constexpr const char* kFirstRunPublishMessage =
     "QELTobbinV2: the first start after an installation cannot be an unattended publish run; "
     "start the program once, then publish again\n";
 constexpr const char* kPublishUnavailableMessage =
-    "QELTobbinV2: %s loaded, but unattended publishing is not available yet\n";
+    "QELTobbinV2: %s loaded, but this program cannot publish it\n";
 constexpr const char* kNoWindowMessage =
     "QELTobbinV2: no display to show the main window on, so there is no main window; use /pub "
     "for an unattended run or /? for help\n";
@@ -96,6 +97,10 @@ CQELApp::CQELApp() = default;
 CQELApp::~CQELApp() = default;
 
 int CQELApp::Run(int argc, const char* const* argv) {
+    // From the start: a Ctrl+C while the project loads stops the run
+    // before it writes anything.
+    const AppServices& services = InstalledAppServices();
+    CInterruptStop interrupts(services.stopPublishing);
     if (InitInstance(argc, argv)) {
         if (m_commandLine.automatedRun) {
             PublishUnattended();
@@ -233,8 +238,12 @@ BOOL CQELApp::OpenCommandLineFile() {
 }
 
 void CQELApp::PublishUnattended() {
-    std::fprintf(stderr, kPublishUnavailableMessage, m_commandLine.fileName.GetString());
-    m_commandLine.errorCode = kCommandLinePublishUnavailable;
+    const int result =
+        m_document ? m_document->PublishUnattended(m_commandLine) : kCommandLinePublishUnavailable;
+    if (result == kCommandLinePublishUnavailable)
+        std::fprintf(stderr, kPublishUnavailableMessage, m_commandLine.fileName.GetString());
+    if (m_commandLine.errorCode == 0)
+        m_commandLine.errorCode = result;
 }
 
 int CQELApp::ExitInstance() {
@@ -250,7 +259,8 @@ int CQELApp::ExitInstance() {
         DeleteFile(backup);
     if (!m_commandLine.automatedRun)
         SaveDirectories();
-    if (m_recentFiles)
+    // The project an unattended run published is not one the user opened.
+    if (m_recentFiles && !m_commandLine.automatedRun)
         m_recentFiles->WriteList();
     // The document's contents go with it, as when its window closes.
     m_document.reset();

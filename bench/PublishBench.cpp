@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <spawn.h>
@@ -297,6 +298,81 @@ BENCHMARK(PublishProject)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+void WriteFile(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The program's unattended disk run of the same project (`QELTobbinV2
+// site.qel /pub Site /pages all /disk`, the whole process from start to exit,
+// in a settings world of the benchmark's own), beside the in-process page-set
+// run of the same pages into an empty folder: `vsDriver` is the median of the
+// first's time over the second's.
+void UnattendedPublish(benchmark::State& state) {
+    BenchFolder work("qel-unattended-bench");
+    const std::vector<std::string> pictures = MakePictures(work);
+    const std::string project = work.File("site.qel");
+    if (pictures.empty() || !BuildProject(pictures) ||
+        SaveProjectFile(project.c_str()) != kResultOk) {
+        state.SkipWithError("the project could not be built");
+        CQELMain::ResetProject(1);
+        return;
+    }
+    for (const char* folder : {"settings", "config", "data/QELTobbinV2", "documents", "music",
+                               "tmp", "install/Bin", "common", "home", "site", "driver"})
+        std::filesystem::create_directories(work.File(folder));
+    for (const auto& [name, folder] :
+         std::vector<std::pair<const char*, const char*>>{{"QEL_SETTINGS_DIR", "settings/"},
+                                                          {"XDG_CONFIG_HOME", "config/"},
+                                                          {"XDG_DATA_HOME", "data/"},
+                                                          {"XDG_DOCUMENTS_DIR", "documents/"},
+                                                          {"XDG_MUSIC_DIR", "music/"},
+                                                          {"TMPDIR", "tmp/"},
+                                                          {"QEL_INSTALL_DIR", "install/"},
+                                                          {"QEL_COMMON_DATA_DIR", "common/"},
+                                                          {"HOME", "home/"}})
+        ::setenv(name, work.File(folder).c_str(), 1);
+    std::filesystem::copy_file(QEL_SCRIPT_LIBRARY_DIR "/xuhtm25.js",
+                               work.File("install/Bin/xuhtm25.js"));
+    WriteFile(work.File("settings/machine.reg"),
+              "[HKEY_LOCAL_MACHINE\\Software\\Corvatek\\Plenwick V2\\Setup]\n"
+              "\"Setup\"=\"03/07/2014 18:05:09\"\n");
+    WriteFile(work.File("settings/user.reg"),
+              "[HKEY_CURRENT_USER\\Software\\Corvatek\\QELTobbinV2\\Setup]\n"
+              "\"InstallData\"=\"03/08/2014 18:05:09\"\n");
+    RunToEnd({QELTOBBIN_PATH}); // the first start makes the per-user files
+    WriteFile(work.File("data/QELTobbinV2/duvuri.ini"),
+              "[Status]\nversion=102\ncount=1\n[Profile 0]\nname=Site\ndestination=1\n"
+              "flags=4096\npath=" +
+                  work.File("site/") + "\n");
+    const std::string driverSite = work.File("driver/");
+    const DWORD runFlags = kOutputHtml | kPageKindHtmlScripted | kDocTypeHtmlGroup | 0x1000;
+    COutputFileSink sink;
+    sink.Install();
+    using bench_support::Clock;
+    bench_support::PeerTimes times;
+    for (auto _ : state) {
+        std::filesystem::remove_all(work.File("site"));
+        std::filesystem::remove_all(driverSite);
+        std::filesystem::create_directories(work.File("site"));
+        std::filesystem::create_directories(driverSite);
+        const Clock::time_point start = Clock::now();
+        const int unattended =
+            RunToEnd({QELTOBBIN_PATH, project, "/pub", "Site", "/pages", "all", "/disk"});
+        const Clock::time_point middle = Clock::now();
+        const int driver = Publish(sink, driverSite, runFlags);
+        const Clock::time_point end = Clock::now();
+        if (unattended != 0 || driver != 0) {
+            state.SkipWithError("a run failed");
+            break;
+        }
+        times.Add(state, bench_support::Seconds(start, middle),
+                  bench_support::Seconds(middle, end));
+    }
+    times.Report(state, "vsDriver", "driverTime");
+    CQELMain::ResetProject(1);
+}
+BENCHMARK(UnattendedPublish)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The thumbnail of page 1 of the same project, saved, as a file manager asks
 // for it (the whole qel-thumbnailer process at 256 px), beside `qeltool

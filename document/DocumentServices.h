@@ -29,6 +29,52 @@ struct DocumentPreviewBrowser {
     int Show = 1;
 };
 
+// What an unattended run asks of the document's publish command, as its
+// command line says.
+struct DocumentAutomatedPublish {
+    // -1 the document's output mode, 0 HTML, 1 SVG.
+    int codeType = -1;
+    // -1 the profile's destination, 0 FTP with the login below, 1 disk.
+    int destinationType = -1;
+    // 1-based; 0 for none. A last page of -1 is the project's last page.
+    int firstPage = 0;
+    int lastPage = 0;
+    bool useName = false;
+    bool usePassword = false;
+    CString userName;
+    CString password;
+    // Questions are shown (answered by the installed interface) only then.
+    bool showInterface = false;
+    bool useLog = false;
+    bool appendLog = false;
+    CString logFile;
+};
+
+// One run of the publish command, as the document hands it to the publisher.
+struct DocumentPublishRequest {
+    int profileIndex = -1;
+    // The account password text; empty for none.
+    CString password;
+    DWORD exportFlags = 0;
+    DWORD imageOptions = 0;
+    // Clamped to the project's pages.
+    int firstPage = 1;
+    int lastPage = 1;
+    CString publishFolder;
+    // Null for an interactive run.
+    const DocumentAutomatedPublish* automated = nullptr;
+};
+
+// The publish command's results (also the exit codes of an unattended run).
+inline constexpr int kPublishDone = 0;
+inline constexpr int kPublishWriteErrors = 4;
+inline constexpr int kPublishFilesNotFound = 5;
+inline constexpr int kPublishConnectionFailed = 6;
+inline constexpr int kPublishNoProfile = 110;
+inline constexpr int kPublishStopped = 130;
+// The log file of an unattended run could not be written.
+inline constexpr int kPublishLogUnwritable = 255;
+
 struct DocumentServices {
     // Re-reads the profile file.
     void (*readProfiles)() = nullptr;
@@ -38,6 +84,8 @@ struct DocumentServices {
     // The index of the first profile of that name, else the last; -1 when
     // the table is empty.
     int (*findProfile)(const char* name) = nullptr;
+    // The profile's local publish folder; FALSE outside the table.
+    BOOL (*getProfileFolder)(int index, CString& folder) = nullptr;
     // Appends "Default" publishing to disk with the given flags into
     // `folder`; its index.
     int (*createDefaultProfile)(DWORD flags, DWORD flagsEx, const char* folder) = nullptr;
@@ -50,6 +98,10 @@ struct DocumentServices {
     // desktop's default.
     BOOL (*getSelectedBrowser)(DocumentPreviewBrowser& browser) = nullptr;
     void (*addToRecentFiles)(const char* path) = nullptr;
+    // Runs one publish: writes the pages, gathers or uploads their files,
+    // reports and logs; one of the publish command's results. Absent, the
+    // document cannot publish.
+    int (*publishProject)(const DocumentPublishRequest& request) = nullptr;
 };
 
 DocumentServices& InstalledDocumentServices();

@@ -6,6 +6,7 @@
 // the interfaces of DocumentWindows.h, questions through platform/ui.
 #pragma once
 
+#include "document/DocumentServices.h"
 #include "document/DocumentTrailer.h"
 #include "document/DocumentWindows.h"
 #include "model/core/OutputFlags.h"
@@ -122,6 +123,20 @@ public:
     // The profile's index, -1 when there is none.
     int GetExportProfile(const char* name);
     BOOL RecordLastPublish();
+    // The document's publish command with the current profile; `password`
+    // (may be null) is the account password for this run. The run's result
+    // (kPublishDone or another publish result).
+    int PublishProject(const char* password);
+    // Publishes page 1 with the current profile into its own folder.
+    int PublishWithProfile();
+    // The choices of an unattended run; null for an interactive one.
+    void SetAutomatedPublish(const DocumentAutomatedPublish* automated) {
+        m_automatedPublish = automated;
+    }
+    void SetExpRange(int first, int last) {
+        m_expFrom = first;
+        m_expTo = last;
+    }
     static const char* GetPublishButtonText() { return "Publish"; }
     BOOL CanPublish() const { return TRUE; }
     BOOL WarnBaseUrl();
@@ -254,6 +269,7 @@ private:
     int m_lastLoadResult = 0;
     // Set while the backup is reopened: it never enters the recent files.
     bool m_keepRecentList = false;
+    const DocumentAutomatedPublish* m_automatedPublish = nullptr;
 };
 
 // The document's texts of the string table.

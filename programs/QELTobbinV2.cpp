@@ -12,6 +12,7 @@
 #include "model/project/ModelSetup.h"
 #include "publish/ExportProfiles.h"
 #include "publish/MediaTargets.h"
+#include "publish/PublishDriver.h"
 // The sanitized build of the core (fuzz/) makes the program without its
 // windows: its tests run it without a display, and the windows have tests
 // of their own under Xvfb.
@@ -30,6 +31,7 @@ void InstallProgramServices() {
         [] { return g_app ? g_app->GetRecentFileList() : static_cast<CRecentFileList*>(nullptr); });
     InstallProfileServices();
     InstallMediaTargets();
+    InstallPublishDriver();
     AppServices services;
     services.markAutomatedRun = [](bool automated) {
         SetAutomatedPublishRun(automated);
@@ -40,6 +42,7 @@ void InstallProgramServices() {
     services.installExportProfilesFile = [](const char* source, const char* target) {
         return InstallExportProfilesFile(source, target, TRUE, GetPublishDir());
     };
+    services.stopPublishing = [] { StopPublishRun(); };
     services.createDocument = []() -> std::unique_ptr<CAppDocument> {
         return std::make_unique<CProgramDocument>();
     };

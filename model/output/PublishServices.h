@@ -128,6 +128,9 @@ inline int AddOutputFile(CQELExportProfiles* profile, const char* localPath, DWO
     const PublishServices& services = InstalledPublishServices();
     if (!services.addOutputFile)
         return 0;
+    // The sink reads the file: a rendered picture must be on disk first.
+    if (localPath)
+        WaitForPictureWrite(localPath);
     return services.addOutputFile(profile, localPath, kind, subKind, subFolder, option);
 }
 inline void GetProfileSubDirectory(CQELExportProfiles* profile, DWORD kind, DWORD subKind,

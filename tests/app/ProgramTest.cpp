@@ -3,15 +3,22 @@
 #include "app/AppSettings.h"
 #include "app/CommandLine.h"
 
+#include "document/DocumentServices.h"
 #include "model/project/ProjectFile.h"
 #include "support/ProjectFiles.h"
+#include "support/PublishedReferences.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -63,6 +70,58 @@ protected:
         ASSERT_EQ(SaveProjectFile(path.c_str()), 0);
     }
     std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+    // An installation whose Bin holds the built script libraries, a user past
+    // the first run, the sample site (less the pictures named in `without`)
+    // and a profile file of a disk profile "Site" publishing into site/ and
+    // an FTP profile "Upload" whose server refuses every connection. The
+    // project's path.
+    std::string PrepareSite(const std::vector<std::string>& without = {}) {
+        namespace fs = std::filesystem;
+        FinishFirstRun();
+        for (const char* library : {"xuhtm25.js", "xusvg25.js"})
+            fs::copy_file(std::string(QEL_SCRIPT_LIBRARY_DIR) + "/" + library,
+                          m_world->Path(std::string("install/Bin/") + library),
+                          fs::copy_options::overwrite_existing);
+        const fs::path sample = fs::path(QEL_SOURCE_DIR) / "samples/site";
+        fs::create_directories(m_world->Path("project"));
+        for (const auto& entry : fs::directory_iterator(sample)) {
+            const std::string name = entry.path().filename().string();
+            if (std::find(without.begin(), without.end(), name) == without.end())
+                fs::copy_file(entry.path(), m_world->Path("project/" + name),
+                              fs::copy_options::overwrite_existing);
+        }
+        fs::create_directories(m_world->Path("site"));
+        // The program has run once: the per-user files and folders are made.
+        EXPECT_EQ(RunProgram("").status, kExitNoMainWindow);
+        WriteTextFile(ProfileFile(), "[Status]\nversion=102\ncount=2\n"
+                                     "[Profile 0]\nname=Site\ndestination=1\nflags=4096\npath=" +
+                                         m_world->Path("site/") +
+                                         "\n[Profile 1]\nname=Upload\ndestination=2\n"
+                                         "address=127.0.0.1\nport=1\nuser=site\npath=" +
+                                         m_world->Path("sending/") + "\n");
+        return m_world->Path("project/site.qel");
+    }
+    std::string ProfileFile() { return m_world->Path("data/QELTobbinV2/duvuri.ini"); }
+    // The files a run must leave as they were.
+    std::map<std::string, std::string> KeptFiles() {
+        std::map<std::string, std::string> texts;
+        for (const std::string& path :
+             {ProfileFile(), m_world->Path("settings/user.reg"),
+              m_world->Path("settings/machine.reg"), m_world->Path("project/site.qel")})
+            texts[path] = ReadTextFile(path);
+        return texts;
+    }
+    void ExpectKept(const std::map<std::string, std::string>& before) {
+        for (const auto& [path, text] : KeptFiles())
+            EXPECT_TRUE(text == before.at(path)) << path << " changed:\n" << text;
+    }
+    std::set<std::string> PublishedNames() {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_world->Path("site")))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
 };
 
 TEST_F(ProgramTest, HelpPrintsTheUsage) {
@@ -89,8 +148,6 @@ TEST_F(ProgramTest, UnattendedRunsEndWithTheirCodes) {
         {Quoted(damaged) + " /pub", kCommandLineOpenFailed, nullptr},
         {"/pub", kCommandLineNotAProject, nullptr},
         {Quoted(notProject) + " /pub", kCommandLineNotAProject, nullptr},
-        {Quoted(project) + " /pub 2 svg", kCommandLinePublishUnavailable,
-         "unattended publishing is not available yet"},
     };
     for (const Case& c : cases) {
         WriteProfileString("Directories", nullptr, nullptr);
@@ -138,6 +195,117 @@ TEST_F(ProgramTest, TheToolPrintsTheFoldersAsJson) {
     const std::string preview =
         "\"PreviewDir\":\"" + m_world->Path("tmp/Plenwick V2/Preview") + "\"";
     EXPECT_NE(run.output.find(preview), std::string::npos) << run.output;
+}
+
+TEST_F(ProgramTest, UnattendedPublishRunsEndWithTheirCodesAndLeaveTheirFilesAlone) {
+    const std::string project = PrepareSite();
+    const std::string notProject = m_world->Path("notes.txt");
+    WriteTextFile(notProject, "text");
+    const std::string damaged = m_world->Path("damaged.qel");
+    WriteTextFile(damaged, "not a project");
+    const std::string log = " /log " + Quoted(m_world->Path("run.log"));
+    struct Case {
+        std::string arguments;
+        int status;
+        const char* page; // a page file the run leaves, or null for none
+    } cases[] = {
+        {Quoted(project) + " /pub '/?'", kCommandLineUsage, nullptr},
+        {Quoted(m_world->Path("missing.qel")) + " /pub", kCommandLineFileMissing, nullptr},
+        {Quoted(notProject) + " /pub", kCommandLineNotAProject, nullptr},
+        {"/pub", kCommandLineNotAProject, nullptr},
+        {Quoted(damaged) + " /pub", kCommandLineOpenFailed, nullptr},
+        {Quoted(project) + " /pub Nowhere", kCommandLineNoSuchProfile, nullptr},
+        {Quoted(project) + " /pub site", kCommandLineNoSuchProfile, nullptr},
+        {Quoted(project) + " /pub 3", kCommandLineNoSuchProfile, nullptr},
+        {Quoted(project) + " /pub 01", kCommandLineNoSuchProfile, nullptr},
+        {Quoted(project) + " /pub 1" + log, kPublishDone, "index.html"},
+        {Quoted(project) + " /pub Site svg" + log, kPublishDone, "index.svg"},
+        {Quoted(project) + " /pub Upload /disk" + log, kPublishDone, nullptr},
+        {Quoted(project) + " /pub Site /log /no/such/folder/run.log", kPublishLogUnwritable,
+         "index.html"},
+        {Quoted(project) + " /pub Upload" + log, kPublishConnectionFailed, nullptr},
+        {Quoted(project) + " /pub 2 /ftp someone -" + log, kPublishConnectionFailed, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        std::filesystem::remove_all(m_world->Path("site"));
+        std::filesystem::create_directories(m_world->Path("site"));
+        const auto kept = KeptFiles();
+        ProgramRun run = RunProgram(c.arguments, "secret\n");
+        EXPECT_EQ(run.status, c.status) << run.errors;
+        if (c.page) {
+            EXPECT_TRUE(PublishedNames().count(c.page)) << run.errors;
+        }
+        ExpectKept(kept);
+    }
+    // The disk road of a profile that uploads goes into that profile's folder.
+    EXPECT_TRUE(std::filesystem::exists(m_world->Path("sending/index.html")));
+}
+
+TEST_F(ProgramTest, AMissingSourcePictureEndsTheRunWithItsOwnCode) {
+    const std::string project = PrepareSite({"cup.png"});
+    ProgramRun run = RunProgram(Quoted(project) + " /pub Site /pages all");
+    EXPECT_EQ(run.status, kPublishFilesNotFound) << run.errors;
+    EXPECT_TRUE(PublishedNames().count("index.html"));
+    EXPECT_FALSE(PublishedNames().count("cup.png"));
+}
+
+TEST_F(ProgramTest, AFirstRunEndsWithItsCodeAndTheNextRunPublishes) {
+    const std::string project = PrepareSite();
+    AppWorld::StampInstallation("03/07/2099 18:05:09");
+    ProgramRun first = RunProgram(Quoted(project) + " /pub Site");
+    EXPECT_EQ(first.status, kCommandLineFirstRunPublish) << first.errors;
+    EXPECT_TRUE(PublishedNames().empty());
+    // The first run is over once the program has run: the stamp it wrote is
+    // the installation's.
+    WriteProfileString("Setup", "InstallData", "03/08/2099 18:05:09");
+    ProgramRun next = RunProgram(Quoted(project) + " /pub Site");
+    EXPECT_EQ(next.status, kPublishDone) << next.errors;
+    EXPECT_TRUE(PublishedNames().count("index.html"));
+}
+
+TEST_F(ProgramTest, PagesBeyondTheProjectWriteItsLastPage) {
+    const std::string project = PrepareSite();
+    ProgramRun run = RunProgram(Quoted(project) + " /pub Site /pages 5 9");
+    EXPECT_EQ(run.status, kPublishDone) << run.errors;
+    const std::set<std::string> names = PublishedNames();
+    EXPECT_TRUE(names.count("contact.html"));
+    EXPECT_FALSE(names.count("index.html"));
+    EXPECT_FALSE(names.count("menu.html"));
+}
+
+TEST_F(ProgramTest, ADiskRunLeavesAFolderWhoseEveryReferenceResolves) {
+    const std::string project = PrepareSite();
+    for (const char* format : {"html", "svg"}) {
+        SCOPED_TRACE(format);
+        std::filesystem::remove_all(m_world->Path("site"));
+        std::filesystem::create_directories(m_world->Path("site"));
+        ProgramRun run = RunProgram(Quoted(project) + " /pub Site " + format + " /pages all /disk");
+        ASSERT_EQ(run.status, kPublishDone) << run.errors;
+        const std::string extension = std::string(".") + format;
+        int pages = 0;
+        for (const std::string& name : PublishedNames())
+            pages += name.size() > extension.size() &&
+                     name.compare(name.size() - extension.size(), extension.size(), extension) == 0;
+        EXPECT_EQ(pages, 3);
+        EXPECT_EQ(UnresolvedReferences(m_world->Path("site")), std::vector<std::string>());
+    }
+}
+
+TEST_F(ProgramTest, TheLogGetsOneBlockPerRunWhenAppended) {
+    const std::string project = PrepareSite();
+    const std::string log = m_world->Path("run.log");
+    for (int run = 0; run < 2; ++run) {
+        ProgramRun result =
+            RunProgram(Quoted(project) + " /pub Site /log " + Quoted(log) + " append");
+        ASSERT_EQ(result.status, kPublishDone) << result.errors;
+    }
+    const std::string text = ReadTextFile(log);
+    size_t blocks = 0;
+    for (size_t at = text.find("Transfer completed without errors!"); at != std::string::npos;
+         at = text.find("Transfer completed without errors!", at + 1))
+        ++blocks;
+    EXPECT_EQ(blocks, 2u) << text;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // file inside it, except the sources the project lacks, which the run's
 // summary lists as not found. On a file system too small for the site the
 // run fails, naming the file, and lists nothing that is not whole.
+#include "support/PublishedReferences.h"
 #include "support/SystemTestSupport.h"
 #include "support/TestPaths.h"
 
@@ -50,28 +51,6 @@ Published Publish(const std::string& project, const std::string& out, const char
     published.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     published.errors = ReadTextFile(errorsPath);
     return published;
-}
-
-// The relative addresses of a page's src, href and xlink:href attributes
-// and of its style sheets' url() values; addresses with a scheme and
-// fragments alone are not files.
-std::vector<std::string> RelativeReferences(const std::string& page) {
-    static const std::regex attribute(R"((?:src|href|xlink:href)\s*=\s*["']([^"']*)["'])",
-                                      std::regex::icase);
-    static const std::regex url(R"(url\(\s*['"]?([^'")]+))");
-    static const std::regex scheme("^[A-Za-z][A-Za-z0-9+.-]*:");
-    std::vector<std::string> references;
-    for (const std::regex* pattern : {&attribute, &url}) {
-        for (auto it = std::sregex_iterator(page.begin(), page.end(), *pattern);
-             it != std::sregex_iterator(); ++it) {
-            std::string reference = (*it)[1].str();
-            reference = reference.substr(0, reference.find_first_of("?#"));
-            if (reference.empty() || std::regex_search(reference, scheme))
-                continue;
-            references.push_back(reference);
-        }
-    }
-    return references;
 }
 
 std::string FileName(const std::string& path) {

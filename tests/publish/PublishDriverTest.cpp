@@ -1,0 +1,114 @@
+// The publish driver on the sample site in process: the run's result from
+// what the uploader answers, a Stop asked before the run, and the profile's
+// own bits of the flags word.
+#include "publish/PublishDriver.h"
+
+#include "model/core/OutputFlags.h"
+#include "model/project/ProjectFile.h"
+#include "publish/Progress.h"
+#include "publish/Sink.h"
+#include "support/TestPaths.h"
+#include "tests/publish/PublishTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+// Answers with a fixed result and remembers how many files it was given.
+class FakeUploader : public CPublishUploader {
+public:
+    explicit FakeUploader(int answer) : m_answer(answer) {}
+    int TransferFiles(CPublishSink& sink, CPublishProgress&) override {
+        queued = int(sink.TransmitList().GetCount());
+        return m_answer;
+    }
+    int queued = -1;
+
+private:
+    int m_answer;
+};
+
+class PublishDriverTest : public PublishTest {
+protected:
+    void SetUp() override {
+        PublishTest::SetUp();
+        ASSERT_EQ(LoadProjectFile((FixtureFolder() + "/../../samples/site/site.qel").c_str()), 0);
+        std::filesystem::create_directories(m_folder->Path("site"));
+        m_profile = new CQELExportProfiles();
+        m_profile->name = "Site";
+        m_profile->destination = kDestinationDisk;
+        m_profile->path = m_folder->Path("site/").c_str();
+    }
+    void TearDown() override {
+        InstallPublishUploader(nullptr);
+        ClearPublishStop();
+        PublishTest::TearDown();
+    }
+    DocumentPublishRequest Request() const {
+        DocumentPublishRequest request;
+        request.profileIndex = m_profile->tableIndex;
+        request.exportFlags = kDocTypeHtmlGroup | kOutputHtml | kPageKindHtmlScripted;
+        request.firstPage = 1;
+        request.lastPage = 3;
+        request.publishFolder = m_profile->path;
+        return request;
+    }
+    CQELExportProfiles* m_profile = nullptr;
+};
+
+TEST_F(PublishDriverTest, TheUploadersAnswerDecidesTheResultOfAnFtpRun) {
+    m_profile->destination = kDestinationFtp;
+    struct Case {
+        int answer;
+        int result;
+    } cases[] = {
+        {kUploadDone, kPublishDone},
+        {kUploadConnectionFailed, kPublishConnectionFailed},
+        {kUploadIncomplete, kPublishWriteErrors},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        FakeUploader uploader(c.answer);
+        InstallPublishUploader(&uploader);
+        EXPECT_EQ(RunPublishProject(Request()), c.result);
+        EXPECT_GT(uploader.queued, 3);
+    }
+}
+
+TEST_F(PublishDriverTest, WithoutAnUploaderAnFtpRunFailsToConnect) {
+    m_profile->destination = kDestinationFtp;
+    CHeadlessProgress progress;
+    EXPECT_EQ(RunPublishProject(Request(), &progress), kPublishConnectionFailed);
+    EXPECT_NE(progress.Text().find("Cannot connect"), std::string::npos) << progress.Text();
+}
+
+TEST_F(PublishDriverTest, AStopAskedBeforeTheRunStopsItAtItsStart) {
+    StopPublishRun();
+    CHeadlessProgress progress;
+    EXPECT_EQ(RunPublishProject(Request(), &progress), kPublishStopped);
+    EXPECT_NE(progress.Text().find("Transfer was cancelled!"), std::string::npos)
+        << progress.Text();
+    EXPECT_FALSE(std::filesystem::exists(m_folder->Path("site/index.html")));
+    // The Stop belonged to that run: the next one publishes.
+    EXPECT_EQ(RunPublishProject(Request()), kPublishDone);
+    EXPECT_TRUE(std::filesystem::exists(m_folder->Path("site/index.html")));
+}
+
+TEST_F(PublishDriverTest, TheProfileKeepsItsOwnBitsOfTheFlagsWord) {
+    m_profile->flags = 0x1000 | 0x80000;
+    DocumentPublishRequest request = Request();
+    request.exportFlags |= 0x40000;
+    EXPECT_EQ(RunPublishProject(request), kPublishDone);
+    EXPECT_EQ(m_profile->flags & 0x3C0000, 0x80000u);
+    EXPECT_EQ(m_profile->flags & kOutputHtml, kOutputHtml);
+}
+
+TEST_F(PublishDriverTest, AMissingProfileIsReported) {
+    DocumentPublishRequest request = Request();
+    request.profileIndex = 7;
+    EXPECT_EQ(RunPublishProject(request), kPublishNoProfile);
+}
+
+} // namespace
