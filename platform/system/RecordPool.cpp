@@ -77,7 +77,8 @@ void CRecordPool::Free(void* record, size_t bytes) noexcept {
     if (!record)
         return;
 #ifdef QEL_RECORDS_FROM_HEAP
-    ::operator delete(record, bytes);
+    (void)bytes;
+    ::operator delete(record);
     std::lock_guard<std::mutex> lock(m_mutex);
     --m_live;
 #else
