@@ -1,8 +1,8 @@
-// The pool that a project's page objects, shapes and behaviours come from:
-// a project holds them by the ten thousand and a load creates them in a row
-// (see CRecordPool). Their classes take their memory from it through class
-// operators new and delete; a section reader reserves for the count its
-// section declares.
+// The pool that a project's page objects, shapes, behaviours, shadings and
+// actions come from: a project holds them by the ten thousand and a load
+// creates them in a row (see CRecordPool). Their classes take their memory
+// from it through class operators new and delete; a section reader reserves
+// for the count its section declares.
 #pragma once
 
 #include "platform/system/RecordPool.h"
