@@ -4,10 +4,11 @@
 
 #include "model/core/PathHelpers.h"
 #include "model/page/QELScene.h"
+#include "platform/system/DynamicLibrary.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/Path.h"
 
-#include <curl/curl.h>
+#include <string>
 
 namespace {
 
@@ -24,6 +25,26 @@ constexpr const char* kCannotFindDiskFolder =
     "Cannot Find: '%s'\r\n\r\nDestination directory does not seem to exist.\r\nPlease select a "
     "new 'Local Publish Directory'.";
 constexpr const char* kEndLine = "\r\n-----------------End-----------------";
+
+// The transfer library's own version line, as the header shows it. The
+// library is opened when a header asks for it: linked to the programs, it
+// and the two dozen libraries behind it would load with every run of each.
+constexpr const char* kTransferLibrary = "libcurl.so.4";
+constexpr const char* kNoTransferLibrary = "libcurl/none";
+
+const char* TransferLibraryVersion() {
+    static const std::string version = [] {
+        std::string text = kNoTransferLibrary;
+        HMODULE library = LoadSystemLibrary(kTransferLibrary);
+        using VersionFunction = const char* (*)();
+        auto function = reinterpret_cast<VersionFunction>(GetProcAddress(library, "curl_version"));
+        if (const char* line = function ? function() : nullptr)
+            text = line;
+        // The library stays loaded: its version line is not ours to keep.
+        return text;
+    }();
+    return version.c_str();
+}
 
 CString PageName(int page) {
     const CQELScene* scene = GetScene(page - 1);
@@ -57,9 +78,10 @@ int CPublishSink::WriteTransferHeader(CPublishProgress* progress, int range, con
         to.Format("To:  %s\r\n", d.path.GetString());
     }
     CString header;
-    header.Format(kHeaderFormat, time.GetString(), kProgramLine, curl_version(), from.GetString(),
-                  to.GetString(), unsigned(d.flags), (d.destination & kDestinationDisk) ? 1 : 0,
-                  d.IsFTPDestination() ? 1 : 0, (d.destination & kDestinationTrial) ? 1 : 0,
+    header.Format(kHeaderFormat, time.GetString(), kProgramLine, TransferLibraryVersion(),
+                  from.GetString(), to.GetString(), unsigned(d.flags),
+                  (d.destination & kDestinationDisk) ? 1 : 0, d.IsFTPDestination() ? 1 : 0,
+                  (d.destination & kDestinationTrial) ? 1 : 0,
                   (d.destination & kDestinationHosting) ? 1 : 0, d.port, d.retry, d.ftppasv,
                   d.sslchoice, d.ftpcwd, d.ftptimeout);
     Log(header);

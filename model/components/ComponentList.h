@@ -4,6 +4,7 @@
 // element 0).
 #pragma once
 
+#include "model/core/ModelRecords.h"
 #include "model/core/ProjectFormat.h"
 #include "platform/base/CArchive.h"
 
@@ -22,11 +23,10 @@ inline int64_t StoredCapacityPlusBefore(int64_t stored, int64_t count, int64_t b
 }
 
 // T provides GetCount, GetAt, Registry() with GetCapacity and SetCapacity, a
-// default constructor that registers the instance, and Write/Read(archive,
-// version) returning 0 on success. Reading checks the count against
-// `maxCount` and against what `smallestRecord` bytes per record leave room
-// for before it creates anything, and gives the registry the capacity of
-// `capacityRule`.
+// default constructor that registers the instance, memory from the model's
+// record pool, and Write/Read(archive, version) returning 0 on success. Reading checks the count
+// against `maxCount` and against what `smallestRecord` bytes per record leave room for before it
+// creates anything, and gives the registry the capacity of `capacityRule`.
 template <typename T>
 int SerializeComponentList(CArchive& archive, BOOL storing, int version, uint32_t typeWord,
                            ULONGLONG smallestRecord, ListCapacityRule capacityRule,
@@ -58,6 +58,7 @@ int SerializeComponentList(CArchive& archive, BOOL storing, int version, uint32_
     const int before = T::GetCount();
     T::Registry().SetCapacity(
         int32_t(std::clamp<int64_t>(capacityRule(capacity, count, before), 0, INT32_MAX)));
+    ReserveModelRecords(records, sizeof(T));
     if (T::GetCount() == 0)
         new T;
     if (readsElementZero && T::GetAt(0)->Read(archive, version) != 0)

@@ -2,6 +2,7 @@
 // call.
 #include "model/components/QELEvent.h"
 
+#include "model/components/BehaviourFacts.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/core/OutputFlags.h"
@@ -13,9 +14,11 @@
 #include "model/page/QELScene.h"
 #include "platform/base/NumberFormat.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -100,7 +103,46 @@ int CQELEvent::WriteJS(FILE* file, DWORD, DWORD outputFlags) {
     return WriteOutput(file, line) ? TRUE : FALSE;
 }
 
+namespace {
+
+// Registry indices, ascending, of the behaviours of the objects on the
+// page's list and of the `chained` ones: those the page's script data
+// holds. False when one of them is not where the registry says.
+bool ListPageBehaviourIndices(const CQELScene& page,
+                              const std::unordered_set<const CQELEvent*>& chained,
+                              std::vector<int>& indices) {
+    std::unordered_set<const CQELEvent*> behaviours(chained);
+    for (int position = 1; position < page.GetUsedCount(); ++position) {
+        int at = position;
+        if (const CQELObject* object = page.GetObjectAt(at))
+            behaviours.insert(object->GetEvent());
+    }
+    for (const CQELEvent* behaviour : behaviours) {
+        if (!behaviour)
+            continue;
+        const int index = behaviour->GetRegistryIndex();
+        if (index < 1 || CQELEvent::GetAt(index) != behaviour)
+            return false;
+        indices.push_back(index);
+    }
+    std::sort(indices.begin(), indices.end());
+    return true;
+}
+
+} // namespace
+
 int CQELEvent::WriteJSList(FILE* file, DWORD mode, DWORD outputFlags, CQELScene* page) {
+    // Within a publish run the chained behaviours are known: the page's own
+    // few are looked up instead of asking the page about every behaviour.
+    std::vector<int> indices;
+    const BehaviourFacts* facts = page ? CurrentBehaviourFacts() : nullptr;
+    if (facts && ListPageBehaviourIndices(*page, facts->chained, indices)) {
+        for (int index : indices) {
+            if (!GetAt(index)->WriteJS(file, mode, outputFlags))
+                return FALSE;
+        }
+        return TRUE;
+    }
     const std::unordered_set<const CQELEvent*> chained =
         page ? ChainedBehaviours() : std::unordered_set<const CQELEvent*>();
     for (int i = 1; i < GetCount(); ++i) {

@@ -7,6 +7,7 @@
 // drives the object along the action's control curve.
 #pragma once
 
+#include "model/core/ModelRecords.h"
 #include "model/core/ProjectFormat.h"
 #include "model/core/QELMain.h"
 #include "model/core/Registry.h"
@@ -99,6 +100,12 @@ public:
     // Detaches the action from every behaviour and page object, leaves the
     // registry and forgets its path object (which stays a page object).
     ~CQELAction() override;
+
+    // Memory from the model's record pool (ModelRecords.h).
+    static void* operator new(size_t bytes) { return ModelRecordPool().Allocate(bytes); }
+    static void operator delete(void* record, size_t bytes) noexcept {
+        ModelRecordPool().Free(record, bytes);
+    }
     CQELAction(const CQELAction&) = delete;
     CQELAction& operator=(const CQELAction&) = delete;
 

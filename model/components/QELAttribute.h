@@ -7,6 +7,7 @@
 // initialiser, a CSS rule and an SVG definition.
 #pragma once
 
+#include "model/core/ModelRecords.h"
 #include "model/core/ProjectFormat.h"
 #include "model/core/QELMain.h"
 #include "model/core/Registry.h"
@@ -77,6 +78,12 @@ public:
     // Detaches the shading from every behaviour, animation path and page
     // object, leaves the registry and offers its image to the image clean-up.
     ~CQELAttribute() override;
+
+    // Memory from the model's record pool (ModelRecords.h).
+    static void* operator new(size_t bytes) { return ModelRecordPool().Allocate(bytes); }
+    static void operator delete(void* record, size_t bytes) noexcept {
+        ModelRecordPool().Free(record, bytes);
+    }
     CQELAttribute(const CQELAttribute&) = delete;
     CQELAttribute& operator=(const CQELAttribute&) = delete;
 

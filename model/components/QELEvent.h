@@ -6,6 +6,7 @@
 // stores them and publishes each as an initEvt call with its target list.
 #pragma once
 
+#include "model/core/ModelRecords.h"
 #include "model/core/ProjectFormat.h"
 #include "model/core/QELMain.h"
 #include "model/core/Registry.h"
@@ -91,6 +92,12 @@ public:
     // Drops every chain to it, leaves the registry, clears the page objects'
     // references and releases the link text.
     ~CQELEvent() override;
+
+    // Memory from the model's record pool (ModelRecords.h).
+    static void* operator new(size_t bytes) { return ModelRecordPool().Allocate(bytes); }
+    static void operator delete(void* record, size_t bytes) noexcept {
+        ModelRecordPool().Free(record, bytes);
+    }
     CQELEvent(const CQELEvent&) = delete;
     CQELEvent& operator=(const CQELEvent&) = delete;
 

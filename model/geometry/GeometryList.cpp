@@ -1,5 +1,6 @@
 #include "model/geometry/GeometryList.h"
 
+#include "model/core/ModelRecords.h"
 #include "model/core/ProjectFormat.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
@@ -80,6 +81,9 @@ int ReadList(CArchive& archive, int version, DWORD saveFlags) {
     if (tableCapacity <= count)
         tableCapacity = int64_t(count) + 50;
     CQELGeometry::Registry().SetCapacity(int(std::min<int64_t>(tableCapacity, INT32_MAX)));
+    // Shapes of every kind share the pool; most are a little larger than
+    // the base, and a larger one takes what the reserve leaves.
+    ReserveModelRecords(elements, sizeof(CQELGeometry));
     if (first == 1 && CQELGeometry::GetCount() == 0)
         new CQELGeometry;
     for (int i = first; i < count; ++i) {

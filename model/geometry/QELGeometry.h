@@ -9,6 +9,7 @@
 // geometry table; element 0 is a default plain geometry.
 #pragma once
 
+#include "model/core/ModelRecords.h"
 #include "model/core/QELMain.h"
 #include "model/core/Registry.h"
 #include "platform/base/Collections.h"
@@ -133,6 +134,12 @@ public:
     // Leaves the table and detaches every animation path, behaviour and
     // page object that used it.
     ~CQELGeometry() override;
+
+    // Memory from the model's record pool (ModelRecords.h).
+    static void* operator new(size_t bytes) { return ModelRecordPool().Allocate(bytes); }
+    static void operator delete(void* record, size_t bytes) noexcept {
+        ModelRecordPool().Free(record, bytes);
+    }
     CQELGeometry(const CQELGeometry&) = delete;
     // For an owner that has just counted no page object using this shape
     // and deletes it next: the destructor then skips its walk over every

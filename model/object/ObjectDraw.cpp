@@ -157,9 +157,12 @@ int CQELObject::ConvertTextToPath() {
     CQELGeometry* text = m_geometry;
     if (!text || text->GetKind() != CQELGeometry::kKindText)
         return 0;
-    auto* path = new (std::nothrow) CQELPath;
-    if (!path)
+    CQELPath* path = nullptr;
+    try {
+        path = new CQELPath;
+    } catch (const std::bad_alloc&) {
         return 0;
+    }
     double scaleX = 1;
     double scaleY = 1;
     GetScale(scaleX, scaleY);

@@ -8,6 +8,7 @@
 #include "model/components/QELEvent.h"
 #include "model/components/QELSound.h"
 #include "model/core/ComponentIndex.h"
+#include "model/core/ModelRecords.h"
 #include "model/core/PathHelpers.h"
 #include "model/core/ProjectFormat.h"
 #include "model/core/RecordIO.h"
@@ -448,6 +449,7 @@ int SerializeObjectSection(CArchive& archive, BOOL storing, int version, DWORD d
     const int offset = CQELMain::GetAppendOffset(kRegistryObjects);
     const long long capacity = offset > 0 ? (long long)count + offset + 49 : (long long)count + 50;
     CQELObject::Registry().SetCapacity(int(std::min<long long>(capacity, INT_MAX)));
+    ReserveModelRecords(records, sizeof(CQELObject));
     if (CQELObject::GetCount() == 0)
         new CQELObject();
     if (version <= kLastVersionWithElementZero && count > 0 &&

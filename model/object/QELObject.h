@@ -9,6 +9,7 @@
 #pragma once
 
 #include "model/components/QELAttribute.h"
+#include "model/core/ModelRecords.h"
 #include "model/core/ProjectFormat.h"
 #include "model/core/QELMain.h"
 #include "model/core/Registry.h"
@@ -162,6 +163,12 @@ public:
     // Takes the object out of every page, group, table, animation path and
     // behaviour, then deletes the components only it used.
     ~CQELObject() override;
+
+    // Memory from the model's record pool (ModelRecords.h).
+    static void* operator new(size_t bytes) { return ModelRecordPool().Allocate(bytes); }
+    static void operator delete(void* record, size_t bytes) noexcept {
+        ModelRecordPool().Free(record, bytes);
+    }
     virtual const char* GetTypeName() const { return kTypeName; }
 
     // ---- Object table ---------------------------------------------------

@@ -6,6 +6,7 @@
 #include "model/page/SceneCandidates.h"
 
 #include "imaging/Image.h"
+#include "model/components/BehaviourFacts.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
@@ -237,9 +238,13 @@ bool ListTakenShadingIndices(const CQELScene& page, std::vector<int>& indices) {
         if (const CQELAction* action = object->GetAction())
             shadings.insert(action->GetAttribute());
     }
-    for (int i = 0; i < CQELEvent::GetCount(); ++i) {
-        if (const CQELEvent* behaviour = CQELEvent::GetAt(i))
-            shadings.insert(behaviour->GetAttribute());
+    if (const BehaviourFacts* facts = CurrentBehaviourFacts()) {
+        shadings.insert(facts->shadings.begin(), facts->shadings.end());
+    } else {
+        for (int i = 0; i < CQELEvent::GetCount(); ++i) {
+            if (const CQELEvent* behaviour = CQELEvent::GetAt(i))
+                shadings.insert(behaviour->GetAttribute());
+        }
     }
     return SortedRegistryIndices(shadings, indices);
 }

@@ -13,6 +13,7 @@
 
 #include "imaging/Image.h"
 #include "imaging/PictureWrites.h"
+#include "model/components/BehaviourFacts.h"
 #include "model/components/QELSound.h"
 #include "model/core/FontStyle.h"
 #include "model/core/OutputFlags.h"
@@ -577,6 +578,7 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
             const ContextArguments arguments{outputFolder, programFolder, scriptFileStem,
                                              contextValue, runFlags};
             SettleSharedStateForPageThreads();
+            const BehaviourFactsScope behaviourFacts;
             PageWriterTeam team(run, arguments, first, last, threads, periodLocale.has_value());
             for (int position = last; position >= first; --position)
                 if (!takeOutcome(position, team.Wait(position)))

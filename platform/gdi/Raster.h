@@ -77,23 +77,30 @@ void PaintSpan(BitmapObject& bitmap, int y, int left, int right, const Paint& pa
 // Stores one value into `count` 32-bit pixels, several pixels to a store.
 inline void FillPixels(uint32_t* pixels, size_t count, uint32_t value) {
     using Quad = uint32_t __attribute__((vector_size(16)));
-    if (count < 4) {
+    const auto address = reinterpret_cast<uintptr_t>(pixels);
+    if (count < 8 || address % sizeof(uint32_t) != 0) {
         for (size_t k = 0; k < count; ++k)
             pixels[k] = value;
         return;
     }
-    // Whole 16-byte vectors; the last one may overlap the one before it.
+    // One unaligned vector for the row's start, then vectors on 16-byte
+    // boundaries: a store that straddles two cache lines costs two, and most
+    // rows start off a boundary. The last vector may overlap the one before.
     const Quad quad = {value, value, value, value};
+    std::memcpy(pixels, &quad, sizeof quad);
+    const size_t head = ((sizeof quad - address % sizeof quad) % sizeof quad) / sizeof(uint32_t);
+    auto* aligned = static_cast<uint32_t*>(__builtin_assume_aligned(pixels + head, sizeof quad));
+    const size_t rest = count - head;
     size_t k = 0;
-    for (; k + 16 <= count; k += 16) {
-        std::memcpy(pixels + k, &quad, sizeof quad);
-        std::memcpy(pixels + k + 4, &quad, sizeof quad);
-        std::memcpy(pixels + k + 8, &quad, sizeof quad);
-        std::memcpy(pixels + k + 12, &quad, sizeof quad);
+    for (; k + 16 <= rest; k += 16) {
+        std::memcpy(aligned + k, &quad, sizeof quad);
+        std::memcpy(aligned + k + 4, &quad, sizeof quad);
+        std::memcpy(aligned + k + 8, &quad, sizeof quad);
+        std::memcpy(aligned + k + 12, &quad, sizeof quad);
     }
-    for (; k + 4 <= count; k += 4)
-        std::memcpy(pixels + k, &quad, sizeof quad);
-    if (k < count)
+    for (; k + 4 <= rest; k += 4)
+        std::memcpy(aligned + k, &quad, sizeof quad);
+    if (k < rest)
         std::memcpy(pixels + count - 4, &quad, sizeof quad);
 }
 

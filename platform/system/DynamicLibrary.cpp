@@ -2,6 +2,7 @@
 
 #include "platform/system/FileSystem.h"
 
+#include <cstring>
 #include <dlfcn.h>
 #include <unistd.h>
 #include <vector>
@@ -11,6 +12,12 @@ HMODULE LoadLibrary(const char* path) {
     if (nativePath.empty() || nativePath[0] != '/')
         return nullptr;
     return ::dlopen(nativePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+HMODULE LoadSystemLibrary(const char* fileName) {
+    if (!fileName || !*fileName || std::strchr(fileName, '/'))
+        return nullptr;
+    return ::dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
 }
 
 FARPROC GetProcAddress(HMODULE module, const char* name) {

@@ -13,6 +13,11 @@ using FARPROC = void (*)();
 // relative name would be looked up in places the program does not control, so
 // it is refused with null. Symbols resolve now and stay local to the library.
 HMODULE LoadLibrary(const char* path);
+// A library of the system by its versioned file name ("libz.so.1"), found
+// where the dynamic linker finds the program's own dependencies; for one the
+// program needs only now and then, so that it does not load with the
+// program. A name with a folder in it is refused with null.
+HMODULE LoadSystemLibrary(const char* fileName);
 // Null for a missing symbol or library.
 FARPROC GetProcAddress(HMODULE module, const char* name);
 BOOL FreeLibrary(HMODULE module);

@@ -5,8 +5,10 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/NumberFormat.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -24,8 +26,14 @@ inline void AppendQuoted(std::string& out, const char* text) {
         text = converted.c_str();
     }
     out += '"';
+    // Runs of characters that need no escape go in whole.
+    const char* run = text;
     for (const char* c = text; *c; ++c) {
         const auto byte = static_cast<unsigned char>(*c);
+        if (byte >= 0x20 && byte != '"' && byte != '\\')
+            continue;
+        out.append(run, size_t(c - run));
+        run = c + 1;
         switch (byte) {
         case '"':
             out += "\\\"";
@@ -42,16 +50,14 @@ inline void AppendQuoted(std::string& out, const char* text) {
         case '\t':
             out += "\\t";
             break;
-        default:
-            if (byte < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-                out += escaped;
-            } else {
-                out += char(byte);
-            }
+        default: {
+            static constexpr char kHex[] = "0123456789abcdef";
+            const char escaped[6] = {'\\', 'u', '0', '0', kHex[byte >> 4], kHex[byte & 15]};
+            out.append(escaped, sizeof escaped);
+        }
         }
     }
+    out.append(run, std::strlen(run));
     out += '"';
 }
 
@@ -83,8 +89,8 @@ public:
     void Number(const char* key, long long value) {
         Key(key);
         char digits[24];
-        const int length = std::snprintf(digits, sizeof digits, "%lld", value);
-        m_text.append(digits, size_t(length));
+        const auto written = std::to_chars(digits, digits + sizeof digits, value);
+        m_text.append(digits, written.ptr);
     }
     // JSON has no NaN or infinity: those are written as strings, so that the
     // dump stays valid JSON whatever the model holds.
@@ -95,7 +101,7 @@ public:
         else if (std::isinf(value))
             m_text += value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
         else
-            m_text += FormatC("%.17g", value).GetString();
+            AppendShortest17(value);
     }
     void Text(const char* key, const char* value) {
         Key(key);
@@ -115,6 +121,14 @@ public:
     }
 
 private:
+    // printf's "%.17g" in the "C" locale, which to_chars gives without a
+    // temporary string and whatever the locale.
+    void AppendShortest17(double value) {
+        char digits[32];
+        const auto written =
+            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 17);
+        m_text.append(digits, written.ptr);
+    }
     void Key(const char* key) {
         if (!m_first)
             m_text += ',';

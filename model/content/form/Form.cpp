@@ -212,13 +212,17 @@ int CQELForm::Register() {
 }
 
 CQELForm* CQELForm::CreateForm(int formType) {
-    switch (formType) {
-    case kTypeControl:
-        return new (std::nothrow) CQELFormButton(CQELFormButton::kButton, 0);
-    case kTypeElement:
-        return new (std::nothrow) CQELFormHolder;
-    default:
-        return new (std::nothrow) CQELForm;
+    try {
+        switch (formType) {
+        case kTypeControl:
+            return new CQELFormButton(CQELFormButton::kButton, 0);
+        case kTypeElement:
+            return new CQELFormHolder;
+        default:
+            return new CQELForm;
+        }
+    } catch (const std::bad_alloc&) {
+        return nullptr;
     }
 }
 

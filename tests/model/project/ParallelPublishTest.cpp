@@ -4,8 +4,10 @@
 // it was.
 #include "imaging/Image.h"
 #include "model/components/QELAttribute.h"
+#include "model/components/QELEvent.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
+#include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ModelSetup.h"
 #include "model/project/PagePublish.h"
@@ -45,6 +47,11 @@ std::string ShadingsText() {
     }
     return text.str();
 }
+
+struct RunKind {
+    const char* name;
+    DWORD flags;
+};
 
 class ParallelPublishTest : public ModelSettingsTest {
 protected:
@@ -105,19 +112,48 @@ protected:
         return run;
     }
 
+    // Publishes on one thread, then on four, and compares what each wrote;
+    // hands back the second run.
+    Run ExpectSameRuns(const RunKind& run);
+
     TemporaryFolder m_out;
     FakePublisher m_publisher;
     PageWriterHooks m_savedHooks;
 };
 
+ParallelPublishTest::Run ParallelPublishTest::ExpectSameRuns(const RunKind& run) {
+    SCOPED_TRACE(run.name);
+    const Run alone = Publish(1, run.flags, run.name);
+    const Run together = Publish(4, run.flags, run.name);
+    EXPECT_EQ(alone.result, 0);
+    EXPECT_EQ(together.result, alone.result);
+    EXPECT_GE(alone.files.size(), size_t(CQELScene::GetCount() - 1));
+    EXPECT_EQ(together.calls, alone.calls);
+    EXPECT_EQ(together.files.size(), alone.files.size());
+    for (const auto& [path, bytes] : alone.files) {
+        auto found = together.files.find(path);
+        if (found == together.files.end()) {
+            ADD_FAILURE() << path << " missing";
+            continue;
+        }
+        if (found->second != bytes) {
+            size_t at = 0;
+            while (at < bytes.size() && at < found->second.size() && bytes[at] == found->second[at])
+                ++at;
+            const size_t from = at > 60 ? at - 60 : 0;
+            ADD_FAILURE() << path << " differs at byte " << at
+                          << ":\n  one thread: " << bytes.substr(from, 120)
+                          << "\n  threads: " << found->second.substr(from, 120);
+        }
+    }
+    return together;
+}
+
 TEST_F(ParallelPublishTest, ThreadsWriteWhatOneThreadWrites) {
     LoadProject();
     const std::string projectBefore = ShadingsText();
 
-    const struct {
-        const char* name;
-        DWORD flags;
-    } runs[] = {
+    const RunKind runs[] = {
         {"dynamic", kOutputHtml | kPageKindHtmlScripted | kDocTypeHtmlGroup},
         {"effects", kOutputHtml | kPageKindHtmlPlain | kDocTypeHtmlGroup},
         {"automatic", kOutputHtml | kPageKindAutomaticHtml | kDocTypeHtmlGroup},
@@ -128,32 +164,48 @@ TEST_F(ParallelPublishTest, ThreadsWriteWhatOneThreadWrites) {
         {"svg-gathered", kOutputSvg | kPageKindSvgStatic | kDocTypeHtmlGroup | kOutputGatherFiles |
                              kOutputRelativeAddresses},
     };
-    for (const auto& run : runs) {
-        SCOPED_TRACE(run.name);
-        const Run alone = Publish(1, run.flags, run.name);
-        const Run together = Publish(4, run.flags, run.name);
-        EXPECT_EQ(alone.result, 0);
-        EXPECT_EQ(together.result, alone.result);
-        EXPECT_GE(alone.files.size(), size_t(CQELScene::GetCount() - 1));
-        EXPECT_EQ(together.calls, alone.calls);
-        ASSERT_EQ(together.files.size(), alone.files.size());
-        for (const auto& [path, bytes] : alone.files) {
-            auto found = together.files.find(path);
-            ASSERT_NE(found, together.files.end()) << path;
-            if (found->second != bytes) {
-                size_t at = 0;
-                while (at < bytes.size() && at < found->second.size() &&
-                       bytes[at] == found->second[at])
-                    ++at;
-                const size_t from = at > 60 ? at - 60 : 0;
-                ADD_FAILURE() << path << " differs at byte " << at
-                              << ":\n  one thread: " << bytes.substr(from, 120)
-                              << "\n  threads: " << found->second.substr(from, 120);
-            }
-        }
-    }
+    for (const RunKind& run : runs)
+        ExpectSameRuns(run);
 
     EXPECT_EQ(ShadingsText(), projectBefore);
+}
+
+// The threads take the project's chained behaviours and the behaviours'
+// shadings from what the run gathered before they started: a behaviour that
+// only a chain reaches is in the script data of every page, one on an
+// object only in its page's.
+TEST_F(ParallelPublishTest, ThreadsWriteTheBehavioursOneThreadWrites) {
+    LoadProject();
+    int position = 1;
+    CQELObject* first = GetScene(1)->GetObjectAt(position);
+    position = 1;
+    CQELObject* second = GetScene(2)->GetObjectAt(position);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    auto* chained = new CQELEvent;
+    auto* onFirst = new CQELEvent;
+    auto* onSecond = new CQELEvent;
+    new CQELEvent; // used by nothing
+    // The link text marks the chained behaviour's script data.
+    const char* const marker = "chained-behaviour-link";
+    chained->SetTriggeredActions(CQELEvent::kActionOpenLink);
+    chained->SetLinkText(marker);
+    onFirst->SetChain(chained);
+    onSecond->SetChain(onFirst);
+    first->SetEvent(onFirst);
+    second->SetEvent(onSecond);
+
+    const RunKind runs[] = {
+        {"dynamic", kOutputHtml | kPageKindHtmlScripted | kDocTypeHtmlGroup},
+        {"svg-animated", kOutputSvg | kPageKindSvgScripted | kDocTypeHtmlGroup},
+    };
+    for (const RunKind& run : runs) {
+        const Run together = ExpectSameRuns(run);
+        size_t chainedPages = 0;
+        for (const auto& [path, bytes] : together.files)
+            chainedPages += bytes.find(marker) != std::string::npos ? 1 : 0;
+        EXPECT_GE(chainedPages, size_t(CQELScene::GetCount() - 1)) << run.name;
+    }
 }
 
 } // namespace

@@ -42,4 +42,19 @@ TEST(DynamicLibrary, RefusesNamesThatAreNotAbsolutePaths) {
     EXPECT_FALSE(FreeLibrary(nullptr));
 }
 
+TEST(DynamicLibrary, SystemLibrariesLoadByFileNameOnly) {
+    const std::string path = MathLibraryPath();
+    const std::string fileName = path.substr(path.rfind('/') + 1);
+    HMODULE library = LoadSystemLibrary(fileName.c_str());
+    ASSERT_NE(library, nullptr) << fileName;
+    auto cosine = reinterpret_cast<double (*)(double)>(GetProcAddress(library, "cos"));
+    ASSERT_NE(cosine, nullptr);
+    EXPECT_EQ(cosine(0.0), 1.0);
+    EXPECT_TRUE(FreeLibrary(library));
+    // A folder in the name would load whatever lies there.
+    for (const char* name : {path.c_str(), "./libm.so.6", "lib/libm.so.6", "", "libnosuch.so.9"})
+        EXPECT_EQ(LoadSystemLibrary(name), nullptr) << name;
+    EXPECT_EQ(LoadSystemLibrary(nullptr), nullptr);
+}
+
 } // namespace
