@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <system_error>
+#include <vector>
 
 extern char** environ;
 
@@ -34,19 +35,24 @@ private:
     std::string m_path;
 };
 
-// `cp -r` of the folder into `to`; with `over`, into the existing copy
-// (`-T`), each file overwritten in place as a republish overwrites it.
-inline int CopyFolder(const std::string& from, const std::string& to, bool over) {
-    std::string source = from;
-    std::string target = to;
-    std::string command = "cp";
-    std::string option = over ? "-rT" : "-r";
-    char* arguments[] = {command.data(), option.data(), source.data(), target.data(), nullptr};
+// Runs a program (its path, then its arguments) to its end; its exit
+// status, or -1.
+inline int RunToEnd(std::vector<std::string> words) {
+    std::vector<char*> arguments;
+    for (std::string& word : words)
+        arguments.push_back(word.data());
+    arguments.push_back(nullptr);
     pid_t child = 0;
-    if (posix_spawn(&child, "/bin/cp", nullptr, nullptr, arguments, environ) != 0)
+    if (posix_spawn(&child, arguments[0], nullptr, nullptr, arguments.data(), environ) != 0)
         return -1;
     int status = 0;
     if (waitpid(child, &status, 0) != child)
         return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// `cp -r` of the folder into `to`; with `over`, into the existing copy
+// (`-T`), each file overwritten in place as a republish overwrites it.
+inline int CopyFolder(const std::string& from, const std::string& to, bool over) {
+    return RunToEnd({"/bin/cp", over ? "-rT" : "-r", from, to});
 }

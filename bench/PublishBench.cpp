@@ -193,21 +193,6 @@ bool BuildProject(const std::vector<std::string>& pictures) {
     return CQELScene::GetCount() == kPageCount + 1;
 }
 
-// Runs a program to its end; its exit status, or -1.
-int RunToEnd(std::vector<std::string> words) {
-    std::vector<char*> arguments;
-    for (std::string& word : words)
-        arguments.push_back(word.data());
-    arguments.push_back(nullptr);
-    pid_t child = 0;
-    if (posix_spawn(&child, arguments[0], nullptr, nullptr, arguments.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    if (waitpid(child, &status, 0) != child)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 int Publish(COutputFileSink& sink, const std::string& folder, DWORD runFlags) {
     int firstPage = 1;
     int lastPage = kPageCount;

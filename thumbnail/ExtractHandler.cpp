@@ -3,6 +3,7 @@
 #include "model/core/QELMain.h"
 #include "platform/base/CodePage.h"
 #include "platform/base/NativePath.h"
+#include "platform/system/FileSystem.h"
 #include "platform/system/KnownFolders.h"
 #include "platform/system/Launcher.h"
 #include "thumbnail/ExtractApp.h"
@@ -106,16 +107,6 @@ std::string DataHome() {
     if (folder.back() == '/')
         folder.pop_back();
     return folder.substr(0, folder.rfind('/') + 1);
-}
-
-bool MakeFolders(const std::string& folder) {
-    for (size_t slash = folder.find('/', 1); slash != std::string::npos;
-         slash = folder.find('/', slash + 1)) {
-        const std::string part = folder.substr(0, slash);
-        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
-            return false;
-    }
-    return true;
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& text) {
@@ -307,7 +298,8 @@ HRESULT DllRegisterServer(void) {
                               "application/x-qeltobbin-objects;\n";
     const std::string mimeFolder = paths.mimePackage.substr(0, paths.mimePackage.rfind('/') + 1);
     const std::string entryFolder = paths.thumbnailer.substr(0, paths.thumbnailer.rfind('/') + 1);
-    if (!MakeFolders(mimeFolder) || !MakeFolders(entryFolder) ||
+    if (!EnsureNativeFolderExists(mimeFolder, 0755) ||
+        !EnsureNativeFolderExists(entryFolder, 0755) ||
         !WriteWholeFile(paths.mimePackage, kMimePackage) ||
         !WriteWholeFile(paths.thumbnailer, entry))
         return E_FAIL;
