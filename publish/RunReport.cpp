@@ -4,10 +4,10 @@
 
 #include "model/core/PathHelpers.h"
 #include "model/page/QELScene.h"
-#include "platform/system/DynamicLibrary.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/Path.h"
 
+#include <curl/curl.h>
 #include <string>
 
 namespace {
@@ -26,24 +26,9 @@ constexpr const char* kCannotFindDiskFolder =
     "new 'Local Publish Directory'.";
 constexpr const char* kEndLine = "\r\n-----------------End-----------------";
 
-// The transfer library's own version line, as the header shows it. The
-// library is opened when a header asks for it: linked to the programs, it
-// and the two dozen libraries behind it would load with every run of each.
-constexpr const char* kTransferLibrary = "libcurl.so.4";
-constexpr const char* kNoTransferLibrary = "libcurl/none";
-
+// The transfer library's own version line, as the header shows it.
 const char* TransferLibraryVersion() {
-    static const std::string version = [] {
-        std::string text = kNoTransferLibrary;
-        HMODULE library = LoadSystemLibrary(kTransferLibrary);
-        using VersionFunction = const char* (*)();
-        auto function = reinterpret_cast<VersionFunction>(GetProcAddress(library, "curl_version"));
-        if (const char* line = function ? function() : nullptr)
-            text = line;
-        // The library stays loaded: its version line is not ours to keep.
-        return text;
-    }();
-    return version.c_str();
+    return curl_version();
 }
 
 CString PageName(int page) {
