@@ -149,7 +149,8 @@ TEST_F(FrameWindowManagerTest, ASmallScreenShowsTheFrameMaximised) {
     UseMonitors({Monitor(0, 0, 800, 600, true)});
     FinishFirstRun();
     ASSERT_TRUE(Start());
-    EXPECT_TRUE(RunUntil([this] { return Frame()->IsMaximized(); }));
+    // The window manager answers in its own time on a loaded machine.
+    EXPECT_TRUE(RunUntil([this] { return Frame()->IsMaximized(); }, 10000));
     EXPECT_GE(Frame()->GetSize().x, 800);
 }
 
@@ -157,7 +158,7 @@ TEST_F(FrameWindowManagerTest, ClosingWhileMinimisedSavesNeitherPlacementNorBars
     FinishFirstRun();
     ASSERT_TRUE(Start());
     RunSteps({[this] { Frame()->Iconize(); }});
-    ASSERT_TRUE(Frame()->IsIconized());
+    ASSERT_TRUE(RunUntil([this] { return Frame()->IsIconized(); }, 10000));
     Restart();
     EXPECT_TRUE(GetProfileString("Settings", "WindowPos").IsEmpty());
     EXPECT_EQ(GetProfileInt("ToolBars", "Flags", -1), UINT(-1));
