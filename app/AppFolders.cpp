@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/AppSettings.h"
 #include "app/DateTime.h"
+#include "app/HostingMigration.h"
 #include "app/QELApp.h"
 #include "model/core/FolderGlobals.h"
 #include "model/core/PathHelpers.h"
@@ -148,6 +149,18 @@ BOOL CQELApp::IsUserDataOutdated() {
     return m_userDataOutdated ? TRUE : FALSE;
 }
 
+void CQELApp::ImportPreviousAccounts() {
+    // An unattended run asks nothing.
+    if (m_commandLine.automatedRun)
+        return;
+    if (!m_controlHeld && !IsUserDataOutdated())
+        return;
+    const CString dataFolder = GetHostingDataFolder();
+    if (dataFolder.IsEmpty() || !EnsureFolderExists(dataFolder))
+        return;
+    MigrateHostingAccounts(dataFolder);
+}
+
 BOOL CQELApp::InitFolders(int) {
     CFolderGlobals& globals = FolderGlobals();
     CString installDir;
@@ -176,6 +189,7 @@ BOOL CQELApp::InitFolders(int) {
     CString projectsFolder;
     InitUserFolders(siteFolder, projectsFolder);
     UpdateUserData(globals.userProgramDataDir, globals.userSpellingDir);
+    ImportPreviousAccounts();
     SetFolderDefaults(siteFolder, projectsFolder);
 
     std::string music = GetMusicFolder();

@@ -28,8 +28,11 @@ BOOL GetProfile(int index, DocumentProfile& profile) {
     profile.baseUrl = stored->baseUrl;
     profile.address = stored->address;
     profile.ftpdir = stored->ftpdir;
-    // Hosting sites are known once the hosting bridge answers.
     profile.hostingSiteUrl.Empty();
+    stored->GetHostingSiteUrl(profile.hostingSiteUrl);
+    const bool hosting =
+        stored->type == kProfileTypePaidHosting || stored->type == kProfileTypeFreeHosting;
+    profile.accountPassword = hosting ? stored->password : CString();
     return TRUE;
 }
 

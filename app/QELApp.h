@@ -57,6 +57,9 @@ public:
     int InitCommonAppDir(CString& folder);
     BOOL UpdateUserData(CString& programDataFolder, CString& spellingFolder);
     BOOL IsUserDataOutdated();
+    // Offers the older hosting service's accounts when the user's data is
+    // older than the installation (or Ctrl is held).
+    void ImportPreviousAccounts();
     void LoadDirectories();
     void SaveDirectories();
     void LoadGeometryDefaults(BOOL read);

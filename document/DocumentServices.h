@@ -17,6 +17,8 @@ struct DocumentProfile {
     CString address;
     CString ftpdir;
     CString hostingSiteUrl;
+    // A hosting account's password, as the profile holds it.
+    CString accountPassword;
 };
 
 // The preview browser the user selected, as its list keeps it.
@@ -63,6 +65,12 @@ struct DocumentPublishRequest {
     CString publishFolder;
     // Null for an interactive run.
     const DocumentAutomatedPublish* automated = nullptr;
+    // The document has an editing view: the hosting wizard is only handed
+    // a run that has one.
+    bool hasView = false;
+    // Set by the publisher when a hosting wizard call answered done (the
+    // run is then recorded and the profiles are read again); may be null.
+    bool* wizardDone = nullptr;
 };
 
 // The publish command's results (also the exit codes of an unattended run).
@@ -74,6 +82,9 @@ inline constexpr int kPublishNoProfile = 110;
 inline constexpr int kPublishStopped = 130;
 // The log file of an unattended run could not be written.
 inline constexpr int kPublishLogUnwritable = 255;
+// Results of the hosting wizard's calls as the document sees them.
+inline constexpr int kHostingDone = 0;
+inline constexpr int kHostingPasswordAgain = 3;
 
 struct DocumentServices {
     // Re-reads the profile file.
@@ -94,6 +105,19 @@ struct DocumentServices {
     // The hosting accounts the wizard library keeps; absent while the
     // library is not available.
     int (*hostingAccountCount)() = nullptr;
+    // The hosting wizard library; all absent until the hosting side is
+    // installed. Whether it can be used (loading it on the first ask).
+    bool (*hostingAvailable)() = nullptr;
+    // Opens a new (free or paid) account in the wizard: a wizard result
+    // (0 done) and the new account's name.
+    int (*openHostingAccount)(BOOL freeAccount, CString& accountName) = nullptr;
+    // The wizard's account-update pages: a wizard result (3: the password
+    // was wrong and may be asked again).
+    int (*updateHostingAccount)(const char* accountName, const char* password) = nullptr;
+    // The "Password" prompt: TRUE with the typed text, FALSE on Cancel.
+    BOOL (*askHostingPassword)(CString& password) = nullptr;
+    // Opens a web address (http or https only) in the desktop's browser.
+    BOOL (*openWebAddress)(const char* url) = nullptr;
     // TRUE with the record when the user selected a browser other than the
     // desktop's default.
     BOOL (*getSelectedBrowser)(DocumentPreviewBrowser& browser) = nullptr;

@@ -26,6 +26,9 @@ public:
     virtual void SetLinksListCheck(BOOL checked) = 0;
     // The document's ruler tab stops changed (a load or a new project).
     virtual void RulerTabsChanged() = 0;
+    // Turns the publish bar's embedded button of a command back into a
+    // plain push button; nothing without a publish bar.
+    virtual void ResetEmbeddedButton(int /*command*/) {}
 };
 
 class CDocumentView {
@@ -43,6 +46,8 @@ public:
     // Closes the per-object edit window when one is open.
     virtual void CloseObjectEditor() = 0;
     virtual void Update() = 0;
+    // Posts a command to the view, carried out after the current one.
+    virtual void PostCommand(int /*command*/) {}
 };
 
 // The warning box with a caption, a message, "Don't tell me again." and an

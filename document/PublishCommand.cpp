@@ -16,6 +16,9 @@ constexpr const char* kNoProfileText = "Unable to open Publishing Profile.";
 constexpr const char* kNoProfileSelectedText = "Warning: No profile selected";
 // The document's clean-up before publishing, and publishing the project file.
 constexpr DWORD kExportCleanUp = 0x4000;
+// Destination bits of a profile: FTP, and the hosting trial site.
+constexpr int kFtpDestination = 0x2;
+constexpr int kTrialDestination = 0x8;
 // The output-mode bits of the export flags a publish keeps.
 constexpr DWORD kOutputModeBits = 0xC000BF;
 
@@ -61,6 +64,12 @@ int CQELDoc::PublishProject(const char* password) {
         return kPublishDone;
 
     const DocumentServices& services = InstalledDocumentServices();
+    // A trial site needs its index page among the pages published.
+    DocumentProfile target;
+    if (services.hostingAvailable && services.getProfile &&
+        services.getProfile(profileIndex, target) && (target.destination & kTrialDestination) &&
+        services.hostingAvailable() && !CheckTrialIndexPage(first, last))
+        return kPublishDone;
     if (!services.publishProject) {
         if (asks)
             AfxMessageBox(kNoProfileText);
@@ -75,15 +84,23 @@ int CQELDoc::PublishProject(const char* password) {
     request.lastPage = last;
     request.publishFolder = GetPublishDir();
     request.automated = automated;
+    request.hasView = m_view != nullptr;
+    bool wizardDone = false;
+    request.wizardDone = &wizardDone;
     const int result = services.publishProject(request);
 
     // The record of the last publish is a setting, which an unattended run
     // leaves as it found it.
     DocumentProfile profile;
-    if (result == kPublishDone && !automated && services.getProfile &&
-        services.getProfile(profileIndex, profile) && (profile.destination & 0x2) &&
-        !(profile.destination & 0x8))
+    if (!automated &&
+        (wizardDone || (result == kPublishDone && services.getProfile &&
+                        services.getProfile(profileIndex, profile) &&
+                        (profile.destination & kFtpDestination) &&
+                        !(profile.destination & kTrialDestination))))
         RecordLastPublish();
+    // The wizard may have changed the account the profile follows.
+    if (wizardDone && services.readProfiles)
+        services.readProfiles();
     return result;
 }
 

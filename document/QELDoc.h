@@ -142,6 +142,28 @@ public:
     BOOL WarnBaseUrl();
     BOOL WarnRePublishing();
 
+    // ---- Hosting accounts (HostingCommands.cpp) ------------------------------
+    // Command 120: publishes page 1 with the current profile.
+    int OnPublishToWeb() { return PublishWithProfile(); }
+    // Command 121 in its three states: 0 a new free account, 1 a paid one
+    // (the upgrade), 2 the account's update pages.
+    void OnHostingAccountCommand(int state);
+    // Command 2148: the current profile's web site.
+    void OnViewSiteCommand();
+    // The new account's profile index, or -1.
+    int CreateHostingAccount(BOOL freeAccount);
+    void UpdateHostingAccount(int profileIndex);
+    // With -1, the document's profile.
+    void ViewPublishedSite(int profileIndex);
+    // TRUE at once with a password, else after the "Password" prompt.
+    BOOL AskHostingPassword(CString& password);
+    // The trial site needs a page named "index" in the range (page table
+    // indices, both inclusive), which the user may let grow or rename a
+    // page into.
+    BOOL CheckTrialIndexPage(int& from, int& to);
+    // After a new account: Yes to publish the project to it now.
+    BOOL AskPublishToNewSite();
+
     DWORD GetExportOpt() const { return m_exportOpt; }
     void SetExportOpt(DWORD value) { m_exportOpt = value; }
     DWORD GetExportFlg() const { return m_exportFlg; }

@@ -530,7 +530,7 @@ int ReadProfilesFile(const char* profileFile) {
     CQELExportProfiles::DeleteAll();
     ProfileTable& table = Table();
     const CString fileName = profileFile;
-    const bool wizardAvailable = table.wizardProbe && table.wizardProbe();
+    const bool wizardAvailable = IsHostingWizardAvailable();
 
     CIniFile file;
     file.Load(fileName);
@@ -551,8 +551,7 @@ int ReadProfilesFile(const char* profileFile) {
         preview->name = "Preview";
         preview->destination = 0;
     }
-    // Hosting accounts are matched to their profiles by the hosting side
-    // once it is built; until then the profiles stand as read.
+    SyncHostingProfiles();
     UpdateFreeHostingFlag();
     // Passwords an older version stored readable are written protected at once.
     bool allStored = true;
@@ -622,6 +621,11 @@ int InstallExportProfilesFile(const char* source, const char* target, BOOL failI
 
 void InstallHostingWizardProbe(bool (*isAvailable)()) {
     Table().wizardProbe = isAvailable;
+}
+
+bool IsHostingWizardAvailable() {
+    bool (*probe)() = Table().wizardProbe;
+    return probe && probe();
 }
 
 void SetAutomatedPublishRun(bool automated) {

@@ -93,6 +93,19 @@ public:
     // a plain profile publishing into the default site folder.
     void CopyAsPlainProfile(const CQELExportProfiles* other, const char* defaultSiteFolder);
     static int CountFreeHosting();
+
+    // ---- Hosting accounts (publish/hosting/HostingProfiles.cpp) ------------
+    // The name, with " (Zivir)" or " (Zivir - free)" for a hosting account.
+    int GetDisplayName(CString& text) const;
+    // The account's web address; FALSE, `url` unchanged, for other types.
+    BOOL GetHostingSiteUrl(CString& url) const;
+    // Prepares a run to the trial site (destination bit 8): gathers every
+    // file into a fresh trial folder, which `outputFolder` receives. TRUE
+    // when the run may go on; without bit 8 at once.
+    BOOL BeginTrialPublish(CString& outputFolder);
+    // Ends it: the flags, destination and folder back, the trial folder
+    // removed, the profiles saved. TRUE when the folder was removed.
+    BOOL EndTrialPublish();
     // The built-in sub-folder of a kind of output file, used when no profile
     // names one; FALSE, with the output empty, for an unknown kind or
     // sub-kind. (The model's writers reach it through their publish services.)
@@ -166,9 +179,17 @@ int InstallExportProfilesFile(const char* source, const char* target, BOOL failI
 // Whether the hosting wizard library can be used; asked once per read. The
 // program installs the wizard bridge's answer; until then there is none.
 void InstallHostingWizardProbe(bool (*isAvailable)());
+// The installed probe's answer; false without one.
+bool IsHostingWizardAvailable();
 // The command line marks an automated publish run, which leaves the profile
 // file as it is.
 void SetAutomatedPublishRun(bool automated);
+
+// Makes the hosting profiles follow the wizard's stored accounts; 1.
+int SyncHostingProfiles();
+// The folder a hosting-trial run publishes into ("~XuTempNexloPub~" in the
+// preview folder, with a trailing separator).
+CString GetTrialPublishFolder();
 
 BOOL HasNoFreeHostingProfile();
 CQELExportProfiles* FindFreeHostingProfile();

@@ -8,6 +8,7 @@
 #include "publish/ExportProfiles.h"
 #include "publish/Progress.h"
 #include "publish/Sink.h"
+#include "publish/hosting/HostingPublish.h"
 
 #include <mutex>
 
@@ -147,6 +148,11 @@ int RunPublishProject(const DocumentPublishRequest& request, CPublishProgress* p
     const DWORD flags =
         (request.exportFlags & ~kProfileOwnFlags) | (profile->flags & kProfileOwnFlags);
     profile->flags = flags;
+    // A trial-site run writes into a folder of its own, made afresh.
+    const bool hostingAvailable = IsHostingWizardAvailable();
+    CString trialFolder;
+    if (hostingAvailable && !profile->BeginTrialPublish(trialFolder))
+        return kPublishWriteErrors;
 
     CHeadlessProgress ownProgress;
     CPublishProgress& report = progress ? *progress : ownProgress;
@@ -160,7 +166,7 @@ int RunPublishProject(const DocumentPublishRequest& request, CPublishProgress* p
         report.ConfigureLog(log);
     }
 
-    CPublishSink sink(DestinationOf(*profile, flags, request));
+    CPublishSink sink(DestinationOf(*profile, profile->flags, request));
     sink.Install();
     const CPublishDestination& destination = sink.Destination();
     const DWORD runFlags = destination.flags;
@@ -173,7 +179,7 @@ int RunPublishProject(const DocumentPublishRequest& request, CPublishProgress* p
         scene->GetFileName(scene->GetOutputType(int(runFlags)), name);
         pageFile = name;
     }
-    CString folder = request.publishFolder;
+    CString folder = trialFolder.IsEmpty() ? request.publishFolder : trialFolder;
     if (folder.IsEmpty())
         folder = destination.path;
     if (!folder.IsEmpty() && folder[folder.GetLength() - 1] != '/')
@@ -199,8 +205,15 @@ int RunPublishProject(const DocumentPublishRequest& request, CPublishProgress* p
                     uploadResult = kUploadConnectionFailed;
                 }
             } else if (destination.destination & (kDestinationHosting | kDestinationHostingTrial)) {
-                sink.AddLogLine(kHostingUnavailableLine);
-                uploadResult = kUploadConnectionFailed;
+                if (hostingAvailable) {
+                    bool wizardDone = false;
+                    uploadResult = HandRunToHostingWizard(sink, *profile, request, wizardDone);
+                    if (request.wizardDone)
+                        *request.wizardDone = wizardDone;
+                } else {
+                    sink.AddLogLine(kHostingUnavailableLine);
+                    uploadResult = kUploadConnectionFailed;
+                }
             }
         }
     }
@@ -208,6 +221,8 @@ int RunPublishProject(const DocumentPublishRequest& request, CPublishProgress* p
     const bool stopped = sink.IsStopped() || report.IsStopRequested();
     sink.FinishProgress();
     const int result = RunResult(sink, stopped, started, pagesResult, uploadResult);
+    if (hostingAvailable)
+        profile->EndTrialPublish();
     sink.WriteTransferSummary();
     const int logResult = report.WriteLogAndClose(profile->name);
     if (result == kPublishDone && logResult < 0)
