@@ -128,9 +128,9 @@ bool RemoveTrialFolder(const CString& folder) {
 } // namespace
 
 int SyncHostingProfiles() {
-    if (!IsHostingWizardAvailable())
-        return 1;
     CSendraXu& bridge = GetSendra();
+    if (!bridge.IsAvailable())
+        return 1;
     const int accounts = bridge.GetAccountCount();
     RemoveGoneAccounts(bridge);
     for (int index = 0; index < accounts; ++index) {

@@ -70,10 +70,8 @@ std::vector<std::string> LibraryCandidates() {
             install += '/';
         candidates.push_back(install + CSendra::kCommonFolder + "/" + CSendra::kLibraryName);
     }
-    std::string program = ToNativePath(GetAppDir());
-    if (program.empty() || program.front() != '/')
-        program = GetExecutableFolder();
-    if (!program.empty()) {
+    std::string program = GetExecutableFolder();
+    if (!program.empty() && program.front() == '/') {
         if (program.back() != '/')
             program += '/';
         candidates.push_back(program + CSendra::kLibraryName);

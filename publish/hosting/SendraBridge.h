@@ -104,6 +104,8 @@ public:
     // the library is unavailable or the handle is not a window.
     int SetOwnerWindow(SendraWindow window, const char* unused = nullptr);
     SendraWindow GetOwnerWindow() const { return m_owner; }
+    // The owner window went away: every call that needs one fails.
+    void ForgetOwnerWindow() { m_owner = nullptr; }
 
     // The raw call with the result table; failed while unbound. A C++
     // exception that leaves the library is caught here: the call then
