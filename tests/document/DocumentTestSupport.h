@@ -28,6 +28,8 @@ public:
     void TakeFocus() override {}
     void SetLinksListCheck(BOOL checked) override { linksListChecked = checked; }
     void RulerTabsChanged() override { ++rulerChanges; }
+    void ResetEmbeddedButton(int command) override { resetButtons.push_back(command); }
+    std::vector<int> resetButtons;
     int refreshes = 0;
     int comboSyncs = 0;
     int rulerChanges = 0;
@@ -45,7 +47,9 @@ public:
     BOOL IsLeftButtonDown() const override { return FALSE; }
     void CloseObjectEditor() override {}
     void Update() override {}
+    void PostCommand(int command) override { postedCommands.push_back(command); }
     std::vector<int> modes;
+    std::vector<int> postedCommands;
 };
 
 class RecordingDialogs : public CDocumentDialogs {
