@@ -1,7 +1,8 @@
 // A stand-in for the hosting wizard library: the nine exports the program
 // binds (eight when built with QEL_FAKE_WIZARD_EIGHT), answering from the
 // script file that $QEL_FAKE_WIZARD_SCRIPT names. Each call is appended to
-// the script's ".calls" file, one line per call. Script lines:
+// the script's ".calls" file, one line per call (a hand-over of a folder
+// adds whether its index.html was there). Script lines:
 //
 //   answer COMMAND R1 [R2 ...]  the wizard's results in call order; the
 //                               last repeats (default 1, finished)
@@ -24,6 +25,7 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 
 namespace {
 
@@ -121,6 +123,12 @@ int Run(int command, char* text1, char* text2, const char* text3, const char* te
     call << "command=" << command << " text1=" << Text(text1) << " text2=" << Text(text2)
          << " text3=" << Text(text3) << " text4=" << Text(text4) << " number1=" << number1
          << " number2=" << number2;
+    // What a hand-over found in the folder: whether the site's first page
+    // was there.
+    if ((command == SENDRA_COMMAND_UPDATE_SITE || command == SENDRA_COMMAND_TRIAL_SITE) && text3) {
+        struct stat status {};
+        call << " index=" << (::stat((std::string(text3) + "/index.html").c_str(), &status) == 0);
+    }
     RecordCall(call.str());
     int result = 1;
     std::string accountName;
