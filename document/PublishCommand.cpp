@@ -92,11 +92,10 @@ int CQELDoc::PublishProject(const char* password) {
     // The record of the last publish is a setting, which an unattended run
     // leaves as it found it.
     DocumentProfile profile;
-    if (!automated &&
-        (wizardDone || (result == kPublishDone && services.getProfile &&
-                        services.getProfile(profileIndex, profile) &&
-                        (profile.destination & kFtpDestination) &&
-                        !(profile.destination & kTrialDestination))))
+    if (!automated && (wizardDone || (result == kPublishDone && services.getProfile &&
+                                      services.getProfile(profileIndex, profile) &&
+                                      (profile.destination & kFtpDestination) &&
+                                      !(profile.destination & kTrialDestination))))
         RecordLastPublish();
     // The wizard may have changed the account the profile follows.
     if (wizardDone && services.readProfiles)

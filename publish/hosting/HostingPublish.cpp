@@ -101,9 +101,9 @@ int PublishToAccount(CPublishSink& sink, CQELExportProfiles& profile,
     CString password = request.password.IsEmpty() ? profile.password : request.password;
     int outcome = kUploadConnectionFailed;
     while (AskPassword(password)) {
-        const int result = bridge.UpdateSite(profile.name, profile.path, password,
-                                              (profile.flags & kSendChangedOnlyBit) ? 1 : 0,
-                                              kFirstAttempt);
+        const int result =
+            bridge.UpdateSite(profile.name, profile.path, password,
+                              (profile.flags & kSendChangedOnlyBit) ? 1 : 0, kFirstAttempt);
         if (ReportAbnormalEnd(bridge)) {
             sink.AddLogLine(kNotLoadedLine);
             break;
@@ -125,8 +125,8 @@ int PublishToAccount(CPublishSink& sink, CQELExportProfiles& profile,
 BOOL OpenWebAddress(const char* url) {
     const CString address = url ? url : "";
     const CString scheme = address.Left(8);
-    const bool web = address.Left(7).CompareNoCase("http://") == 0 ||
-                     scheme.CompareNoCase("https://") == 0;
+    const bool web =
+        address.Left(7).CompareNoCase("http://") == 0 || scheme.CompareNoCase("https://") == 0;
     if (!web)
         return FALSE;
     return OpenDocument(address, "open");

@@ -14,8 +14,9 @@
 
 namespace {
 
-constexpr int kResultTable[] = {kSendraFailed, kSendraDone,   kSendraCancelled, kSendraFailed,
-                                kSendraFailed, kSendraFailed, kSendraFailed,    kSendraPasswordAgain};
+constexpr int kResultTable[] = {kSendraFailed, kSendraDone,         kSendraCancelled,
+                                kSendraFailed, kSendraFailed,       kSendraFailed,
+                                kSendraFailed, kSendraPasswordAgain};
 constexpr const char* kFtpInfoKey = "FtpInfo";
 constexpr const char* kTypeValue = "XuIType";
 constexpr DWORD kAccountNameSize = 520;
@@ -256,8 +257,8 @@ int CSendraXu::UpdateAccount(const char* accountName, const char* password) {
     if (!IsAvailable() || !OwnerIsWindow())
         return kSendraFailed;
     return ProcessCommand(SENDRA_COMMAND_UPDATE_ACCOUNT, const_cast<char*>(accountName),
-                          const_cast<char*>(password ? password : ""), nullptr, m_accountParams,
-                          0, 0);
+                          const_cast<char*>(password ? password : ""), nullptr, m_accountParams, 0,
+                          0);
 }
 
 int CSendraXu::CloseAccount(const char* accountName, const char* password) {
@@ -265,8 +266,8 @@ int CSendraXu::CloseAccount(const char* accountName, const char* password) {
     if (!IsAvailable() || !OwnerIsWindow())
         return kSendraFailed;
     return ProcessCommand(SENDRA_COMMAND_CLOSE_ACCOUNT, const_cast<char*>(accountName),
-                          const_cast<char*>(password ? password : ""), nullptr, m_accountParams,
-                          0, 0);
+                          const_cast<char*>(password ? password : ""), nullptr, m_accountParams, 0,
+                          0);
 }
 
 int CSendraXu::OpenAccount(CString& accountName, int freeAccount) {
@@ -278,8 +279,8 @@ int CSendraXu::OpenAccount(CString& accountName, int freeAccount) {
     if (freeAccount == 1)
         parameters += kFreeAccountParameter;
     char buffer[SENDRA_COMMAND_BUFFER_SIZE] = {};
-    const int result = ProcessCommand(SENDRA_COMMAND_OPEN_ACCOUNT, buffer, nullptr, nullptr,
-                                      parameters, 0, 0);
+    const int result =
+        ProcessCommand(SENDRA_COMMAND_OPEN_ACCOUNT, buffer, nullptr, nullptr, parameters, 0, 0);
     buffer[sizeof buffer - 1] = '\0';
     if (result == kSendraDone)
         accountName = buffer;

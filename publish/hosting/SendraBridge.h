@@ -24,10 +24,13 @@ inline constexpr int kSendraPasswordAgain = 3;
 int MapWizardResult(int wizardResult);
 
 // The account store of the current hosting service, with a trailing "\".
-inline constexpr const char* kHostingAccountsKey = "SOFTWARE\\Fernhall\\KTRX\\NexloXuCloud\\Accounts\\";
+inline constexpr const char* kHostingAccountsKey =
+    "SOFTWARE\\Fernhall\\KTRX\\NexloXuCloud\\Accounts\\";
 // The store of the earlier service, whose accounts the start-up offers.
-inline constexpr const char* kOlderHostingAccountsKey = "Software\\Fernhall\\KTRX\\NexloXu\\Accounts";
-inline constexpr const char* kCurrentHostingAccountsKey = "Software\\Fernhall\\KTRX\\NexloXuCloud\\Accounts";
+inline constexpr const char* kOlderHostingAccountsKey =
+    "Software\\Fernhall\\KTRX\\NexloXu\\Accounts";
+inline constexpr const char* kCurrentHostingAccountsKey =
+    "Software\\Fernhall\\KTRX\\NexloXuCloud\\Accounts";
 
 // Whether an account name may become a folder name and a host label: one
 // component of ASCII letters, digits and inner '-'.
@@ -110,8 +113,8 @@ public:
     // The raw call with the result table; failed while unbound. A C++
     // exception that leaves the library is caught here: the call then
     // answers failed and EndedAbnormally() tells so until the next call.
-    int ProcessCommand(int command, char* text1, char* text2, const char* text3,
-                       const char* text4, int number1, int number2);
+    int ProcessCommand(int command, char* text1, char* text2, const char* text3, const char* text4,
+                       int number1, int number2);
     bool EndedAbnormally() const { return m_abnormalEnd; }
 
     int UpdateSite(const char* accountName, const char* folder, const char* password, int flag,

@@ -104,8 +104,7 @@ TEST_F(HostingDocumentTest, TrialPublishRunsAfterTheIndexPageCheck) {
     EXPECT_EQ(m_document->PublishWithProfile(), kPublishDone);
     EXPECT_STREQ(CQELScene::GetAt(1)->GetName(), "index");
     const std::string call = LastCall(4);
-    EXPECT_NE(call.find("~XuTempNexloPub~/ text4= number1=0 number2=0 index=1"),
-              std::string::npos)
+    EXPECT_NE(call.find("~XuTempNexloPub~/ text4= number1=0 number2=0 index=1"), std::string::npos)
         << call;
     EXPECT_FALSE(std::filesystem::exists(m_world->Path("tmp/preview/~XuTempNexloPub~")));
 }

@@ -45,8 +45,8 @@ protected:
     }
     static bool HasAccount(const char* store, const std::string& name) {
         HKEY key = nullptr;
-        if (RegOpenKeyEx(HKEY_CURRENT_USER, (std::string(store) + "\\" + name).c_str(), 0,
-                         KEY_READ, &key) != ERROR_SUCCESS)
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, (std::string(store) + "\\" + name).c_str(), 0, KEY_READ,
+                         &key) != ERROR_SUCCESS)
             return false;
         RegCloseKey(key);
         return true;

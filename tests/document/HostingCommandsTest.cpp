@@ -55,8 +55,7 @@ void InstallFakeHosting() {
         return Next(Hosting().updateResults);
     };
     services.askHostingPassword = [](CString& password) {
-        return GetUserInterface().AskPassword("Password", "Please enter your password.",
-                                              password);
+        return GetUserInterface().AskPassword("Password", "Please enter your password.", password);
     };
     services.openWebAddress = [](const char* url) {
         Hosting().opened.push_back(url);
@@ -208,14 +207,29 @@ TEST_F(HostingCommandsTest, TrialIndexPageCheck) {
         {"inside, any case", 2, 1, 3, IDOK, TRUE, 1, 3, {}, nullptr},
         {"before the range, grown", 1, 2, 3, IDOK, TRUE, 1, 3, {grow}, nullptr},
         {"after the range, grown", 3, 1, 2, IDOK, TRUE, 1, 3, {grow}, nullptr},
-        {"outside, refused", 3, 1, 2, IDCANCEL, FALSE, 1, 2,
+        {"outside, refused",
+         3,
+         1,
+         2,
+         IDCANCEL,
+         FALSE,
+         1,
+         2,
          {grow, "Please ensure the page named 'index' is in the publisher's page range\nor "
                 "rename your pages so that an 'index' page will be published, then try "
                 "again.\n"},
          nullptr},
         {"none, renamed", 0, 2, 3, IDOK, TRUE, 2, 3, {rename}, "index"},
-        {"none, refused", 0, 2, 3, IDCANCEL, FALSE, 2, 3,
-         {rename, "Please rename a page to 'index' and try again.\n"}, "page2"},
+        {"none, refused",
+         0,
+         2,
+         3,
+         IDCANCEL,
+         FALSE,
+         2,
+         3,
+         {rename, "Please rename a page to 'index' and try again.\n"},
+         "page2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);

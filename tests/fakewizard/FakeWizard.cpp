@@ -24,8 +24,8 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <vector>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -94,8 +94,8 @@ void WriteAccount(const std::vector<std::string>& fields) {
     RegSetValueEx(account, "XuIType", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&type),
                   sizeof type);
     HKEY ftp = nullptr;
-    if (RegCreateKeyEx(account, "FtpInfo", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &ftp,
-                       nullptr) == ERROR_SUCCESS) {
+    if (RegCreateKeyEx(account, "FtpInfo", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &ftp, nullptr) ==
+        ERROR_SUCCESS) {
         SetText(ftp, "Host", fields[4]);
         SetText(ftp, "User", fields[5]);
         SetText(ftp, "Password", fields[6]);
@@ -178,8 +178,7 @@ SENDRA_EXPORT int32_t SendraProcessCommand(SendraWindow owner, SendraInstance in
 SENDRA_EXPORT int32_t SendraCloseAccount(SendraWindow, const char*, SendraInstance) {
     return 0;
 }
-SENDRA_EXPORT int32_t SendraPublishWebSite(SendraWindow, const char*, SendraInstance,
-                                           const char*) {
+SENDRA_EXPORT int32_t SendraPublishWebSite(SendraWindow, const char*, SendraInstance, const char*) {
     return 0;
 }
 SENDRA_EXPORT int32_t SendraTrialPublish(SendraWindow, const char*, SendraInstance, const char*) {

@@ -28,10 +28,9 @@ public:
         const std::string install = root + "install/";
         std::filesystem::create_directories(install + "Common");
         if (build != Build::none)
-            std::filesystem::copy_file(build == Build::nine ? QEL_FAKE_WIZARD_NINE
-                                                            : QEL_FAKE_WIZARD_EIGHT,
-                                       install + "Common/qtlmxrak.so",
-                                       std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(
+                build == Build::nine ? QEL_FAKE_WIZARD_NINE : QEL_FAKE_WIZARD_EIGHT,
+                install + "Common/qtlmxrak.so", std::filesystem::copy_options::overwrite_existing);
         FolderGlobals().installDir = FromNativePath(install);
         Script("");
         m_script = std::make_unique<ScopedEnvironment>("QEL_FAKE_WIZARD_SCRIPT", ScriptPath());
@@ -55,9 +54,7 @@ public:
         return calls;
     }
     // The bridge loaded with an owner window.
-    static bool Connect() {
-        return GetSendra().SetOwnerWindow(OwnerWindow()) == 1;
-    }
+    static bool Connect() { return GetSendra().SetOwnerWindow(OwnerWindow()) == 1; }
     static SendraWindow OwnerWindow() {
         static int window;
         return reinterpret_cast<SendraWindow>(&window);
@@ -74,8 +71,8 @@ inline void StoreHostingAccount(const std::string& name, bool freeAccount,
                                 const std::string& port = "21", const std::string& passive = "1") {
     HKEY account = nullptr;
     const std::string key = std::string(kHostingAccountsKey) + name;
-    RegCreateKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                   &account, nullptr);
+    RegCreateKeyEx(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &account,
+                   nullptr);
     const DWORD type = freeAccount ? 1 : 0;
     RegSetValueEx(account, "XuIType", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&type),
                   sizeof type);

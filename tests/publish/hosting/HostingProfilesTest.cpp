@@ -71,11 +71,10 @@ TEST_F(HostingProfilesTest, ProfilesFollowTheStoredAccountsAtEveryRead) {
     } cases[] = {
         {"kept", kProfileTypePaidHosting, kDestinationHosting, "/kept/folder", "ftp.kept",
          "user-kept", "plain-kept-pw", 2121, "/root/pub", 0},
-        {"newsite", kProfileTypePaidHosting, kDestinationHosting, SiteFolder("newsite"),
-         "ftp.new", "user-newsite", "plain-new-pw", 21, "/root/pub",
-         kProfileFlagFromHostingAccount},
-        {"freesite", kProfileTypeFreeHosting, kDestinationHosting, SiteFolder("freesite"), "",
-         "", "plain-free-pw", 0, "", kProfileFlagFromHostingAccount},
+        {"newsite", kProfileTypePaidHosting, kDestinationHosting, SiteFolder("newsite"), "ftp.new",
+         "user-newsite", "plain-new-pw", 21, "/root/pub", kProfileFlagFromHostingAccount},
+        {"freesite", kProfileTypeFreeHosting, kDestinationHosting, SiteFolder("freesite"), "", "",
+         "plain-free-pw", 0, "", kProfileFlagFromHostingAccount},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,8 +200,7 @@ TEST_F(HostingProfilesTest, TrialFolderLinksAreRemovedNotFollowed) {
     const std::string outside = m_folder->Path("outside");
     std::filesystem::create_directories(outside);
     WriteTextFile(outside + "/keep.txt", "keep");
-    std::filesystem::create_directory_symlink(outside,
-                                              m_folder->Path("preview/~XuTempNexloPub~"));
+    std::filesystem::create_directory_symlink(outside, m_folder->Path("preview/~XuTempNexloPub~"));
     CString folder;
     ASSERT_TRUE(profile->BeginTrialPublish(folder));
     EXPECT_FALSE(std::filesystem::is_symlink(m_folder->Path("preview/~XuTempNexloPub~")));

@@ -197,8 +197,8 @@ TEST_F(HostingPublishTest, ErrorsWhileWritingAskBeforeTheAccountAndStopTheTrial)
         CHeadlessProgress progress;
         ASSERT_EQ(sink.WriteTransferHeader(&progress, 3, "index.html"), 1);
         for (int file = 0; file < c.missingFiles; ++file)
-            sink.AddOutputFile(m_folder->Path("missing" + std::to_string(file) + ".png").c_str(),
-                               8, 0, "", 0);
+            sink.AddOutputFile(m_folder->Path("missing" + std::to_string(file) + ".png").c_str(), 8,
+                               0, "", 0);
         ASSERT_EQ(sink.ErrorCount(), c.missingFiles);
         bool done = false;
         EXPECT_EQ(HandRunToHostingWizard(sink, *m_profile, Request(&done), done), c.result);

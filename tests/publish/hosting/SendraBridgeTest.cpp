@@ -40,10 +40,10 @@ TEST(SendraResults, WizardAnswersMapThroughTheTable) {
     const struct {
         int wizard;
         int bridge;
-    } cases[] = {{0, kSendraFailed},    {1, kSendraDone},   {2, kSendraCancelled},
-                 {3, kSendraFailed},    {4, kSendraFailed}, {5, kSendraFailed},
-                 {6, kSendraFailed},    {7, kSendraPasswordAgain},
-                 {8, kSendraFailed},    {-1, kSendraFailed}, {INT_MAX, kSendraFailed}};
+    } cases[] = {{0, kSendraFailed},  {1, kSendraDone},          {2, kSendraCancelled},
+                 {3, kSendraFailed},  {4, kSendraFailed},        {5, kSendraFailed},
+                 {6, kSendraFailed},  {7, kSendraPasswordAgain}, {8, kSendraFailed},
+                 {-1, kSendraFailed}, {INT_MAX, kSendraFailed}};
     for (const auto& c : cases)
         EXPECT_EQ(MapWizardResult(c.wizard), c.bridge) << c.wizard;
 }
@@ -51,8 +51,8 @@ TEST(SendraResults, WizardAnswersMapThroughTheTable) {
 TEST(SendraNames, OnlyOnePlainComponentIsSafe) {
     for (const char* name : {"mysite", "My-Site2", "a", "x1-y2-z3"})
         EXPECT_TRUE(IsSafeAccountName(name)) << name;
-    for (const char* name : {"", "-site", "site-", "..", "a/b", "a\\b", "my site", "caf\xe9",
-                             "a.b", "~x"})
+    for (const char* name :
+         {"", "-site", "site-", "..", "a/b", "a\\b", "my site", "caf\xe9", "a.b", "~x"})
         EXPECT_FALSE(IsSafeAccountName(name)) << name;
 }
 
@@ -115,9 +115,9 @@ TEST_F(SendraBridgeTest, CommandsCarryTheirTextsAndRefuseBadArguments) {
     EXPECT_EQ(calls[1], "command=3 text1= text2=(null) text3=(null) text4=serial=&freeacct=1 "
                         "number1=0 number2=0");
     EXPECT_EQ(calls[2], "command=0 text1=site text2=secret text3=" + m_site +
-                            " text4= number1=1 number2=1");
+                            " text4= number1=1 number2=1 index=0");
     EXPECT_EQ(calls[3], "command=4 text1=(null) text2=(null) text3=" + m_site +
-                            " text4= number1=0 number2=0");
+                            " text4= number1=0 number2=0 index=0");
 }
 
 TEST_F(SendraBridgeTest, AnswersOfTheWizardAndItsAbnormalEnd) {
