@@ -3,6 +3,8 @@
 #include "app/AppServices.h"
 #include "app/QELApp.h"
 #include "platform/ui/UserInterface.h"
+#include "publish/ExportProfiles.h"
+#include "publish/hosting/SendraBridge.h"
 #include "ui/WxUserInterface.h"
 #include "ui/dialogs/SplashOffer.h"
 #include "ui/dialogs/TipsDialog.h"
@@ -54,6 +56,20 @@ int RunMainWindow(CQELApp&) {
 
 } // namespace
 
+namespace {
+
+SendraWindow OwnerHandle(wxWindow* window) {
+    return reinterpret_cast<SendraWindow>(window);
+}
+
+// The wizard's owner counts as a window while it is the live main frame.
+bool IsLiveOwner(SendraWindow window) {
+    CMainFrame* frame = TheSession().frame.get();
+    return frame && OwnerHandle(frame) == window;
+}
+
+} // namespace
+
 bool CreateSessionMainWindow(CQELApp& app) {
     Session& session = TheSession();
     // The offer exists from the start: its choice holds for both occasions.
@@ -63,6 +79,11 @@ bool CreateSessionMainWindow(CQELApp& app) {
     if (wxTheApp)
         wxTheApp->SetTopWindow(frame);
     frame->RestorePlacement(SW_SHOWNORMAL);
+    // The hosting wizard's dialogs belong to the main window. The wizard
+    // answers nothing without its owner, so the accounts the profiles were
+    // read without come in now.
+    if (GetSendra().SetOwnerWindow(OwnerHandle(frame)))
+        ReadProfiles();
     return true;
 }
 
@@ -83,6 +104,7 @@ void InstallUserInterfaceServices(int argc, char** argv) {
     AppServices services = InstalledAppServices();
     services.startUserInterface = StartUserInterface;
     services.createMainWindow = CreateSessionMainWindow;
+    InstallSendraWindowCheck(IsLiveOwner);
     services.showStartWindows = ShowSessionStartWindows;
     services.runMainWindow = RunMainWindow;
     InstallAppServices(services);
