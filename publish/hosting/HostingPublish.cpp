@@ -8,8 +8,6 @@
 #include "publish/Sink.h"
 #include "publish/hosting/SendraBridge.h"
 
-#include <openssl/crypto.h>
-
 namespace {
 
 constexpr const char* kTrialErrorsLine =
@@ -26,100 +24,56 @@ constexpr const char* kAbnormalEndText = "Unrecoverable error in NexloXu module"
 constexpr DWORD kSendChangedOnlyBit = 1u << 21;
 constexpr int kFirstAttempt = 1;
 
-void WipeText(CString& text) {
-    if (!text.IsEmpty()) {
-        OPENSSL_cleanse(text.GetBuffer(text.GetLength()), size_t(text.GetLength()));
-        text.ReleaseBuffer(0);
-    }
-    text.Empty();
-}
-
-// The progress window leaves the stage while the wizard shows its own.
-void HandOverProgress(CPublishSink& sink) {
-    sink.FinishProgress();
-    sink.HoldProgressWindow();
-}
-
 BOOL AskPassword(CString& password) {
-    if (!password.IsEmpty())
-        return TRUE;
     CObjExportPassword prompt;
     if (prompt.DoModal() != IDOK)
         return FALSE;
     password = prompt.m_password;
-    WipeText(prompt.m_password);
+    WipeSecretText(prompt.m_password);
     return TRUE;
 }
 
+// The errors of the written files: the trial stops on them, the account
+// asks whether to send anyway. True when the run goes on.
+bool GoOnAfterErrors(CPublishSink& sink, bool trial) {
+    const int errors = sink.ErrorCount();
+    if (errors == 0)
+        return true;
+    if (!trial) {
+        CString question;
+        question.Format(kErrorsQuestionFormat, errors, errors > 1 ? "s " : " ");
+        if (AfxMessageBox(question, MB_OKCANCEL | MB_ICONQUESTION) == IDOK)
+            return true;
+    }
+    sink.AddLogLine(trial ? kTrialErrorsLine : kAccountErrorsLine);
+    return false;
+}
+
 // Tells whether the wizard's call ended abnormally, after saying so.
-bool ReportAbnormalEnd(const CSendraXu& bridge) {
+bool EndedAbnormally(CPublishSink& sink, const CSendraXu& bridge) {
     if (!bridge.EndedAbnormally())
         return false;
     AfxMessageBox(kAbnormalEndText, MB_OK | MB_ICONSTOP);
+    sink.AddLogLine(kNotLoadedLine);
     return true;
 }
 
-int PublishTrial(CPublishSink& sink, CQELExportProfiles& profile,
-                 const DocumentPublishRequest& request, bool& wizardDone) {
-    if (sink.ErrorCount() != 0) {
-        sink.AddLogLine(kTrialErrorsLine);
-        return kUploadIncomplete;
-    }
-    if (!request.hasView) {
-        sink.AddLogLine(kNotLoadedLine);
-        return kUploadConnectionFailed;
-    }
-    HandOverProgress(sink);
-    CSendraXu& bridge = GetSendra();
-    const int result = bridge.TrialPublish(profile.path);
-    if (ReportAbnormalEnd(bridge)) {
-        sink.AddLogLine(kNotLoadedLine);
-        return kUploadConnectionFailed;
-    }
-    if (result != kSendraDone)
-        return kUploadConnectionFailed;
-    wizardDone = true;
-    return kUploadDone;
-}
-
-int PublishToAccount(CPublishSink& sink, CQELExportProfiles& profile,
-                     const DocumentPublishRequest& request, bool& wizardDone) {
-    if (const int errors = sink.ErrorCount()) {
-        CString question;
-        question.Format(kErrorsQuestionFormat, errors, errors > 1 ? "s " : " ");
-        if (AfxMessageBox(question, MB_OKCANCEL | MB_ICONQUESTION) != IDOK) {
-            sink.AddLogLine(kAccountErrorsLine);
-            return kUploadIncomplete;
-        }
-    }
-    if (!request.hasView) {
-        sink.AddLogLine(kNotLoadedLine);
-        return kUploadConnectionFailed;
-    }
-    HandOverProgress(sink);
+// The account's site, with the password asked again while the wizard says
+// it was wrong. A bridge result.
+int UpdateAccountSite(CPublishSink& sink, CQELExportProfiles& profile,
+                      const DocumentPublishRequest& request) {
     CSendraXu& bridge = GetSendra();
     CString password = request.password.IsEmpty() ? profile.password : request.password;
-    int outcome = kUploadConnectionFailed;
-    while (AskPassword(password)) {
-        const int result =
-            bridge.UpdateSite(profile.name, profile.path, password,
-                              (profile.flags & kSendChangedOnlyBit) ? 1 : 0, kFirstAttempt);
-        if (ReportAbnormalEnd(bridge)) {
-            sink.AddLogLine(kNotLoadedLine);
+    int result = kSendraCancelled;
+    while (!password.IsEmpty() || AskPassword(password)) {
+        result = bridge.UpdateSite(profile.name, profile.path, password,
+                                   (profile.flags & kSendChangedOnlyBit) ? 1 : 0, kFirstAttempt);
+        if (EndedAbnormally(sink, bridge) || result != kSendraPasswordAgain)
             break;
-        }
-        if (result == kSendraPasswordAgain) {
-            WipeText(password);
-            continue;
-        }
-        if (result == kSendraDone) {
-            wizardDone = true;
-            outcome = kUploadDone;
-        }
-        break;
+        WipeSecretText(password);
     }
-    WipeText(password);
-    return outcome;
+    WipeSecretText(password);
+    return result;
 }
 
 BOOL OpenWebAddress(const char* url) {
@@ -136,9 +90,28 @@ BOOL OpenWebAddress(const char* url) {
 
 int HandRunToHostingWizard(CPublishSink& sink, CQELExportProfiles& profile,
                            const DocumentPublishRequest& request, bool& wizardDone) {
-    if (profile.destination & kDestinationHostingTrial)
-        return PublishTrial(sink, profile, request, wizardDone);
-    return PublishToAccount(sink, profile, request, wizardDone);
+    const bool trial = (profile.destination & kDestinationHostingTrial) != 0;
+    if (!GoOnAfterErrors(sink, trial))
+        return kUploadIncomplete;
+    if (!request.hasView) {
+        sink.AddLogLine(kNotLoadedLine);
+        return kUploadConnectionFailed;
+    }
+    // The progress window leaves the stage while the wizard shows its own.
+    sink.FinishProgress();
+    sink.HoldProgressWindow();
+    CSendraXu& bridge = GetSendra();
+    int result = kSendraFailed;
+    if (trial) {
+        result = bridge.TrialPublish(profile.path);
+        EndedAbnormally(sink, bridge);
+    } else {
+        result = UpdateAccountSite(sink, profile, request);
+    }
+    if (result != kSendraDone || bridge.EndedAbnormally())
+        return kUploadConnectionFailed;
+    wizardDone = true;
+    return kUploadDone;
 }
 
 void InstallHostingServices() {
@@ -154,14 +127,7 @@ void InstallHostingServices() {
     services.updateHostingAccount = [](const char* accountName, const char* password) {
         return GetSendra().UpdateAccount(accountName, password);
     };
-    services.askHostingPassword = [](CString& password) {
-        CObjExportPassword prompt;
-        if (prompt.DoModal() != IDOK)
-            return FALSE;
-        password = prompt.m_password;
-        WipeText(prompt.m_password);
-        return TRUE;
-    };
+    services.askHostingPassword = AskPassword;
     services.openWebAddress = OpenWebAddress;
     InstallDocumentServices(services);
 }

@@ -46,15 +46,6 @@ CString ReadText(HKEY key, const char* valueName, DWORD size) {
     return CString();
 }
 
-void Wipe(CString& text) {
-    if (!text.IsEmpty()) {
-        char* bytes = text.GetBuffer(text.GetLength());
-        OPENSSL_cleanse(bytes, size_t(text.GetLength()));
-        text.ReleaseBuffer(0);
-    }
-    text.Empty();
-}
-
 // Binds one entry point; false when it is missing.
 template <typename Function> bool Bind(void* module, const char* name, Function& function) {
     function = reinterpret_cast<Function>(GetProcAddress(module, name));
@@ -86,6 +77,14 @@ int MapWizardResult(int wizardResult) {
     if (wizardResult < 0 || wizardResult >= int(std::size(kResultTable)))
         return kSendraFailed;
     return kResultTable[wizardResult];
+}
+
+void WipeSecretText(CString& text) {
+    if (!text.IsEmpty()) {
+        OPENSSL_cleanse(text.GetBuffer(text.GetLength()), size_t(text.GetLength()));
+        text.ReleaseBuffer(0);
+    }
+    text.Empty();
 }
 
 bool IsSafeAccountName(const char* name) {
@@ -124,7 +123,7 @@ BOOL CHostingFtpInfo::Load(const char* accountName) {
         return FALSE;
     RootPath = ReadText(key, "RootPath", kTextSize);
     PubrootPath = ReadText(key, "PubrootPath", kTextSize);
-    Wipe(Password);
+    WipeSecretText(Password);
     Password = ReadText(key, "Password", kTextSize);
     Host = ReadText(key, "Host", kTextSize);
     User = ReadText(key, "User", kTextSize);
@@ -139,7 +138,7 @@ CHostingFtpInfo::~CHostingFtpInfo() {
 }
 
 void CHostingFtpInfo::WipePassword() {
-    Wipe(Password);
+    WipeSecretText(Password);
 }
 
 // ---- CSendra ----------------------------------------------------------------
@@ -252,22 +251,21 @@ int CSendraXu::UpdateSite(const char* accountName, const char* folder, const cha
                           flag, attempt);
 }
 
-int CSendraXu::UpdateAccount(const char* accountName, const char* password) {
+int CSendraXu::AccountCommand(int command, const char* accountName, const char* password) {
     m_abnormalEnd = false;
     if (!IsAvailable() || !OwnerIsWindow())
         return kSendraFailed;
-    return ProcessCommand(SENDRA_COMMAND_UPDATE_ACCOUNT, const_cast<char*>(accountName),
+    return ProcessCommand(command, const_cast<char*>(accountName),
                           const_cast<char*>(password ? password : ""), nullptr, m_accountParams, 0,
                           0);
 }
 
+int CSendraXu::UpdateAccount(const char* accountName, const char* password) {
+    return AccountCommand(SENDRA_COMMAND_UPDATE_ACCOUNT, accountName, password);
+}
+
 int CSendraXu::CloseAccount(const char* accountName, const char* password) {
-    m_abnormalEnd = false;
-    if (!IsAvailable() || !OwnerIsWindow())
-        return kSendraFailed;
-    return ProcessCommand(SENDRA_COMMAND_CLOSE_ACCOUNT, const_cast<char*>(accountName),
-                          const_cast<char*>(password ? password : ""), nullptr, m_accountParams, 0,
-                          0);
+    return AccountCommand(SENDRA_COMMAND_CLOSE_ACCOUNT, accountName, password);
 }
 
 int CSendraXu::OpenAccount(CString& accountName, int freeAccount) {
@@ -305,7 +303,7 @@ BOOL CSendraXu::GetFtpInfo(const char* accountName, CHostingFtpInfo& info) {
     const int result = ProcessCommand(SENDRA_COMMAND_PLAIN_PASSWORD, stored.GetBuffer(0), plain,
                                       nullptr, nullptr, 0, 0);
     stored.ReleaseBuffer();
-    Wipe(stored);
+    WipeSecretText(stored);
     plain[sizeof plain - 1] = '\0';
     info.WipePassword();
     info.Password = plain;

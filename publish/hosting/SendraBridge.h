@@ -36,6 +36,9 @@ inline constexpr const char* kCurrentHostingAccountsKey =
 // component of ASCII letters, digits and inner '-'.
 bool IsSafeAccountName(const char* name);
 
+// Overwrites a secret's bytes before it is emptied.
+void WipeSecretText(CString& text);
+
 // Whether the path names an existing folder (one trailing separator ignored).
 BOOL IsExistingDirectory(const char* path);
 
@@ -141,6 +144,8 @@ public:
 
 private:
     bool OwnerIsWindow() const;
+    // Commands 1 and 2: an account's name and password.
+    int AccountCommand(int command, const char* accountName, const char* password);
 
     SendraWindow m_owner = nullptr;
     // Passed to the wizard with most commands; empty, and nothing changes it.
