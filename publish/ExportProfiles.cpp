@@ -1,5 +1,7 @@
 #include "publish/ExportProfiles.h"
 
+#include "publish/hosting/SendraBridge.h"
+
 #include "model/core/PathHelpers.h"
 #include "model/output/PublishServices.h"
 #include "platform/base/IniFile.h"
@@ -384,6 +386,8 @@ CQELExportProfiles::~CQELExportProfiles() {
     if (table.publishing == this)
         table.publishing = nullptr;
     validMark = 0;
+    // A hosting account's password is the plain one the wizard gave.
+    WipeSecretText(password);
     // The older upload path's objects are never made here; nothing to free.
     internetSession = nullptr;
     internetConnection = nullptr;

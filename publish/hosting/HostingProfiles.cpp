@@ -75,7 +75,8 @@ void ApplyAccount(CQELExportProfiles& profile, const CString& accountName, const
     profile.path = folder;
     profile.port = std::atoi(port);
     profile.ftpdir = root + publishRoot;
-    profile.ftpurl = host;
+    // The FTP address keeps the account's host, a free account's too.
+    profile.ftpurl = info.Host;
     profile.flags &= ~(kProfileFlagAnonymous | kProfileFlagSavePassword);
     profile.ftppasv = 1;
     profile.showadvanced = 0;

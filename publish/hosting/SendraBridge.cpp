@@ -296,8 +296,9 @@ int CSendraXu::TrialPublish(const char* folder) {
 BOOL CSendraXu::GetFtpInfo(const char* accountName, CHostingFtpInfo& info) {
     if (!info.Load(accountName))
         return FALSE;
+    // No stored password: nothing to turn into plain text, and nothing asked.
     if (info.Password.IsEmpty())
-        return FALSE;
+        return TRUE;
     char plain[SENDRA_COMMAND_BUFFER_SIZE] = {};
     CString stored = info.Password;
     const int result = ProcessCommand(SENDRA_COMMAND_PLAIN_PASSWORD, stored.GetBuffer(0), plain,

@@ -128,7 +128,9 @@ public:
     int OpenAccount(CString& accountName, int freeAccount);
     int TrialPublish(const char* folder);
     // Fills `info` with the account's FTP data and its plain password
-    // (through command 5). The plain password stays in `info`: it is never
+    // (through command 5; an account without a stored password keeps an
+    // empty one and the wizard is not asked). FALSE when the data cannot be
+    // read or the wizard refused the password. The plain password stays in `info`: it is never
     // logged or written, and `info` wipes it when it goes.
     BOOL GetFtpInfo(const char* accountName, CHostingFtpInfo& info);
 

@@ -48,11 +48,14 @@ TEST_F(HostingProfilesTest, ProfilesFollowTheStoredAccountsAtEveryRead) {
     StoreHostingAccount("newsite", false, "new-pw", "ftp.new", "21");
     StoreHostingAccount("freesite", true, "free-pw", "ftp.free", "21");
     StoreHostingAccount("bad.name", false, "pw");
+    StoreHostingAccount("nopassword", false, "", "ftp.none");
     ASSERT_TRUE(FakeWizard::Connect());
     ReadProfiles();
 
     // Profile 0 is never removed; the other "gone" went with its account.
-    ASSERT_EQ(CQELExportProfiles::GetCount(), 5);
+    ASSERT_EQ(CQELExportProfiles::GetCount(), 6);
+    ASSERT_NE(Find("nopassword"), nullptr);
+    EXPECT_EQ(Find("nopassword")->password, "");
     EXPECT_EQ(CQELExportProfiles::GetAt(0)->name, "gone");
     EXPECT_EQ(CQELExportProfiles::GetAt(1)->name, "Plain");
     EXPECT_EQ(Find("bad.name"), nullptr);
@@ -63,6 +66,7 @@ TEST_F(HostingProfilesTest, ProfilesFollowTheStoredAccountsAtEveryRead) {
         int destination;
         std::string path;
         const char* address;
+        const char* ftpurl;
         const char* user;
         const char* password;
         int port;
@@ -70,11 +74,12 @@ TEST_F(HostingProfilesTest, ProfilesFollowTheStoredAccountsAtEveryRead) {
         DWORD fromAccount;
     } cases[] = {
         {"kept", kProfileTypePaidHosting, kDestinationHosting, "/kept/folder", "ftp.kept",
-         "user-kept", "plain-kept-pw", 2121, "/root/pub", 0},
+         "ftp.kept", "user-kept", "plain-kept-pw", 2121, "/root/pub", 0},
         {"newsite", kProfileTypePaidHosting, kDestinationHosting, SiteFolder("newsite"), "ftp.new",
-         "user-newsite", "plain-new-pw", 21, "/root/pub", kProfileFlagFromHostingAccount},
-        {"freesite", kProfileTypeFreeHosting, kDestinationHosting, SiteFolder("freesite"), "", "",
-         "plain-free-pw", 0, "", kProfileFlagFromHostingAccount},
+         "ftp.new", "user-newsite", "plain-new-pw", 21, "/root/pub",
+         kProfileFlagFromHostingAccount},
+        {"freesite", kProfileTypeFreeHosting, kDestinationHosting, SiteFolder("freesite"), "",
+         "ftp.free", "", "plain-free-pw", 0, "", kProfileFlagFromHostingAccount},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,7 +89,7 @@ TEST_F(HostingProfilesTest, ProfilesFollowTheStoredAccountsAtEveryRead) {
         EXPECT_EQ(profile->destination, c.destination);
         EXPECT_EQ(std::string(profile->path), c.path);
         EXPECT_EQ(profile->address, c.address);
-        EXPECT_EQ(profile->ftpurl, c.address);
+        EXPECT_EQ(profile->ftpurl, c.ftpurl);
         EXPECT_EQ(profile->user, c.user);
         EXPECT_EQ(profile->password, c.password);
         EXPECT_EQ(profile->port, c.port);

@@ -216,4 +216,17 @@ TEST_F(HostingPublishTest, ErrorsWhileWritingAskBeforeTheAccountAndStopTheTrial)
     }
 }
 
+TEST_F(HostingPublishTest, SiteViewOpensOnlyWebAddresses) {
+    ScopedEnvironment opener("QEL_OPENER", "/bin/true");
+    InstallHostingServices();
+    const DocumentServices services = InstalledDocumentServices();
+    InstallDocumentServices(DocumentServices());
+    ASSERT_NE(services.openWebAddress, nullptr);
+    for (const char* url : {"http://mysite.zivir.example/", "HTTPS://free.zivir.example/x"})
+        EXPECT_TRUE(services.openWebAddress(url)) << url;
+    for (const char* url : {"file:///etc/passwd", "javascript:alert(1)", "-version", "",
+                            "ftp://host/", "httpx://host/"})
+        EXPECT_FALSE(services.openWebAddress(url)) << url;
+}
+
 } // namespace

@@ -190,7 +190,7 @@ TEST_F(SendraBridgeTest, PlainPasswordComesFromTheWizardOnlyForAStoredOne) {
     ASSERT_TRUE(bridge.GetFtpInfo("site", info));
     EXPECT_EQ(info.Password, "plain-scrambled");
     CHostingFtpInfo empty;
-    EXPECT_FALSE(bridge.GetFtpInfo("empty", empty));
+    EXPECT_TRUE(bridge.GetFtpInfo("empty", empty));
     EXPECT_EQ(empty.Password, "");
     CHostingFtpInfo missing;
     EXPECT_FALSE(bridge.GetFtpInfo("missing", missing));
