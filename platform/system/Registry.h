@@ -118,5 +118,6 @@ LONG SHDeleteKey(HKEY key, const char* subKey);
 // failure is logged once. The file is tried again on each call.
 //
 // Forgets both hives; the next call reads the environment again and loads the
-// files afresh. Open handles stay valid. For tests.
+// files afresh. Open handles stay valid. For tests, and after a library
+// with a store of its own (the hosting wizard) may have written the files.
 void ResetRegistryCache();

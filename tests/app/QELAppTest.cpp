@@ -215,4 +215,24 @@ TEST_F(QELAppTest, StartUpInstallsTheScriptLibraryPathsAndTheStartHooks) {
     InstallPublishServices(saved);
 }
 
+TEST_F(QELAppTest, StartUpOffersTheOlderHostingServicesAccounts) {
+    for (const char* store : {"Software\\Fernhall\\KTRX\\NexloXu\\Accounts\\oldsite",
+                              "Software\\Fernhall\\KTRX\\NexloXuCloud\\Accounts"}) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, store, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                 &key, nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    std::filesystem::create_directories(m_world->Path("data/NexloXu/pellamdata/oldsite"));
+    CScriptedUserInterface ui;
+    ui.QueueAnswer(IDNO);
+    CQELApp app;
+    Start(app);
+    ASSERT_FALSE(ui.Questions().empty());
+    EXPECT_EQ(ui.Questions()[0].text,
+              "Found this NexloXu account from a previous installation:\r\n\r\noldsite\r\n\r\n"
+              "Would you like to add it for use by this program?");
+}
+
 } // namespace
