@@ -719,7 +719,14 @@ async function checkProjectResize(context, url, restarts) {
   await runTo(page, 1000);
   const before = await box(page, "Omover");
   if (before.cx - start.cx < 20) fail(`the mover did not go right: ${JSON.stringify(before)}`);
+  // The browser delivers the resize event with its next rendering step, after
+  // setViewportSize has returned: wait for it before running the clock on.
+  await page.evaluate(() => {
+    window.xuResized = false;
+    window.addEventListener("resize", () => { window.xuResized = true; }, { once: true });
+  });
   await page.setViewportSize({ width: 640, height: 420 });
+  await until("the page sees the resize", () => page.evaluate(() => window.xuResized));
   await page.clock.runFor(100);
   const after = await box(page, "Omover");
   const back = Math.abs(after.cx - start.cx) < 10;
