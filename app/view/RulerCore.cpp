@@ -1,5 +1,6 @@
 #include "app/view/RulerCore.h"
 
+#include "document/QELDoc.h"
 #include "model/core/QELMain.h"
 #include "platform/base/StringTable.h"
 #include "platform/gdi/Gdi.h"
@@ -451,6 +452,22 @@ bool ChooseGuideSize(int command) {
         CQELMain::SaveDesktopPreviewSizes();
     }
     return true;
+}
+
+// The document stores what GetRulerPos gives; loading adds the scroll back.
+void SaveTabsToDocument(const CRulerCore& ruler, CQELDoc& document) {
+    const int which = ruler.IsVertical() ? 1 : 0;
+    for (int index = 0; index < kRulerTabCount && index < kTrailerTabCount; ++index)
+        document.SetRulerTab(which, index,
+                             ruler.GetTabPosition(index) == 0 ? 0 : ruler.GetRulerPos(index));
+}
+
+void LoadTabsFromDocument(CRulerCore& ruler, const CQELDoc& document) {
+    const int32_t* tabs = document.GetRulerTabs(ruler.IsVertical() ? 1 : 0);
+    for (int index = 0; index < kRulerTabCount; ++index) {
+        const int stored = index < kTrailerTabCount ? tabs[index] : 0;
+        ruler.SetTabPosition(index, stored == 0 ? 0 : stored + ruler.GetScroll());
+    }
 }
 
 void RegisterRulerStrings() {

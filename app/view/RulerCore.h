@@ -156,5 +156,11 @@ int CheckedGuideSize();
 // current one; whether anything changed.
 bool ChooseGuideSize(int command);
 
+// The document keeps each ruler's tab stops for the project file ([0]
+// horizontal, [1] vertical).
+class CQELDoc;
+void SaveTabsToDocument(const CRulerCore& ruler, CQELDoc& document);
+void LoadTabsFromDocument(CRulerCore& ruler, const CQELDoc& document);
+
 // The texts of the ruler's messages in the string table.
 void RegisterRulerStrings();

@@ -183,8 +183,25 @@ void CViewCore::SetEditMode(int mode) {
 
 void CViewCore::SetFeedbackMode(bool on) {
     CQELMain::SetEditMode(on ? 1 : 0);
-    if (!on)
-        m_labelRect = RECT{-1, -1, -1, -1};
+}
+
+void CViewCore::BeginDragFeedback() {
+    CQELObject* object = CQELDoc::CurrentObject();
+    if (!object)
+        return;
+    m_dragStart = InvalidateObjectArea(object, true, kInvalidateImmediate, false);
+    m_leftButton = true;
+    CQELMain::SetLeftButtonDown();
+    SetFeedbackMode(true);
+}
+
+void CViewCore::EndDragFeedback() {
+    m_leftButton = false;
+    CQELMain::SetLeftButtonUp();
+    SetFeedbackMode(false);
+    Repaint(m_dragStart);
+    m_dragStart = RECT{0, 0, 0, 0};
+    RedrawCurrentObject();
 }
 
 // ---- Mapping and scrolling ----------------------------------------------------------

@@ -179,6 +179,12 @@ public:
     bool IsLabelShown() const { return m_labelRect.left != -1; }
     // Switches the model's outline feedback (drag outlines) on or off.
     void SetFeedbackMode(bool on);
+    // A drag of the current object with outline feedback starts: the left
+    // button is held, the start rectangle noted, the feedback on.
+    void BeginDragFeedback();
+    // The drag ends: feedback off, the start rectangle and the object's
+    // area repainted.
+    void EndDragFeedback();
 
     // ---- Painting ------------------------------------------------------------
     // The paint message for the device clip box: the drag feedback while
@@ -249,6 +255,7 @@ private:
     bool m_leftButton = false;
     bool m_suppressImmediate = false;
     RECT m_labelRect = {-1, -1, -1, -1};
+    RECT m_dragStart = {0, 0, 0, 0};
     CString m_labelText;
     POINT m_labelPoint = {0, 0};
     // The model's clip rectangle of the last paint (empty after a feedback
