@@ -98,8 +98,7 @@ TEST_F(ViewTest, InitialUpdateSetsUpThePageAndTellsTheDocument) {
 TEST_F(ViewTest, InitialUpdateWithoutADocumentAsksNothingOfIt) {
     m_links.document = false;
     Start(400, 300);
-    EXPECT_EQ(m_links.calls,
-              (std::vector<std::string>{"LinkDocumentToView", "AttachQuickEdit"}));
+    EXPECT_EQ(m_links.calls, (std::vector<std::string>{"LinkDocumentToView", "AttachQuickEdit"}));
 }
 
 TEST_F(ViewTest, UpdateHints) {
