@@ -14,6 +14,7 @@
 #include "platform/base/WinTypes.h"
 #include "platform/gdi/Mfc.h"
 
+#include <functional>
 #include <memory>
 
 class CQELAttribute;
@@ -203,10 +204,15 @@ public:
     // ---- Printing --------------------------------------------------------------
     // The page count for a printable area of `width` x `height`.
     int PrintPageCount(int width, int height);
-    // Page `pageNumber` (from 1) into `dc`, a printable area of `width` x
-    // `height` pixels in 100-pixel bands; the number of bands, 0 when
-    // nothing was printed. High-quality rendering is on while printing and
-    // the user's setting is back afterwards.
+    // Page `pageNumber` (from 1) of a printable area of `width` x `height`
+    // pixels, rendered in bands of 100 pixels that `sink` receives with
+    // their top; the number of bands, 0 when nothing was printed.
+    // High-quality rendering is on while printing and the user's setting
+    // is back afterwards.
+    using PrintBandSink =
+        std::function<void(CDC* band, CQELDib& raster, int top, int width, int height)>;
+    int PrintPage(const PrintBandSink& sink, int width, int height, int pageNumber);
+    // The same into `dc`, each band copied to its place.
     int PrintPage(CDC* dc, int width, int height, int pageNumber);
     // Print preview: as the screen, never high quality.
     void DrawPreview(CDC* dc, int width, int height);

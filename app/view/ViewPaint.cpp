@@ -549,13 +549,25 @@ int CViewCore::PrintPageCount(int width, int height) {
 }
 
 int CViewCore::PrintPage(CDC* dc, int width, int height, int pageNumber) {
+    CQELScene* page = nullptr;
+    if (!CanDrawPage(page)) {
+        const RECT all = {0, 0, width, height};
+        dc->FillSolidRect(&all, GetSysColor(COLOR_WINDOW));
+        return 0;
+    }
+    return PrintPage(
+        [dc](CDC* band, CQELDib&, int top, int bandWidth, int bandHeight) {
+            dc->BitBlt(0, top, bandWidth, bandHeight, band, 0, 0, SRCCOPY);
+        },
+        width, height, pageNumber);
+}
+
+int CViewCore::PrintPage(const PrintBandSink& sink, int width, int height, int pageNumber) {
     RenderFlagsSaver flags;
     CQELMain::Thread().antiAliasing = 1;
     SetEditMode(kViewModeDrawing);
     CQELScene* page = nullptr;
     if (!CanDrawPage(page)) {
-        const RECT all = {0, 0, width, height};
-        dc->FillSolidRect(&all, GetSysColor(COLOR_WINDOW));
         SetEditMode(kViewModeRestore);
         return 0;
     }
@@ -596,7 +608,7 @@ int CViewCore::PrintPage(CDC* dc, int width, int height, int pageNumber) {
         page->DrawBackground(&memory, nullptr, float(scale));
         page->DrawObjects(&memory, nullptr, nullptr, nullptr);
         memory.SetViewportOrg(0, 0);
-        dc->BitBlt(0, top, printableWidth, bandHeight, &memory, 0, 0, SRCCOPY);
+        sink(&memory, raster, top, printableWidth, bandHeight);
     }
     ::SelectObject(memory.GetSafeHdc(), previous);
     ::DeleteDC(memory.Detach());
