@@ -31,6 +31,8 @@ CRulerBar::CRulerBar(wxWindow* parent, bool vertical, CMainFrame* frame)
         SetMinSize(wxSize(-1, kRulerThickness));
     Bind(wxEVT_PAINT, &CRulerBar::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &CRulerBar::OnMouse, this);
+    // A quick second press is a press like any other.
+    Bind(wxEVT_LEFT_DCLICK, &CRulerBar::OnMouse, this);
     Bind(wxEVT_LEFT_UP, &CRulerBar::OnMouse, this);
     Bind(wxEVT_MOTION, &CRulerBar::OnMouse, this);
     Bind(wxEVT_RIGHT_UP, &CRulerBar::OnContextMenu, this);
@@ -57,7 +59,7 @@ void CRulerBar::OnPaint(wxPaintEvent&) {
 
 void CRulerBar::OnMouse(wxMouseEvent& event) {
     const POINT point = {event.GetX(), event.GetY()};
-    if (event.LeftDown()) {
+    if (event.LeftDown() || event.LeftDClick()) {
         m_core.OnLeftButtonDown(point);
         if (m_core.HasCapture() && !HasCapture())
             CaptureMouse();

@@ -2,6 +2,7 @@
 
 #include "document/QELDoc.h"
 #include "model/core/FolderGlobals.h"
+#include "model/core/QELMain.h"
 #include "model/page/QELScene.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/Ruler.h"
@@ -75,6 +76,7 @@ CQELView::CQELView(wxWindow* parent, CMainFrame* frame)
     Bind(wxEVT_SHOW, &CQELView::OnShow, this);
     Bind(wxEVT_MOTION, &CQELView::OnMouseMove, this);
     Bind(wxEVT_DESTROY, &CQELView::OnDestroy, this);
+    Bind(wxEVT_IDLE, &CQELView::OnIdle, this);
 }
 
 CQELView::~CQELView() {
@@ -95,7 +97,22 @@ void CQELView::SetDocument(CQELDoc* document) {
         document->SetView(this);
 }
 
+// A project opened or made anew (by whichever road) sets the view up once:
+// its page table and page size differ from what the view was set up for.
+void CQELView::OnIdle(wxIdleEvent& event) {
+    event.Skip();
+    const CQELMain::ThreadValues& values = CQELMain::Thread();
+    const SIZE size = {LONG(values.pageWidth), LONG(values.pageHeight)};
+    const void* page = GetScene(1);
+    if (page == m_shownPage && size.cx == m_shownSize.cx && size.cy == m_shownSize.cy)
+        return;
+    OnInitialUpdate();
+}
+
 void CQELView::OnInitialUpdate() {
+    const CQELMain::ThreadValues& values = CQELMain::Thread();
+    m_shownPage = GetScene(1);
+    m_shownSize = SIZE{LONG(values.pageWidth), LONG(values.pageHeight)};
     const wxSize size = GetClientSize();
     m_core.SetClientSize(size.x, size.y);
     m_core.OnInitialUpdate();

@@ -69,6 +69,7 @@ private:
     void OnShow(wxShowEvent& event);
     void OnDestroy(wxWindowDestroyEvent& event);
     void OnMouseMove(wxMouseEvent& event);
+    void OnIdle(wxIdleEvent& event);
     void SyncVirtualSize();
     void SyncFromScrollBars();
 
@@ -80,4 +81,7 @@ private:
     bool m_settingsRead = false;
     bool m_syncing = false;
     wxRealPoint m_newObjectCentre{-1, -1};
+    // The project the view was last set up for: its first page and size.
+    const void* m_shownPage = nullptr;
+    SIZE m_shownSize = {0, 0};
 };
