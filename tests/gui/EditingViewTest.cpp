@@ -111,6 +111,23 @@ TEST_F(EditingViewTest, AProjectOpensIntoTheScrolledPage) {
     EXPECT_EQ(Ruler(true)->Core().GetLength(), View()->GetClientSize().y);
 }
 
+TEST_F(EditingViewTest, ClipboardFormatsAreRegisteredOnceByName) {
+    const ViewClipboardFormats& formats = GetViewClipboardFormats();
+    EXPECT_EQ(formats.url, formats.urlAgain) << "one name, one format";
+    EXPECT_EQ(formats.qelObjects.GetId(), "QEL Objects");
+    EXPECT_EQ(formats.richText.GetId(), "Rich Text Format");
+    EXPECT_NE(formats.fileGroupDescriptor, formats.fileGroupDescriptorW);
+}
+
+TEST_F(EditingViewTest, ClosingTheWindowWritesTheViewSettings) {
+    View()->Core().SetZoomFactor(2.7);
+    View()->Core().SetGridSpacing(20);
+    CloseFrame();
+    EXPECT_EQ(GetProfileInt("ViewWindow", "Zoom", -1), 2u);
+    EXPECT_EQ(GetProfileInt("ViewWindow", "SNAPR", -1), 20u);
+    EXPECT_EQ(GetProfileInt("Document", "SelBorders", -1), 432u);
+}
+
 TEST_F(EditingViewTest, WheelScrollsViewRulersAndNewObjectCentreTogether) {
     wxUIActionSimulator simulator;
     simulator.MouseMove(ScreenPoint(View(), wxPoint(200, 200)));

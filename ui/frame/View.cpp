@@ -10,6 +10,31 @@
 #include <wx/dcclient.h>
 #include <wx/rawbmp.h>
 
+namespace {
+
+ViewClipboardFormats g_clipboardFormats;
+
+void RegisterClipboardFormats() {
+    ViewClipboardFormats& formats = g_clipboardFormats;
+    formats.hyperlink.SetId("Hyperlink");
+    formats.url.SetId("UniformResourceLocator");
+    formats.fileGroupDescriptor.SetId("FileGroupDescriptor");
+    formats.fileGroupDescriptorW.SetId("FileGroupDescriptorW");
+    formats.fileContents.SetId("FileContents");
+    formats.fileName.SetId("FileName");
+    formats.fileNameW.SetId("FileNameW");
+    formats.richText.SetId("Rich Text Format");
+    formats.richEditObjects.SetId("RichEdit Text and Objects");
+    formats.qelObjects.SetId("QEL Objects");
+    formats.urlAgain.SetId("UniformResourceLocator");
+}
+
+} // namespace
+
+const ViewClipboardFormats& GetViewClipboardFormats() {
+    return g_clipboardFormats;
+}
+
 wxBitmap RasterToBitmap(CQELDib& raster, const RECT& box) {
     const int width = box.right - box.left;
     const int height = box.bottom - box.top;
@@ -65,6 +90,7 @@ private:
 
 CQELView::CQELView(wxWindow* parent, CMainFrame* frame)
     : m_links(std::make_unique<Links>(*this)), m_frame(frame) {
+    RegisterClipboardFormats();
     Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
            wxHSCROLL | wxVSCROLL | wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
@@ -75,11 +101,13 @@ CQELView::CQELView(wxWindow* parent, CMainFrame* frame)
     Bind(wxEVT_SIZE, &CQELView::OnSize, this);
     Bind(wxEVT_SHOW, &CQELView::OnShow, this);
     Bind(wxEVT_MOTION, &CQELView::OnMouseMove, this);
-    Bind(wxEVT_DESTROY, &CQELView::OnDestroy, this);
     Bind(wxEVT_IDLE, &CQELView::OnIdle, this);
 }
 
+// The window goes with its frame: the settings are written first.
 CQELView::~CQELView() {
+    if (m_settingsRead)
+        m_core.WriteSettings();
     if (m_document && m_document->GetView() == this)
         m_document->SetView(nullptr);
 }
@@ -101,6 +129,7 @@ void CQELView::SetDocument(CQELDoc* document) {
 // its page table and page size differ from what the view was set up for.
 void CQELView::OnIdle(wxIdleEvent& event) {
     event.Skip();
+    ReadSettingsOnce();
     const CQELMain::ThreadValues& values = CQELMain::Thread();
     const SIZE size = {LONG(values.pageWidth), LONG(values.pageHeight)};
     const void* page = GetScene(1);
@@ -127,17 +156,16 @@ void CQELView::OnInitialUpdate() {
 
 void CQELView::OnShow(wxShowEvent& event) {
     event.Skip();
-    // The settings are read at the first show of a run.
-    if (!event.IsShown() || m_settingsRead)
+    if (event.IsShown())
+        ReadSettingsOnce();
+}
+
+// The settings are read when the view is first on screen in a run.
+void CQELView::ReadSettingsOnce() {
+    if (m_settingsRead || !IsShownOnScreen())
         return;
     m_settingsRead = true;
     m_core.ReadSettings(IsFirstRun() == 1);
-}
-
-void CQELView::OnDestroy(wxWindowDestroyEvent& event) {
-    event.Skip();
-    if (event.GetWindow() == this && m_settingsRead)
-        m_core.WriteSettings();
 }
 
 void CQELView::SetPageRects(const RECT& page) {
@@ -217,6 +245,7 @@ void CQELView::OnPaint(wxPaintEvent&) {
     const RECT clip = {box.x, box.y, box.x + box.width, box.y + box.height};
     m_core.Paint(clip);
     dc.DrawBitmap(RasterToBitmap(m_core.Raster(), clip), box.x, box.y);
+    ++m_paints;
 }
 
 void CQELView::OnMouseMove(wxMouseEvent& event) {

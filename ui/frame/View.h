@@ -8,6 +8,7 @@
 #include "app/view/ViewCore.h"
 #include "document/DocumentWindows.h"
 
+#include <wx/dataobj.h>
 #include <wx/scrolwin.h>
 
 class CMainFrame;
@@ -18,6 +19,25 @@ class wxBitmap;
 // The id of the command the document posts to follow a new page's size
 // with the zoom.
 inline constexpr int ID_VIEW_ZOOMED_PAGE = 22845;
+
+// The clipboard formats the view registers when it is created, in their
+// order; the drop and clipboard code read them from here.
+struct ViewClipboardFormats {
+    wxDataFormat hyperlink;
+    wxDataFormat url;
+    wxDataFormat fileGroupDescriptor;
+    wxDataFormat fileGroupDescriptorW;
+    wxDataFormat fileContents;
+    wxDataFormat fileName;
+    wxDataFormat fileNameW;
+    wxDataFormat richText;
+    wxDataFormat richEditObjects;
+    wxDataFormat qelObjects;
+    // "UniformResourceLocator" again: the same format, never read.
+    wxDataFormat urlAgain;
+};
+// Empty formats until the first view is created.
+const ViewClipboardFormats& GetViewClipboardFormats();
 
 // The raster's rectangle as a bitmap (its rows are bottom-up BGRX).
 wxBitmap RasterToBitmap(CQELDib& raster, const RECT& box);
@@ -34,6 +54,8 @@ public:
     CQELDoc* GetDocument() const { return m_document; }
     // The project changed under the view: set up again.
     void OnInitialUpdate();
+    // Paint events handled so far.
+    int PaintCount() const { return m_paints; }
     // Where new objects go, as the view last told the document.
     wxRealPoint NewObjectCentre() const { return m_newObjectCentre; }
 
@@ -67,7 +89,7 @@ private:
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnShow(wxShowEvent& event);
-    void OnDestroy(wxWindowDestroyEvent& event);
+    void ReadSettingsOnce();
     void OnMouseMove(wxMouseEvent& event);
     void OnIdle(wxIdleEvent& event);
     void SyncVirtualSize();
@@ -79,6 +101,7 @@ private:
     CQELDoc* m_document = nullptr;
     CRulerBar* m_rulers[2] = {nullptr, nullptr};
     bool m_settingsRead = false;
+    int m_paints = 0;
     bool m_syncing = false;
     wxRealPoint m_newObjectCentre{-1, -1};
     // The project the view was last set up for: its first page and size.
