@@ -102,6 +102,11 @@ CQELView::CQELView(wxWindow* parent, CMainFrame* frame)
     Bind(wxEVT_SHOW, &CQELView::OnShow, this);
     Bind(wxEVT_MOTION, &CQELView::OnMouseMove, this);
     Bind(wxEVT_IDLE, &CQELView::OnIdle, this);
+    // The end of a scroll repaints the current object at once.
+    Bind(wxEVT_SCROLLWIN_THUMBRELEASE, [this](wxScrollWinEvent& event) {
+        event.Skip();
+        CallAfter([this] { m_core.InvalidateCurrentObject(true, kInvalidateImmediate); });
+    });
 }
 
 // The window goes with its frame: the settings are written first.
