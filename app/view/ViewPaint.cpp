@@ -43,6 +43,24 @@ LONG PositiveRemainder(LONG value, LONG modulus) {
     return remainder < 0 ? remainder + modulus : remainder;
 }
 
+// The grid's pens by the layout variant.
+struct GridPens {
+    COLORREF minor;
+    COLORREF major;
+    int majorStyle;
+};
+
+GridPens GridPensOfLayout() {
+    switch (CQELMain::GetLayoutMode()) {
+    case kLayoutDesktopOnly:
+        return GridPens{0xEEEEEE, 0xBBBBBB, PS_DASH};
+    case kLayoutMobileOnly:
+        return GridPens{0xEEEEEE, 0xBBBBBB, PS_DOT};
+    default:
+        return GridPens{0xDDDDDD, 0xAAAAAA, PS_SOLID};
+    }
+}
+
 // A small black-on-white picture for the inverting blit.
 class HandlePicture {
 public:
@@ -267,25 +285,9 @@ void CViewCore::DrawGrid(CDC* dc, const RECT& area) {
     if (IsEmpty(area))
         return;
     const int spacing = ClampGridSpacing(m_gridSpacing);
-    COLORREF minorColour = 0xDDDDDD;
-    COLORREF majorColour = 0xAAAAAA;
-    int majorStyle = PS_SOLID;
-    switch (CQELMain::GetLayoutMode()) {
-    case kLayoutDesktopOnly:
-        minorColour = 0xEEEEEE;
-        majorColour = 0xBBBBBB;
-        majorStyle = PS_DASH;
-        break;
-    case kLayoutMobileOnly:
-        minorColour = 0xEEEEEE;
-        majorColour = 0xBBBBBB;
-        majorStyle = PS_DOT;
-        break;
-    default:
-        break;
-    }
-    CPen minor(PS_SOLID, 1, minorColour);
-    CPen major(majorStyle, 1, majorColour);
+    const GridPens pens = GridPensOfLayout();
+    CPen minor(PS_SOLID, 1, pens.minor);
+    CPen major(pens.majorStyle, 1, pens.major);
     CPen* previous = dc->SelectObject(&minor);
     const LONG majorStep = LONG(spacing) * kMajorEvery;
     auto pick = [&](LONG coordinate) {
@@ -322,11 +324,7 @@ void CViewCore::DrawTargetBorder(CDC* dc, const RECT& area) {
     dc->LineTo(area.right, height);
     if (showGuides) {
         const LONG majorStep = LONG(ClampGridSpacing(m_gridSpacing)) * kMajorEvery;
-        const COLORREF major = CQELMain::GetLayoutMode() == kLayoutBoth ||
-                                       (CQELMain::GetLayoutMode() != kLayoutDesktopOnly &&
-                                        CQELMain::GetLayoutMode() != kLayoutMobileOnly)
-                                   ? 0xAAAAAA
-                                   : 0xBBBBBB;
+        const COLORREF major = GridPensOfLayout().major;
         auto centrePen = [&](LONG coordinate) {
             return showGrid && coordinate % majorStep == 0 ? major : kCentreLineColour;
         };
