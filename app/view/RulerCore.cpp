@@ -163,6 +163,8 @@ void CRulerCore::OnLeftButtonDown(POINT point) {
     m_dragged = tab;
     m_capture = true;
     OnMouseMove(point);
+    if (m_host && m_dragged >= 0)
+        m_host->TrackingLine(m_tabs[m_dragged]);
 }
 
 void CRulerCore::OnMouseMove(POINT point) {
@@ -182,6 +184,8 @@ void CRulerCore::OnMouseMove(POINT point) {
     // Off the ruler the tab goes to its lower limit 0, which frees it.
     const int pixels = inside ? std::max(m_vertical ? scale.y : scale.x, LONG(0)) : 0;
     MoveTabTo(m_dragged, pixels);
+    if (m_host)
+        m_host->TrackingLine(m_tabs[m_dragged] == 0 ? -1 : m_tabs[m_dragged]);
 }
 
 void CRulerCore::OnLeftButtonUp(POINT point) {
@@ -201,8 +205,10 @@ void CRulerCore::OnLeftButtonUp(POINT point) {
     OnMouseMove(point);
     m_capture = false;
     m_dragged = -1;
-    if (m_host)
+    if (m_host) {
+        m_host->TrackingLine(-1);
         m_host->RepaintView();
+    }
 }
 
 // ---- Cursor marker ------------------------------------------------------------

@@ -37,9 +37,12 @@ public:
     virtual void ShowMessage(const CString& text) {}
     // A command posted to the main window or the view.
     virtual void PostCommand(int command) {}
-    // The mouse position along the ruler in page units (Part of the status
-    // bar and both cursor markers).
+    // The mouse position along the ruler in page units (for the status bar
+    // and both cursor markers).
     virtual void MousePosition(int x, int y) {}
+    // The line across the view that follows a dragged tab: its page
+    // position along the ruler, -1 when the drag ends.
+    virtual void TrackingLine(int position) {}
 };
 
 // One number label of the scale: its pixel along the ruler and its text.

@@ -187,6 +187,11 @@ public:
     // area repainted.
     void EndDragFeedback();
 
+    // The dotted line across the view that follows a tab dragged on a ruler
+    // (0 the horizontal ruler: a vertical line at x), at a page position;
+    // `ruler` -1 removes it. The strips it leaves and enters are repainted.
+    void SetTrackingLine(int ruler, int position);
+
     // ---- Painting ------------------------------------------------------------
     // The paint message for the device clip box: the drag feedback while
     // feedback is on, else a full render of the box widened by 35 pixels.
@@ -226,6 +231,8 @@ private:
     void DrawTargetBorder(CDC* dc, const RECT& area);
     void DrawAlignmentGuides(CDC* dc, bool above);
     void DrawLabel(CDC* dc, const CString& text, POINT device);
+    void DrawTrackingLine(CDC* dc, const RECT& box);
+    RECT TrackingStrip() const;
     RECT ObjectArea(CQELObject* object, bool includeOrigin, bool noInflate, int type);
     void Repaint(const RECT& device);
     void ClampScroll();
@@ -262,6 +269,8 @@ private:
     bool m_suppressImmediate = false;
     RECT m_labelRect = {-1, -1, -1, -1};
     RECT m_dragStart = {0, 0, 0, 0};
+    int m_trackingRuler = -1;
+    int m_trackingPosition = 0;
     CString m_labelText;
     POINT m_labelPoint = {0, 0};
     // The model's clip rectangle of the last paint (empty after a feedback

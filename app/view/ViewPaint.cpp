@@ -257,8 +257,53 @@ void CViewCore::Draw(const RECT& deviceClip) {
         std::find(std::begin(kHandleModes), std::end(kHandleModes), rememberedMode) !=
             std::end(kHandleModes))
         DrawSelectionHandles(target, current, -1);
+    DrawTrackingLine(target, box);
     page->ResetClipRect();
     SetEditMode(kViewModeRestore);
+}
+
+// ---- The tab's tracking line ------------------------------------------------------------
+
+RECT CViewCore::TrackingStrip() const {
+    if (m_trackingRuler < 0)
+        return RECT{0, 0, 0, 0};
+    const POINT device = LogicalToDevice(POINT{m_trackingPosition, m_trackingPosition});
+    if (m_trackingRuler == 0)
+        return RECT{device.x - 1, 0, device.x + 2, m_client.cy};
+    return RECT{0, device.y - 1, m_client.cx, device.y + 2};
+}
+
+void CViewCore::SetTrackingLine(int ruler, int position) {
+    const RECT before = TrackingStrip();
+    m_trackingRuler = ruler;
+    m_trackingPosition = position;
+    Repaint(before);
+    Repaint(TrackingStrip());
+}
+
+// Drawn over the freshly rendered box, inverting, as the drag's other
+// feedback is.
+void CViewCore::DrawTrackingLine(CDC* dc, const RECT& box) {
+    if (m_trackingRuler < 0)
+        return;
+    RECT strip = TrackingStrip();
+    if (!IntersectRect(&strip, &strip, &box))
+        return;
+    CPen dotted(PS_DOT, 1, RGB(0, 0, 0));
+    CPen* previous = dc->SelectObject(&dotted);
+    const int previousRop = dc->SetROP2(R2_NOT);
+    // Only the dots invert, not the gaps between them.
+    const int previousMode = dc->SetBkMode(TRANSPARENT);
+    if (m_trackingRuler == 0) {
+        dc->MoveTo(strip.left + 1, strip.top);
+        dc->LineTo(strip.left + 1, strip.bottom);
+    } else {
+        dc->MoveTo(strip.left, strip.top + 1);
+        dc->LineTo(strip.right, strip.top + 1);
+    }
+    dc->SetBkMode(previousMode);
+    dc->SetROP2(previousRop);
+    dc->SelectObject(previous);
 }
 
 // ---- Guides ---------------------------------------------------------------------------

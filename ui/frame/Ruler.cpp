@@ -118,6 +118,11 @@ void CRulerBar::MousePosition(int x, int y) {
         m_partner->m_core.MoveCursorMarker(x, y);
 }
 
+void CRulerBar::TrackingLine(int position) {
+    if (m_view)
+        m_view->Core().SetTrackingLine(position < 0 ? -1 : (m_core.IsVertical() ? 1 : 0), position);
+}
+
 // ---- Context menu ---------------------------------------------------------------
 
 wxMenu* CRulerBar::BuildContextMenu(POINT point, int& hitTab) {

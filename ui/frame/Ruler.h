@@ -43,6 +43,7 @@ private:
     void ShowMessage(const CString& text) override;
     void PostCommand(int command) override;
     void MousePosition(int x, int y) override;
+    void TrackingLine(int position) override;
 
     void OnPaint(wxPaintEvent& event);
     void OnMouse(wxMouseEvent& event);

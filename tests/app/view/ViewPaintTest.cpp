@@ -170,6 +170,22 @@ TEST_F(ViewPaintTest, HandlesAreInvertedAndASecondDrawRemovesThem) {
     EXPECT_EQ(Pixels(), plain);
 }
 
+TEST_F(ViewPaintTest, ADraggedTabDrawsItsTrackingLineIntoTheRaster) {
+    Start(400, 300);
+    m_core.SetTrackingLine(0, 150);
+    ASSERT_EQ(m_host.repaints.size(), 1u) << "the strip it enters";
+    EXPECT_EQ(m_host.repaints[0].left, 149);
+    m_core.Paint(m_host.repaints[0]);
+    // Dotted and inverting: black dots on the white page.
+    const std::set<uint32_t> column = ColumnColours(150, 1, 299);
+    EXPECT_EQ(column, (std::set<uint32_t>{0x000000, kWhite}));
+    m_host.repaints.clear();
+    m_core.SetTrackingLine(-1, 0);
+    ASSERT_EQ(m_host.repaints.size(), 1u) << "the strip it leaves";
+    m_core.Paint(m_host.repaints[0]);
+    EXPECT_EQ(ColumnColours(150, 1, 299), (std::set<uint32_t>{kWhite}));
+}
+
 // Moves the current box through the drag steps; after each the raster is a
 // fresh draw of the page at the drag's start plus the outline at the
 // current place and its label, and after the release the plain page.
