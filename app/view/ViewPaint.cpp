@@ -141,15 +141,23 @@ POINT Middle(POINT a, POINT b) {
 
 // Keeps the model's zero-width-outline and rendering flags for the length
 // of a paint or print.
+// (the guide outlines of objects drawn without a line are the model's
+// editing aids).
 class RenderFlagsSaver {
 public:
-    RenderFlagsSaver() : m_antiAliasing(CQELMain::Thread().antiAliasing) {}
-    ~RenderFlagsSaver() { CQELMain::Thread().antiAliasing = m_antiAliasing; }
+    RenderFlagsSaver()
+        : m_antiAliasing(CQELMain::Thread().antiAliasing),
+          m_editingAids(GetObjectDrawState().editingAids) {}
+    ~RenderFlagsSaver() {
+        CQELMain::Thread().antiAliasing = m_antiAliasing;
+        GetObjectDrawState().editingAids = m_editingAids;
+    }
     RenderFlagsSaver(const RenderFlagsSaver&) = delete;
     RenderFlagsSaver& operator=(const RenderFlagsSaver&) = delete;
 
 private:
     int m_antiAliasing;
+    int m_editingAids;
 };
 
 } // namespace
@@ -177,6 +185,9 @@ void CViewCore::EnsureRaster() {
 // ---- Repaint --------------------------------------------------------------------------
 
 void CViewCore::Paint(const RECT& deviceClip) {
+    RenderFlagsSaver flags;
+    GetObjectDrawState().editingAids =
+        (m_outlineStyle & kOutlineSwitch) && (m_outlineStyle & kOutlineZeroWidth) ? 1 : 0;
     EnsureRaster();
     if (CQELMain::GetEditMode() != 0) {
         PaintFeedback();
@@ -608,6 +619,7 @@ int CViewCore::PrintPage(CDC* dc, int width, int height, int pageNumber) {
 int CViewCore::PrintPage(const PrintBandSink& sink, int width, int height, int pageNumber) {
     RenderFlagsSaver flags;
     CQELMain::Thread().antiAliasing = 1;
+    GetObjectDrawState().editingAids = 0;
     SetEditMode(kViewModeDrawing);
     CQELScene* page = nullptr;
     if (!CanDrawPage(page)) {
@@ -666,6 +678,8 @@ void CViewCore::DrawPreview(CDC* dc, int width, int height) {
     RenderFlagsSaver flags;
     CQELMain::Thread().antiAliasing = 0;
     const SIZE client = m_client;
+    // The page as it prints: no editing aids.
+    GetObjectDrawState().editingAids = 0;
     const POINT scroll = m_scroll;
     m_client = SIZE{width, height};
     m_scroll = POINT{0, 0};

@@ -302,8 +302,10 @@ TEST_F(ViewPaintTest, PrintingUsesBandsAndHighQualityAndRestoresTheSetting) {
     render_golden::RenderTarget tall(400, 1051);
     EXPECT_EQ(m_core.PrintPage(tall.dc(), 400, 1051, 1), 11) << "1050 pixels: 10 bands and 50";
     CQELMain::Thread().antiAliasing = 1;
+    GetObjectDrawState().editingAids = 1;
     m_core.DrawPreview(page.dc(), 400, 301);
     EXPECT_EQ(CQELMain::Thread().antiAliasing, 1);
+    EXPECT_EQ(GetObjectDrawState().editingAids, 1);
 }
 
 TEST_F(ViewPaintTest, PrintedPageCount) {
