@@ -128,6 +128,8 @@ void CViewCore::SetDisplayFlags(DWORD flags) {
     spare32 = (flags & kViewSpare32) != 0;
     CQELMain::Thread().antiAliasing = (flags & kViewHighRender) ? 1 : 0;
     guidesOnTop = (flags & kViewGuidesOnTop) != 0;
+    if (m_links)
+        m_links->DisplayFlagsChanged(GetDisplayFlags());
     RepaintAll();
 }
 

@@ -54,6 +54,8 @@ public:
     // While the document publishes the view paints nothing.
     virtual bool IsDocumentBusy() const { return false; }
     virtual bool ShowQuickEdit(bool show) { return false; }
+    // The display toggles were applied (the menu's check marks follow).
+    virtual void DisplayFlagsChanged(DWORD flags) {}
 };
 
 // Invalidation kinds of InvalidateObjectArea.

@@ -8,6 +8,7 @@
 #include "ui/frame/Ruler.h"
 
 #include <wx/dcclient.h>
+#include <wx/menu.h>
 #include <wx/rawbmp.h>
 
 namespace {
@@ -83,6 +84,23 @@ public:
     }
     void SelectObject(CQELObject* object, int) override { CQELDoc::SetCurrentObject(object); }
     void SetNewObjectCentre(double x, double y) override { m_view.m_newObjectCentre = {x, y}; }
+    // The menu's check marks of the commands the frame's menus hold.
+    void DisplayFlagsChanged(DWORD flags) override {
+        wxMenuBar* bar = m_view.m_frame ? m_view.m_frame->GetMenuBar() : nullptr;
+        if (!bar)
+            return;
+        static constexpr struct {
+            int command;
+            DWORD bit;
+        } kChecks[] = {{22909, kViewShowGrid},    {22908, kViewShowBorder},
+                       {22947, kViewSnapToGrid},  {23200, kViewShowGuides},
+                       {23210, kViewGuidesOnTop}, {23311, kViewHighRender}};
+        for (const auto& check : kChecks) {
+            wxMenuItem* item = bar->FindItem(check.command);
+            if (item && item->IsCheckable())
+                item->Check((flags & check.bit) != 0);
+        }
+    }
 
 private:
     CQELView& m_view;
