@@ -27,6 +27,9 @@ wxMenu* FileMenu() {
     menu->Append(MenuItemId(ID_FILE_OPEN), "&Open...\tCtrl+O");
     menu->Append(MenuItemId(ID_FILE_SAVE), "&Save\tCtrl+S");
     menu->AppendSeparator();
+    menu->Append(MenuItemId(ID_FILE_PRINT), "&Print...\tCtrl+P");
+    menu->Append(MenuItemId(ID_FILE_PRINT_PREVIEW), "Print Pre&view");
+    menu->AppendSeparator();
     menu->Append(MenuItemId(ID_APP_EXIT), "E&xit");
     return menu;
 }

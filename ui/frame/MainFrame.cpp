@@ -1,6 +1,7 @@
 #include "ui/frame/MainFrame.h"
 
 #include "app/AppDocument.h"
+#include "app/DocumentBridge.h"
 #include "app/PreviewBrowsers.h"
 #include "app/QELApp.h"
 #include "app/SystemInfo.h"
@@ -13,6 +14,8 @@
 #include "ui/dialogs/SplashOffer.h"
 #include "ui/frame/FrameMenus.h"
 #include "ui/frame/Monitors.h"
+#include "ui/frame/View.h"
+#include "ui/frame/ViewArea.h"
 
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -54,10 +57,12 @@ CMainFrame::CMainFrame(CQELApp& app, CQELSplashOffer* offer)
       m_objectText(kShortStartText), m_pageText(kShortStartText), m_positionText(kLongStartText) {
     m_barOptions = LoadBarOptions(LayoutResetSwitch != 0);
     m_docks.SetManagedWindow(this);
-    // The view's place until the editing view comes; the docks around it
-    // take the bars.
-    m_viewArea = new wxPanel(this, wxID_ANY);
-    m_viewArea->SetBackgroundColour(wxColour(0x80, 0x80, 0x80));
+    // The editing view with its rulers; the docks around it take the bars.
+    const ViewArea viewArea = CreateViewArea(this, this);
+    m_viewArea = viewArea.window;
+    m_view = viewArea.view;
+    if (auto* program = dynamic_cast<CProgramDocument*>(app.GetDocument()))
+        m_view->SetDocument(&program->Document());
     m_docks.AddPane(m_viewArea, wxAuiPaneInfo().Name("view").CenterPane().PaneBorder(false));
     m_docks.Update();
     CreateStatusPanes();
@@ -326,6 +331,13 @@ void CMainFrame::OnMenu(wxCommandEvent& event) {
     }
     case ID_APP_EXIT:
         Close();
+        break;
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_DIRECT:
+        m_view->OnFilePrint(false);
+        break;
+    case ID_FILE_PRINT_PREVIEW:
+        m_view->OnFilePrint(true);
         break;
     default:
         event.Skip();

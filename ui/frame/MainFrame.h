@@ -13,6 +13,7 @@
 class CQELApp;
 class CQELScene;
 class CQELSplashOffer;
+class CQELView;
 class wxMenuBar;
 
 // The status panes' ids, in their order.
@@ -64,6 +65,8 @@ public:
     // Removes "&Object" > "For&ms".
     void PruneMenus();
     wxAuiManager& Docks() { return m_docks; }
+    // The editing view in the centre pane.
+    CQELView* GetView() const { return m_view; }
     bool HasBeenShown() const { return m_shown; }
     // The frame title for the document and current page.
     wxString FrameTitle() const;
@@ -84,6 +87,7 @@ private:
     CQELSplashOffer* m_offer;
     wxAuiManager m_docks;
     wxWindow* m_viewArea = nullptr;
+    CQELView* m_view = nullptr;
     BarOptions m_barOptions;
     CString m_objectText;
     CString m_pageText;

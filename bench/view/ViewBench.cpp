@@ -1,0 +1,194 @@
+// The editing view on screen (run under Xvfb: tests/gui/run-gui.sh
+// build/bench/view_bench): a page of 1 000 boxes in a 1280 x 1024 view.
+//   ViewDragStep     one step of an outline drag: the outline erased and
+//                    drawn again, the dirty rectangle painted and shown
+//                    (counters p50_ms, p95_ms; the aim is p95 <= 16 ms)
+//   ViewFullRepaint  the whole client area rendered at zoom 1 and shown
+//   ViewScrollStart  a scroll by one line to the end of its first repaint
+#include "app/view/ViewCore.h"
+#include "document/QELDoc.h"
+#include "model/components/QELAttribute.h"
+#include "model/core/QELMain.h"
+#include "model/geometry/rectangle/Rect.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
+#include "model/project/ModelSetup.h"
+#include "ui/frame/View.h"
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/frame.h>
+#include <wx/init.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+namespace {
+
+constexpr int kClientWidth = 1280;
+constexpr int kClientHeight = 1024;
+constexpr int kObjects = 1000;
+
+CQELObject* g_dragged = nullptr;
+CQELView* g_view = nullptr;
+
+void BuildPage() {
+    static CQELMain first;
+    CQELMain::ResetProject(1);
+    auto* defaultObject = new CQELObject;
+    new CQELGeometry;
+    new CQELAttribute;
+    new CQELScene; // the scratch page
+    CQELMain::SetLayoutWord(DWORD(kLayoutDesktopOnly));
+    CQELMain::SetPageRect(RECT{0, 0, 2000, 2000});
+    CQELMain::SetViewRect(RECT{0, 0, 2000, 2000});
+    auto* page = new CQELScene;
+    page->SetPageRect(RECT{0, 0, 2000, 2000});
+    page->ResetClipRect();
+    page->SetSlot(0, defaultObject);
+    page->SetUsedCount(1);
+    CQELAttribute background;
+    background.SetColor(0, RGB(255, 255, 255));
+    page->SetBackgroundFromShading(&background);
+    for (int k = 0; k < kObjects; ++k) {
+        const int x = 10 + (k % 40) * 31;
+        const int y = 10 + (k / 40) * 39;
+        auto* geometry = new CQELRect(60, 50);
+        geometry->SetStrokeWidth(1);
+        geometry->RecalcBounds();
+        auto* shading = new CQELAttribute;
+        shading->SetColor(0, RGB(40 + k % 200, 200 - k % 150, 90 + k % 100));
+        auto* object = new CQELObject;
+        object->SetGeometry(geometry);
+        object->SetAttribute(shading);
+        object->GetLayoutTransform().pox = x + 30;
+        object->GetLayoutTransform().poy = y + 25;
+        page->AddObject(object);
+        if (k == kObjects / 2)
+            g_dragged = object;
+    }
+    page->MakeCurrent();
+}
+
+wxGUIEventLoop* g_loop = nullptr;
+
+void Pump(int milliseconds = 200) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end)
+        g_loop->DispatchTimeout(5);
+    wxTheApp->ProcessIdle();
+}
+
+// Runs the loop until the view has painted once more.
+void WaitForPaint(int before) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (g_view->PaintCount() == before && std::chrono::steady_clock::now() < end)
+        g_loop->DispatchTimeout(1);
+}
+
+double Milliseconds(std::chrono::steady_clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
+}
+
+void SetPercentiles(benchmark::State& state, std::vector<double>& times) {
+    if (times.empty())
+        return;
+    std::sort(times.begin(), times.end());
+    state.counters["p50_ms"] = times[times.size() / 2];
+    state.counters["p95_ms"] = times[std::min(times.size() - 1, times.size() * 95 / 100)];
+}
+
+void ViewDragStep(benchmark::State& state) {
+    CViewCore& core = g_view->Core();
+    CQELDoc::SetCurrentObject(g_dragged);
+    int before = g_view->PaintCount();
+    g_view->Refresh(false);
+    WaitForPaint(before);
+    const CTransformBlock start = g_dragged->GetLayoutTransform();
+    before = g_view->PaintCount();
+    core.BeginDragFeedback();
+    WaitForPaint(before);
+    std::vector<double> times;
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        const int paints = g_view->PaintCount();
+        const auto begin = std::chrono::steady_clock::now();
+        g_dragged->GetLayoutTransform().pox = start.pox + (step % 40);
+        g_dragged->GetLayoutTransform().poy = start.poy + (step % 25);
+        core.SetLastMousePoint(POINT{LONG(start.pox) + step % 40, LONG(start.poy) + step % 25});
+        // The request updates the window at once while the button is held.
+        core.InvalidateObjectArea(g_dragged, true, kInvalidateImmediate, false);
+        WaitForPaint(paints);
+        times.push_back(Milliseconds(std::chrono::steady_clock::now() - begin));
+    }
+    core.EndDragFeedback();
+    g_dragged->GetLayoutTransform() = start;
+    Pump();
+    SetPercentiles(state, times);
+}
+BENCHMARK(ViewDragStep)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void ViewFullRepaint(benchmark::State& state) {
+    std::vector<double> times;
+    for (auto _ : state) {
+        const int paints = g_view->PaintCount();
+        const auto begin = std::chrono::steady_clock::now();
+        g_view->Refresh(false);
+        WaitForPaint(paints);
+        times.push_back(Milliseconds(std::chrono::steady_clock::now() - begin));
+    }
+    SetPercentiles(state, times);
+}
+BENCHMARK(ViewFullRepaint)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void ViewScrollStart(benchmark::State& state) {
+    std::vector<double> times;
+    int line = 0;
+    for (auto _ : state) {
+        line = (line + 1) % 40;
+        const int paints = g_view->PaintCount();
+        const auto begin = std::chrono::steady_clock::now();
+        g_view->Scroll(0, line);
+        WaitForPaint(paints);
+        times.push_back(Milliseconds(std::chrono::steady_clock::now() - begin));
+    }
+    g_view->Scroll(0, 0);
+    SetPercentiles(state, times);
+}
+BENCHMARK(ViewScrollStart)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    InitializeModel();
+    wxApp::SetInstance(new wxApp);
+    int wxArgc = 1;
+    char* wxArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(wxArgc, wxArgv))
+        return 2;
+    wxGUIEventLoop loop;
+    wxEventLoopActivator activator(&loop);
+    g_loop = &loop;
+    BuildPage();
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "view bench");
+    g_view = new CQELView(frame, nullptr);
+    frame->SetClientSize(kClientWidth, kClientHeight);
+    frame->Show();
+    Pump();
+    g_view->OnInitialUpdate();
+    g_view->Core().SetDisplayFlags(kViewShowGrid | kViewShowBorder | kViewShowGuides);
+    Pump();
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    frame->Destroy();
+    Pump();
+    g_loop = nullptr;
+    return 0;
+}

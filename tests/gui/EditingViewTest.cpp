@@ -1,0 +1,235 @@
+// The editing view in the running program: a project opens into the
+// scrolled page, the wheel scrolls view, rulers and the new-object centre
+// together, tabs are added and dragged off the ruler with the mouse, and
+// the printout prints the page into a page-sized memory DC as a preview
+// would.
+#include "app/DocumentBridge.h"
+#include "gui/GuiAppTest.h"
+#include "model/geometry/rectangle/Rect.h"
+#include "model/project/ProjectFile.h"
+#include "support/ProjectFiles.h"
+#include "support/ProjectPages.h"
+#include "ui/frame/Ruler.h"
+#include "ui/frame/View.h"
+#include "ui/frame/ViewPrint.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/menu.h>
+#include <wx/uiaction.h>
+
+namespace gui {
+namespace {
+
+void AddBox(CQELScene* page, const RECT& box, COLORREF colour) {
+    const int width = box.right - box.left;
+    const int height = box.bottom - box.top;
+    auto* geometry = new CQELRect(width, height);
+    geometry->SetStrokeWidth(1);
+    geometry->RecalcBounds();
+    auto* shading = new CQELAttribute;
+    shading->SetColor(0, colour);
+    auto* object = new CQELObject;
+    object->SetGeometry(geometry);
+    object->SetAttribute(shading);
+    object->GetLayoutTransform().pox = box.left + width / 2;
+    object->GetLayoutTransform().poy = box.top + height / 2;
+    page->AddObject(object);
+}
+
+// One notch of the wheel through the X server, as a mouse gives it.
+void WheelDown(int notches) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    for (int k = 0; k < notches; ++k) {
+        XTestFakeButtonEvent(display, 5, True, 0);
+        XTestFakeButtonEvent(display, 5, False, 0);
+    }
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
+class EditingViewTest : public GuiAppTest {
+protected:
+    void SetUp() override {
+        GuiAppTest::SetUp();
+        AppServices services = InstalledAppServices();
+        services.createDocument = []() -> std::unique_ptr<CAppDocument> {
+            return std::make_unique<CProgramDocument>();
+        };
+        InstallAppServices(services);
+        FinishFirstRun();
+        m_project = m_world->Path("view.qel");
+        AddFirstElements();
+        CQELMain::SetLayoutWord(DWORD(kLayoutDesktopOnly));
+        CQELMain::SetPageRect(RECT{0, 0, 1000, 2000});
+        CQELScene* page = AddProjectPage("Home");
+        page->SetPageRect(RECT{0, 0, 1000, 2000});
+        SetPlainBackground(page, RGB(255, 255, 255));
+        AddBox(page, RECT{60, 40, 180, 120}, RGB(40, 120, 220));
+        AddBox(page, RECT{140, 90, 260, 170}, RGB(240, 200, 40));
+        ASSERT_EQ(SaveProjectFile(m_project.c_str()), 0);
+        ASSERT_TRUE(Start({m_project}));
+        Frame()->SetSize(900, 700);
+        RunFor(300);
+        ASSERT_NE(View(), nullptr);
+    }
+    CQELView* View() { return Frame() ? Frame()->GetView() : nullptr; }
+    CRulerBar* Ruler(bool vertical) {
+        for (wxWindow* child : View()->GetParent()->GetChildren())
+            if (auto* ruler = dynamic_cast<CRulerBar*>(child))
+                if (ruler->Core().IsVertical() == vertical)
+                    return ruler;
+        return nullptr;
+    }
+    // 0x00RRGGBB of the view's raster at a client point.
+    uint32_t RasterPixel(int x, int y) {
+        CQELDib& raster = View()->Core().Raster();
+        const BYTE* pixel =
+            raster.GetBits() +
+            (size_t(raster.GetHeight() - 1 - y) * size_t(raster.GetWidth()) + size_t(x)) * 4;
+        return (uint32_t(pixel[2]) << 16) | (uint32_t(pixel[1]) << 8) | pixel[0];
+    }
+    std::string m_project;
+};
+
+TEST_F(EditingViewTest, AProjectOpensIntoTheScrolledPage) {
+    CViewCore& core = View()->Core();
+    // The scrollable area is the model's page.
+    EXPECT_EQ(core.GetWorkspaceRect().right, LONG(CQELMain::Thread().pageWidth));
+    EXPECT_EQ(core.GetWorkspaceRect().bottom, LONG(CQELMain::Thread().pageHeight));
+    EXPECT_EQ(core.GetTotalDeviceSize().cy, View()->GetVirtualSize().y);
+    EXPECT_TRUE(View()->HasScrollbar(wxVERTICAL));
+    ASSERT_TRUE(core.Raster().HasPixels());
+    const POINT inside = core.LogicalToDevice(POINT{100, 60});
+    EXPECT_EQ(RasterPixel(inside.x, inside.y), 0x2878DCu);
+    // The rulers are there, along the view.
+    ASSERT_NE(Ruler(false), nullptr);
+    ASSERT_NE(Ruler(true), nullptr);
+    EXPECT_EQ(Ruler(true)->Core().GetLength(), View()->GetClientSize().y);
+}
+
+TEST_F(EditingViewTest, ClipboardFormatsAreRegisteredOnceByName) {
+    const ViewClipboardFormats& formats = GetViewClipboardFormats();
+    EXPECT_EQ(formats.url, formats.urlAgain) << "one name, one format";
+    EXPECT_EQ(formats.qelObjects.GetId(), "QEL Objects");
+    EXPECT_EQ(formats.richText.GetId(), "Rich Text Format");
+    EXPECT_NE(formats.fileGroupDescriptor, formats.fileGroupDescriptorW);
+}
+
+TEST_F(EditingViewTest, ClosingTheWindowWritesTheViewSettings) {
+    View()->Core().SetZoomFactor(2.7);
+    View()->Core().SetGridSpacing(20);
+    CloseFrame();
+    EXPECT_EQ(GetProfileInt("ViewWindow", "Zoom", -1), 2u);
+    EXPECT_EQ(GetProfileInt("ViewWindow", "SNAPR", -1), 20u);
+    EXPECT_EQ(GetProfileInt("Document", "SelBorders", -1), 432u);
+}
+
+TEST_F(EditingViewTest, WheelScrollsViewRulersAndNewObjectCentreTogether) {
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(ScreenPoint(View(), wxPoint(200, 200)));
+    RunFor(100);
+    WheelDown(3);
+    ASSERT_TRUE(RunUntil([this] { return View()->Core().GetScrollPosition().y > 0; }));
+    RunFor(100);
+    const POINT scroll = View()->Core().GetScrollPosition();
+    EXPECT_EQ(scroll.y % kScrollLineStep, 0);
+    EXPECT_EQ(Ruler(true)->Core().GetScroll(), scroll.y);
+    EXPECT_EQ(Ruler(false)->Core().GetScroll(), scroll.x);
+    EXPECT_EQ(View()->NewObjectCentre().y, scroll.y + 300.0);
+    EXPECT_EQ(View()->Core().GetTargetWindowRect().top, scroll.y);
+    EXPECT_EQ(View()->GetViewStart().y * kScrollLineStep, scroll.y);
+}
+
+TEST_F(EditingViewTest, TabsAreAddedAndDraggedOffWithTheMouse) {
+    CRulerBar* ruler = Ruler(false);
+    ASSERT_NE(ruler, nullptr);
+    CQELDoc* document = View()->GetDocument();
+    ASSERT_NE(document, nullptr);
+    wxUIActionSimulator simulator;
+    const int origin = ruler->Core().GetOrigin();
+    simulator.MouseMove(ScreenPoint(ruler, wxPoint(origin + 150, 10)));
+    RunFor(80);
+    simulator.MouseClick();
+    RunFor(150);
+    EXPECT_EQ(ruler->Core().GetTabPosition(0), 150);
+    EXPECT_EQ(document->GetRulerTabs(0)[0], 150);
+
+    // Dragged off the ruler's strip into the view: removed, the document's
+    // list follows.
+    simulator.MouseMove(ScreenPoint(ruler, wxPoint(origin + 151, 10)));
+    RunFor(80);
+    simulator.MouseDown();
+    RunFor(80);
+    simulator.MouseMove(ScreenPoint(ruler, wxPoint(origin + 200, 12)));
+    RunFor(80);
+    EXPECT_EQ(ruler->Core().GetTabPosition(0), 200);
+    simulator.MouseMove(ScreenPoint(ruler, wxPoint(origin + 220, 80)));
+    RunFor(80);
+    simulator.MouseUp();
+    RunFor(150);
+    EXPECT_EQ(ruler->Core().GetTabPosition(0), 0);
+    EXPECT_EQ(document->GetRulerTabs(0)[0], 0);
+}
+
+TEST_F(EditingViewTest, TheContextMenuPicksAGuideSize) {
+    CRulerBar* ruler = Ruler(false);
+    int hitTab = -1;
+    std::unique_ptr<wxMenu> menu(ruler->BuildContextMenu(POINT{100, 10}, hitTab));
+    EXPECT_EQ(hitTab, -1);
+    EXPECT_TRUE(menu->IsEnabled(ID_RULER_INSERT_TAB));
+    EXPECT_FALSE(menu->IsEnabled(ID_RULER_DELETE_TAB));
+    EXPECT_NE(menu->FindItem(kGuideSizeFirstCommand + 2), nullptr);
+    const int width = CQELMain::GetTargetWidth(kTargetCurrent);
+    ruler->HandleMenuCommand(kGuideSizeFirstCommand + 2, POINT{100, 10}, hitTab);
+    EXPECT_EQ(CQELMain::GetTargetWidth(kTargetCurrent), 1024);
+    EXPECT_NE(width, 1024);
+}
+
+TEST_F(EditingViewTest, ThePrintoutPrintsThePageIntoAMemoryDc) {
+    constexpr int kWidth = 400;
+    constexpr int kHeight = 301;
+    wxBitmap bitmap(kWidth, kHeight, 24);
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    CQELPrintout printout(*View());
+    printout.SetDC(&dc);
+    printout.SetPageSizePixels(kWidth, kHeight);
+    printout.SetPPIScreen(96, 96);
+    printout.SetPPIPrinter(96, 96);
+    printout.OnPreparePrinting();
+    int minPage = 0, maxPage = 0, from = 0, to = 0;
+    printout.GetPageInfo(&minPage, &maxPage, &from, &to);
+    EXPECT_EQ(maxPage, 1);
+    ASSERT_TRUE(printout.OnBeginDocument(1, 1));
+    EXPECT_TRUE(printout.OnPrintPage(1));
+    printout.OnEndDocument();
+    EXPECT_EQ(printout.LastBandCount(), 3);
+    dc.SelectObject(wxNullBitmap);
+    const wxImage image = bitmap.ConvertToImage();
+    EXPECT_TRUE(render_golden::MatchesGoldenPicture(
+        kWidth, kHeight,
+        [&image](int x, int y) {
+            return (uint32_t(image.GetRed(x, y)) << 16) | (uint32_t(image.GetGreen(x, y)) << 8) |
+                   image.GetBlue(x, y);
+        },
+        [&image](const std::string& file) { return image.SaveFile(file, wxBITMAP_TYPE_PNG); },
+        render_golden::FixturePath("view-printout-page-1.png"), render_golden::GoldenLimits{0, 0}));
+
+    // A tall printable area takes one band per 100 pixels and the rest.
+    wxBitmap tall(300, 1051, 24);
+    wxMemoryDC tallDc(tall);
+    CQELPrintout tallPrintout(*View());
+    tallPrintout.SetDC(&tallDc);
+    tallPrintout.SetPageSizePixels(300, 1051);
+    tallPrintout.GetPageInfo(&minPage, &maxPage, &from, &to);
+    EXPECT_TRUE(tallPrintout.OnPrintPage(1));
+    EXPECT_EQ(tallPrintout.LastBandCount(), 11);
+}
+
+} // namespace
+} // namespace gui

@@ -1,0 +1,282 @@
+#include "ui/frame/View.h"
+
+#include "document/QELDoc.h"
+#include "model/core/FolderGlobals.h"
+#include "model/core/QELMain.h"
+#include "model/page/QELScene.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/Ruler.h"
+
+#include <wx/dcclient.h>
+#include <wx/menu.h>
+#include <wx/rawbmp.h>
+
+namespace {
+
+ViewClipboardFormats g_clipboardFormats;
+
+void RegisterClipboardFormats() {
+    ViewClipboardFormats& formats = g_clipboardFormats;
+    formats.hyperlink.SetId("Hyperlink");
+    formats.url.SetId("UniformResourceLocator");
+    formats.fileGroupDescriptor.SetId("FileGroupDescriptor");
+    formats.fileGroupDescriptorW.SetId("FileGroupDescriptorW");
+    formats.fileContents.SetId("FileContents");
+    formats.fileName.SetId("FileName");
+    formats.fileNameW.SetId("FileNameW");
+    formats.richText.SetId("Rich Text Format");
+    formats.richEditObjects.SetId("RichEdit Text and Objects");
+    formats.qelObjects.SetId("QEL Objects");
+    formats.urlAgain.SetId("UniformResourceLocator");
+}
+
+} // namespace
+
+const ViewClipboardFormats& GetViewClipboardFormats() {
+    return g_clipboardFormats;
+}
+
+wxBitmap RasterToBitmap(CQELDib& raster, const RECT& box) {
+    const int width = box.right - box.left;
+    const int height = box.bottom - box.top;
+    wxBitmap bitmap(std::max(width, 1), std::max(height, 1), 24);
+    if (!raster.HasPixels() || width <= 0 || height <= 0)
+        return bitmap;
+    wxNativePixelData data(bitmap);
+    if (!data)
+        return bitmap;
+    const int rasterWidth = raster.GetWidth();
+    const int rasterHeight = raster.GetHeight();
+    const BYTE* bits = raster.GetBits();
+    wxNativePixelData::Iterator row(data);
+    for (int y = 0; y < height; ++y) {
+        wxNativePixelData::Iterator pixel = row;
+        const int sourceY = box.top + y;
+        for (int x = 0; x < width; ++x, ++pixel) {
+            const int sourceX = box.left + x;
+            if (sourceX < 0 || sourceY < 0 || sourceX >= rasterWidth || sourceY >= rasterHeight)
+                continue;
+            // Rows are stored bottom-up, blue first.
+            const BYTE* source =
+                bits +
+                (size_t(rasterHeight - 1 - sourceY) * size_t(rasterWidth) + size_t(sourceX)) * 4;
+            pixel.Blue() = source[0];
+            pixel.Green() = source[1];
+            pixel.Red() = source[2];
+        }
+        row.OffsetY(data, 1);
+    }
+    return bitmap;
+}
+
+// The document and the frame as the view core asks for them.
+class CQELView::Links : public CViewLinks {
+public:
+    explicit Links(CQELView& view) : m_view(view) {}
+    bool HasDocument() const override { return m_view.m_document != nullptr; }
+    void LinkDocumentToView() override {
+        if (m_view.m_document)
+            m_view.m_document->SetView(&m_view);
+    }
+    void SetCurrentScene(CQELScene* page) override {
+        if (page)
+            page->MakeCurrent();
+    }
+    void SelectObject(CQELObject* object, int) override { CQELDoc::SetCurrentObject(object); }
+    void SetNewObjectCentre(double x, double y) override { m_view.m_newObjectCentre = {x, y}; }
+    // The menu's check marks of the commands the frame's menus hold.
+    void DisplayFlagsChanged(DWORD flags) override {
+        wxMenuBar* bar = m_view.m_frame ? m_view.m_frame->GetMenuBar() : nullptr;
+        if (!bar)
+            return;
+        static constexpr struct {
+            int command;
+            DWORD bit;
+        } kChecks[] = {{22909, kViewShowGrid},    {22908, kViewShowBorder},
+                       {22947, kViewSnapToGrid},  {23200, kViewShowGuides},
+                       {23210, kViewGuidesOnTop}, {23311, kViewHighRender}};
+        for (const auto& check : kChecks) {
+            wxMenuItem* item = bar->FindItem(check.command);
+            if (item && item->IsCheckable())
+                item->Check((flags & check.bit) != 0);
+        }
+    }
+
+private:
+    CQELView& m_view;
+};
+
+CQELView::CQELView(wxWindow* parent, CMainFrame* frame)
+    : m_links(std::make_unique<Links>(*this)), m_frame(frame) {
+    RegisterClipboardFormats();
+    Create(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+           wxHSCROLL | wxVSCROLL | wxFULL_REPAINT_ON_RESIZE | wxWANTS_CHARS);
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_core.SetHost(this);
+    m_core.SetLinks(m_links.get());
+    SetScrollRate(kScrollLineStep, kScrollLineStep);
+    Bind(wxEVT_PAINT, &CQELView::OnPaint, this);
+    Bind(wxEVT_SIZE, &CQELView::OnSize, this);
+    Bind(wxEVT_SHOW, &CQELView::OnShow, this);
+    Bind(wxEVT_MOTION, &CQELView::OnMouseMove, this);
+    Bind(wxEVT_IDLE, &CQELView::OnIdle, this);
+    // The end of a scroll repaints the current object at once.
+    Bind(wxEVT_SCROLLWIN_THUMBRELEASE, [this](wxScrollWinEvent& event) {
+        event.Skip();
+        CallAfter([this] { m_core.InvalidateCurrentObject(true, kInvalidateImmediate); });
+    });
+}
+
+// The window goes with its frame: the settings are written first.
+CQELView::~CQELView() {
+    if (m_settingsRead)
+        m_core.WriteSettings();
+    if (m_document && m_document->GetView() == this)
+        m_document->SetView(nullptr);
+}
+
+void CQELView::SetRulers(CRulerBar* horizontal, CRulerBar* vertical) {
+    m_rulers[0] = horizontal;
+    m_rulers[1] = vertical;
+    m_core.SetRulers(horizontal ? &horizontal->Core() : nullptr,
+                     vertical ? &vertical->Core() : nullptr);
+}
+
+void CQELView::SetDocument(CQELDoc* document) {
+    m_document = document;
+    if (document)
+        document->SetView(this);
+}
+
+// A project opened or made anew (by whichever road) sets the view up once:
+// its page table and page size differ from what the view was set up for.
+void CQELView::OnIdle(wxIdleEvent& event) {
+    event.Skip();
+    ReadSettingsOnce();
+    const CQELMain::ThreadValues& values = CQELMain::Thread();
+    const SIZE size = {LONG(values.pageWidth), LONG(values.pageHeight)};
+    const void* page = GetScene(1);
+    if (page == m_shownPage && size.cx == m_shownSize.cx && size.cy == m_shownSize.cy)
+        return;
+    OnInitialUpdate();
+}
+
+void CQELView::OnInitialUpdate() {
+    const CQELMain::ThreadValues& values = CQELMain::Thread();
+    m_shownPage = GetScene(1);
+    m_shownSize = SIZE{LONG(values.pageWidth), LONG(values.pageHeight)};
+    const wxSize size = GetClientSize();
+    m_core.SetClientSize(size.x, size.y);
+    m_core.OnInitialUpdate();
+    if (m_document) {
+        for (CRulerBar* ruler : m_rulers)
+            if (ruler)
+                LoadTabsFromDocument(ruler->Core(), *m_document);
+    }
+    SyncVirtualSize();
+    Refresh(false);
+}
+
+void CQELView::OnShow(wxShowEvent& event) {
+    event.Skip();
+    if (event.IsShown())
+        ReadSettingsOnce();
+}
+
+// The settings are read when the view is first on screen in a run.
+void CQELView::ReadSettingsOnce() {
+    if (m_settingsRead || !IsShownOnScreen())
+        return;
+    m_settingsRead = true;
+    m_core.ReadSettings(IsFirstRun() == 1);
+}
+
+void CQELView::SetPageRects(const RECT& page) {
+    m_core.SetPageRects(page);
+}
+
+void CQELView::UpdateScrollSizes() {
+    m_core.UpdateScrollSizes();
+    SyncVirtualSize();
+    // A loaded project sets the view up again once the load is over.
+    CallAfter([this] { OnInitialUpdate(); });
+}
+
+void CQELView::PostZoomedPage() {
+    wxQueueEvent(this, new wxCommandEvent(wxEVT_MENU, ID_VIEW_ZOOMED_PAGE));
+}
+
+// ---- Scrolling ------------------------------------------------------------------
+
+void CQELView::SyncVirtualSize() {
+    const SIZE total = m_core.GetTotalDeviceSize();
+    m_syncing = true;
+    SetVirtualSize(total.cx, total.cy);
+    const POINT scroll = m_core.GetScrollPosition();
+    Scroll(scroll.x / kScrollLineStep, scroll.y / kScrollLineStep);
+    m_syncing = false;
+}
+
+void CQELView::ScrollWindow(int, int, const wxRect*) {
+    SyncFromScrollBars();
+}
+
+void CQELView::SyncFromScrollBars() {
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    const wxPoint start = GetViewStart();
+    m_core.ScrollToPosition(POINT{start.x * kScrollLineStep, start.y * kScrollLineStep});
+    m_syncing = false;
+}
+
+void CQELView::ScrollPositionChanged() {
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    const POINT scroll = m_core.GetScrollPosition();
+    Scroll(scroll.x / kScrollLineStep, scroll.y / kScrollLineStep);
+    m_syncing = false;
+}
+
+void CQELView::OnSize(wxSizeEvent& event) {
+    const wxSize size = GetClientSize();
+    m_core.SetClientSize(size.x, size.y);
+    for (int which = 0; which < 2; ++which)
+        if (m_rulers[which])
+            m_rulers[which]->Core().SetLength(which == 0 ? size.x : size.y);
+    event.Skip();
+}
+
+// ---- Painting -------------------------------------------------------------------
+
+void CQELView::RepaintDevice(const RECT& device) {
+    RefreshRect(
+        wxRect(device.left, device.top, device.right - device.left, device.bottom - device.top),
+        false);
+}
+
+void CQELView::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    const wxRect box = GetUpdateRegion().GetBox();
+    const wxSize size = GetClientSize();
+    if (box.IsEmpty() || size.x <= 0 || size.y <= 0)
+        return;
+    const SIZE client = m_core.GetClientSize();
+    if (client.cx != size.x || client.cy != size.y)
+        m_core.SetClientSize(size.x, size.y);
+    const RECT clip = {box.x, box.y, box.x + box.width, box.y + box.height};
+    m_core.Paint(clip);
+    dc.DrawBitmap(RasterToBitmap(m_core.Raster(), clip), box.x, box.y);
+    ++m_paints;
+}
+
+void CQELView::OnMouseMove(wxMouseEvent& event) {
+    event.Skip();
+    const POINT page = m_core.DeviceToLogical(POINT{event.GetX(), event.GetY()});
+    for (CRulerBar* ruler : m_rulers)
+        if (ruler)
+            ruler->Core().MoveCursorMarker(page.x, page.y);
+    if (m_frame)
+        m_frame->ShowCursorPosition(page.x, page.y);
+}

@@ -1,0 +1,110 @@
+// The editing view's window: a scrolled window that shows the view core's
+// raster. Paints render the clip box into that raster and show it in one
+// blit; scroll bars, the wheel and the size pass to the core; everything
+// else (repaint requests, scrolling to objects, drawing overlays) is the
+// core's, and the document reaches the view through CDocumentView.
+#pragma once
+
+#include "app/view/ViewCore.h"
+#include "document/DocumentWindows.h"
+
+#include <wx/dataobj.h>
+#include <wx/scrolwin.h>
+
+class CMainFrame;
+class CQELDoc;
+class CRulerBar;
+class wxBitmap;
+
+// The id of the command the document posts to follow a new page's size
+// with the zoom.
+inline constexpr int ID_VIEW_ZOOMED_PAGE = 22845;
+
+// The clipboard formats the view registers when it is created, in their
+// order; the drop and clipboard code read them from here.
+struct ViewClipboardFormats {
+    wxDataFormat hyperlink;
+    wxDataFormat url;
+    wxDataFormat fileGroupDescriptor;
+    wxDataFormat fileGroupDescriptorW;
+    wxDataFormat fileContents;
+    wxDataFormat fileName;
+    wxDataFormat fileNameW;
+    wxDataFormat richText;
+    wxDataFormat richEditObjects;
+    wxDataFormat qelObjects;
+    // "UniformResourceLocator" again: the same format, never read.
+    wxDataFormat urlAgain;
+};
+// Empty formats until the first view is created.
+const ViewClipboardFormats& GetViewClipboardFormats();
+
+// The raster's rectangle as a bitmap (its rows are bottom-up BGRX).
+wxBitmap RasterToBitmap(CQELDib& raster, const RECT& box);
+
+class CQELView : public wxScrolled<wxWindow>, public CDocumentView, private CViewHost {
+public:
+    CQELView(wxWindow* parent, CMainFrame* frame);
+    ~CQELView() override;
+
+    CViewCore& Core() { return m_core; }
+    void SetRulers(CRulerBar* horizontal, CRulerBar* vertical);
+    // The document of the open project (null without one).
+    void SetDocument(CQELDoc* document);
+    CQELDoc* GetDocument() const { return m_document; }
+    // The project changed under the view: set up again.
+    void OnInitialUpdate();
+    // Paint events handled so far.
+    int PaintCount() const { return m_paints; }
+    // Where new objects go, as the view last told the document.
+    wxRealPoint NewObjectCentre() const { return m_newObjectCentre; }
+
+    // ---- CDocumentView ---------------------------------------------------
+    void SetEditMode(int mode) override { m_core.SetEditMode(mode); }
+    DWORD GetDisplayFlags() const override { return m_core.GetDisplayFlags(); }
+    void SetPageRects(const RECT& page) override;
+    void UpdateScrollSizes() override;
+    BOOL IsZoomed() const override { return m_core.IsZoomed() ? TRUE : FALSE; }
+    void PostZoomedPage() override;
+    BOOL IsLeftButtonDown() const override { return m_core.IsLeftButtonDown() ? TRUE : FALSE; }
+    void CloseObjectEditor() override {}
+    void Update() override { wxScrolled<wxWindow>::Update(); }
+
+    // ---- Printing ----------------------------------------------------------
+    void OnFilePrint(bool preview);
+
+    // Stops wx from moving pixels: the core repaints what a scroll shows.
+    void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
+
+private:
+    class Links;
+    friend class Links;
+
+    // CViewHost
+    void RepaintDevice(const RECT& device) override;
+    void UpdateNow() override { wxScrolled<wxWindow>::Update(); }
+    void ScrollPositionChanged() override;
+    void MoveCursor(POINT client) override { WarpPointer(client.x, client.y); }
+
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnShow(wxShowEvent& event);
+    void ReadSettingsOnce();
+    void OnMouseMove(wxMouseEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    void SyncVirtualSize();
+    void SyncFromScrollBars();
+
+    CViewCore m_core;
+    std::unique_ptr<Links> m_links;
+    CMainFrame* m_frame;
+    CQELDoc* m_document = nullptr;
+    CRulerBar* m_rulers[2] = {nullptr, nullptr};
+    bool m_settingsRead = false;
+    int m_paints = 0;
+    bool m_syncing = false;
+    wxRealPoint m_newObjectCentre{-1, -1};
+    // The project the view was last set up for: its first page and size.
+    const void* m_shownPage = nullptr;
+    SIZE m_shownSize = {0, 0};
+};
