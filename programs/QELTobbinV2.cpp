@@ -13,6 +13,7 @@
 #include "publish/ExportProfiles.h"
 #include "publish/MediaTargets.h"
 #include "publish/PublishDriver.h"
+#include "publish/upload/PublishUploader.h"
 // The sanitized build of the core (fuzz/) makes the program without its
 // windows: its tests run it without a display, and the windows have tests
 // of their own under Xvfb.
@@ -32,6 +33,7 @@ void InstallProgramServices() {
     InstallProfileServices();
     InstallMediaTargets();
     InstallPublishDriver();
+    InstallFtpPublishUploader();
     AppServices services;
     services.markAutomatedRun = [](bool automated) {
         SetAutomatedPublishRun(automated);
