@@ -175,12 +175,35 @@ TEST_F(ProgramTest, AStartMakesThePerUserFilesSavesTheFoldersAndSaysItHasNoWindo
     ProgramRun run = RunProgram("");
     EXPECT_EQ(run.status, kExitNoMainWindow);
     EXPECT_NE(run.errors.find("no main window"), std::string::npos) << run.errors;
-    EXPECT_EQ(ReadTextFile(m_world->Path("data/QELTobbinV2/Bin/duvuri.ini")), "[Profiles]\n");
+    // The installation's file, which the start then read and saved.
+    EXPECT_EQ(ReadTextFile(ProfileFile()).rfind("[Profiles]\r\n", 0), 0u);
     EXPECT_TRUE(std::filesystem::is_directory(m_world->Path("documents/My QEL Projects/Mysite")));
     EXPECT_EQ(GetProfileString("Directories", "PUBDIR"),
               CString(m_world->Path("documents/My QEL Projects/Mysite/").c_str()));
     EXPECT_EQ(GetProfileString("Directories", "SCRFILE"), "xuhtm25.js");
     EXPECT_EQ(GetProfileString("Setup", "InstallVer"), "292o");
+}
+
+// The profile file the installation supplies is the one the first start
+// gives the user and the next run publishes with; its folder, which does not
+// exist here, becomes the user's publish folder.
+TEST_F(ProgramTest, TheInstallationsProfileFileIsTheOneARunPublishesWith) {
+    const std::string project = m_world->Path("project/site.qel");
+    namespace fs = std::filesystem;
+    fs::create_directories(m_world->Path("project"));
+    for (const auto& entry : fs::directory_iterator(fs::path(QEL_SOURCE_DIR) / "samples/site"))
+        fs::copy_file(entry.path(), m_world->Path("project/" + entry.path().filename().string()));
+    for (const char* library : {"xuhtm25.js", "xusvg25.js"})
+        fs::copy_file(std::string(QEL_SCRIPT_LIBRARY_DIR) + "/" + library,
+                      m_world->Path(std::string("install/Bin/") + library));
+    WriteTextFile(m_world->Path("install/Bin/duvuri.ini"),
+                  "[Status]\nversion=102\ncount=1\n[Profile 0]\nname=Shipped\ndestination=1\n"
+                  "flags=4096\npath=/no/such/folder/\n");
+    FinishFirstRun();
+    EXPECT_EQ(RunProgram("").status, kExitNoMainWindow);
+    ProgramRun run = RunProgram(Quoted(project) + " /pub Shipped");
+    EXPECT_EQ(run.status, kPublishDone) << run.errors;
+    EXPECT_TRUE(fs::exists(m_world->Path("documents/My QEL Projects/Mysite/index.html")));
 }
 
 TEST_F(ProgramTest, TheToolPrintsTheFoldersAsJson) {
