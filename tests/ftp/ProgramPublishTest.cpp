@@ -220,6 +220,18 @@ TEST_F(ProgramFtpPublish, TheServerGetsTheDiskRunsFolderAndItsPagesLoadOverHttp)
     EXPECT_EQ(browser.status, 0) << browser.output;
 }
 
+// A file the server refuses (a folder stands in its place) ends the run
+// with the write-error code; the other files arrive.
+TEST_F(ProgramFtpPublish, AFileTheServerRefusesEndsTheRunWithTheWriteErrorCode) {
+    fs::create_directories(RemoteOnDisk("contact.html"));
+    const ProcessRun run = Program({Local("project/site.qel"), "/pub", "Upload", "/pages", "all",
+                                    "/ftp", Server().User(), "-"},
+                                   std::string(VsftpdServer::kPassword) + "\n");
+    EXPECT_EQ(run.status, 4);
+    EXPECT_TRUE(fs::is_regular_file(RemoteOnDisk("index.html")));
+    EXPECT_TRUE(fs::is_directory(RemoteOnDisk("contact.html")));
+}
+
 // A refused login ends the run with the connection code and sends nothing.
 TEST_F(ProgramFtpPublish, AWrongPasswordEndsTheRunWithTheConnectionCode) {
     const ProcessRun run =
