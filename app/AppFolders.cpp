@@ -188,6 +188,9 @@ BOOL CQELApp::InitFolders(int) {
     CString siteFolder;
     CString projectsFolder;
     InitUserFolders(siteFolder, projectsFolder);
+    // The site folder is the publish folder from here on: a supplied
+    // profile file's missing folders are repaired to it as it is installed.
+    globals.publishDir = siteFolder;
     UpdateUserData(globals.userProgramDataDir, globals.userSpellingDir);
     ImportPreviousAccounts();
     SetFolderDefaults(siteFolder, projectsFolder);
@@ -297,8 +300,10 @@ BOOL CQELApp::UpdateUserData(CString& programDataFolder, CString& spellingFolder
             !globals.installDir.IsEmpty() && FolderExists(installBin)) {
             CopyUserFileIfNewer(File(installBin, kUrlHistoryFile),
                                 File(programDataFolder, kUrlHistoryFile), false);
+            // The profile file lives in the application data folder itself,
+            // where the publisher reads and saves it.
             CopyUserFileIfNewer(File(installBin, kProfilesFile),
-                                File(programDataFolder, kProfilesFile), true);
+                                File(globals.appDataDir, kProfilesFile), true);
         }
     }
     CString now;

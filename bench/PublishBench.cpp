@@ -36,6 +36,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -306,6 +307,20 @@ void UnattendedPublish(benchmark::State& state) {
     for (const char* folder : {"settings", "config", "data/QELTobbinV2", "documents", "music",
                                "tmp", "install/Bin", "common", "home", "site", "driver"})
         std::filesystem::create_directories(work.File(folder));
+    // The world's variables are put back when the run ends: the benchmark
+    // may be called again, and TMPDIR names a folder that goes with `work`.
+    std::vector<std::pair<const char*, std::optional<std::string>>> restored;
+    struct Restore {
+        std::vector<std::pair<const char*, std::optional<std::string>>>& variables;
+        ~Restore() {
+            for (const auto& [name, value] : variables) {
+                if (value)
+                    ::setenv(name, value->c_str(), 1);
+                else
+                    ::unsetenv(name);
+            }
+        }
+    } restore{restored};
     for (const auto& [name, folder] :
          std::vector<std::pair<const char*, const char*>>{{"QEL_SETTINGS_DIR", "settings/"},
                                                           {"XDG_CONFIG_HOME", "config/"},
@@ -315,8 +330,11 @@ void UnattendedPublish(benchmark::State& state) {
                                                           {"TMPDIR", "tmp/"},
                                                           {"QEL_INSTALL_DIR", "install/"},
                                                           {"QEL_COMMON_DATA_DIR", "common/"},
-                                                          {"HOME", "home/"}})
+                                                          {"HOME", "home/"}}) {
+        const char* previous = std::getenv(name);
+        restored.emplace_back(name, previous ? std::optional<std::string>(previous) : std::nullopt);
         ::setenv(name, work.File(folder).c_str(), 1);
+    }
     std::filesystem::copy_file(QEL_SCRIPT_LIBRARY_DIR "/xuhtm25.js",
                                work.File("install/Bin/xuhtm25.js"));
     WriteFile(work.File("settings/machine.reg"),

@@ -19,7 +19,9 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -386,6 +388,11 @@ void CQELDoc::OnCleanComponents() {
 
 int CQELDoc::CleanComponents(BOOL quiet) {
     SetCurrentObject(nullptr);
+    // Each object's use count asks every page whether it holds the object:
+    // the pages answer from their indexes instead of walking their lists.
+    std::vector<std::unique_ptr<CQELScene::QueryIndexScope>> indexed;
+    for (int i = 1; i < CQELScene::GetCount(); ++i)
+        indexed.push_back(std::make_unique<CQELScene::QueryIndexScope>(CQELScene::GetAt(i)));
     int deleted[kKindCount] = {};
     bool found = false;
     int total = 0;

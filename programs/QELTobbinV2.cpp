@@ -14,6 +14,7 @@
 #include "publish/MediaTargets.h"
 #include "publish/PublishDriver.h"
 #include "publish/hosting/HostingPublish.h"
+#include "publish/upload/PublishUploader.h"
 // The sanitized build of the core (fuzz/) makes the program without its
 // windows: its tests run it without a display, and the windows have tests
 // of their own under Xvfb.
@@ -34,6 +35,7 @@ void InstallProgramServices() {
     InstallMediaTargets();
     InstallPublishDriver();
     InstallHostingServices();
+    InstallFtpPublishUploader();
     AppServices services;
     services.markAutomatedRun = [](bool automated) {
         SetAutomatedPublishRun(automated);

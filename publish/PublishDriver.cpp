@@ -54,6 +54,9 @@ CPublishDestination DestinationOf(const CQELExportProfiles& profile, DWORD flags
     d.flags = flags;
     d.path = profile.path;
     d.ftpdir = profile.ftpdir;
+    d.address = profile.address;
+    if (!profile.AsciiXFerList.IsEmpty())
+        d.AsciiXFerList = profile.AsciiXFerList;
     d.user = profile.user;
     d.password = request.password.IsEmpty() ? profile.password : request.password;
     d.port = profile.port;
@@ -199,6 +202,10 @@ int RunPublishProject(const DocumentPublishRequest& request, CPublishProgress* p
         if (!sink.IsStopped() && !report.IsStopRequested()) {
             if (destination.IsFTPDestination()) {
                 if (g_uploader) {
+                    // An unattended run asks nothing unless told to show its
+                    // interface.
+                    const DocumentAutomatedPublish* automated = request.automated;
+                    sink.SetUserInterfaceShown(!automated || automated->showInterface);
                     uploadResult = g_uploader->TransferFiles(sink, report);
                 } else {
                     sink.AddLogLine(kNoUploaderLine);

@@ -44,6 +44,7 @@ int CPublishSink::WriteTransferHeader(CPublishProgress* progress, int range, con
     m_writeFailed = false;
     m_written.clear();
     m_writtenPaths.clear();
+    m_copied.clear();
     m_progress = progress;
     m_resolvedFolders.reset();
     if (m_progress)

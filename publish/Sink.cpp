@@ -254,6 +254,17 @@ void CPublishSink::CopyToFolder(const char* localPath, const CString& fileName, 
         return;
     }
     const std::string targetPath = ToNativePath(destination);
+    // Pages share pictures: a source this run already copied whole to the
+    // same place, where neither has changed since, is there already.
+    auto copied = m_copied.find(targetPath);
+    struct stat targetStatus {};
+    if (copied != m_copied.end() && copied->second.source == SameFileKey(status) &&
+        ::stat(targetPath.c_str(), &targetStatus) == 0 &&
+        copied->second.target == SameFileKey(targetStatus)) {
+        MarkWritten(destination);
+        return;
+    }
+    m_copied.erase(targetPath);
     Descriptor target;
     errno = 0;
     target.value = ::open(targetPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -264,8 +275,11 @@ void CPublishSink::CopyToFolder(const char* localPath, const CString& fileName, 
     }
     const int output = target.value;
     target.value = -1;
-    if (CopyContents(source.value, output, localPath, destination, length))
+    if (CopyContents(source.value, output, localPath, destination, length)) {
         MarkWritten(destination);
+        if (::stat(targetPath.c_str(), &targetStatus) == 0)
+            m_copied[targetPath] = CopiedFile{SameFileKey(status), SameFileKey(targetStatus)};
+    }
 }
 
 // Copies buffer by buffer while the run is not stopped; true when the file
@@ -347,4 +361,14 @@ bool CPublishSink::CopyContents(int source, int target, const char* localPath,
         RecordError(line, m_notTransferred, localPath);
     }
     return false;
+}
+
+CPublishSink::FileKey CPublishSink::SameFileKey(const struct stat& status) {
+    FileKey key;
+    key.device = status.st_dev;
+    key.inode = status.st_ino;
+    key.size = status.st_size;
+    key.changedSeconds = status.st_mtim.tv_sec;
+    key.changedNanoseconds = status.st_mtim.tv_nsec;
+    return key;
 }

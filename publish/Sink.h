@@ -18,7 +18,10 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -123,6 +126,23 @@ private:
     std::vector<CString> m_notTransferred;
     std::vector<CString> m_written;
     std::set<std::string> m_writtenPaths;
+    // What identifies a file's contents as unchanged: where it lies, its
+    // size and its last change.
+    struct FileKey {
+        unsigned long long device = 0;
+        unsigned long long inode = 0;
+        long long size = 0;
+        long long changedSeconds = 0;
+        long changedNanoseconds = 0;
+        bool operator==(const FileKey&) const = default;
+    };
+    struct CopiedFile {
+        FileKey source;
+        FileKey target;
+    };
+    static FileKey SameFileKey(const struct stat& status);
+    // The copies this run made, by their native target path.
+    std::map<std::string, CopiedFile> m_copied;
     // The folders the run checks destinations against, resolved once per run.
     std::unique_ptr<ResolvedFolderScope> m_resolvedFolders;
     std::unique_ptr<CFtpSession> m_session;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 IMPLEMENT_DYNCREATE(CQELAttribute, CQELMain)
 
@@ -108,10 +109,17 @@ int CQELAttribute::DeleteUnused() {
 }
 
 int CQELAttribute::CountUnused() {
+    // A shading an object carries is in use; only the others need the full
+    // count, which walks every object and action for each shading.
+    std::unordered_set<const CQELAttribute*> objectUsed;
+    for (int i = 1; i < CQELObject::GetCount(); ++i) {
+        if (const CQELObject* object = CQELObject::GetAt(i))
+            objectUsed.insert(object->GetAttribute());
+    }
     int unused = 0;
     for (int i = 1; i < GetCount(); ++i) {
         CQELAttribute* shading = GetAt(i);
-        if (shading && shading->CountUsers() == 0)
+        if (shading && !objectUsed.count(shading) && shading->CountUsers() == 0)
             ++unused;
     }
     return unused;

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 IMPLEMENT_SERIAL(CQELGeometry, CQELMain, 0)
 
@@ -326,10 +327,20 @@ int DeleteUnusedGeometries() {
 }
 
 int CountUnusedGeometries() {
+    // An object's own geometry and its enclosing group each count as a use,
+    // so those are in use without the full count, which walks every object,
+    // geometry, action and behaviour of the project for each geometry.
+    std::unordered_set<const CQELGeometry*> objectUsed;
+    for (int i = 1; i < CQELObject::GetCount(); ++i) {
+        if (const CQELObject* object = CQELObject::GetAt(i)) {
+            objectUsed.insert(object->GetGeometry());
+            objectUsed.insert(object->GetEnclosingGroup());
+        }
+    }
     int unused = 0;
     for (int i = CQELGeometry::GetCount() - 1; i >= 1; --i) {
         const CQELGeometry* geometry = CQELGeometry::GetAt(i);
-        if (geometry && geometry->CountReferences() == 0)
+        if (geometry && !objectUsed.count(geometry) && geometry->CountReferences() == 0)
             ++unused;
     }
     return unused;

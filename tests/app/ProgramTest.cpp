@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 
 #include "document/DocumentServices.h"
+#include "imaging/Image.h"
 #include "model/project/ProjectFile.h"
 #include "support/ProjectFiles.h"
 #include "support/PublishedReferences.h"
@@ -12,12 +13,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -175,12 +180,35 @@ TEST_F(ProgramTest, AStartMakesThePerUserFilesSavesTheFoldersAndSaysItHasNoWindo
     ProgramRun run = RunProgram("");
     EXPECT_EQ(run.status, kExitNoMainWindow);
     EXPECT_NE(run.errors.find("no main window"), std::string::npos) << run.errors;
-    EXPECT_EQ(ReadTextFile(m_world->Path("data/QELTobbinV2/Bin/duvuri.ini")), "[Profiles]\n");
+    // The installation's file, which the start then read and saved.
+    EXPECT_EQ(ReadTextFile(ProfileFile()).rfind("[Profiles]\r\n", 0), 0u);
     EXPECT_TRUE(std::filesystem::is_directory(m_world->Path("documents/My QEL Projects/Mysite")));
     EXPECT_EQ(GetProfileString("Directories", "PUBDIR"),
               CString(m_world->Path("documents/My QEL Projects/Mysite/").c_str()));
     EXPECT_EQ(GetProfileString("Directories", "SCRFILE"), "xuhtm25.js");
     EXPECT_EQ(GetProfileString("Setup", "InstallVer"), "292o");
+}
+
+// The profile file the installation supplies is the one the first start
+// gives the user and the next run publishes with; its folder, which does not
+// exist here, becomes the user's publish folder.
+TEST_F(ProgramTest, TheInstallationsProfileFileIsTheOneARunPublishesWith) {
+    const std::string project = m_world->Path("project/site.qel");
+    namespace fs = std::filesystem;
+    fs::create_directories(m_world->Path("project"));
+    for (const auto& entry : fs::directory_iterator(fs::path(QEL_SOURCE_DIR) / "samples/site"))
+        fs::copy_file(entry.path(), m_world->Path("project/" + entry.path().filename().string()));
+    for (const char* library : {"xuhtm25.js", "xusvg25.js"})
+        fs::copy_file(std::string(QEL_SCRIPT_LIBRARY_DIR) + "/" + library,
+                      m_world->Path(std::string("install/Bin/") + library));
+    WriteTextFile(m_world->Path("install/Bin/duvuri.ini"),
+                  "[Status]\nversion=102\ncount=1\n[Profile 0]\nname=Shipped\ndestination=1\n"
+                  "flags=4096\npath=/no/such/folder/\n");
+    FinishFirstRun();
+    EXPECT_EQ(RunProgram("").status, kExitNoMainWindow);
+    ProgramRun run = RunProgram(Quoted(project) + " /pub Shipped");
+    EXPECT_EQ(run.status, kPublishDone) << run.errors;
+    EXPECT_TRUE(fs::exists(m_world->Path("documents/My QEL Projects/Mysite/index.html")));
 }
 
 TEST_F(ProgramTest, TheToolPrintsTheFoldersAsJson) {
@@ -306,6 +334,100 @@ TEST_F(ProgramTest, TheLogGetsOneBlockPerRunWhenAppended) {
          at = text.find("Transfer completed without errors!", at + 1))
         ++blocks;
     EXPECT_EQ(blocks, 2u) << text;
+}
+
+// `qeltool preview` writes the page asked for into the user's preview
+// folder and starts the browser chosen in the browser list on it, with the
+// list's parameter line as its own words.
+TEST_F(ProgramTest, ThePreviewToolStartsTheChosenBrowserOnTheAskedPage) {
+    const std::string project = PrepareSite();
+    const std::string record = m_world->Path("record.txt");
+    const std::string recorder = m_world->Path("recorder");
+    WriteTextFile(recorder, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" +
+                                record + ".part'\n/bin/mv '" + record + ".part' '" + record +
+                                "'\n");
+    std::filesystem::permissions(recorder, std::filesystem::perms::owner_all);
+    WriteTextFile(
+        m_world->Path("data/QELTobbinV2/brwslist.ini"),
+        "[Status]\nversion=100\ncount=2\ncurrent=1\n[Entry0]\nname=Default\nExe=/bin/false\n"
+        "[Entry1]\nname=Recorder\nExe=" +
+            recorder + "\nParam=--one \"two words\" [%PATH%][%FILE%]\n");
+    const std::string preview = m_world->Path("tmp/Plenwick V2/Preview/");
+    const struct {
+        const char* options;
+        const char* page;
+    } cases[] = {// the page the project was saved on
+                 {"", "contact.html"},
+                 {" --page 1", "index.html"},
+                 {" --page 2 --svg", "menu.svg"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.options);
+        std::filesystem::remove(record);
+        ProgramRun run = Run(QELTOOL_PATH, "preview " + Quoted(project) + c.options);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        for (int attempt = 0; attempt < 500 && !std::filesystem::exists(record); ++attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(ReadTextFile(record), "--one\ntwo words\n" + preview + c.page + "\n")
+            << run.errors;
+        EXPECT_TRUE(std::filesystem::exists(preview + c.page));
+    }
+    // A page the project does not have is the tool's usage error.
+    std::filesystem::remove(record);
+    EXPECT_EQ(Run(QELTOOL_PATH, "preview " + Quoted(project) + " --page 9").status, 64);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(std::filesystem::exists(record));
+}
+
+// Debian's Chromium as the chosen browser, headless, leaves a screenshot of
+// the previewed page: drawn, not blank, its script library found. Chromium
+// takes seconds, so this runs in the browser label (QEL_PREVIEW_CHROMIUM
+// names the program).
+TEST_F(ProgramTest, ChromiumAsTheChosenBrowserDrawsThePreviewedPage) {
+    const char* chromium = std::getenv("QEL_PREVIEW_CHROMIUM");
+    if (!chromium || !*chromium)
+        GTEST_SKIP() << "QEL_PREVIEW_CHROMIUM is not set (the browser label sets it)";
+    const std::string project = PrepareSite();
+    const std::string shot = m_world->Path("shot.png");
+    // Chromium refuses to run as root inside its sandbox.
+    const std::string sandbox = ::geteuid() == 0 ? " --no-sandbox" : "";
+    WriteTextFile(m_world->Path("data/QELTobbinV2/brwslist.ini"),
+                  std::string("[Status]\nversion=100\ncount=2\ncurrent=1\n[Entry0]\nname=Default\n"
+                              "Exe=/bin/false\n[Entry1]\nname=Chromium\nExe=") +
+                      chromium + "\nParam=--headless=new" + sandbox +
+                      " --disable-gpu --hide-scrollbars --window-size=800,600 \"--screenshot=" +
+                      shot + "\" [%PATH%][%FILE%]\n");
+    // The first page, which loads the script library.
+    ProgramRun run = Run(QELTOOL_PATH, "preview " + Quoted(project) + " --page 1");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    for (int attempt = 0; attempt < 3000 && !std::filesystem::exists(shot); ++attempt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // Chromium writes the file once; give it a moment to finish.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_TRUE(std::filesystem::exists(shot));
+    CImage picture(shot.c_str(), -1, FALSE, FALSE);
+    ASSERT_GT(picture.GetWidth(), 0);
+    std::set<int> colours;
+    for (int y = 0; y < picture.GetHeight(); y += 7) {
+        for (int x = 0; x < picture.GetWidth(); x += 7) {
+            BYTE red = 0, green = 0, blue = 0;
+            if (picture.GetPixelRGB(x, y, &red, &green, &blue))
+                colours.insert(red << 16 | green << 8 | blue);
+        }
+    }
+    EXPECT_GT(colours.size(), 20u) << "the screenshot is nearly blank";
+
+    // The page's script library is a file that is there.
+    const std::string preview = m_world->Path("tmp/Plenwick V2/Preview/");
+    const std::string page = ReadTextFile(preview + "index.html");
+    const size_t at = page.find("xuhtm25.js");
+    ASSERT_NE(at, std::string::npos);
+    const size_t start = page.rfind('"', at) + 1;
+    std::string source = page.substr(start, page.find('"', at) - start);
+    if (source.rfind("file://", 0) == 0)
+        source = source.substr(7);
+    if (source[0] != '/')
+        source = preview + source;
+    EXPECT_TRUE(std::filesystem::exists(source)) << source;
 }
 
 } // namespace

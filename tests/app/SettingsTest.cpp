@@ -222,7 +222,8 @@ TEST_F(SettingsTest, AStartMakesThePerUserFoldersAndShortcuts) {
               m_world->Path("install/Clipart/"));
     const std::string programData = m_world->Path("data/QELTobbinV2/Bin/");
     EXPECT_EQ(ReadTextFile(programData + "urllist.htm"), "history");
-    EXPECT_EQ(ReadTextFile(programData + "duvuri.ini"), "[Profiles]\n");
+    EXPECT_EQ(ReadTextFile(m_world->Path("data/QELTobbinV2/duvuri.ini")), "[Profiles]\n");
+    EXPECT_FALSE(std::filesystem::exists(programData + "duvuri.ini"));
     EXPECT_EQ(GetProfileString("Directories", "PersonalDir"), CString(personal.c_str()));
     EXPECT_EQ(GetProfileString("Directories", "AppDataDir"),
               CString(m_world->Path("data/QELTobbinV2/").c_str()));

@@ -50,7 +50,10 @@ async function open(context, url, prepare) {
   context.messages = context.messages || [];
   page.on("console", (m) => {
     context.messages.push(`${url} ${m.type()}: ${m.text()}`);
-    if (m.type() === "error") errors.push(`console: ${m.text()}`);
+    // Over HTTP the browser asks for the server's icon on its own: no file
+    // the page names.
+    const own = /\/favicon\.ico$/.test((m.location() || {}).url || "");
+    if (m.type() === "error" && !own) errors.push(`console: ${m.text()}`);
   });
   page.on("pageerror", (e) => {
     context.messages.push(`${url} exception: ${e.message}`);

@@ -2,6 +2,12 @@
 #include "document/RePublishingWarning.h"
 
 #include "platform/system/Profile.h"
+#include "platform/system/Registry.h"
+#include "support/SystemTestSupport.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -62,6 +68,43 @@ TEST_F(DocumentTest, SettingsRoundTripButAnUnattendedRunWritesNone) {
     m_document->SaveSettings();
     SetDocumentAutomatedRun(false);
     EXPECT_EQ(GetProfileInt("Document", "ExportOpt", 0), 7U);
+}
+
+// The settings are written in their fixed order, and read back each with
+// the document's current value as its default; the profile index is not
+// read back with them.
+TEST_F(DocumentTest, SettingsAreWrittenInOrderAndReadOverTheCurrentValues) {
+    m_document->SaveSettings();
+    const std::string text = ReadTextFile(m_folder->Path("user.reg"));
+    std::vector<std::string> names;
+    for (size_t at = text.find("\\Document]"), end = text.find("\n[", at + 1);
+         at != std::string::npos && (at = text.find("\n\"", at)) < end;) {
+        const size_t close = text.find('"', at + 2);
+        names.push_back(text.substr(at + 2, close - at - 2));
+        at = close;
+    }
+    std::vector<std::string> expected = {"ExportOpt", "ExportFlg", "ExportFlgEx", "ExpImgOpt",
+                                         "ExpFrom",   "ExpTo",     "ExpProfile",  "Flags",
+                                         "TipFlags",  "Color"};
+    for (int slot = 0; slot < 16; ++slot)
+        expected.push_back("Color" + std::to_string(slot));
+    expected.push_back("Labels");
+    EXPECT_EQ(names, expected) << text;
+
+    // A store holding only some of them: the others keep what the document has.
+    ResetRegistryCache();
+    std::filesystem::remove(m_folder->Path("user.reg"));
+    ResetRegistryCache();
+    WriteProfileInt("Document", "ExportFlg", 0x800020);
+    WriteProfileInt("Document", "ExpProfile", 5);
+    m_document->SetExportOpt(3);
+    m_document->SetTipFlags(0x4);
+    const int profile = m_document->GetProfileIndex();
+    m_document->LoadSettings();
+    EXPECT_EQ(m_document->GetExportFlg(), 0x800020U);
+    EXPECT_EQ(m_document->GetExportOpt(), 3U);
+    EXPECT_EQ(m_document->GetTipFlags(), 0x4U);
+    EXPECT_EQ(m_document->GetProfileIndex(), profile);
 }
 
 TEST_F(DocumentTest, NewProjectCreatesTheDefaultProfileWhenAtMostOneExists) {

@@ -2,6 +2,8 @@
 
 #include "model/components/QELAction.h"
 #include "model/components/QELSound.h"
+#include "model/geometry/rectangle/Rect.h"
+#include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "platform/system/FileSystem.h"
 #include "support/TestPaths.h"
@@ -97,6 +99,47 @@ TEST_F(DocumentTest, ProjectWithoutTrailerOpens) {
     EXPECT_GT(CQELScene::GetCount(), 1);
     EXPECT_EQ(m_document->GetPathName(), fixture.c_str());
     EXPECT_EQ(Fakes().recentFiles.back(), fixture);
+}
+
+// With CTRL held the command asks first; on Yes it cleans, then makes the
+// object names valid and lower case and says how many it changed.
+TEST_F(DocumentTest, CleanComponentsWithControlHeldAlsoNormalisesTheNames) {
+    for (const int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer);
+        m_document->OnNewDocument();
+        CQELScene* page = CQELScene::GetAt(1);
+        ASSERT_NE(page, nullptr);
+        std::vector<CQELObject*> objects;
+        for (const char* name : {"Harbour", "boat", "Sea View"}) {
+            CQELObject* object = new CQELObject();
+            object->SetGeometry(new CQELRect(20, 10));
+            ASSERT_EQ(object->SetName(name), 0);
+            page->AddObject(object);
+            objects.push_back(object);
+        }
+        new CQELAction; // unused, so there is something to clean
+        m_ui->SetKeyDown(VK_CONTROL, true);
+        const size_t asked = m_ui->Questions().size();
+        m_ui->QueueAnswer(answer);
+        m_ui->QueueAnswer(IDYES); // the unused action's question
+        m_document->OnCleanComponents();
+        m_ui->SetKeyDown(VK_CONTROL, false);
+        const auto& questions = m_ui->Questions();
+        ASSERT_GT(questions.size(), asked);
+        EXPECT_EQ(questions[asked].text.Find("Warning!\n\nBecause you have held down the CTRL key"),
+                  0);
+        if (answer == IDNO) {
+            EXPECT_EQ(questions.size(), asked + 1);
+            EXPECT_STREQ(objects[0]->GetName(), "Harbour");
+            EXPECT_EQ(CQELAction::GetCount(), 2);
+            continue;
+        }
+        EXPECT_EQ(questions.back().text, "2 object names were changed.");
+        EXPECT_STREQ(objects[0]->GetName(), "harbour");
+        EXPECT_STREQ(objects[1]->GetName(), "boat");
+        EXPECT_STREQ(objects[2]->GetName(), "seaview");
+        EXPECT_EQ(CQELAction::GetCount(), 1);
+    }
 }
 
 TEST_F(DocumentTest, CleanComponentsReports) {

@@ -186,3 +186,27 @@ TEST_F(TrailerTest, ControlShiftSavesTheOlderFormWithoutTheNewerFields) {
     EXPECT_EQ(std::string(resaved.begin() + 6, resaved.begin() + 14), "     225");
     EXPECT_EQ(resaved.size(), ReadFileBytes(reloaded).size() + trailer224 + 4 + nameBytes + 4);
 }
+
+// Opened with CTRL and SHIFT held, a project says what saved it: the file's
+// product and build labels and its version.
+TEST_F(TrailerTest, ControlShiftOpenSaysWhatLastSavedTheFile) {
+    const std::string normal = SaveAs("normal.qel");
+    m_ui->SetKeyDown(VK_CONTROL, true);
+    m_ui->SetKeyDown(VK_SHIFT, true);
+    const std::string older = SaveAs("older.qel");
+    for (const auto& [path, version] :
+         std::vector<std::pair<std::string, std::string>>{{normal, "225"}, {older, "224"}}) {
+        SCOPED_TRACE(path);
+        const size_t asked = m_ui->Questions().size();
+        ASSERT_TRUE(m_document->OpenProject(path.c_str(), kOpenProject));
+        ASSERT_EQ(m_ui->Questions().size(), asked + 1);
+        const std::string text = m_ui->Questions().back().text.GetString();
+        // The labels as the header's fixed-width fields hold them.
+        EXPECT_EQ(text.rfind("Last saved with:\r\n QELStudio ", 0), 0u)
+            << testing::PrintToString(text);
+        const std::string ending = " (" + version + ")";
+        EXPECT_EQ(text.compare(text.size() - ending.size(), ending.size(), ending), 0) << text;
+    }
+    m_ui->SetKeyDown(VK_CONTROL, false);
+    m_ui->SetKeyDown(VK_SHIFT, false);
+}

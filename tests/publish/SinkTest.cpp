@@ -297,3 +297,34 @@ TEST(SinkDiskTest, AFullDiskFailsTheCopyAndListsNothingHalfWritten) {
     EXPECT_FALSE(fs::exists(mount + "/large.bin"));
     EXPECT_EQ(Strings(run.sink->NotTransferred()), std::vector<std::string>{large});
 }
+
+// Pages share pictures: a picture handed over again is copied again only
+// when the source or the copy changed since this run copied it.
+TEST(SinkDiskTest, ASharedPictureIsCopiedAgainOnlyWhenItChanged) {
+    TemporaryFolder source;
+    TemporaryFolder site;
+    const std::string picture = source.Path("cup.png");
+    const std::string copy = site.Path("cup.png");
+    WriteTextFile(picture, "first");
+    StartedSink run(DiskDestination(site.Path(), kProfileGatherAll));
+    auto handOver = [&] {
+        EXPECT_EQ(run.sink->AddOutputFile(picture.c_str(), kOutputKindPage, 0, nullptr, 0), 1);
+    };
+    auto changed = [](const std::string& path) {
+        return fs::last_write_time(path).time_since_epoch().count();
+    };
+    handOver();
+    ASSERT_EQ(ReadTextFile(copy), "first");
+    const auto firstCopy = changed(copy);
+    handOver();
+    EXPECT_EQ(changed(copy), firstCopy) << "the unchanged picture was written again";
+
+    WriteTextFile(picture, "second");
+    handOver();
+    EXPECT_EQ(ReadTextFile(copy), "second");
+    WriteTextFile(copy, "overwritten");
+    handOver();
+    EXPECT_EQ(ReadTextFile(copy), "second");
+    EXPECT_EQ(Strings(run.sink->Written()), std::vector<std::string>{copy});
+    EXPECT_EQ(run.sink->ErrorCount(), 0);
+}
