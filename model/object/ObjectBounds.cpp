@@ -5,6 +5,7 @@
 #include "model/object/QELObject.h"
 
 #include "model/components/QELAttribute.h"
+#include "model/core/Coordinates.h"
 #include "model/geometry/QELGeometry.h"
 
 #include <algorithm>
@@ -66,8 +67,8 @@ RECT TransformedScreenBox(const RECT& box) {
 void MeasureScreenBox(const RECT& box, POINT& origin, int& width, int& height) {
     const RECT rect = TransformedScreenBox(box);
     origin = POINT{rect.left, rect.top};
-    width = rect.right - rect.left;
-    height = rect.bottom - rect.top;
+    width = SaturateCoordinate(int64_t(rect.right) - rect.left);
+    height = SaturateCoordinate(int64_t(rect.bottom) - rect.top);
 }
 
 double FrameScale(double scale) {

@@ -5,8 +5,10 @@
 #pragma once
 
 #include "model/content/table/Table.h"
+#include "model/core/Coordinates.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace table_grid {
@@ -52,6 +54,12 @@ struct NoRowEdge {
     void operator()(int, bool) const {}
 };
 
+// A cell edge held within half the coordinate range.
+inline LONG HeldEdge(int64_t edge) {
+    constexpr int64_t limit = (int64_t(1) << 30) - 1;
+    return LONG(std::clamp(edge, -limit, limit));
+}
+
 // Calls onCell(const GridCell&) for each cell that is not covered, row by
 // row; onCell answers false to stop the walk. onRowEdge(row, true) comes
 // before a row's cells and onRowEdge(row, false) after them, unless the walk
@@ -62,23 +70,26 @@ bool ForEachCell(const CQELTable& table, const Spacing& spacing, OnCell onCell,
     const LineSizes sizes(table);
     const int rows = table.GetRows();
     const int columns = table.GetColumns();
-    int rowCursor = spacing.top;
+    // Sums in 64 bits: a damaged table's sizes can add up past an int. Each
+    // rectangle's edges are held within half the coordinate range, so that
+    // the distance between any two of them is still an int.
+    int64_t rowCursor = spacing.top;
     for (int row = 0; row < rows; ++row) {
         onRowEdge(row, true);
-        int columnCursor = spacing.left;
+        int64_t columnCursor = spacing.left;
         for (int column = 0; column < columns; ++column) {
             const int index = row * columns + column;
             const CQELTable::Cell& cell = table.GetCell(index);
-            const int x = columnCursor;
-            columnCursor += sizes.columnWidths[size_t(column)] + spacing.columnGap;
+            const int64_t x = columnCursor;
+            columnCursor += (int64_t)sizes.columnWidths[size_t(column)] + spacing.columnGap;
             if (cell.flags & CQELTable::kCellCovered)
                 continue;
             const int extraColumns = std::max(int(cell.span.cx), 0);
             const int extraRows = std::max(int(cell.span.cy), 0);
-            int width = extraColumns * spacing.spanGap;
+            int64_t width = (int64_t)extraColumns * spacing.spanGap;
             for (int c = column; c <= std::min(column + extraColumns, columns - 1); ++c)
                 width += sizes.columnWidths[size_t(c)];
-            int height = extraRows * spacing.spanGap;
+            int64_t height = (int64_t)extraRows * spacing.spanGap;
             for (int r = row; r <= std::min(row + extraRows, rows - 1); ++r)
                 height += sizes.rowHeights[size_t(r)];
             const GridCell grid{index,
@@ -86,12 +97,13 @@ bool ForEachCell(const CQELTable& table, const Spacing& spacing, OnCell onCell,
                                 column,
                                 &cell,
                                 table.GetCellObjectAt(index),
-                                RECT{x, rowCursor, x + width, rowCursor + height}};
+                                RECT{HeldEdge(x), HeldEdge(rowCursor), HeldEdge(x + width),
+                                     HeldEdge(rowCursor + height)}};
             if (!onCell(grid))
                 return false;
         }
         onRowEdge(row, false);
-        rowCursor += sizes.rowHeights[size_t(row)] + spacing.rowGap;
+        rowCursor += (int64_t)sizes.rowHeights[size_t(row)] + spacing.rowGap;
     }
     return true;
 }

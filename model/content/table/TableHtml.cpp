@@ -439,12 +439,12 @@ int CQELTable::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args
     table_grid::ForEachCell(
         *this, spacing,
         [&](const table_grid::GridCell& walk) {
-            const int spanWidth = walk.rect.right - walk.rect.left;
-            const int spanHeight = walk.rect.bottom - walk.rect.top;
+            const int spanWidth = SaturateCoordinate(int64_t(walk.rect.right) - walk.rect.left);
+            const int spanHeight = SaturateCoordinate(int64_t(walk.rect.bottom) - walk.rect.top);
             const RECT cellBox = {0, 0, spanWidth, spanHeight};
             const RECT view = CQELMain::TransformRectToScreen(cellBox);
-            const int viewWidth = view.right - view.left;
-            const int viewHeight = view.bottom - view.top;
+            const int viewWidth = SaturateCoordinate(int64_t(view.right) - view.left);
+            const int viewHeight = SaturateCoordinate(int64_t(view.bottom) - view.top);
             const Alignment alignment = CellAlignment(walk.cell->flags, tableAlign);
             if (!cssPass)
                 WriteCellTag(file, *this, walk, alignment, viewWidth, viewHeight);

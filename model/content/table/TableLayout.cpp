@@ -459,8 +459,8 @@ void CQELTable::PlaceCellObject(int index, double x, double y, double width, dou
         index < 0 || index >= GetCellCount() ? m_captionFlags : m_cells[size_t(index)].flags;
     const bool text = IsTextToFit(geometry);
     const RECT bounds = object->GetPenBoundRect();
-    double objectWidth = bounds.right - bounds.left;
-    double objectHeight = bounds.bottom - bounds.top;
+    double objectWidth = double(bounds.right) - bounds.left;
+    double objectHeight = double(bounds.bottom) - bounds.top;
     if (!((m_tableFlags | word) & kFixedSize) && !text) {
         // Keeps its own size.
     } else if (auto* nested = dynamic_cast<CQELTable*>(geometry);
