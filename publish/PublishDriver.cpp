@@ -93,7 +93,7 @@ CPublishDestination DestinationOf(const CQELExportProfiles& profile, DWORD flags
 int ExpectedFiles(int first, int last, DWORD flags) {
     int count = 0;
     for (int page = last; page >= first; --page) {
-        if (CQELScene* scene = GetScene(page - 1))
+        if (CQELScene* scene = GetScene(page))
             count += 1 + scene->CountPublishImages(flags);
     }
     const bool html = (flags & kOutputHtml) != 0;
@@ -177,7 +177,7 @@ int RunPublishProject(const DocumentPublishRequest& request, CPublishProgress* p
     const int last = request.lastPage;
 
     CString pageFile;
-    if (CQELScene* scene = GetScene(first - 1)) {
+    if (CQELScene* scene = GetScene(first)) {
         char name[MAX_PATH] = {};
         scene->GetFileName(scene->GetOutputType(int(runFlags)), name);
         pageFile = name;

@@ -32,7 +32,7 @@ const char* TransferLibraryVersion() {
 }
 
 CString PageName(int page) {
-    const CQELScene* scene = GetScene(page - 1);
+    const CQELScene* scene = GetScene(page);
     return scene ? CString(scene->GetName()) : CString();
 }
 
@@ -119,7 +119,7 @@ void CPublishSink::DescribePublishTarget(DWORD exportFlags, int firstPage, int l
     if (range) {
         if (firstPage == lastPage)
             name += " - Page: single '" + PageName(firstPage) + "'";
-        else if (firstPage == 1 && lastPage == CQELScene::GetCount())
+        else if (firstPage == 1 && lastPage == CQELScene::GetCount() - 1)
             name += " - Pages: all";
         else
             pages.Format(" - Pages: %d to %d", firstPage, lastPage);

@@ -4,8 +4,10 @@
 // destination, the target description and the log file's modes.
 #include "publish/Sink.h"
 
+#include "model/core/QELMain.h"
 #include "model/output/PublishServices.h"
 #include "support/GoldenText.h"
+#include "support/ProjectPages.h"
 #include "support/PublishTestSupport.h"
 #include "support/SystemTestSupport.h"
 #include "support/TestPaths.h"
@@ -186,6 +188,39 @@ TEST_F(RunReportTest, TargetDescription) {
         sink.DescribePublishTarget(c.exportFlags, c.first, c.last, text, c.range);
         EXPECT_EQ(std::string(text.GetString()), std::string("Publish") + c.text);
     }
+}
+
+// Page numbers count from 1 in the page order: a single page is named by
+// its own name, and the last page number is the project's last page.
+TEST_F(RunReportTest, TargetDescriptionNamesPagesByTheirNumber) {
+    CQELMain::ResetModelForTests();
+    AddProjectPage("one");
+    AddProjectPage("two");
+    AddProjectPage("three");
+    struct Case {
+        int first;
+        int last;
+        BOOL range;
+        DWORD exportFlags;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2, 2, TRUE, 0, " - Page: single 'two' - To Disk"},
+        {1, 3, TRUE, 0, " - Pages: all - To Disk"},
+        {1, 2, TRUE, 0, " - Pages: 1 to 2 - To Disk"},
+        {3, 3, FALSE, 0x200, " - Page: current 'three' - To Disk"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CPublishDestination destination = DiskDestination(m_folder.Path(), 0);
+        destination.type = kProfileTypePaidHosting;
+        destination.destination = kDestinationDisk;
+        CPublishSink sink(destination);
+        CString text;
+        sink.DescribePublishTarget(c.exportFlags, c.first, c.last, text, c.range);
+        EXPECT_EQ(std::string(text.GetString()), c.text);
+    }
+    CQELMain::ResetModelForTests();
 }
 
 // Appending keeps the earlier blocks; replacing starts the file anew; a
