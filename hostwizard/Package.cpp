@@ -21,18 +21,36 @@ EnvelopeRandomSource& RandomSource() {
     return source;
 }
 
-// A uniform number below `bound` from the system's random source.
-bool SystemRandom(uint32_t bound, uint32_t& value) {
+// `count` uniform numbers below `bound` from the system's random source,
+// drawn in one call: the source's cost is per call rather than per byte.
+bool SystemRandom(uint32_t bound, int count, std::vector<int>& values) {
     const uint32_t limit = 0xFFFFFFFFu - 0xFFFFFFFFu % bound;
-    for (;;) {
-        uint32_t drawn = 0;
-        if (RAND_bytes(reinterpret_cast<unsigned char*>(&drawn), sizeof drawn) != 1)
+    std::vector<uint32_t> drawn(size_t(count > 0 ? count : 0));
+    values.clear();
+    while (values.size() < size_t(count)) {
+        const size_t wanted = size_t(count) - values.size();
+        if (RAND_bytes(reinterpret_cast<unsigned char*>(drawn.data()), int(wanted * 4)) != 1)
             return false;
-        if (drawn < limit) {
-            value = drawn % bound;
-            return true;
+        for (size_t i = 0; i < wanted; ++i) {
+            if (drawn[i] < limit)
+                values.push_back(int(drawn[i] % bound));
         }
     }
+    return true;
+}
+
+// The text "%03X" makes of a number; every envelope needs 42 of them.
+void AppendHex3(std::string& text, unsigned value) {
+    static const char digits[] = "0123456789ABCDEF";
+    if (value > 0xFFF) {
+        char item[16];
+        std::snprintf(item, sizeof item, "%03X", value);
+        text += item;
+        return;
+    }
+    text += digits[value >> 8];
+    text += digits[(value >> 4) & 15];
+    text += digits[value & 15];
 }
 
 uint32_t ReadU32(const uint8_t* bytes) {
@@ -109,13 +127,12 @@ bool CEnvelopeKeys::Generate(int count) {
     if (!GetWizardSecrets() || count < 3)
         return false;
     std::vector<int> drawnIndices;
-    for (int i = 0; i < count; ++i) {
-        uint32_t value = 0;
-        if (RandomSource())
-            value = RandomSource()(CWizardSecrets::keyTableSize) % CWizardSecrets::keyTableSize;
-        else if (!SystemRandom(CWizardSecrets::keyTableSize, value))
-            return false;
-        drawnIndices.push_back(int(value));
+    if (RandomSource()) {
+        for (int i = 0; i < count; ++i)
+            drawnIndices.push_back(
+                int(RandomSource()(CWizardSecrets::keyTableSize) % CWizardSecrets::keyTableSize));
+    } else if (!SystemRandom(CWizardSecrets::keyTableSize, count, drawnIndices)) {
+        return false;
     }
     drawnIndices.resize(size_t(count / 3));
     m_indices = std::move(drawnIndices);
@@ -148,12 +165,9 @@ bool CEnvelopeKeys::BuildTexts() {
         return false;
     m_indexText.clear();
     m_keyText.clear();
-    char item[8];
     for (int index : m_indices) {
-        std::snprintf(item, sizeof item, "%03X", unsigned(index));
-        m_indexText += item;
-        std::snprintf(item, sizeof item, "%03X", unsigned(secrets->keyTable[size_t(index)]));
-        m_keyText += item;
+        AppendHex3(m_indexText, unsigned(index));
+        AppendHex3(m_keyText, unsigned(secrets->keyTable[size_t(index)]));
     }
     // Eight keys of eight bytes: the text, its NUL and zero bytes.
     m_keyText.resize(Envelope::keyTextCapacity, '\0');

@@ -21,6 +21,8 @@ namespace {
 
 // Sockets pass data in pieces of at most this many bytes.
 constexpr size_t kPiece = 1024;
+// The most handed to the socket in one send.
+constexpr size_t kSendSlice = 64 * 1024;
 constexpr UINT kHelpServerError = 34003;
 constexpr LONG kErrorNoServerLists = 2023;
 constexpr LONG kErrorConnect = 1051;
@@ -56,7 +58,28 @@ DWORD MaximumReplyBody(WORD command) {
 } // namespace
 
 uint32_t ByteSum32(const BYTE* bytes, size_t length) {
+    // Every chunk and the archive up to each resume point are summed, so the
+    // sum takes eight bytes at a time: the even and the odd bytes of a word
+    // go into 16-bit lanes, which 256 words cannot overflow.
+    constexpr uint64_t lanes = 0x00FF00FF00FF00FFull;
+    constexpr size_t wordsPerRound = 256;
     uint32_t sum = 0;
+    while (length >= 8) {
+        const size_t words = std::min(length / 8, wordsPerRound);
+        uint64_t even = 0;
+        uint64_t odd = 0;
+        for (size_t i = 0; i < words; ++i) {
+            uint64_t word;
+            std::memcpy(&word, bytes + 8 * i, sizeof word);
+            even += word & lanes;
+            odd += (word >> 8) & lanes;
+        }
+        for (int lane = 0; lane < 4; ++lane)
+            sum +=
+                uint32_t((even >> (16 * lane)) & 0xFFFF) + uint32_t((odd >> (16 * lane)) & 0xFFFF);
+        bytes += 8 * words;
+        length -= 8 * words;
+    }
     for (size_t i = 0; i < length; ++i)
         sum += bytes[i];
     return sum;
@@ -402,9 +425,13 @@ void CPellamSocket::CopySocketError() {
 
 int CPellamSocket::SendBytes(const void* data, size_t length) {
     const auto* bytes = static_cast<const BYTE*>(data);
+    m_bytesHanded = 0;
     while (length > 0) {
-        const int piece = int(std::min(length, kPiece));
-        const int result = m_socket.Send(bytes, piece);
+        // Each slice is one send with its own time-out, so that a slow link
+        // is judged by how long one slice stalls, not by the whole request.
+        const int slice = int(std::min(length, kSendSlice));
+        const int result = m_socket.Send(bytes, slice);
+        m_bytesHanded += size_t(m_socket.GetLastSent());
         if (result == SockResult::notDone) {
             SkipServer();
             return Conversation::notDone;
@@ -415,13 +442,13 @@ int CPellamSocket::SendBytes(const void* data, size_t length) {
         }
         if (result != SockResult::done)
             return result;
-        bytes += piece;
-        length -= size_t(piece);
+        bytes += slice;
+        length -= size_t(slice);
     }
     return Conversation::done;
 }
 
-int CPellamSocket::SendHeader(WORD command, DWORD payloadLength) {
+int CPellamSocket::AppendHeader(WORD command, DWORD payloadLength, std::vector<BYTE>& request) {
     BYTE identity[Identity::size] = {};
     if (!m_data->m_account.PackIdentity(identity))
         return Conversation::stay;
@@ -438,10 +465,15 @@ int CPellamSocket::SendHeader(WORD command, DWORD payloadLength) {
     header.payloadLength = payloadLength;
     BYTE bytes[Frame::headerSize];
     BuildRequestHeader(header, bytes);
-    const int result = SendBytes(bytes, sizeof bytes);
-    if (result != Conversation::done)
-        return result;
-    return SendBytes(package.GetBuffer().data(), package.GetLength());
+    request.insert(request.end(), bytes, bytes + sizeof bytes);
+    request.insert(request.end(), package.GetBuffer().begin(), package.GetBuffer().end());
+    return Conversation::done;
+}
+
+int CPellamSocket::SendHeader(WORD command, DWORD payloadLength) {
+    std::vector<BYTE> request;
+    const int result = AppendHeader(command, payloadLength, request);
+    return result == Conversation::done ? SendBytes(request.data(), request.size()) : result;
 }
 
 int CPellamSocket::SendRequest(WORD command, const void* data, size_t length, BOOL encipher) {
@@ -453,9 +485,13 @@ int CPellamSocket::SendRequest(WORD command, const void* data, size_t length, BO
             return SetError(FALSE, 1, "encrypt data", kErrorEncrypt, 3);
     }
     m_data->SetStatusText("Sending request data.");
-    int result = SendHeader(command, DWORD(package.GetLength()));
-    if (result == Conversation::done && package.GetLength())
-        result = SendBytes(package.GetBuffer().data(), package.GetLength());
+    // The request header, the identity and the payload leave in one send.
+    std::vector<BYTE> request;
+    int result = AppendHeader(command, DWORD(package.GetLength()), request);
+    if (result == Conversation::done) {
+        request.insert(request.end(), package.GetBuffer().begin(), package.GetBuffer().end());
+        result = SendBytes(request.data(), request.size());
+    }
     m_data->SetStatusText("");
     return result;
 }

@@ -379,10 +379,12 @@ private:
         reply.error = error;
         reply.extendedError = extended;
         reply.bodyLength = DWORD(sent.size());
-        BYTE header[Frame::headerSize];
-        BuildReplyHeader(reply, header);
-        return WriteAll(socket, header, sizeof header) &&
-               (sent.empty() || WriteAll(socket, sent.data(), sent.size()));
+        // The header and the body in one write: a second small write would
+        // wait for the client's acknowledgement of the first.
+        std::vector<BYTE> bytes(Frame::headerSize);
+        BuildReplyHeader(reply, bytes.data());
+        bytes.insert(bytes.end(), sent.begin(), sent.end());
+        return WriteAll(socket, bytes.data(), bytes.size());
     }
 
     std::vector<BYTE> ConfigReply(const Rule& rule) {
@@ -655,7 +657,7 @@ int main(int argc, char** argv) {
             const int connection = ::accept4(listeners[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
             if (connection < 0)
                 continue;
-            const int noDelay = 1; // replies go out as header and body
+            const int noDelay = 1; // every reply is awaited: it goes out at once
             ::setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
             peer.Serve(connection, names[i]);
             ::close(connection);
