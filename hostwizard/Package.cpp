@@ -85,35 +85,32 @@ void ComplementAll(uint8_t* block) {
         block[i] = uint8_t(~block[i]);
 }
 
-// Engine k of a cascade: key text bytes 8k to 8k+7.
-struct Cascade {
-    std::array<CDesEngine, 8> encrypt;
-    std::array<CDesEngine, 8> decrypt;
-
-    explicit Cascade(const CEnvelopeKeys& keys) {
-        for (int k = 0; k < 8; ++k) {
-            encrypt[size_t(k)].SetKey(keys.KeyBytes() + 8 * k, false);
-            decrypt[size_t(k)].SetKey(keys.KeyBytes() + 8 * k, true);
-        }
-    }
-};
-
 struct Step {
     bool decrypt;
     int key;
 };
+// Key k of a cascade is key text bytes 8k to 8k+7. Both cascades alternate
+// between enciphering and deciphering, so they run three steps at a time.
 constexpr Step kEncipherSteps[] = {{false, 4}, {true, 0},  {false, 5}, {true, 1}, {false, 6},
                                    {true, 2},  {false, 7}, {true, 3},  {false, 4}};
 constexpr Step kDecipherSteps[] = {{true, 4},  {false, 3}, {true, 7},  {false, 2}, {true, 6},
                                    {false, 1}, {true, 5},  {false, 0}, {true, 4}};
 
+constexpr bool Alternates(const Step (&steps)[9]) {
+    for (size_t i = 1; i < 9; ++i) {
+        if (steps[i].decrypt == steps[i - 1].decrypt)
+            return false;
+    }
+    return true;
+}
+static_assert(Alternates(kEncipherSteps) && Alternates(kDecipherSteps));
+
 void RunCascade(const CEnvelopeKeys& keys, const Step (&steps)[9], uint8_t* data, size_t length) {
-    const Cascade cascade(keys);
+    const CDesKeySet set(keys.KeyBytes(), 8);
     for (size_t offset = 0; offset + Envelope::blockSize <= length; offset += Envelope::blockSize) {
-        for (const Step& step : steps) {
-            const auto& engines = step.decrypt ? cascade.decrypt : cascade.encrypt;
-            engines[size_t(step.key)].Process(data + offset);
-        }
+        for (size_t first = 0; first < 9; first += 3)
+            set.ProcessThree(data + offset, steps[first].key, steps[first + 1].key,
+                             steps[first + 2].key, steps[first].decrypt);
     }
 }
 
