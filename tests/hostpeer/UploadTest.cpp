@@ -190,8 +190,9 @@ TEST_F(UploadTest, StopWhileAChunkIsSentGivesTheUploadUp) {
         using Offsets = std::vector<long>;
         const Offsets sent = answer == IDYES ? Offsets{} : Offsets{0, 50000, 100000, 150000};
         EXPECT_EQ(ChunkOffsets(), sent);
-        if (answer == IDNO)
+        if (answer == IDNO) {
             EXPECT_EQ(Uploaded(), m_archive);
+        }
         m_peer.reset();
     }
 }

@@ -1,6 +1,7 @@
 // What the preparation packs: the site's new and changed files, the fresh
 // map and the delete list, compared with the last completed publish.
 #include "hostwizard/SitePackaging.h"
+#include "hostwizard/DeflateAhead.h"
 #include "hostwizard/PellamData.h"
 #include "hostwizard/WizardProgress.h"
 #include "hostwizard/WizardSecrets.h"
@@ -128,6 +129,14 @@ TEST_F(SitePackagingTest, SiteTypeTwoLeavesSubfoldersOut) {
     Write("sub/page.htm", "sub");
     ASSERT_EQ(Prepare(), 0);
     EXPECT_EQ(Entries(), (std::vector<std::string>{"_a_c_c_t.del", "_a_c_c_t.tin", "index.htm"}));
+}
+
+TEST_F(SitePackagingTest, AFileTooLargeToDeflateAheadIsPackedByLibzipItself) {
+    Write("index.htm", "home");
+    Write("video.bin", std::string(size_t(CDeflateAhead::largestFile) + 1, 'v'));
+    ASSERT_EQ(Prepare(), 0);
+    EXPECT_EQ(Entries(),
+              (std::vector<std::string>{"_a_c_c_t.del", "_a_c_c_t.tin", "index.htm", "video.bin"}));
 }
 
 TEST_F(SitePackagingTest, ProgressReportsCountTheFilesAndMayCancel) {
