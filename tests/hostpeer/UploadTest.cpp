@@ -127,6 +127,32 @@ TEST_F(UploadTest, ADroppedConnectionResumesWhereTheServerLastConfirmed) {
     EXPECT_EQ(Uploaded(), m_archive);
 }
 
+TEST_F(UploadTest, AnOffsetStoredBeforeTheLastConfirmedChunkStillResumes) {
+    // The resume offset reaches the settings at most once a second while
+    // chunks go out, so a program that dies mid-upload may leave one from
+    // before the chunks the server last confirmed.
+    StartPeer("41 config 127.0.0.1\n23 chunks drop-at 4\n");
+    CPellamData& data = Prepare(5000, 1000);
+    EXPECT_EQ(data.m_socket.UploadSite(&m_progress), Conversation::failed);
+    EXPECT_EQ(AccountValue("File Upload Offset"), "3000");
+    data.m_account.SetFileUploadOffset(1000);
+
+    CPellamData& again =
+        MakeData(4, "[Server Addr]\nTotal Addr=1\nAdd0=127.0.0.1\n", "Upld File Chunk Size=1000\n");
+    UseAccount("mysite");
+    EXPECT_EQ(again.m_socket.UploadSite(&m_progress), Conversation::done);
+    EXPECT_EQ(ChunkOffsets(), (std::vector<long>{0, 1000, 2000, 3000, 1000, 2000, 3000, 4000}));
+    for (const std::string& line : LinesOf(23)) {
+        const long end = std::stol(Field(line, "offset")) + std::stol(Field(line, "length"));
+        unsigned running = 0;
+        for (long i = 0; i < end; ++i)
+            running += BYTE(m_archive[size_t(i)]);
+        EXPECT_EQ(std::stoul(Field(line, "running")), running) << line;
+    }
+    EXPECT_EQ(Uploaded(), m_archive);
+    EXPECT_EQ(AccountValue("File Upload"), "0");
+}
+
 TEST_F(UploadTest, ErrorTwentyOneResendsTheChunkToTheNextServer) {
     StartPeer("41 config 127.0.0.1 127.0.0.2\n23 at=127.0.0.1 times=1 error 21 0 busy\n"
               "23 chunks\n",
