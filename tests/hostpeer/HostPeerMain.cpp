@@ -51,6 +51,7 @@
 #include "hostwizard/ParamBlock.h"
 #include "hostwizard/WizardSecrets.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
@@ -154,17 +155,38 @@ bool LoadScript(const char* path, std::vector<Rule>& rules) {
     return true;
 }
 
-bool ReadExact(int socket, void* buffer, size_t length) {
-    auto* bytes = static_cast<BYTE*>(buffer);
-    while (length > 0) {
-        const ssize_t read = ::recv(socket, bytes, length, 0);
-        if (read <= 0)
-            return false;
-        bytes += read;
-        length -= size_t(read);
+// What the client sent, read in as large pieces as have arrived: a request
+// is a header, two envelopes and perhaps a chunk, and a read for each part
+// would cost more than the parts.
+class Incoming {
+public:
+    explicit Incoming(int socket) : m_socket(socket), m_buffer(64 * 1024) {}
+
+    bool ReadExact(void* out, size_t length) {
+        auto* bytes = static_cast<BYTE*>(out);
+        while (length > 0) {
+            if (m_start == m_end) {
+                m_start = m_end = 0;
+                const ssize_t read = ::recv(m_socket, m_buffer.data(), m_buffer.size(), 0);
+                if (read <= 0)
+                    return false;
+                m_end = size_t(read);
+            }
+            const size_t taken = std::min(length, m_end - m_start);
+            std::memcpy(bytes, m_buffer.data() + m_start, taken);
+            m_start += taken;
+            bytes += taken;
+            length -= taken;
+        }
+        return true;
     }
-    return true;
-}
+
+private:
+    int m_socket;
+    std::vector<BYTE> m_buffer;
+    size_t m_start = 0;
+    size_t m_end = 0;
+};
 
 bool WriteAll(int socket, const void* buffer, size_t length) {
     const auto* bytes = static_cast<const BYTE*>(buffer);
@@ -272,12 +294,13 @@ public:
 
     // Serves one connection until the client closes it or a rule drops it.
     void Serve(int socket, const std::string& address) {
+        Incoming incoming(socket);
         for (;;) {
             RequestHeader request;
             std::vector<BYTE> identity;
             std::vector<BYTE> payload;
             std::vector<BYTE> chunk;
-            if (!ReadRequest(socket, request, identity, payload, chunk))
+            if (!ReadRequest(incoming, request, identity, payload, chunk))
                 return;
             if (!Answer(socket, address, request, identity, payload, chunk))
                 return;
@@ -285,10 +308,10 @@ public:
     }
 
 private:
-    bool ReadRequest(int socket, RequestHeader& request, std::vector<BYTE>& identity,
+    bool ReadRequest(Incoming& incoming, RequestHeader& request, std::vector<BYTE>& identity,
                      std::vector<BYTE>& payload, std::vector<BYTE>& chunk) {
         BYTE bytes[Frame::headerSize];
-        if (!ReadExact(socket, bytes, sizeof bytes))
+        if (!incoming.ReadExact(bytes, sizeof bytes))
             return false;
         if (!ParseRequestHeader(bytes, request)) {
             std::fprintf(stderr, "hostpeer: bad request header\n");
@@ -296,8 +319,8 @@ private:
         }
         std::vector<BYTE> identityEnvelope(request.identityLength);
         std::vector<BYTE> payloadBytes(request.payloadLength);
-        if (!ReadExact(socket, identityEnvelope.data(), identityEnvelope.size()) ||
-            !ReadExact(socket, payloadBytes.data(), payloadBytes.size()) ||
+        if (!incoming.ReadExact(identityEnvelope.data(), identityEnvelope.size()) ||
+            !incoming.ReadExact(payloadBytes.data(), payloadBytes.size()) ||
             !OpenEnvelope(identityEnvelope, identity)) {
             std::fprintf(stderr, "hostpeer: a request envelope did not open\n");
             return false;
@@ -310,7 +333,7 @@ private:
             if (length > Frame::maximumRequestPayload)
                 return false;
             chunk.resize(length);
-            if (!ReadExact(socket, chunk.data(), chunk.size()))
+            if (!incoming.ReadExact(chunk.data(), chunk.size()))
                 return false;
             payload = payloadBytes;
             return true;
