@@ -472,8 +472,11 @@ int CPellamSocket::AppendHeader(WORD command, DWORD payloadLength, std::vector<B
 
 int CPellamSocket::SendHeader(WORD command, DWORD payloadLength) {
     std::vector<BYTE> request;
-    const int result = AppendHeader(command, payloadLength, request);
-    return result == Conversation::done ? SendBytes(request.data(), request.size()) : result;
+    int result = AppendHeader(command, payloadLength, request);
+    if (result == Conversation::done)
+        result = SendBytes(request.data(), request.size());
+    std::fill(request.begin(), request.end(), BYTE(0));
+    return result;
 }
 
 int CPellamSocket::SendRequest(WORD command, const void* data, size_t length, BOOL encipher) {
@@ -492,6 +495,8 @@ int CPellamSocket::SendRequest(WORD command, const void* data, size_t length, BO
         request.insert(request.end(), package.GetBuffer().begin(), package.GetBuffer().end());
         result = SendBytes(request.data(), request.size());
     }
+    // Sent envelopes are not kept.
+    std::fill(request.begin(), request.end(), BYTE(0));
     m_data->SetStatusText("");
     return result;
 }

@@ -463,6 +463,8 @@ int CPellamSocket::SendChunk(WORD command, BYTE header[ChunkHeader::size], const
         }
         return Conversation::done;
     }();
+    // The identity envelope is not kept past its send.
+    std::fill(m_chunkRequest.begin(), m_chunkRequest.end(), BYTE(0));
     m_data->SetStatusText("");
     return result;
 }
