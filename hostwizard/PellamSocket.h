@@ -239,6 +239,8 @@ private:
     std::vector<BYTE> m_identityEnvelope;
     size_t m_bytesHanded = 0;
     std::vector<BYTE> m_chunkRequest;
+    // The next chunk request's header and identity, made ahead.
+    std::vector<BYTE> m_chunkPrefix;
 
     // Transfer-rate state of the upload.
     std::array<DWORD, 10> m_rateRing{};

@@ -209,10 +209,33 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
     }
     CString handle = account.GetFileUploadHandle();
     CString storedHandle = handle;
+    // The chunk after the one the server is taking in, read ahead.
+    struct {
+        bool ready = false;
+        DWORD offset = 0;
+        size_t read = 0;
+        DWORD sum = 0;
+        std::vector<BYTE> bytes;
+    } ahead;
+    try {
+        ahead.bytes.resize(buffer.size());
+    } catch (const std::bad_alloc&) {
+        ahead.bytes.clear(); // the upload goes on without reading ahead
+    }
+    m_chunkPrefix.clear();
+    struct ForgetPrefix {
+        std::vector<BYTE>& prefix;
+        ~ForgetPrefix() {
+            std::fill(prefix.begin(), prefix.end(), BYTE(0));
+            prefix.clear();
+        }
+    } forgetPrefix{m_chunkPrefix};
 
     auto nextServer = [&]() -> int {
         m_socket.Disconnect();
         stored.Store();
+        std::fill(m_chunkPrefix.begin(), m_chunkPrefix.end(), BYTE(0));
+        m_chunkPrefix.clear();
         const int chosen = NextRequestServer();
         if (chosen == Conversation::stay)
             return giveUp(Conversation::stay);
@@ -232,16 +255,26 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
         const DWORD passRunning = running;
         const CString passHandle = handle;
         stored.Set(offset);
-        if (std::fseek(archive, long(offset), SEEK_SET) != 0 ||
-            DWORD(std::ftell(archive)) != offset) {
-            stored.Store();
-            SetError(TRUE, 1, "send your web site to server", kErrorSeek, 1);
-            return giveUp(Conversation::stay);
+        size_t read = 0;
+        DWORD chunkSum = 0;
+        if (ahead.ready && ahead.offset == offset) {
+            // Read while the server answered the chunk before.
+            buffer.swap(ahead.bytes);
+            read = ahead.read;
+            chunkSum = ahead.sum;
+        } else {
+            if (std::fseek(archive, long(offset), SEEK_SET) != 0 ||
+                DWORD(std::ftell(archive)) != offset) {
+                stored.Store();
+                SetError(TRUE, 1, "send your web site to server", kErrorSeek, 1);
+                return giveUp(Conversation::stay);
+            }
+            read = std::fread(buffer.data(), 1, buffer.size(), archive);
+            chunkSum = ByteSum32(buffer.data(), read);
         }
-        const size_t read = std::fread(buffer.data(), 1, buffer.size(), archive);
+        ahead.ready = false;
         if (read == 0)
             break;
-        const DWORD chunkSum = ByteSum32(buffer.data(), read);
         running += chunkSum;
         BYTE header[ChunkHeader::size] = {};
         const CString handleText = handle.Left(int(ChunkHeader::handleWidth - 1));
@@ -277,6 +310,21 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
             text.Format("%ld KBytes sent of total %ld KBytes", LONG(length / 1024),
                         LONG(length / 1024));
             progress->SendRequestUpdate(100, text);
+        }
+        if (!last && !ahead.bytes.empty()) {
+            // While the server takes the chunk in, the one after it is read
+            // and summed and its request header and identity made, so that
+            // it goes out as soon as the server's answer says it should;
+            // an answer naming another offset leaves them unused.
+            ahead.read = std::fread(ahead.bytes.data(), 1, ahead.bytes.size(), archive);
+            // A failed read is left to the next pass, which reads again.
+            ahead.ready = !std::ferror(archive);
+            std::clearerr(archive);
+            ahead.offset = offset + DWORD(read);
+            ahead.sum = ByteSum32(ahead.bytes.data(), ahead.read);
+            if (m_chunkPrefix.empty() && AppendHeader(Command::fileChunk, DWORD(ChunkHeader::size),
+                                                      m_chunkPrefix) != Conversation::done)
+                m_chunkPrefix.clear(); // the next chunk makes its own and meets the failure
         }
         DWORD error = 0;
         DWORD extended = 0;
@@ -438,7 +486,11 @@ int CPellamSocket::SendChunk(WORD command, BYTE header[ChunkHeader::size], const
         // go out together, in slices rather than a send per kilobyte.
         std::vector<BYTE>& request = m_chunkRequest;
         request.clear();
-        int step = AppendHeader(command, DWORD(ChunkHeader::size), request);
+        int step = Conversation::done;
+        if (!m_chunkPrefix.empty())
+            request.swap(m_chunkPrefix); // made while the last reply was awaited
+        else
+            step = AppendHeader(command, DWORD(ChunkHeader::size), request);
         if (step != Conversation::done)
             return failedMidway(step, false);
         request.insert(request.end(), header, header + ChunkHeader::size);
