@@ -437,27 +437,34 @@ private:
             handle = "H" + std::to_string(++m_handles);
             m_uploads[handle];
         }
-        std::vector<BYTE>& held = m_uploads[handle];
+        Upload& held = m_uploads[handle];
+        // The bytes themselves matter only when they are stored at the end.
+        const bool keep = !m_storeFolder.empty();
         const DWORD total = GetU32(&header[256]);
         const DWORD offset = GetU32(&header[272]);
-        DWORD expected = DWORD(held.size());
+        DWORD expected = DWORD(held.size);
         for (const Fault& fault : rule.faults) {
             if (fault.chunk == m_chunksSeen && fault.kind == "drop-at")
                 return false;
         }
-        if (offset <= held.size()) {
-            if (total <= Frame::maximumRequestPayload)
-                held.reserve(total);
-            held.resize(offset);
-            held.insert(held.end(), chunk.begin(), chunk.end());
-            expected = DWORD(held.size());
+        if (offset <= held.size) {
+            held.size = offset + chunk.size();
+            if (keep) {
+                if (total <= Frame::maximumRequestPayload)
+                    held.bytes.reserve(total);
+                held.bytes.resize(offset);
+                held.bytes.insert(held.bytes.end(), chunk.begin(), chunk.end());
+            }
+            expected = DWORD(held.size);
         }
         for (const Fault& fault : rule.faults) {
             if (fault.chunk != m_chunksSeen)
                 continue;
             if (fault.kind == "behind") {
                 expected = expected > fault.amount ? DWORD(expected - fault.amount) : 0;
-                held.resize(expected);
+                held.size = expected;
+                if (keep)
+                    held.bytes.resize(expected);
             } else if (fault.kind == "ahead") {
                 expected += 100;
             } else if (fault.kind == "past") {
@@ -471,11 +478,12 @@ private:
         std::memcpy(reply.data(), handle.c_str(), handle.size());
         PutU32(&reply[256], total);
         PutU32(&reply[272], expected);
-        const bool complete = held.size() == total && expected == total;
+        const bool complete = held.size == total && expected == total;
         PutU16(&reply[276], complete ? 1 : 0);
-        if (complete && !m_storeFolder.empty()) {
+        if (complete && keep) {
             std::ofstream stored(m_storeFolder + "/upload.zip", std::ios::binary);
-            stored.write(reinterpret_cast<const char*>(held.data()), std::streamsize(held.size()));
+            stored.write(reinterpret_cast<const char*>(held.bytes.data()),
+                         std::streamsize(held.bytes.size()));
         }
         if (complete)
             m_uploads.erase(handle); // a finished upload is the server's no more
@@ -570,7 +578,11 @@ private:
     std::vector<Rule> m_rules;
     std::string m_logPath;
     std::string m_storeFolder;
-    std::map<std::string, std::vector<BYTE>> m_uploads;
+    struct Upload {
+        size_t size = 0;
+        std::vector<BYTE> bytes;
+    };
+    std::map<std::string, Upload> m_uploads;
     unsigned m_chunksSeen = 0;
     unsigned m_handles = 0;
 };
