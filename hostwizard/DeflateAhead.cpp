@@ -25,7 +25,7 @@ constexpr uint8_t kVersionForDeflate = 20;
 // byte.
 class PkwareKeys {
 public:
-    explicit PkwareKeys(const std::string& password) {
+    PkwareKeys(const std::string& password, const uint32_t* table) : m_table(table) {
         for (char ch : password)
             Update(uint8_t(ch));
     }
@@ -41,9 +41,8 @@ public:
     }
 
 private:
-    static uint32_t Crc(uint32_t crc, uint8_t byte) {
-        static const z_crc_t* table = get_crc_table();
-        return uint32_t(table[(crc ^ byte) & 0xFF]) ^ (crc >> 8);
+    uint32_t Crc(uint32_t crc, uint8_t byte) const {
+        return m_table[(crc ^ byte) & 0xFF] ^ (crc >> 8);
     }
     void Update(uint8_t byte) {
         m_keys[0] = Crc(m_keys[0], byte);
@@ -51,6 +50,7 @@ private:
         m_keys[2] = Crc(m_keys[2], uint8_t(m_keys[1] >> 24));
     }
 
+    const uint32_t* m_table;
     uint32_t m_keys[3] = {0x12345678u, 0x23456789u, 0x34567890u};
 };
 
@@ -88,6 +88,9 @@ struct CDeflateAhead::Reader {
 
 CDeflateAhead::CDeflateAhead(int level, std::string password, uint64_t budget)
     : m_level(std::clamp(level, 1, 9)), m_password(std::move(password)), m_budget(budget) {
+    const z_crc_t* table = get_crc_table();
+    for (size_t i = 0; i < 256; ++i)
+        m_crcTable[i] = uint32_t(table[i]);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned workers = std::min(kMostWorkers, cores);
     for (unsigned i = 0; i < workers; ++i)
@@ -107,12 +110,18 @@ CDeflateAhead::~CDeflateAhead() {
 }
 
 zip_source* CDeflateAhead::Add(zip* archive, const std::string& nativePath) {
+    // The random part of the encryption header is drawn here, on the
+    // caller's thread, rather than by the workers all at once.
+    uint8_t salt[sizeof Slot::salt] = {};
+    if (!m_password.empty() && RAND_bytes(salt, int(sizeof salt)) != 1)
+        return nullptr;
     size_t index = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         index = m_slots.size();
         m_slots.emplace_back();
         m_slots.back().nativePath = nativePath;
+        std::memcpy(m_slots.back().salt, salt, sizeof salt);
     }
     m_changed.notify_all();
     auto* reader = new Reader{this, index};
@@ -149,6 +158,8 @@ void CDeflateAhead::Work() {
         Deflate(slot);
         lock.lock();
         slot.done = true;
+        if (slot.abandoned) // libzip let go of it while it was being deflated
+            GiveBack(slot);
         m_changed.notify_all();
     }
 }
@@ -199,14 +210,10 @@ void CDeflateAhead::Deflate(Slot& slot) const {
 
 void CDeflateAhead::Encrypt(Slot& slot) const {
     uint8_t header[kPkwareHeader];
-    if (RAND_bytes(header, int(kPkwareHeader - 1)) != 1) {
-        slot.error = EIO;
-        slot.deflated.clear();
-        return;
-    }
+    std::memcpy(header, slot.salt, sizeof slot.salt);
     header[kPkwareHeader - 1] = uint8_t(slot.crc >> 24);
     slot.deflated.insert(slot.deflated.begin(), header, header + kPkwareHeader);
-    PkwareKeys keys(m_password);
+    PkwareKeys keys(m_password, m_crcTable);
     for (uint8_t& byte : slot.deflated)
         byte = keys.Encrypt(byte);
     slot.deflatedSize = slot.deflated.size();
@@ -228,14 +235,21 @@ void CDeflateAhead::Release(size_t index) {
             slot.claimed = slot.done = true;
             slot.nativePath.clear();
         }
-        m_heldBytes -= std::min(m_heldBytes, slot.held);
-        slot.held = 0;
-        slot.released = true;
-        std::vector<uint8_t>().swap(slot.deflated);
-        while (m_oldestHeld < m_slots.size() && m_slots[m_oldestHeld].released)
-            ++m_oldestHeld;
+        if (slot.done)
+            GiveBack(slot);
+        else
+            slot.abandoned = true; // its worker gives it back when it is through
     }
     m_changed.notify_all();
+}
+
+void CDeflateAhead::GiveBack(Slot& slot) {
+    m_heldBytes -= std::min(m_heldBytes, slot.held);
+    slot.held = 0;
+    slot.released = true;
+    std::vector<uint8_t>().swap(slot.deflated);
+    while (m_oldestHeld < m_slots.size() && m_slots[m_oldestHeld].released)
+        ++m_oldestHeld;
 }
 
 zip_int64_t CDeflateAhead::Reader::Call(void* state, void* data, zip_uint64_t length,

@@ -51,11 +51,13 @@ private:
         std::vector<uint8_t> deflated;
         uint64_t deflatedSize = 0; // outlives the bytes, for libzip's last look
         bool released = false;
+        bool abandoned = false; // let go of while a worker deflated it
         uint64_t size = 0;
         uint32_t crc = 0;
         int64_t mtime = 0;
         uint32_t mode = 0;
-        uint64_t held = 0; // what the slot counts against the budget
+        uint64_t held = 0;     // what the slot counts against the budget
+        uint8_t salt[11] = {}; // the encryption header's random bytes
     };
     struct Reader;
 
@@ -63,11 +65,15 @@ private:
     void Deflate(Slot& slot) const;
     void Encrypt(Slot& slot) const;
     Slot& WaitFor(size_t index);
+    // libzip is done with the slot: its bytes leave the budget.
     void Release(size_t index);
+    // Under the lock, for a slot that is done.
+    void GiveBack(Slot& slot);
 
     const int m_level;
     std::string m_password;
     const uint64_t m_budget;
+    uint32_t m_crcTable[256]; // zlib's, copied once
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::deque<Slot> m_slots;

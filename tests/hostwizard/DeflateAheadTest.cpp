@@ -75,6 +75,26 @@ TEST_F(DeflateAheadTest, TheArchiveOpensWithThePasswordWhateverTheBudget) {
     }
 }
 
+TEST_F(DeflateAheadTest, AnArchiveDiscardedWhileFilesAreDeflatedLetsGoOfThem) {
+    // As a cancelled packing does: libzip frees the sources while workers
+    // are still busy with some of them.
+    std::vector<std::string> names;
+    for (int n = 0; n < 40; ++n) {
+        names.push_back("page" + std::to_string(n) + ".htm");
+        WriteTextFile(m_folder.Path(names.back()), std::string(200000, char('a' + n % 26)));
+    }
+    for (uint64_t budget : {uint64_t(1), CDeflateAhead::defaultBudget}) {
+        CDeflateAhead ahead(9, "TipUpRaz!", budget);
+        int error = 0;
+        zip_t* archive = zip_open(Archive().c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        ASSERT_NE(archive, nullptr);
+        for (const std::string& name : names)
+            ASSERT_GE(
+                zip_file_add(archive, name.c_str(), ahead.Add(archive, m_folder.Path(name)), 0), 0);
+        zip_discard(archive);
+    }
+}
+
 TEST_F(DeflateAheadTest, AFileThatCannotBeReadFailsTheArchiveAsARead) {
     WriteTextFile(m_folder.Path("before.htm"), "<p>here</p>");
     WriteTextFile(m_folder.Path("after.htm"), "<p>here</p>");
