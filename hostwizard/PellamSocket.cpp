@@ -14,12 +14,15 @@
 
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 IMPLEMENT_DYNAMIC(CPellamSocket, CObject)
 
 namespace {
 
-// Sockets pass data in pieces of at most this many bytes.
+// Replies are read in pieces of at most this many bytes.
 constexpr size_t kPiece = 1024;
 // The most handed to the socket in one send.
 constexpr size_t kSendSlice = 64 * 1024;
@@ -59,11 +62,26 @@ DWORD MaximumReplyBody(WORD command) {
 
 uint32_t ByteSum32(const BYTE* bytes, size_t length) {
     // Every chunk and the archive up to each resume point are summed, so the
-    // sum takes eight bytes at a time: the even and the odd bytes of a word
-    // go into 16-bit lanes, which 256 words cannot overflow.
+    // sum takes many bytes at a time. Without the processor's own byte sums
+    // it takes eight: the even and the odd bytes of a word go into 16-bit
+    // lanes, which 256 words cannot overflow.
     constexpr uint64_t lanes = 0x00FF00FF00FF00FFull;
     constexpr size_t wordsPerRound = 256;
     uint32_t sum = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where the processor sums them in one step.
+    if (length >= 16) {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i total = zero;
+        for (; length >= 16; bytes += 16, length -= 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+            total = _mm_add_epi64(total, _mm_sad_epu8(block, zero));
+        }
+        uint64_t halves[2];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), total);
+        sum += uint32_t(halves[0] + halves[1]);
+    }
+#endif
     while (length >= 8) {
         const size_t words = std::min(length / 8, wordsPerRound);
         uint64_t even = 0;
