@@ -7,6 +7,7 @@
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <zip.h>
 #include <zlib.h>
@@ -93,8 +94,13 @@ CDeflateAhead::CDeflateAhead(int level, std::string password, uint64_t budget)
         m_crcTable[i] = uint32_t(table[i]);
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const unsigned workers = std::min(kMostWorkers, cores);
-    for (unsigned i = 0; i < workers; ++i)
-        m_workers.emplace_back([this] { Work(); });
+    for (unsigned i = 0; i < workers; ++i) {
+        try {
+            m_workers.emplace_back([this] { Work(); });
+        } catch (const std::system_error&) {
+            break; // as many as the system would start
+        }
+    }
 }
 
 CDeflateAhead::~CDeflateAhead() {
@@ -110,6 +116,8 @@ CDeflateAhead::~CDeflateAhead() {
 }
 
 zip_source* CDeflateAhead::Add(zip* archive, const std::string& nativePath) {
+    if (m_workers.empty())
+        return nullptr; // nobody would deflate it
     // The random part of the encryption header is drawn here, on the
     // caller's thread, rather than by the workers all at once.
     uint8_t salt[sizeof Slot::salt] = {};

@@ -41,6 +41,8 @@ public:
     // the password, so that libzip takes the bytes as they are.
     zip_source* Add(struct zip* archive, const std::string& nativePath);
     bool Encrypts() const { return !m_password.empty(); }
+    // False when no worker could be started: libzip packs on its own.
+    bool HasWorkers() const { return !m_workers.empty(); }
 
 private:
     struct Slot {

@@ -497,7 +497,7 @@ int CZipJob::Run(const std::vector<Item>& items) {
     std::unique_ptr<CDeflateAhead> ahead;
     if (m_compressionFactor > 0)
         ahead = std::make_unique<CDeflateAhead>(std::min(m_compressionFactor, 9), m_password);
-    m_ahead = ahead.get();
+    m_ahead = ahead && ahead->HasWorkers() ? ahead.get() : nullptr;
     struct Forget {
         CDeflateAhead*& ahead;
         ~Forget() { ahead = nullptr; }
