@@ -119,6 +119,10 @@ void CSiteFileMap::Load(const char* path) {
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::typeBinary))
         return;
+    // The mark of a key met again gives way to the later one, but it is
+    // deleted only once the archive is gone: a later entry could still
+    // refer to it, which makes the map damaged rather than a dangling mark.
+    std::vector<std::unique_ptr<CObject>> replaced;
     try {
         CArchive archive(&file, CArchive::load);
         uint32_t version = 0;
@@ -140,10 +144,8 @@ void CSiteFileMap::Load(const char* path) {
                 return;
             }
             CObject* previous = nullptr;
-            if (m_map.Lookup(key, previous)) {
-                owned.erase(previous);
-                delete previous;
-            }
+            if (m_map.Lookup(key, previous))
+                replaced.emplace_back(previous); // stays in `owned`
             m_map.SetAt(key, object);
         }
     } catch (const CException&) {

@@ -247,6 +247,37 @@ TEST(SiteFileMap, AMarkReferredToUnderTwoKeysLoadsAsNoMap) {
     WriteTextFile(folder.Path("map.fin"), bytes);
     map.Load(folder.Path("map.fin").c_str());
     EXPECT_EQ(map.m_map.GetCount(), 2);
+
+    // A key met twice keeps its later mark; a third entry naming the mark
+    // the first one gave way to finds the map damaged, not a freed mark.
+    bytes.resize(4);
+    u16(3);
+    for (const char* key : {"a", "a"}) {
+        bytes += char(1);
+        bytes += key;
+        if (bytes.size() < 12) {
+            u16(0xFFFF);
+            u16(1);
+            u16(9);
+            bytes += "CFileMark";
+        } else {
+            u16(0x8001);
+        }
+        u32(5);
+        u32(7);
+    }
+    bytes += "\x01"
+             "b";
+    u16(2); // the mark of the first "a"
+    WriteTextFile(folder.Path("map.fin"), bytes);
+    map.Load(folder.Path("map.fin").c_str());
+    EXPECT_EQ(map.m_map.GetCount(), 0);
+    // Without the third entry the later mark of "a" stands.
+    bytes.resize(bytes.size() - 4);
+    bytes[4] = 2;
+    WriteTextFile(folder.Path("map.fin"), bytes);
+    map.Load(folder.Path("map.fin").c_str());
+    ASSERT_EQ(map.m_map.GetCount(), 1);
 }
 
 } // namespace
