@@ -22,8 +22,6 @@ namespace {
 
 // The longest single poll: the user interface is pumped at least this often.
 constexpr int kSliceMilliseconds = 50;
-// Sends go out in pieces of at most this many bytes.
-constexpr int kSendPiece = 1024;
 
 CSocketTiming& Timing() {
     static CSocketTiming timing;
@@ -104,6 +102,7 @@ void CAsyncSock::Disconnect() {
 }
 
 int CAsyncSock::PumpMessages() {
+    m_lastWaitStep = Now();
     GetUserInterface().PumpMessages();
     if (m_quitting)
         return 0;
@@ -256,6 +255,7 @@ int CAsyncSock::ConnectServer(const char* host, UINT port) {
 
 int CAsyncSock::Send(const void* data, int length, int) {
     ClearError();
+    m_lastSent = 0;
     if (length <= 0) {
         SetError(1, "send data to server", 2086);
         return SockResult::failed;
@@ -272,8 +272,9 @@ int CAsyncSock::Send(const void* data, int length, int) {
             return SockResult::stopped;
         if (m_timedOut)
             return SockResult::notDone;
-        const ssize_t sent =
-            ::send(m_socket, bytes, size_t(std::min(remaining, kSendPiece)), MSG_NOSIGNAL);
+        // The kernel takes as much as its buffer holds in one call; handing
+        // it small pieces only multiplies the calls and the segments.
+        const ssize_t sent = ::send(m_socket, bytes, size_t(remaining), MSG_NOSIGNAL);
         if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             for (;;) {
                 int pump = 1;
@@ -300,7 +301,11 @@ int CAsyncSock::Send(const void* data, int length, int) {
         }
         bytes += sent;
         remaining -= int(sent);
-        if (!PumpMessages()) {
+        m_lastSent += int(sent);
+        // A full buffer makes the next call wait in slices, each running the
+        // wait step; a send that keeps going without waiting still runs it
+        // once a slice, so that the user interface stays alive.
+        if (remaining > 0 && Now() - m_lastWaitStep >= kSliceMilliseconds && !PumpMessages()) {
             SetError(1, "connect to server", 2088);
             Disconnect();
             return SockResult::failed;
@@ -367,7 +372,9 @@ int CAsyncSock::ReceiveBlock(void* buffer, int size, int, int& status) {
         }
         bytes += received;
         remaining -= int(received);
-        if (!PumpMessages()) {
+        // A block that is complete needs no further wait; one that is not
+        // waits in slices that run the wait step anyway.
+        if (remaining > 0 && Now() - m_lastWaitStep >= kSliceMilliseconds && !PumpMessages()) {
             SetError(1, "connect to server", 2088);
             status = SockResult::failed;
             Disconnect();

@@ -77,6 +77,8 @@ public:
     // disconnect that follows, so that the error box can say so.
     BOOL HasTimedOut() const { return m_lastTimedOut; }
     int GetState() const { return m_state; }
+    // The bytes the last Send handed to the connection before it ended.
+    int GetLastSent() const { return m_lastSent; }
     // The running operation's wait limit: its time-out, halved once the
     // peer has closed the connection.
     int GetWaitLimit() const { return m_peerClosed ? m_currentTimeout / 2 : m_currentTimeout; }
@@ -107,5 +109,7 @@ private:
     std::atomic<bool> m_stopRequested{false};
     std::atomic<bool> m_quitting{false};
     BOOL m_socketOpen = FALSE;
+    int64_t m_lastWaitStep = 0;
+    int m_lastSent = 0;
     CSockErrorInfo m_error;
 };

@@ -21,3 +21,24 @@ private:
     std::unique_ptr<Schedule> m_schedule;
     bool m_decrypt = false;
 };
+
+// Several DES keys for cascades of single-block operations. Three operations
+// in a row that alternate between enciphering and deciphering run as one
+// triple-DES call, which permutes the block in and out once rather than
+// three times; the result is the same as three single operations.
+class CDesKeySet {
+public:
+    // `count` keys of eight bytes each.
+    CDesKeySet(const uint8_t* keys, int count);
+    ~CDesKeySet();
+    CDesKeySet(const CDesKeySet&) = delete;
+    CDesKeySet& operator=(const CDesKeySet&) = delete;
+
+    // Enciphers with key a, deciphers with b, enciphers with c; or, when
+    // `firstDeciphers`, deciphers with a, enciphers with b, deciphers with c.
+    void ProcessThree(uint8_t block[8], int a, int b, int c, bool firstDeciphers) const;
+
+private:
+    struct Schedules;
+    std::unique_ptr<Schedules> m_schedules;
+};

@@ -21,18 +21,36 @@ EnvelopeRandomSource& RandomSource() {
     return source;
 }
 
-// A uniform number below `bound` from the system's random source.
-bool SystemRandom(uint32_t bound, uint32_t& value) {
+// `count` uniform numbers below `bound` from the system's random source,
+// drawn in one call: the source's cost is per call rather than per byte.
+bool SystemRandom(uint32_t bound, int count, std::vector<int>& values) {
     const uint32_t limit = 0xFFFFFFFFu - 0xFFFFFFFFu % bound;
-    for (;;) {
-        uint32_t drawn = 0;
-        if (RAND_bytes(reinterpret_cast<unsigned char*>(&drawn), sizeof drawn) != 1)
+    std::vector<uint32_t> drawn(size_t(count > 0 ? count : 0));
+    values.clear();
+    while (values.size() < size_t(count)) {
+        const size_t wanted = size_t(count) - values.size();
+        if (RAND_bytes(reinterpret_cast<unsigned char*>(drawn.data()), int(wanted * 4)) != 1)
             return false;
-        if (drawn < limit) {
-            value = drawn % bound;
-            return true;
+        for (size_t i = 0; i < wanted; ++i) {
+            if (drawn[i] < limit)
+                values.push_back(int(drawn[i] % bound));
         }
     }
+    return true;
+}
+
+// The text "%03X" makes of a number; every envelope needs 42 of them.
+void AppendHex3(std::string& text, unsigned value) {
+    static const char digits[] = "0123456789ABCDEF";
+    if (value > 0xFFF) {
+        char item[16];
+        std::snprintf(item, sizeof item, "%03X", value);
+        text += item;
+        return;
+    }
+    text += digits[value >> 8];
+    text += digits[(value >> 4) & 15];
+    text += digits[value & 15];
 }
 
 uint32_t ReadU32(const uint8_t* bytes) {
@@ -67,35 +85,32 @@ void ComplementAll(uint8_t* block) {
         block[i] = uint8_t(~block[i]);
 }
 
-// Engine k of a cascade: key text bytes 8k to 8k+7.
-struct Cascade {
-    std::array<CDesEngine, 8> encrypt;
-    std::array<CDesEngine, 8> decrypt;
-
-    explicit Cascade(const CEnvelopeKeys& keys) {
-        for (int k = 0; k < 8; ++k) {
-            encrypt[size_t(k)].SetKey(keys.KeyBytes() + 8 * k, false);
-            decrypt[size_t(k)].SetKey(keys.KeyBytes() + 8 * k, true);
-        }
-    }
-};
-
 struct Step {
     bool decrypt;
     int key;
 };
+// Key k of a cascade is key text bytes 8k to 8k+7. Both cascades alternate
+// between enciphering and deciphering, so they run three steps at a time.
 constexpr Step kEncipherSteps[] = {{false, 4}, {true, 0},  {false, 5}, {true, 1}, {false, 6},
                                    {true, 2},  {false, 7}, {true, 3},  {false, 4}};
 constexpr Step kDecipherSteps[] = {{true, 4},  {false, 3}, {true, 7},  {false, 2}, {true, 6},
                                    {false, 1}, {true, 5},  {false, 0}, {true, 4}};
 
+constexpr bool Alternates(const Step (&steps)[9]) {
+    for (size_t i = 1; i < 9; ++i) {
+        if (steps[i].decrypt == steps[i - 1].decrypt)
+            return false;
+    }
+    return true;
+}
+static_assert(Alternates(kEncipherSteps) && Alternates(kDecipherSteps));
+
 void RunCascade(const CEnvelopeKeys& keys, const Step (&steps)[9], uint8_t* data, size_t length) {
-    const Cascade cascade(keys);
+    const CDesKeySet set(keys.KeyBytes(), 8);
     for (size_t offset = 0; offset + Envelope::blockSize <= length; offset += Envelope::blockSize) {
-        for (const Step& step : steps) {
-            const auto& engines = step.decrypt ? cascade.decrypt : cascade.encrypt;
-            engines[size_t(step.key)].Process(data + offset);
-        }
+        for (size_t first = 0; first < 9; first += 3)
+            set.ProcessThree(data + offset, steps[first].key, steps[first + 1].key,
+                             steps[first + 2].key, steps[first].decrypt);
     }
 }
 
@@ -109,13 +124,12 @@ bool CEnvelopeKeys::Generate(int count) {
     if (!GetWizardSecrets() || count < 3)
         return false;
     std::vector<int> drawnIndices;
-    for (int i = 0; i < count; ++i) {
-        uint32_t value = 0;
-        if (RandomSource())
-            value = RandomSource()(CWizardSecrets::keyTableSize) % CWizardSecrets::keyTableSize;
-        else if (!SystemRandom(CWizardSecrets::keyTableSize, value))
-            return false;
-        drawnIndices.push_back(int(value));
+    if (RandomSource()) {
+        for (int i = 0; i < count; ++i)
+            drawnIndices.push_back(
+                int(RandomSource()(CWizardSecrets::keyTableSize) % CWizardSecrets::keyTableSize));
+    } else if (!SystemRandom(CWizardSecrets::keyTableSize, count, drawnIndices)) {
+        return false;
     }
     drawnIndices.resize(size_t(count / 3));
     m_indices = std::move(drawnIndices);
@@ -148,12 +162,9 @@ bool CEnvelopeKeys::BuildTexts() {
         return false;
     m_indexText.clear();
     m_keyText.clear();
-    char item[8];
     for (int index : m_indices) {
-        std::snprintf(item, sizeof item, "%03X", unsigned(index));
-        m_indexText += item;
-        std::snprintf(item, sizeof item, "%03X", unsigned(secrets->keyTable[size_t(index)]));
-        m_keyText += item;
+        AppendHex3(m_indexText, unsigned(index));
+        AppendHex3(m_keyText, unsigned(secrets->keyTable[size_t(index)]));
     }
     // Eight keys of eight bytes: the text, its NUL and zero bytes.
     m_keyText.resize(Envelope::keyTextCapacity, '\0');

@@ -14,13 +14,18 @@
 
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 IMPLEMENT_DYNAMIC(CPellamSocket, CObject)
 
 namespace {
 
-// Sockets pass data in pieces of at most this many bytes.
+// Replies are read in pieces of at most this many bytes.
 constexpr size_t kPiece = 1024;
+// The most handed to the socket in one send.
+constexpr size_t kSendSlice = 64 * 1024;
 constexpr UINT kHelpServerError = 34003;
 constexpr LONG kErrorNoServerLists = 2023;
 constexpr LONG kErrorConnect = 1051;
@@ -56,7 +61,43 @@ DWORD MaximumReplyBody(WORD command) {
 } // namespace
 
 uint32_t ByteSum32(const BYTE* bytes, size_t length) {
+    // Every chunk and the archive up to each resume point are summed, so the
+    // sum takes many bytes at a time. Without the processor's own byte sums
+    // it takes eight: the even and the odd bytes of a word go into 16-bit
+    // lanes, which 256 words cannot overflow.
+    constexpr uint64_t lanes = 0x00FF00FF00FF00FFull;
+    constexpr size_t wordsPerRound = 256;
     uint32_t sum = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where the processor sums them in one step.
+    if (length >= 16) {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i total = zero;
+        for (; length >= 16; bytes += 16, length -= 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+            total = _mm_add_epi64(total, _mm_sad_epu8(block, zero));
+        }
+        uint64_t halves[2];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(halves), total);
+        sum += uint32_t(halves[0] + halves[1]);
+    }
+#endif
+    while (length >= 8) {
+        const size_t words = std::min(length / 8, wordsPerRound);
+        uint64_t even = 0;
+        uint64_t odd = 0;
+        for (size_t i = 0; i < words; ++i) {
+            uint64_t word;
+            std::memcpy(&word, bytes + 8 * i, sizeof word);
+            even += word & lanes;
+            odd += (word >> 8) & lanes;
+        }
+        for (int lane = 0; lane < 4; ++lane)
+            sum +=
+                uint32_t((even >> (16 * lane)) & 0xFFFF) + uint32_t((odd >> (16 * lane)) & 0xFFFF);
+        bytes += 8 * words;
+        length -= 8 * words;
+    }
     for (size_t i = 0; i < length; ++i)
         sum += bytes[i];
     return sum;
@@ -402,9 +443,13 @@ void CPellamSocket::CopySocketError() {
 
 int CPellamSocket::SendBytes(const void* data, size_t length) {
     const auto* bytes = static_cast<const BYTE*>(data);
+    m_bytesHanded = 0;
     while (length > 0) {
-        const int piece = int(std::min(length, kPiece));
-        const int result = m_socket.Send(bytes, piece);
+        // Each slice is one send with its own time-out, so that a slow link
+        // is judged by how long one slice stalls, not by the whole request.
+        const int slice = int(std::min(length, kSendSlice));
+        const int result = m_socket.Send(bytes, slice);
+        m_bytesHanded += size_t(m_socket.GetLastSent());
         if (result == SockResult::notDone) {
             SkipServer();
             return Conversation::notDone;
@@ -415,13 +460,13 @@ int CPellamSocket::SendBytes(const void* data, size_t length) {
         }
         if (result != SockResult::done)
             return result;
-        bytes += piece;
-        length -= size_t(piece);
+        bytes += slice;
+        length -= size_t(slice);
     }
     return Conversation::done;
 }
 
-int CPellamSocket::SendHeader(WORD command, DWORD payloadLength) {
+int CPellamSocket::AppendHeader(WORD command, DWORD payloadLength, std::vector<BYTE>& request) {
     BYTE identity[Identity::size] = {};
     if (!m_data->m_account.PackIdentity(identity))
         return Conversation::stay;
@@ -438,10 +483,18 @@ int CPellamSocket::SendHeader(WORD command, DWORD payloadLength) {
     header.payloadLength = payloadLength;
     BYTE bytes[Frame::headerSize];
     BuildRequestHeader(header, bytes);
-    const int result = SendBytes(bytes, sizeof bytes);
-    if (result != Conversation::done)
-        return result;
-    return SendBytes(package.GetBuffer().data(), package.GetLength());
+    request.insert(request.end(), bytes, bytes + sizeof bytes);
+    request.insert(request.end(), package.GetBuffer().begin(), package.GetBuffer().end());
+    return Conversation::done;
+}
+
+int CPellamSocket::SendHeader(WORD command, DWORD payloadLength) {
+    std::vector<BYTE> request;
+    int result = AppendHeader(command, payloadLength, request);
+    if (result == Conversation::done)
+        result = SendBytes(request.data(), request.size());
+    std::fill(request.begin(), request.end(), BYTE(0));
+    return result;
 }
 
 int CPellamSocket::SendRequest(WORD command, const void* data, size_t length, BOOL encipher) {
@@ -453,9 +506,15 @@ int CPellamSocket::SendRequest(WORD command, const void* data, size_t length, BO
             return SetError(FALSE, 1, "encrypt data", kErrorEncrypt, 3);
     }
     m_data->SetStatusText("Sending request data.");
-    int result = SendHeader(command, DWORD(package.GetLength()));
-    if (result == Conversation::done && package.GetLength())
-        result = SendBytes(package.GetBuffer().data(), package.GetLength());
+    // The request header, the identity and the payload leave in one send.
+    std::vector<BYTE> request;
+    int result = AppendHeader(command, DWORD(package.GetLength()), request);
+    if (result == Conversation::done) {
+        request.insert(request.end(), package.GetBuffer().begin(), package.GetBuffer().end());
+        result = SendBytes(request.data(), request.size());
+    }
+    // Sent envelopes are not kept.
+    std::fill(request.begin(), request.end(), BYTE(0));
     m_data->SetStatusText("");
     return result;
 }

@@ -171,6 +171,9 @@ private:
 
     // ---- framing
     int SendHeader(WORD command, DWORD payloadLength);
+    // The request header and the identity envelope, appended to `request`.
+    int AppendHeader(WORD command, DWORD payloadLength, std::vector<BYTE>& request);
+    // Sends in slices; `m_bytesHanded` tells how far it got.
     int SendBytes(const void* data, size_t length);
     int SendRequest(WORD command, const void* data, size_t length, BOOL encipher);
     // `expected`: -1 any length (into `buffer`), 0 no body, N exactly N (or
@@ -234,6 +237,10 @@ private:
     BOOL m_addressesRead = FALSE;
     BOOL m_namesRead = FALSE;
     std::vector<BYTE> m_identityEnvelope;
+    size_t m_bytesHanded = 0;
+    std::vector<BYTE> m_chunkRequest;
+    // The next chunk request's header and identity, made ahead.
+    std::vector<BYTE> m_chunkPrefix;
 
     // Transfer-rate state of the upload.
     std::array<DWORD, 10> m_rateRing{};

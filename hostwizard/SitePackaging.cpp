@@ -1,6 +1,8 @@
 #include "hostwizard/SitePackaging.h"
 
+#include "hostwizard/DeflateAhead.h"
 #include "hostwizard/PellamData.h"
+#include "hostwizard/PellamSocket.h"
 #include "hostwizard/WizardPaths.h"
 #include "hostwizard/WizardProgress.h"
 #include "platform/base/CArchive.h"
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,8 +58,7 @@ bool ReadFileSum(const std::string& nativePath, DWORD& sum, CSiteFileMap& map) {
     DWORD sinceTick = 0;
     size_t read = 0;
     while ((read = std::fread(piece.data(), 1, piece.size(), file)) > 0) {
-        for (size_t i = 0; i < read; ++i)
-            total += piece[i];
+        total += ByteSum32(piece.data(), read);
         sinceTick += DWORD(read);
         if (sinceTick >= kChecksumTick) {
             map.Notify(nullptr);
@@ -117,6 +119,10 @@ void CSiteFileMap::Load(const char* path) {
     CFile file;
     if (!file.Open(path, CFile::modeRead | CFile::typeBinary))
         return;
+    // The mark of a key met again gives way to the later one, but it is
+    // deleted only once the archive is gone: a later entry could still
+    // refer to it, which makes the map damaged rather than a dangling mark.
+    std::vector<std::unique_ptr<CObject>> replaced;
     try {
         CArchive archive(&file, CArchive::load);
         uint32_t version = 0;
@@ -138,10 +144,8 @@ void CSiteFileMap::Load(const char* path) {
                 return;
             }
             CObject* previous = nullptr;
-            if (m_map.Lookup(key, previous)) {
-                owned.erase(previous);
-                delete previous;
-            }
+            if (m_map.Lookup(key, previous))
+                replaced.emplace_back(previous); // stays in `owned`
             m_map.SetAt(key, object);
         }
     } catch (const CException&) {
@@ -449,7 +453,13 @@ void CZipJob::AddFolder(zip_t* archive, const std::string& nativeFolder, const s
 
 void CZipJob::AddEntry(zip_t* archive, const std::string& nativePath, const std::string& entryName,
                        const CString& shownName, int& failure) {
-    zip_source_t* source = zip_source_file(archive, nativePath.c_str(), 0, -1);
+    struct stat info {};
+    const bool ahead = m_ahead && ::stat(nativePath.c_str(), &info) == 0 &&
+                       uint64_t(info.st_size) <= CDeflateAhead::largestFile;
+    // A file deflated ahead comes with its compression done; libzip
+    // compresses the others itself.
+    zip_source_t* source = ahead ? m_ahead->Add(archive, nativePath)
+                                 : zip_source_file(archive, nativePath.c_str(), 0, -1);
     const zip_int64_t index =
         source ? zip_file_add(archive, entryName.c_str(), source, ZIP_FL_ENC_GUESS) : -1;
     if (index < 0) {
@@ -460,12 +470,13 @@ void CZipJob::AddEntry(zip_t* archive, const std::string& nativePath, const std:
     }
     if (m_compressionFactor <= 0)
         zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
-    else
+    else if (!ahead)
         zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE,
                                  zip_uint32_t(std::min(m_compressionFactor, 9)));
+    // An entry deflated ahead is encrypted already: libzip only marks it so.
     if (!m_password.empty() &&
         zip_file_set_encryption(archive, zip_uint64_t(index), ZIP_EM_TRAD_PKWARE,
-                                m_password.c_str()) != 0) {
+                                ahead ? nullptr : m_password.c_str()) != 0) {
         failure = zip_error_code_zip(zip_get_error(archive));
         return;
     }
@@ -483,6 +494,16 @@ int CZipJob::Run(const std::vector<Item>& items) {
     ::unlink(m_archivePath.c_str());
     if (items.empty())
         return 0;
+    // Declared before the archive: libzip reads from it until the archive
+    // is closed or discarded.
+    std::unique_ptr<CDeflateAhead> ahead;
+    if (m_compressionFactor > 0)
+        ahead = std::make_unique<CDeflateAhead>(std::min(m_compressionFactor, 9), m_password);
+    m_ahead = ahead && ahead->HasWorkers() ? ahead.get() : nullptr;
+    struct Forget {
+        CDeflateAhead*& ahead;
+        ~Forget() { ahead = nullptr; }
+    } forget{m_ahead};
     int error = 0;
     zip_t* archive = zip_open(m_archivePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive)

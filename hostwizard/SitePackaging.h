@@ -157,6 +157,8 @@ private:
     bool m_descend;
     int m_compressionFactor;
     bool m_cancelled = false;
+    // Deflates the files ahead of libzip during one Run.
+    class CDeflateAhead* m_ahead = nullptr;
     friend int ZipCancelled(struct zip*, void*);
     friend void ZipProgress(struct zip*, double, void*);
 };

@@ -28,7 +28,14 @@ constexpr LONG kCodeUpload = 1014;
 // the upload gives up: a server that keeps asking for more than was sent
 // would otherwise keep it busy for ever.
 constexpr int kRestartsWithoutProgress = 3;
+// The piece of a chunk whose failure ends the chunk rather than moving on.
 constexpr size_t kPiece = 1024;
+// A chunk request goes to the socket in slices of at most this many bytes,
+// with the progress shown between them.
+constexpr size_t kSlice = 64 * 1024;
+// While chunks go out, the offset being sent reaches the account's settings
+// at most this often; leaving the upload stores it at once.
+constexpr int64_t kOffsetStoreInterval = 1000;
 constexpr size_t kChecksumPiece = 4096;
 constexpr int64_t kProgressInterval = 250;
 constexpr int64_t kSampleInterval = 100;
@@ -72,6 +79,52 @@ bool ChecksumFileRange(std::FILE* file, DWORD start, DWORD end, DWORD& sum) {
     return true;
 }
 
+// The account's "File Upload Offset": what a later run resumes from. It is
+// the offset of the chunk being sent, but rewriting the settings file before
+// every chunk would cost more than sending it. So it is stored when a second
+// has passed since it last was, and at once whenever the upload leaves its
+// loop, whichever way: a broken connection, a stop or a failure resumes
+// exactly where the server last confirmed, and only a program that dies
+// mid-upload resumes up to a second earlier, which the server's answer to
+// that chunk puts right.
+class StoredOffset {
+public:
+    explicit StoredOffset(CAccountData& account)
+        : m_account(account), m_stored(account.GetFileUploadOffset()), m_pending(m_stored) {}
+    ~StoredOffset() { Store(); }
+    StoredOffset(const StoredOffset&) = delete;
+    StoredOffset& operator=(const StoredOffset&) = delete;
+
+    LONG Stored() const { return m_stored; }
+    void Set(DWORD offset) {
+        m_pending = LONG(offset);
+        if (!m_storedOnce || Ticks() - m_storedAt >= kOffsetStoreInterval)
+            Store();
+    }
+    void Store() {
+        if (m_pending != m_stored || !m_storedOnce) {
+            if (m_pending != m_stored)
+                m_account.SetFileUploadOffset(m_pending);
+            m_stored = m_pending;
+        }
+        m_storedOnce = true;
+        m_storedAt = Ticks();
+    }
+    // A completed upload: offset 0 and no handle.
+    void Reset() {
+        m_account.ResetFileUpload();
+        m_pending = m_stored = 0;
+        m_storedOnce = true;
+    }
+
+private:
+    CAccountData& m_account;
+    LONG m_stored;
+    LONG m_pending;
+    bool m_storedOnce = false;
+    int64_t m_storedAt = 0;
+};
+
 } // namespace
 
 int CPellamSocket::UploadSite(IWizardProgress* progress) {
@@ -104,9 +157,17 @@ int CPellamSocket::UploadSite(IWizardProgress* progress) {
 int CPellamSocket::UploadChunks(IWizardProgress* progress) {
     CAccountData& account = m_data->m_account;
     account.SetFileUploadState();
+    StoredOffset stored(account);
     auto giveUp = [&](int result) {
+        stored.Store();
         account.ClearFileUploadState();
         return result;
+    };
+    // The state is on disk before any box is shown: the user may end the
+    // program from there.
+    auto report = [&]() {
+        stored.Store();
+        return ReportError();
     };
     std::FILE* archive = std::fopen(ToNativePath(m_data->m_zipPath).c_str(), "rb");
     if (!archive) {
@@ -125,7 +186,7 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
     const DWORD length = DWORD(std::ftell(archive));
     m_archiveLength = length;
 
-    LONG storedOffset = account.GetFileUploadOffset();
+    const LONG storedOffset = stored.Stored();
     DWORD offset = storedOffset < 0 || DWORD(storedOffset) > length ? 0 : DWORD(storedOffset);
     DWORD running = 0;
     if (offset != 0 && !ChecksumFileRange(archive, 0, offset, running)) {
@@ -147,14 +208,39 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
         return giveUp(Conversation::failed);
     }
     CString handle = account.GetFileUploadHandle();
+    CString storedHandle = handle;
+    // The chunk after the one the server is taking in, read ahead.
+    struct {
+        bool ready = false;
+        DWORD offset = 0;
+        size_t read = 0;
+        DWORD sum = 0;
+        std::vector<BYTE> bytes;
+    } ahead;
+    try {
+        ahead.bytes.resize(buffer.size());
+    } catch (const std::bad_alloc&) {
+        ahead.bytes.clear(); // the upload goes on without reading ahead
+    }
+    m_chunkPrefix.clear();
+    struct ForgetPrefix {
+        std::vector<BYTE>& prefix;
+        ~ForgetPrefix() {
+            std::fill(prefix.begin(), prefix.end(), BYTE(0));
+            prefix.clear();
+        }
+    } forgetPrefix{m_chunkPrefix};
 
     auto nextServer = [&]() -> int {
         m_socket.Disconnect();
+        stored.Store();
+        std::fill(m_chunkPrefix.begin(), m_chunkPrefix.end(), BYTE(0));
+        m_chunkPrefix.clear();
         const int chosen = NextRequestServer();
         if (chosen == Conversation::stay)
             return giveUp(Conversation::stay);
         if (chosen == Conversation::failed)
-            return ReportError();
+            return report();
         if (chosen == Conversation::notDone)
             return NoServerLeft("send web site file to server", kCodeUpload);
         return Conversation::done;
@@ -168,16 +254,27 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
         const DWORD passOffset = offset;
         const DWORD passRunning = running;
         const CString passHandle = handle;
-        account.SetFileUploadOffset(LONG(offset));
-        if (std::fseek(archive, long(offset), SEEK_SET) != 0 ||
-            DWORD(std::ftell(archive)) != offset) {
-            SetError(TRUE, 1, "send your web site to server", kErrorSeek, 1);
-            return giveUp(Conversation::stay);
+        stored.Set(offset);
+        size_t read = 0;
+        DWORD chunkSum = 0;
+        if (ahead.ready && ahead.offset == offset) {
+            // Read while the server answered the chunk before.
+            buffer.swap(ahead.bytes);
+            read = ahead.read;
+            chunkSum = ahead.sum;
+        } else {
+            if (std::fseek(archive, long(offset), SEEK_SET) != 0 ||
+                DWORD(std::ftell(archive)) != offset) {
+                stored.Store();
+                SetError(TRUE, 1, "send your web site to server", kErrorSeek, 1);
+                return giveUp(Conversation::stay);
+            }
+            read = std::fread(buffer.data(), 1, buffer.size(), archive);
+            chunkSum = ByteSum32(buffer.data(), read);
         }
-        const size_t read = std::fread(buffer.data(), 1, buffer.size(), archive);
+        ahead.ready = false;
         if (read == 0)
             break;
-        const DWORD chunkSum = ByteSum32(buffer.data(), read);
         running += chunkSum;
         BYTE header[ChunkHeader::size] = {};
         const CString handleText = handle.Left(int(ChunkHeader::handleWidth - 1));
@@ -205,7 +302,7 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
             continue;
         }
         if (result == Conversation::failed)
-            return ReportError();
+            return report();
         if (result == Conversation::stay)
             return giveUp(Conversation::stay);
         if (last && progress) {
@@ -213,6 +310,21 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
             text.Format("%ld KBytes sent of total %ld KBytes", LONG(length / 1024),
                         LONG(length / 1024));
             progress->SendRequestUpdate(100, text);
+        }
+        if (!last && !ahead.bytes.empty()) {
+            // While the server takes the chunk in, the one after it is read
+            // and summed and its request header and identity made, so that
+            // it goes out as soon as the server's answer says it should;
+            // an answer naming another offset leaves them unused.
+            ahead.read = std::fread(ahead.bytes.data(), 1, ahead.bytes.size(), archive);
+            // A failed read is left to the next pass, which reads again.
+            ahead.ready = !std::ferror(archive);
+            std::clearerr(archive);
+            ahead.offset = offset + DWORD(read);
+            ahead.sum = ByteSum32(ahead.bytes.data(), ahead.read);
+            if (m_chunkPrefix.empty() && AppendHeader(Command::fileChunk, DWORD(ChunkHeader::size),
+                                                      m_chunkPrefix) != Conversation::done)
+                m_chunkPrefix.clear(); // the next chunk makes its own and meets the failure
         }
         DWORD error = 0;
         DWORD extended = 0;
@@ -223,6 +335,7 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
         if (result == Conversation::done && reply.size() != ChunkHeader::size)
             result = Conversation::notDone; // a chunk reply must carry its header
         if (result == Conversation::stay && error != 0) {
+            stored.Store();
             result = SetError(TRUE, 3, message, LONG(error), LONG(extended));
             if (result != Conversation::notDone)
                 return result;
@@ -235,7 +348,7 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
             continue;
         }
         if (result == Conversation::failed)
-            return ReportError();
+            return report();
 
         const DWORD expected = GetU32(reply.data() + ChunkHeader::offsetOffset);
         const DWORD sentTo = offset + DWORD(read);
@@ -248,6 +361,7 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
         } else if (expected < sentTo) {
             next = expected;
             if (expected != 0 && !ChecksumFileRange(archive, 0, expected, running)) {
+                stored.Store();
                 SetError(TRUE, 1, "calculate data check sum", kErrorChecksum, 3);
                 return giveUp(Conversation::stay);
             }
@@ -270,8 +384,10 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
             next = 0;
             running = 0;
         }
-        if (!handle.IsEmpty())
+        if (!handle.IsEmpty() && handle != storedHandle) {
             account.SetFileUploadHandle(handle);
+            storedHandle = handle;
+        }
         offset = next;
         const bool complete =
             reply[ChunkHeader::lastFlagOffset] != 0 || reply[ChunkHeader::lastFlagOffset + 1] != 0;
@@ -279,11 +395,12 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
             break;
         restarts = restarted ? restarts + 1 : 0;
         if (restarts >= kRestartsWithoutProgress) {
+            stored.Store();
             SetError(TRUE, 1, "send your web site to server", kErrorSeek, 2);
             return Conversation::stay;
         }
     }
-    account.ResetFileUpload();
+    stored.Reset();
     CString size;
     size.Format("%d", chunkSize);
     GetIniSettings().WriteString("Socket", "Upld File Chunk Size", size);
@@ -355,8 +472,9 @@ int CPellamSocket::SendChunk(WORD command, BYTE header[ChunkHeader::size], const
     m_sampleStart = Ticks();
     m_sampleBytes = 0;
     const int result = [&]() -> int {
-        // A send that failed leaves the socket closed: the pieces after it
-        // would find it so, and the upload moves to the next server.
+        // A send that failed leaves the socket closed: the bytes after it
+        // would find it so, and the upload moves to the next server. Only a
+        // failure within the chunk's final piece ends the chunk with it.
         auto failedMidway = [&](int step, bool lastPiece) {
             if (step == Conversation::failed && !lastPiece) {
                 SkipServer();
@@ -364,27 +482,41 @@ int CPellamSocket::SendChunk(WORD command, BYTE header[ChunkHeader::size], const
             }
             return step;
         };
-        int step = SendHeader(command, DWORD(ChunkHeader::size));
-        if (step == Conversation::done)
-            step = SendBytes(header, ChunkHeader::size);
+        // The request header, the identity, the chunk header and the chunk
+        // go out together, in slices rather than a send per kilobyte.
+        std::vector<BYTE>& request = m_chunkRequest;
+        request.clear();
+        int step = Conversation::done;
+        if (!m_chunkPrefix.empty())
+            request.swap(m_chunkPrefix); // made while the last reply was awaited
+        else
+            step = AppendHeader(command, DWORD(ChunkHeader::size), request);
         if (step != Conversation::done)
             return failedMidway(step, false);
-        DWORD sent = 0;
+        request.insert(request.end(), header, header + ChunkHeader::size);
+        const size_t chunkStart = request.size();
+        request.insert(request.end(), bytes, bytes + length);
+        const size_t finalPiece = length % kPiece ? length % kPiece : kPiece;
         if (!m_socket.PumpMessages())
             return SetError(FALSE, 1, "send data server", kErrorQuitting);
-        while (sent < length) {
-            const DWORD piece = std::min<DWORD>(DWORD(kPiece), length - sent);
-            ShowChunkProgress(progress, m_archiveSent + sent);
-            step = SendBytes(bytes + sent, piece);
-            if (step != Conversation::done)
-                return failedMidway(step, sent + piece >= length);
-            sent += piece;
-            TakeRateSample(piece);
-            if (sent < length && !m_socket.PumpMessages())
+        for (size_t at = 0; at < request.size();) {
+            const size_t slice = std::min(kSlice, request.size() - at);
+            const DWORD sentBefore = DWORD(at > chunkStart ? at - chunkStart : 0);
+            ShowChunkProgress(progress, m_archiveSent + sentBefore);
+            step = SendBytes(request.data() + at, slice);
+            if (step != Conversation::done) {
+                const size_t handed = at + m_bytesHanded;
+                return failedMidway(step, handed >= chunkStart + length - finalPiece);
+            }
+            at += slice;
+            TakeRateSample(DWORD(at > chunkStart ? at - chunkStart : 0) - sentBefore);
+            if (at < request.size() && !m_socket.PumpMessages())
                 return SetError(FALSE, 1, "send data server", kErrorQuitting);
         }
         return Conversation::done;
     }();
+    // The identity envelope is not kept past its send.
+    std::fill(m_chunkRequest.begin(), m_chunkRequest.end(), BYTE(0));
     m_data->SetStatusText("");
     return result;
 }

@@ -51,6 +51,7 @@
 #include "hostwizard/ParamBlock.h"
 #include "hostwizard/WizardSecrets.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <csignal>
 #include <cstdio>
@@ -154,17 +155,38 @@ bool LoadScript(const char* path, std::vector<Rule>& rules) {
     return true;
 }
 
-bool ReadExact(int socket, void* buffer, size_t length) {
-    auto* bytes = static_cast<BYTE*>(buffer);
-    while (length > 0) {
-        const ssize_t read = ::recv(socket, bytes, length, 0);
-        if (read <= 0)
-            return false;
-        bytes += read;
-        length -= size_t(read);
+// What the client sent, read in as large pieces as have arrived: a request
+// is a header, two envelopes and perhaps a chunk, and a read for each part
+// would cost more than the parts.
+class Incoming {
+public:
+    explicit Incoming(int socket) : m_socket(socket), m_buffer(64 * 1024) {}
+
+    bool ReadExact(void* out, size_t length) {
+        auto* bytes = static_cast<BYTE*>(out);
+        while (length > 0) {
+            if (m_start == m_end) {
+                m_start = m_end = 0;
+                const ssize_t read = ::recv(m_socket, m_buffer.data(), m_buffer.size(), 0);
+                if (read <= 0)
+                    return false;
+                m_end = size_t(read);
+            }
+            const size_t taken = std::min(length, m_end - m_start);
+            std::memcpy(bytes, m_buffer.data() + m_start, taken);
+            m_start += taken;
+            bytes += taken;
+            length -= taken;
+        }
+        return true;
     }
-    return true;
-}
+
+private:
+    int m_socket;
+    std::vector<BYTE> m_buffer;
+    size_t m_start = 0;
+    size_t m_end = 0;
+};
 
 bool WriteAll(int socket, const void* buffer, size_t length) {
     const auto* bytes = static_cast<const BYTE*>(buffer);
@@ -272,12 +294,13 @@ public:
 
     // Serves one connection until the client closes it or a rule drops it.
     void Serve(int socket, const std::string& address) {
+        Incoming incoming(socket);
         for (;;) {
             RequestHeader request;
             std::vector<BYTE> identity;
             std::vector<BYTE> payload;
             std::vector<BYTE> chunk;
-            if (!ReadRequest(socket, request, identity, payload, chunk))
+            if (!ReadRequest(incoming, request, identity, payload, chunk))
                 return;
             if (!Answer(socket, address, request, identity, payload, chunk))
                 return;
@@ -285,10 +308,10 @@ public:
     }
 
 private:
-    bool ReadRequest(int socket, RequestHeader& request, std::vector<BYTE>& identity,
+    bool ReadRequest(Incoming& incoming, RequestHeader& request, std::vector<BYTE>& identity,
                      std::vector<BYTE>& payload, std::vector<BYTE>& chunk) {
         BYTE bytes[Frame::headerSize];
-        if (!ReadExact(socket, bytes, sizeof bytes))
+        if (!incoming.ReadExact(bytes, sizeof bytes))
             return false;
         if (!ParseRequestHeader(bytes, request)) {
             std::fprintf(stderr, "hostpeer: bad request header\n");
@@ -296,8 +319,8 @@ private:
         }
         std::vector<BYTE> identityEnvelope(request.identityLength);
         std::vector<BYTE> payloadBytes(request.payloadLength);
-        if (!ReadExact(socket, identityEnvelope.data(), identityEnvelope.size()) ||
-            !ReadExact(socket, payloadBytes.data(), payloadBytes.size()) ||
+        if (!incoming.ReadExact(identityEnvelope.data(), identityEnvelope.size()) ||
+            !incoming.ReadExact(payloadBytes.data(), payloadBytes.size()) ||
             !OpenEnvelope(identityEnvelope, identity)) {
             std::fprintf(stderr, "hostpeer: a request envelope did not open\n");
             return false;
@@ -310,7 +333,7 @@ private:
             if (length > Frame::maximumRequestPayload)
                 return false;
             chunk.resize(length);
-            if (!ReadExact(socket, chunk.data(), chunk.size()))
+            if (!incoming.ReadExact(chunk.data(), chunk.size()))
                 return false;
             payload = payloadBytes;
             return true;
@@ -379,10 +402,12 @@ private:
         reply.error = error;
         reply.extendedError = extended;
         reply.bodyLength = DWORD(sent.size());
-        BYTE header[Frame::headerSize];
-        BuildReplyHeader(reply, header);
-        return WriteAll(socket, header, sizeof header) &&
-               (sent.empty() || WriteAll(socket, sent.data(), sent.size()));
+        // The header and the body in one write: a second small write would
+        // wait for the client's acknowledgement of the first.
+        std::vector<BYTE> bytes(Frame::headerSize);
+        BuildReplyHeader(reply, bytes.data());
+        bytes.insert(bytes.end(), sent.begin(), sent.end());
+        return WriteAll(socket, bytes.data(), bytes.size());
     }
 
     std::vector<BYTE> ConfigReply(const Rule& rule) {
@@ -412,27 +437,34 @@ private:
             handle = "H" + std::to_string(++m_handles);
             m_uploads[handle];
         }
-        std::vector<BYTE>& held = m_uploads[handle];
+        Upload& held = m_uploads[handle];
+        // The bytes themselves matter only when they are stored at the end.
+        const bool keep = !m_storeFolder.empty();
         const DWORD total = GetU32(&header[256]);
         const DWORD offset = GetU32(&header[272]);
-        DWORD expected = DWORD(held.size());
+        DWORD expected = DWORD(held.size);
         for (const Fault& fault : rule.faults) {
             if (fault.chunk == m_chunksSeen && fault.kind == "drop-at")
                 return false;
         }
-        if (offset <= held.size()) {
-            if (total <= Frame::maximumRequestPayload)
-                held.reserve(total);
-            held.resize(offset);
-            held.insert(held.end(), chunk.begin(), chunk.end());
-            expected = DWORD(held.size());
+        if (offset <= held.size) {
+            held.size = offset + chunk.size();
+            if (keep) {
+                if (total <= Frame::maximumRequestPayload)
+                    held.bytes.reserve(total);
+                held.bytes.resize(offset);
+                held.bytes.insert(held.bytes.end(), chunk.begin(), chunk.end());
+            }
+            expected = DWORD(held.size);
         }
         for (const Fault& fault : rule.faults) {
             if (fault.chunk != m_chunksSeen)
                 continue;
             if (fault.kind == "behind") {
                 expected = expected > fault.amount ? DWORD(expected - fault.amount) : 0;
-                held.resize(expected);
+                held.size = expected;
+                if (keep)
+                    held.bytes.resize(expected);
             } else if (fault.kind == "ahead") {
                 expected += 100;
             } else if (fault.kind == "past") {
@@ -446,11 +478,12 @@ private:
         std::memcpy(reply.data(), handle.c_str(), handle.size());
         PutU32(&reply[256], total);
         PutU32(&reply[272], expected);
-        const bool complete = held.size() == total && expected == total;
+        const bool complete = held.size == total && expected == total;
         PutU16(&reply[276], complete ? 1 : 0);
-        if (complete && !m_storeFolder.empty()) {
+        if (complete && keep) {
             std::ofstream stored(m_storeFolder + "/upload.zip", std::ios::binary);
-            stored.write(reinterpret_cast<const char*>(held.data()), std::streamsize(held.size()));
+            stored.write(reinterpret_cast<const char*>(held.bytes.data()),
+                         std::streamsize(held.bytes.size()));
         }
         if (complete)
             m_uploads.erase(handle); // a finished upload is the server's no more
@@ -545,7 +578,11 @@ private:
     std::vector<Rule> m_rules;
     std::string m_logPath;
     std::string m_storeFolder;
-    std::map<std::string, std::vector<BYTE>> m_uploads;
+    struct Upload {
+        size_t size = 0;
+        std::vector<BYTE> bytes;
+    };
+    std::map<std::string, Upload> m_uploads;
     unsigned m_chunksSeen = 0;
     unsigned m_handles = 0;
 };
@@ -655,7 +692,7 @@ int main(int argc, char** argv) {
             const int connection = ::accept4(listeners[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
             if (connection < 0)
                 continue;
-            const int noDelay = 1; // replies go out as header and body
+            const int noDelay = 1; // every reply is awaited: it goes out at once
             ::setsockopt(connection, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
             peer.Serve(connection, names[i]);
             ::close(connection);

@@ -41,9 +41,13 @@ class UploadProgress : public IWizardProgress {
 public:
     void SendRequestUpdate(int percent, const char* text) override {
         updates.emplace_back(percent, text);
+        if (onUpdate)
+            onUpdate();
     }
     int CopyData(const CWizardProgressRecord&) override { return 0; }
     std::vector<std::pair<int, std::string>> updates;
+    // Runs on every update, as a click while the page shows it would.
+    std::function<void()> onUpdate;
 };
 
 // A scripted user interface whose event pump can act, as a click on the

@@ -127,6 +127,32 @@ TEST_F(UploadTest, ADroppedConnectionResumesWhereTheServerLastConfirmed) {
     EXPECT_EQ(Uploaded(), m_archive);
 }
 
+TEST_F(UploadTest, AnOffsetStoredBeforeTheLastConfirmedChunkStillResumes) {
+    // The resume offset reaches the settings at most once a second while
+    // chunks go out, so a program that dies mid-upload may leave one from
+    // before the chunks the server last confirmed.
+    StartPeer("41 config 127.0.0.1\n23 chunks drop-at 4\n");
+    CPellamData& data = Prepare(5000, 1000);
+    EXPECT_EQ(data.m_socket.UploadSite(&m_progress), Conversation::failed);
+    EXPECT_EQ(AccountValue("File Upload Offset"), "3000");
+    data.m_account.SetFileUploadOffset(1000);
+
+    CPellamData& again =
+        MakeData(4, "[Server Addr]\nTotal Addr=1\nAdd0=127.0.0.1\n", "Upld File Chunk Size=1000\n");
+    UseAccount("mysite");
+    EXPECT_EQ(again.m_socket.UploadSite(&m_progress), Conversation::done);
+    EXPECT_EQ(ChunkOffsets(), (std::vector<long>{0, 1000, 2000, 3000, 1000, 2000, 3000, 4000}));
+    for (const std::string& line : LinesOf(23)) {
+        const long end = std::stol(Field(line, "offset")) + std::stol(Field(line, "length"));
+        unsigned running = 0;
+        for (long i = 0; i < end; ++i)
+            running += BYTE(m_archive[size_t(i)]);
+        EXPECT_EQ(std::stoul(Field(line, "running")), running) << line;
+    }
+    EXPECT_EQ(Uploaded(), m_archive);
+    EXPECT_EQ(AccountValue("File Upload"), "0");
+}
+
 TEST_F(UploadTest, ErrorTwentyOneResendsTheChunkToTheNextServer) {
     StartPeer("41 config 127.0.0.1 127.0.0.2\n23 at=127.0.0.1 times=1 error 21 0 busy\n"
               "23 chunks\n",
@@ -165,19 +191,36 @@ TEST_F(UploadTest, StoredOffsetsOutsideTheArchive) {
 }
 
 TEST_F(UploadTest, StopWhileAChunkIsSentGivesTheUploadUp) {
-    StartPeer("41 config 127.0.0.1\n23 chunks\n");
-    CPellamData& data = Prepare(200000, 50000);
-    CAsyncSock& socket = data.m_socket.GetSocket();
-    int pumps = 0;
-    m_ui.onPump = [&] {
-        if (socket.GetState() == CAsyncSock::sending && ++pumps == 80)
-            socket.RequestStop();
-    };
-    m_ui.QueueAnswer(IDYES);
-    EXPECT_EQ(data.m_socket.UploadSite(&m_progress), Conversation::stay);
-    m_ui.onPump = nullptr;
-    EXPECT_EQ(LastQuestion(), "Abort sending data to server?");
-    EXPECT_EQ(AccountValue("File Upload"), "0");
+    for (int answer : {IDYES, IDNO}) {
+        SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+        std::filesystem::remove(m_folder.Path("peer.log"));
+        StartPeer("41 config 127.0.0.1\n23 chunks\n");
+        CPellamData& data = Prepare(200000, 50000);
+        CAsyncSock& socket = data.m_socket.GetSocket();
+        // The click lands as the first chunk's progress shows.
+        bool clicked = false;
+        m_progress.onUpdate = [&] {
+            if (!clicked)
+                socket.RequestStop();
+            clicked = true;
+        };
+        m_ui.QueueAnswer(answer);
+        const size_t questions = Questions().size();
+        EXPECT_EQ(data.m_socket.UploadSite(&m_progress),
+                  answer == IDYES ? Conversation::stay : Conversation::done);
+        m_progress.onUpdate = nullptr;
+        ASSERT_EQ(Questions().size(), questions + 1);
+        EXPECT_EQ(LastQuestion(), "Abort sending data to server?");
+        EXPECT_EQ(AccountValue("File Upload"), "0");
+        // Yes sends nothing of the chunk; No sends every chunk unchanged.
+        using Offsets = std::vector<long>;
+        const Offsets sent = answer == IDYES ? Offsets{} : Offsets{0, 50000, 100000, 150000};
+        EXPECT_EQ(ChunkOffsets(), sent);
+        if (answer == IDNO) {
+            EXPECT_EQ(Uploaded(), m_archive);
+        }
+        m_peer.reset();
+    }
 }
 
 TEST_F(UploadTest, TheUploadTypeSettingChoosesTheWholeFileUpload) {
@@ -194,6 +237,24 @@ TEST_F(UploadTest, TheUploadTypeSettingChoosesTheWholeFileUpload) {
     EXPECT_EQ(m_data->m_socket.UploadSite(&m_progress), Conversation::stay);
     EXPECT_NE(LastQuestion().find("upload files to server (wrong upload type)"), std::string::npos);
     EXPECT_NE(LastQuestion().find("2081 - 0 - 0 - 0"), std::string::npos);
+}
+
+TEST(ByteSumTest, MatchesTheSumOfEveryByteAtAnyLength) {
+    // 0xFF throughout fills every lane as far as it goes; the odd lengths
+    // leave tails outside the whole words.
+    std::mt19937 random(7);
+    for (size_t length : {0u, 1u, 7u, 8u, 9u, 2047u, 2048u, 2049u, 4096u, 65539u}) {
+        for (bool high : {true, false}) {
+            std::vector<BYTE> bytes(length);
+            for (BYTE& byte : bytes)
+                byte = high ? 0xFF : BYTE(random());
+            uint32_t expected = 0;
+            for (BYTE byte : bytes)
+                expected += byte;
+            EXPECT_EQ(ByteSum32(bytes.data(), length), expected) << length << " high " << high;
+            EXPECT_EQ(ByteSum8(bytes.data(), length), BYTE(expected)) << length;
+        }
+    }
 }
 
 } // namespace

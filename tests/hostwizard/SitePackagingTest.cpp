@@ -1,6 +1,7 @@
 // What the preparation packs: the site's new and changed files, the fresh
 // map and the delete list, compared with the last completed publish.
 #include "hostwizard/SitePackaging.h"
+#include "hostwizard/DeflateAhead.h"
 #include "hostwizard/PellamData.h"
 #include "hostwizard/WizardProgress.h"
 #include "hostwizard/WizardSecrets.h"
@@ -130,6 +131,14 @@ TEST_F(SitePackagingTest, SiteTypeTwoLeavesSubfoldersOut) {
     EXPECT_EQ(Entries(), (std::vector<std::string>{"_a_c_c_t.del", "_a_c_c_t.tin", "index.htm"}));
 }
 
+TEST_F(SitePackagingTest, AFileTooLargeToDeflateAheadIsPackedByLibzipItself) {
+    Write("index.htm", "home");
+    Write("video.bin", std::string(size_t(CDeflateAhead::largestFile) + 1, 'v'));
+    ASSERT_EQ(Prepare(), 0);
+    EXPECT_EQ(Entries(),
+              (std::vector<std::string>{"_a_c_c_t.del", "_a_c_c_t.tin", "index.htm", "video.bin"}));
+}
+
 TEST_F(SitePackagingTest, ProgressReportsCountTheFilesAndMayCancel) {
     Write("a.htm", "aaaa");
     Write("b.htm", "bb");
@@ -238,6 +247,37 @@ TEST(SiteFileMap, AMarkReferredToUnderTwoKeysLoadsAsNoMap) {
     WriteTextFile(folder.Path("map.fin"), bytes);
     map.Load(folder.Path("map.fin").c_str());
     EXPECT_EQ(map.m_map.GetCount(), 2);
+
+    // A key met twice keeps its later mark; a third entry naming the mark
+    // the first one gave way to finds the map damaged, not a freed mark.
+    bytes.resize(4);
+    u16(3);
+    for (const char* key : {"a", "a"}) {
+        bytes += char(1);
+        bytes += key;
+        if (bytes.size() < 12) {
+            u16(0xFFFF);
+            u16(1);
+            u16(9);
+            bytes += "CFileMark";
+        } else {
+            u16(0x8001);
+        }
+        u32(5);
+        u32(7);
+    }
+    bytes += "\x01"
+             "b";
+    u16(2); // the mark of the first "a"
+    WriteTextFile(folder.Path("map.fin"), bytes);
+    map.Load(folder.Path("map.fin").c_str());
+    EXPECT_EQ(map.m_map.GetCount(), 0);
+    // Without the third entry the later mark of "a" stands.
+    bytes.resize(bytes.size() - 4);
+    bytes[4] = 2;
+    WriteTextFile(folder.Path("map.fin"), bytes);
+    map.Load(folder.Path("map.fin").c_str());
+    ASSERT_EQ(map.m_map.GetCount(), 1);
 }
 
 } // namespace
