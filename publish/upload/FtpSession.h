@@ -26,6 +26,7 @@
 #include <vector>
 
 typedef void CURL;
+typedef void CURLM;
 
 // `sslchoice` values of a profile.
 inline constexpr int kSslAll = 0;
@@ -87,8 +88,14 @@ public:
 
     // The handle, for the directory browser's listings and raw commands on
     // this thread; null without a session. Joins a worker that is still
-    // running first.
+    // running first. Its transfers go through PerformTransfer, never
+    // curl_easy_perform: the session's connection lives in a transfer
+    // driver of the session's own.
     CURL* Handle();
+    // Runs one transfer on the session's handle with the options set on it
+    // and returns libcurl's result; the connection stays open for the next.
+    // Stop ends it through the callbacks at once.
+    int PerformTransfer();
     // Easy handles made and not yet freed, in this process.
     static int LiveHandles();
     // The server's output of later transfers is dropped again.
@@ -116,12 +123,16 @@ private:
     CPublishDestination m_destination;
     CPublishProgress* m_progress;
     CURL* m_handle = nullptr;
+    // Drives the handle's transfers and keeps the connection between them.
+    CURLM* m_multi = nullptr;
     std::mutex m_handleMutex;
     CString m_scheme;
     CString m_host;
     CString m_password;
     CString m_remoteFolder;
     CString m_url;
+    // libcurl's folder-change method for uploads (3: one change per path).
+    long m_fileMethod = 3;
     bool m_useEntryDir = false;
     bool m_userInterface = true;
     bool m_trace = false;

@@ -136,7 +136,18 @@ int Attempt(UploadJob& job, CString& message) {
     curl_easy_setopt(job.handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(size));
     curl_easy_setopt(job.handle, CURLOPT_XFERINFOFUNCTION, UploadProgressCallback);
     curl_easy_setopt(job.handle, CURLOPT_XFERINFODATA, &job);
-    const CURLcode result = curl_easy_perform(job.handle);
+    CURLcode result = CURLcode(job.session->PerformTransfer());
+    if (result == CURLE_REMOTE_ACCESS_DENIED && job.fileMethod == CURLFTPMETHOD_SINGLECWD &&
+        job.remaining == size && ::lseek(job.descriptor, 0, SEEK_SET) == 0) {
+        // One folder change for the whole path can make only the last of
+        // the missing folders; a change per folder makes each in turn, and
+        // later files of that folder go back to the single change.
+        if (job.textMode)
+            job.reader = std::make_unique<CTextModeReader>(job.descriptor);
+        curl_easy_setopt(job.handle, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_MULTICWD));
+        result = CURLcode(job.session->PerformTransfer());
+        curl_easy_setopt(job.handle, CURLOPT_FTP_FILEMETHOD, job.fileMethod);
+    }
     if (result == CURLE_OK && !job.sizeChanged)
         return 1;
     message = FailureMessage(job, result);
@@ -317,6 +328,7 @@ int CFtpSession::UploadFile(const char* localPath, const char* remotePath) {
     job.remotePath = remote;
     job.url = MakeUrl(remote);
     job.retry = m_destination.retry;
+    job.fileMethod = m_fileMethod;
     job.textMode = IsTextTransfer(job.localPath, m_destination.AsciiXFerList);
     m_worker = std::thread([this, &job] {
         const int exitCode = UploadFileThread(job);
