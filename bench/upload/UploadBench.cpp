@@ -64,6 +64,29 @@ std::vector<SiteFile> MakeSite(const std::string& root) {
     return files;
 }
 
+// The progress report that also notes when each file starts, so that a
+// stall of one file shows beside the total.
+class TimedProgress : public CHeadlessProgress {
+public:
+    int ShowTransferringFile(unsigned size, const char* name) override {
+        m_starts.push_back(std::chrono::steady_clock::now());
+        return CHeadlessProgress::ShowTransferringFile(size, name);
+    }
+    // The longest time between two file starts, in seconds.
+    double Slowest() const {
+        double slowest = 0;
+        for (size_t i = 1; i < m_starts.size(); ++i)
+            slowest = std::max(
+                slowest, std::chrono::duration<double>(m_starts[i] - m_starts[i - 1]).count());
+        return slowest;
+    }
+
+private:
+    std::vector<std::chrono::steady_clock::time_point> m_starts;
+};
+
+double g_slowestFile = 0;
+
 double Seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -104,13 +127,14 @@ double Ours(const VsftpdServer& server, bool tls, const std::string& root,
     const auto start = std::chrono::steady_clock::now();
     CPublishSink sink(destination);
     sink.SetUserInterfaceShown(false);
-    CHeadlessProgress progress;
+    TimedProgress progress;
     sink.WriteTransferHeader(&progress, int(files.size()), nullptr);
     for (const SiteFile& file : files)
         sink.AddOutputFile(file.path.c_str(), 0, 0, file.folder.c_str(), 0);
     const int sent = sink.TransferFiles();
     sink.WriteTransferSummary();
     const double seconds = Seconds(start);
+    g_slowestFile = std::max(g_slowestFile, progress.Slowest());
     if (!sent || sink.ErrorCount() != 0) {
         std::fprintf(stderr, "our upload failed:\n%s\n", progress.Text().c_str());
         return -1;
@@ -217,6 +241,8 @@ int main(int argc, char** argv) {
         std::printf("%-5s %d rounds, medians: ours %6.2f s   curl %6.2f s (%.2fx, goal <= 1.10x)   "
                     "lftp %6.2f s (%.2fx, goal <= 1.00x)\n",
                     tls ? "FTPS" : "plain", rounds, ours, curl, ours / curl, lftp, ours / lftp);
+        std::printf("      ours' slowest file: %.3f s\n", g_slowestFile);
+        g_slowestFile = 0;
         for (int who = 0; who < 3; ++who) {
             std::printf("      %s:", kNames[who]);
             for (const double seconds : times[size_t(who)])

@@ -445,6 +445,22 @@ int CFtpSession::OpenFtpSession(bool forTransfer, CString* errorText) {
     return 1;
 }
 
+void CFtpSession::ReturnToRemoteFolder() {
+    // libcurl notes the folder of a transfer even when changing into it (or
+    // making it) failed; the next transfer to that folder would then skip
+    // the change and land wherever the connection stands.
+    if (!m_handle || IsCancelled())
+        return;
+    curl_easy_setopt(m_handle, CURLOPT_URL, m_url.GetString());
+    curl_easy_setopt(m_handle, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(m_handle, CURLOPT_UPLOAD, 0L);
+    curl_easy_setopt(m_handle, CURLOPT_FTP_CREATE_MISSING_DIRS, 0L);
+    PerformTransfer();
+    curl_easy_setopt(m_handle, CURLOPT_NOBODY, 0L);
+    curl_easy_setopt(m_handle, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(m_handle, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR));
+}
+
 int CFtpSession::AskRemoteDirectory(const CString& entryPath, bool forTransfer) {
     CString text;
     if (m_userInterface) {

@@ -107,6 +107,10 @@ public:
 
     // ---- for the worker and the callbacks ----
     void Trace(int kind, const char* data, size_t size);
+    // After a failed upload: changes back into the remote folder, so that
+    // the next transfer changes folder again instead of trusting where the
+    // failed one meant to be.
+    void ReturnToRemoteFolder();
 
 private:
     bool Configure(bool forTransfer);

@@ -126,17 +126,20 @@ int Attempt(UploadJob& job, CString& message) {
     if (job.progress)
         Answer(job, job.progress->SetSourceFile(job.localPath));
 
-    job.sizeChanged = false;
-    job.remaining = size;
-    job.lastTotal = 0;
-    job.lastSent = 0;
-    curl_easy_setopt(job.handle, CURLOPT_URL, job.url.GetString());
-    curl_easy_setopt(job.handle, CURLOPT_READDATA, &job);
-    curl_easy_setopt(job.handle, CURLOPT_READFUNCTION, UploadReadCallback);
-    curl_easy_setopt(job.handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(size));
-    curl_easy_setopt(job.handle, CURLOPT_XFERINFOFUNCTION, UploadProgressCallback);
-    curl_easy_setopt(job.handle, CURLOPT_XFERINFODATA, &job);
-    CURLcode result = CURLcode(job.session->PerformTransfer());
+    auto send = [&job, size] {
+        job.sizeChanged = false;
+        job.remaining = size;
+        job.lastTotal = 0;
+        job.lastSent = 0;
+        curl_easy_setopt(job.handle, CURLOPT_URL, job.url.GetString());
+        curl_easy_setopt(job.handle, CURLOPT_READDATA, &job);
+        curl_easy_setopt(job.handle, CURLOPT_READFUNCTION, UploadReadCallback);
+        curl_easy_setopt(job.handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(size));
+        curl_easy_setopt(job.handle, CURLOPT_XFERINFOFUNCTION, UploadProgressCallback);
+        curl_easy_setopt(job.handle, CURLOPT_XFERINFODATA, &job);
+        return CURLcode(job.session->PerformTransfer());
+    };
+    CURLcode result = send();
     if (result == CURLE_REMOTE_ACCESS_DENIED && job.fileMethod == CURLFTPMETHOD_SINGLECWD &&
         job.remaining == size && ::lseek(job.descriptor, 0, SEEK_SET) == 0) {
         // One folder change for the whole path can make only the last of
@@ -144,13 +147,15 @@ int Attempt(UploadJob& job, CString& message) {
         // later files of that folder go back to the single change.
         if (job.textMode)
             job.reader = std::make_unique<CTextModeReader>(job.descriptor);
+        job.session->ReturnToRemoteFolder();
         curl_easy_setopt(job.handle, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_MULTICWD));
-        result = CURLcode(job.session->PerformTransfer());
+        result = send();
         curl_easy_setopt(job.handle, CURLOPT_FTP_FILEMETHOD, job.fileMethod);
     }
     if (result == CURLE_OK && !job.sizeChanged)
         return 1;
     message = FailureMessage(job, result);
+    job.session->ReturnToRemoteFolder();
     return 0;
 }
 
