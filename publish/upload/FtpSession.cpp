@@ -526,11 +526,44 @@ void CFtpSession::ReportThroughSession() {
     curl_easy_setopt(m_handle, CURLOPT_XFERINFODATA, this);
 }
 
+void CFtpSession::WaitForIdleWorker() {
+    std::unique_lock<std::mutex> lock(m_doneMutex);
+    m_done.wait(lock, [this] { return !m_job || m_job->finished.load(); });
+    m_job.reset();
+}
+
 void CFtpSession::EndWorker() {
     if (!m_worker.joinable())
         return;
+    // A stopped upload ends at its next callback; only then may its handle
+    // be used again or freed.
+    WaitForIdleWorker();
+    {
+        std::lock_guard<std::mutex> lock(m_doneMutex);
+        m_quit = true;
+        m_done.notify_all();
+    }
     m_worker.join();
-    m_job.reset();
+    m_quit = false;
+}
+
+void CFtpSession::WorkerLoop() {
+    std::unique_lock<std::mutex> lock(m_doneMutex);
+    for (;;) {
+        m_done.wait(lock, [this] { return m_quit || m_jobWaiting; });
+        if (!m_jobWaiting)
+            return;
+        m_jobWaiting = false;
+        UploadJob& job = *m_job;
+        lock.unlock();
+        const int exitCode = UploadFileThread(job);
+        if (job.handle)
+            ReportThroughSession();
+        lock.lock();
+        job.exitCode = exitCode;
+        job.finished = true;
+        m_done.notify_all();
+    }
 }
 
 void CFtpSession::FreeHandle() {
@@ -551,7 +584,7 @@ void CFtpSession::CloseFtpSession() {
     if (m_worker.joinable()) {
         // A worker still running belongs to a stopped upload: it ends at its
         // next callback, and only then is the handle it uses freed.
-        if (!m_job || !m_job->finished.load())
+        if (m_job && !m_job->finished.load())
             Cancel();
         GetUserInterface().PumpMessages();
         EndWorker();

@@ -1,9 +1,9 @@
 // The FTP/FTPS session of a publish run or of the server directory browser:
 // libcurl's easy interface does the protocol. One session is open at a time;
-// it logs in, checks the remote folder, then uploads files one after another,
-// each on a worker thread of its own while the calling thread keeps the user
-// interface live. Stop (the progress report's stop answer, or Cancel) aborts
-// the running transfer through libcurl's callbacks.
+// it logs in, checks the remote folder, then uploads files one after another
+// on one connection, each handed to the session's upload worker thread while
+// the calling thread waits and keeps the user interface live. Stop (the progress report's stop
+// answer, or Cancel) aborts the running transfer through libcurl's callbacks.
 //
 // The session keeps the scheme its address names ("ftps://" stays FTPS for
 // every transfer), always verifies the server's certificate and host name,
@@ -119,7 +119,11 @@ private:
     int AskRemoteDirectory(const CString& entryPath, bool forTransfer);
     void ReportOpenFailure(int code, CString* errorText);
     bool CheckRemotePath(const CString& path);
+    // Waits for a stopped upload to end, then ends the worker thread.
     void EndWorker();
+    // Waits for a stopped upload to end; the worker stays for the next file.
+    void WaitForIdleWorker();
+    void WorkerLoop();
     // Listings and opens report through the session, uploads through their job.
     void ReportThroughSession();
     void FreeHandle();
@@ -143,11 +147,18 @@ private:
     int m_errorCount = 0;
     std::atomic<bool> m_cancelled{false};
 
-    // The running upload, if any.
+    // The upload worker: started with the first file and kept for the next
+    // ones (a thread per file cost a tenth of a small file's time), ended
+    // by CloseFtpSession or when the browser takes the handle.
     std::thread m_worker;
+    // The current or last upload; the worker drops it once finished.
     std::unique_ptr<UploadJob> m_job;
+    // Guards the two flags below and each job's end; `m_done` signals both
+    // ways.
     std::mutex m_doneMutex;
     std::condition_variable m_done;
+    bool m_jobWaiting = false;
+    bool m_quit = false;
 };
 
 // The address's own scheme prefix, else "ftp://", then the address, "/" and

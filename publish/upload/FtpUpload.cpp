@@ -313,7 +313,8 @@ bool CFtpSession::CheckRemotePath(const CString& path) {
 }
 
 int CFtpSession::UploadFile(const char* localPath, const char* remotePath) {
-    EndWorker();
+    // A stopped upload of the last file ends before the handle is reused.
+    WaitForIdleWorker();
     CString remote = remotePath ? remotePath : "";
     if (m_useEntryDir)
         remote = m_remoteFolder + remote;
@@ -335,15 +336,13 @@ int CFtpSession::UploadFile(const char* localPath, const char* remotePath) {
     job.retry = m_destination.retry;
     job.fileMethod = m_fileMethod;
     job.textMode = IsTextTransfer(job.localPath, m_destination.AsciiXFerList);
-    m_worker = std::thread([this, &job] {
-        const int exitCode = UploadFileThread(job);
-        if (job.handle)
-            ReportThroughSession();
+    if (!m_worker.joinable())
+        m_worker = std::thread([this] { WorkerLoop(); });
+    {
         std::lock_guard<std::mutex> lock(m_doneMutex);
-        job.exitCode = exitCode;
-        job.finished = true;
+        m_jobWaiting = true;
         m_done.notify_all();
-    });
+    }
 
     std::unique_lock<std::mutex> lock(m_doneMutex);
     while (!job.finished.load() && !IsCancelled()) {
@@ -358,7 +357,7 @@ int CFtpSession::UploadFile(const char* localPath, const char* remotePath) {
     if (!job.finished.load())
         return 0;
     const int exitCode = job.exitCode.load();
-    EndWorker();
+    WaitForIdleWorker();
     if (IsCancelled())
         return 0;
     m_errorCount += exitCode;
