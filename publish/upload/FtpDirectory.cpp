@@ -230,7 +230,7 @@ BOOL CFtpDirectory::ListDirectory(const CString& url, CString& errorText) {
     curl_easy_setopt(handle, CURLOPT_FTP_CREATE_MISSING_DIRS, 0L);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, ListWriteCallback);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &target);
-    const CURLcode result = curl_easy_perform(handle);
+    const CURLcode result = CURLcode(m_session.PerformTransfer());
     m_session.DiscardServerOutput();
     if (result != CURLE_OK) {
         CString line;

@@ -11,6 +11,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -63,6 +64,10 @@ constexpr const char* kMissingFolderText =
     "select other directories. Leave the Remote Publish Directory empty to begin at the default "
     "working directory?";
 constexpr const char* kMissingFolderLog = "Unable to set the Remote Publish Directory to:\n'%s'\n";
+
+// The longest a transfer waits for its sockets before it looks at its state
+// again (Stop from the progress report is seen then).
+constexpr int kTransferWaitMs = 50;
 
 constexpr const char* kPasswordRemoved = "[Password removed for display]";
 constexpr size_t kTraceLineLength = 64;
@@ -225,8 +230,52 @@ bool CFtpSession::IsCancelled() const {
 
 void CFtpSession::Cancel() {
     m_cancelled = true;
+    {
+        // A transfer waiting for its sockets wakes and aborts at once.
+        std::lock_guard<std::mutex> handleLock(m_handleMutex);
+        if (m_multi)
+            curl_multi_wakeup(m_multi);
+    }
     std::lock_guard<std::mutex> lock(m_doneMutex);
     m_done.notify_all();
+}
+
+int CFtpSession::PerformTransfer() {
+    if (!m_handle || !m_multi)
+        return CURLE_FAILED_INIT;
+    // The handle stays with the driver after a transfer, so that the
+    // directory browser's raw commands find the connection; it is added
+    // afresh for each transfer.
+    curl_multi_remove_handle(m_multi, m_handle);
+    if (curl_multi_add_handle(m_multi, m_handle) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    int running = 1;
+    CURLMcode state = curl_multi_perform(m_multi, &running);
+    while (state == CURLM_OK && running) {
+        long timeout = -1;
+        curl_multi_timeout(m_multi, &timeout);
+        if (timeout < 0) {
+            // libcurl can read a passive-mode reply while it sends the
+            // command and then wait for a reply that already came: with no
+            // timer set it would sit until its one-second poll ends. One
+            // more step starts the data connection it has the address for.
+            state = curl_multi_perform(m_multi, &running);
+            if (state != CURLM_OK || !running)
+                break;
+            curl_multi_timeout(m_multi, &timeout);
+        }
+        const int wait = timeout < 0 || timeout > kTransferWaitMs ? kTransferWaitMs : int(timeout);
+        state = curl_multi_poll(m_multi, nullptr, 0, wait, nullptr);
+        if (state == CURLM_OK)
+            state = curl_multi_perform(m_multi, &running);
+    }
+    CURLcode result = state == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_FAILED_INIT;
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == m_handle)
+            result = message->data.result;
+    }
+    return result;
 }
 
 void CFtpSession::AddLine(const char* text) {
@@ -282,6 +331,7 @@ bool CFtpSession::Configure(bool forTransfer) {
                                 m_destination.ftpcwd <= CURLFTPMETHOD_SINGLECWD
                             ? long(m_destination.ftpcwd)
                             : long(CURLFTPMETHOD_SINGLECWD);
+    m_fileMethod = method;
     curl_easy_setopt(handle, CURLOPT_FTP_FILEMETHOD, method);
     curl_easy_setopt(handle, CURLOPT_UPLOAD, 0L);
     curl_easy_setopt(handle, CURLOPT_FTP_CREATE_MISSING_DIRS, 0L);
@@ -348,6 +398,14 @@ int CFtpSession::OpenFtpSession(bool forTransfer, CString* errorText) {
         return 0;
     }
     ++g_liveHandles;
+    {
+        std::lock_guard<std::mutex> lock(m_handleMutex);
+        m_multi = curl_multi_init();
+    }
+    if (!m_multi) {
+        AddLine(kCannotInitialize);
+        return 0;
+    }
     m_trace = AskForTrace(forTransfer);
     if (m_trace) {
         curl_easy_setopt(m_handle, CURLOPT_VERBOSE, 1L);
@@ -357,7 +415,7 @@ int CFtpSession::OpenFtpSession(bool forTransfer, CString* errorText) {
     if (!Configure(forTransfer))
         return 0;
 
-    const CURLcode result = curl_easy_perform(m_handle);
+    const CURLcode result = CURLcode(PerformTransfer());
     if (result != CURLE_OK) {
         ReportOpenFailure(result, errorText);
         return 0;
@@ -385,6 +443,22 @@ int CFtpSession::OpenFtpSession(bool forTransfer, CString* errorText) {
         curl_easy_setopt(m_handle, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR));
     }
     return 1;
+}
+
+void CFtpSession::ReturnToRemoteFolder() {
+    // libcurl notes the folder of a transfer even when changing into it (or
+    // making it) failed; the next transfer to that folder would then skip
+    // the change and land wherever the connection stands.
+    if (!m_handle || IsCancelled())
+        return;
+    curl_easy_setopt(m_handle, CURLOPT_URL, m_url.GetString());
+    curl_easy_setopt(m_handle, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(m_handle, CURLOPT_UPLOAD, 0L);
+    curl_easy_setopt(m_handle, CURLOPT_FTP_CREATE_MISSING_DIRS, 0L);
+    PerformTransfer();
+    curl_easy_setopt(m_handle, CURLOPT_NOBODY, 0L);
+    curl_easy_setopt(m_handle, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(m_handle, CURLOPT_FTP_CREATE_MISSING_DIRS, long(CURLFTP_CREATE_DIR));
 }
 
 int CFtpSession::AskRemoteDirectory(const CString& entryPath, bool forTransfer) {
@@ -452,17 +526,55 @@ void CFtpSession::ReportThroughSession() {
     curl_easy_setopt(m_handle, CURLOPT_XFERINFODATA, this);
 }
 
+void CFtpSession::WaitForIdleWorker() {
+    std::unique_lock<std::mutex> lock(m_doneMutex);
+    m_done.wait(lock, [this] { return !m_job || m_job->finished.load(); });
+    m_job.reset();
+}
+
 void CFtpSession::EndWorker() {
     if (!m_worker.joinable())
         return;
+    // A stopped upload ends at its next callback; only then may its handle
+    // be used again or freed.
+    WaitForIdleWorker();
+    {
+        std::lock_guard<std::mutex> lock(m_doneMutex);
+        m_quit = true;
+        m_done.notify_all();
+    }
     m_worker.join();
-    m_job.reset();
+    m_quit = false;
+}
+
+void CFtpSession::WorkerLoop() {
+    std::unique_lock<std::mutex> lock(m_doneMutex);
+    for (;;) {
+        m_done.wait(lock, [this] { return m_quit || m_jobWaiting; });
+        if (!m_jobWaiting)
+            return;
+        m_jobWaiting = false;
+        UploadJob& job = *m_job;
+        lock.unlock();
+        const int exitCode = UploadFileThread(job);
+        if (job.handle)
+            ReportThroughSession();
+        lock.lock();
+        job.exitCode = exitCode;
+        job.finished = true;
+        m_done.notify_all();
+    }
 }
 
 void CFtpSession::FreeHandle() {
     std::lock_guard<std::mutex> lock(m_handleMutex);
     if (!m_handle)
         return;
+    if (m_multi) {
+        curl_multi_remove_handle(m_multi, m_handle);
+        curl_multi_cleanup(m_multi);
+        m_multi = nullptr;
+    }
     curl_easy_cleanup(m_handle);
     m_handle = nullptr;
     --g_liveHandles;
@@ -472,7 +584,7 @@ void CFtpSession::CloseFtpSession() {
     if (m_worker.joinable()) {
         // A worker still running belongs to a stopped upload: it ends at its
         // next callback, and only then is the handle it uses freed.
-        if (!m_job || !m_job->finished.load())
+        if (m_job && !m_job->finished.load())
             Cancel();
         GetUserInterface().PumpMessages();
         EndWorker();

@@ -1,9 +1,9 @@
 // The FTP/FTPS session of a publish run or of the server directory browser:
 // libcurl's easy interface does the protocol. One session is open at a time;
-// it logs in, checks the remote folder, then uploads files one after another,
-// each on a worker thread of its own while the calling thread keeps the user
-// interface live. Stop (the progress report's stop answer, or Cancel) aborts
-// the running transfer through libcurl's callbacks.
+// it logs in, checks the remote folder, then uploads files one after another
+// on one connection, each handed to the session's upload worker thread while
+// the calling thread waits and keeps the user interface live. Stop (the progress report's stop
+// answer, or Cancel) aborts the running transfer through libcurl's callbacks.
 //
 // The session keeps the scheme its address names ("ftps://" stays FTPS for
 // every transfer), always verifies the server's certificate and host name,
@@ -26,6 +26,7 @@
 #include <vector>
 
 typedef void CURL;
+typedef void CURLM;
 
 // `sslchoice` values of a profile.
 inline constexpr int kSslAll = 0;
@@ -87,8 +88,14 @@ public:
 
     // The handle, for the directory browser's listings and raw commands on
     // this thread; null without a session. Joins a worker that is still
-    // running first.
+    // running first. Its transfers go through PerformTransfer, never
+    // curl_easy_perform: the session's connection lives in a transfer
+    // driver of the session's own.
     CURL* Handle();
+    // Runs one transfer on the session's handle with the options set on it
+    // and returns libcurl's result; the connection stays open for the next.
+    // Stop ends it through the callbacks at once.
+    int PerformTransfer();
     // Easy handles made and not yet freed, in this process.
     static int LiveHandles();
     // The server's output of later transfers is dropped again.
@@ -100,6 +107,10 @@ public:
 
     // ---- for the worker and the callbacks ----
     void Trace(int kind, const char* data, size_t size);
+    // After a failed upload: changes back into the remote folder, so that
+    // the next transfer changes folder again instead of trusting where the
+    // failed one meant to be.
+    void ReturnToRemoteFolder();
 
 private:
     bool Configure(bool forTransfer);
@@ -108,7 +119,11 @@ private:
     int AskRemoteDirectory(const CString& entryPath, bool forTransfer);
     void ReportOpenFailure(int code, CString* errorText);
     bool CheckRemotePath(const CString& path);
+    // Waits for a stopped upload to end, then ends the worker thread.
     void EndWorker();
+    // Waits for a stopped upload to end; the worker stays for the next file.
+    void WaitForIdleWorker();
+    void WorkerLoop();
     // Listings and opens report through the session, uploads through their job.
     void ReportThroughSession();
     void FreeHandle();
@@ -116,23 +131,34 @@ private:
     CPublishDestination m_destination;
     CPublishProgress* m_progress;
     CURL* m_handle = nullptr;
+    // Drives the handle's transfers and keeps the connection between them.
+    CURLM* m_multi = nullptr;
     std::mutex m_handleMutex;
     CString m_scheme;
     CString m_host;
     CString m_password;
     CString m_remoteFolder;
     CString m_url;
+    // libcurl's folder-change method for uploads (3: one change per path).
+    long m_fileMethod = 3;
     bool m_useEntryDir = false;
     bool m_userInterface = true;
     bool m_trace = false;
     int m_errorCount = 0;
     std::atomic<bool> m_cancelled{false};
 
-    // The running upload, if any.
+    // The upload worker: started with the first file and kept for the next
+    // ones (a thread per file cost a tenth of a small file's time), ended
+    // by CloseFtpSession or when the browser takes the handle.
     std::thread m_worker;
+    // The current or last upload; the worker drops it once finished.
     std::unique_ptr<UploadJob> m_job;
+    // Guards the two flags below and each job's end; `m_done` signals both
+    // ways.
     std::mutex m_doneMutex;
     std::condition_variable m_done;
+    bool m_jobWaiting = false;
+    bool m_quit = false;
 };
 
 // The address's own scheme prefix, else "ftp://", then the address, "/" and

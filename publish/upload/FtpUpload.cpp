@@ -126,20 +126,36 @@ int Attempt(UploadJob& job, CString& message) {
     if (job.progress)
         Answer(job, job.progress->SetSourceFile(job.localPath));
 
-    job.sizeChanged = false;
-    job.remaining = size;
-    job.lastTotal = 0;
-    job.lastSent = 0;
-    curl_easy_setopt(job.handle, CURLOPT_URL, job.url.GetString());
-    curl_easy_setopt(job.handle, CURLOPT_READDATA, &job);
-    curl_easy_setopt(job.handle, CURLOPT_READFUNCTION, UploadReadCallback);
-    curl_easy_setopt(job.handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(size));
-    curl_easy_setopt(job.handle, CURLOPT_XFERINFOFUNCTION, UploadProgressCallback);
-    curl_easy_setopt(job.handle, CURLOPT_XFERINFODATA, &job);
-    const CURLcode result = curl_easy_perform(job.handle);
+    auto send = [&job, size] {
+        job.sizeChanged = false;
+        job.remaining = size;
+        job.lastTotal = 0;
+        job.lastSent = 0;
+        curl_easy_setopt(job.handle, CURLOPT_URL, job.url.GetString());
+        curl_easy_setopt(job.handle, CURLOPT_READDATA, &job);
+        curl_easy_setopt(job.handle, CURLOPT_READFUNCTION, UploadReadCallback);
+        curl_easy_setopt(job.handle, CURLOPT_INFILESIZE_LARGE, curl_off_t(size));
+        curl_easy_setopt(job.handle, CURLOPT_XFERINFOFUNCTION, UploadProgressCallback);
+        curl_easy_setopt(job.handle, CURLOPT_XFERINFODATA, &job);
+        return CURLcode(job.session->PerformTransfer());
+    };
+    CURLcode result = send();
+    if (result == CURLE_REMOTE_ACCESS_DENIED && job.fileMethod == CURLFTPMETHOD_SINGLECWD &&
+        job.remaining == size && ::lseek(job.descriptor, 0, SEEK_SET) == 0) {
+        // One folder change for the whole path can make only the last of
+        // the missing folders; a change per folder makes each in turn, and
+        // later files of that folder go back to the single change.
+        if (job.textMode)
+            job.reader = std::make_unique<CTextModeReader>(job.descriptor);
+        job.session->ReturnToRemoteFolder();
+        curl_easy_setopt(job.handle, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_MULTICWD));
+        result = send();
+        curl_easy_setopt(job.handle, CURLOPT_FTP_FILEMETHOD, job.fileMethod);
+    }
     if (result == CURLE_OK && !job.sizeChanged)
         return 1;
     message = FailureMessage(job, result);
+    job.session->ReturnToRemoteFolder();
     return 0;
 }
 
@@ -297,7 +313,8 @@ bool CFtpSession::CheckRemotePath(const CString& path) {
 }
 
 int CFtpSession::UploadFile(const char* localPath, const char* remotePath) {
-    EndWorker();
+    // A stopped upload of the last file ends before the handle is reused.
+    WaitForIdleWorker();
     CString remote = remotePath ? remotePath : "";
     if (m_useEntryDir)
         remote = m_remoteFolder + remote;
@@ -317,16 +334,15 @@ int CFtpSession::UploadFile(const char* localPath, const char* remotePath) {
     job.remotePath = remote;
     job.url = MakeUrl(remote);
     job.retry = m_destination.retry;
+    job.fileMethod = m_fileMethod;
     job.textMode = IsTextTransfer(job.localPath, m_destination.AsciiXFerList);
-    m_worker = std::thread([this, &job] {
-        const int exitCode = UploadFileThread(job);
-        if (job.handle)
-            ReportThroughSession();
+    if (!m_worker.joinable())
+        m_worker = std::thread([this] { WorkerLoop(); });
+    {
         std::lock_guard<std::mutex> lock(m_doneMutex);
-        job.exitCode = exitCode;
-        job.finished = true;
+        m_jobWaiting = true;
         m_done.notify_all();
-    });
+    }
 
     std::unique_lock<std::mutex> lock(m_doneMutex);
     while (!job.finished.load() && !IsCancelled()) {
@@ -341,7 +357,7 @@ int CFtpSession::UploadFile(const char* localPath, const char* remotePath) {
     if (!job.finished.load())
         return 0;
     const int exitCode = job.exitCode.load();
-    EndWorker();
+    WaitForIdleWorker();
     if (IsCancelled())
         return 0;
     m_errorCount += exitCode;

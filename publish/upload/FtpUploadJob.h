@@ -20,6 +20,8 @@ struct UploadJob {
     CString url;
     int retry = 0;
     bool textMode = false;
+    // The session's folder-change method for uploads.
+    long fileMethod = CURLFTPMETHOD_SINGLECWD;
 
     // ---- worker state ----
     int descriptor = -1;

@@ -39,6 +39,51 @@ TEST_F(FtpUploadPlain, EveryTransferModeSendsTheTreeWhole) {
     }
 }
 
+TEST_F(FtpUploadPlain, NestedMissingFoldersAreMadeWhateverTheFolderMethod) {
+    const struct {
+        const char* name;
+        int ftpcwd;
+    } methods[] = {{"default", 0}, {"change per folder", 1}, {"one change per path", 3}};
+    // A text-mode file first: its second try must send it from the start.
+    WriteLocal("a/b/c/deep.htm", "one\r\ntwo\r\n");
+    WriteLocal("a/b/c/second.png", std::string(3000, '\x89'));
+    WriteLocal("a/b/d/third.png", "x");
+    WriteLocal("top.png", "y");
+    for (const auto& method : methods) {
+        SCOPED_TRACE(method.name);
+        std::filesystem::remove_all(RemoteOnDisk("a"));
+        CPublishDestination destination = Destination();
+        destination.ftpcwd = method.ftpcwd;
+        const Run run = Upload(
+            destination, {"a/b/c/deep.htm", "a/b/c/second.png", "a/b/d/third.png", "top.png"});
+        EXPECT_EQ(1, run.transferred) << run.log;
+        EXPECT_EQ(0, run.errors) << run.log;
+        EXPECT_EQ("one\ntwo\n", ReadWhole(RemoteOnDisk("a/b/c/deep.htm")));
+        EXPECT_TRUE(std::string(3000, '\x89') == ReadWhole(RemoteOnDisk("a/b/c/second.png")));
+        EXPECT_EQ("x", ReadWhole(RemoteOnDisk("a/b/d/third.png")));
+        EXPECT_EQ("y", ReadWhole(RemoteOnDisk("top.png")));
+    }
+}
+
+TEST_F(FtpUploadPlain, FolderThatCannotBeMadeFailsItsFileInEveryAttempt) {
+    // A file of that name stands where the folder should be made.
+    WriteTextFile(RemoteOnDisk("blocked"), "a file");
+    WriteLocal("blocked/page.png", "lost");
+    WriteLocal("blocked/more.png", "lost too");
+    WriteLocal("open/next.png", "kept");
+    CPublishDestination destination = Destination();
+    destination.retry = 1;
+    const Run run = Upload(destination, {"blocked/page.png", "blocked/more.png", "open/next.png"});
+    EXPECT_EQ(2, run.errors) << run.log;
+    EXPECT_EQ(2u, Count(run.log, "Starting Retry 1")) << run.log;
+    EXPECT_EQ(2u, run.notTransferred.size());
+    // Neither a retry nor the folder's next file lands elsewhere.
+    EXPECT_EQ("<missing>", ReadWhole(RemoteOnDisk("page.png")));
+    EXPECT_EQ("<missing>", ReadWhole(RemoteOnDisk("more.png")));
+    EXPECT_EQ("a file", ReadWhole(RemoteOnDisk("blocked")));
+    EXPECT_EQ("kept", ReadWhole(RemoteOnDisk("open/next.png")));
+}
+
 TEST_F(FtpUploadPlain, NamesWithBlanksHashesAndPercentsArriveWhole) {
     const std::vector<std::string> names = {"a b.html", "c#d.css", "100%25 e.js", "f%g/h i.txt"};
     for (const std::string& name : names)

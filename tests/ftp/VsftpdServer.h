@@ -26,6 +26,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -167,14 +168,27 @@ private:
         return result;
     }
 
-    // The listener's port and a block of passive ports right after it.
+    // The first port the system hands out for outgoing connections.
+    static int FirstEphemeralPort() {
+        std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+        int first = 0;
+        return range >> first && first > kLowestPort + 2 * kPassivePorts ? first : 32768;
+    }
+
+    // The listener's port and a block of passive ports right after it, all
+    // below the ports outgoing connections get: a passive port that one of
+    // them holds (a data connection of the same run, or of another test)
+    // makes vsftpd drop the session with "500 OOPS: vsf_sysutil_bind", as
+    // a server whose passive range overlaps its own clients' ports would.
     bool PickPorts() {
+        std::random_device seed;
+        std::mt19937 random(seed());
+        std::uniform_int_distribution<int> first(kLowestPort,
+                                                 FirstEphemeralPort() - kPassivePorts - 2);
         for (int attempt = 0; attempt < 50; ++attempt) {
-            const int port = BoundPort(0);
-            if (port <= 0 || port + kPassivePorts >= 65535)
-                continue;
+            const int port = first(random);
             bool free = true;
-            for (int i = 1; i <= kPassivePorts && free; ++i)
+            for (int i = 0; i <= kPassivePorts && free; ++i)
                 free = BoundPort(port + i) == port + i;
             if (free) {
                 m_port = port;
@@ -299,7 +313,8 @@ private:
         return found;
     }
 
-    static constexpr int kPassivePorts = 8;
+    static constexpr int kLowestPort = 10000;
+    static constexpr int kPassivePorts = 32;
 
     VsftpdOptions m_options;
     std::string m_folder;
