@@ -3,7 +3,7 @@
 // from the screen, moved and closed as a window manager would, and what it
 // wrote at closing read back from its settings.
 #include "gui/GuiAppTest.h"
-#include "ui/frame/BarOptions.h"
+#include "app/BarOptions.h"
 #include "ui/frame/WindowPlacement.h"
 
 #include <X11/Xatom.h>

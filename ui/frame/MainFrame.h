@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/base/CString.h"
-#include "ui/frame/BarOptions.h"
+#include "app/BarOptions.h"
 #include "ui/frame/WindowPlacement.h"
 
 #include <wx/aui/framemanager.h>
