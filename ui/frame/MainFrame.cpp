@@ -13,6 +13,7 @@
 #include "ui/dialogs/SplashOffer.h"
 #include "ui/frame/FrameMenus.h"
 #include "ui/frame/Monitors.h"
+#include "ui/frame/XuToolBar.h"
 
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -59,6 +60,7 @@ CMainFrame::CMainFrame(CQELApp& app, CQELSplashOffer* offer)
     m_viewArea = new wxPanel(this, wxID_ANY);
     m_viewArea->SetBackgroundColour(wxColour(0x80, 0x80, 0x80));
     m_docks.AddPane(m_viewArea, wxAuiPaneInfo().Name("view").CenterPane().PaneBorder(false));
+    CreateBars();
     m_docks.Update();
     CreateStatusPanes();
     SetMenuBar(CreateMenus());
@@ -140,6 +142,7 @@ void CMainFrame::RestorePlacement(int showCommand) {
                                     kIndicatorWidth};
     GetStatusBar()->SetStatusWidths(kPaneCount, widths);
     m_shown = true;
+    RelayoutRebars(LayoutResetSwitch != 0);
 }
 
 BOOL CMainFrame::GetWindowPlacement(WINDOWPLACEMENT& placement) const {
@@ -313,9 +316,13 @@ void CMainFrame::OnMenu(wxCommandEvent& event) {
     if (const unsigned bar = BarOfCommand(id)) {
         m_barOptions.shown ^= bar;
         GetMenuBar()->Check(id, m_barOptions.Shown(bar));
+        UpdateCheckStates(1);
         return;
     }
     switch (id) {
+    case ID_TOOLBAR_OPTIONS:
+        OpenToolbarOptions();
+        break;
     case ID_FILE_OPEN:
         m_app.OnFileOpen();
         break;
@@ -353,6 +360,8 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     }
     WINDOWPLACEMENT placement;
     GetWindowPlacement(placement);
+    // The rebars keep their bands whenever their windows go.
+    SaveBandLayouts();
     SaveLayoutOnClose(placement);
     SaveBrowserList();
     if (m_offer) {
