@@ -2,8 +2,8 @@
 // the test's X server, its frame found among the server's windows, read
 // from the screen, moved and closed as a window manager would, and what it
 // wrote at closing read back from its settings.
-#include "gui/GuiAppTest.h"
 #include "app/BarOptions.h"
+#include "gui/GuiAppTest.h"
 #include "ui/frame/WindowPlacement.h"
 
 #include <X11/Xatom.h>

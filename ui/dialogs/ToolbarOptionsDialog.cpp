@@ -61,7 +61,8 @@ COBJToolbarDialog::COBJToolbarDialog(wxWindow* parent)
     buttons->Add(new wxButton(this, ID_RESET_ALL, "Reset All"));
     buttons->AddStretchSpacer();
     buttons->Add(new wxButton(this, ID_CLOSE, "Close"), 0, wxLEFT, 8);
-    buttons->Add(new wxButton(this, ID_HELP_COMMAND, "Help"), 0, wxLEFT, 8);
+    // Window ids stay below 0x7FFF: the help command goes by its mapped id.
+    buttons->Add(new wxButton(this, MenuItemId(ID_HELP_COMMAND), "Help"), 0, wxLEFT, 8);
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(grid, 0, wxALL, 10);
     top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
@@ -168,7 +169,7 @@ void COBJToolbarDialog::OnCustomize(wxCommandEvent& event) {
         EndModal(ID_CLOSE);
         return;
     }
-    if (id == ID_HELP_COMMAND) {
+    if (id == MenuItemId(ID_HELP_COMMAND)) {
         // The standard help command, for the frame to answer.
         if (m_frame) {
             wxCommandEvent help(wxEVT_MENU, MenuItemId(ID_HELP_COMMAND));

@@ -46,6 +46,13 @@ CXuToolBar* NewBar(wxWindow* parent, int barId) {
     }
 }
 
+// A band keeps its bar's size; in a row too short for it the bar hides the
+// buttons that do not fit behind its chevron.
+void SizeBandPane(wxAuiPaneInfo& pane, const CXuToolBar& bar) {
+    const wxSize best = bar.BandSize();
+    pane.BestSize(best).MinSize(best);
+}
+
 } // namespace
 
 void CMainFrame::CreateBars() {
@@ -129,7 +136,8 @@ void CMainFrame::UpdateBandPane(CXuToolBar& bar) {
         return;
     CToolbarWnd record;
     const bool labelled = GetToolbarWndById(bar.GetId(), record) && record.showLabel;
-    pane.BestSize(bar.BandSize()).MinSize(bar.BandSize()).CaptionVisible(labelled);
+    SizeBandPane(pane, bar);
+    pane.CaptionVisible(labelled);
     if (m_shown)
         m_docks.Update();
 }
@@ -158,7 +166,7 @@ void CMainFrame::UpdateCheckStates(int mode) {
     ApplyBarLabels();
     for (CXuToolBar* bar : m_bars) {
         wxAuiPaneInfo& pane = m_docks.GetPane(bar);
-        pane.BestSize(bar->BandSize()).MinSize(bar->BandSize());
+        SizeBandPane(pane, *bar);
     }
     m_docks.Update();
 }
@@ -176,7 +184,7 @@ void CMainFrame::RelayoutRebars(bool) {
         return;
     for (CXuToolBar* bar : m_bars) {
         wxAuiPaneInfo& pane = m_docks.GetPane(bar);
-        pane.BestSize(bar->BandSize()).MinSize(bar->BandSize());
+        SizeBandPane(pane, *bar);
     }
     m_docks.Update();
 }

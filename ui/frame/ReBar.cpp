@@ -118,7 +118,9 @@ void CQELReBar::ReadBandsFromDock() {
         BandEntry entry;
         entry.barId = int(barId);
         entry.style = known >= 0 ? m_table.Entry(known).style : kDefaultBandStyle;
-        entry.width = IsVertical() ? pane.rect.height : pane.rect.width;
+        // An AUI band is as long as its bar: the bar's size is the width.
+        // (a vertical bar's height, as the registry turns it).
+        entry.width = GetToolbarWndSize(pane.window).x;
         if (entry.width <= 0)
             entry.width = known >= 0 ? m_table.Entry(known).width : kBarOwnWidth;
         const int offset = IsVertical() ? pane.rect.y : pane.rect.x;

@@ -364,6 +364,8 @@ void CXuToolBar::Rebuild() {
     }
     PlaceEmbeddedControls();
     Realize();
+    // The new tools make a new size.
+    InvalidateBestSize();
     NotifyLayoutChanged();
 }
 
