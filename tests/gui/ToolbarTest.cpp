@@ -77,6 +77,41 @@ TEST_F(ToolbarTest, TheBarsStartInTheirBuiltInLayout) {
     // The help button sits on the Display bar only.
     EXPECT_TRUE(Combos(kDisplayBarId)->ControlOf(ID_HELP_BUTTON)->IsShown());
     EXPECT_FALSE(Combos(kEditBarId)->ControlOf(ID_HELP_BUTTON)->IsShown());
+    // The Rulers button follows its menu entry.
+    EXPECT_TRUE(Bar(kDisplayBarId)->GetToolToggled(CXuToolBar::ToolIdOf(23185)));
+}
+
+TEST_F(ToolbarTest, TheRegistryFindsLiveBarsOnly) {
+    CXuToolBar* tools = Bar(kToolsBarId);
+    int sizeMode = -1;
+    int commandId = 0;
+    EXPECT_EQ(FindToolbarWnd(tools, &sizeMode, &commandId), tools);
+    EXPECT_EQ(sizeMode, 0);
+    EXPECT_EQ(commandId, kToolsBarId);
+    EXPECT_EQ(FindToolbarById(kFileBarId), Bar(kFileBarId));
+    EXPECT_EQ(FindToolbarById(1), nullptr);
+    // A vertical bar reports its height as the band's width.
+    const wxSize own = tools->BandSize();
+    EXPECT_EQ(GetToolbarWndSize(tools), wxSize(own.y, own.x));
+    EXPECT_EQ(GetToolbarWndSize(nullptr), wxSize(0, 0));
+    EXPECT_EQ(GetToolbarLabelFlag(tools), 1);
+    EXPECT_TRUE(SetToolbarLabelFlag(tools, false));
+    EXPECT_EQ(GetToolbarLabelFlag(tools), 0);
+    EXPECT_EQ(GetToolbarLabelFlag(Frame()), -1);
+    SetToolbarLabelFlag(tools, true);
+
+    // A bar of its own: registered by set-up, gone with its window.
+    auto* bar = new CXuToolBar(Frame());
+    const TBBUTTON buttons[] = {{0, 57600, TBSTATE_ENABLED, BTNS_BUTTON, {0, 0}, 0, -1},
+                                {kDescriptorListEnd, 0, 0, 0, {0, 0}, 0, 0}};
+    const CToolbarWnd record(bar, 4321, "Spare:", 0, true, false);
+    EXPECT_EQ(bar->SetupToolbarButtons(22606, 22607, 8, buttons, record), 1);
+    EXPECT_EQ(bar->Title(), "Spare");
+    EXPECT_EQ(FindToolbarById(4321), bar);
+    bar->Destroy();
+    RunFor(60);
+    EXPECT_EQ(FindToolbarById(4321), nullptr);
+    EXPECT_EQ(ToolbarRegistry().size(), 7u);
 }
 
 TEST_F(ToolbarTest, LargeButtonsWithLabelsKeepTheControlsWidths) {

@@ -103,7 +103,6 @@ void CMainFrame::CreateBars() {
     LayoutResetSwitch = remembered;
     ApplyAllBandLayouts();
     m_barsBuilt = true;
-    UpdateCheckStates(1);
     // A right click on a rebar's free space opens the toolbar options too.
     Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& event) {
         event.Skip();
@@ -163,12 +162,27 @@ void CMainFrame::UpdateCheckStates(int mode) {
                 menus->Check(check.command, showBars && m_barOptions.Shown(check.bit));
         }
     }
+    SyncDisplayButtons();
     ApplyBarLabels();
     for (CXuToolBar* bar : m_bars) {
         wxAuiPaneInfo& pane = m_docks.GetPane(bar);
         SizeBandPane(pane, *bar);
     }
     m_docks.Update();
+}
+
+void CMainFrame::SyncDisplayButtons() {
+    CXuToolBar* display = Bar(kDisplayBarId);
+    wxMenuBar* menus = GetMenuBar();
+    if (!display || !menus)
+        return;
+    for (int command : {22909, 22908, 22947, 23200, 23185}) {
+        wxMenuItem* item = menus->FindItem(command);
+        const int tool = CXuToolBar::ToolIdOf(command);
+        if (item && item->IsCheckable() && display->FindTool(tool))
+            display->ToggleTool(tool, item->IsChecked());
+    }
+    display->Refresh();
 }
 
 void CMainFrame::ApplyBarLabels() {

@@ -64,6 +64,7 @@ CMainFrame::CMainFrame(CQELApp& app, CQELSplashOffer* offer)
     m_docks.Update();
     CreateStatusPanes();
     SetMenuBar(CreateMenus());
+    UpdateCheckStates(1);
     PruneMenus();
     SetTitle(FrameTitle());
 

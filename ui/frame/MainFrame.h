@@ -80,6 +80,8 @@ public:
     // the last call.
     void UpdateCheckStates(int mode);
     void ApplyBarLabels();
+    // The Display bar's check buttons follow their menu entries.
+    void SyncDisplayButtons();
     // Re-measures the bands once the frame has been shown.
     void RelayoutRebars(bool reset);
     // The kind of the rebar that holds the bar (0 top, 1 bottom, 2 left,

@@ -164,7 +164,9 @@ struct EmbeddedControl {
 };
 
 // A bar whose table of embedded controls puts live controls in place of
-// some buttons.
+// some buttons. The controls are child windows that the AUI bar lays out
+// as tools of their own, so the Windows bar's trick of saving and restoring
+// the pixels under them around its custom drawing has nothing to do here.
 class CQELComboToolbar : public CXuToolBar {
 public:
     explicit CQELComboToolbar(wxWindow* parent);
@@ -211,6 +213,8 @@ public:
     int EmbeddedControlWidth(int command) const override;
 };
 
+// The Publish bar. Its drop-down menu (22547) is left out: no button of
+// the bar has the drop-down style.
 class CQELPreviewStatus : public CQELComboToolbar {
 public:
     explicit CQELPreviewStatus(wxWindow* parent);
