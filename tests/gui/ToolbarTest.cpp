@@ -14,6 +14,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/listbox.h>
 #include <wx/uiaction.h>
 
@@ -375,6 +376,41 @@ TEST_F(ToolbarTest, ARightClickOnABarOpensTheToolbarOptions) {
     RunSteps({[&] { simulator.MouseMove(ScreenPoint(arrange, wxPoint(4, 4))); },
               [&] { simulator.MouseClick(wxMOUSE_BTN_RIGHT); }});
     EXPECT_TRUE(RunUntil([&] { return close.Answered() == 1; }, 3000));
+}
+
+TEST_F(ToolbarTest, TheTextEditorsBarsHoldTheirOwnControls) {
+    // Set up as their editor will: one separator per control.
+    const TBBUTTON buttons[] = {{0, 1192, TBSTATE_ENABLED, BTNS_SEP, {0, 0}, 0, -1},
+                                {1, 57603, TBSTATE_ENABLED, BTNS_BUTTON, {0, 0}, 0, -1},
+                                {0, 23184, TBSTATE_ENABLED, BTNS_SEP, {0, 0}, 0, -1},
+                                {kDescriptorListEnd, 0, 0, 0, {0, 0}, 0, 0}};
+    auto* file = new CQELTextFileBar(Frame());
+    ASSERT_EQ(
+        file->SetupButtons(705, 0, 2, buttons, CToolbarWnd(file, 0xE800, "Text:", 0, true, false)),
+        1);
+    EXPECT_EQ(file->ButtonSize(), wxSize(23, 23));
+    EXPECT_EQ(file->ImageSize(), wxSize(16, 16));
+    auto* geometry = wxDynamicCast(file->ControlOf(1192), wxComboBox);
+    ASSERT_NE(geometry, nullptr) << "a drop-down with an edit field";
+    EXPECT_EQ(geometry->GetMinSize().x, 100);
+    ASSERT_EQ(geometry->GetCount(), 1u);
+    EXPECT_EQ(geometry->GetString(0), "[no geometry]");
+    EXPECT_EQ(file->ControlOf(23184)->GetMinSize().x, 70);
+    EXPECT_FALSE(file->ControlOf(23871)->IsShown()) << "not on the bar";
+    file->SetButtonSize(true);
+    EXPECT_EQ(file->ButtonSize(), wxSize(39, 39));
+    EXPECT_EQ(geometry->GetMinSize().x, 100);
+    auto* format = new CQELTextFormatBar(Frame());
+    const TBBUTTON sizes[] = {{0, 1173, TBSTATE_ENABLED, BTNS_SEP, {0, 0}, 0, -1},
+                              {kDescriptorListEnd, 0, 0, 0, {0, 0}, 0, 0}};
+    ASSERT_EQ(format->SetupButtons(4706, 0, 1, sizes,
+                                   CToolbarWnd(format, 0xE801, "Format:", 0, true, false)),
+              1);
+    EXPECT_EQ(format->ControlOf(1173)->GetMinSize().x, 50);
+    EXPECT_EQ(format->EmbeddedControlWidth(1171), 170);
+    file->Destroy();
+    format->Destroy();
+    RunFor(40);
 }
 
 TEST_F(ToolbarTest, TheBrowserComboListsTheDiscoveredBrowsers) {
