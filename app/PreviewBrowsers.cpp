@@ -528,3 +528,11 @@ BOOL LaunchPreviewBrowser(const CPreviewBrowser& browser, const char* previewFil
         workingFolder = folder;
     return RunProgramIn(arguments, workingFolder.c_str());
 }
+
+int GetBrowserComboDropWidth() {
+    return Table().dropWidth;
+}
+
+void SetBrowserComboDropWidthValue(int width) {
+    Table().dropWidth = width;
+}

@@ -80,3 +80,6 @@ void DiscoverPreviewBrowsers();
 // desktop's opener, any other with its program, parameters and folder, the
 // placeholders replaced and no shell. FALSE when nothing was started.
 BOOL LaunchPreviewBrowser(const CPreviewBrowser& browser, const char* previewFile);
+// The browser combo's dropped width, kept with the table.
+int GetBrowserComboDropWidth();
+void SetBrowserComboDropWidthValue(int width);

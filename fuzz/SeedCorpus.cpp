@@ -10,7 +10,7 @@
 // written.
 //
 //     seed_corpus FOLDER   ->   FOLDER/{bmp,gif,jpeg,png,project,publish,rtf,settings,
-//                                       profiles,browserlist,listparser}/*
+//                                       profiles,browserlist,listparser,barlayout}/*
 #include "imaging/ImageGIFLzw.h"
 #include "imaging/TinyPictures.h"
 #include "model/geometry/group/GroupFileBytes.h"
@@ -595,6 +595,19 @@ std::vector<std::pair<std::string, std::string>> ListParserSeeds() {
             {"msdos-folder", "01-01-00  09:09PM       <DIR>          folder"}};
 }
 
+// The bar texts' seeds: a descriptor-count byte, a band layout, a zero
+// byte and a button list.
+std::vector<std::pair<std::string, std::string>> BarLayoutSeeds() {
+    using namespace std::string_literals;
+    return {{"top-default", "\x09"s +
+                                "4:0x5978,0,0x6f,0x280:0x590d,1,0xb2,0x280:0x5d41,2,0x12a,"
+                                "0x280:0x598f,3,0x96,0x280:" +
+                                '\0' + "0,1,2,3,6,7,8,"},
+            {"left-tools", "\x0b"s + "1:0x164,0x0,0xffffffff,0x280:" + '\0' + "0,1,-,2,"},
+            {"count-out-of-range", "\x03"s + "b:0x162,0,1,0x281:" + '\0' + "2,1,0,"},
+            {"unprefixed", "\x07"s + "2:5d53,3,af,280:162,1,2bf,280" + '\0' + "-,-,6,"}};
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
@@ -602,7 +615,7 @@ int main(int argc, char** argv) {
     }
     const fs::path root = argv[1];
     for (const char* format : {"bmp", "gif", "jpeg", "png", "project", "publish", "rtf", "settings",
-                               "profiles", "browserlist", "listparser"})
+                               "profiles", "browserlist", "listparser", "barlayout"})
         fs::create_directories(root / format);
     bool written = true;
     for (const auto& [name, bytes] : BmpSeeds())
@@ -621,6 +634,8 @@ int main(int argc, char** argv) {
         written = Save(root / "profiles" / name, Bytes(text.begin(), text.end())) && written;
     for (const auto& [name, text] : BrowserListSeeds())
         written = Save(root / "browserlist" / name, Bytes(text.begin(), text.end())) && written;
+    for (const auto& [name, text] : BarLayoutSeeds())
+        written = Save(root / "barlayout" / name, Bytes(text.begin(), text.end())) && written;
     for (const auto& [name, text] : ListParserSeeds())
         written = Save(root / "listparser" / name, Bytes(text.begin(), text.end())) && written;
     for (const auto& [name, text] : RtfSeeds())

@@ -93,7 +93,10 @@ ModalAnswerer::~ModalAnswerer() {
 }
 
 wxImage CaptureWindow(wxWindow* window) {
-    const wxRect rect = window->GetScreenRect();
+    return CaptureScreen(window->GetScreenRect());
+}
+
+wxImage CaptureScreen(const wxRect& rect) {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
         return wxImage();

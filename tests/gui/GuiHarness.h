@@ -52,6 +52,8 @@ wxDialog* ShownModalDialog();
 // The window's pixels as the screen shows them: the root window of the X
 // server read with XGetImage, cut to the window's screen rectangle.
 wxImage CaptureWindow(wxWindow* window);
+// The same for a rectangle of the screen (another process's window).
+wxImage CaptureScreen(const wxRect& rect);
 // The screenshot against tests/fixtures/gui/`name`: 3 levels per channel,
 // and at most 0.5 % of the pixels beyond that.
 ::testing::AssertionResult MatchesScreenshot(const wxImage& picture, const std::string& name);

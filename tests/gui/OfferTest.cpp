@@ -119,8 +119,55 @@ TEST_F(OfferTest, ClickedHotSpotsOpenThePurchasePage) {
     const std::string information = "https://www.plenwick.example/referrer/purchase.php?"
                                     "app=QELTobbinV2&ver=2.92o&infoonly=1;&loc=0sc10";
     EXPECT_TRUE(WaitForOpener(information)) << OpenerLog();
-    // The hand shows over a spot.
     EXPECT_TRUE(window.IsShown());
+}
+
+TEST_F(OfferTest, APressOutsideTheSpotsDragsTheWindowAndTheHandShowsOverASpot) {
+    m_clock.tick = 3;
+    m_clock.second = 45;
+    CQELSplashOffer offer;
+    ASSERT_TRUE(offer.WantsStartOffer());
+    COfferWindow window(nullptr, offer);
+    window.Show();
+    RunFor(100);
+    // A client point that no hot spot holds, away from the edges.
+    wxPoint free(-1, -1);
+    const wxSize size = window.GetClientSize();
+    for (int y = 10; y < size.y - 10 && free.x < 0; y += 7) {
+        for (int x = 10; x < size.x - 10; x += 7) {
+            if (window.HitSpot(wxPoint(x, y)) < 0) {
+                free = wxPoint(x, y);
+                break;
+            }
+        }
+    }
+    ASSERT_GE(free.x, 0);
+    const wxPoint before = window.GetPosition();
+    const wxPoint start = ScreenPoint(&window, free);
+    wxUIActionSimulator simulator;
+    RunSteps({[&] { simulator.MouseMove(start); }, [&] { simulator.MouseDown(); },
+              [&] { simulator.MouseMove(start + wxPoint(20, 10)); },
+              [&] { simulator.MouseMove(start + wxPoint(40, 30)); }, [&] { simulator.MouseUp(); }});
+    EXPECT_EQ(window.GetPosition(), before + wxPoint(40, 30));
+    EXPECT_TRUE(window.IsShown()) << "a drag is no click";
+    EXPECT_EQ(OpenerLog(), "");
+    // After the release the mouse moves the window no more.
+    const wxPoint dropped = window.GetPosition();
+    RunSteps({[&] { simulator.MouseMove(start + wxPoint(90, 60)); }});
+    EXPECT_EQ(window.GetPosition(), dropped);
+
+    // Motion over a spot shows the hand, off it the arrow again.
+    auto moveTo = [&window](const wxPoint& point) {
+        wxMouseEvent event(wxEVT_MOTION);
+        event.SetPosition(point);
+        event.SetEventObject(&window);
+        window.GetEventHandler()->ProcessEvent(event);
+    };
+    EXPECT_FALSE(window.GetCursor().IsOk());
+    moveTo(SpotCentre(0, CQELSplashOffer::kBuy));
+    EXPECT_TRUE(window.GetCursor().IsOk()) << "no hand over the buy spot";
+    moveTo(free);
+    EXPECT_FALSE(window.GetCursor().IsOk()) << "the hand stays off the spots";
 }
 
 TEST_F(OfferTest, EscapeClosesTheOfferShownModally) {

@@ -1,6 +1,7 @@
 #include "ui/frame/FrameMenus.h"
 
 #include "app/QELApp.h"
+#include "app/ToolbarButtons.h"
 #include "ui/dialogs/AboutDialog.h"
 
 #include <wx/menu.h>
@@ -56,6 +57,7 @@ wxMenu* ViewMenu(const BarOptions& options) {
     menu->AppendSubMenu(bars, "&Toolbars");
     menu->AppendCheckItem(ID_VIEW_RULERS, "&Rulers");
     menu->Check(ID_VIEW_RULERS, options.Shown(kBarRulersOrEdit));
+    menu->Append(ID_TOOLBAR_OPTIONS, "Toolbar &Options ...");
     return menu;
 }
 

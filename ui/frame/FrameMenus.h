@@ -1,7 +1,7 @@
 // The main window's menu bar: the commands with their menu paths and keys.
 #pragma once
 
-#include "ui/frame/BarOptions.h"
+#include "app/BarOptions.h"
 
 class wxMenuBar;
 

@@ -16,6 +16,7 @@
 #include "ui/frame/Monitors.h"
 #include "ui/frame/View.h"
 #include "ui/frame/ViewArea.h"
+#include "ui/frame/XuToolBar.h"
 
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -64,9 +65,11 @@ CMainFrame::CMainFrame(CQELApp& app, CQELSplashOffer* offer)
     if (auto* program = dynamic_cast<CProgramDocument*>(app.GetDocument()))
         m_view->SetDocument(&program->Document());
     m_docks.AddPane(m_viewArea, wxAuiPaneInfo().Name("view").CenterPane().PaneBorder(false));
+    CreateBars();
     m_docks.Update();
     CreateStatusPanes();
     SetMenuBar(CreateMenus());
+    UpdateCheckStates(1);
     PruneMenus();
     SetTitle(FrameTitle());
 
@@ -145,6 +148,7 @@ void CMainFrame::RestorePlacement(int showCommand) {
                                     kIndicatorWidth};
     GetStatusBar()->SetStatusWidths(kPaneCount, widths);
     m_shown = true;
+    RelayoutRebars(LayoutResetSwitch != 0);
 }
 
 BOOL CMainFrame::GetWindowPlacement(WINDOWPLACEMENT& placement) const {
@@ -318,9 +322,13 @@ void CMainFrame::OnMenu(wxCommandEvent& event) {
     if (const unsigned bar = BarOfCommand(id)) {
         m_barOptions.shown ^= bar;
         GetMenuBar()->Check(id, m_barOptions.Shown(bar));
+        UpdateCheckStates(1);
         return;
     }
     switch (id) {
+    case ID_TOOLBAR_OPTIONS:
+        OpenToolbarOptions();
+        break;
     case ID_FILE_OPEN:
         m_app.OnFileOpen();
         break;
@@ -365,6 +373,8 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     }
     WINDOWPLACEMENT placement;
     GetWindowPlacement(placement);
+    // The rebars keep their bands whenever their windows go.
+    SaveBandLayouts();
     SaveLayoutOnClose(placement);
     SaveBrowserList();
     if (m_offer) {

@@ -3,17 +3,22 @@
 // saving and restoring of its placement and bar options.
 #pragma once
 
+#include "app/BarOptions.h"
 #include "platform/base/CString.h"
-#include "ui/frame/BarOptions.h"
+#include "ui/frame/ReBar.h"
 #include "ui/frame/WindowPlacement.h"
 
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
 
+#include <array>
+#include <vector>
+
 class CQELApp;
 class CQELScene;
 class CQELSplashOffer;
 class CQELView;
+class CXuToolBar;
 class wxMenuBar;
 
 // The status panes' ids, in their order.
@@ -71,7 +76,36 @@ public:
     // The frame title for the document and current page.
     wxString FrameTitle() const;
 
+    // ---- the bars and rebars (FrameBars.cpp) ----
+    // The flags the toolbar options dialog flips; UpdateCheckStates applies them.
+    BarOptions& MutableOptions() { return m_barOptions; }
+    // Mode 1 shows the bars whose flag is set, 0 hides them all, 2 repeats
+    // the last call.
+    void UpdateCheckStates(int mode);
+    void ApplyBarLabels();
+    // The Display bar's check buttons follow their menu entries.
+    void SyncDisplayButtons();
+    // Re-measures the bands once the frame has been shown.
+    void RelayoutRebars(bool reset);
+    // The kind of the rebar that holds the bar (0 top, 1 bottom, 2 left,
+    // 3 right), -1 for none.
+    int RebarIndexOfBar(int barId);
+    // Moves the bar's band into the rebar of that kind; FALSE when it is there.
+    BOOL MoveBarToRebar(int kind, int barId);
+    void ResetBarLayouts();
+    // The band tables as the docks show them now.
+    void ReadBandLayouts();
+    void SaveBandLayouts();
+    CXuToolBar* Bar(int barId) const;
+    CQELReBar& Rebar(int kind);
+    // The bars in their creation order.
+    const std::vector<CXuToolBar*>& Bars() const { return m_bars; }
+
 private:
+    void CreateBars();
+    void ApplyAllBandLayouts();
+    void UpdateBandPane(CXuToolBar& bar);
+    void OpenToolbarOptions();
     void CreateStatusPanes();
     wxMenuBar* CreateMenus();
     void UpdatePanes();
@@ -98,4 +132,8 @@ private:
     bool m_numOn = false;
     bool m_shown = false;
     RECT m_normalRect{};
+    std::array<CQELReBar, kRebarCount> m_rebars;
+    std::vector<CXuToolBar*> m_bars;
+    int m_lastCheckMode = 1;
+    bool m_barsBuilt = false;
 };

@@ -1,4 +1,4 @@
-#include "ui/frame/BarOptions.h"
+#include "app/BarOptions.h"
 
 #include "platform/system/Profile.h"
 
