@@ -173,9 +173,19 @@ void CQELEvent::CollectGivenGeometries(std::unordered_set<const void*>& geometri
 BOOL CQELEvent::GivesGeometry(const CQELGeometry* geometry) const {
     if (!geometry)
         return FALSE;
-    std::unordered_set<const void*> given;
-    CollectGivenGeometries(given);
-    return given.contains(geometry) ? TRUE : FALSE;
+    // The walk of CollectGivenGeometries, without gathering: the page writer
+    // asks this of every listed behaviour for every object of the page.
+    const CQELEvent* visited[kMaxChainWalk];
+    int visitedCount = 0;
+    for (const CQELEvent* behaviour = this; behaviour && visitedCount < kMaxChainWalk;
+         behaviour = behaviour->m_chain) {
+        if (std::find(visited, visited + visitedCount, behaviour) != visited + visitedCount)
+            break;
+        visited[visitedCount++] = behaviour;
+        if (behaviour->m_geometry == geometry)
+            return TRUE;
+    }
+    return FALSE;
 }
 
 void CQELEvent::DetachGeometry(const CQELGeometry* geometry) {
