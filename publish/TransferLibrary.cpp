@@ -5,6 +5,8 @@
 // own name and meaning and passes straight on; when the library cannot be
 // opened, a handle cannot be made and every call on one fails as the
 // library's own calls fail.
+#include "publish/TransferLibrary.h"
+
 #include "platform/system/DynamicLibrary.h"
 
 // The header's type-checking macros would stand in for the definitions.
@@ -74,6 +76,12 @@ const TransferCalls& Calls() {
 }
 
 } // namespace
+
+TransferLibraryPreload::TransferLibraryPreload() : m_thread([] { Calls(); }) {}
+
+TransferLibraryPreload::~TransferLibraryPreload() {
+    m_thread.join();
+}
 
 extern "C" {
 
