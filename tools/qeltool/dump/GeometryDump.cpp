@@ -17,29 +17,79 @@
 #include "tools/qeltool/dump/MediaDump.h"
 #include "tools/qeltool/dump/PathDump.h"
 
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The classes with fields of their own, in the order their fields are
+// written; a geometry's bits say which of them it is.
+enum FieldClass : unsigned {
+    kPathFields = 1u << 0,
+    kSpriteFields = 1u << 1,
+    kImportFields = 1u << 2,
+    kRectFields = 1u << 3,
+    kEllipseFields = 1u << 4,
+    kPolygonFields = 1u << 5,
+    kGroupFields = 1u << 6,
+    kTextFields = 1u << 7,
+    kFormFields = 1u << 8,
+    kTableFields = 1u << 9,
+    kNavigationFields = 1u << 10,
+};
+
+template <typename Class> unsigned BitIf(const CQELGeometry& geometry, unsigned bit) {
+    return dynamic_cast<const Class*>(&geometry) ? bit : 0;
+}
+
+// The casts are asked once for each class that the dump meets, not for
+// every geometry of the project: each miss compares the classes' names.
+unsigned FieldClasses(const CQELGeometry& geometry) {
+    static thread_local std::vector<std::pair<const std::type_info*, unsigned>> known;
+    const std::type_info* type = &typeid(geometry);
+    for (const auto& [knownType, bits] : known)
+        if (knownType == type)
+            return bits;
+    const unsigned bits =
+        BitIf<CQELPath>(geometry, kPathFields) | BitIf<CQELSprite>(geometry, kSpriteFields) |
+        BitIf<CQELImport>(geometry, kImportFields) | BitIf<CQELRect>(geometry, kRectFields) |
+        BitIf<CQELEllipse>(geometry, kEllipseFields) |
+        BitIf<CQELPolygon>(geometry, kPolygonFields) | BitIf<CQELGroup>(geometry, kGroupFields) |
+        BitIf<CQELText>(geometry, kTextFields) | BitIf<CQELForm>(geometry, kFormFields) |
+        BitIf<CQELTable>(geometry, kTableFields) |
+        BitIf<CQELNavigation>(geometry, kNavigationFields);
+    known.emplace_back(type, bits);
+    return bits;
+}
+
+} // namespace
+
 void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry) {
-    if (const auto* path = dynamic_cast<const CQELPath*>(&geometry))
-        DumpPathFields(json, *path);
-    if (const auto* sprite = dynamic_cast<const CQELSprite*>(&geometry))
-        DumpSpriteFields(json, *sprite);
-    if (const auto* media = dynamic_cast<const CQELImport*>(&geometry))
-        DumpImportFields(json, *media);
-    if (const auto* rect = dynamic_cast<const CQELRect*>(&geometry))
-        DumpRectFields(json, *rect);
-    if (const auto* ellipse = dynamic_cast<const CQELEllipse*>(&geometry))
-        DumpEllipseFields(json, *ellipse);
-    if (const auto* polygon = dynamic_cast<const CQELPolygon*>(&geometry))
-        DumpPolygonFields(json, *polygon);
-    if (const auto* group = dynamic_cast<const CQELGroup*>(&geometry))
-        DumpGroupFields(json, *group);
-    if (const auto* text = dynamic_cast<const CQELText*>(&geometry))
-        DumpTextFields(json, *text);
-    if (const auto* form = dynamic_cast<const CQELForm*>(&geometry))
-        DumpFormFields(json, *form);
-    if (const auto* table = dynamic_cast<const CQELTable*>(&geometry))
-        DumpTableFields(json, *table);
-    if (const auto* bar = dynamic_cast<const CQELNavigation*>(&geometry))
-        DumpNavigationFields(json, *bar);
+    // Each bit stands for a cast that held for this very class.
+    const unsigned bits = FieldClasses(geometry);
+    if (bits & kPathFields)
+        DumpPathFields(json, static_cast<const CQELPath&>(geometry));
+    if (bits & kSpriteFields)
+        DumpSpriteFields(json, static_cast<const CQELSprite&>(geometry));
+    if (bits & kImportFields)
+        DumpImportFields(json, static_cast<const CQELImport&>(geometry));
+    if (bits & kRectFields)
+        DumpRectFields(json, static_cast<const CQELRect&>(geometry));
+    if (bits & kEllipseFields)
+        DumpEllipseFields(json, static_cast<const CQELEllipse&>(geometry));
+    if (bits & kPolygonFields)
+        DumpPolygonFields(json, static_cast<const CQELPolygon&>(geometry));
+    if (bits & kGroupFields)
+        DumpGroupFields(json, static_cast<const CQELGroup&>(geometry));
+    if (bits & kTextFields)
+        DumpTextFields(json, static_cast<const CQELText&>(geometry));
+    if (bits & kFormFields)
+        DumpFormFields(json, static_cast<const CQELForm&>(geometry));
+    if (bits & kTableFields)
+        DumpTableFields(json, static_cast<const CQELTable&>(geometry));
+    if (bits & kNavigationFields)
+        DumpNavigationFields(json, static_cast<const CQELNavigation&>(geometry));
     // The motion list belongs to every kind that has an outline.
     if (geometry.IsMotionOn()) {
         CQELGeometry& motion = const_cast<CQELGeometry&>(geometry);
