@@ -82,6 +82,13 @@ void Pad(std::string& out, size_t count, char fill) {
 void Emit(std::string& out, const Spec& spec, std::string_view prefix, size_t zeros,
           std::string_view body, bool zeroPadAllowed) {
     const size_t length = prefix.size() + zeros + body.size();
+    // Most conversions have no width to fill: the text goes in as it is.
+    if (zeros == 0 && size_t(std::max(spec.width, 0)) <= length) {
+        if (!prefix.empty())
+            out.append(prefix);
+        out.append(body);
+        return;
+    }
     const size_t padding =
         spec.width > 0 && size_t(spec.width) > length ? size_t(spec.width) - length : 0;
     if (spec.left) {
