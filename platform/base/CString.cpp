@@ -214,8 +214,8 @@ bool FormatCommon(std::string& out, const char* format, va_list args, bool perio
     bool decimalPointChecked = periodAlways;
     for (const char* p = format; *p;) {
         const char* literal = p;
-        while (*p && *p != '%')
-            ++p;
+        // The C library looks for the next conversion many bytes at a time.
+        p = strchrnul(p, '%');
         out.append(literal, size_t(p - literal));
         if (!*p)
             break;
