@@ -149,11 +149,12 @@ bool FixedDigitsFast(double magnitude, int precision, char* buffer, size_t& coun
     const double scaled = magnitude * kScales[precision];
     if (!(scaled < 0x1p40))
         return false;
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
+    // Truncation is the floor of a value that is not negative.
+    const uint64_t truncated = uint64_t(scaled);
+    const double fraction = scaled - double(truncated);
     if (std::fabs(fraction - 0.5) < 1e-3)
         return false;
-    const uint64_t rounded = uint64_t(whole) + (fraction > 0.5 ? 1 : 0);
+    const uint64_t rounded = truncated + (fraction > 0.5 ? 1 : 0);
     const uint64_t integer = rounded / kDivisors[precision];
     uint64_t decimals = rounded % kDivisors[precision];
     char* end = std::to_chars(buffer, buffer + 24, integer).ptr;
