@@ -1,6 +1,7 @@
 // The page script's data of an action: one initAct call per action.
 #include "model/components/QELAction.h"
 
+#include "model/components/BehaviourFacts.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
 #include "model/geometry/QELGeometry.h"
@@ -54,8 +55,12 @@ int CQELAction::WriteJS(FILE* file, DWORD mode, DWORD, CQELScene* page) {
 }
 
 int CQELAction::WriteJSList(FILE* file, DWORD mode, DWORD outputFlags, CQELScene* page) {
-    const std::unordered_set<const CQELAction*> started =
-        page ? CQELEvent::ActionsOfBehaviours() : std::unordered_set<const CQELAction*>();
+    // Within a publish run the actions that behaviours start are known.
+    const BehaviourFacts* facts = page ? CurrentBehaviourFacts() : nullptr;
+    std::unordered_set<const CQELAction*> gathered;
+    if (page && !facts)
+        gathered = CQELEvent::ActionsOfBehaviours();
+    const std::unordered_set<const CQELAction*>& started = facts ? facts->actions : gathered;
     for (int i = 1; i < GetCount(); ++i) {
         CQELAction* action = GetAt(i);
         if (!action)

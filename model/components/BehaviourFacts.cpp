@@ -13,6 +13,7 @@ const BehaviourFacts* g_current = nullptr;
 
 BehaviourFactsScope::BehaviourFactsScope() : m_outer(g_current) {
     m_facts.chained = CQELEvent::ChainedBehaviours();
+    m_facts.actions = CQELEvent::ActionsOfBehaviours();
     std::unordered_set<const CQELAttribute*> seen;
     for (int i = 0; i < CQELEvent::GetCount(); ++i) {
         const CQELEvent* behaviour = CQELEvent::GetAt(i);

@@ -1,18 +1,20 @@
 // What every page of a publish run asks about the project's behaviours as a
-// whole: the behaviours that others chain to and the shadings behaviours
-// use. A run that writes pages on several threads at once changes no
-// behaviour while they run, so it gathers these once instead of every page
-// walking every behaviour of the project.
+// whole: the behaviours that others chain to, the shadings behaviours use
+// and the actions they start. A run that writes pages on several threads at
+// once changes no behaviour while they run, so it gathers these once instead
+// of every page walking every behaviour of the project.
 #pragma once
 
 #include <unordered_set>
 #include <vector>
 
+class CQELAction;
 class CQELAttribute;
 class CQELEvent;
 
 struct BehaviourFacts {
     std::unordered_set<const CQELEvent*> chained;
+    std::unordered_set<const CQELAction*> actions;
     // Each shading once, null included when a behaviour has none.
     std::vector<const CQELAttribute*> shadings;
 };

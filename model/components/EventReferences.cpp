@@ -156,7 +156,7 @@ void CQELEvent::CollectReferences(std::unordered_set<const void*>& references) c
     });
 }
 
-void CQELEvent::CollectGivenGeometries(std::unordered_set<const void*>& geometries) const {
+template <typename Visit> bool CQELEvent::WalkGivenGeometries(Visit visit) const {
     // The chain may loop, as in WalkReferences.
     const CQELEvent* visited[kMaxChainWalk];
     int visitedCount = 0;
@@ -165,17 +165,27 @@ void CQELEvent::CollectGivenGeometries(std::unordered_set<const void*>& geometri
         if (std::find(visited, visited + visitedCount, behaviour) != visited + visitedCount)
             break;
         visited[visitedCount++] = behaviour;
-        if (behaviour->m_geometry)
-            geometries.insert(behaviour->m_geometry);
+        if (behaviour->m_geometry && visit(behaviour->m_geometry))
+            return true;
     }
+    return false;
+}
+
+void CQELEvent::CollectGivenGeometries(std::unordered_set<const void*>& geometries) const {
+    WalkGivenGeometries([&geometries](const CQELGeometry* geometry) {
+        geometries.insert(geometry);
+        return false;
+    });
 }
 
 BOOL CQELEvent::GivesGeometry(const CQELGeometry* geometry) const {
+    // Walked without gathering: the page writer asks this of every listed
+    // behaviour for every object of the page.
     if (!geometry)
         return FALSE;
-    std::unordered_set<const void*> given;
-    CollectGivenGeometries(given);
-    return given.contains(geometry) ? TRUE : FALSE;
+    return WalkGivenGeometries([geometry](const CQELGeometry* given) { return given == geometry; })
+               ? TRUE
+               : FALSE;
 }
 
 void CQELEvent::DetachGeometry(const CQELGeometry* geometry) {

@@ -232,6 +232,9 @@ public:
 private:
     // Calls `visit` with each reference along the chain until it answers true.
     template <typename Visit> bool WalkReferences(Visit visit) const;
+    // Visits the geometry of this behaviour and of each it chains to; true
+    // as soon as a visit answers true.
+    template <typename Visit> bool WalkGivenGeometries(Visit visit) const;
     char m_name[kNameSize] = {};
     int32_t m_index = 0;
     int32_t m_targetCount = 0;

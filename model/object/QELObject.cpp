@@ -136,8 +136,14 @@ CQELObject::CQELObject() : CQELMain() {
     ObjectTableState& state = State();
     ++state.nameCounter;
     FormatNumberedName(m_name, sizeof m_name, kGeneratedBase, state.nameCounter);
+    // When no other object has the name just made, it is the one the
+    // numbering below would settle on at once, leaving the counter as it is:
+    // the common case, taken without making the name again.
+    const bool nameFree = state.nameCounter >= 0 && !FindObjectByName(m_name);
     Registry().Insert(this);
-    if (state.nameCounter >= 0) {
+    if (nameFree) {
+        // Filed under its name already.
+    } else if (state.nameCounter >= 0) {
         // What MakeUniqueName would find in the name just made, without
         // parsing it again: every object of a loaded file comes this way.
         char work[kNameBaseLength + 1];

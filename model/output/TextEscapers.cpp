@@ -3,16 +3,31 @@
 #include "model/core/TextEscapes.h"
 
 #include <string>
+#include <utility>
 
 namespace {
 
 using AppendRule = void (*)(std::string&, char);
 
+// ASCII letters, digits, '_' and '-' pass every rule unchanged.
+bool KeptByEveryRule(char ch) {
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+           ch == '_' || ch == '-';
+}
+
 CString Escape(const char* text, AppendRule rule) {
-    std::string escaped;
-    for (const char* p = text ? text : ""; *p; ++p)
+    // Names, the most common text by far, are kept whole; the rule sees
+    // only what follows the first character it may change.
+    const char* begin = text ? text : "";
+    const char* kept = begin;
+    while (KeptByEveryRule(*kept))
+        ++kept;
+    if (!*kept)
+        return CString(begin);
+    std::string escaped(begin, size_t(kept - begin));
+    for (const char* p = kept; *p; ++p)
         rule(escaped, *p);
-    return CString(escaped.c_str());
+    return CString(std::move(escaped));
 }
 
 char LowerAscii(char ch) {

@@ -117,6 +117,14 @@ BOOL CQELScene::ContainsObject(CQELObject* object, int mode) {
             return FALSE;
         if ((mode == 0 || mode == 2) && !index->held.contains(object))
             return FALSE;
+        // A listed object is found at its own place at the latest, and
+        // only the nested-group rule of mode 2 can say otherwise: without
+        // containers on the list, nothing else holds it.
+        if (mode != 2 && mode != 4 && index->listed.contains(object))
+            return TRUE;
+        if (mode == 2 && !index->anyContainer && index->listed.contains(object) &&
+            !object->GetEnclosingGroup())
+            return TRUE;
     }
 
     CArray<CQELObject*, CQELObject*> candidates;

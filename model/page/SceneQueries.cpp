@@ -129,6 +129,9 @@ void SceneQueryIndex::Clear() {
     actions.clear();
     sounds.clear();
     anyBehaviourOrAction = false;
+    anyContainer = false;
+    firstReferrer.clear();
+    firstGiver.clear();
 }
 
 CQELScene::QueryIndexScope::QueryIndexScope(CQELScene* page) : m_page(page) {
@@ -165,8 +168,24 @@ const SceneQueryIndex* CQELScene::QueryIndex() const {
             index.listed.insert(object);
             index.held.insert(object);
             const CQELGeometry* geometry = object->GetGeometry();
-            if (IsContainer(geometry))
+            if (IsContainer(geometry)) {
                 AddHeldMembers(geometry, index.held);
+                index.anyContainer = true;
+            }
+            // What the behaviour and action name, each at its first position.
+            std::unordered_set<const void*> named;
+            if (const CQELEvent* behaviour = object->GetEvent()) {
+                behaviour->CollectReferences(named);
+                std::unordered_set<const void*> given;
+                behaviour->CollectGivenGeometries(given);
+                for (const void* item : given)
+                    index.firstGiver.emplace(item, i);
+            }
+            if (const CQELAction* action = object->GetAction())
+                named.insert(action->GetObject());
+            for (const void* item : named)
+                if (item)
+                    index.firstReferrer.emplace(item, i);
             index.geometries.insert(geometry);
             index.shadings.insert(object->GetAttribute());
             if (const CQELAction* action = object->GetAction())
@@ -416,7 +435,22 @@ BOOL CQELScene::IsObjectScripted(CQELObject* object, DWORD flags) {
     }
 
     CQELObject* referrer = nullptr;
-    for (int i = 1; i < m_usedCount && i < m_objects.GetSize() && !referrer; ++i) {
+    const SceneQueryIndex* index = QueryIndex();
+    if (index) {
+        // The first listed object whose behaviour or action names this one,
+        // or whose behaviour's metamorph gives its geometry, as the walk
+        // below finds it.
+        int first = m_usedCount;
+        if (auto found = index->firstReferrer.find(object); found != index->firstReferrer.end())
+            first = found->second;
+        if (const CQELGeometry* geometry = object->GetGeometry()) {
+            if (auto found = index->firstGiver.find(geometry); found != index->firstGiver.end())
+                first = std::min(first, found->second);
+        }
+        if (first < m_usedCount)
+            referrer = static_cast<CQELObject*>(m_objects[first]);
+    }
+    for (int i = 1; !index && i < m_usedCount && i < m_objects.GetSize() && !referrer; ++i) {
         auto* listed = static_cast<CQELObject*>(m_objects[i]);
         if (!listed)
             continue;
@@ -435,6 +469,14 @@ BOOL CQELScene::IsObjectScripted(CQELObject* object, DWORD flags) {
     for (CQELObject* candidate : {referrer, source}) {
         if (!candidate)
             continue;
+        // Without containers on the list only the candidate itself can hold
+        // it, and one outside any group is the answer at once.
+        if (index && !index->anyContainer) {
+            if (!index->listed.contains(candidate))
+                continue;
+            if (!candidate->GetEnclosingGroup())
+                return TRUE;
+        }
         int position = 1;
         while (position < m_usedCount && position < m_objects.GetSize()) {
             auto* listed = static_cast<CQELObject*>(m_objects[position]);

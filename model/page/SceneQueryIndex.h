@@ -5,6 +5,7 @@
 // list changes; the answers are those of the walks they replace.
 #pragma once
 
+#include <unordered_map>
 #include <unordered_set>
 
 class CQELAction;
@@ -35,6 +36,15 @@ struct SceneQueryIndex {
     // A listed object has a behaviour or an action, which may refer to any
     // geometry.
     bool anyBehaviourOrAction = false;
+    // A listed object's geometry is a group or table: an object may then be
+    // held by another listed object than itself.
+    bool anyContainer = false;
+    // For each object that a listed object's behaviour (its chain
+    // included) or action names, the first list position naming it; for
+    // each geometry that a listed behaviour's metamorph gives, the first
+    // list position giving it.
+    std::unordered_map<const void*, int> firstReferrer;
+    std::unordered_map<const void*, int> firstGiver;
 
     void Clear();
 };

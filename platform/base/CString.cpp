@@ -9,6 +9,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <langinfo.h>
@@ -81,6 +82,13 @@ void Pad(std::string& out, size_t count, char fill) {
 void Emit(std::string& out, const Spec& spec, std::string_view prefix, size_t zeros,
           std::string_view body, bool zeroPadAllowed) {
     const size_t length = prefix.size() + zeros + body.size();
+    // Most conversions have no width to fill: the text goes in as it is.
+    if (zeros == 0 && size_t(std::max(spec.width, 0)) <= length) {
+        if (!prefix.empty())
+            out.append(prefix);
+        out.append(body);
+        return;
+    }
     const size_t padding =
         spec.width > 0 && size_t(spec.width) > length ? size_t(spec.width) - length : 0;
     if (spec.left) {
@@ -126,6 +134,42 @@ void EmitInteger(std::string& out, const Spec& spec, char conversion, unsigned l
     Emit(out, spec, prefix, zeros, std::string_view(digits, count), spec.precision < 0);
 }
 
+// Fixed notation of a finite magnitude with at most nine decimals, rounded
+// as the C library rounds the exact binary value, without its arbitrary
+// precision: the scaled value is exact to within 2^-13 below 2^40, so a
+// fraction farther than that from one half rounds the same way. False when
+// the value is too large or too near a half to tell; the exact conversion
+// then decides.
+bool FixedDigitsFast(double magnitude, int precision, char* buffer, size_t& count) {
+    static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    static constexpr uint64_t kDivisors[] = {1,      10,      100,      1000,      10000,
+                                             100000, 1000000, 10000000, 100000000, 1000000000};
+    if (precision < 0 || precision > 9)
+        return false;
+    const double scaled = magnitude * kScales[precision];
+    if (!(scaled < 0x1p40))
+        return false;
+    // Truncation is the floor of a value that is not negative.
+    const uint64_t truncated = uint64_t(scaled);
+    const double fraction = scaled - double(truncated);
+    if (std::fabs(fraction - 0.5) < 1e-3)
+        return false;
+    const uint64_t rounded = truncated + (fraction > 0.5 ? 1 : 0);
+    const uint64_t integer = rounded / kDivisors[precision];
+    uint64_t decimals = rounded % kDivisors[precision];
+    char* end = std::to_chars(buffer, buffer + 24, integer).ptr;
+    if (precision > 0) {
+        *end++ = '.';
+        for (int digit = precision - 1; digit >= 0; --digit) {
+            end[digit] = char('0' + decimals % 10);
+            decimals /= 10;
+        }
+        end += precision;
+    }
+    count = size_t(end - buffer);
+    return true;
+}
+
 // false when the value needs more room than the buffer gives.
 bool EmitFloating(std::string& out, const Spec& spec, char conversion, double value) {
     const bool upper = conversion == 'F' || conversion == 'E' || conversion == 'G';
@@ -146,11 +190,17 @@ bool EmitFloating(std::string& out, const Spec& spec, char conversion, double va
         if (precision == 0)
             precision = 1;
     }
+    size_t count = 0;
+    if (style == std::chars_format::fixed &&
+        FixedDigitsFast(std::fabs(value), precision, buffer, count)) {
+        Emit(out, spec, sign, 0, std::string_view(buffer, count), true);
+        return true;
+    }
     std::to_chars_result result =
         std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), style, precision);
     if (result.ec != std::errc())
         return false;
-    size_t count = size_t(result.ptr - buffer);
+    count = size_t(result.ptr - buffer);
     if (upper)
         for (size_t i = 0; i < count; ++i)
             if (buffer[i] == 'e')
@@ -165,8 +215,8 @@ bool FormatCommon(std::string& out, const char* format, va_list args, bool perio
     bool decimalPointChecked = periodAlways;
     for (const char* p = format; *p;) {
         const char* literal = p;
-        while (*p && *p != '%')
-            ++p;
+        // The C library looks for the next conversion many bytes at a time.
+        p = strchrnul(p, '%');
         out.append(literal, size_t(p - literal));
         if (!*p)
             break;

@@ -166,6 +166,29 @@ private:
 
 // Paints the spans of one code through the clip, in the order given, under
 // a raster operation that ignores the destination.
+// Visits the spans so that the stores run forwards through memory, as the
+// prefetcher expects: in a bottom-up bitmap, spans sorted by row are taken
+// last row first, the spans of one row in their own order. Spans in other
+// orders, and those of top-down bitmaps, are taken as they come.
+template <typename Visit>
+void ForEachSpanForwardInMemory(const BitmapObject& bitmap, const std::vector<Span>& spans,
+                                Visit visit) {
+    const auto byRow = [](const Span& a, const Span& b) { return a.y < b.y; };
+    if (bitmap.topDown || !std::is_sorted(spans.begin(), spans.end(), byRow)) {
+        for (const Span& span : spans)
+            visit(span);
+        return;
+    }
+    for (size_t end = spans.size(); end > 0;) {
+        size_t begin = end - 1;
+        while (begin > 0 && spans[begin - 1].y == spans[end - 1].y)
+            --begin;
+        for (size_t k = begin; k < end; ++k)
+            visit(spans[k]);
+        end = begin;
+    }
+}
+
 void PaintCode(DeviceContext& dc, const std::vector<Span>& spans, BYTE code, const Paint& paint,
                int rop2, const Region* drawable) {
     BitmapObject& bitmap = *dc.state.bitmap;
@@ -182,11 +205,11 @@ void PaintCode(DeviceContext& dc, const std::vector<Span>& spans, BYTE code, con
                        value);
     };
     if (!drawable) {
-        for (const Span& span : spans) {
+        ForEachSpanForwardInMemory(bitmap, spans, [&](const Span& span) {
             if (span.code != code || span.y < 0 || span.y >= bitmap.height)
-                continue;
+                return;
             paintRun(span.y, std::max(span.left, 0), std::min(span.right, bitmap.width));
-        }
+        });
         return;
     }
     BandCursor cursor(drawable->Bands());
@@ -268,13 +291,13 @@ void PaintSpans(DeviceContext& dc, const std::vector<Span>& spans,
     if (!bitmap || spans.empty() || rop2 == R2_NOP)
         return;
     if (!dc.state.clip) {
-        for (const Span& span : spans) {
+        ForEachSpanForwardInMemory(*bitmap, spans, [&](const Span& span) {
             const Paint* paint = paints[span.code];
             if (!paint || span.y < 0 || span.y >= bitmap->height)
-                continue;
+                return;
             PaintSpan(*bitmap, span.y, std::max(span.left, 0), std::min(span.right, bitmap->width),
                       *paint, rop2);
-        }
+        });
         return;
     }
     Region drawable = DrawableRegion(dc);

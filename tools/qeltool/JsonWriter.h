@@ -5,6 +5,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/NumberFormat.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -16,9 +17,22 @@
 inline void AppendQuoted(std::string& out, const char* text) {
     if (!text)
         text = "";
-    // Plain ASCII, by far the most common, needs no conversion.
-    std::string converted;
+    // Plain ASCII with nothing to escape, by far the most common (every key
+    // is), goes in whole after one look at each byte.
     const char* scan = text;
+    for (;; ++scan) {
+        const auto byte = static_cast<unsigned char>(*scan);
+        if (byte < 0x20 || byte >= 0x80 || byte == '"' || byte == '\\')
+            break;
+    }
+    if (!*scan) {
+        out += '"';
+        out.append(text, size_t(scan - text));
+        out += '"';
+        return;
+    }
+    // Anything else is converted from the code page where it is not ASCII.
+    std::string converted;
     while (*scan && static_cast<unsigned char>(*scan) < 0x80)
         ++scan;
     if (*scan) {
@@ -69,7 +83,10 @@ inline std::string Quote(const char* text) {
 }
 
 // Builds the text in memory, or, given a file, passes it on in blocks as
-// it grows, so that a dump of any size takes little memory.
+// it grows, so that a dump of any size takes little memory. The text goes
+// into a buffer of the writer's own, which grows only when one value does
+// not fit: most values are a few bytes, and a string's own bookkeeping for
+// each of them would cost more than the bytes.
 class JsonWriter {
 public:
     JsonWriter() = default;
@@ -77,68 +94,110 @@ public:
         : m_sink(sink), m_blockSize(blockSize) {}
     void Open(const char* key, char bracket) {
         Key(key);
-        m_text += bracket;
+        Put(bracket);
         m_first = true;
     }
     void Close(char bracket) {
-        m_text += bracket;
+        Put(bracket);
         m_first = false;
-        if (m_sink && m_text.size() >= m_blockSize)
+        if (m_sink && m_used >= m_blockSize)
             Flush();
     }
     void Number(const char* key, long long value) {
         Key(key);
-        char digits[24];
-        const auto written = std::to_chars(digits, digits + sizeof digits, value);
-        m_text.append(digits, written.ptr);
+        char* at = Room(24);
+        m_used += size_t(std::to_chars(at, at + 24, value).ptr - at);
     }
     // JSON has no NaN or infinity: those are written as strings, so that the
     // dump stays valid JSON whatever the model holds.
     void Real(const char* key, double value) {
         Key(key);
         if (std::isnan(value))
-            m_text += "\"NaN\"";
+            Put("\"NaN\"");
         else if (std::isinf(value))
-            m_text += value > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+            Put(value > 0 ? "\"Infinity\"" : "\"-Infinity\"");
         else
-            AppendShortest17(value);
+            PutShortest17(value);
     }
     void Text(const char* key, const char* value) {
         Key(key);
         if (value)
-            AppendQuoted(m_text, value);
+            PutQuoted(value);
         else
-            m_text += "null";
+            Put("null");
     }
-    std::string Take() { return std::move(m_text); }
+    std::string Take() {
+        m_buffer.resize(m_used);
+        m_used = 0;
+        return std::move(m_buffer);
+    }
     // Writes what is left to the file; false when a write failed.
     bool Flush() {
-        if (m_sink && !m_text.empty()) {
-            m_failed |= std::fwrite(m_text.data(), 1, m_text.size(), m_sink) != m_text.size();
-            m_text.clear();
+        if (m_sink && m_used != 0) {
+            m_failed |= std::fwrite(m_buffer.data(), 1, m_used, m_sink) != m_used;
+            m_used = 0;
         }
         return !m_failed;
     }
 
 private:
+    // Room for `count` more bytes at the end of the text.
+    char* Room(size_t count) {
+        if (m_buffer.size() - m_used < count)
+            m_buffer.resize(
+                std::max({m_buffer.size() * 2, m_used + count, m_blockSize * 2, size_t(4096)}));
+        return m_buffer.data() + m_used;
+    }
+    void Put(char c) {
+        *Room(1) = c;
+        ++m_used;
+    }
+    void Put(const char* text, size_t length) {
+        std::memcpy(Room(length), text, length);
+        m_used += length;
+    }
+    void Put(const char* text) { Put(text, std::strlen(text)); }
+    // AppendQuoted's text: plain ASCII straight into the buffer, anything
+    // else through AppendQuoted itself.
+    void PutQuoted(const char* text) {
+        const char* scan = text;
+        for (;; ++scan) {
+            const auto byte = static_cast<unsigned char>(*scan);
+            if (byte < 0x20 || byte >= 0x80 || byte == '"' || byte == '\\')
+                break;
+        }
+        if (*scan) {
+            std::string quoted;
+            AppendQuoted(quoted, text);
+            Put(quoted.data(), quoted.size());
+            return;
+        }
+        const size_t length = size_t(scan - text);
+        char* at = Room(length + 2);
+        at[0] = '"';
+        std::memcpy(at + 1, text, length);
+        at[length + 1] = '"';
+        m_used += length + 2;
+    }
     // printf's "%.17g" in the "C" locale, which to_chars gives without a
     // temporary string and whatever the locale.
-    void AppendShortest17(double value) {
-        char digits[32];
-        const auto written =
-            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 17);
-        m_text.append(digits, written.ptr);
+    void PutShortest17(double value) {
+        char* at = Room(32);
+        m_used +=
+            size_t(std::to_chars(at, at + 32, value, std::chars_format::general, 17).ptr - at);
     }
     void Key(const char* key) {
         if (!m_first)
-            m_text += ',';
+            Put(',');
         m_first = false;
         if (key) {
-            AppendQuoted(m_text, key);
-            m_text += ':';
+            PutQuoted(key);
+            Put(':');
         }
     }
-    std::string m_text;
+    // The text is the first m_used bytes; the rest is room.
+    std::string m_buffer;
+    size_t m_used = 0;
     FILE* m_sink = nullptr;
     size_t m_blockSize = 0;
     bool m_failed = false;

@@ -42,6 +42,7 @@
 #include "publish/Progress.h"
 #include "publish/PublishDestination.h"
 #include "publish/Sink.h"
+#include "publish/TransferLibrary.h"
 #include "tools/qeltool/JsonWriter.h"
 #include "tools/qeltool/ProjectDump.h"
 
@@ -344,6 +345,9 @@ CPublishDestination GatheringDiskDestination(const std::string& folder) {
 }
 
 int Publish(const char* path, const char* outDir, const PublishOptions& options) {
+    // The run header names the transfer library's version: it opens while
+    // the project loads.
+    const TransferLibraryPreload transferLibrary;
     int result = LoadProjectFile(path, 0, nullptr);
     if (result != 0) {
         std::fprintf(stderr, "qeltool: loading %s gives %d\n", path, result);

@@ -110,7 +110,8 @@ std::string Answers(CQELScene* page) {
         text << "object " << i;
         for (int mode : {0, 1, 2, 4})
             text << ' ' << page->ContainsObject(object, mode);
-        text << ' ' << page->FindObject(object) << '\n';
+        text << ' ' << page->FindObject(object) << ' ' << page->IsObjectScripted(object, 0) << ' '
+             << page->IsObjectScripted(object, 0x80) << '\n';
     }
     for (int i = 0; i < CQELGeometry::GetCount(); ++i) {
         CQELGeometry* geometry = CQELGeometry::GetAt(i);
@@ -277,4 +278,41 @@ TEST_F(SceneQueryIndexTest, MetamorphGeometriesAndTheObjectsShowingThemAreScript
     EXPECT_TRUE(scripted(look));
     EXPECT_TRUE(page->IsObjectScripted(star, 0));
     ExpectSameAnswers();
+}
+
+// Behaviours and actions that name objects on their own page, on other
+// pages, inside groups and on no page, through a chain too: which objects
+// the script lists is the same with the index as with the walks.
+TEST_F(SceneQueryIndexTest, ObjectsNamedByBehavioursAndActionsAreScriptedAsTheWalksSay) {
+    BuildProject();
+    ASSERT_EQ(CQELObject::GetCount(), 11);
+    CQELObject* const plain = CQELObject::GetAt(1);     // page 1
+    CQELObject* const sharing = CQELObject::GetAt(2);   // page 1
+    CQELObject* const member = CQELObject::GetAt(3);    // page 2, in the inner group
+    CQELObject* const inner = CQELObject::GetAt(5);     // page 2, in the outer group
+    CQELObject* const outer = CQELObject::GetAt(7);     // page 2
+    CQELObject* const second = CQELObject::GetAt(8);    // page 2
+    CQELObject* const alone = CQELObject::GetAt(9);     // page 3
+    CQELObject* const stranger = CQELObject::GetAt(10); // on no page
+
+    auto* chained = new CQELEvent;
+    chained->SetFurtherObject(1, alone);
+    chained->SetGeometry(second->GetGeometry());
+    auto* behaviour = new CQELEvent;
+    behaviour->SetFurtherObject(0, member);
+    behaviour->SetTriggeredObjects(sharing, stranger);
+    behaviour->SetChain(chained);
+    plain->SetEvent(behaviour);
+
+    auto* toMember = new CQELAction;
+    toMember->SetObject(member);
+    outer->SetAction(toMember);
+    auto* toPlain = new CQELAction;
+    toPlain->SetObject(plain);
+    alone->SetAction(toPlain);
+    auto* naming = new CQELEvent;
+    naming->SetTriggeredObjects(inner, second);
+    second->SetEvent(naming);
+    ExpectSameAnswers();
+    ExpectSamePublishedFiles();
 }

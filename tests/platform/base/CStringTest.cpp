@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 TEST(CStringFormat, LongConversionsTakeThirtyTwoBitValues) {
     // The model's LONG is 32 bits; "%ld" must read exactly that.
@@ -132,6 +134,44 @@ TEST(CStringFormat, CommonConversionsMatchTheCLibrary) {
                     check(spec + "c]", ch);
             }
     EXPECT_GT(compared, 10000);
+}
+
+// Fixed notation rounds the exact binary value: values a few units of the
+// last place either side of a half, of every decimal count the writers use,
+// and a spread of ordinary and large values must print as the C library
+// prints them.
+TEST(CStringFormat, FixedNotationRoundsAsTheCLibraryNearHalves) {
+    std::vector<double> values;
+    for (int decimals = 0; decimals <= 10; ++decimals) {
+        const double unit = std::pow(10.0, -decimals);
+        for (double whole : {0.0, 1.0, 2.0, 12.0, 123.0, 99999.0, 1234567.0, 4.0e11}) {
+            for (int k : {0, 1, 4, 5, 9}) {
+                double half = whole + (k + 0.5) * unit;
+                for (int step = 0; step < 4; ++step) {
+                    values.push_back(half);
+                    values.push_back(-half);
+                    half = std::nextafter(half, 0.0);
+                }
+                half = whole + (k + 0.5) * unit;
+                for (int step = 0; step < 4; ++step) {
+                    half = std::nextafter(half, 1e300);
+                    values.push_back(half);
+                }
+            }
+        }
+    }
+    uint64_t state = 12345;
+    for (int n = 0; n < 20000; ++n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double spread = std::ldexp(double(state >> 11), -53) * std::pow(10.0, n % 16 - 4);
+        values.push_back(n % 2 ? -spread : spread);
+    }
+    values.insert(values.end(), {0.0, -0.0, 1e-300, 0x1p40, 0x1p40 - 1, 1e15, 0.125, 2.675});
+    for (const char* format : {"%.0f", "%.1f", "%.2f", "%.3f", "%.4f", "%.6f", "%f", "%.9f",
+                               "%.10f", "%8.3f", "%-9.2f|", "%+.4f", "%08.2f"}) {
+        for (double value : values)
+            ASSERT_EQ(Ours(format, value), Printf(format, value)) << format << " " << value;
+    }
 }
 
 // Formats the fast path leaves to the C library still come out right.

@@ -17,29 +17,69 @@
 #include "tools/qeltool/dump/MediaDump.h"
 #include "tools/qeltool/dump/PathDump.h"
 
+#include <iterator>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A class with fields of its own: whether a geometry is one, and its fields.
+struct FieldDumper {
+    bool (*is)(const CQELGeometry&);
+    void (*dump)(JsonWriter&, const CQELGeometry&);
+};
+
+template <typename Class, void (*Dump)(JsonWriter&, const Class&)>
+constexpr FieldDumper MakeDumper() {
+    return {[](const CQELGeometry& geometry) {
+                return dynamic_cast<const Class*>(&geometry) != nullptr;
+            },
+            [](JsonWriter& json, const CQELGeometry& geometry) {
+                Dump(json, static_cast<const Class&>(geometry));
+            }};
+}
+
+// In the order their fields are written.
+constexpr FieldDumper kFieldDumpers[] = {
+    MakeDumper<CQELPath, DumpPathFields>(),
+    MakeDumper<CQELSprite, DumpSpriteFields>(),
+    MakeDumper<CQELImport, DumpImportFields>(),
+    MakeDumper<CQELRect, DumpRectFields>(),
+    MakeDumper<CQELEllipse, DumpEllipseFields>(),
+    MakeDumper<CQELPolygon, DumpPolygonFields>(),
+    MakeDumper<CQELGroup, DumpGroupFields>(),
+    MakeDumper<CQELText, DumpTextFields>(),
+    MakeDumper<CQELForm, DumpFormFields>(),
+    MakeDumper<CQELTable, DumpTableFields>(),
+    MakeDumper<CQELNavigation, DumpNavigationFields>(),
+};
+
+// Which dumpers a geometry's class takes, one bit each. The casts are asked
+// once for each class the dump meets, not for every geometry of the
+// project: each miss compares the classes' names.
+unsigned FieldClasses(const CQELGeometry& geometry) {
+    static thread_local std::vector<std::pair<const std::type_info*, unsigned>> known;
+    const std::type_info* type = &typeid(geometry);
+    for (const auto& [knownType, bits] : known)
+        if (knownType == type)
+            return bits;
+    unsigned bits = 0;
+    for (size_t k = 0; k < std::size(kFieldDumpers); ++k)
+        if (kFieldDumpers[k].is(geometry))
+            bits |= 1u << k;
+    known.emplace_back(type, bits);
+    return bits;
+}
+
+} // namespace
+
 void DumpGeometryFields(JsonWriter& json, const CQELGeometry& geometry) {
-    if (const auto* path = dynamic_cast<const CQELPath*>(&geometry))
-        DumpPathFields(json, *path);
-    if (const auto* sprite = dynamic_cast<const CQELSprite*>(&geometry))
-        DumpSpriteFields(json, *sprite);
-    if (const auto* media = dynamic_cast<const CQELImport*>(&geometry))
-        DumpImportFields(json, *media);
-    if (const auto* rect = dynamic_cast<const CQELRect*>(&geometry))
-        DumpRectFields(json, *rect);
-    if (const auto* ellipse = dynamic_cast<const CQELEllipse*>(&geometry))
-        DumpEllipseFields(json, *ellipse);
-    if (const auto* polygon = dynamic_cast<const CQELPolygon*>(&geometry))
-        DumpPolygonFields(json, *polygon);
-    if (const auto* group = dynamic_cast<const CQELGroup*>(&geometry))
-        DumpGroupFields(json, *group);
-    if (const auto* text = dynamic_cast<const CQELText*>(&geometry))
-        DumpTextFields(json, *text);
-    if (const auto* form = dynamic_cast<const CQELForm*>(&geometry))
-        DumpFormFields(json, *form);
-    if (const auto* table = dynamic_cast<const CQELTable*>(&geometry))
-        DumpTableFields(json, *table);
-    if (const auto* bar = dynamic_cast<const CQELNavigation*>(&geometry))
-        DumpNavigationFields(json, *bar);
+    // Each bit stands for a cast that held for this very class.
+    const unsigned bits = FieldClasses(geometry);
+    for (size_t k = 0; k < std::size(kFieldDumpers); ++k)
+        if (bits & (1u << k))
+            kFieldDumpers[k].dump(json, geometry);
     // The motion list belongs to every kind that has an outline.
     if (geometry.IsMotionOn()) {
         CQELGeometry& motion = const_cast<CQELGeometry&>(geometry);
