@@ -11,6 +11,7 @@
 #include "support/ProjectPages.h"
 #include "ui/frame/Ruler.h"
 #include "ui/frame/View.h"
+#include "ui/frame/ViewMouse.h"
 #include "ui/frame/ViewPrint.h"
 
 #include <X11/Xlib.h>
@@ -173,6 +174,46 @@ TEST_F(EditingViewTest, TabsAreAddedAndDraggedOffWithTheMouse) {
     RunFor(150);
     EXPECT_EQ(ruler->Core().GetTabPosition(0), 0);
     EXPECT_EQ(document->GetRulerTabs(0)[0], 0);
+}
+
+TEST_F(EditingViewTest, ABoxIsSelectedAndDraggedAndTheMiddleButtonZooms) {
+    CViewCore& core = View()->Core();
+    CQELView* view = View();
+    auto client = [&core](int x, int y) {
+        const POINT device = core.LogicalToDevice(POINT{x, y});
+        return wxPoint(device.x, device.y);
+    };
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(ScreenPoint(view, client(80, 60)));
+    RunFor(80);
+    simulator.MouseDown();
+    ASSERT_TRUE(RunUntil([] { return CQELDoc::CurrentObject() != nullptr; }));
+    CQELObject* box = CQELDoc::CurrentObject();
+    POINT before[4];
+    box->GetCornerPoints(before);
+    EXPECT_EQ(view->Mouse().Modes().GetEditMode(), kModeDragObject);
+    for (int step = 1; step <= 4; ++step) {
+        simulator.MouseMove(ScreenPoint(view, client(80 + 10 * step, 60 + 5 * step)));
+        RunFor(40);
+    }
+    simulator.MouseUp();
+    ASSERT_TRUE(
+        RunUntil([view] { return view->Mouse().Modes().GetEditMode() == kModeObjectEdit; }));
+    POINT after[4];
+    box->GetCornerPoints(after);
+    EXPECT_NEAR(after[0].x - before[0].x, 40, 1);
+    EXPECT_NEAR(after[0].y - before[0].y, 20, 1);
+    EXPECT_TRUE(view->GetDocument()->IsModified());
+
+    // The middle button enters the zoom mode; a click there zooms in.
+    RunFor(700); // past the click timer
+    simulator.MouseMove(ScreenPoint(view, client(500, 500)));
+    RunFor(80);
+    simulator.MouseClick(wxMOUSE_BTN_MIDDLE);
+    ASSERT_TRUE(RunUntil([view] { return view->Mouse().Modes().GetEditMode() == kModeZoom; }));
+    simulator.MouseClick();
+    ASSERT_TRUE(RunUntil([&core] { return core.GetScale() > 1.0; }));
+    EXPECT_DOUBLE_EQ(core.GetScale(), 1.25);
 }
 
 TEST_F(EditingViewTest, TheContextMenuPicksAGuideSize) {

@@ -14,6 +14,7 @@
 class CMainFrame;
 class CQELDoc;
 class CRulerBar;
+class CViewMouse;
 class wxBitmap;
 
 // The id of the command the document posts to follow a new page's size
@@ -48,6 +49,8 @@ public:
     ~CQELView() override;
 
     CViewCore& Core() { return m_core; }
+    // Mouse editing, the wheel and the keys.
+    CViewMouse& Mouse() { return *m_mouse; }
     void SetRulers(CRulerBar* horizontal, CRulerBar* vertical);
     // The document of the open project (null without one).
     void SetDocument(CQELDoc* document);
@@ -97,6 +100,7 @@ private:
 
     CViewCore m_core;
     std::unique_ptr<Links> m_links;
+    std::unique_ptr<CViewMouse> m_mouse;
     CMainFrame* m_frame;
     CQELDoc* m_document = nullptr;
     CRulerBar* m_rulers[2] = {nullptr, nullptr};
