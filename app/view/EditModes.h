@@ -101,6 +101,7 @@ public:
     int GetBaseTool() const { return m_baseTool; }
     int GetClickState() const { return m_clickState; }
     int GetWheelState() const { return m_wheelState; }
+    void ClearWheelState() { m_wheelState = 0; }
     bool IsCaptured() const { return m_captured; }
     const CString& GetStatusText() const { return m_status; }
     const CString& GetObjectText() const { return m_objectText; }

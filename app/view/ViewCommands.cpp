@@ -8,7 +8,7 @@
 
 namespace {
 
-inline constexpr int kZoomModeCommand = 22828;
+inline constexpr int kZoomToolCommand = 22828;
 inline constexpr int kZoomedPageCommand = 22845;
 inline constexpr int kVertexEditorCommand = 23790;
 inline constexpr int kGuidesOnTopCommand = 23210;
@@ -86,7 +86,7 @@ ViewCommandState GetViewCommandState(int command, const ViewCommandContext& cont
     case ID_OUTLINE_HANDLES_ONLY:
         state.checked = (context.outlineStyle & both) == kOutlineHandles;
         break;
-    case kZoomModeCommand:
+    case kZoomToolCommand:
         state.checked = context.editMode == kViewModeZoom;
         break;
     case kZoomedPageCommand:

@@ -216,6 +216,32 @@ TEST_F(EditingViewTest, ABoxIsSelectedAndDraggedAndTheMiddleButtonZooms) {
     EXPECT_DOUBLE_EQ(core.GetScale(), 1.25);
 }
 
+TEST_F(EditingViewTest, ZoomedPageAndOutlineCommandsRunThroughTheView) {
+    CQELView* view = View();
+    CViewCore& core = view->Core();
+    core.SetZoomFactor(1.0);
+    wxCommandEvent zoomed(wxEVT_MENU, ID_VIEW_ZOOMED_PAGE);
+    view->GetEventHandler()->ProcessEvent(zoomed);
+    EXPECT_TRUE(core.IsZoomed());
+    EXPECT_DOUBLE_EQ(core.GetScale(), 1.5);
+    // The document's post after a new page applies the zoom again.
+    view->PostZoomedPage();
+    RunFor(100);
+    EXPECT_DOUBLE_EQ(core.GetScale(), 1.5);
+    view->GetEventHandler()->ProcessEvent(zoomed);
+    EXPECT_FALSE(core.IsZoomed());
+    EXPECT_DOUBLE_EQ(core.GetScale(), 1.0);
+
+    core.SetOutlineStyle(0x1B0);
+    wxCommandEvent outline(wxEVT_MENU, 23859);
+    view->GetEventHandler()->ProcessEvent(outline);
+    EXPECT_EQ(core.GetOutlineStyle(), DWORD(0x110));
+    wxUpdateUIEvent update(23860);
+    update.SetEventObject(view);
+    view->GetEventHandler()->ProcessEvent(update);
+    EXPECT_TRUE(update.GetEnabled());
+}
+
 TEST_F(EditingViewTest, TheContextMenuPicksAGuideSize) {
     CRulerBar* ruler = Ruler(false);
     int hitTab = -1;

@@ -205,7 +205,11 @@ void CQELView::UpdateScrollSizes() {
 }
 
 void CQELView::PostZoomedPage() {
-    wxQueueEvent(this, new wxCommandEvent(wxEVT_MENU, ID_VIEW_ZOOMED_PAGE));
+    // Marked so that the zoom is applied again to the new page rather than
+    // switched off as the menu command would.
+    auto* event = new wxCommandEvent(wxEVT_MENU, ID_VIEW_ZOOMED_PAGE);
+    event->SetInt(kReapplyZoomedPage);
+    wxQueueEvent(this, event);
 }
 
 // ---- Scrolling ------------------------------------------------------------------

@@ -20,6 +20,8 @@ class wxBitmap;
 // The id of the command the document posts to follow a new page's size
 // with the zoom.
 inline constexpr int ID_VIEW_ZOOMED_PAGE = 22845;
+// The value the document's post of that command carries.
+inline constexpr int kReapplyZoomedPage = 1;
 
 // The clipboard formats the view registers when it is created, in their
 // order; the drop and clipboard code read them from here.

@@ -1,5 +1,6 @@
 #include "ui/frame/ViewMouse.h"
 
+#include "app/view/ViewCommands.h"
 #include "app/view/ViewKeys.h"
 #include "document/QELDoc.h"
 #include "model/object/QELObject.h"
@@ -122,6 +123,68 @@ CViewMouse::CViewMouse(CQELView& view, CMainFrame* frame)
     view.Bind(wxEVT_KEY_UP, &CViewMouse::OnKeyUp, this);
     view.Bind(
         wxEVT_TIMER, [this](wxTimerEvent&) { m_modes->OnTimer(kClickTimerId); }, kClickTimerId);
+    BindCommands();
+}
+
+// ---- View commands -----------------------------------------------------------------
+
+void CViewMouse::BindCommands() {
+    m_view.Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent& event) {
+            CViewCore& core = m_view.Core();
+            core.SetOutlineStyle(ApplyOutlineCommand(event.GetId(), core.GetOutlineStyle()));
+            core.RepaintAll();
+        },
+        ID_OUTLINE_SWITCH, ID_OUTLINE_ALL);
+    m_view.Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
+            if (m_modes->GetEditMode() != kModeZoom) {
+                m_modes->SetEditMode(kModeZoom);
+                return;
+            }
+            m_modes->ClearWheelState();
+            m_modes->SetEditMode(kModeBaseTool);
+        },
+        kZoomModeCommand);
+    m_view.Bind(
+        wxEVT_MENU,
+        [this](wxCommandEvent& event) {
+            const bool on = event.GetInt() == kReapplyZoomedPage ? m_view.Core().IsZoomed()
+                                                                 : !m_view.Core().IsZoomed();
+            ApplyZoomedPageMode(on);
+        },
+        ID_VIEW_ZOOMED_PAGE);
+    m_view.Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        CViewCore& core = m_view.Core();
+        ViewCommandContext context;
+        context.displayFlags = core.GetDisplayFlags();
+        context.outlineStyle = core.GetOutlineStyle();
+        context.editMode = m_modes->GetEditMode();
+        context.zoomed = core.IsZoomed();
+        const ViewCommandState state = GetViewCommandState(event.GetId(), context);
+        if (!state.known) {
+            event.Skip();
+            return;
+        }
+        event.Enable(state.enabled);
+        if (event.IsCheckable())
+            event.Check(state.checked);
+    });
+}
+
+void CViewMouse::ApplyZoomedPageMode(bool on) {
+    CViewCore& core = m_view.Core();
+    m_modes->ClearWheelState();
+    const ZoomedPage zoomed = ApplyZoomedPage(on, core.GetZoomFactor());
+    core.SetZoomFactor(zoomed.factor);
+    core.SetScale(zoomed.scale);
+    core.UpdateScrollSizes();
+    m_modes->SetEditMode(kModeBaseTool);
+    core.RepaintAll();
+    SetStatusText(zoomed.status);
+    core.CenterOnPoint(core.GetViewCenter(), false);
 }
 
 CViewMouse::~CViewMouse() {

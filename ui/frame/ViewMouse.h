@@ -9,6 +9,9 @@
 
 #include <memory>
 
+// The zoom tool command.
+inline constexpr int kZoomModeCommand = 22828;
+
 class CMainFrame;
 class CQELView;
 class wxKeyEvent;
@@ -37,6 +40,9 @@ private:
     void ZoomOut(POINT page) override { ZoomBy(false, &page); }
     void RepaintCurrentObject() override;
 
+    void BindCommands();
+    // The zoomed page on or off, applied.
+    void ApplyZoomedPageMode(bool on);
     ViewMouse Convert(const wxMouseEvent& event) const;
     void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
