@@ -242,6 +242,31 @@ TEST_F(EditingViewTest, ZoomedPageAndOutlineCommandsRunThroughTheView) {
     EXPECT_TRUE(update.GetEnabled());
 }
 
+TEST_F(EditingViewTest, ArrowKeysNudgeTheCurrentObject) {
+    CQELView* view = View();
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(ScreenPoint(view, wxPoint(600, 500)));
+    RunFor(80);
+    view->SetFocus();
+    RunFor(80);
+    int position = 1;
+    CQELObject* box = GetCurrentScene()->GetObjectAt(position);
+    ASSERT_NE(box, nullptr);
+    CQELDoc::SetCurrentObject(box);
+    double x0 = 0, y0 = 0;
+    box->GetViewPosition(x0, y0);
+    simulator.Char(WXK_RIGHT);
+    ASSERT_TRUE(RunUntil([box, x0] {
+        double x = 0, y = 0;
+        box->GetViewPosition(x, y);
+        return x != x0;
+    }));
+    double x = 0, y = 0;
+    box->GetViewPosition(x, y);
+    EXPECT_DOUBLE_EQ(x, x0 + 1);
+    EXPECT_DOUBLE_EQ(y, y0);
+}
+
 TEST_F(EditingViewTest, TheContextMenuPicksAGuideSize) {
     CRulerBar* ruler = Ruler(false);
     int hitTab = -1;

@@ -15,6 +15,7 @@
 namespace {
 
 inline constexpr int kDefaultDoubleClickTime = 500;
+inline constexpr int kDeleteVertexCommand = 31986;
 
 wxCursor CursorFor(int cursor) {
     switch (cursor) {
@@ -318,6 +319,19 @@ void CViewMouse::OnCharHook(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
     const bool repeat = key == m_lastKey;
     m_lastKey = key;
+    if (m_modes->GetEditMode() == kModeZoom && key == WXK_ESCAPE) {
+        ApplyZoomedPageMode(!m_view.Core().IsZoomed());
+        m_modes->SetEditMode(kModeBaseTool);
+        return;
+    }
+    if (key == WXK_DELETE) {
+        // The document deletes the current vertex in the vertex and
+        // drawing modes.
+        wxCommandEvent command(wxEVT_MENU, kDeleteVertexCommand);
+        m_view.GetEventHandler()->AddPendingEvent(command);
+        event.Skip();
+        return;
+    }
     ArrowKey arrow;
     switch (key) {
     case WXK_LEFT:
