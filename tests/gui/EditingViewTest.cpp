@@ -242,6 +242,47 @@ TEST_F(EditingViewTest, ZoomedPageAndOutlineCommandsRunThroughTheView) {
     EXPECT_TRUE(update.GetEnabled());
 }
 
+TEST_F(EditingViewTest, ACornerHandleScalesKeepingTheAspect) {
+    CQELView* view = View();
+    CViewCore& core = view->Core();
+    int position = 1;
+    CQELObject* box = GetCurrentScene()->GetObjectAt(position);
+    ASSERT_NE(box, nullptr);
+    CQELDoc::SetCurrentObject(box);
+    view->Mouse().Modes().SetEditMode(kModeObjectEdit);
+    POINT corners[4];
+    box->GetCornerPoints(corners);
+    auto client = [&core](POINT page) {
+        const POINT device = core.LogicalToDevice(page);
+        return wxPoint(device.x, device.y);
+    };
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(ScreenPoint(view, client(corners[2])));
+    RunFor(80);
+    simulator.MouseDown();
+    RunFor(80);
+    ASSERT_EQ(view->Mouse().Modes().GetHitKind(), kHitScale);
+    // Right by the box's width, down by a quarter of its height: the
+    // larger change wins on both axes.
+    const LONG width = corners[2].x - corners[0].x;
+    const LONG height = corners[2].y - corners[0].y;
+    for (int step = 1; step <= 4; ++step) {
+        simulator.MouseMove(ScreenPoint(view, client(POINT{corners[2].x + width * step / 4,
+                                                           corners[2].y + height / 16 * step})));
+        RunFor(40);
+    }
+    simulator.MouseUp();
+    RunFor(150);
+    double sx = 0, sy = 0;
+    box->GetScale(sx, sy);
+    EXPECT_NEAR(sx, 2.0, 0.03);
+    EXPECT_NEAR(sy, 2.0, 0.03);
+    POINT after[4];
+    box->GetCornerPoints(after);
+    EXPECT_NEAR(after[0].x, corners[0].x, 1);
+    EXPECT_NEAR(after[0].y, corners[0].y, 1);
+}
+
 TEST_F(EditingViewTest, ArrowKeysNudgeTheCurrentObject) {
     CQELView* view = View();
     wxUIActionSimulator simulator;
