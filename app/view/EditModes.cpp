@@ -20,6 +20,7 @@ inline constexpr DWORD kMaskDrag = 0x28;
 inline constexpr DWORD kMaskCreate = 0x20;
 inline constexpr int kCommandObjectEditor = 23628;
 inline constexpr int kCommandPageEditor = 22902;
+inline constexpr int kCommandLinks = 23083;
 
 bool IsSelectMode(int mode) {
     return mode >= kModeBaseTool && mode <= kModeObjectEdit;
@@ -535,4 +536,37 @@ void CEditModes::OnMiddleDown(const ViewMouse& mouse) {
 
 void CEditModes::OnKeyUp(bool shiftHeld) {
     m_shift = shiftHeld;
+}
+
+ContextAction CEditModes::OnContextRequest(POINT client) {
+    switch (m_mode) {
+    case kModeZoom:
+        return ContextAction::Nothing;
+    case kModeDragNewShape:
+    case kModeDragObject: {
+        // As a button release at the menu point: the drag ends as usual.
+        ViewMouse release;
+        release.client = client;
+        OnLeftUp(release);
+        return ContextAction::EndedDrag;
+    }
+    case kModeNewRectangle:
+    case kModeNewEllipse:
+        if (m_commands.CurrentObject()) {
+            m_commands.DeleteCurrentObject();
+            m_commands.SetModified();
+        }
+        return ContextAction::DeletedNewObject;
+    case kModeNewPolygon:
+        return m_commands.CurrentObject() ? ContextAction::PathPopup : ContextAction::Nothing;
+    case kModeNewCurve:
+        return m_commands.CurrentObject() ? ContextAction::CurvePopup : ContextAction::Nothing;
+    default:
+        m_host.RepaintCurrentObject();
+        if (m_commands.SelectObjectAtPoint(m_core.GetLastMousePoint(), 0))
+            m_commands.RunCommand(kCommandLinks);
+        else
+            m_commands.RunCommand(kCommandPageEditor);
+        return ContextAction::RanEditor;
+    }
 }

@@ -62,6 +62,22 @@ inline constexpr int kClickTolerance = 4;
 inline constexpr int kClickShapeLimit = 4;
 inline constexpr int kClickShapeSize = 100;
 
+// What a context request does in the current mode.
+enum class ContextAction {
+    Nothing,
+    // The drag under way ended.
+    EndedDrag,
+    // The half-made object was deleted.
+    DeletedNewObject,
+    // The end-path popup (menu 22549) of polygon and freehand drawing.
+    PathPopup,
+    // The curve drawing popup.
+    CurvePopup,
+    // The object at the last mouse point was selected and Links (23083)
+    // run, or with none there the Page Editor (22902).
+    RanEditor,
+};
+
 struct ViewMouse {
     POINT client = {0, 0};
     bool left = false;
@@ -116,6 +132,8 @@ public:
     void OnLeftDoubleClick(const ViewMouse& mouse);
     void OnMiddleDown(const ViewMouse& mouse);
     void OnTimer(int id);
+    // The context request at a client point (the menu point).
+    ContextAction OnContextRequest(POINT client);
     // Shift or Ctrl released.
     void OnKeyUp(bool shiftHeld);
 

@@ -8,6 +8,7 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/View.h"
 
+#include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -119,6 +120,7 @@ CViewMouse::CViewMouse(CQELView& view, CMainFrame* frame)
     view.Bind(wxEVT_MIDDLE_DOWN, &CViewMouse::OnMiddleDown, this);
     view.Bind(wxEVT_RIGHT_DOWN, &CViewMouse::OnRightDown, this);
     view.Bind(wxEVT_MOUSEWHEEL, &CViewMouse::OnWheel, this);
+    view.Bind(wxEVT_CONTEXT_MENU, &CViewMouse::OnContextMenu, this);
     view.Bind(wxEVT_SET_CURSOR, &CViewMouse::OnSetCursor, this);
     view.Bind(wxEVT_CHAR_HOOK, &CViewMouse::OnCharHook, this);
     view.Bind(wxEVT_KEY_UP, &CViewMouse::OnKeyUp, this);
@@ -383,4 +385,28 @@ void CViewMouse::OnKeyUp(wxKeyEvent& event) {
     event.Skip();
     m_lastKey = 0;
     m_modes->OnKeyUp(wxGetKeyState(WXK_SHIFT));
+}
+
+void CViewMouse::OnContextMenu(wxContextMenuEvent& event) {
+    wxPoint point = event.GetPosition();
+    point = point == wxDefaultPosition ? m_view.ScreenToClient(wxGetMousePosition())
+                                       : m_view.ScreenToClient(point);
+    const ContextAction action = m_modes->OnContextRequest(POINT{point.x, point.y});
+    // The items go the command route: the path commands answer them where
+    // they are built.
+    wxMenu menu;
+    switch (action) {
+    case ContextAction::PathPopup:
+        menu.Append(23637, "End Drawing - Open Ended");
+        menu.Append(23638, "End Drawing - Closed");
+        menu.Append(23564, "Continue Drawing");
+        break;
+    case ContextAction::CurvePopup:
+        menu.Append(23563, "Do not draw line from last point to first point");
+        menu.Append(23562, "Draw line from last point to first point");
+        break;
+    default:
+        return;
+    }
+    m_view.PopupMenu(&menu, point);
 }

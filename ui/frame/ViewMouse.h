@@ -14,6 +14,7 @@ inline constexpr int kZoomModeCommand = 22828;
 
 class CMainFrame;
 class CQELView;
+class wxContextMenuEvent;
 class wxKeyEvent;
 class wxMouseEvent;
 class wxSetCursorEvent;
@@ -52,6 +53,7 @@ private:
     void OnRightDown(wxMouseEvent& event);
     void OnWheel(wxMouseEvent& event);
     void OnSetCursor(wxSetCursorEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
 

@@ -368,5 +368,40 @@ TEST_F(EditModesTest, DoubleClickOpensTheObjectOrThePageEditor) {
     EXPECT_TRUE(m_commands.Called("RunCommand 22902"));
 }
 
+TEST_F(EditModesTest, ContextRequestByMode) {
+    CQELObject* box = AddBox(RECT{100, 100, 300, 200}, RGB(0, 0, 255));
+    struct Case {
+        int mode;
+        ContextAction action;
+        int modeAfter;
+        bool deletes;
+    } cases[] = {
+        {kModeZoom, ContextAction::Nothing, kModeZoom, false},
+        {kModeDragObject, ContextAction::EndedDrag, kModeObjectEdit, false},
+        {kModeNewRectangle, ContextAction::DeletedNewObject, kModeNewRectangle, true},
+        {kModeNewEllipse, ContextAction::DeletedNewObject, kModeNewEllipse, true},
+        {kModeNewPolygon, ContextAction::PathPopup, kModeNewPolygon, false},
+        {kModeNewCurve, ContextAction::CurvePopup, kModeNewCurve, false},
+        {kModeObjectEdit, ContextAction::RanEditor, kModeObjectEdit, false},
+    };
+    for (const Case& c : cases) {
+        m_commands.calls.clear();
+        m_commands.current = box;
+        m_modes.SetEditMode(c.mode);
+        m_core.SetLastMousePoint(POINT{150, 150});
+        const POINT client = m_core.LogicalToDevice(POINT{150, 150});
+        EXPECT_EQ(m_modes.OnContextRequest(client), c.action) << c.mode;
+        EXPECT_EQ(m_modes.GetEditMode(), c.modeAfter) << c.mode;
+        EXPECT_EQ(m_commands.Called("DeleteCurrentObject"), c.deletes) << c.mode;
+    }
+    EXPECT_TRUE(m_commands.Called("SelectObjectAtPoint 0"));
+    EXPECT_TRUE(m_commands.Called("RunCommand 23083"));
+    EXPECT_EQ(m_commands.current, box);
+    m_core.SetLastMousePoint(POINT{700, 700});
+    m_commands.calls.clear();
+    m_modes.OnContextRequest(POINT{0, 0});
+    EXPECT_TRUE(m_commands.Called("RunCommand 22902"));
+}
+
 } // namespace
 } // namespace view_test
