@@ -3,8 +3,12 @@
 //   ViewDragStep     one step of an outline drag: the outline erased and
 //                    drawn again, the dirty rectangle painted and shown
 //                    (counters p50_ms, p95_ms; the aim is p95 <= 16 ms)
+//   ViewHandleDrag   a 100-step drag of a corner handle: the scale the
+//                    drag gives applied to the object and the window
+//                    updated (counters p50_ms, p95_ms; aim p95 <= 16 ms)
 //   ViewFullRepaint  the whole client area rendered at zoom 1 and shown
 //   ViewScrollStart  a scroll by one line to the end of its first repaint
+#include "app/view/DragApply.h"
 #include "app/view/ViewCore.h"
 #include "document/QELDoc.h"
 #include "model/components/QELAttribute.h"
@@ -130,6 +134,36 @@ void ViewDragStep(benchmark::State& state) {
     SetPercentiles(state, times);
 }
 BENCHMARK(ViewDragStep)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void ViewHandleDrag(benchmark::State& state) {
+    CViewCore& core = g_view->Core();
+    CQELDoc::SetCurrentObject(g_dragged);
+    const CTransformBlock start = g_dragged->GetLayoutTransform();
+    std::vector<double> times;
+    for (auto _ : state) {
+        POINT corners[4];
+        g_dragged->GetCornerPoints(corners);
+        int before = g_view->PaintCount();
+        core.BeginDragFeedback();
+        WaitForPaint(before);
+        const ObjectDrag drag = TakeDragSnapshot(*g_dragged, kHitScale, 2, corners[2]);
+        for (int step = 1; step <= 100; ++step) {
+            const int paints = g_view->PaintCount();
+            const auto begin = std::chrono::steady_clock::now();
+            const POINT mouse = {corners[2].x + step, corners[2].y + step / 2};
+            ApplyDrag(*g_dragged, drag, mouse, {}, {}, nullptr);
+            core.SetLastMousePoint(mouse);
+            core.InvalidateObjectArea(g_dragged, true, kInvalidateImmediate, false);
+            WaitForPaint(paints);
+            times.push_back(Milliseconds(std::chrono::steady_clock::now() - begin));
+        }
+        core.EndDragFeedback();
+        g_dragged->GetLayoutTransform() = start;
+        Pump(50);
+    }
+    SetPercentiles(state, times);
+}
+BENCHMARK(ViewHandleDrag)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void ViewFullRepaint(benchmark::State& state) {
     std::vector<double> times;

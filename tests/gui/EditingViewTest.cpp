@@ -11,6 +11,7 @@
 #include "support/ProjectPages.h"
 #include "ui/frame/Ruler.h"
 #include "ui/frame/View.h"
+#include "ui/frame/ViewMouse.h"
 #include "ui/frame/ViewPrint.h"
 
 #include <X11/Xlib.h>
@@ -173,6 +174,138 @@ TEST_F(EditingViewTest, TabsAreAddedAndDraggedOffWithTheMouse) {
     RunFor(150);
     EXPECT_EQ(ruler->Core().GetTabPosition(0), 0);
     EXPECT_EQ(document->GetRulerTabs(0)[0], 0);
+}
+
+TEST_F(EditingViewTest, ABoxIsSelectedAndDraggedAndTheMiddleButtonZooms) {
+    CViewCore& core = View()->Core();
+    CQELView* view = View();
+    auto client = [&core](int x, int y) {
+        const POINT device = core.LogicalToDevice(POINT{x, y});
+        return wxPoint(device.x, device.y);
+    };
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(ScreenPoint(view, client(80, 60)));
+    RunFor(80);
+    simulator.MouseDown();
+    ASSERT_TRUE(RunUntil([] { return CQELDoc::CurrentObject() != nullptr; }));
+    CQELObject* box = CQELDoc::CurrentObject();
+    POINT before[4];
+    box->GetCornerPoints(before);
+    EXPECT_EQ(view->Mouse().Modes().GetEditMode(), kModeDragObject);
+    for (int step = 1; step <= 4; ++step) {
+        simulator.MouseMove(ScreenPoint(view, client(80 + 10 * step, 60 + 5 * step)));
+        RunFor(40);
+    }
+    simulator.MouseUp();
+    ASSERT_TRUE(
+        RunUntil([view] { return view->Mouse().Modes().GetEditMode() == kModeObjectEdit; }));
+    POINT after[4];
+    box->GetCornerPoints(after);
+    EXPECT_NEAR(after[0].x - before[0].x, 40, 1);
+    EXPECT_NEAR(after[0].y - before[0].y, 20, 1);
+    EXPECT_TRUE(view->GetDocument()->IsModified());
+
+    // The middle button enters the zoom mode; a click there zooms in.
+    RunFor(700); // past the click timer
+    simulator.MouseMove(ScreenPoint(view, client(500, 500)));
+    RunFor(80);
+    simulator.MouseClick(wxMOUSE_BTN_MIDDLE);
+    ASSERT_TRUE(RunUntil([view] { return view->Mouse().Modes().GetEditMode() == kModeZoom; }));
+    simulator.MouseClick();
+    ASSERT_TRUE(RunUntil([&core] { return core.GetScale() > 1.0; }));
+    EXPECT_DOUBLE_EQ(core.GetScale(), 1.25);
+}
+
+TEST_F(EditingViewTest, ZoomedPageAndOutlineCommandsRunThroughTheView) {
+    CQELView* view = View();
+    CViewCore& core = view->Core();
+    core.SetZoomFactor(1.0);
+    wxCommandEvent zoomed(wxEVT_MENU, ID_VIEW_ZOOMED_PAGE);
+    view->GetEventHandler()->ProcessEvent(zoomed);
+    EXPECT_TRUE(core.IsZoomed());
+    EXPECT_DOUBLE_EQ(core.GetScale(), 1.5);
+    // The document's post after a new page applies the zoom again.
+    view->PostZoomedPage();
+    RunFor(100);
+    EXPECT_DOUBLE_EQ(core.GetScale(), 1.5);
+    view->GetEventHandler()->ProcessEvent(zoomed);
+    EXPECT_FALSE(core.IsZoomed());
+    EXPECT_DOUBLE_EQ(core.GetScale(), 1.0);
+
+    core.SetOutlineStyle(0x1B0);
+    wxCommandEvent outline(wxEVT_MENU, 23859);
+    view->GetEventHandler()->ProcessEvent(outline);
+    EXPECT_EQ(core.GetOutlineStyle(), DWORD(0x110));
+    wxUpdateUIEvent update(23860);
+    update.SetEventObject(view);
+    view->GetEventHandler()->ProcessEvent(update);
+    EXPECT_TRUE(update.GetEnabled());
+}
+
+TEST_F(EditingViewTest, ACornerHandleScalesKeepingTheAspect) {
+    CQELView* view = View();
+    CViewCore& core = view->Core();
+    int position = 1;
+    CQELObject* box = GetCurrentScene()->GetObjectAt(position);
+    ASSERT_NE(box, nullptr);
+    CQELDoc::SetCurrentObject(box);
+    view->Mouse().Modes().SetEditMode(kModeObjectEdit);
+    POINT corners[4];
+    box->GetCornerPoints(corners);
+    auto client = [&core](POINT page) {
+        const POINT device = core.LogicalToDevice(page);
+        return wxPoint(device.x, device.y);
+    };
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(ScreenPoint(view, client(corners[2])));
+    RunFor(80);
+    simulator.MouseDown();
+    RunFor(80);
+    ASSERT_EQ(view->Mouse().Modes().GetHitKind(), kHitScale);
+    // Right by the box's width, down by a quarter of its height: the
+    // larger change wins on both axes.
+    const LONG width = corners[2].x - corners[0].x;
+    const LONG height = corners[2].y - corners[0].y;
+    for (int step = 1; step <= 4; ++step) {
+        simulator.MouseMove(ScreenPoint(view, client(POINT{corners[2].x + width * step / 4,
+                                                           corners[2].y + height / 16 * step})));
+        RunFor(40);
+    }
+    simulator.MouseUp();
+    RunFor(150);
+    double sx = 0, sy = 0;
+    box->GetScale(sx, sy);
+    EXPECT_NEAR(sx, 2.0, 0.03);
+    EXPECT_NEAR(sy, 2.0, 0.03);
+    POINT after[4];
+    box->GetCornerPoints(after);
+    EXPECT_NEAR(after[0].x, corners[0].x, 1);
+    EXPECT_NEAR(after[0].y, corners[0].y, 1);
+}
+
+TEST_F(EditingViewTest, ArrowKeysNudgeTheCurrentObject) {
+    CQELView* view = View();
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(ScreenPoint(view, wxPoint(600, 500)));
+    RunFor(80);
+    view->SetFocus();
+    RunFor(80);
+    int position = 1;
+    CQELObject* box = GetCurrentScene()->GetObjectAt(position);
+    ASSERT_NE(box, nullptr);
+    CQELDoc::SetCurrentObject(box);
+    double x0 = 0, y0 = 0;
+    box->GetViewPosition(x0, y0);
+    simulator.Char(WXK_RIGHT);
+    ASSERT_TRUE(RunUntil([box, x0] {
+        double x = 0, y = 0;
+        box->GetViewPosition(x, y);
+        return x != x0;
+    }));
+    double x = 0, y = 0;
+    box->GetViewPosition(x, y);
+    EXPECT_DOUBLE_EQ(x, x0 + 1);
+    EXPECT_DOUBLE_EQ(y, y0);
 }
 
 TEST_F(EditingViewTest, TheContextMenuPicksAGuideSize) {

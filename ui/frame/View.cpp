@@ -6,6 +6,7 @@
 #include "model/page/QELScene.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/Ruler.h"
+#include "ui/frame/ViewMouse.h"
 
 #include <wx/dcclient.h>
 #include <wx/menu.h>
@@ -120,6 +121,7 @@ CQELView::CQELView(wxWindow* parent, CMainFrame* frame)
     Bind(wxEVT_SHOW, &CQELView::OnShow, this);
     Bind(wxEVT_MOTION, &CQELView::OnMouseMove, this);
     Bind(wxEVT_IDLE, &CQELView::OnIdle, this);
+    m_mouse = std::make_unique<CViewMouse>(*this, frame);
     // The end of a scroll repaints the current object at once.
     Bind(wxEVT_SCROLLWIN_THUMBRELEASE, [this](wxScrollWinEvent& event) {
         event.Skip();
@@ -203,7 +205,11 @@ void CQELView::UpdateScrollSizes() {
 }
 
 void CQELView::PostZoomedPage() {
-    wxQueueEvent(this, new wxCommandEvent(wxEVT_MENU, ID_VIEW_ZOOMED_PAGE));
+    // Marked so that the zoom is applied again to the new page rather than
+    // switched off as the menu command would.
+    auto* event = new wxCommandEvent(wxEVT_MENU, ID_VIEW_ZOOMED_PAGE);
+    event->SetInt(kReapplyZoomedPage);
+    wxQueueEvent(this, event);
 }
 
 // ---- Scrolling ------------------------------------------------------------------

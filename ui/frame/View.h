@@ -14,11 +14,14 @@
 class CMainFrame;
 class CQELDoc;
 class CRulerBar;
+class CViewMouse;
 class wxBitmap;
 
 // The id of the command the document posts to follow a new page's size
 // with the zoom.
 inline constexpr int ID_VIEW_ZOOMED_PAGE = 22845;
+// The value the document's post of that command carries.
+inline constexpr int kReapplyZoomedPage = 1;
 
 // The clipboard formats the view registers when it is created, in their
 // order; the drop and clipboard code read them from here.
@@ -48,6 +51,8 @@ public:
     ~CQELView() override;
 
     CViewCore& Core() { return m_core; }
+    // Mouse editing, the wheel and the keys.
+    CViewMouse& Mouse() { return *m_mouse; }
     void SetRulers(CRulerBar* horizontal, CRulerBar* vertical);
     // The document of the open project (null without one).
     void SetDocument(CQELDoc* document);
@@ -97,6 +102,7 @@ private:
 
     CViewCore m_core;
     std::unique_ptr<Links> m_links;
+    std::unique_ptr<CViewMouse> m_mouse;
     CMainFrame* m_frame;
     CQELDoc* m_document = nullptr;
     CRulerBar* m_rulers[2] = {nullptr, nullptr};

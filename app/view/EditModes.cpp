@@ -1,0 +1,572 @@
+#include "app/view/EditModes.h"
+
+#include "app/view/ViewCore.h"
+#include "model/geometry/QELGeometry.h"
+#include "model/object/QELObject.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+inline constexpr int kGeometryImage = 8;
+inline constexpr int kGeometryTable = 256;
+inline constexpr DWORD kMaskVertexLocked = 0x400;
+inline constexpr DWORD kMaskVertexImage = 0x40;
+inline constexpr DWORD kMaskVertexTable = 0x31;
+inline constexpr DWORD kMaskVertexOther = 0x39;
+inline constexpr DWORD kMaskPointModes = 0x38;
+inline constexpr DWORD kMaskDrag = 0x28;
+inline constexpr DWORD kMaskCreate = 0x20;
+inline constexpr int kCommandObjectEditor = 23628;
+inline constexpr int kCommandPageEditor = 22902;
+inline constexpr int kCommandLinks = 23083;
+
+bool IsSelectMode(int mode) {
+    return mode >= kModeBaseTool && mode <= kModeObjectEdit;
+}
+
+bool IsVertexMode(int mode) {
+    return mode >= kModeVertices && mode <= kModeVerticesAfterAttach;
+}
+
+// The modes whose button-down and move points go to the grid.
+bool SnapsPoints(int mode) {
+    return mode == kModeMovePoint || mode == kModeMoveOrigin ||
+           (mode >= kModeDragNewShape && mode <= kModeNewPolygon) || mode == kModeNewCurve;
+}
+
+bool IsCrossMode(int mode) {
+    return (mode >= kModeMovePoint && mode <= kModeNewPolygon) || mode == kModeNewCurve;
+}
+
+DWORD VertexMask(const CQELObject* object) {
+    if (object && object->GetLock())
+        return kMaskVertexLocked;
+    const CQELGeometry* geometry = object ? object->GetGeometry() : nullptr;
+    if (geometry && geometry->GetKind() == kGeometryImage)
+        return kMaskVertexImage;
+    if (geometry && geometry->GetKind() == kGeometryTable)
+        return kMaskVertexTable;
+    return kMaskVertexOther;
+}
+
+bool Near(POINT a, POINT b, int tolerance) {
+    return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance;
+}
+
+bool Same(POINT a, POINT b) {
+    return a.x == b.x && a.y == b.y;
+}
+
+} // namespace
+
+CEditModes::CEditModes(CViewCore& core, CEditCommands& commands, CEditModeHost& host)
+    : m_core(core), m_commands(commands), m_host(host) {}
+
+// ---- Modes ------------------------------------------------------------------
+
+int CEditModes::SetEditMode(int mode) {
+    const int old = m_mode;
+    const int cursorBefore = GetCursor();
+    if (mode == kModeAttachReturn)
+        mode = kModeBaseTool;
+    if (mode == kModeBaseTool)
+        mode = m_baseTool;
+    m_mode = mode;
+    m_core.SetEditMode(mode);
+    CString status;
+    switch (mode) {
+    case kModePageLayout:
+    case kModeObjectEdit:
+        EnterSelectMode(mode);
+        status = "Select Object";
+        break;
+    case kModeZoom:
+        if (!m_core.IsZoomed()) {
+            m_core.SetZoomFactor(1.0);
+            m_core.SetScale(1.0);
+        }
+        status = "Zoom Page";
+        break;
+    case kModeVertices:
+        m_baseTool = mode;
+        [[fallthrough]];
+    case kModeVerticesAfterOrigin:
+    case kModeVerticesAfterAttach:
+        m_host.CaptureMouse(m_captured = false);
+        m_core.SetHandleMask(VertexMask(m_commands.CurrentObject()));
+        m_host.RepaintCurrentObject();
+        status = "Edit Geometry";
+        break;
+    case kModeMovePoint:
+    case kModeMoveOrigin:
+    case kModeMoveAttach:
+        m_host.CaptureMouse(m_captured = true);
+        m_core.SetHandleMask(kMaskPointModes);
+        m_core.SetFeedbackMode(true);
+        status = mode == kModeMovePoint    ? "Move Point"
+                 : mode == kModeMoveOrigin ? "Move Origin"
+                                           : "Move Attach Point";
+        break;
+    case kModeDragNewShape:
+        m_core.SetHandleMask(kMaskDrag);
+        m_core.SetFeedbackMode(true);
+        break;
+    case kModeNewRectangle:
+    case kModeNewEllipse:
+    case kModeNewPolygon:
+    case kModeNewCurve:
+        m_core.SetHandleMask(kMaskCreate);
+        m_core.SetFeedbackMode(true);
+        break;
+    case kModeDragObject:
+        m_core.SetHandleMask(kMaskDrag);
+        m_host.CaptureMouse(m_captured = true);
+        m_core.SetFeedbackMode(true);
+        status = "Edit Object";
+        break;
+    case kModeDrawing:
+        if (old != kModeDrawing) {
+            m_savedMode = old;
+            m_rememberedCursor = cursorBefore;
+        }
+        break;
+    case kModeRestore:
+        m_mode = m_savedMode;
+        m_core.SetEditMode(kModeRestore);
+        break;
+    default:
+        m_host.CaptureMouse(m_captured = false);
+        break;
+    }
+    if (!status.IsEmpty())
+        SetStatus(status);
+    return m_savedMode;
+}
+
+void CEditModes::EnterSelectMode(int mode) {
+    m_baseTool = mode;
+    m_host.CaptureMouse(m_captured = false);
+    m_core.SetFeedbackMode(false);
+    m_core.SetHandleMask(GetHandleMask(m_commands.CurrentObject(), m_baseTool));
+    m_host.RepaintCurrentObject();
+}
+
+void CEditModes::SetStatus(const CString& text) {
+    m_status = text;
+    m_host.SetStatusText(text);
+}
+
+int CEditModes::HandleStyle() const {
+    if (m_baseTool != kModeObjectEdit)
+        return 6;
+    const DWORD mask = m_core.GetHandleMask();
+    return 6 + ((mask & kHandleOrigin) ? 0x20 : 0) + int((mask & 0x300) >> 5);
+}
+
+// ---- Cursor -----------------------------------------------------------------
+
+int CEditModes::HandleCursor() const {
+    if (m_lockedHover)
+        return kCursorLocked;
+    switch (m_hitKind) {
+    case kHitBody:
+        return kCursorSizeAll;
+    case kHitScale:
+        if (m_handle < 4)
+            return (m_handle % 2 == 0) ? kCursorSizeNWSE : kCursorSizeNESW;
+        switch (m_sector % 4) {
+        case 0:
+            return kCursorSizeWE;
+        case 1:
+            return kCursorSizeNWSE;
+        case 2:
+            return kCursorSizeNS;
+        default:
+            return kCursorSizeNESW;
+        }
+    case kHitRotate:
+        return kCursorRotateFirst - m_sector;
+    case kHitSkew:
+        return kSkewCursors[m_sector % 4];
+    case kHitOrigin:
+        return kCursorOrigin;
+    default:
+        return kCursorArrow;
+    }
+}
+
+int CEditModes::GetCursor() const {
+    if (IsSelectMode(m_mode) || m_mode == kModeDragObject)
+        return HandleCursor();
+    if (m_mode == kModeZoom)
+        return (m_shift || m_zoomedOut) ? kCursorZoomOut : kCursorZoomIn;
+    if (IsVertexMode(m_mode)) {
+        if (m_lockedHover)
+            return kCursorLocked;
+        if (m_hitKind == kHitOrigin)
+            return kCursorOrigin;
+        return m_hitKind == kHitBody ? kCursorOnVertex : kCursorVertex;
+    }
+    if (IsCrossMode(m_mode))
+        return kCursorCross;
+    if (m_mode == kModeDrawing)
+        return m_rememberedCursor;
+    return kCursorArrow;
+}
+
+// ---- Points -----------------------------------------------------------------
+
+POINT CEditModes::ToPage(POINT client) const {
+    return m_core.DeviceToLogical(client);
+}
+
+SnapState CEditModes::Snap(bool shift) const {
+    SnapState state;
+    state.gridSpacing = m_core.GetGridSpacing();
+    state.zoom = m_core.GetScale();
+    state.scroll = m_core.GetScrollPosition();
+    state.shift = shift;
+    state.snapOn = m_core.snapToGrid;
+    state.hitKind = m_hitKind;
+    return state;
+}
+
+POINT CEditModes::SnapClient(POINT client, bool snap) const {
+    if (!snap || !m_core.snapToGrid)
+        return client;
+    POINT out;
+    SnapPoint(Snap(m_shift), client, out);
+    return out;
+}
+
+// ---- Buttons ----------------------------------------------------------------
+
+bool CEditModes::ClickTest(POINT client) {
+    if (m_clickState == 1 && Near(client, m_firstClick, kClickTolerance)) {
+        m_host.StopTimer(kClickTimerId);
+        m_clickState = 0;
+        return true;
+    }
+    if (m_clickState == 0) {
+        m_firstClick = client;
+        m_clickState = 1;
+        m_host.StartTimer(kClickTimerId, m_host.DoubleClickTime());
+    }
+    return false;
+}
+
+void CEditModes::OnTimer(int id) {
+    if (id != kClickTimerId || m_clickState == 0)
+        return;
+    if (++m_clickState >= 4) {
+        m_host.StopTimer(kClickTimerId);
+        m_clickState = 0;
+    }
+}
+
+void CEditModes::OnLeftDown(const ViewMouse& mouse) {
+    if (!m_commands.HasDocument())
+        return;
+    if (ClickTest(mouse.client))
+        return;
+    m_objectText.Empty();
+    m_shift = mouse.shift;
+    m_core.SetLeftButton(true);
+    const POINT page = ToPage(mouse.client);
+    m_core.SetLastMousePoint(page);
+    const POINT vertexPoint = ToPage(SnapClient(mouse.client, SnapsPoints(m_mode)));
+    if (m_mode == kModeZoom) {
+        if (mouse.shift) {
+            if (m_wheelState == 1)
+                m_wheelState = 2;
+            m_zoomedOut = true;
+            m_host.ZoomOut(page);
+        } else {
+            if (m_wheelState == 2)
+                m_wheelState = 1;
+            m_zoomedOut = false;
+            m_host.ZoomIn(page);
+        }
+        m_objectText.Format("Zoom Factor: %.2f", m_core.GetScale());
+    } else if (IsSelectMode(m_mode)) {
+        LeftDownSelect(mouse, page);
+    } else if (m_mode == kModeNewRectangle || m_mode == kModeNewEllipse) {
+        LeftDownNewShape(vertexPoint);
+    } else if (m_mode == kModeDragNewShape || m_mode == kModeDragObject) {
+        SetEditMode(kModeBaseTool);
+    }
+    m_clickPoint = page;
+    if (!m_objectText.IsEmpty())
+        m_host.SetObjectText(m_objectText);
+}
+
+void CEditModes::LeftDownSelect(const ViewMouse& mouse, POINT page) {
+    CQELObject* current = m_commands.CurrentObject();
+    CQELObject* object = nullptr;
+    int handle = 0;
+    if (mouse.shift && !mouse.ctrl) {
+        object = m_commands.SelectObjectAtPoint(page, -1);
+    } else if ((m_clickState == 2 || m_clickState == 3) && Same(page, m_clickPoint)) {
+        object = m_commands.SelectObjectAtPoint(page, -1);
+    } else if (mouse.ctrl) {
+        const int kind = m_commands.HitTestCurrentHandles(page, HandleStyle(), &handle);
+        object = (kind != kHitNothing && kind != kHitBody)
+                     ? current
+                     : m_commands.SelectObjectAtPoint(page, 2);
+    } else {
+        const int kind = m_commands.HitTestCurrentHandles(page, HandleStyle(), &handle);
+        if (kind == kHitNothing) {
+            object = m_commands.SelectObjectAtPoint(page, 0);
+        } else if (kind == kHitBody) {
+            object = m_commands.SelectObjectAtPoint(page, 2);
+            if (!object)
+                object = current;
+        } else {
+            object = current;
+        }
+    }
+    if (object) {
+        BeginObjectDrag(object, page, mouse);
+        return;
+    }
+    const RECT band = m_host.TrackRubberBand(mouse.client);
+    if (band.right != band.left && band.bottom != band.top) {
+        RECT pageBand = m_core.DeviceRectToLogical(band);
+        if (pageBand.left > pageBand.right)
+            std::swap(pageBand.left, pageBand.right);
+        if (pageBand.top > pageBand.bottom)
+            std::swap(pageBand.top, pageBand.bottom);
+        if (CQELObject* group = m_commands.SelectObjectsInRect(pageBand)) {
+            m_host.RepaintCurrentObject();
+            m_objectText.Format("Temporary Group: %s", group->GetName());
+        }
+    }
+    SetEditMode(kModeBaseTool);
+}
+
+void CEditModes::BeginObjectDrag(CQELObject* object, POINT page, const ViewMouse& mouse) {
+    m_core.SetHandleMask(m_core.GetHandleMask() | GetHandleMask(object, m_baseTool));
+    int handle = 0;
+    int kind = m_commands.HitTestCurrentHandles(page, HandleStyle(), &handle);
+    if (kind == kHitNothing)
+        kind = kHitBody;
+    m_hitKind = kind;
+    m_handle = handle;
+    m_core.SuppressImmediateRepaint(true);
+    SetEditMode(kModeDragObject);
+    m_core.SuppressImmediateRepaint(false);
+    POINT grab = page;
+    if (m_core.snapToGrid && !mouse.shift) {
+        POINT corners[kCornerCount];
+        object->GetCornerPoints(corners);
+        SnapPointKeepOffset(Snap(mouse.shift), page, corners[0], grab);
+    }
+    m_drag = TakeDragSnapshot(*object, kind, handle, grab);
+    m_dragging = true;
+}
+
+void CEditModes::LeftDownNewShape(POINT page) {
+    m_commands.SetNewShapeCorners(page, page);
+    m_shapeStart = page;
+    if (m_commands.CurrentObject()) {
+        m_commands.CenterOrigin();
+        SetEditMode(kModeDragNewShape);
+    } else {
+        SetEditMode(kModeBaseTool);
+    }
+}
+
+void CEditModes::OnMouseMove(const ViewMouse& mouse) {
+    if (!m_commands.HasDocument())
+        return;
+    m_shift = mouse.shift;
+    const bool snap = mouse.left || SnapsPoints(m_mode);
+    const POINT page = ToPage(SnapClient(mouse.client, snap));
+    m_core.SetLastMousePoint(page);
+    if ((IsSelectMode(m_mode) || IsVertexMode(m_mode)) && !mouse.left) {
+        UpdateHover(page);
+        m_core.SetFeedbackMode(false);
+    } else if (m_mode == kModeDragNewShape) {
+        m_commands.MoveCurrentVertex(page);
+        m_commands.CenterOrigin();
+        m_host.RepaintCurrentObject();
+    } else if (m_mode == kModeNewRectangle || m_mode == kModeNewEllipse) {
+        m_commands.SetNewShapeCorners(page, page);
+    } else if (m_mode == kModeDragObject) {
+        ApplyCurrentDrag(mouse, page);
+    }
+}
+
+void CEditModes::UpdateHover(POINT page) {
+    CQELObject* current = m_commands.CurrentObject();
+    m_lockedHover = false;
+    m_hitKind = kHitNothing;
+    if (!current)
+        return;
+    int handle = 0;
+    m_hitKind = m_commands.HitTestCurrentHandles(page, HandleStyle(), &handle);
+    m_handle = handle;
+    m_lockedHover = m_hitKind != kHitNothing && current->GetLock() != 0;
+    m_sector = current->GetAngleSector(page.x, page.y, 8, false);
+}
+
+void CEditModes::ApplyCurrentDrag(const ViewMouse& mouse, POINT page) {
+    CQELObject* object = m_commands.CurrentObject();
+    if (!m_dragging || !object || Same(page, m_clickPoint) || object->GetLock())
+        return;
+    DragModifiers modifiers;
+    modifiers.shift = mouse.shift;
+    modifiers.ctrl = mouse.ctrl;
+    modifiers.alt = mouse.alt;
+    if (ApplyDrag(*object, m_drag, page, modifiers, Snap(mouse.shift), &m_dragLabel)) {
+        m_commands.SetModified();
+        m_host.RepaintCurrentObject();
+    }
+}
+
+void CEditModes::OnLeftUp(const ViewMouse& mouse) {
+    if (!m_commands.HasDocument())
+        return;
+    m_core.SetLeftButton(false);
+    m_shift = mouse.shift;
+    const POINT page = ToPage(SnapClient(mouse.client, true));
+    m_core.SetLastMousePoint(page);
+    switch (m_mode) {
+    case kModeZoom:
+        m_core.SyncScrollOrigin();
+        break;
+    case kModeMovePoint:
+    case kModeMoveOrigin:
+        m_commands.SetModified();
+        SetEditMode(m_mode == kModeMovePoint ? kModeVertices : kModeVerticesAfterOrigin);
+        break;
+    case kModeMoveAttach:
+        SetEditMode(kModeVerticesAfterAttach);
+        break;
+    case kModeDragNewShape:
+        LeftUpNewShape(page);
+        break;
+    case kModeNewRectangle:
+    case kModeNewEllipse:
+        m_commands.AddUndoRecord();
+        break;
+    case kModeDragObject:
+        LeftUpDrag(mouse, page);
+        break;
+    default:
+        break;
+    }
+}
+
+void CEditModes::LeftUpNewShape(POINT page) {
+    m_commands.MoveCurrentVertex(page);
+    m_commands.RecenterLayoutGeometry();
+    if (Near(page, m_shapeStart, kClickShapeLimit - 1)) {
+        // A click without a drag: the size is asked for.
+        SetEditMode(kModeBaseTool);
+        int width = kClickShapeSize;
+        int height = kClickShapeSize;
+        if (!m_commands.AskGeometrySize(width, height)) {
+            m_commands.DeleteCurrentObject();
+            m_commands.SetModified();
+            return;
+        }
+        m_commands.SetGeometrySizeAt(width, height, m_shapeStart);
+    }
+    SetEditMode(kModeBaseTool);
+    m_commands.AddUndoRecord();
+}
+
+void CEditModes::LeftUpDrag(const ViewMouse& mouse, POINT page) {
+    m_dragging = false;
+    if (!mouse.shift && Same(page, m_clickPoint)) {
+        // A click, not a drag: with no first click pending, it reaches the
+        // object below.
+        if (m_clickState == 0) {
+            CQELObject* before = m_commands.CurrentObject();
+            CQELObject* below = m_commands.SelectObjectAtPoint(page, -1);
+            if (below && below != before) {
+                m_core.SetFeedbackMode(false);
+                SetEditMode(kModeBaseTool);
+                return;
+            }
+        }
+    } else {
+        // The final point of the drag.
+        m_dragging = true;
+        ApplyCurrentDrag(mouse, page);
+        m_dragging = false;
+    }
+    m_commands.AddUndoRecord();
+    m_core.SetFeedbackMode(false);
+    SetEditMode(kModeBaseTool);
+}
+
+void CEditModes::OnLeftDoubleClick(const ViewMouse& mouse) {
+    m_shift = false;
+    const POINT page = ToPage(mouse.client);
+    if (IsSelectMode(m_mode) || m_mode == kModeVertices) {
+        m_host.RepaintCurrentObject();
+        if (m_commands.SelectObjectAtPoint(page, 0))
+            m_commands.RunCommand(kCommandObjectEditor);
+        else
+            m_commands.RunCommand(kCommandPageEditor);
+        return;
+    }
+    if (m_mode == kModeZoom || m_mode == kModeVerticesAfterOrigin ||
+        m_mode == kModeVerticesAfterAttach ||
+        (m_mode >= kModeMovePoint && m_mode <= kModeMoveAttach))
+        return;
+    SetEditMode(kModeBaseTool);
+}
+
+void CEditModes::OnMiddleDown(const ViewMouse& mouse) {
+    m_wheelAnchor = mouse.client;
+    if (m_wheelState == 0) {
+        m_wheelState = 1;
+        m_zoomedOut = false;
+        SetEditMode(kModeZoom);
+    } else {
+        m_wheelState = 0;
+        SetEditMode(kModeBaseTool);
+    }
+}
+
+void CEditModes::OnKeyUp(bool shiftHeld) {
+    m_shift = shiftHeld;
+}
+
+ContextAction CEditModes::OnContextRequest(POINT client) {
+    switch (m_mode) {
+    case kModeZoom:
+        return ContextAction::Nothing;
+    case kModeDragNewShape:
+    case kModeDragObject: {
+        // As a button release at the menu point: the drag ends as usual.
+        ViewMouse release;
+        release.client = client;
+        OnLeftUp(release);
+        return ContextAction::EndedDrag;
+    }
+    case kModeNewRectangle:
+    case kModeNewEllipse:
+        if (m_commands.CurrentObject()) {
+            m_commands.DeleteCurrentObject();
+            m_commands.SetModified();
+        }
+        return ContextAction::DeletedNewObject;
+    case kModeNewPolygon:
+        return m_commands.CurrentObject() ? ContextAction::PathPopup : ContextAction::Nothing;
+    case kModeNewCurve:
+        return m_commands.CurrentObject() ? ContextAction::CurvePopup : ContextAction::Nothing;
+    default:
+        m_host.RepaintCurrentObject();
+        if (m_commands.SelectObjectAtPoint(m_core.GetLastMousePoint(), 0))
+            m_commands.RunCommand(kCommandLinks);
+        else
+            m_commands.RunCommand(kCommandPageEditor);
+        return ContextAction::RanEditor;
+    }
+}

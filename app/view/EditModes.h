@@ -1,0 +1,182 @@
+// The editing view's edit modes without a window: a mode decides the
+// cursor, the status text, whether the mouse is captured, which handles
+// are active and what each button does. Mouse and key events come in as
+// plain records (the window converts its own), the document's part goes
+// through CEditCommands and the window's through CEditModeHost.
+#pragma once
+
+#include "app/view/DragApply.h"
+#include "app/view/EditCommands.h"
+#include "platform/base/CString.h"
+#include "platform/base/Geometry.h"
+#include "platform/base/WinTypes.h"
+
+class CViewCore;
+
+// Edit modes.
+inline constexpr int kModeNone = 0;
+inline constexpr int kModeBaseTool = 1;
+inline constexpr int kModePageLayout = 2;
+inline constexpr int kModeObjectEdit = 3;
+inline constexpr int kModeAttachReturn = 5;
+inline constexpr int kModeZoom = 6;
+inline constexpr int kModeVertices = 7;
+inline constexpr int kModeVerticesAfterOrigin = 8;
+inline constexpr int kModeVerticesAfterAttach = 9;
+inline constexpr int kModeMovePoint = 11;
+inline constexpr int kModeMoveOrigin = 12;
+inline constexpr int kModeMoveAttach = 13;
+inline constexpr int kModeDragNewShape = 14;
+inline constexpr int kModeNewRectangle = 15;
+inline constexpr int kModeNewEllipse = 16;
+inline constexpr int kModeNewPolygon = 17;
+inline constexpr int kModeNewCurve = 19;
+inline constexpr int kModeDragObject = 21;
+inline constexpr int kModeDrawing = 27;
+inline constexpr int kModeRestore = 28;
+
+// Cursors: stock shapes below 0, the program's own by resource number.
+inline constexpr int kCursorArrow = -1;
+inline constexpr int kCursorCross = -2;
+inline constexpr int kCursorSizeAll = -3;
+inline constexpr int kCursorSizeNWSE = -4;
+inline constexpr int kCursorSizeNESW = -5;
+inline constexpr int kCursorSizeWE = -6;
+inline constexpr int kCursorSizeNS = -7;
+// The rotation cursor of sector s is kCursorRotateFirst - s.
+inline constexpr int kCursorRotateFirst = -100;
+inline constexpr int kCursorLink = 1085;
+inline constexpr int kCursorLocked = 405;
+inline constexpr int kCursorOrigin = 1088;
+inline constexpr int kCursorVertex = 1092;
+inline constexpr int kCursorOnVertex = 1108;
+inline constexpr int kCursorZoomOut = 383;
+inline constexpr int kCursorZoomIn = 403;
+inline constexpr int kSkewCursors[4] = {1089, 1098, 1090, 1097};
+
+// The view's own double-click test.
+inline constexpr int kClickTimerId = 110;
+inline constexpr int kClickTolerance = 4;
+// A shape made by a click without a drag: smaller than this and the Set
+// Size question comes up with 100 x 100.
+inline constexpr int kClickShapeLimit = 4;
+inline constexpr int kClickShapeSize = 100;
+
+// What a context request does in the current mode.
+enum class ContextAction {
+    Nothing,
+    // The drag under way ended.
+    EndedDrag,
+    // The half-made object was deleted.
+    DeletedNewObject,
+    // The end-path popup (menu 22549) of polygon and freehand drawing.
+    PathPopup,
+    // The curve drawing popup.
+    CurvePopup,
+    // The object at the last mouse point was selected and Links (23083)
+    // run, or with none there the Page Editor (22902).
+    RanEditor,
+};
+
+struct ViewMouse {
+    POINT client = {0, 0};
+    bool left = false;
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;
+};
+
+class CEditModeHost {
+public:
+    virtual ~CEditModeHost() = default;
+    virtual void CaptureMouse(bool capture) {}
+    virtual void StartTimer(int id, int milliseconds) {}
+    virtual void StopTimer(int id) {}
+    virtual int DoubleClickTime() const { return 500; }
+    // The frame's position text.
+    virtual void SetStatusText(const CString& text) {}
+    // The frame's object text: the zoom factor or the temporary group.
+    virtual void SetObjectText(const CString& text) {}
+    // Zooms by one step (1.25) centred on a page point.
+    virtual void ZoomIn(POINT page) {}
+    virtual void ZoomOut(POINT page) {}
+    // Runs the rubber band from `client`; the band in client pixels (empty
+    // when it was cancelled or has no size).
+    virtual RECT TrackRubberBand(POINT client) { return RECT{0, 0, 0, 0}; }
+    virtual void RepaintCurrentObject() {}
+    virtual void SetCursor(int cursor) {}
+};
+
+class CEditModes {
+public:
+    CEditModes(CViewCore& core, CEditCommands& commands, CEditModeHost& host);
+
+    // Enters `mode`; returns the saved mode (the one 28 restores).
+    int SetEditMode(int mode);
+    int GetEditMode() const { return m_mode; }
+    int GetBaseTool() const { return m_baseTool; }
+    int GetClickState() const { return m_clickState; }
+    int GetWheelState() const { return m_wheelState; }
+    void ClearWheelState() { m_wheelState = 0; }
+    bool IsCaptured() const { return m_captured; }
+    const CString& GetStatusText() const { return m_status; }
+    const CString& GetObjectText() const { return m_objectText; }
+    // The cursor the set-cursor message shows now.
+    int GetCursor() const;
+    int GetHitKind() const { return m_hitKind; }
+    const CString& GetDragLabel() const { return m_dragLabel; }
+
+    void OnLeftDown(const ViewMouse& mouse);
+    void OnMouseMove(const ViewMouse& mouse);
+    void OnLeftUp(const ViewMouse& mouse);
+    void OnLeftDoubleClick(const ViewMouse& mouse);
+    void OnMiddleDown(const ViewMouse& mouse);
+    void OnTimer(int id);
+    // The context request at a client point (the menu point).
+    ContextAction OnContextRequest(POINT client);
+    // Shift or Ctrl released.
+    void OnKeyUp(bool shiftHeld);
+
+private:
+    POINT ToPage(POINT client) const;
+    POINT SnapClient(POINT client, bool snap) const;
+    SnapState Snap(bool shift) const;
+    void SetStatus(const CString& text);
+    void EnterSelectMode(int mode);
+    bool ClickTest(POINT client);
+    void LeftDownSelect(const ViewMouse& mouse, POINT page);
+    void BeginObjectDrag(CQELObject* object, POINT page, const ViewMouse& mouse);
+    void LeftDownNewShape(POINT page);
+    void LeftUpNewShape(POINT page);
+    void LeftUpDrag(const ViewMouse& mouse, POINT page);
+    void UpdateHover(POINT page);
+    void ApplyCurrentDrag(const ViewMouse& mouse, POINT page);
+    int HandleStyle() const;
+    int HandleCursor() const;
+
+    CViewCore& m_core;
+    CEditCommands& m_commands;
+    CEditModeHost& m_host;
+    int m_mode = kModeObjectEdit;
+    int m_savedMode = kModeObjectEdit;
+    int m_baseTool = kModeObjectEdit;
+    int m_rememberedCursor = kCursorArrow;
+    bool m_captured = false;
+    CString m_status;
+    CString m_objectText;
+    int m_clickState = 0;
+    POINT m_firstClick = {0, 0};
+    POINT m_clickPoint = {0, 0};
+    int m_wheelState = 0;
+    bool m_shift = false;
+    bool m_zoomedOut = false;
+    int m_hitKind = kHitNothing;
+    int m_handle = 0;
+    int m_sector = 0;
+    bool m_lockedHover = false;
+    ObjectDrag m_drag;
+    bool m_dragging = false;
+    POINT m_shapeStart = {0, 0};
+    POINT m_wheelAnchor = {0, 0};
+    CString m_dragLabel;
+};

@@ -1,0 +1,45 @@
+// The editing view's own commands without a window: the selection outline
+// styles, the menu state (enabled and checked) of the view's commands, and
+// which addresses the help and link commands may hand to the opener.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+
+#include <functional>
+
+// Outline-style commands.
+inline constexpr int ID_OUTLINE_SWITCH = 23857;
+inline constexpr int ID_OUTLINE_ZERO_WIDTH = 23858;
+inline constexpr int ID_OUTLINE_SELECTION = 23859;
+inline constexpr int ID_OUTLINE_HANDLES_ONLY = 23860;
+inline constexpr int ID_OUTLINE_ALL = 23861;
+
+// The outline style after one of the five outline commands; other
+// commands leave it.
+DWORD ApplyOutlineCommand(int command, DWORD style);
+
+// What the menu state of the view's commands reads.
+struct ViewCommandContext {
+    DWORD displayFlags = 0;
+    DWORD outlineStyle = 0;
+    int editMode = 3;
+    bool zoomed = false;
+    bool showVertexEditor = false;
+};
+
+struct ViewCommandState {
+    // False for a command the view does not answer for.
+    bool known = false;
+    bool enabled = true;
+    bool checked = false;
+};
+
+ViewCommandState GetViewCommandState(int command, const ViewCommandContext& context);
+
+// Hands `address` to the desktop's opener as one argument when its scheme
+// is http, https, mailto or ftp; a `file:` address only when `confirmFile`
+// agrees; anything else is refused. False when nothing was opened.
+bool OpenWebAddress(const CString& address, const std::function<bool(const CString&)>& confirmFile);
+// Whether the scheme lets the address go to the opener unasked.
+bool IsWebAddress(const CString& address);

@@ -1,0 +1,66 @@
+// The editing view's mouse, wheel and keys: wx events turned into the edit
+// modes' records, the click timer 110, the cursor of the set-cursor event,
+// wheel zoom and scrolling, and the arrow keys through wxEVT_CHAR_HOOK.
+#pragma once
+
+#include "app/view/EditModes.h"
+
+#include <wx/timer.h>
+
+#include <memory>
+
+// The zoom tool command.
+inline constexpr int kZoomModeCommand = 22828;
+
+class CMainFrame;
+class CQELView;
+class wxContextMenuEvent;
+class wxKeyEvent;
+class wxMouseEvent;
+class wxSetCursorEvent;
+
+class CViewMouse : public CEditModeHost {
+public:
+    CViewMouse(CQELView& view, CMainFrame* frame);
+    ~CViewMouse() override;
+    CEditModes& Modes() { return *m_modes; }
+    // Zooms by one step on a page point (the client centre when null).
+    void ZoomBy(bool in, const POINT* page);
+
+private:
+    class DocumentCommands;
+
+    // CEditModeHost
+    void CaptureMouse(bool capture) override;
+    void StartTimer(int id, int milliseconds) override;
+    void StopTimer(int id) override;
+    int DoubleClickTime() const override;
+    void SetStatusText(const CString& text) override;
+    void SetObjectText(const CString& text) override;
+    void ZoomIn(POINT page) override { ZoomBy(true, &page); }
+    void ZoomOut(POINT page) override { ZoomBy(false, &page); }
+    void RepaintCurrentObject() override;
+
+    void BindCommands();
+    // The zoomed page on or off, applied.
+    void ApplyZoomedPageMode(bool on);
+    ViewMouse Convert(const wxMouseEvent& event) const;
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnLeftDoubleClick(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnMiddleDown(wxMouseEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void OnWheel(wxMouseEvent& event);
+    void OnSetCursor(wxSetCursorEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
+
+    CQELView& m_view;
+    CMainFrame* m_frame;
+    std::unique_ptr<DocumentCommands> m_commands;
+    std::unique_ptr<CEditModes> m_modes;
+    wxTimer m_clickTimer;
+    int m_lastKey = 0;
+};
