@@ -1,5 +1,7 @@
 #include "app/frame/DropData.h"
 
+#include "model/output/PageProtection.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -80,21 +82,7 @@ bool Base64Decode(const char* text, size_t length, std::vector<uint8_t>& out) {
 }
 
 std::string Base64Encode(const uint8_t* bytes, size_t length) {
-    std::string out;
-    out.reserve((length + 2) / 3 * 4);
-    for (size_t i = 0; i < length; i += 3) {
-        uint32_t value = uint32_t(bytes[i]) << 16;
-        if (i + 1 < length)
-            value |= uint32_t(bytes[i + 1]) << 8;
-        if (i + 2 < length)
-            value |= bytes[i + 2];
-        for (int shift = 18; shift >= 0; shift -= 6)
-            out += kAlphabet[(value >> shift) & 0x3F];
-    }
-    const size_t pad = length % 3 == 0 ? 0 : 3 - length % 3;
-    for (size_t i = 0; i < pad; ++i)
-        out[out.size() - 1 - i] = '=';
-    return out;
+    return bytes ? EncodeBase64(std::vector<unsigned char>(bytes, bytes + length)) : std::string();
 }
 
 DroppedDataMatch MatchDroppedData(const uint8_t* bytes, size_t length) {
