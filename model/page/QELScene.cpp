@@ -95,21 +95,6 @@ void ResetCountersForTests() {
 
 // The pseudo pages of links: first, previous, next and last page of the page
 // order, relative to an order position.
-CQELScene* ResolvePseudoPage(int position, int pseudoIndex) {
-    switch (pseudoIndex) {
-    case kPseudoFirst:
-        return GetScene(1);
-    case kPseudoPrevious:
-        return GetPrevScene(position);
-    case kPseudoNext:
-        return GetNextScene(position);
-    case kPseudoLast:
-        return GetScene(CQELScene::GetCount() - 1 > 1 ? CQELScene::GetCount() - 1 : 1);
-    default:
-        return nullptr;
-    }
-}
-
 } // namespace
 
 // ---- Construction and destruction -------------------------------------------
@@ -342,6 +327,21 @@ int CQELScene::GetCount() {
     return Tables().count;
 }
 
+CQELScene* ResolvePageTarget(int position, int pseudoIndex) {
+    switch (pseudoIndex) {
+    case kPseudoFirst:
+        return GetScene(1);
+    case kPseudoPrevious:
+        return GetPrevScene(position);
+    case kPseudoNext:
+        return GetNextScene(position);
+    case kPseudoLast:
+        return GetScene(CQELScene::GetCount() - 1 > 1 ? CQELScene::GetCount() - 1 : 1);
+    default:
+        return nullptr;
+    }
+}
+
 CQELScene* GetScene(int position) {
     const PageTables& tables = Tables();
     if (position < 0 || position >= tables.count)
@@ -408,7 +408,7 @@ CQELScene* FindScene(int& index, const char* name) {
         CQELScene* current = GetCurrentScene();
         if (!current)
             return nullptr;
-        return ResolvePseudoPage(current->GetOrderPosition(), index);
+        return ResolvePageTarget(current->GetOrderPosition(), index);
     }
     CQELScene* byIndex = index >= 1 && index < tables.count ? tables.pages[index] : nullptr;
     if (!name)

@@ -634,6 +634,10 @@ private:
 CQELScene* GetScene(int position);
 CQELScene* GetNextScene(int position);
 CQELScene* GetPrevScene(int position);
+// A pseudo page seen from the page at order position `position`: -1 the
+// first page, -2 the one before, -3 the one after, -4 the last (at least
+// page 1); null for any other id.
+CQELScene* ResolvePageTarget(int position, int pseudoId);
 // The page of the current-page index, null outside the table.
 CQELScene* GetCurrentScene();
 int GetCurrentSceneIndex();

@@ -11,6 +11,7 @@
 #include "model/output/PublishContext.h"
 #include "model/output/PublishServices.h"
 #include "model/page/QELScene.h"
+#include "model/page/ReadingOrder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -68,36 +69,6 @@ int TableFormId(const CQELGeometry* table) {
 
 bool InGroup(const CQELObject* object) {
     return object->GetEnclosingGroup() != nullptr;
-}
-
-// Reading order: objects without a registry index first, objects with an
-// empty rectangle before the others, then top to bottom and left to right.
-// Slot 0 (the default object) stays first.
-void SortIntoReadingOrder(CPtrArray& list) {
-    struct Entry {
-        void* object;
-        bool indexed;
-        bool filled;
-        RECT rect;
-    };
-    std::vector<Entry> entries;
-    for (int i = 1; i < list.GetSize(); ++i) {
-        auto* object = static_cast<CQELObject*>(list[i]);
-        RECT rect = object ? object->GetBoundRect() : RECT{0, 0, 0, 0};
-        const bool filled = rect.right > rect.left && rect.bottom > rect.top;
-        entries.push_back({list[i], object && object->GetRegistryIndex() != 0, filled, rect});
-    }
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        if (a.indexed != b.indexed)
-            return !a.indexed;
-        if (a.filled != b.filled)
-            return !a.filled;
-        if (a.rect.top != b.rect.top)
-            return a.rect.top < b.rect.top;
-        return a.rect.left < b.rect.left;
-    });
-    for (size_t i = 0; i < entries.size(); ++i)
-        list[int(i) + 1] = entries[i].object;
 }
 
 // The background music as an embedded player with a fallback, its address

@@ -546,6 +546,26 @@ TEST_F(SceneHtmlTest, ObjectsOfAFormlessPageKeepListOrderAndSkipPlacedCode) {
     EXPECT_EQ(m_page->WriteHTMLPage(&empty), 1);
 }
 
+TEST_F(SceneHtmlTest, ObjectsInReadingOrderWhenTheProjectAsksForIt) {
+    // Centres: "low" below the others, "right" and "left" on one row.
+    Place(new CQELRect(40, 20), "low", 100, 400);
+    Place(new CQELRect(40, 20), "right", 500, 100);
+    Place(new CQELRect(40, 20), "left", 100, 100);
+    SetPageTypeWord(kPageKindHtmlStatic | kOutputHtml);
+    const DWORD saved = CQELMain::GetGlobalFlags();
+    CQELMain::SetGlobalFlags(kGlobalSortObjDesk | kGlobalSortObjMobile,
+                             kGlobalSortObjDesk | kGlobalSortObjMobile);
+    const std::string body = Run(kPageKindHtmlStatic, kHtmlRun | kNoExport,
+                                 [&](CPublishContext& context) { m_page->WriteObjects(&context); });
+    CQELMain::SetGlobalFlagsWord(saved);
+    const size_t left = body.find("id=\"Oleft\"");
+    const size_t right = body.find("id=\"Oright\"");
+    const size_t low = body.find("id=\"Olow\"");
+    ASSERT_NE(low, std::string::npos) << body;
+    EXPECT_LT(left, right) << body;
+    EXPECT_LT(right, low) << body;
+}
+
 namespace {
 
 // A form control of a form; a holder (subtype 10) writes its form element.
