@@ -10,6 +10,9 @@
 #include "platform/base/Geometry.h"
 #include "platform/base/WinTypes.h"
 
+class CQELObject;
+class CQELScene;
+
 class CDocumentFrame {
 public:
     virtual ~CDocumentFrame() = default;
@@ -26,6 +29,22 @@ public:
     virtual void SetLinksListCheck(BOOL checked) = 0;
     // The document's ruler tab stops changed (a load or a new project).
     virtual void RulerTabsChanged() = 0;
+
+    // What the editing commands ask of the frame; without a frame they ask
+    // nothing, and a frame that does not answer has no ruler guides.
+    virtual void ShowSelectionStatus(CQELObject*) {}
+    virtual void ShowPageName(CQELScene*) {}
+    virtual void RefreshObjectCombo(int) {}
+    // The arrange bar's row of three alignment buttons, `pressed` the one
+    // shown down (0 for none).
+    virtual void SetAlignButtons(const UINT (&)[3], UINT) {}
+    // The guide positions of a ruler (0 horizontal, 1 vertical) with the
+    // ruler's origin offset added; how many were written (at most 32).
+    virtual int GetRulerGuides(int, int (&)[32]) const { return 0; }
+    // While the frame blocks object commands (a modal editor is open).
+    virtual BOOL IsCommandBlocked() const { return FALSE; }
+    // The system's beep (a page step that wraps or cannot move).
+    virtual void Beep() {}
 };
 
 class CDocumentView {
@@ -43,6 +62,20 @@ public:
     // Closes the per-object edit window when one is open.
     virtual void CloseObjectEditor() = 0;
     virtual void Update() = 0;
+
+    // What the editing commands ask of the view; a view that does not
+    // answer edits with the selection tool and redraws nothing.
+    virtual int GetEditMode() const { return 1; }
+    virtual void InvalidateArea(const RECT&) {}
+    virtual void InvalidateAll() {}
+    virtual void UpdateAllViews(int, CQELObject*) {}
+    virtual void EnsureObjectVisible(CQELObject*) {}
+    virtual void ShowLockedCursor() {}
+    // The object the open vertex editor edits, null without one, and its
+    // closing.
+    virtual CQELObject* GetVertexEditorObject() const { return nullptr; }
+    virtual void CloseVertexEditor() {}
+    virtual BOOL SuppressesQuickEdit() const { return FALSE; }
 };
 
 // The warning box with a caption, a message, "Don't tell me again." and an
@@ -73,4 +106,6 @@ public:
     virtual int ShowNewObjectTips(BOOL& dontShowAgain) = 0;
     virtual int WarnAbout(WarnAboutRequest& request) = 0;
     virtual int WarnRePublishing(RePublishingWarning& warning) = 0;
+    // The Delete Object box with its "Don't tell me again." check box.
+    virtual int ConfirmDelete(const char* text, BOOL& dontTellAgain);
 };
