@@ -303,7 +303,6 @@ void CQELDoc::AlignCurrentObject(UINT command) {
                 MoveAlong(member, plan, (groupEdge - edge) / (factor != 0 ? factor : 1));
             });
             geometry->RecalcBounds();
-            current->RecenterGroupOnPosition();
             reference = EdgeOf(current->GetOutlineBoundRect(), plan);
         }
         geometry->RecalcBounds();

@@ -378,7 +378,6 @@ void CQELDoc::ToggleObjectInSelection(POINT point) {
             AddToGroup(geometry, hit);
             SelectObject(group, 2);
             geometry->RecalcBounds();
-            group->RecenterGroupOnPosition();
             RecordObjectAdded(group);
         } else {
             SelectObject(hit, 1);
@@ -412,7 +411,6 @@ void CQELDoc::ToggleObjectInSelection(POINT point) {
         AddToGroup(geometry, hit);
     }
     geometry->RecalcBounds();
-    temporary->RecenterGroupOnPosition();
     SelectObject(temporary, 2);
 }
 
@@ -472,7 +470,6 @@ CQELObject* CQELDoc::SelectObjects(const RECT& rect, int criterion, POINT refere
     if (group) {
         geometry->RecalcBounds();
         SelectObject(group, 1);
-        group->RecenterGroupOnPosition();
         RecordObjectAdded(group);
         RecordUndoObjectChanged(group);
     } else if (first) {

@@ -17,6 +17,14 @@ class EditTest : public DocumentTest {
 protected:
     void SetUp() override {
         DocumentTest::SetUp();
+        StartEditing();
+    }
+    // A new project of the same document, edited in both layouts.
+    void Restart() {
+        m_document->OnFileNew();
+        StartEditing();
+    }
+    void StartEditing() {
         CQELMain::SetLayoutWord((CQELMain::GetLayoutWord() & ~DWORD(0x7)) | DWORD(kLayoutBoth));
         CQELMain::SetGlobalTargetMode(kLayoutBoth);
         m_page = GetCurrentScene();
