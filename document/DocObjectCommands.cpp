@@ -267,15 +267,15 @@ void CQELDoc::AlignCurrentObject(UINT command) {
     const AlignPlan plan = PlanFor(command);
     int guides[kGuideCount] = {};
     const int guideCount = m_frame ? m_frame->GetRulerGuides(plan.horizontal ? 0 : 1, guides) : 0;
-    int reference = ReferenceFor(current->GetOutlineBoundRect(), plan, guides,
-                                 std::min(guideCount, kGuideCount));
+    const int reference = ReferenceFor(current->GetOutlineBoundRect(), plan, guides,
+                                       std::min(guideCount, kGuideCount));
     InvalidateObject(current);
 
     const bool grouped =
         IsLive(m_temporaryGroup) && m_temporaryGroup == current && IsGroup(current->GetGeometry());
+    bool differ = false;
     if (grouped) {
         CQELGeometry* geometry = current->GetGeometry();
-        bool differ = false;
         bool first = true;
         int shared = 0;
         ForEachMemberOf(geometry, [&](CQELObject* member) {
@@ -302,8 +302,6 @@ void CQELDoc::AlignCurrentObject(UINT command) {
                                                       : current->GetLayoutTransform().scy;
                 MoveAlong(member, plan, (groupEdge - edge) / (factor != 0 ? factor : 1));
             });
-            geometry->RecalcBounds();
-            reference = EdgeOf(current->GetOutlineBoundRect(), plan);
         }
         geometry->RecalcBounds();
     }
@@ -316,15 +314,13 @@ void CQELDoc::AlignCurrentObject(UINT command) {
             (plan.horizontal ? point.x : point.y) = reference;
             current->MoveHandle(vertex, point, 0);
         }
-    } else if (editMode != kEditModeVertexFrozen) {
+    } else if (editMode != kEditModeVertexFrozen && !differ) {
+        // Members just lined up on the group's edge leave the group where it
+        // is; members already in line move with it to the reference.
         const RECT box = current->GetOutlineBoundRect();
         const int edge = EdgeOf(box, plan);
         if (plan.side == 0) {
-            double x = 0;
-            double y = 0;
-            current->GetPosition(x, y);
-            const double delta = reference - edge;
-            MoveAlong(current, plan, delta);
+            MoveAlong(current, plan, double(reference - edge));
         } else {
             int margin = 0;
             if (grouped)
