@@ -244,6 +244,34 @@ BOOL CQELDoc::OnEditCommand(UINT command) {
     case kCmdPreviousPage:
         SelectPreviousPage();
         return TRUE;
+    case kCmdSameWidth:
+        MatchMemberSize(-1);
+        return TRUE;
+    case kCmdSameHeight:
+        MatchMemberSize(1);
+        return TRUE;
+    case kCmdSameSize:
+        MatchMemberSize(0);
+        return TRUE;
+    case kCmdSpaceEvenlyHorizontally:
+        SpaceMembersEvenly(TRUE);
+        return TRUE;
+    case kCmdSpaceEvenlyVertically:
+        SpaceMembersEvenly(FALSE);
+        return TRUE;
+    case kCmdAttach:
+        OnAttach();
+        return TRUE;
+    case kCmdUnattach:
+        if (CQELObject* current = CurrentObject(); current && current->GetFollower())
+            current->SetFollower(nullptr);
+        return TRUE;
+    case kCmdPageListOrder:
+        OnPageListOrder();
+        return TRUE;
+    case kCmdTextToPath:
+        OnTextToPath();
+        return TRUE;
     default:
         return FALSE;
     }

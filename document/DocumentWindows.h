@@ -9,6 +9,7 @@
 #include "platform/base/Color.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/WinTypes.h"
+#include "platform/ui/UserInterface.h"
 
 class CQELObject;
 class CQELScene;
@@ -108,4 +109,11 @@ public:
     virtual int WarnRePublishing(RePublishingWarning& warning) = 0;
     // The Delete Object box with its "Don't tell me again." check box.
     virtual int ConfirmDelete(const char* text, BOOL& dontTellAgain);
+    // The page sorting dialog over the page order, with the settings key of
+    // its placement and its mode; IDOK or IDCANCEL, `changed` when it
+    // reordered, renamed or deleted pages. Without a window nothing changes.
+    virtual int SortPages(CQELObject*, const char*, int, BOOL& changed) {
+        changed = FALSE;
+        return IDCANCEL;
+    }
 };

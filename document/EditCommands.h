@@ -64,4 +64,5 @@ enum EditCommand : UINT {
     kCmdSelectAboveLeft = 23824,
     kCmdSelectBelowRight = 23825,
     kCmdSelectBelowLeft = 23826,
+    kCmdTextToPath = 106,
 };

@@ -272,6 +272,14 @@ public:
     void OnEditUndo();
     void OnEditRedo();
 
+    // ---- Member sizing and further commands (DocArrangeCommands.cpp) ---------
+    // Mode -1 width only, 1 height only, 0 both.
+    void MatchMemberSize(int mode);
+    void SpaceMembersEvenly(BOOL horizontal);
+    void OnAttach();
+    void OnPageListOrder();
+    void OnTextToPath();
+
 private:
     void ClearSelectionReferences();
     void ClearCurrentComponents();

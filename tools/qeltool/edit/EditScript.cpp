@@ -70,6 +70,8 @@ const std::map<std::string, UINT>& CommandNames() {
         {"edit-vertices", kCmdEditVertices},
         {"unattach", kCmdUnattach},
         {"color-enhance", kCmdColorEnhance},
+        {"attach", kCmdAttach},
+        {"text-to-path", kCmdTextToPath},
     };
     return names;
 }
