@@ -14,7 +14,7 @@
 namespace {
 
 bool IsLive(const CQELObject* object) {
-    return object && GetObjectIndex(object) != 0;
+    return IsRegisteredObject(object);
 }
 
 int RealPageCount() {

@@ -57,7 +57,7 @@ constexpr int kGuideCount = 32;
 constexpr int kGroupEdgeMargin = 2;
 
 bool IsLive(const CQELObject* object) {
-    return object && GetObjectIndex(object) != 0;
+    return IsRegisteredObject(object);
 }
 
 CQELObject* LiveOrNull(CQELObject* object) {
@@ -87,6 +87,25 @@ template <typename Visit> void ForEachMemberOf(CQELGeometry* geometry, Visit vis
         if (CQELObject* member = geometry->GetNextMember(index))
             visit(member);
     }
+}
+
+// An object that the ring takes off the pages cannot stay a member: its
+// group would hand it back to a page when released.
+void LeaveEnclosingGroup(CQELObject* object) {
+    CQELGeometry* enclosing = object->GetEnclosingGroup();
+    if (CQELTable* table = TableOf(enclosing)) {
+        const int cell = table->FindCellObject(object);
+        if (cell >= 0)
+            table->SetCell(cell, nullptr, false);
+    } else if (enclosing) {
+        enclosing->RemoveMember(object);
+    }
+    object->SetEnclosingGroup(nullptr);
+}
+
+void RemoveFromEveryPage(CQELObject* object) {
+    for (int i = 1; i < CQELScene::GetCount(); ++i)
+        CQELScene::GetAt(i)->RemoveObject(object);
 }
 
 bool IsSingleLayoutMode() {
@@ -135,13 +154,11 @@ void CQELDoc::OnArrangeMergePath() {
     CQELObject* current = LiveOrNull(CurrentObject());
     if (!current || !IsGroup(current->GetGeometry()))
         return;
-    auto* merged = new CQELObject(*current);
-    CQELGeometry* copiedGroup = merged->GetGeometry();
+    // The new object shares the group object's components and settings; a
+    // deep copy would also copy every member, left behind on no page.
+    auto* merged = new CQELObject();
+    merged->ShareComponents(current, true);
     merged->SetGeometry(new CQELPath(current->GetGeometry()));
-    // The copy's own group copy is not used by the path object.
-    if (copiedGroup && copiedGroup != current->GetGeometry() &&
-        CountGeometryUsers(copiedGroup) == 0)
-        delete copiedGroup;
     for (int i = 1; i < CQELScene::GetCount(); ++i)
         if (CQELScene* page = CQELScene::GetAt(i); page->ContainsObject(current, 1))
             page->AddObject(merged);
@@ -657,12 +674,9 @@ void CQELDoc::ApplyUndoEntry(CQELObject* object, CQELObject* other, CUndoResult&
         if (!object)
             return;
         InvalidateObject(object);
-        ForEachMemberOf(object->GetGeometry(), [&](CQELObject* member) {
-            for (int i = 1; i < CQELScene::GetCount(); ++i)
-                CQELScene::GetAt(i)->RemoveObject(member);
-        });
-        for (int i = 1; i < CQELScene::GetCount(); ++i)
-            CQELScene::GetAt(i)->RemoveObject(object);
+        ForEachMemberOf(object->GetGeometry(), RemoveFromEveryPage);
+        LeaveEnclosingGroup(object);
+        RemoveFromEveryPage(object);
         if (m_temporaryGroup == object)
             m_temporaryGroup = nullptr;
         if (object == CurrentObject())
@@ -674,8 +688,8 @@ void CQELDoc::ApplyUndoEntry(CQELObject* object, CQELObject* other, CUndoResult&
     case kUndoObjectAdded:
         if (!object)
             return;
-        for (int i = 1; i < CQELScene::GetCount(); ++i)
-            CQELScene::GetAt(i)->RemoveObject(object);
+        LeaveEnclosingGroup(object);
+        RemoveFromEveryPage(object);
         if (m_frame)
             m_frame->FillObjectList();
         if (object != CurrentObject() && m_view)
@@ -693,8 +707,8 @@ void CQELDoc::ApplyUndoEntry(CQELObject* object, CQELObject* other, CUndoResult&
         } else if (m_temporaryGroup) {
             m_temporaryGroup = nullptr;
         }
-        for (int i = 1; i < CQELScene::GetCount(); ++i)
-            CQELScene::GetAt(i)->RemoveObject(object);
+        LeaveEnclosingGroup(object);
+        RemoveFromEveryPage(object);
         if (m_frame)
             m_frame->FillObjectList();
         InvalidateObject(object);

@@ -45,7 +45,7 @@ constexpr const char* kLockedSelectionQuestion =
 int g_currentVertexIndex = 0;
 
 bool IsLive(const CQELObject* object) {
-    return object && GetObjectIndex(object) != 0;
+    return IsRegisteredObject(object);
 }
 
 CQELObject* LiveOrNull(CQELObject* object) {
@@ -114,6 +114,27 @@ int CQELDoc::CurrentVertexIndex() {
 
 void CQELDoc::SetCurrentVertexIndex(int index) {
     g_currentVertexIndex = index;
+}
+
+void CQELDoc::ForgetObjectReferences(const CQELObject* object) {
+    if (!object)
+        return;
+    if (CurrentObject() == object)
+        SetCurrentObject(nullptr);
+    if (m_temporaryGroup == object)
+        m_temporaryGroup = nullptr;
+    if (m_clipboardObject == object)
+        m_clipboardObject = nullptr;
+    if (m_lastSelected == object)
+        m_lastSelected = nullptr;
+    if (m_furtherObject == object)
+        m_furtherObject = nullptr;
+    if (m_dropTargetTable == object)
+        m_dropTargetTable = nullptr;
+    if (m_attachSource == object) {
+        CQELObject* defaultObject = CQELObject::GetCount() > 0 ? CQELObject::GetAt(0) : nullptr;
+        m_attachSource = defaultObject != object ? defaultObject : nullptr;
+    }
 }
 
 void CQELDoc::InvalidateObject(const CQELObject* object) {

@@ -1,5 +1,7 @@
 #include "document/DocUndo.h"
 
+#include "document/QELDoc.h"
+
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/components/QELEvent.h"
@@ -53,7 +55,7 @@ template <typename T> T* ListedOrNull(T* item) {
 }
 
 bool IsListedObject(const CQELObject* object) {
-    return object && GetObjectIndex(object) != 0;
+    return IsRegisteredObject(object);
 }
 
 CQELObject* ListedObjectOrNull(CQELObject* object) {
@@ -123,6 +125,15 @@ CQELTable* AsTable(CQELGeometry* geometry) {
 }
 
 } // namespace
+
+bool IsRegisteredObject(const CQELObject* object) {
+    if (!object)
+        return false;
+    for (int i = 1; i < CQELObject::GetCount(); ++i)
+        if (CQELObject::GetAt(i) == object)
+            return true;
+    return false;
+}
 
 // ---- Snapshot -----------------------------------------------------------------
 
@@ -404,6 +415,9 @@ int CountUndoKeepers(const CQELObject* object) {
 namespace {
 
 void ForgetObject(const CQELObject* object) {
+    // The document's own references go with the object too.
+    if (CQELDoc* document = GetQELDocument())
+        document->ForgetObjectReferences(object);
     for (CUndoEntry& entry : Ring().slots) {
         if (entry.object == object) {
             entry.object = nullptr;

@@ -149,6 +149,9 @@ const CUndoEntry& GetUndoEntry(int slot);
 // Entries of the kept-off kinds and of additions that name the object: the
 // object stays alive for them.
 int CountUndoKeepers(const CQELObject* object);
+// Whether the pointer is an object of the table, found by comparing the
+// table's entries (a pointer that outlived its object is never followed).
+bool IsRegisteredObject(const CQELObject* object);
 // Installs the ring as the model's history, so that destroyed objects leave
 // it and kept objects count as used.
 void InstallUndoHistoryHooks();

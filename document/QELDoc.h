@@ -238,6 +238,8 @@ public:
     int GetHitHandlePart() const { return m_hitHandlePart; }
     POINT GetPastePosition() const { return m_pastePosition; }
     void SetPastePosition(POINT position) { m_pastePosition = position; }
+    // An object being destroyed: every selection reference to it goes.
+    void ForgetObjectReferences(const CQELObject* object);
     static int CurrentVertexIndex();
     static void SetCurrentVertexIndex(int index);
 

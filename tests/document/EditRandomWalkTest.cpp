@@ -100,9 +100,10 @@ TEST_F(RandomWalkTest, ThousandsOfCommandsKeepTheProjectSound) {
             if (pick(3) == 0 && made < 100) {
                 const std::string name = "box" + std::to_string(made++);
                 m_document->SelectObject(Box(name.c_str(), point.x, point.y), 5);
-            } else {
-                m_document->SelectObject(CQELObject::GetAt(1 + pick(CQELObject::GetCount() - 1)),
-                                         pick(6));
+            } else if (CQELScene* page = GetCurrentScene(); page->GetUsedCount() > 1) {
+                // What the frame's object list offers: the page's objects.
+                int position = 1 + pick(page->GetUsedCount() - 1);
+                m_document->SelectObject(page->GetObjectAt(position), pick(6));
             }
             break;
         default: {

@@ -221,7 +221,8 @@ bool ScriptRun::RunLine(const std::string& line, int number) {
         CQELObject* object = nullptr;
         if (words[1] != "none") {
             object = FindObjectByName(words[1].c_str());
-            if (!object)
+            // Objects held for undo are on no page: nothing can select them.
+            if (!object || object->IsDeleted())
                 return Fail(number, "no object " + words[1]);
         }
         m_document.SelectObject(object, mode);
