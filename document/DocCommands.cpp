@@ -1,5 +1,6 @@
 // The enabling of the document's editing commands, as menus and toolbars
 // ask for it, and the dispatch of an editing command by its id.
+#include "document/DocClipboard.h"
 #include "document/DocUndo.h"
 #include "document/EditCommands.h"
 #include "document/QELDoc.h"
@@ -88,13 +89,20 @@ CQELDoc::CommandState CQELDoc::GetCommandState(UINT command) {
     case kCmdAttach:
         state.enabled = hasCurrent;
         break;
-    case kCmdPaste:
-        state.enabled = IsLive(m_clipboardObject);
+    case kCmdPaste: {
+        const CDocumentClipboard& clipboard = GetClipboard();
+        state.enabled = IsLive(m_clipboardObject) ||
+                        clipboard.HasFormat(ClipboardFormat::kObjects) ||
+                        clipboard.HasFormat(ClipboardFormat::kDib) ||
+                        clipboard.HasFormat(ClipboardFormat::kText) ||
+                        clipboard.HasFormat(ClipboardFormat::kBitmap);
         break;
+    }
     case kCmdPasteClone:
         if (!IsLive(m_clipboardObject))
             m_clipboardObject = nullptr;
-        state.enabled = m_clipboardObject && !HasKind(m_clipboardObject, CQELGeometry::kKindTable);
+        state.enabled = m_clipboardObject && GetClipboard().HasFormat(ClipboardFormat::kObjects) &&
+                        !HasKind(m_clipboardObject, CQELGeometry::kKindTable);
         break;
     case kCmdUngroup:
         state.enabled = IsContainer(geometry);
@@ -198,6 +206,21 @@ BOOL CQELDoc::OnEditCommand(UINT command) {
     case kCmdAlignCentreHorizontal:
     case kCmdAlignBottom:
         AlignCurrentObject(command);
+        return TRUE;
+    case kCmdCopy:
+        OnEditCopy();
+        return TRUE;
+    case kCmdCut:
+        OnEditCut();
+        return TRUE;
+    case kCmdPaste:
+        OnEditPaste();
+        return TRUE;
+    case kCmdPasteClone:
+        OnEditPasteClone();
+        return TRUE;
+    case kCmdDuplicate:
+        OnEditDuplicate();
         return TRUE;
     case kCmdGroup:
         OnArrangeGroup();

@@ -11,6 +11,7 @@
 #include "platform/base/WinTypes.h"
 #include "platform/ui/UserInterface.h"
 
+class CDocumentClipboard;
 class CQELObject;
 class CQELScene;
 
@@ -77,6 +78,13 @@ public:
     virtual CQELObject* GetVertexEditorObject() const { return nullptr; }
     virtual void CloseVertexEditor() {}
     virtual BOOL SuppressesQuickEdit() const { return FALSE; }
+    // The centre of the visible page area, and whether a page point lies in
+    // the view's client area.
+    virtual POINT GetViewCenter() const { return POINT{0, 0}; }
+    virtual BOOL IsPagePointVisible(POINT) const { return TRUE; }
+    // The view's drop handling for clipboard content that is not ours (a
+    // picture or text of another program), placed at `position`.
+    virtual void DropClipboardContent(CDocumentClipboard&, POINT) {}
 };
 
 // The warning box with a caption, a message, "Don't tell me again." and an

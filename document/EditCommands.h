@@ -23,6 +23,7 @@ enum EditCommand : UINT {
     kCmdCut = 57635,
     kCmdPaste = 57637,
     kCmdPasteClone = 22774,
+    kCmdDuplicate = 23922,
     kCmdUndo = 57643,
     kCmdRedo = 57644,
     kCmdMergeIntoPath = 23271,

@@ -6,6 +6,7 @@
 // the interfaces of DocumentWindows.h, questions through platform/ui.
 #pragma once
 
+#include "document/DocClipboard.h"
 #include "document/DocumentServices.h"
 #include "document/DocumentTrailer.h"
 #include "document/DocumentWindows.h"
@@ -274,6 +275,19 @@ public:
     void OnEditUndo();
     void OnEditRedo();
 
+    // ---- Clipboard (DocClipboard.cpp) -----------------------------------------
+    // Null installs the document's own clipboard in memory.
+    void SetClipboard(CDocumentClipboard* clipboard);
+    CDocumentClipboard& GetClipboard();
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditPasteClone();
+    void OnEditDuplicate();
+    int PreparePastePosition(BOOL undoOffset);
+    int GetPasteState() const { return m_pasteState; }
+    BOOL HasOwnClipboardBlock();
+
     // ---- Member sizing and further commands (DocArrangeCommands.cpp) ---------
     // Mode -1 width only, 1 height only, 0 both.
     void MatchMemberSize(int mode);
@@ -345,6 +359,13 @@ private:
     bool m_keepRecentList = false;
     const DocumentAutomatedPublish* m_automatedPublish = nullptr;
     POINT m_pastePosition = {0, 0};
+    int m_pasteState = 0;
+    uint32_t m_clipboardSequence = 0;
+    CDocumentClipboard* m_clipboard = nullptr;
+    CMemoryClipboard m_ownClipboard;
+    void PutObjectOnClipboard(CQELObject* object);
+    void FitPastedToTargetMode(CQELObject* copy);
+    void PlacePasted(CQELObject* pasted, bool samePage);
     void InvalidateObject(const CQELObject* object);
     void ForgetDeletedReferences(CQELObject* object);
     void ReleaseGroupOf(CQELObject* groupObject, BOOL removeFromCurrentPage);

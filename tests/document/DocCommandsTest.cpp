@@ -99,6 +99,11 @@ TEST_F(CommandsTest, StatesThatNeedMoreThanTheFixtures) {
     m_document->ToggleObjectInSelection(POINT{200, 100});
     m_document->ToggleObjectInSelection(POINT{300, 100});
     EXPECT_TRUE(m_document->GetCommandState(kCmdSpaceEvenlyHorizontally).enabled);
+    // A copy enables Paste and, unless a table, Paste Clone.
+    m_document->SelectObject(a, 1);
+    m_document->OnEditCopy();
+    EXPECT_TRUE(m_document->GetCommandState(kCmdPaste).enabled);
+    EXPECT_TRUE(m_document->GetCommandState(kCmdPasteClone).enabled);
     // Two pages: the Include commands follow the last selected object.
     m_document->SelectObject(c, 1);
     CQELScene* second = new CQELScene;
@@ -107,10 +112,6 @@ TEST_F(CommandsTest, StatesThatNeedMoreThanTheFixtures) {
     EXPECT_TRUE(m_document->GetCommandState(kCmdIncludeOnAllPages).enabled);
     m_document->SetCurrentScene(second);
     EXPECT_TRUE(m_document->GetCommandState(kCmdIncludeObject).enabled);
-    // A clipboard object enables Paste and, unless a table, Paste Clone.
-    m_document->SetClipboardObject(a);
-    EXPECT_TRUE(m_document->GetCommandState(kCmdPaste).enabled);
-    EXPECT_TRUE(m_document->GetCommandState(kCmdPasteClone).enabled);
     // An image enables Color Enhance.
     m_document->SetCurrentScene(m_page);
     auto* sprite = new CQELSprite;

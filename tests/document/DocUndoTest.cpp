@@ -142,11 +142,11 @@ TEST_F(UndoFixture, KeptObjectIsDestroyedWhenItsEntryLeavesTheRing) {
     m_document->SelectObject(box, 1);
     m_ui->QueueAnswer(IDOK);
     m_document->DeleteCurrentObject(FALSE);
-    ASSERT_NE(GetObjectIndex(box), 0);
+    ASSERT_TRUE(IsRegisteredObject(box));
     CQELObject* other = Box("other", 300, 100);
     for (int i = 0; i < kUndoRingSize + 1; ++i)
         Edit(other, 1);
-    EXPECT_EQ(GetObjectIndex(box), 0);
+    EXPECT_FALSE(IsRegisteredObject(box));
 }
 
 TEST_F(UndoFixture, EmptyTemporaryGroupIsDestroyedWithItsEntry) {
@@ -159,12 +159,12 @@ TEST_F(UndoFixture, EmptyTemporaryGroupIsDestroyedWithItsEntry) {
     // Selecting another object releases the group: it is kept, empty.
     m_document->SelectObject(b, 1);
     EXPECT_EQ(m_document->GetTemporaryGroup(), nullptr);
-    ASSERT_NE(GetObjectIndex(group), 0);
+    ASSERT_TRUE(IsRegisteredObject(group));
     EXPECT_TRUE(group->IsDeleted());
     EXPECT_GE(CountUndoKeepers(group), 1);
     for (int i = 0; i < kUndoRingSize + 1; ++i)
         Edit(b, 1);
-    EXPECT_EQ(GetObjectIndex(group), 0);
+    EXPECT_FALSE(IsRegisteredObject(group));
 }
 
 TEST_F(UndoFixture, RestoreIntoAnotherGroupListsTheObjectAsItsMember) {

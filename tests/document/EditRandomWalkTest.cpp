@@ -15,7 +15,7 @@ struct RandomWalkTest : EditTest {
                 int at = position;
                 CQELObject* object = page->GetObjectAt(at);
                 ASSERT_NE(object, nullptr) << "step " << step;
-                ASSERT_NE(GetObjectIndex(object), 0) << "step " << step;
+                ASSERT_TRUE(IsRegisteredObject(object)) << "step " << step;
                 ASSERT_FALSE(object->IsDeleted())
                     << "step " << step << " page " << i << " object " << object->GetName();
             }

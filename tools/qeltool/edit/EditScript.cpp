@@ -42,6 +42,7 @@ const std::map<std::string, UINT>& CommandNames() {
         {"cut", kCmdCut},
         {"paste", kCmdPaste},
         {"paste-clone", kCmdPasteClone},
+        {"duplicate", kCmdDuplicate},
         {"undo", kCmdUndo},
         {"redo", kCmdRedo},
         {"lock", kCmdLockUnlock},
