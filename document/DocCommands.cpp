@@ -295,6 +295,33 @@ BOOL CQELDoc::OnEditCommand(UINT command) {
     case kCmdTextToPath:
         OnTextToPath();
         return TRUE;
+    case kCmdPageAdd:
+        OnPageAdd();
+        return TRUE;
+    case kCmdPageInsert:
+        OnPageInsert();
+        return TRUE;
+    case kCmdPageCopy:
+        OnPageCopy();
+        return TRUE;
+    case kCmdPagePaste:
+        OnPagePaste();
+        return TRUE;
+    case kCmdPageCut:
+        OnPageCut();
+        return TRUE;
+    case kCmdPageDelete:
+        OnPageDelete();
+        return TRUE;
+    case kCmdIncludeObject:
+        OnIncludeObject();
+        return TRUE;
+    case kCmdIncludeOnAllPages:
+        OnIncludeOnAllPages();
+        return TRUE;
+    case kCmdIncludeOnSelectedPages:
+        OnIncludeOnSelectedPages();
+        return TRUE;
     default:
         return FALSE;
     }

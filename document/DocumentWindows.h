@@ -11,6 +11,8 @@
 #include "platform/base/WinTypes.h"
 #include "platform/ui/UserInterface.h"
 
+#include <vector>
+
 class CDocumentClipboard;
 class CQELObject;
 class CQELScene;
@@ -120,6 +122,15 @@ public:
     // The page sorting dialog over the page order, with the settings key of
     // its placement and its mode; IDOK or IDCANCEL, `changed` when it
     // reordered, renamed or deleted pages. Without a window nothing changes.
+    // The page selection of Include on selected pages, for the object (and
+    // whether it is the temporary group), with the settings name and mode:
+    // IDOK with the pages to add it to and those to take it from.
+    virtual int SelectIncludePages(CQELObject*, BOOL, const char*, int,
+                                   std::vector<CQELScene*>& add, std::vector<CQELScene*>& remove) {
+        add.clear();
+        remove.clear();
+        return IDCANCEL;
+    }
     virtual int SortPages(CQELObject*, const char*, int, BOOL& changed) {
         changed = FALSE;
         return IDCANCEL;

@@ -66,4 +66,10 @@ enum EditCommand : UINT {
     kCmdSelectBelowRight = 23825,
     kCmdSelectBelowLeft = 23826,
     kCmdTextToPath = 106,
+    kCmdPageAdd = 22792,
+    kCmdPageInsert = 22793,
+    kCmdPageCopy = 22799,
+    kCmdPagePaste = 22800,
+    kCmdPageCut = 22798,
+    kCmdPageDelete = 23726,
 };

@@ -288,6 +288,18 @@ public:
     int GetPasteState() const { return m_pasteState; }
     BOOL HasOwnClipboardBlock();
 
+    // ---- Page commands (DocPageCommands.cpp) -----------------------------------
+    void OnPageAdd();
+    void OnPageInsert();
+    void OnPageCopy();
+    void OnPagePaste();
+    void OnPageCut();
+    void OnPageDelete();
+    void RemoveCurrentPage();
+    void OnIncludeObject();
+    void OnIncludeOnAllPages();
+    void OnIncludeOnSelectedPages();
+
     // ---- Member sizing and further commands (DocArrangeCommands.cpp) ---------
     // Mode -1 width only, 1 height only, 0 both.
     void MatchMemberSize(int mode);
@@ -366,6 +378,8 @@ private:
     void PutObjectOnClipboard(CQELObject* object);
     void FitPastedToTargetMode(CQELObject* copy);
     void PlacePasted(CQELObject* pasted, bool samePage);
+    BOOL RefusePageAtLimit();
+    void EmptyOnlyPage(BOOL keepInClipboard);
     void InvalidateObject(const CQELObject* object);
     void ForgetDeletedReferences(CQELObject* object);
     void ReleaseGroupOf(CQELObject* groupObject, BOOL removeFromCurrentPage);
