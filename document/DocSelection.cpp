@@ -99,7 +99,7 @@ bool MeetsCriterion(CQELObject* object, int criterion, const RECT& rect, POINT r
 
 void AddToGroup(CQELGeometry* geometry, CQELObject* object) {
     if (IsGroup(geometry))
-        static_cast<CQELGroup*>(geometry)->AddMember(object);
+        static_cast<CQELGroup*>(geometry)->AddMember(object, true);
 }
 
 int RealPageCount() {
