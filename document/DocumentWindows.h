@@ -9,6 +9,13 @@
 #include "platform/base/Color.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/WinTypes.h"
+#include "platform/ui/UserInterface.h"
+
+#include <vector>
+
+class CDocumentClipboard;
+class CQELObject;
+class CQELScene;
 
 class CDocumentFrame {
 public:
@@ -29,6 +36,22 @@ public:
     // Turns the publish bar's embedded button of a command back into a
     // plain push button; nothing without a publish bar.
     virtual void ResetEmbeddedButton(int /*command*/) {}
+
+    // What the editing commands ask of the frame; without a frame they ask
+    // nothing, and a frame that does not answer has no ruler guides.
+    virtual void ShowSelectionStatus(CQELObject*) {}
+    virtual void ShowPageName(CQELScene*) {}
+    virtual void RefreshObjectCombo(int) {}
+    // The arrange bar's row of three alignment buttons, `pressed` the one
+    // shown down (0 for none).
+    virtual void SetAlignButtons(const UINT (&)[3], UINT) {}
+    // The guide positions of a ruler (0 horizontal, 1 vertical) with the
+    // ruler's origin offset added; how many were written (at most 32).
+    virtual int GetRulerGuides(int, int (&)[32]) const { return 0; }
+    // While the frame blocks object commands (a modal editor is open).
+    virtual BOOL IsCommandBlocked() const { return FALSE; }
+    // The system's beep (a page step that wraps or cannot move).
+    virtual void Beep() {}
 };
 
 class CDocumentView {
@@ -48,6 +71,27 @@ public:
     virtual void Update() = 0;
     // Posts a command to the view, carried out after the current one.
     virtual void PostCommand(int /*command*/) {}
+
+    // What the editing commands ask of the view; a view that does not
+    // answer edits with the selection tool and redraws nothing.
+    virtual int GetEditMode() const { return 1; }
+    virtual void InvalidateArea(const RECT&) {}
+    virtual void InvalidateAll() {}
+    virtual void UpdateAllViews(int, CQELObject*) {}
+    virtual void EnsureObjectVisible(CQELObject*) {}
+    virtual void ShowLockedCursor() {}
+    // The object the open vertex editor edits, null without one, and its
+    // closing.
+    virtual CQELObject* GetVertexEditorObject() const { return nullptr; }
+    virtual void CloseVertexEditor() {}
+    virtual BOOL SuppressesQuickEdit() const { return FALSE; }
+    // The centre of the visible page area, and whether a page point lies in
+    // the view's client area.
+    virtual POINT GetViewCenter() const { return POINT{0, 0}; }
+    virtual BOOL IsPagePointVisible(POINT) const { return TRUE; }
+    // The view's drop handling for clipboard content that is not ours (a
+    // picture or text of another program), placed at `position`.
+    virtual void DropClipboardContent(CDocumentClipboard&, POINT) {}
 };
 
 // The warning box with a caption, a message, "Don't tell me again." and an
@@ -78,4 +122,22 @@ public:
     virtual int ShowNewObjectTips(BOOL& dontShowAgain) = 0;
     virtual int WarnAbout(WarnAboutRequest& request) = 0;
     virtual int WarnRePublishing(RePublishingWarning& warning) = 0;
+    // The Delete Object box with its "Don't tell me again." check box.
+    virtual int ConfirmDelete(const char* text, BOOL& dontTellAgain);
+    // The page sorting dialog over the page order, with the settings key of
+    // its placement and its mode; IDOK or IDCANCEL, `changed` when it
+    // reordered, renamed or deleted pages. Without a window nothing changes.
+    // The page selection of Include on selected pages, for the object (and
+    // whether it is the temporary group), with the settings name and mode:
+    // IDOK with the pages to add it to and those to take it from.
+    virtual int SelectIncludePages(CQELObject*, BOOL, const char*, int,
+                                   std::vector<CQELScene*>& add, std::vector<CQELScene*>& remove) {
+        add.clear();
+        remove.clear();
+        return IDCANCEL;
+    }
+    virtual int SortPages(CQELObject*, const char*, int, BOOL& changed) {
+        changed = FALSE;
+        return IDCANCEL;
+    }
 };

@@ -1,5 +1,6 @@
 #include "document/QELDoc.h"
 
+#include "document/DocUndo.h"
 #include "document/DocumentServices.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAnchor.h"
@@ -95,8 +96,9 @@ void CQELDoc::DeleteContents() {
 }
 
 void CQELDoc::ResetEditState() {
-    // The undo history is kept by the editing commands, which are not part
-    // of this document yet; nothing else is reset here.
+    // Objects kept only for undo are destroyed before the project goes.
+    InstallUndoHistoryHooks();
+    ResetUndoRing();
 }
 
 void CQELDoc::ReloadProjectSettings() {

@@ -6,6 +6,7 @@
 // the interfaces of DocumentWindows.h, questions through platform/ui.
 #pragma once
 
+#include "document/DocClipboard.h"
 #include "document/DocumentServices.h"
 #include "document/DocumentTrailer.h"
 #include "document/DocumentWindows.h"
@@ -18,6 +19,7 @@
 class CQELAction;
 class CQELAttribute;
 class CQELEvent;
+class CQELGeometry;
 class CQELObject;
 class CQELScene;
 class CQELSound;
@@ -231,6 +233,103 @@ public:
     static CQELObject* CurrentObject();
     static void SetCurrentObject(CQELObject* object);
 
+    // ---- Selection (DocSelection.cpp) ---------------------------------------
+    // Modes of SelectObject: 0 outermost group, 1 the object, 2 quietly (no
+    // undo record, temporary group kept), 3 with a record even when current,
+    // 4 and 5 as 0 and 1 with an object-added record.
+    CQELObject* SelectObject(CQELObject* object, int mode, BOOL keepTemporaryGroup = FALSE);
+    void SetCurrentScene(CQELScene* page);
+    void ValidateCurrentScene(CQELScene* page);
+    void SetTemporaryGroup(CQELObject* object);
+    CQELObject* CreateTemporaryGroup(CQELGeometry** group);
+    void ReleaseTemporaryGroup(BOOL freeClipboardGroup);
+    void RecordObjectAdded(CQELObject* object);
+    CQELObject* SelectObjectAtPoint(POINT point, int hitMode, CQELObject* skipped,
+                                    BOOL keepTemporaryGroup);
+    void ToggleObjectInSelection(POINT point);
+    CQELObject* SelectObjects(const RECT& rect, int criterion, POINT reference);
+    void SelectObjectsRelative(int criterion);
+    void SelectNextObject(BOOL forward, int startPosition, BOOL ensureVisible);
+    BOOL SelectNextPage();
+    BOOL SelectPreviousPage();
+    void RecordUndoCurrentObject();
+    void NotifyObjectChanged(CQELObject* object);
+    BOOL CanArrangeGroupMembers(int count);
+    CQELObject* GetLastSelected() const { return m_lastSelected; }
+    CQELObject* GetClipboardObject() const { return m_clipboardObject; }
+    void SetClipboardObject(CQELObject* object) { m_clipboardObject = object; }
+    int GetHitHandlePart() const { return m_hitHandlePart; }
+    POINT GetPastePosition() const { return m_pastePosition; }
+    void SetPastePosition(POINT position) { m_pastePosition = position; }
+    // An object being destroyed: every selection reference to it goes.
+    void ForgetObjectReferences(const CQELObject* object);
+    static int CurrentVertexIndex();
+    static void SetCurrentVertexIndex(int index);
+
+    // ---- Command enabling and dispatch (DocCommands.cpp) -------------------
+    struct CommandState {
+        BOOL enabled = FALSE;
+        BOOL checked = FALSE;
+    };
+    CommandState GetCommandState(UINT command);
+    // Runs an editing command by its id; FALSE for an id it does not know.
+    BOOL OnEditCommand(UINT command);
+
+    // ---- Object commands (DocObjectCommands.cpp) ------------------------------
+    void OnArrangeGroup();
+    void OnArrangeUngroup();
+    void OnArrangeMergePath();
+    void ChangeCurrentObjectOrder(int code);
+    void AlignCurrentObject(UINT command);
+    void SetCurrentObjectLock(DWORD lock);
+    void OnLockUnlock();
+    void OnLockAllObjects();
+    void OnUnlockAllObjects();
+    void ToggleCurrentObjectEventFlag(DWORD flag);
+    BOOL CanDeleteObject(CQELObject* object, BOOL silent);
+    DWORD IsCurrentObjectLocked();
+    void DeleteObject(CQELObject* object, BOOL keepForUndo);
+    void RemoveObjectKeepForUndo(CQELObject* object);
+    void DeleteCurrentObject(BOOL silent);
+    void OnDeleteVertexOrObject();
+    void ApplyUndoEntry(CQELObject* object, CQELObject* other, struct CUndoResult& result,
+                        int kind);
+    void OnEditUndo();
+    void OnEditRedo();
+
+    // ---- Clipboard (DocClipboard.cpp) -----------------------------------------
+    // Null installs the document's own clipboard in memory.
+    void SetClipboard(CDocumentClipboard* clipboard);
+    CDocumentClipboard& GetClipboard();
+    void OnEditCopy();
+    void OnEditCut();
+    void OnEditPaste();
+    void OnEditPasteClone();
+    void OnEditDuplicate();
+    int PreparePastePosition(BOOL undoOffset);
+    int GetPasteState() const { return m_pasteState; }
+    BOOL HasOwnClipboardBlock();
+
+    // ---- Page commands (DocPageCommands.cpp) -----------------------------------
+    void OnPageAdd();
+    void OnPageInsert();
+    void OnPageCopy();
+    void OnPagePaste();
+    void OnPageCut();
+    void OnPageDelete();
+    void RemoveCurrentPage();
+    void OnIncludeObject();
+    void OnIncludeOnAllPages();
+    void OnIncludeOnSelectedPages();
+
+    // ---- Member sizing and further commands (DocArrangeCommands.cpp) ---------
+    // Mode -1 width only, 1 height only, 0 both.
+    void MatchMemberSize(int mode);
+    void SpaceMembersEvenly(BOOL horizontal);
+    void OnAttach();
+    void OnPageListOrder();
+    void OnTextToPath();
+
 private:
     void ClearSelectionReferences();
     void ClearCurrentComponents();
@@ -240,6 +339,7 @@ private:
     void ApplyTrailer(const DocumentTrailer& trailer, DWORD documentFlags, int fileVersion);
     DocumentTrailer MakeTrailer() const;
     void MakeNewProjectAfterFailure(int result);
+    // Forgets the temporary group without releasing it.
     void ReleaseTemporaryGroup() { m_temporaryGroup = nullptr; }
     BOOL CanWriteInPlace(const char* path) const;
     void ShowTip(DWORD& bits, DWORD bit, const char* text);
@@ -292,6 +392,19 @@ private:
     // Set while the backup is reopened: it never enters the recent files.
     bool m_keepRecentList = false;
     const DocumentAutomatedPublish* m_automatedPublish = nullptr;
+    POINT m_pastePosition = {0, 0};
+    int m_pasteState = 0;
+    uint32_t m_clipboardSequence = 0;
+    CDocumentClipboard* m_clipboard = nullptr;
+    CMemoryClipboard m_ownClipboard;
+    void PutObjectOnClipboard(CQELObject* object);
+    void FitPastedToTargetMode(CQELObject* copy);
+    void PlacePasted(CQELObject* pasted, bool samePage);
+    BOOL RefusePageAtLimit();
+    void EmptyOnlyPage(BOOL keepInClipboard);
+    void InvalidateObject(const CQELObject* object);
+    void ForgetDeletedReferences(CQELObject* object);
+    void ReleaseGroupOf(CQELObject* groupObject, BOOL removeFromCurrentPage);
 };
 
 // The document's texts of the string table.

@@ -320,6 +320,22 @@ public:
     int GetPageCopyOption() const { return int(m_imageNamingFlags & kPageCopyOptionMask); }
     void ResetReservedWordB() { m_reservedWordB = kDefaultReservedWordB; }
     DWORD GetTextScaleWord() const { return m_textScales; }
+    void SetTextScaleWord(DWORD word) { m_textScales = word; }
+    DWORD GetReservedWordB() const { return m_reservedWordB; }
+    void SetReservedWordB(DWORD word) { m_reservedWordB = word; }
+    // The five frame settings after the text scales: preview frame, frames
+    // per pass, path position, repeats and total frames.
+    static constexpr int kFrameSettingCount = 5;
+    int32_t GetFrameSetting(int which) const {
+        const int32_t* settings[] = {&m_previewFrame, &m_framesPerPass, &m_pathPosition, &m_repeats,
+                                     &m_totalFrames};
+        return *settings[which];
+    }
+    void SetFrameSetting(int which, int32_t value) {
+        int32_t* settings[] = {&m_previewFrame, &m_framesPerPass, &m_pathPosition, &m_repeats,
+                               &m_totalFrames};
+        *settings[which] = value;
+    }
     void OrTextScaleBits(DWORD bits) { m_textScales |= bits; }
     DWORD GetLock() const { return m_lock; }
     void SetLock(DWORD lock) { m_lock = lock; }

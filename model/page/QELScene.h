@@ -227,6 +227,12 @@ public:
     CQELText* GetHeaderCode() const { return m_headerCode; }
     void SetHeaderCode(CQELText* text) { m_headerCode = text; }
 
+    // The page editors' setters of the two file extensions: the text is cut
+    // to its first 9 characters (in the caller's buffer too) and stored with
+    // a leading "." when it has none. Both return 0.
+    static constexpr int kMaxExtensionText = 9;
+    int SetPageExtension(char* text);
+    int SetSvgPageExtension(char* text);
     const char* GetHtmlExtension() const { return m_htmlExtension; }
     const char* GetSvgExtension() const { return m_svgExtension; }
     DWORD GetPageFlags() const { return m_pageFlags; }

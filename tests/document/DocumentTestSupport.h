@@ -30,6 +30,16 @@ public:
     void RulerTabsChanged() override { ++rulerChanges; }
     void ResetEmbeddedButton(int command) override { resetButtons.push_back(command); }
     std::vector<int> resetButtons;
+    void Beep() override { ++beeps; }
+    int GetRulerGuides(int ruler, int (&guides)[32]) const override {
+        int count = 0;
+        for (int guide : rulerGuides[ruler ? 1 : 0])
+            if (count < 32)
+                guides[count++] = guide;
+        return count;
+    }
+    int beeps = 0;
+    std::vector<int> rulerGuides[2];
     int refreshes = 0;
     int comboSyncs = 0;
     int rulerChanges = 0;

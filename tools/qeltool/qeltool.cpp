@@ -45,6 +45,7 @@
 #include "publish/TransferLibrary.h"
 #include "tools/qeltool/JsonWriter.h"
 #include "tools/qeltool/ProjectDump.h"
+#include "tools/qeltool/edit/EditScript.h"
 
 #include "platform/gdi/Gdi.h"
 
@@ -548,6 +549,7 @@ int Usage() {
                  "       qeltool cells FILE PAGE\n"
                  "       qeltool preview FILE [--page N] [--svg]\n"
                  "       qeltool upload PROFILES INDEX FOLDER [--ca-file FILE]\n"
+                 "       qeltool edit IN SCRIPT OUT\n"
                  "       qeltool dirs\n");
     return kUsageStatus;
 }
@@ -591,6 +593,8 @@ int main(int argc, char** argv) {
             return Usage();
         return ExitStatus(Render(argv[2], argv[3], argv[4], options));
     }
+    if (argc == 5 && std::strcmp(argv[1], "edit") == 0)
+        return ExitStatus(RunEditScript(argv[2], argv[3], argv[4], stdout));
     if (argc == 2 && std::strcmp(argv[1], "dirs") == 0)
         return Dirs();
     if (argc == 4 && std::strcmp(argv[1], "cells") == 0)

@@ -57,6 +57,9 @@ public:
     // The stored indices while they are pending, for the test tool.
     const std::vector<int32_t>& GetStoredIndices() const { return m_storedIndices; }
     void SetGroupOpen(bool open) { m_groupOpen = open ? 1 : 0; }
+    // Set while the group holds the document's multi-selection.
+    BYTE IsTemporary() const { return m_temporary; }
+    void SetTemporary(BYTE mark) { m_temporary = mark; }
     // Takes the object out of every group geometry in the table.
     static void RemoveFromAllGroups(CQELObject* object);
 
@@ -156,6 +159,7 @@ private:
     std::vector<int32_t> m_storedIndices;
     int32_t m_membersAreIndices = 0;
     BYTE m_groupOpen = 0; // set while the view edits the members
+    BYTE m_temporary = 0;
 };
 
 // The page object's writers that a group calls for its members. The object

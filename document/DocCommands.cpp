@@ -1,0 +1,328 @@
+// The enabling of the document's editing commands, as menus and toolbars
+// ask for it, and the dispatch of an editing command by its id.
+#include "document/DocClipboard.h"
+#include "document/DocUndo.h"
+#include "document/EditCommands.h"
+#include "document/QELDoc.h"
+
+#include "model/core/QELMain.h"
+#include "model/geometry/QELGeometry.h"
+#include "model/geometry/group/Group.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
+#include "platform/ui/UserInterface.h"
+
+namespace {
+
+bool IsLive(const CQELObject* object) {
+    return IsRegisteredObject(object);
+}
+
+int RealPageCount() {
+    return CQELScene::GetCount() - 1;
+}
+
+bool HasKind(const CQELObject* object, int32_t kind) {
+    return IsLive(object) && object->GetGeometry() && object->GetGeometry()->GetKind() == kind;
+}
+
+// The relative selections and their criteria.
+struct RelativeSelection {
+    UINT command;
+    int criterion;
+};
+constexpr RelativeSelection kRelativeSelections[] = {
+    {kCmdSelectAll, 1},       {kCmdSelectAbove, 3},      {kCmdSelectBelow, 2},
+    {kCmdSelectLeft, 4},      {kCmdSelectRight, 5},      {kCmdSelectAboveRight, 7},
+    {kCmdSelectAboveLeft, 6}, {kCmdSelectBelowRight, 9}, {kCmdSelectBelowLeft, 8},
+};
+
+struct OrderCommand {
+    UINT command;
+    int code;
+};
+constexpr OrderCommand kOrderCommands[] = {
+    {kCmdToFront, CQELScene::kOrderTop},
+    {kCmdForward, CQELScene::kOrderUp},
+    {kCmdBack, CQELScene::kOrderDown},
+    {kCmdToBack, CQELScene::kOrderBottom},
+};
+
+struct EventFlagCommand {
+    UINT command;
+    DWORD flag;
+};
+constexpr EventFlagCommand kEventFlagCommands[] = {
+    {kCmdHideOnMouseOver, CQELObject::kHiddenOnMouseOver},
+    {kCmdHideOnMouseLeave, CQELObject::kHiddenOnMouseLeave},
+    {kCmdHideWhileLoading, CQELObject::kHiddenWhileLoading},
+    {kCmdHideAfterLoading, CQELObject::kHiddenAfterLoading},
+};
+
+} // namespace
+
+int CDocumentDialogs::ConfirmDelete(const char* text, BOOL& dontTellAgain) {
+    dontTellAgain = FALSE;
+    return AfxMessageBox(text, MB_OKCANCEL);
+}
+
+CQELDoc::CommandState CQELDoc::GetCommandState(UINT command) {
+    CommandState state;
+    CQELObject* current = IsLive(CurrentObject()) ? CurrentObject() : nullptr;
+    const CQELGeometry* geometry = current ? current->GetGeometry() : nullptr;
+    const bool hasCurrent = current != nullptr;
+    switch (command) {
+    case kCmdAlignRight:
+    case kCmdAlignLeft:
+    case kCmdAlignCentreVertical:
+    case kCmdAlignTop:
+    case kCmdAlignCentreHorizontal:
+    case kCmdAlignBottom:
+    case kCmdToFront:
+    case kCmdForward:
+    case kCmdBack:
+    case kCmdToBack:
+    case kCmdGroup:
+    case kCmdDelete:
+    case kCmdCopy:
+    case kCmdCut:
+    case kCmdAttach:
+        state.enabled = hasCurrent;
+        break;
+    case kCmdPaste: {
+        const CDocumentClipboard& clipboard = GetClipboard();
+        state.enabled = IsLive(m_clipboardObject) ||
+                        clipboard.HasFormat(ClipboardFormat::kObjects) ||
+                        clipboard.HasFormat(ClipboardFormat::kDib) ||
+                        clipboard.HasFormat(ClipboardFormat::kText) ||
+                        clipboard.HasFormat(ClipboardFormat::kBitmap);
+        break;
+    }
+    case kCmdPasteClone:
+        if (!IsLive(m_clipboardObject))
+            m_clipboardObject = nullptr;
+        state.enabled = m_clipboardObject && GetClipboard().HasFormat(ClipboardFormat::kObjects) &&
+                        !HasKind(m_clipboardObject, CQELGeometry::kKindTable);
+        break;
+    case kCmdUngroup:
+        state.enabled = IsContainer(geometry);
+        break;
+    case kCmdMergeIntoPath:
+        state.enabled = IsGroup(geometry) || m_temporaryGroup != nullptr;
+        break;
+    case kCmdEditVertices:
+    case kCmdObjectEditMode:
+        state.enabled = CQELMain::GetLayoutMode() == kLayoutBoth;
+        break;
+    case kCmdIncludeObject: {
+        CQELScene* page = GetCurrentScene();
+        state.enabled = IsLive(m_lastSelected) && page && !page->ContainsObject(m_lastSelected, 0);
+        break;
+    }
+    case kCmdIncludeOnAllPages:
+    case kCmdIncludeOnSelectedPages:
+        state.enabled = IsLive(m_lastSelected) && RealPageCount() >= 2;
+        break;
+    case kCmdPageListOrder:
+        state.enabled = RealPageCount() >= 1;
+        break;
+    case kCmdUnattach:
+        state.enabled = hasCurrent && current->GetFollower() != nullptr;
+        break;
+    case kCmdHideOnMouseOver:
+    case kCmdHideOnMouseLeave:
+    case kCmdHideWhileLoading:
+    case kCmdHideAfterLoading:
+        state.enabled = hasCurrent;
+        for (const EventFlagCommand& entry : kEventFlagCommands)
+            if (entry.command == command && hasCurrent)
+                state.checked = (current->GetBehaviourFlags() & entry.flag) != 0;
+        break;
+    case kCmdColorEnhance:
+        state.enabled = HasKind(current, CQELGeometry::kKindImage);
+        break;
+    case kCmdRelativeHorizontalPosition:
+    case kCmdRelativeVerticalPosition:
+    case kCmdRelativeHorizontalSize:
+    case kCmdRelativeVerticalSize:
+        state.enabled = FALSE;
+        break;
+    case kCmdSpaceEvenlyHorizontally:
+    case kCmdSpaceEvenlyVertically:
+        state.enabled = CanArrangeGroupMembers(3);
+        break;
+    case kCmdSameWidth:
+    case kCmdSameHeight:
+    case kCmdSameSize:
+        state.enabled = CanArrangeGroupMembers(2);
+        break;
+    case kCmdNextPage:
+    case kCmdPreviousPage:
+        state.enabled = GetCurrentScene() != nullptr;
+        break;
+    case kCmdLockUnlock:
+        state.enabled = TRUE;
+        break;
+    case kCmdUndo: {
+        const UndoRingState& ring = GetUndoRingState();
+        state.enabled = !ring.empty && !(ring.current == ring.oldest && !ring.atCurrent);
+        if (m_frame && m_frame->IsCommandBlocked())
+            state.enabled = FALSE;
+        break;
+    }
+    case kCmdRedo:
+        state.enabled = CanRedo() && !(m_frame && m_frame->IsCommandBlocked());
+        break;
+    default:
+        break;
+    }
+    return state;
+}
+
+BOOL CQELDoc::OnEditCommand(UINT command) {
+    for (const RelativeSelection& entry : kRelativeSelections) {
+        if (entry.command == command) {
+            SelectObjectsRelative(entry.criterion);
+            return TRUE;
+        }
+    }
+    for (const OrderCommand& entry : kOrderCommands) {
+        if (entry.command == command) {
+            ChangeCurrentObjectOrder(entry.code);
+            return TRUE;
+        }
+    }
+    for (const EventFlagCommand& entry : kEventFlagCommands) {
+        if (entry.command == command) {
+            ToggleCurrentObjectEventFlag(entry.flag);
+            return TRUE;
+        }
+    }
+    switch (command) {
+    case kCmdAlignRight:
+    case kCmdAlignLeft:
+    case kCmdAlignCentreVertical:
+    case kCmdAlignTop:
+    case kCmdAlignCentreHorizontal:
+    case kCmdAlignBottom:
+        AlignCurrentObject(command);
+        return TRUE;
+    case kCmdCopy:
+        OnEditCopy();
+        return TRUE;
+    case kCmdCut:
+        OnEditCut();
+        return TRUE;
+    case kCmdPaste:
+        OnEditPaste();
+        return TRUE;
+    case kCmdPasteClone:
+        OnEditPasteClone();
+        return TRUE;
+    case kCmdDuplicate:
+        OnEditDuplicate();
+        return TRUE;
+    case kCmdGroup:
+        OnArrangeGroup();
+        return TRUE;
+    case kCmdUngroup:
+        OnArrangeUngroup();
+        return TRUE;
+    case kCmdMergeIntoPath:
+        OnArrangeMergePath();
+        return TRUE;
+    case kCmdDelete:
+        DeleteCurrentObject(FALSE);
+        return TRUE;
+    case kCmdDeleteVertexOrObject:
+        OnDeleteVertexOrObject();
+        return TRUE;
+    case kCmdUndo:
+        OnEditUndo();
+        return TRUE;
+    case kCmdRedo:
+        OnEditRedo();
+        return TRUE;
+    case kCmdLockUnlock:
+        OnLockUnlock();
+        return TRUE;
+    case kCmdLockAll:
+        OnLockAllObjects();
+        return TRUE;
+    case kCmdUnlockAll:
+        OnUnlockAllObjects();
+        return TRUE;
+    case kCmdNextObject:
+        if (GetCurrentScene())
+            SelectNextObject(TRUE, 1, TRUE);
+        return TRUE;
+    case kCmdPreviousObject:
+        if (GetCurrentScene())
+            SelectNextObject(FALSE, 1, TRUE);
+        return TRUE;
+    case kCmdNextPage:
+        if (!SelectNextPage() && m_frame)
+            m_frame->Beep();
+        return TRUE;
+    case kCmdPreviousPage:
+        SelectPreviousPage();
+        return TRUE;
+    case kCmdSameWidth:
+        MatchMemberSize(-1);
+        return TRUE;
+    case kCmdSameHeight:
+        MatchMemberSize(1);
+        return TRUE;
+    case kCmdSameSize:
+        MatchMemberSize(0);
+        return TRUE;
+    case kCmdSpaceEvenlyHorizontally:
+        SpaceMembersEvenly(TRUE);
+        return TRUE;
+    case kCmdSpaceEvenlyVertically:
+        SpaceMembersEvenly(FALSE);
+        return TRUE;
+    case kCmdAttach:
+        OnAttach();
+        return TRUE;
+    case kCmdUnattach:
+        if (CQELObject* current = CurrentObject(); current && current->GetFollower())
+            current->SetFollower(nullptr);
+        return TRUE;
+    case kCmdPageListOrder:
+        OnPageListOrder();
+        return TRUE;
+    case kCmdTextToPath:
+        OnTextToPath();
+        return TRUE;
+    case kCmdPageAdd:
+        OnPageAdd();
+        return TRUE;
+    case kCmdPageInsert:
+        OnPageInsert();
+        return TRUE;
+    case kCmdPageCopy:
+        OnPageCopy();
+        return TRUE;
+    case kCmdPagePaste:
+        OnPagePaste();
+        return TRUE;
+    case kCmdPageCut:
+        OnPageCut();
+        return TRUE;
+    case kCmdPageDelete:
+        OnPageDelete();
+        return TRUE;
+    case kCmdIncludeObject:
+        OnIncludeObject();
+        return TRUE;
+    case kCmdIncludeOnAllPages:
+        OnIncludeOnAllPages();
+        return TRUE;
+    case kCmdIncludeOnSelectedPages:
+        OnIncludeOnSelectedPages();
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}

@@ -1,0 +1,77 @@
+#include "document/EditTestSupport.h"
+
+#include "support/ToolRun.h"
+
+#include <fstream>
+
+namespace {
+
+struct EditScriptTest : EditTest {
+    std::string Script(const std::string& text) {
+        const std::string path = File("script.txt");
+        std::ofstream(path) << text;
+        return path;
+    }
+    ToolRun Edit(const std::string& in, const std::string& script, const std::string& out) {
+        return RunTool(QELTOOL_PATH, "edit '" + in + "' '" + script + "' '" + out + "'");
+    }
+    std::string SaveFixture() {
+        Box("a", 100, 100);
+        Box("b", 200, 100);
+        Box("c", 300, 100);
+        const std::string path = File("fixture.qel");
+        EXPECT_EQ(m_document->SaveToFile(path.c_str()), 0);
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(EditScriptTest, ScriptSelectsGroupsDeletesUndoesAndSaves) {
+    const std::string in = SaveFixture();
+    const std::string out = File("edited.qel");
+    const ToolRun run = Edit(in,
+                             Script("layout both\n"
+                                    "select a\n"
+                                    "toggle 200 100\n"
+                                    "print\n"
+                                    "group\n"
+                                    "state ungroup\n"
+                                    "select c\n"
+                                    "answer ok\n"
+                                    "delete\n"
+                                    "print\n"
+                                    "undo\n"
+                                    "redo\n"
+                                    "print\n"),
+                             out);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("current obj"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("state ungroup 1 0"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("question This operation will  DELETE"), std::string::npos);
+    EXPECT_NE(run.output.find("current none temporary 0 page index undo 1 redo 0"),
+              std::string::npos)
+        << run.output;
+
+    ASSERT_TRUE(m_document->OpenProject(out.c_str(), kOpenProject));
+    CQELObject* a = FindObjectByName("a");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->GetEnclosingGroup(), nullptr);
+    EXPECT_EQ(a->GetEnclosingGroup(), FindObjectByName("b")->GetEnclosingGroup());
+    EXPECT_EQ(FindObjectByName("c"), nullptr);
+}
+
+TEST_F(EditScriptTest, BadLinesAndMissingObjectsStopBeforeAnythingIsSaved) {
+    const std::string in = SaveFixture();
+    const char* scripts[] = {"select nobody\n", "frobnicate\n", "select a 9\n", "page 7\n",
+                             "click 1\n"};
+    for (const char* script : scripts) {
+        SCOPED_TRACE(script);
+        const std::string out = File("never.qel");
+        const ToolRun run = Edit(in, Script(script), out);
+        EXPECT_EQ(run.status, 64);
+        EXPECT_FALSE(std::ifstream(out).good());
+    }
+    const ToolRun missing = Edit(File("absent.qel"), Script("print\n"), File("never.qel"));
+    EXPECT_NE(missing.status, 0);
+}
