@@ -92,6 +92,7 @@ using ApplicationChooser = BOOL (*)(const char* pagePath, const char* extension,
 // The user interface installs it; without one the question is followed by
 // the error box.
 void InstallApplicationChooser(ApplicationChooser chooser);
+ApplicationChooser InstalledApplicationChooser();
 
 struct DocumentServices {
     // Re-reads the profile file.

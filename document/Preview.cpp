@@ -78,6 +78,10 @@ void InstallApplicationChooser(ApplicationChooser chooser) {
     g_chooser = chooser;
 }
 
+ApplicationChooser InstalledApplicationChooser() {
+    return g_chooser;
+}
+
 BOOL CQELDoc::LaunchPreview(const CString& pagePath, const CString& previewFolder) {
     const std::string nativePage = ToNativePath(pagePath);
     const size_t slash = nativePage.rfind('/');
