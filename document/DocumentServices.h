@@ -86,6 +86,14 @@ inline constexpr int kPublishLogUnwritable = 255;
 inline constexpr int kHostingDone = 0;
 inline constexpr int kHostingPasswordAgain = 3;
 
+// The desktop's chooser of an application for a page that no program is
+// registered to open: TRUE with the chosen program's path.
+using ApplicationChooser = BOOL (*)(const char* pagePath, const char* extension, CString& program);
+// The user interface installs it; without one the question is followed by
+// the error box.
+void InstallApplicationChooser(ApplicationChooser chooser);
+ApplicationChooser InstalledApplicationChooser();
+
 struct DocumentServices {
     // Re-reads the profile file.
     void (*readProfiles)() = nullptr;

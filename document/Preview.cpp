@@ -70,7 +70,17 @@ int LastPagePosition() {
     return CQELScene::GetCount() - 1;
 }
 
+ApplicationChooser g_chooser = nullptr;
+
 } // namespace
+
+void InstallApplicationChooser(ApplicationChooser chooser) {
+    g_chooser = chooser;
+}
+
+ApplicationChooser InstalledApplicationChooser() {
+    return g_chooser;
+}
 
 BOOL CQELDoc::LaunchPreview(const CString& pagePath, const CString& previewFolder) {
     const std::string nativePage = ToNativePath(pagePath);
@@ -92,9 +102,13 @@ BOOL CQELDoc::LaunchPreview(const CString& pagePath, const CString& previewFolde
         const CString dotted = CString(".") + extension;
         CString question;
         question.Format(kNotRegistered, dotted.GetString(), name, dotted.GetString());
-        // The system's association dialog belongs to the window; here the
-        // question is followed by the error box.
-        AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION);
+        // Yes offers the desktop's chooser; the chosen program gets the page
+        // as its one argument, started in the preview folder.
+        CString program;
+        if (AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES && g_chooser &&
+            g_chooser(pagePath, dotted, program) && !program.IsEmpty() &&
+            RunProgramIn({std::string(program), nativePage}, ToNativePath(previewFolder).c_str()))
+            return TRUE;
         CString text;
         text.Format(kPreviewError, kInstanceNoAssociation, pagePath.GetString(),
                     previewFolder.GetString());

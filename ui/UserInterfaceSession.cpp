@@ -2,10 +2,12 @@
 
 #include "app/AppServices.h"
 #include "app/QELApp.h"
+#include "document/DocumentServices.h"
 #include "platform/ui/UserInterface.h"
 #include "publish/ExportProfiles.h"
 #include "publish/hosting/SendraBridge.h"
 #include "ui/WxUserInterface.h"
+#include "ui/dialogs/ApplicationChooser.h"
 #include "ui/dialogs/SplashOffer.h"
 #include "ui/dialogs/TipsDialog.h"
 #include "ui/frame/MainFrame.h"
@@ -108,6 +110,7 @@ void InstallUserInterfaceServices(int argc, char** argv) {
     services.showStartWindows = ShowSessionStartWindows;
     services.runMainWindow = RunMainWindow;
     InstallAppServices(services);
+    InstallApplicationChooser(ChooseApplicationForPage);
 }
 
 CMainFrame* SessionMainFrame() {

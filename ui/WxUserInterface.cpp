@@ -1,6 +1,7 @@
 #include "ui/WxUserInterface.h"
 
 #include "ui/WxText.h"
+#include "ui/dialogs/FileDialogs.h"
 
 // The generic box builds on the base class this header declares.
 #include <wx/msgdlg.h>
@@ -109,6 +110,18 @@ bool CanReadKeyState() {
         return std::strncmp(backend, "x11", 3) == 0;
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return !(wayland && *wayland);
+}
+
+BOOL CWxUserInterface::ChooseFile(FileDialogRequest& request) {
+    if (!wxThread::IsMain())
+        return OnInterfaceThread([this, &request] { return ChooseFile(request); });
+    return RunFileDialog(request, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+}
+
+BOOL CWxUserInterface::ChooseFolder(const char* title, CString& folder) {
+    if (!wxThread::IsMain())
+        return OnInterfaceThread([this, title, &folder] { return ChooseFolder(title, folder); });
+    return RunFolderDialog(title, folder, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
 }
 
 int CWxUserInterface::MessageBox(const char* text, const char* caption, UINT type) {

@@ -1,7 +1,6 @@
 // The questions core code asks a user, answered with wx windows: message
-// boxes, the wait cursor, the keyboard's state and event pumping. The file
-// and folder pickers come with the dialogs that use them; until then they
-// cancel. A question from another thread is answered on the user-interface
+// boxes, file and folder dialogs, the wait cursor, the keyboard's state and
+// event pumping. A question from another thread is answered on the user-interface
 // thread while the asking thread waits.
 #pragma once
 
@@ -10,8 +9,8 @@
 class CWxUserInterface : public CUserInterface {
 public:
     int MessageBox(const char* text, const char* caption, UINT type) override;
-    BOOL ChooseFile(FileDialogRequest&) override { return FALSE; }
-    BOOL ChooseFolder(const char*, CString&) override { return FALSE; }
+    BOOL ChooseFile(FileDialogRequest& request) override;
+    BOOL ChooseFolder(const char* title, CString& folder) override;
     BOOL AskPassword(const char* caption, const char* prompt, CString& password) override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;

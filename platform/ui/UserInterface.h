@@ -50,6 +50,20 @@ inline constexpr int VK_MENU = 0x12;
 // The answer a box gives when nobody chooses: its default button.
 int DefaultMessageBoxAnswer(UINT type);
 
+// File dialog flags that change what a dialog allows.
+inline constexpr DWORD OFN_OVERWRITEPROMPT = 0x2;
+inline constexpr DWORD OFN_HIDEREADONLY = 0x4;
+inline constexpr DWORD OFN_NOCHANGEDIR = 0x8;
+inline constexpr DWORD OFN_ALLOWMULTISELECT = 0x200;
+inline constexpr DWORD OFN_PATHMUSTEXIST = 0x800;
+inline constexpr DWORD OFN_FILEMUSTEXIST = 0x1000;
+inline constexpr DWORD OFN_NOREADONLYRETURN = 0x8000;
+inline constexpr DWORD OFN_EXPLORER = 0x80000;
+inline constexpr DWORD OFN_ENABLESIZING = 0x800000;
+
+// What a file dialog shows beside its list of files.
+enum class FilePreview { None, Image, Project };
+
 // One file dialog: filter in the "Text (*.txt)|*.txt|All (*.*)|*.*||" form.
 struct FileDialogRequest {
     BOOL open = TRUE;
@@ -60,6 +74,11 @@ struct FileDialogRequest {
     CString fileName; // suggested name in, chosen path out
     BOOL multiSelect = FALSE;
     CStringArray fileNames; // chosen paths when multiSelect
+    DWORD flags = 0;
+    FilePreview preview = FilePreview::None;
+    // The project save dialog's choice of how attached files are referenced:
+    // -1 offers none, 0 relative paths, 1 absolute paths (in and out).
+    int pathChoice = -1;
 };
 
 class CUserInterface {

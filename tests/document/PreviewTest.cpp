@@ -126,3 +126,53 @@ TEST_F(PreviewTest, FailuresSayWhyAndStartNothing) {
     EXPECT_EQ(m_ui->Questions().back().text.Find("There was a problem with the preview file."), 0);
     EXPECT_TRUE(WaitForRecord(m_record, false).empty());
 }
+
+namespace {
+
+CString g_chosenProgram;
+std::string g_askedPage;
+std::string g_askedExtension;
+
+BOOL FakeChooser(const char* pagePath, const char* extension, CString& program) {
+    g_askedPage = pagePath;
+    g_askedExtension = extension;
+    if (g_chosenProgram.IsEmpty())
+        return FALSE;
+    program = g_chosenProgram;
+    return TRUE;
+}
+
+} // namespace
+
+TEST_F(PreviewTest, APageNoProgramOpensOffersTheChooserAndStartsTheChosenProgram) {
+    Fakes().browserSelected = false;
+    // No program opens the page: the opener is not there.
+    ScopedEnvironment opener("QEL_OPENER", File("no-such-opener").c_str());
+    InstallApplicationChooser(FakeChooser);
+    g_chosenProgram = Fakes().browser.Exe;
+    const std::string page = File("preview/") + m_second->GetName() + ".html";
+    m_ui->QueueAnswer(IDYES);
+    EXPECT_TRUE(m_document->OnPreviewHtmlPage());
+    ASSERT_FALSE(m_ui->Questions().empty());
+    EXPECT_EQ(m_ui->Questions().back().text.Find("The extenstion, '.html', is not  registered on "
+                                                 "this Computer\n\nWould you like to choose an "
+                                                 "application with which to preview '"),
+              0);
+    EXPECT_EQ(g_askedExtension, ".html");
+    EXPECT_EQ(g_askedPage, page);
+    const std::vector<std::string> lines = WaitForRecord(m_record);
+    ASSERT_EQ(lines.size(), 2u) << "the page is the one argument";
+    EXPECT_EQ(std::filesystem::path(lines[0]), std::filesystem::path(File("preview")));
+    EXPECT_EQ(lines[1], page);
+
+    // No, or a chooser left without a choice, ends in the error box.
+    for (int answer : {IDNO, IDYES}) {
+        g_chosenProgram = answer == IDNO ? Fakes().browser.Exe : CString();
+        m_ui->QueueAnswer(answer);
+        EXPECT_FALSE(m_document->OnPreviewHtmlPage());
+        EXPECT_EQ(m_ui->Questions().back().text.Find("There was an error while trying to Preview."),
+                  0);
+        EXPECT_TRUE(WaitForRecord(m_record, false).empty());
+    }
+    InstallApplicationChooser(nullptr);
+}

@@ -1,0 +1,148 @@
+#include "ui/dialogs/FileDialogs.h"
+
+#include "model/core/PathHelpers.h"
+#include "ui/WxText.h"
+
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/panel.h>
+#include <wx/radiobut.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+// The request of the dialog being shown: wx makes its extra control through
+// a plain function, which reaches the request here. User-interface thread
+// only, one modal file dialog at a time.
+FileDialogRequest* g_shownRequest = nullptr;
+wxFileDialog* g_shownDialog = nullptr;
+
+class CPathChoicePanel : public wxPanel {
+public:
+    CPathChoicePanel(wxWindow* parent, FileDialogRequest& request)
+        : wxPanel(parent), m_request(request) {
+        auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+        sizer->Add(new wxStaticText(this, wxID_ANY, "When saving attached image files:"), 0,
+                   wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+        m_absolute = new wxRadioButton(this, kIdAbsolutePaths, "Use Absolute Directory Paths",
+                                       wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
+        m_relative = new wxRadioButton(this, kIdRelativePaths, "Use Relative Directory Paths");
+        sizer->Add(m_absolute, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 8);
+        sizer->Add(m_relative, 0, wxALIGN_CENTER_VERTICAL);
+        SetSizerAndFit(sizer);
+        (request.pathChoice == 0 ? m_relative : m_absolute)->SetValue(true);
+        Bind(wxEVT_RADIOBUTTON, [this](wxCommandEvent& event) {
+            m_request.pathChoice = event.GetId() == kIdRelativePaths ? 0 : 1;
+        });
+    }
+
+private:
+    FileDialogRequest& m_request;
+    wxRadioButton* m_absolute;
+    wxRadioButton* m_relative;
+};
+
+wxWindow* CreateExtraControl(wxWindow* parent) {
+    if (!g_shownRequest)
+        return nullptr;
+    if (g_shownRequest->pathChoice >= 0)
+        return new CPathChoicePanel(parent, *g_shownRequest);
+    return nullptr;
+}
+
+} // namespace
+
+wxWindow* CreatePathChoicePanel(wxWindow* parent, FileDialogRequest& request) {
+    return new CPathChoicePanel(parent, request);
+}
+
+namespace {
+
+bool IsFile(const CString& path) {
+    struct stat status {};
+    return stat(path, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+} // namespace
+
+wxString WxFileFilter(const char* filter) {
+    wxString text = ToWx(filter ? filter : "");
+    while (text.EndsWith("|"))
+        text.RemoveLast();
+    return text;
+}
+
+CString WithDefaultExtension(const CString& path, const CString& defaultExtension) {
+    char extension[MAX_PATH];
+    if (defaultExtension.IsEmpty() || *GetFileExt(path, extension))
+        return path;
+    return defaultExtension[0] == '.' ? path + defaultExtension : path + "." + defaultExtension;
+}
+
+BOOL RunFileDialog(FileDialogRequest& request, wxWindow* parent) {
+    long style = request.open ? wxFD_OPEN : wxFD_SAVE;
+    if (request.open && (request.flags & OFN_FILEMUSTEXIST))
+        style |= wxFD_FILE_MUST_EXIST;
+    if (request.open && request.multiSelect)
+        style |= wxFD_MULTIPLE;
+    if (!request.open && (request.flags & OFN_OVERWRITEPROMPT))
+        style |= wxFD_OVERWRITE_PROMPT;
+    // A pattern as the name ("*.txt") is no name to propose.
+    CString name = request.fileName;
+    if (name.Find('*') >= 0 || name.Find('?') >= 0)
+        name.Empty();
+    char nameOnly[MAX_PATH];
+    GetFileNameExt(name, nameOnly);
+    CString folder = request.initialFolder;
+    if (folder.IsEmpty() && nameOnly != name) {
+        char fromName[MAX_PATH];
+        folder = GetFileDir(name, fromName);
+    }
+    wxFileDialog dialog(parent, ToWx(request.title), ToWx(folder), ToWx(nameOnly),
+                        WxFileFilter(request.filter), style);
+    g_shownRequest = &request;
+    g_shownDialog = &dialog;
+    const int choiceAtOpening = request.pathChoice;
+    if (request.pathChoice >= 0)
+        dialog.SetExtraControlCreator(CreateExtraControl);
+    const int answer = dialog.ShowModal();
+    g_shownRequest = nullptr;
+    g_shownDialog = nullptr;
+    if (answer != wxID_OK) {
+        request.pathChoice = choiceAtOpening;
+        return FALSE;
+    }
+    request.fileNames.RemoveAll();
+    if (request.multiSelect) {
+        wxArrayString paths;
+        dialog.GetPaths(paths);
+        for (const wxString& path : paths)
+            request.fileNames.Add(FromWx(path));
+        request.fileName = request.fileNames.IsEmpty() ? CString() : request.fileNames[0];
+        return !request.fileNames.IsEmpty();
+    }
+    CString chosen = FromWx(dialog.GetPath());
+    // The default extension completes a bare name, in an open dialog only
+    // when the completed name is the file that is there.
+    const CString completed = WithDefaultExtension(chosen, request.defaultExtension);
+    if (!request.open || (!IsFile(chosen) && IsFile(completed)))
+        chosen = completed;
+    request.fileName = chosen;
+    request.fileNames.Add(chosen);
+    return TRUE;
+}
+
+wxFileDialog* ShownFileDialog() {
+    return g_shownDialog;
+}
+
+BOOL RunFolderDialog(const char* title, CString& folder, wxWindow* parent) {
+    wxDirDialog dialog(parent, ToWx(title ? title : ""), ToWx(folder), wxDD_DEFAULT_STYLE);
+    if (dialog.ShowModal() != wxID_OK)
+        return FALSE;
+    folder = FromWx(dialog.GetPath());
+    return TRUE;
+}
