@@ -23,19 +23,6 @@ constexpr int kHitMembersToo = 2;
 // A table cell highlight that is cleared.
 constexpr int kNoCellHighlight = -2;
 
-enum SelectionCriterion {
-    kCriterionInRect = 0,
-    kCriterionAll = 1,
-    kCriterionBelow = 2,
-    kCriterionAbove = 3,
-    kCriterionLeft = 4,
-    kCriterionRight = 5,
-    kCriterionAboveLeft = 6,
-    kCriterionAboveRight = 7,
-    kCriterionBelowLeft = 8,
-    kCriterionBelowRight = 9,
-};
-
 constexpr const char* kLockedSelectionQuestion =
     "This selection contains locked objects.\nLocked objects cannot be added to a group until "
     "they are unlocked. \n\nWould you like these objects to be unlocked and included with this "

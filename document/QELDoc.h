@@ -44,6 +44,21 @@ inline constexpr int kOpenProject = 0;
 inline constexpr int kOpenTemplate = 1;
 inline constexpr int kOpenAppend = 2;
 
+// Which objects `CQELDoc::SelectObjects` takes: those inside the rectangle,
+// all of them, or those on one side of the reference point.
+enum SelectionCriterion {
+    kCriterionInRect = 0,
+    kCriterionAll = 1,
+    kCriterionBelow = 2,
+    kCriterionAbove = 3,
+    kCriterionLeft = 4,
+    kCriterionRight = 5,
+    kCriterionAboveLeft = 6,
+    kCriterionAboveRight = 7,
+    kCriterionBelowLeft = 8,
+    kCriterionBelowRight = 9,
+};
+
 class CQELDoc {
 public:
     CQELDoc();

@@ -55,9 +55,10 @@ wxCursor CursorFor(int cursor) {
 
 } // namespace
 
-// The document's part of mouse editing, as far as this checkout's document
-// offers it: hit tests and selection on the current page. The undo record
-// and the new shapes' vertices belong to the document's editing commands.
+// The document's part of mouse editing: hit tests, selection by click and
+// rubber band, the undo record and deletion go through the document's
+// editing commands. The new shapes' vertices and the Set Size question come
+// with the insert commands.
 class CViewMouse::DocumentCommands : public CEditCommands {
 public:
     explicit DocumentCommands(CQELView& view) : m_view(view) {}
@@ -74,21 +75,35 @@ public:
         return kind;
     }
     CQELObject* SelectObjectAtPoint(POINT page, int depth) override {
-        CQELScene* scene = GetCurrentScene();
-        if (!scene)
+        CQELDoc* document = m_view.GetDocument();
+        if (!document || !GetCurrentScene())
             return nullptr;
         CQELObject* current = CQELDoc::CurrentObject();
-        CQELObject* found = scene->FindObjectAt(page, depth == -1 ? 1 : 0, depth == 2 ? 1 : 0,
-                                                depth == -1 ? current : nullptr);
-        if (found || depth == 0) {
-            m_view.Core().InvalidateCurrentObject(true, kInvalidateImmediate);
-            CQELDoc::SetCurrentObject(found);
-            m_view.Core().InvalidateCurrentObject(true, kInvalidateImmediate);
+        m_view.Core().InvalidateCurrentObject(true, kInvalidateImmediate);
+        CQELObject* found = nullptr;
+        if (depth == 0) {
+            found = document->SelectObjectAtPoint(page, 0, nullptr, FALSE);
+        } else {
+            found = GetCurrentScene()->FindObjectAt(page, depth == -1 ? 1 : 0, depth == 2 ? 1 : 0,
+                                                    depth == -1 ? current : nullptr);
+            if (found)
+                document->SelectObject(found, 0);
         }
+        m_view.Core().InvalidateCurrentObject(true, kInvalidateImmediate);
         return found;
     }
-    CQELObject* SelectObjectsInRect(const RECT&) override { return nullptr; }
-    void AddUndoRecord() override {}
+    CQELObject* SelectObjectsInRect(const RECT& page) override {
+        CQELDoc* document = m_view.GetDocument();
+        if (!document)
+            return nullptr;
+        CQELObject* group = document->SelectObjects(page, kCriterionInRect, POINT{0, 0});
+        m_view.Core().RepaintAll();
+        return group;
+    }
+    void AddUndoRecord() override {
+        if (CQELDoc* document = m_view.GetDocument())
+            document->RecordUndoCurrentObject();
+    }
     void SetModified() override {
         if (CQELDoc* document = m_view.GetDocument())
             document->SetModifiedFlag(TRUE);
