@@ -25,19 +25,7 @@ namespace gui {
 namespace {
 
 void AddBox(CQELScene* page, const RECT& box, COLORREF colour) {
-    const int width = box.right - box.left;
-    const int height = box.bottom - box.top;
-    auto* geometry = new CQELRect(width, height);
-    geometry->SetStrokeWidth(1);
-    geometry->RecalcBounds();
-    auto* shading = new CQELAttribute;
-    shading->SetColor(0, colour);
-    auto* object = new CQELObject;
-    object->SetGeometry(geometry);
-    object->SetAttribute(shading);
-    object->GetLayoutTransform().pox = box.left + width / 2;
-    object->GetLayoutTransform().poy = box.top + height / 2;
-    page->AddObject(object);
+    AddBoxObject(page, box, colour);
 }
 
 // One notch of the wheel through the X server, as a mouse gives it.

@@ -5,6 +5,7 @@
 #include "model/components/QELAttribute.h"
 #include "model/core/QELMain.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 
@@ -43,4 +44,23 @@ inline void SetPlainBackground(CQELScene* page, COLORREF colour) {
     CQELAttribute background;
     background.SetColor(0, colour);
     page->SetBackgroundFromShading(&background);
+}
+
+// A box of `box` (page pixels) on `page`, filled with `colour` and drawn
+// with a 1-pixel line.
+inline CQELObject* AddBoxObject(CQELScene* page, const RECT& box, COLORREF colour) {
+    const int width = box.right - box.left;
+    const int height = box.bottom - box.top;
+    auto* geometry = new CQELRect(width, height);
+    geometry->SetStrokeWidth(1);
+    geometry->RecalcBounds();
+    auto* shading = new CQELAttribute;
+    shading->SetColor(0, colour);
+    auto* object = new CQELObject;
+    object->SetGeometry(geometry);
+    object->SetAttribute(shading);
+    object->GetLayoutTransform().pox = box.left + width / 2;
+    object->GetLayoutTransform().poy = box.top + height / 2;
+    page->AddObject(object);
+    return object;
 }

@@ -89,20 +89,7 @@ protected:
     }
     // A box of `box` (page pixels) filled with `colour`, a 1-pixel black line.
     CQELObject* AddBox(const RECT& box, COLORREF colour) {
-        const int width = box.right - box.left;
-        const int height = box.bottom - box.top;
-        auto* geometry = new CQELRect(width, height);
-        geometry->SetStrokeWidth(1);
-        geometry->RecalcBounds();
-        auto* shading = new CQELAttribute;
-        shading->SetColor(0, colour);
-        auto* object = new CQELObject;
-        object->SetGeometry(geometry);
-        object->SetAttribute(shading);
-        object->GetLayoutTransform().pox = box.left + width / 2;
-        object->GetLayoutTransform().poy = box.top + height / 2;
-        m_page->AddObject(object);
-        return object;
+        return AddBoxObject(m_page, box, colour);
     }
     // 0x00RRGGBB of the view raster's pixel (x, y), y from the top.
     uint32_t Pixel(int x, int y) {
