@@ -250,7 +250,14 @@ void CQELDoc::CancelNewObject() {
     if (!current || !current->IsUnderConstruction())
         return;
     SelectObject(nullptr, 1);
-    DeleteObject(current, FALSE);
+    // An abandoned shape was never the user's: it goes without the delete
+    // confirmation and without an entry to bring it back.
+    ForgetDeletedReferences(current);
+    for (int i = 1; i < CQELScene::GetCount(); ++i)
+        CQELScene::GetAt(i)->RemoveObject(current);
+    if (m_temporaryGroup == current)
+        m_temporaryGroup = nullptr;
+    delete current;
     SetModifiedFlag(TRUE);
     Refresh();
 }
