@@ -7,6 +7,7 @@
 #include "model/geometry/image/Sprite.h"
 #include "model/geometry/polygon/Polygon.h"
 #include "platform/system/KnownFolders.h"
+#include "platform/system/Profile.h"
 #include "support/SystemTestSupport.h"
 
 #include <filesystem>
@@ -24,6 +25,22 @@ public:
     void BeginDrawing(int type) override { drawing.push_back(type); }
     POINT centre = {300, 200};
     std::vector<int> drawing;
+};
+
+// Editors that accept what they are given.
+class AcceptingDialogs : public RecordingDialogs {
+public:
+    int EditText(CQELObject* object, const RECT& rect, BOOL, CQELObject*& result) override {
+        rects.push_back(rect);
+        result = object;
+        return IDOK;
+    }
+    int EditImport(CQELGeometry*) override {
+        ++imports;
+        return IDOK;
+    }
+    std::vector<RECT> rects;
+    int imports = 0;
 };
 
 class InsertCommandsTest : public EditTest {
@@ -195,6 +212,38 @@ TEST_F(InsertCommandsTest, TextCommandAsksToEditTheCurrentRichText) {
               "Would you like to edit the selected Text Object?\nSelect NO to edit a new Text "
               "Object");
     EXPECT_EQ(ObjectCount(), 1);
+
+    // With an editor that accepts, No places a new rich text at the centre,
+    // recorded for undo; its rectangle is centred on 0.
+    AcceptingDialogs editors;
+    m_document->SetDialogs(&editors);
+    WriteProfileInt("Settings", "TextRtfDefWidth", 301);
+    m_document->SelectObject(existing, 1);
+    m_ui->QueueAnswer(IDNO);
+    m_document->OnEditCommand(kCmdInsertText);
+    m_document->SetDialogs(&m_dialogs);
+    ASSERT_EQ(ObjectCount(), 2);
+    CQELObject* created = ObjectAt(2);
+    EXPECT_EQ(static_cast<CQELText*>(created->GetGeometry())->GetTextKind(),
+              CQELText::kKindRichText);
+    EXPECT_DOUBLE_EQ(Position(created).x, 300);
+    ASSERT_EQ(editors.rects.size(), 1u);
+    EXPECT_EQ(editors.rects[0].left, -150);
+    EXPECT_EQ(editors.rects[0].right, 151);
+    EXPECT_TRUE(m_document->GetCommandState(kCmdUndo).enabled);
+}
+
+TEST_F(InsertCommandsTest, EmbedPlacesAMediaObjectAndCancelLeavesNothing) {
+    m_document->OnEditCommand(kCmdEmbedMedia);
+    EXPECT_EQ(ObjectCount(), 0);
+
+    AcceptingDialogs editors;
+    m_document->SetDialogs(&editors);
+    m_document->OnEditCommand(kCmdEmbedMedia);
+    m_document->SetDialogs(&m_dialogs);
+    ASSERT_EQ(ObjectCount(), 1);
+    EXPECT_EQ(Current()->GetGeometry()->GetKind(), CQELGeometry::kKindMedia);
+    EXPECT_EQ(editors.imports, 1);
 }
 
 struct MessageCase {
