@@ -57,7 +57,6 @@ constexpr const char* kTooManyImages =
     "performing\na 'Clean Components' operation (from the 'Edit' menu) \nto remove unused "
     "images.";
 constexpr const char* kCannotOpenImage = "Cannot open \"%s\" as an image.";
-constexpr const char* kNoGeometry = "Could not create geometry.";
 constexpr const char* kNoObject = "Could not create object.";
 constexpr const char* kNoTextObject = "Could create text object";
 constexpr const char* kEditTextQuestion =
@@ -389,7 +388,6 @@ CQELObject* CQELDoc::CreateImageObject(CQELScene* page, CImage* image, CString& 
         image->SetTemporaryFile(1);
     if (marks & 2)
         image->SetDroppedOrPasted(1);
-    (void)kNoGeometry;
     return object;
 }
 

@@ -404,3 +404,18 @@ TEST_F(InsertCommandsTest, SavingAPastedImageDeletesOnlyATemporaryFileOfTheProgr
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InsertCommandsTest, SaveAsksAboutAPastedImageAndCancelStopsIt) {
+    CString error;
+    ASSERT_TRUE(
+        m_document->InsertImageFile(m_page, Bitmap("clip.bmp").c_str(), error, 1 | 2, 0, nullptr));
+    m_ui->QueueAnswer(IDCANCEL);
+    m_document->OnFileSaveAs();
+    ASSERT_EQ(m_ui->Questions().size(), 1u);
+    EXPECT_NE(m_ui->Questions()[0].text.Find("(Your project will be saved after this"), -1);
+    EXPECT_TRUE(m_ui->FileRequests().empty());
+}
+
+} // namespace
