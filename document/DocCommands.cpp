@@ -163,6 +163,29 @@ CQELDoc::CommandState CQELDoc::GetCommandState(UINT command) {
     case kCmdLockUnlock:
         state.enabled = TRUE;
         break;
+    case kCmdRectangle:
+    case kCmdEllipse:
+    case kCmdPolygon:
+    case kCmdCurve:
+    case kCmdInsertText:
+    case kCmdInsertCode:
+    case kCmdEnterHtml:
+    case kCmdInsertTitle:
+    case kCmdImportHtml:
+    case kCmdEmbedMedia:
+    case kCmdInsertImage:
+    case kCmdPageLayoutMode:
+    case kCmdDefineSound:
+        state.enabled = GetCurrentScene() != nullptr;
+        break;
+    case kCmdTextEditor:
+        state.enabled =
+            HasKind(current, CQELGeometry::kKindText) || HasKind(current, CQELGeometry::kKindTable);
+        break;
+    case kCmdEditMedia:
+        state.enabled = HasKind(current, CQELGeometry::kKindMedia) ||
+                        HasKind(current, CQELGeometry::kKindTable);
+        break;
     case kCmdUndo: {
         const UndoRingState& ring = GetUndoRingState();
         state.enabled = !ring.empty && !(ring.current == ring.oldest && !ring.atCurrent);
@@ -315,6 +338,52 @@ BOOL CQELDoc::OnEditCommand(UINT command) {
         return TRUE;
     case kCmdIncludeObject:
         OnIncludeObject();
+        return TRUE;
+    case kCmdRectangle:
+    case kCmdEllipse:
+    case kCmdPolygon:
+    case kCmdCurve: {
+        CancelNewObjectAndGroup();
+        if (m_frame)
+            m_frame->SetToolButton(int(command));
+        const int type = command == kCmdRectangle ? 15
+                         : command == kCmdEllipse ? 16
+                         : command == kCmdPolygon ? 17
+                                                  : 19;
+        CreateShapeObject(type);
+        return TRUE;
+    }
+    case kCmdPageLayoutMode:
+    case kCmdObjectEditMode:
+    case kCmdEditVertices:
+        SelectDrawingTool(command);
+        return TRUE;
+    case kCmdDefineSound:
+        if (m_frame)
+            m_frame->SetToolButton(int(command));
+        return TRUE;
+    case kCmdInsertText:
+    case kCmdInsertCode:
+    case kCmdEnterHtml:
+    case kCmdInsertTitle:
+    case kCmdTextEditor:
+        OnInsertTextCommand(command);
+        return TRUE;
+    case kCmdImportHtml:
+        OnImportHtml();
+        return TRUE;
+    case kCmdEmbedMedia:
+        OnEmbedCommand(FALSE);
+        return TRUE;
+    case kCmdEditMedia:
+        OnEmbedCommand(TRUE);
+        return TRUE;
+    case kCmdInsertImage:
+        if (m_frame)
+            m_frame->SetToolButton(int(command));
+        OpenImageFiles(GetCurrentScene());
+        if (m_frame)
+            m_frame->SetToolButton(-1);
         return TRUE;
     case kCmdIncludeOnAllPages:
         OnIncludeOnAllPages();

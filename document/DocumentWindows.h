@@ -14,6 +14,7 @@
 #include <vector>
 
 class CDocumentClipboard;
+class CQELGeometry;
 class CQELObject;
 class CQELScene;
 
@@ -50,6 +51,8 @@ public:
     virtual int GetRulerGuides(int, int (&)[32]) const { return 0; }
     // While the frame blocks object commands (a modal editor is open).
     virtual BOOL IsCommandBlocked() const { return FALSE; }
+    // Shows the tool button of a command pressed; -1 shows none.
+    virtual void SetToolButton(int) {}
     // The system's beep (a page step that wraps or cannot move).
     virtual void Beep() {}
 };
@@ -89,6 +92,8 @@ public:
     // the view's client area.
     virtual POINT GetViewCenter() const { return POINT{0, 0}; }
     virtual BOOL IsPagePointVisible(POINT) const { return TRUE; }
+    // The view starts drawing a new shape of the type (15, 16, 17, 19).
+    virtual void BeginDrawing(int) {}
     // The view's drop handling for clipboard content that is not ours (a
     // picture or text of another program), placed at `position`.
     virtual void DropClipboardContent(CDocumentClipboard&, POINT) {}
@@ -136,6 +141,20 @@ public:
         remove.clear();
         return IDCANCEL;
     }
+    // The title dialog and the text editor over a text object (kind in the
+    // text): IDOK or IDCANCEL, `result` the object to place (it may be
+    // another one). `loadMode` opens the editor on a file to import. Without
+    // a window nothing is edited.
+    virtual int EditTitle(CQELObject*, CQELObject*& result) {
+        result = nullptr;
+        return IDCANCEL;
+    }
+    virtual int EditText(CQELObject*, const RECT&, BOOL /*loadMode*/, CQELObject*& result) {
+        result = nullptr;
+        return IDCANCEL;
+    }
+    // The embed dialog over a media geometry: IDOK or IDCANCEL.
+    virtual int EditImport(CQELGeometry*) { return IDCANCEL; }
     virtual int SortPages(CQELObject*, const char*, int, BOOL& changed) {
         changed = FALSE;
         return IDCANCEL;

@@ -241,6 +241,8 @@ void CQELDoc::OnFileSave() {
     if (m_frame)
         m_frame->TakeFocus();
     if (!m_currentFilePath.IsEmpty() && CanWriteInPlace(m_currentFilePath)) {
+        if (!AskSaveUnsavedImages(TRUE, FALSE))
+            return;
         if (OnSaveDocument(m_currentFilePath))
             CopyToBackup();
         return;
@@ -252,6 +254,8 @@ void CQELDoc::OnFileSaveAs() {
     if (m_frame)
         m_frame->TakeFocus();
     ReleaseTemporaryGroup();
+    if (!AskSaveUnsavedImages(TRUE, FALSE))
+        return;
     if (FolderGlobals().projectFileName != m_title)
         FolderGlobals().projectFileName = m_title;
 

@@ -137,6 +137,9 @@ BOOL CQELDoc::PreviewPages(int firstPage, int lastPage, DWORD outputFlags) {
     ReleaseTemporaryGroup();
     if (m_frame)
         m_frame->TakeFocus();
+    // Pasted pictures that will not show as they are get their chance of a
+    // file first; previewing goes on whatever the answer.
+    AskSaveUnsavedImages(FALSE, TRUE);
     CWaitCursor wait;
     if (!WarnBaseUrl())
         return FALSE;

@@ -23,6 +23,8 @@ class CQELGeometry;
 class CQELObject;
 class CQELScene;
 class CQELSound;
+class CQELText;
+class CImage;
 
 // The output-mode group of the flags word: exactly one of HTML and SVG.
 inline constexpr DWORD kOutputModeMask = kOutputHtml | kOutputSvg;
@@ -345,6 +347,43 @@ public:
     void OnPageListOrder();
     void OnTextToPath();
 
+    // ---- Insert commands (DocInsertCommands.cpp) -------------------------------
+    // Type 15 rectangle, 16 ellipse, 17 polygon, 19 curve, any other a polygon.
+    CQELObject* CreateShapeObject(int type);
+    void CancelNewObject();
+    void CancelNewObjectAndGroup();
+    void EndDrawing();
+    // Page Layout mode, Select and Edit Vertices.
+    void SelectDrawingTool(UINT command);
+    void OnImportHtml();
+    void OffsetInsertPosition(int count);
+    // The page point where the next created object is placed.
+    double GetInsertX() const { return m_insertX; }
+    double GetInsertY() const { return m_insertY; }
+    // The error texts of the makers below keep the first error of a call.
+    CQELObject* OpenImageFiles(CQELScene* page);
+    CQELObject* InsertImageFile(CQELScene* page, const char* path, CString& error, int marks,
+                                int count, const POINT* point);
+    CQELObject* CreateImageObject(CQELScene* page, CImage* image, CString& error, int marks,
+                                  int count, const POINT* point);
+    CQELObject* PlaceTextObject(CQELScene* page, CQELText* text, CString& error, int count,
+                                const POINT* point);
+    CQELObject* CreateRtfTextObject(CQELScene* page, const char* rtf, CString& error, int count,
+                                    const POINT* point);
+    CQELObject* CreatePlainTextObject(CQELScene* page, const char* text, CString& error, int count,
+                                      const POINT* point);
+    CQELObject* CreateCodeTextObject(CQELScene* page, const char* text, CString& error, int count,
+                                     const POINT* point);
+    CQELObject* CreateTextObject(int kind, CQELScene* page);
+    void EditCurrentText();
+    void EditCurrentTitle();
+    void OnInsertTextCommand(UINT command);
+    CQELObject* CreateImportObject(CQELScene* page);
+    void EditImportObject();
+    void OnEmbedCommand(BOOL editOnly);
+    // 0 when the user cancels a save; otherwise 1.
+    int AskSaveUnsavedImages(BOOL willSave, BOOL previewing);
+
 private:
     void ClearSelectionReferences();
     void ClearCurrentComponents();
@@ -408,6 +447,10 @@ private:
     bool m_keepRecentList = false;
     const DocumentAutomatedPublish* m_automatedPublish = nullptr;
     POINT m_pastePosition = {0, 0};
+    double m_insertX = 0;
+    double m_insertY = 0;
+    void PlaceAtInsertPosition(CQELObject* object, int count, const POINT* point);
+    CQELObject* SelectedMediaObject();
     int m_pasteState = 0;
     uint32_t m_clipboardSequence = 0;
     CDocumentClipboard* m_clipboard = nullptr;
@@ -421,6 +464,20 @@ private:
     void ForgetDeletedReferences(CQELObject* object);
     void ReleaseGroupOf(CQELObject* groupObject, BOOL removeFromCurrentPage);
 };
+
+// The pasted images that still need a file, as the question before a save
+// or preview counts them.
+struct UnsavedImageCounts {
+    int transparentBmp = 0; // 32-bit BMP pictures with transparency
+    int withoutFile = 0;    // pictures from the clipboard
+    int fileGone = 0;       // their file no longer exists
+    int fileExists = 0;     // their file exists, possibly a temporary one
+};
+CString UnsavedImagesMessage(const UnsavedImageCounts& counts, BOOL willSave, BOOL previewing);
+// A plain text as the rich text of a new text object.
+CString PlainTextToRtf(const char* text);
+// Deletes the file only when it lies inside the program's temporary folder.
+BOOL DeleteOwnTemporaryFile(const char* path);
 
 // The document's texts of the string table.
 void RegisterDocumentStrings();

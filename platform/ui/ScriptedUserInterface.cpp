@@ -24,6 +24,11 @@ int CScriptedUserInterface::MessageBox(const char* text, const char* caption, UI
 
 BOOL CScriptedUserInterface::ChooseFile(FileDialogRequest& request) {
     m_fileRequests.push_back(request);
+    std::vector<CString> several;
+    if (!m_fileLists.empty()) {
+        several = std::move(m_fileLists.front());
+        m_fileLists.pop_front();
+    }
     if (m_files.empty() || !m_files.front()) {
         if (!m_files.empty())
             m_files.pop_front();
@@ -33,7 +38,21 @@ BOOL CScriptedUserInterface::ChooseFile(FileDialogRequest& request) {
     request.fileNames.RemoveAll();
     request.fileNames.Add(request.fileName);
     m_files.pop_front();
+    if (request.multiSelect && !several.empty()) {
+        request.fileNames.RemoveAll();
+        for (const CString& path : several)
+            request.fileNames.Add(path);
+    }
     return TRUE;
+}
+
+void CScriptedUserInterface::QueueFiles(std::vector<CString> paths) {
+    if (paths.empty()) {
+        QueueFile(std::nullopt);
+        return;
+    }
+    m_files.push_back(paths.front());
+    m_fileLists.push_back(std::move(paths));
 }
 
 BOOL CScriptedUserInterface::ChooseFolder(const char*, CString& folder) {

@@ -23,7 +23,12 @@ public:
 
     void QueueAnswer(int answer) { m_answers.push_back(answer); }
     // A path to give the next file dialog; nullopt cancels it.
-    void QueueFile(std::optional<CString> path) { m_files.push_back(std::move(path)); }
+    void QueueFile(std::optional<CString> path) {
+        m_files.push_back(std::move(path));
+        m_fileLists.emplace_back();
+    }
+    // Several paths for the next file dialog that allows several.
+    void QueueFiles(std::vector<CString> paths);
     void QueueFolder(std::optional<CString> folder) { m_folders.push_back(std::move(folder)); }
     // A password to type at the next password question; nullopt cancels it.
     void QueuePassword(std::optional<CString> password) {
@@ -51,6 +56,8 @@ private:
     CUserInterface* m_previous;
     std::deque<int> m_answers;
     std::deque<std::optional<CString>> m_files;
+    // Beside each queued file: all the paths of a several-file choice.
+    std::deque<std::vector<CString>> m_fileLists;
     std::deque<std::optional<CString>> m_folders;
     std::deque<std::optional<CString>> m_passwords;
     std::set<int> m_keysDown;

@@ -1,5 +1,6 @@
 #include "document/EditTestSupport.h"
 
+#include "imaging/ImageTableTestSupport.h"
 #include "support/ToolRun.h"
 
 #include <fstream>
@@ -74,4 +75,40 @@ TEST_F(EditScriptTest, BadLinesAndMissingObjectsStopBeforeAnythingIsSaved) {
     }
     const ToolRun missing = Edit(File("absent.qel"), Script("print\n"), File("never.qel"));
     EXPECT_NE(missing.status, 0);
+}
+
+TEST_F(EditScriptTest, ImagesFromFilesReplaceAnUnfinishedShapeAndAreSaved) {
+    const std::string in = SaveFixture();
+    const std::string picture = File("picture.bmp");
+    {
+        const ImageTableTesting::Bytes bytes =
+            ImageTableTesting::BitmapFile(2, 1, 24, {}, {1, 2, 3, 0, 0, 0, 0, 0});
+        std::ofstream(picture, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    const std::string out = File("edited.qel");
+    const ToolRun run = Edit(in,
+                             Script("layout both\n"
+                                    "state rectangle\n"
+                                    "rectangle\n"
+                                    "files " +
+                                    picture + " " + picture +
+                                    "\n"
+                                    "image\n"
+                                    "print\n"),
+                             out);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("state rectangle 1 0"), std::string::npos) << run.output;
+
+    ASSERT_TRUE(m_document->OpenProject(out.c_str(), kOpenProject));
+    CQELScene* page = GetCurrentScene();
+    int images = 0;
+    int rectangles = 0;
+    for (int position = 1; position < page->GetUsedCount(); ++position) {
+        const CQELGeometry* geometry = page->GetObjectAt(position)->GetGeometry();
+        images += geometry->GetKind() == CQELGeometry::kKindImage;
+        rectangles += geometry->GetKind() == CQELGeometry::kKindRect;
+    }
+    EXPECT_EQ(images, 2);
+    EXPECT_EQ(rectangles, 3); // the fixture's boxes, not the abandoned shape
 }

@@ -81,6 +81,22 @@ const std::map<std::string, UINT>& CommandNames() {
         {"color-enhance", kCmdColorEnhance},
         {"attach", kCmdAttach},
         {"text-to-path", kCmdTextToPath},
+        {"page-layout-mode", kCmdPageLayoutMode},
+        {"object-edit-mode", kCmdObjectEditMode},
+        {"define-sound", kCmdDefineSound},
+        {"rectangle", kCmdRectangle},
+        {"ellipse", kCmdEllipse},
+        {"polygon", kCmdPolygon},
+        {"curve", kCmdCurve},
+        {"text", kCmdInsertText},
+        {"code-text", kCmdInsertCode},
+        {"enter-html", kCmdEnterHtml},
+        {"title", kCmdInsertTitle},
+        {"import-html", kCmdImportHtml},
+        {"text-editor", kCmdTextEditor},
+        {"embed", kCmdEmbedMedia},
+        {"edit-embedded", kCmdEditMedia},
+        {"image", kCmdInsertImage},
     };
     return names;
 }
@@ -214,6 +230,16 @@ bool ScriptRun::RunLine(const std::string& line, int number) {
         if (found == answers.end())
             return Fail(number, "unknown answer " + words[1]);
         m_ui.QueueAnswer(found->second);
+        return true;
+    }
+    // The files the next file dialog hands back (several for the image
+    // command), or none to cancel it.
+    if (verb == "files") {
+        std::vector<CString> paths(words.begin() + 1, words.end());
+        if (paths.empty())
+            m_ui.QueueFile(std::nullopt);
+        else
+            m_ui.QueueFiles(paths);
         return true;
     }
     if (verb == "page" && Ints(words, 1, 1, values)) {
