@@ -1,7 +1,5 @@
 #include "ui/dialogs/FilePreview.h"
 
-#include "thumbnail/QELExtract.h"
-
 #include <wx/log.h>
 
 #include <algorithm>
