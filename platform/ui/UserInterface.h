@@ -76,6 +76,8 @@ struct FileDialogRequest {
     CStringArray fileNames; // chosen paths when multiSelect
     DWORD flags = 0;
     FilePreview preview = FilePreview::None;
+    // The image dialog's "Enable Preview" box (in and out).
+    BOOL previewOn = TRUE;
     // The project save dialog's choice of how attached files are referenced:
     // -1 offers none, 0 relative paths, 1 absolute paths (in and out).
     int pathChoice = -1;

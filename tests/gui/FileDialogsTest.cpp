@@ -8,8 +8,10 @@
 #include "model/core/FolderGlobals.h"
 #include "model/core/PathHelpers.h"
 #include "ui/WxUserInterface.h"
+#include "ui/dialogs/FilePreviewPane.h"
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/radiobut.h>
@@ -149,6 +151,23 @@ TEST_F(FileDialogsTest, CancelChangesNothing) {
     EXPECT_EQ(PickMidiFile(nullptr), nullptr);
     EXPECT_EQ(answer.answered, 1);
     EXPECT_EQ(FolderGlobals().midiPath, "/music/a.mid");
+}
+
+TEST_F(FileDialogsTest, ImageAndProjectDialogsShowTheirPreviewPanes) {
+    for (FilePreview kind : {FilePreview::Image, FilePreview::Project}) {
+        FileDialogRequest request;
+        request.preview = kind;
+        request.initialFolder = m_folder.c_str();
+        bool shown = false;
+        DialogAnswerer answer("", [&](wxFileDialog& dialog) {
+            wxWindow* extra = dialog.GetExtraControl();
+            auto* enable =
+                extra ? wxDynamicCast(extra->FindWindow(kIdEnablePreview), wxCheckBox) : nullptr;
+            shown = enable != nullptr;
+        });
+        EXPECT_FALSE(RunFileDialog(request));
+        EXPECT_TRUE(shown) << int(kind);
+    }
 }
 
 } // namespace

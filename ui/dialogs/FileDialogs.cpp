@@ -2,6 +2,7 @@
 
 #include "model/core/PathHelpers.h"
 #include "ui/WxText.h"
+#include "ui/dialogs/FilePreviewPane.h"
 
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
@@ -50,7 +51,7 @@ wxWindow* CreateExtraControl(wxWindow* parent) {
         return nullptr;
     if (g_shownRequest->pathChoice >= 0)
         return new CPathChoicePanel(parent, *g_shownRequest);
-    return nullptr;
+    return CreateFilePreviewPane(parent, *g_shownRequest, g_shownDialog);
 }
 
 } // namespace
@@ -106,7 +107,7 @@ BOOL RunFileDialog(FileDialogRequest& request, wxWindow* parent) {
     g_shownRequest = &request;
     g_shownDialog = &dialog;
     const int choiceAtOpening = request.pathChoice;
-    if (request.pathChoice >= 0)
+    if (request.pathChoice >= 0 || request.preview != FilePreview::None)
         dialog.SetExtraControlCreator(CreateExtraControl);
     const int answer = dialog.ShowModal();
     g_shownRequest = nullptr;
