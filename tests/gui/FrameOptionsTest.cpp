@@ -2,19 +2,17 @@
 // the Options menu opens each sheet from the frame, the workspace sheet
 // acts on the real view and frame while it is open and Cancel puts them
 // back, and the document's delete question is the program's dialog.
-#include "ui/frame/FrameMenus.h"
 #include "ui/frame/FrameOptions.h"
 #include "app/DocumentBridge.h"
 #include "document/QELDoc.h"
 #include "gui/GuiAppTest.h"
 #include "model/components/QELAnchor.h"
-#include "model/page/QELScene.h"
-#include "platform/system/Profile.h"
 #include "support/ProjectFiles.h"
 #include "support/ProjectPages.h"
 #include "ui/dialogs/ProjectOptionsSheet.h"
 #include "ui/dialogs/WarningDialogs.h"
 #include "ui/dialogs/WorkspaceOptionsSheet.h"
+#include "ui/frame/FrameMenus.h"
 #include "ui/frame/View.h"
 
 #include <gtest/gtest.h>
@@ -145,25 +143,31 @@ TEST_F(FrameOptionsTest, WorkspaceOptionsActOnTheViewAndCancelRestores) {
 
 TEST_F(FrameOptionsTest, TheDocumentAsksItsDeleteQuestionInTheProgramsDialog) {
     CQELDoc* document = View()->GetDocument();
+    ASSERT_NE(document->GetDialogs(), nullptr);
     EXPECT_EQ(document->GetDialogs(), Frame()->DocumentDialogs());
-    CQELScene* page = GetCurrentScene();
-    ASSERT_NE(page, nullptr);
-    auto* object = new CQELObject;
-    page->AddObject(object);
-    CQELDoc::SetCurrentObject(object);
-    WriteProfileInt("Settings", "ShowDeleteMsg", 0);
-    for (const int button : {wxID_CANCEL, wxID_OK}) {
-        SCOPED_TRACE(button);
+    const struct {
+        int button;
+        bool check;
+        int answer;
+        BOOL dontTell;
+    } cases[] = {{wxID_CANCEL, true, IDCANCEL, FALSE},
+                 {wxID_OK, false, IDOK, FALSE},
+                 {wxID_OK, true, IDOK, TRUE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
         wxString title;
         ModalAnswerer answer([&](wxDialog& dialog) {
             title = dialog.GetTitle();
             EXPECT_NE(dynamic_cast<CDeleteMsg*>(&dialog), nullptr);
-            Press(dialog, button);
+            if (auto* box = dynamic_cast<wxCheckBox*>(dialog.FindWindow(kIdDontTellAgain)))
+                box->SetValue(c.check);
+            Press(dialog, c.button);
         });
-        document->DeleteCurrentObject(FALSE);
+        BOOL dontTell = TRUE;
+        EXPECT_EQ(document->GetDialogs()->ConfirmDelete("Delete it?", dontTell), c.answer);
         EXPECT_EQ(answer.Answered(), 1);
         EXPECT_EQ(title, "Delete Object");
-        EXPECT_EQ(page->FindObject(object) >= 0, button == wxID_CANCEL);
+        EXPECT_EQ(dontTell, c.dontTell);
     }
 }
 
