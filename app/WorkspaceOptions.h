@@ -5,6 +5,7 @@
 // interface below, which the GUI implements over its view and frame.
 #pragma once
 
+#include "app/view/ViewSettings.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
@@ -18,7 +19,7 @@ inline constexpr DWORD kDisplayGuidesOnTop = 0x80;
 // Selection outline style bits.
 inline constexpr DWORD kOutlineZeroWidthDashed = 0x10;
 inline constexpr DWORD kOutlineAndHandles = 0x20;
-inline constexpr DWORD kOutlineHandles = 0x80;
+// kOutlineHandles (0x80) is the view's own bit.
 inline constexpr DWORD kOutlineMaster = 0x100;
 inline constexpr DWORD kOutlineBits = 0x1B0;
 

@@ -72,6 +72,7 @@ public:
     void SetFrame(CDocumentFrame* frame) { m_frame = frame; }
     void SetView(CDocumentView* view) { m_view = view; }
     void SetDialogs(CDocumentDialogs* dialogs) { m_dialogs = dialogs; }
+    CDocumentDialogs* GetDialogs() const { return m_dialogs; }
     CDocumentFrame* GetFrame() const { return m_frame; }
     CDocumentView* GetView() const { return m_view; }
 

@@ -164,6 +164,14 @@ void CWarnRePublishingDialog::OnOK(wxCommandEvent& event) {
     event.Skip();
 }
 
+int CWxDocumentDialogs::ConfirmDelete(const char* text, BOOL& dontTellAgain) {
+    CDeleteMsg dialog(m_parent, "Delete Object", text ? text : kDeleteObjectText);
+    const int answer = dialog.ShowModal();
+    // The check counts only when the user went on.
+    dontTellAgain = answer == wxID_OK && dialog.m_check != 0 ? TRUE : FALSE;
+    return Answer(answer);
+}
+
 int CWxDocumentDialogs::ShowTip(const char* text, BOOL& dontShowAgain) {
     COBJTipsMessage dialog(m_parent);
     dialog.SetText(ToWx(text));

@@ -101,6 +101,8 @@ private:
 class CWxDocumentDialogs : public CDocumentDialogs {
 public:
     explicit CWxDocumentDialogs(wxWindow* parent) : m_parent(parent) {}
+    // The delete question with the document's text and "Don't tell me again.".
+    int ConfirmDelete(const char* text, BOOL& dontTellAgain) override;
     int ShowTip(const char* text, BOOL& dontShowAgain) override;
     int ShowNewObjectTips(BOOL& dontShowAgain) override;
     int WarnAbout(WarnAboutRequest& request) override;

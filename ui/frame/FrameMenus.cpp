@@ -3,6 +3,7 @@
 #include "app/QELApp.h"
 #include "app/ToolbarButtons.h"
 #include "ui/dialogs/AboutDialog.h"
+#include "ui/frame/FrameOptions.h"
 
 #include <wx/menu.h>
 
@@ -68,6 +69,17 @@ wxMenu* ObjectMenu() {
     return menu;
 }
 
+wxMenu* OptionsMenu() {
+    auto* menu = new wxMenu;
+    menu->Append(ID_OPTIONS_GUIDE_DISPLAY, "&Guide/Display Options...");
+    menu->Append(ID_OPTIONS_PROJECT, "&Project Options...");
+    menu->AppendSeparator();
+    menu->Append(ID_OPTIONS_WORKSPACE, "&Workspace Options...");
+    menu->Append(ID_OPTIONS_PREVIEW_FOLDER, "Preview &Temporary Directory...");
+    menu->Append(ID_OPTIONS_LINK_LIST, "&Link List Manager...");
+    return menu;
+}
+
 wxMenu* HelpMenu() {
     auto* menu = new wxMenu;
     menu->Append(MenuItemId(ID_APP_ABOUT), "&About Plenwick...");
@@ -92,6 +104,7 @@ wxMenuBar* BuildFrameMenuBar(const BarOptions& options) {
     bar->Append(EditMenu(), "&Edit");
     bar->Append(ViewMenu(options), "&View");
     bar->Append(ObjectMenu(), kObjectMenuLabel);
+    bar->Append(OptionsMenu(), "&Options");
     bar->Append(HelpMenu(), "&Help");
     return bar;
 }

@@ -12,6 +12,7 @@
 #include "ui/WxUserInterface.h"
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/SplashOffer.h"
+#include "ui/dialogs/WarningDialogs.h"
 #include "ui/frame/FrameMenus.h"
 #include "ui/frame/Monitors.h"
 #include "ui/frame/View.h"
@@ -62,8 +63,12 @@ CMainFrame::CMainFrame(CQELApp& app, CQELSplashOffer* offer)
     const ViewArea viewArea = CreateViewArea(this, this);
     m_viewArea = viewArea.window;
     m_view = viewArea.view;
-    if (auto* program = dynamic_cast<CProgramDocument*>(app.GetDocument()))
+    m_horizontalRuler = viewArea.horizontalRuler;
+    m_documentDialogs = std::make_unique<CWxDocumentDialogs>(this);
+    if (auto* program = dynamic_cast<CProgramDocument*>(app.GetDocument())) {
         m_view->SetDocument(&program->Document());
+        program->Document().SetDialogs(m_documentDialogs.get());
+    }
     m_docks.AddPane(m_viewArea, wxAuiPaneInfo().Name("view").CenterPane().PaneBorder(false));
     CreateBars();
     m_docks.Update();
@@ -81,6 +86,10 @@ CMainFrame::CMainFrame(CQELApp& app, CQELSplashOffer* offer)
 }
 
 CMainFrame::~CMainFrame() {
+    // The document outlives the window: its questions go with it.
+    if (auto* program = dynamic_cast<CProgramDocument*>(m_app.GetDocument()))
+        if (program->Document().GetDialogs() == m_documentDialogs.get())
+            program->Document().SetDialogs(nullptr);
     m_docks.UnInit();
 }
 
@@ -325,6 +334,8 @@ void CMainFrame::OnMenu(wxCommandEvent& event) {
         UpdateCheckStates(1);
         return;
     }
+    if (HandleOptionsCommand(id))
+        return;
     switch (id) {
     case ID_TOOLBAR_OPTIONS:
         OpenToolbarOptions();

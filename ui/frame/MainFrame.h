@@ -12,12 +12,15 @@
 #include <wx/frame.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 class CQELApp;
 class CQELScene;
 class CQELSplashOffer;
 class CQELView;
+class CRulerBar;
+class CWxDocumentDialogs;
 class CXuToolBar;
 class wxMenuBar;
 
@@ -76,6 +79,14 @@ public:
     // The frame title for the document and current page.
     wxString FrameTitle() const;
 
+    // ---- the option sheets (FrameOptions.cpp) ----
+    // "Workspace Options" on the tab (-1 the remembered one), modal.
+    void OpenWorkspaceOptions(int startTab);
+    // "Project Options" for the open project; OK re-measures the view.
+    void OpenProjectOptions();
+    // The document's questions (delete, re-publish, tips) as dialogs of this window.
+    CWxDocumentDialogs* DocumentDialogs() const { return m_documentDialogs.get(); }
+
     // ---- the bars and rebars (FrameBars.cpp) ----
     // The flags the toolbar options dialog flips; UpdateCheckStates applies them.
     BarOptions& MutableOptions() { return m_barOptions; }
@@ -114,6 +125,8 @@ private:
     void OnMove(wxMoveEvent& event);
     void OnIdle(wxIdleEvent& event);
     void OnMenu(wxCommandEvent& event);
+    // The Options menu's sheets; FALSE for other commands.
+    bool HandleOptionsCommand(int command);
     void NoteNormalRect();
     void SaveLayoutOnClose(const WINDOWPLACEMENT& placement);
 
@@ -122,6 +135,8 @@ private:
     wxAuiManager m_docks;
     wxWindow* m_viewArea = nullptr;
     CQELView* m_view = nullptr;
+    CRulerBar* m_horizontalRuler = nullptr;
+    std::unique_ptr<CWxDocumentDialogs> m_documentDialogs;
     BarOptions m_barOptions;
     CString m_objectText;
     CString m_pageText;

@@ -1,0 +1,175 @@
+// The option sheets and the document's questions in the running program:
+// the Options menu opens each sheet from the frame, the workspace sheet
+// acts on the real view and frame while it is open and Cancel puts them
+// back, and the document's delete question is the program's dialog.
+#include "ui/frame/FrameOptions.h"
+#include "app/DocumentBridge.h"
+#include "document/QELDoc.h"
+#include "gui/GuiAppTest.h"
+#include "model/components/QELAnchor.h"
+#include "support/ProjectFiles.h"
+#include "support/ProjectPages.h"
+#include "ui/dialogs/ProjectOptionsSheet.h"
+#include "ui/dialogs/WarningDialogs.h"
+#include "ui/dialogs/WorkspaceOptionsSheet.h"
+#include "ui/frame/FrameMenus.h"
+#include "ui/frame/View.h"
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/menu.h>
+#include <wx/slider.h>
+
+#include <string>
+
+namespace gui {
+namespace {
+
+void Tick(wxWindow* box, bool value) {
+    static_cast<wxCheckBox*>(box)->SetValue(value);
+    wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+    event.SetEventObject(box);
+    event.SetInt(value);
+    box->GetEventHandler()->ProcessEvent(event);
+}
+
+void Slide(wxWindow* control, int position) {
+    auto* slider = static_cast<wxSlider*>(control);
+    slider->SetValue(position);
+    wxCommandEvent move(wxEVT_SLIDER, slider->GetId());
+    move.SetInt(position);
+    slider->GetEventHandler()->ProcessEvent(move);
+}
+
+void Press(wxDialog& dialog, int id) {
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    dialog.GetEventHandler()->ProcessEvent(event);
+}
+
+class FrameOptionsTest : public GuiAppTest {
+protected:
+    void SetUp() override {
+        GuiAppTest::SetUp();
+        AppServices services = InstalledAppServices();
+        services.createDocument = []() -> std::unique_ptr<CAppDocument> {
+            return std::make_unique<CProgramDocument>();
+        };
+        InstallAppServices(services);
+        FinishFirstRun();
+        m_project = m_world->Path("options.qel");
+        AddFirstElements();
+        CQELMain::SetLayoutWord(DWORD(kLayoutDesktopOnly));
+        CQELMain::SetPageRect(RECT{0, 0, 800, 600});
+        CQELScene* page = AddProjectPage("Home");
+        page->SetPageRect(RECT{0, 0, 800, 600});
+        SetPlainBackground(page, RGB(255, 255, 255));
+        ASSERT_EQ(SaveProjectFile(m_project.c_str()), 0);
+        ASSERT_TRUE(Start({m_project}));
+        RunFor(200);
+        ASSERT_NE(View(), nullptr);
+        ASSERT_NE(View()->GetDocument(), nullptr);
+    }
+    CQELView* View() { return Frame() ? Frame()->GetView() : nullptr; }
+    // Sends the menu command to the frame as its menu would.
+    void Command(int id) {
+        wxCommandEvent event(wxEVT_MENU, id);
+        Frame()->GetEventHandler()->ProcessEvent(event);
+    }
+    std::string m_project;
+};
+
+TEST_F(FrameOptionsTest, TheOptionsMenuOpensEachSheet) {
+    wxMenuBar* bar = Frame()->GetMenuBar();
+    const int options = bar->FindMenu("&Options");
+    ASSERT_NE(options, wxNOT_FOUND);
+    const struct {
+        int command;
+        bool workspace;
+    } cases[] = {{ID_OPTIONS_GUIDE_DISPLAY, true},
+                 {ID_OPTIONS_WORKSPACE, true},
+                 {ID_OPTIONS_PREVIEW_FOLDER, true},
+                 {ID_OPTIONS_LINK_LIST, true},
+                 {ID_OPTIONS_PROJECT, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_NE(bar->GetMenu(size_t(options))->FindItem(c.command), nullptr);
+        CQELAnchor::SetLastLink("http://example.com/", "Example");
+        wxString title;
+        bool workspace = false, project = false;
+        ModalAnswerer answer([&](wxDialog& dialog) {
+            title = dialog.GetTitle();
+            workspace = dynamic_cast<CQELGlobalOptionsSheet*>(&dialog) != nullptr;
+            project = dynamic_cast<CQELProjectOptionsSheet*>(&dialog) != nullptr;
+            EXPECT_EQ(dialog.GetParent(), Frame());
+            Press(dialog, wxID_CANCEL);
+        });
+        Command(c.command);
+        EXPECT_EQ(answer.Answered(), 1);
+        EXPECT_EQ(workspace, c.workspace);
+        EXPECT_EQ(project, !c.workspace);
+        EXPECT_EQ(title, c.workspace ? "Workspace Options" : "Project Options");
+        CString address, linkTitle;
+        CQELAnchor::GetLastLink(address, linkTitle);
+        // Only the link list manager forgets the last link.
+        EXPECT_EQ(address.IsEmpty(), c.command == ID_OPTIONS_LINK_LIST);
+    }
+}
+
+TEST_F(FrameOptionsTest, WorkspaceOptionsActOnTheViewAndCancelRestores) {
+    CViewCore& core = View()->Core();
+    const DWORD flags = core.GetDisplayFlags();
+    const int spacing = core.GetGridSpacing();
+    const DWORD outline = core.GetOutlineStyle();
+    const bool rulers = Frame()->Options().Shown(kBarRulersOrEdit);
+    ModalAnswerer answer([&](wxDialog& dialog) {
+        auto& sheet = static_cast<CQELGlobalOptionsSheet&>(dialog);
+        Tick(sheet.Control(22909), !core.showGrid);
+        EXPECT_NE(core.GetDisplayFlags(), flags) << "the grid switches while the sheet is open";
+        Slide(sheet.Control(1201), spacing == 20 ? 30 : 20);
+        EXPECT_EQ(core.GetGridSpacing(), spacing == 20 ? 30 : 20);
+        Tick(sheet.Control(23201), !rulers);
+        EXPECT_EQ(Frame()->Options().Shown(kBarRulersOrEdit), !rulers);
+        EXPECT_EQ(Frame()->GetMenuBar()->IsChecked(ID_VIEW_RULERS), !rulers);
+        Tick(sheet.Control(22912), true);
+        Press(dialog, wxID_CANCEL);
+    });
+    Command(ID_OPTIONS_GUIDE_DISPLAY);
+    ASSERT_EQ(answer.Answered(), 1);
+    EXPECT_EQ(core.GetDisplayFlags(), flags);
+    EXPECT_EQ(core.GetGridSpacing(), spacing);
+    EXPECT_EQ(core.GetOutlineStyle(), outline);
+    EXPECT_EQ(Frame()->Options().Shown(kBarRulersOrEdit), rulers);
+}
+
+TEST_F(FrameOptionsTest, TheDocumentAsksItsDeleteQuestionInTheProgramsDialog) {
+    CQELDoc* document = View()->GetDocument();
+    ASSERT_NE(document->GetDialogs(), nullptr);
+    EXPECT_EQ(document->GetDialogs(), Frame()->DocumentDialogs());
+    const struct {
+        int button;
+        bool check;
+        int answer;
+        BOOL dontTell;
+    } cases[] = {{wxID_CANCEL, true, IDCANCEL, FALSE},
+                 {wxID_OK, false, IDOK, FALSE},
+                 {wxID_OK, true, IDOK, TRUE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        wxString title;
+        ModalAnswerer answer([&](wxDialog& dialog) {
+            title = dialog.GetTitle();
+            EXPECT_NE(dynamic_cast<CDeleteMsg*>(&dialog), nullptr);
+            if (auto* box = dynamic_cast<wxCheckBox*>(dialog.FindWindow(kIdDontTellAgain)))
+                box->SetValue(c.check);
+            Press(dialog, c.button);
+        });
+        BOOL dontTell = TRUE;
+        EXPECT_EQ(document->GetDialogs()->ConfirmDelete("Delete it?", dontTell), c.answer);
+        EXPECT_EQ(answer.Answered(), 1);
+        EXPECT_EQ(title, "Delete Object");
+        EXPECT_EQ(dontTell, c.dontTell);
+    }
+}
+
+} // namespace
+} // namespace gui
