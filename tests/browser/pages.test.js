@@ -172,9 +172,12 @@ async function until(what, test, timeout = 10000) {
   for (;;) {
     // A window that is still being written (a pop-up opened on about:blank
     // and then filled) can drop its script context under a probe: ask again.
+    // A probe into a window that closes under it may never answer: it
+    // counts as not yet passed once the time is up.
     let passed = false;
     try {
-      passed = await test();
+      const left = Math.max(end - Date.now(), 0) + 1000;
+      passed = await Promise.race([test(), new Promise((r) => setTimeout(() => r(false), left))]);
     } catch (error) {
       if (!/Execution context was destroyed|Cannot find context/.test(String(error))) throw error;
     }
@@ -233,10 +236,14 @@ async function checkPopup(page, titled = true) {
   const [popup] = await Promise.all([page.waitForEvent("popup"), page.click("#Ophoto a")]);
   await until("the pop-up shows the picture", () =>
     popup.evaluate(() => { const i = document.querySelector("img"); return !!i && i.complete && i.naturalWidth === 40; }));
-  const title = await popup.evaluate(() => document.title);
+  const title = await Promise.race([popup.evaluate(() => document.title),
+    new Promise((r) => setTimeout(() => r("(no answer)"), 10000))]);
   if (titled && title !== "A picture") fail(`the pop-up window is titled ${JSON.stringify(title)}, not the link's title`);
   if (page.url() !== address) fail(`the page followed the pop-up link itself (now at ${page.url()})`);
-  await popup.close();
+  // The pop-up closes itself when it loses the focus; a close asked while
+  // it is closing can wait for ever, so the wait is bounded.
+  if (!popup.isClosed())
+    await Promise.race([popup.close().catch(() => {}), new Promise((r) => setTimeout(r, 5000))]);
 }
 
 // The published behaviours project: one page per check, each starting fresh.
