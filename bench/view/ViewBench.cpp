@@ -17,16 +17,13 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ModelSetup.h"
-#include "ui/frame/View.h"
+#include "ui/frame/ViewWindowHarness.h"
 
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
-#include <wx/evtloop.h>
-#include <wx/frame.h>
-#include <wx/init.h>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -36,7 +33,7 @@ constexpr int kClientHeight = 1024;
 constexpr int kObjects = 1000;
 
 CQELObject* g_dragged = nullptr;
-CQELView* g_view = nullptr;
+CViewWindowHarness* g_view = nullptr;
 
 void BuildPage() {
     static CQELMain first;
@@ -76,20 +73,12 @@ void BuildPage() {
     page->MakeCurrent();
 }
 
-wxGUIEventLoop* g_loop = nullptr;
-
 void Pump(int milliseconds = 200) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end)
-        g_loop->DispatchTimeout(5);
-    wxTheApp->ProcessIdle();
+    g_view->Pump(milliseconds);
 }
 
-// Runs the loop until the view has painted once more.
 void WaitForPaint(int before) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (g_view->PaintCount() == before && std::chrono::steady_clock::now() < end)
-        g_loop->DispatchTimeout(1);
+    g_view->WaitForPaint(before);
 }
 
 double Milliseconds(std::chrono::steady_clock::duration duration) {
@@ -108,7 +97,7 @@ void ViewDragStep(benchmark::State& state) {
     CViewCore& core = g_view->Core();
     CQELDoc::SetCurrentObject(g_dragged);
     int before = g_view->PaintCount();
-    g_view->Refresh(false);
+    g_view->RepaintAll();
     WaitForPaint(before);
     const CTransformBlock start = g_dragged->GetLayoutTransform();
     before = g_view->PaintCount();
@@ -170,7 +159,7 @@ void ViewFullRepaint(benchmark::State& state) {
     for (auto _ : state) {
         const int paints = g_view->PaintCount();
         const auto begin = std::chrono::steady_clock::now();
-        g_view->Refresh(false);
+        g_view->RepaintAll();
         WaitForPaint(paints);
         times.push_back(Milliseconds(std::chrono::steady_clock::now() - begin));
     }
@@ -185,11 +174,11 @@ void ViewScrollStart(benchmark::State& state) {
         line = (line + 1) % 40;
         const int paints = g_view->PaintCount();
         const auto begin = std::chrono::steady_clock::now();
-        g_view->Scroll(0, line);
+        g_view->ScrollTo(0, line);
         WaitForPaint(paints);
         times.push_back(Milliseconds(std::chrono::steady_clock::now() - begin));
     }
-    g_view->Scroll(0, 0);
+    g_view->ScrollTo(0, 0);
     SetPercentiles(state, times);
 }
 BENCHMARK(ViewScrollStart)->Unit(benchmark::kMillisecond)->Iterations(40);
@@ -198,21 +187,13 @@ BENCHMARK(ViewScrollStart)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 int main(int argc, char** argv) {
     InitializeModel();
-    wxApp::SetInstance(new wxApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv))
-        return 2;
-    wxGUIEventLoop loop;
-    wxEventLoopActivator activator(&loop);
-    g_loop = &loop;
     BuildPage();
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "view bench");
-    g_view = new CQELView(frame, nullptr);
-    frame->SetClientSize(kClientWidth, kClientHeight);
-    frame->Show();
-    Pump();
-    g_view->OnInitialUpdate();
+    std::unique_ptr<CViewWindowHarness> harness =
+        CViewWindowHarness::Start(argv[0], kClientWidth, kClientHeight);
+    if (!harness)
+        return 2;
+    g_view = harness.get();
+    g_view->InitialUpdate();
     g_view->Core().SetDisplayFlags(kViewShowGrid | kViewShowBorder | kViewShowGuides);
     Pump();
 
@@ -221,8 +202,7 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    frame->Destroy();
-    Pump();
-    g_loop = nullptr;
+    g_view = nullptr;
+    harness.reset();
     return 0;
 }
