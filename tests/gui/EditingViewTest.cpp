@@ -44,22 +44,11 @@ class EditingViewTest : public GuiAppTest {
 protected:
     void SetUp() override {
         GuiAppTest::SetUp();
-        AppServices services = InstalledAppServices();
-        services.createDocument = []() -> std::unique_ptr<CAppDocument> {
-            return std::make_unique<CProgramDocument>();
-        };
-        InstallAppServices(services);
-        FinishFirstRun();
-        m_project = m_world->Path("view.qel");
-        AddFirstElements();
-        CQELMain::SetLayoutWord(DWORD(kLayoutDesktopOnly));
-        CQELMain::SetPageRect(RECT{0, 0, 1000, 2000});
-        CQELScene* page = AddProjectPage("Home");
-        page->SetPageRect(RECT{0, 0, 1000, 2000});
-        SetPlainBackground(page, RGB(255, 255, 255));
-        AddBox(page, RECT{60, 40, 180, 120}, RGB(40, 120, 220));
-        AddBox(page, RECT{140, 90, 260, 170}, RGB(240, 200, 40));
-        ASSERT_EQ(SaveProjectFile(m_project.c_str()), 0);
+        m_project = SaveOnePageProject("view.qel", RECT{0, 0, 1000, 2000}, [](CQELScene* page) {
+            AddBox(page, RECT{60, 40, 180, 120}, RGB(40, 120, 220));
+            AddBox(page, RECT{140, 90, 260, 170}, RGB(240, 200, 40));
+        });
+        ASSERT_FALSE(HasFailure());
         ASSERT_TRUE(Start({m_project}));
         Frame()->SetSize(900, 700);
         RunFor(300);

@@ -50,20 +50,8 @@ class FrameOptionsTest : public GuiAppTest {
 protected:
     void SetUp() override {
         GuiAppTest::SetUp();
-        AppServices services = InstalledAppServices();
-        services.createDocument = []() -> std::unique_ptr<CAppDocument> {
-            return std::make_unique<CProgramDocument>();
-        };
-        InstallAppServices(services);
-        FinishFirstRun();
-        m_project = m_world->Path("options.qel");
-        AddFirstElements();
-        CQELMain::SetLayoutWord(DWORD(kLayoutDesktopOnly));
-        CQELMain::SetPageRect(RECT{0, 0, 800, 600});
-        CQELScene* page = AddProjectPage("Home");
-        page->SetPageRect(RECT{0, 0, 800, 600});
-        SetPlainBackground(page, RGB(255, 255, 255));
-        ASSERT_EQ(SaveProjectFile(m_project.c_str()), 0);
+        m_project = SaveOnePageProject("options.qel", RECT{0, 0, 800, 600});
+        ASSERT_FALSE(HasFailure());
         ASSERT_TRUE(Start({m_project}));
         RunFor(200);
         ASSERT_NE(View(), nullptr);

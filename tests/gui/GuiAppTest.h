@@ -4,15 +4,20 @@
 #pragma once
 
 #include "app/AppServices.h"
+#include "app/DocumentBridge.h"
 #include "app/QELApp.h"
 #include "app/SystemInfo.h"
 #include "gui/GuiHarness.h"
+#include "model/project/ProjectFile.h"
 #include "platform/system/Clock.h"
+#include "support/ProjectFiles.h"
+#include "support/ProjectPages.h"
 #include "tests/app/AppTestSupport.h"
 #include "ui/UserInterfaceSession.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/Monitors.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +69,29 @@ protected:
         // The per-user files are as new as the installation.
         WriteProfileString("Setup", "UserData", "03/08/2014 18:05:09");
         WriteProfileInt("Document", "StartTips", startScreen ? 1 : 0);
+    }
+    // The program's own document, and a project of one white page "Home" of
+    // `pageRect` saved as `name` in the test's world after `fill` placed its
+    // objects; answers the project's path.
+    std::string SaveOnePageProject(const char* name, const RECT& pageRect,
+                                   const std::function<void(CQELScene*)>& fill = {}) {
+        AppServices services = InstalledAppServices();
+        services.createDocument = []() -> std::unique_ptr<CAppDocument> {
+            return std::make_unique<CProgramDocument>();
+        };
+        InstallAppServices(services);
+        FinishFirstRun();
+        const std::string project = m_world->Path(name);
+        AddFirstElements();
+        CQELMain::SetLayoutWord(DWORD(kLayoutDesktopOnly));
+        CQELMain::SetPageRect(pageRect);
+        CQELScene* page = AddProjectPage("Home");
+        page->SetPageRect(pageRect);
+        SetPlainBackground(page, RGB(255, 255, 255));
+        if (fill)
+            fill(page);
+        EXPECT_EQ(SaveProjectFile(project.c_str()), 0);
+        return project;
     }
     // Runs the core's start-up with the given words after the program name.
     BOOL Start(const std::vector<std::string>& words = {}) {
