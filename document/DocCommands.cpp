@@ -32,9 +32,15 @@ struct RelativeSelection {
     int criterion;
 };
 constexpr RelativeSelection kRelativeSelections[] = {
-    {kCmdSelectAll, 1},       {kCmdSelectAbove, 3},      {kCmdSelectBelow, 2},
-    {kCmdSelectLeft, 4},      {kCmdSelectRight, 5},      {kCmdSelectAboveRight, 7},
-    {kCmdSelectAboveLeft, 6}, {kCmdSelectBelowRight, 9}, {kCmdSelectBelowLeft, 8},
+    {kCmdSelectAll, kCriterionAll},
+    {kCmdSelectAbove, kCriterionAbove},
+    {kCmdSelectBelow, kCriterionBelow},
+    {kCmdSelectLeft, kCriterionLeft},
+    {kCmdSelectRight, kCriterionRight},
+    {kCmdSelectAboveRight, kCriterionAboveRight},
+    {kCmdSelectAboveLeft, kCriterionAboveLeft},
+    {kCmdSelectBelowRight, kCriterionBelowRight},
+    {kCmdSelectBelowLeft, kCriterionBelowLeft},
 };
 
 struct OrderCommand {
