@@ -10,10 +10,6 @@
 #include <algorithm>
 #include <cstdint>
 
-inline LONG SaturateCoordinate(long long value) {
-    return LONG(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
-}
-
 // The value as a float holds it: the centre values are kept so.
 inline double RoundToSingle(double value) {
     return double(float(value));

@@ -325,21 +325,21 @@ void CQELObject::WriteHtmlContainerRule(const HtmlContainer& container) const {
         const int halfLine = Truncate(lineWidth * 0.5 + 0.5);
         if (lineWidth != 0 && !IsPercent(horizontal.positionUnit) &&
             !IsPercent(horizontal.sizeUnit)) {
-            left += halfLine;
-            boxWidth -= lineWidth;
+            left = SaturatingAdd(left, halfLine);
+            boxWidth = SaturatingAdd(boxWidth, -lineWidth);
         }
         if (lineWidth != 0 && !IsPercent(vertical.positionUnit) && !IsPercent(vertical.sizeUnit)) {
-            top += halfLine;
-            boxHeight -= lineWidth;
+            top = SaturatingAdd(top, halfLine);
+            boxHeight = SaturatingAdd(boxHeight, -lineWidth);
         } else if (!(lineWidth == 0 && m_shading && IsImageFill(m_shading->GetKind()) &&
                      m_shading->GetImage())) {
-            boxHeight -= 1;
+            boxHeight = SaturatingAdd(boxHeight, -1);
         }
     } else if (!IsPercent(vertical.sizeUnit)) {
         if (lineWidth == 0 && kind == CQELGeometry::kKindImage && highQuality)
-            boxHeight += 1;
+            boxHeight = SaturatingAdd(boxHeight, 1);
         else if (lineWidth != 0 && m_geometry->HasStroke())
-            boxHeight += 1;
+            boxHeight = SaturatingAdd(boxHeight, 1);
     }
     WriteOutputFormat(file, "  left: %s;\n  top: %s;\n  width: %s;\n  height: %s;\n",
                       FormatCSSLength(left, horizontal.positionUnit),
