@@ -251,6 +251,14 @@ void AddMedia(FuzzInput& in, CQELScene* page, CQELScene* other, double x, double
     Place(in, page, media, x, y, other);
 }
 
+std::string WithoutMarkup(const char* text) {
+    std::string plain;
+    for (const char* c = text; *c; ++c)
+        if (*c != '<' && *c != '>' && *c != '&')
+            plain += *c;
+    return plain;
+}
+
 void AddForm(FuzzInput& in, CQELScene* page, CQELScene* other) {
     auto* element = new CQELFormHolder;
     element->SetAction(in.Text());
@@ -265,14 +273,20 @@ void AddForm(FuzzInput& in, CQELScene* page, CQELScene* other) {
     const int id = element->GetElementId();
     for (int n = 0; n < 3; ++n) {
         auto* control = new CQELFormButton(in.Choose(CQELFormButton::kKindCount), id);
-        control->SetItemLabel(0, in.Text());
-        control->SetItemValue(0, in.Text());
+        // With conversion off a control's texts are the author's own markup
+        // (a text area's content, a list's option labels): the page is then
+        // as well-formed as that markup, so such texts carry none.
+        const bool convert = in.Flag();
+        control->SetConvertChars(convert ? TRUE : FALSE);
+        auto itemText = [&] { return convert ? std::string(in.Text()) : WithoutMarkup(in.Text()); };
+        control->SetItemLabel(0, itemText().c_str());
+        control->SetItemValue(0, itemText().c_str());
         control->SetItemText(0, in.Text());
-        control->SetConvertChars(in.Flag() ? TRUE : FALSE);
         control->SetChecked(in.Flag() ? TRUE : FALSE);
-        const char* label = in.Text();
-        const char* value = in.Text();
-        control->InsertItem(control->GetLastItemIndex() + 1, label, value, in.Text());
+        const std::string label = itemText();
+        const std::string value = itemText();
+        control->InsertItem(control->GetLastItemIndex() + 1, label.c_str(), value.c_str(),
+                            in.Text());
         control->SetSize(120, 24);
         Place(in, page, control, 100, 30 + 40 * n, other);
     }

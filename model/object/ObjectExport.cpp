@@ -8,6 +8,7 @@
 #include "imaging/PictureWrites.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
+#include "model/core/Coordinates.h"
 #include "model/core/OutputFlags.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/output/PublishPath.h"
@@ -144,10 +145,11 @@ BOOL CQELObject::ExportImage(const char* path, ImageExportOptions& options) {
     if (width == 0 || height == 0)
         return FALSE;
     if (m_geometry->GetStrokeWidth() == 0 || m_geometry->HasStroke())
-        ++height;
+        height = SaturatingAdd(height, 1);
     options.result1 = width;
     options.result2 = height;
-    const RECT box = {origin.x, origin.y, origin.x + width, origin.y + height};
+    const RECT box = {origin.x, origin.y, SaturatingAdd(origin.x, width),
+                      SaturatingAdd(origin.y, height)};
 
     scope.screen = ::GetDC(nullptr);
     scope.dc = ::CreateCompatibleDC(scope.screen);

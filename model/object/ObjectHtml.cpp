@@ -70,7 +70,7 @@ bool IsPagePixelMode() {
 }
 
 int Truncate(double value) {
-    return int(value);
+    return TruncateCoordinate(value);
 }
 
 CString ColorHex(const char* format, COLORREF colour) {
@@ -667,8 +667,8 @@ BOOL CQELObject::ComputeCSSBox(float& top, float& left, float& width, float& hei
     RECT device = m_geometry->GetDeviceBoundRect();
     double x0 = device.left;
     double y0 = device.top;
-    double boxWidth = device.right - device.left;
-    double boxHeight = device.bottom - device.top;
+    double boxWidth = double(device.right) - device.left;
+    double boxHeight = double(device.bottom) - device.top;
     const int borderMode =
         IsKind(m_geometry, CQELGeometry::kKindForm) ? m_geometry->GetFormBorderMode() : 0;
     if (borderMode == 1 || borderMode == 2) {
@@ -693,7 +693,7 @@ BOOL CQELObject::ComputeCSSBox(float& top, float& left, float& width, float& hei
             leftMargin = -Truncate(boxWidth * 0.5 + 0.5);
         } else {
             left = float(boxRight * 100 / targetWidth);
-            leftMargin = -int(boxWidth);
+            leftMargin = -TruncateCoordinate(boxWidth);
         }
     } else {
         m_cssUnits[0] = kUnitPixels;
@@ -708,29 +708,30 @@ BOOL CQELObject::ComputeCSSBox(float& top, float& left, float& width, float& hei
             topMargin = -Truncate(boxHeight * 0.5 + 0.5);
         } else {
             top = float(boxBottom * 100 / targetHeight);
-            topMargin = -int(boxHeight);
+            topMargin = -TruncateCoordinate(boxHeight);
         }
     } else {
         m_cssUnits[1] = kUnitPixels;
         top = float(y0 - enclosingBox.top);
     }
-    auto relativeSize = [&](double extent, int enclosingExtent, int target) {
+    auto relativeSize = [&](double extent, double enclosingExtent, int target) {
         if (IsInFlow()) {
-            const int parent = std::abs(enclosingExtent);
+            const double parent = std::abs(enclosingExtent);
             return parent == 0 ? 100.0f : float(extent / parent * 100);
         }
         return float(extent * 100 / target);
     };
     if (IsRelativeWidth()) {
         m_cssUnits[2] = kUnitPercent;
-        width = relativeSize(boxWidth, enclosingBox.right - enclosingBox.left, targetWidth);
+        width = relativeSize(boxWidth, double(enclosingBox.right) - enclosingBox.left, targetWidth);
     } else {
         m_cssUnits[2] = kUnitPixels;
         width = float(boxWidth);
     }
     if (IsRelativeHeight()) {
         m_cssUnits[3] = kUnitPercent;
-        height = relativeSize(boxHeight, enclosingBox.bottom - enclosingBox.top, targetHeight);
+        height =
+            relativeSize(boxHeight, double(enclosingBox.bottom) - enclosingBox.top, targetHeight);
     } else {
         m_cssUnits[3] = kUnitPixels;
         height = float(boxHeight);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -307,7 +309,13 @@ int DrawWide(DeviceContext& dc, const std::u16string& text, RECT* rect, UINT for
     const RECT* clip = (format & DT_NOCLIP) ? nullptr : &device;
     int tabWidth = metrics.tmAveCharWidth * ((format & DT_TABSTOP) ? int(tabSize) : kTabCharacters);
     std::vector<int> noAdvances;
+    // No raster reaches this far: a line laid out past it (a damaged file's
+    // coordinates) is not drawn, which also keeps the sums below in range.
+    constexpr int64_t kDrawableLimit = int64_t(1) << 29;
     for (const DrawTextLine& line : lines) {
+        if (std::abs(int64_t(line.x)) > kDrawableLimit ||
+            std::abs(int64_t(line.y)) > kDrawableLimit)
+            continue;
         int baseline = line.y + metrics.tmAscent;
         if (state.backgroundMode == OPAQUE && !dc.pathOpen) {
             RECT cell{line.x, line.y, line.x + line.width, line.y + metrics.tmHeight};
@@ -323,7 +331,7 @@ int DrawWide(DeviceContext& dc, const std::u16string& text, RECT* rect, UINT for
             std::u16string part = line.text.substr(start, end - start);
             RenderAt(dc, *font, part, x, baseline, noAdvances, clip);
             x += font->Extent(part.data(), int(part.size())).cx;
-            if (tab == std::u16string::npos)
+            if (tab == std::u16string::npos || std::abs(int64_t(x)) > kDrawableLimit)
                 break;
             if (tabWidth > 0)
                 x = line.x + ((x - line.x) / tabWidth + 1) * tabWidth;

@@ -2,6 +2,7 @@
 
 #include "model/components/QELAnchor.h"
 #include "model/core/ComponentIndex.h"
+#include "model/core/Coordinates.h"
 #include "model/geometry/GeometryKinds.h"
 #include "model/object/QELObject.h"
 #include "platform/gdi/Gdi.h"
@@ -284,13 +285,16 @@ int CQELNavigation::Draw(CDC* dc) {
         dc->SelectObject(&dropBrush);
         const RECT box = GetDropDownRect(m_openEntry);
         dc->Rectangle(&box);
-        const int inset = m_entryMargin + m_dropBorderWidth;
-        int top = box.top + m_entryMargin;
+        const LONG inset = SaturatingAdd(m_entryMargin, m_dropBorderWidth);
+        // A damaged bar's sizes can reach the ends of the coordinate range.
+        LONG top = SaturatingAdd(box.top, m_entryMargin);
+        const LONG line = SaturateCoordinate(int64_t(entry.lineHeight));
         RECT band{};
         for (size_t item = 1; item < entry.texts.size(); ++item) {
-            band = RECT{box.left + inset, top, box.right - inset, top + int(entry.lineHeight)};
+            band = RECT{SaturatingAdd(box.left, inset), top, SaturatingAdd(box.right, -inset),
+                        SaturatingAdd(top, line)};
             dc->DrawText(entry.texts[item], &band, format);
-            top += int(entry.lineHeight);
+            top = SaturatingAdd(top, line);
         }
         dc->SelectObject(&framePen);
         CGdiObject* hollow = dc->SelectStockObject(NULL_BRUSH);
@@ -312,15 +316,18 @@ RECT CQELNavigation::GetEntryRect(int entry, int item) const {
     RECT rect{};
     if (item == 0) {
         rect.left = m_entryX[entry];
-        rect.right = entry == m_entryCount - 1 ? m_barWidth - m_barBorderWidth
-                                               : m_entryX[entry + 1] - m_entryGap;
+        rect.right = SaturateCoordinate(entry == m_entryCount - 1
+                                            ? int64_t(m_barWidth) - m_barBorderWidth
+                                            : int64_t(m_entryX[entry + 1]) - m_entryGap);
         rect.top = m_barBorderWidth;
-        rect.bottom = m_barHeight - m_barBorderWidth;
+        rect.bottom = SaturateCoordinate(int64_t(m_barHeight) - m_barBorderWidth);
     } else {
         rect.left = m_entryX[entry];
-        rect.right = m_entryX[entry] + target.drop.cx - m_barBorderWidth;
-        rect.top = m_barHeight + m_barBorderWidth + lineHeight * (item - 1);
-        rect.bottom = rect.top + lineHeight;
+        rect.right =
+            SaturateCoordinate(int64_t(m_entryX[entry]) + target.drop.cx - m_barBorderWidth);
+        rect.top = SaturateCoordinate(int64_t(m_barHeight) + m_barBorderWidth +
+                                      int64_t(lineHeight) * (item - 1));
+        rect.bottom = SaturatingAdd(rect.top, lineHeight);
     }
     return TransformRectToScreen(rect);
 }

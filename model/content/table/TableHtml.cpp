@@ -6,6 +6,7 @@
 #include "model/content/table/TableGrid.h"
 
 #include "model/content/text/Text.h"
+#include "model/core/Coordinates.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
 #include "model/object/QELObject.h"
@@ -189,17 +190,17 @@ TableSize PublishedSize(const CQELTable& table, const GivenBox& given, const CQE
     if (given.object && given.object->HasPlacementFlags(CQELObject::kPlaceInFlow)) {
         if (flags & CQELTable::kTableWidthPercent) {
             const int target = std::max(1, CQELMain::GetTargetWidth(kTargetCurrent));
-            size.width = int(table.GetRequestedWidth() * 100.0 / target);
+            size.width = TruncateCoordinate(table.GetRequestedWidth() * 100.0 / target);
             size.widthUnit = "%";
         } else {
-            size.width = table.GetRequestedWidth() + 1;
+            size.width = SaturatingAdd(table.GetRequestedWidth(), 1);
         }
         if (flags & CQELTable::kTableHeightPercent) {
             const int target = std::max(1, CQELMain::GetTargetHeight(kTargetCurrent));
-            size.height = int(table.GetRequestedHeight() * 100.0 / target);
+            size.height = TruncateCoordinate(table.GetRequestedHeight() * 100.0 / target);
             size.heightUnit = "%";
         } else {
-            size.height = table.GetRequestedHeight() + 1;
+            size.height = SaturatingAdd(table.GetRequestedHeight(), 1);
         }
         return size;
     }
@@ -207,19 +208,22 @@ TableSize PublishedSize(const CQELTable& table, const GivenBox& given, const CQE
         size.width = given.width;
         size.widthUnit = "%";
     } else {
-        size.width = given.width + 1;
+        size.width = SaturatingAdd(given.width, 1);
     }
-    size.height = given.height;
+    // A damaged file's sizes can lie at the ends of the range: the sums are
+    // taken in 64 bits and held to it.
+    int64_t height = given.height;
     if (caption) {
-        const int b = table.GetBorderWidth();
-        const int one = b != 0 ? 1 : 0;
-        size.height -= one + 2 * (table.GetCellPadding() + table.GetCellSpacing() + b) +
-                       caption->GetBoundHeight();
+        const int64_t b = table.GetBorderWidth();
+        const int64_t one = b != 0 ? 1 : 0;
+        height -= one + 2 * (int64_t(table.GetCellPadding()) + table.GetCellSpacing() + b) +
+                  caption->GetBoundHeight();
     }
     if (CGeometryHTMLArgs::IsPercentUnit(given.heightUnit))
         size.heightUnit = "%";
     else
-        size.height += 1;
+        height += 1;
+    size.height = SaturateCoordinate(height);
     return size;
 }
 
