@@ -3,6 +3,7 @@
 #include "platform/gdi/TextRender.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,10 @@ void ApplyEllipsis(const CRealizedFont& font, UINT format, int maxWidth, int tab
     line.width = Measure(line.text, shortenedAdvances, 0, line.text.size(), tabWidth);
 }
 
+int Clamped(int64_t value) {
+    return int(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
 } // namespace
 
 int LayoutDrawText(const CRealizedFont& font, const WCHAR* text, int count, RECT& rect, UINT format,
@@ -215,7 +220,7 @@ int LayoutDrawText(const CRealizedFont& font, const WCHAR* text, int count, RECT
     const bool singleLine = (format & DT_SINGLELINE) != 0;
     const bool wordBreak = (format & DT_WORDBREAK) != 0 && !singleLine;
     const bool calculate = (format & DT_CALCRECT) != 0;
-    const int maxWidth = rect.right - rect.left;
+    const int maxWidth = Clamped(int64_t(rect.right) - rect.left);
 
     // Paragraphs end at CR, LF or CRLF; a break at the very end starts no
     // further line, and empty text has no lines at all.
@@ -269,26 +274,28 @@ int LayoutDrawText(const CRealizedFont& font, const WCHAR* text, int count, RECT
     int widest = 0;
     for (const DrawTextLine& line : lines)
         widest = std::max(widest, line.width);
-    int height = int(lines.size()) * lineHeight;
+    // The rectangle may lie anywhere in the coordinate range (a damaged
+    // file's boxes): positions are worked out in 64 bits and held to it.
+    int height = Clamped(int64_t(lines.size()) * lineHeight);
     if (calculate) {
-        rect.right = rect.left + widest;
-        rect.bottom = rect.top + height;
+        rect.right = Clamped(int64_t(rect.left) + widest);
+        rect.bottom = Clamped(int64_t(rect.top) + height);
     }
 
-    int top = rect.top;
+    int64_t top = rect.top;
     bool aligned = singleLine && !calculate && (format & (DT_VCENTER | DT_BOTTOM)) != 0;
     if (aligned && (format & DT_BOTTOM) != 0)
-        top = rect.bottom - lineHeight;
+        top = int64_t(rect.bottom) - lineHeight;
     else if (aligned)
-        top = rect.top + (rect.bottom - rect.top - lineHeight) / 2;
+        top = rect.top + (int64_t(rect.bottom) - rect.top - lineHeight) / 2;
 
     for (size_t index = 0; index < lines.size(); ++index) {
         DrawTextLine& line = lines[index];
-        line.y = top + int(index) * lineHeight;
+        line.y = Clamped(top + int64_t(index) * lineHeight);
         if ((format & DT_CENTER) != 0)
-            line.x = rect.left + (rect.right - rect.left - line.width) / 2;
+            line.x = Clamped(rect.left + (int64_t(rect.right) - rect.left - line.width) / 2);
         else if ((format & DT_RIGHT) != 0)
-            line.x = rect.right - line.width;
+            line.x = Clamped(int64_t(rect.right) - line.width);
         else
             line.x = rect.left;
     }
@@ -297,15 +304,15 @@ int LayoutDrawText(const CRealizedFont& font, const WCHAR* text, int count, RECT
     // the first line always stays.
     if ((format & DT_EDITCONTROL) != 0 && !calculate) {
         size_t kept = 1;
-        while (kept < lines.size() && lines[kept].y + lineHeight <= rect.bottom)
+        while (kept < lines.size() && int64_t(lines[kept].y) + lineHeight <= rect.bottom)
             ++kept;
         if (kept < lines.size())
             lines.resize(kept);
-        height = int(lines.size()) * lineHeight;
+        height = Clamped(int64_t(lines.size()) * lineHeight);
     }
 
     if (aligned && !lines.empty())
-        return top - rect.top + lineHeight;
+        return Clamped(top - rect.top + lineHeight);
     return height;
 }
 
