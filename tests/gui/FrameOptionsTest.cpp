@@ -7,6 +7,9 @@
 #include "document/QELDoc.h"
 #include "gui/GuiAppTest.h"
 #include "model/components/QELAnchor.h"
+#include "model/core/QELMain.h"
+#include "model/page/QELScene.h"
+#include "platform/system/Profile.h"
 #include "support/ProjectFiles.h"
 #include "support/ProjectPages.h"
 #include "ui/dialogs/ProjectOptionsSheet.h"
@@ -18,9 +21,11 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/slider.h>
 
 #include <string>
+#include <vector>
 
 namespace gui {
 namespace {
@@ -156,6 +161,78 @@ TEST_F(FrameOptionsTest, TheDocumentAsksItsDeleteQuestionInTheProgramsDialog) {
         EXPECT_EQ(answer.Answered(), 1);
         EXPECT_EQ(title, "Delete Object");
         EXPECT_EQ(dontTell, c.dontTell);
+    }
+}
+
+// The Delete command from the document on an object just put on the page:
+// with both layouts the question is the program's dialog and decides, in a
+// single-layout project the object is only hidden there and nothing asks.
+TEST_F(FrameOptionsTest, DeletingAnObjectFromTheDocumentAsksThroughTheInstalledDialogs) {
+    CQELDoc* document = View()->GetDocument();
+    const struct {
+        const char* name;
+        int layout;
+        int button; // 0: no question expected
+        bool check;
+        bool deleted;
+        int showDeleteMsg;
+    } cases[] = {
+        {"Cancel with the box ticked", kLayoutBoth, wxID_CANCEL, true, false, 0},
+        {"OK", kLayoutBoth, wxID_OK, false, true, 0},
+        {"OK with the box ticked", kLayoutBoth, wxID_OK, true, true, 1},
+        {"desktop only", kLayoutDesktopOnly, 0, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQELMain::SetLayoutWord((CQELMain::GetLayoutWord() & ~DWORD(0x7)) | DWORD(c.layout));
+        WriteProfileInt("Settings", "ShowDeleteMsg", 0);
+        CQELScene* page = GetCurrentScene();
+        ASSERT_NE(page, nullptr);
+        CQELObject* box = AddBoxObject(page, RECT{100, 100, 200, 160}, RGB(200, 30, 30));
+        ASSERT_EQ(document->SelectObject(box, 1), box);
+        std::vector<wxString> titles;
+        bool deleteDialog = true;
+        {
+            ModalAnswerer answer([&](wxDialog& dialog) {
+                titles.push_back(dialog.GetTitle());
+                deleteDialog = deleteDialog && dynamic_cast<CDeleteMsg*>(&dialog) != nullptr;
+                if (auto* tick = dynamic_cast<wxCheckBox*>(dialog.FindWindow(kIdDontTellAgain)))
+                    tick->SetValue(c.check);
+                Press(dialog, c.button ? c.button : wxID_CANCEL);
+            });
+            document->DeleteCurrentObject(FALSE);
+            RunFor(100);
+        }
+        if (c.button) {
+            ASSERT_EQ(titles.size(), 1u);
+            EXPECT_EQ(titles[0], "Delete Object");
+            EXPECT_TRUE(deleteDialog);
+        } else {
+            EXPECT_TRUE(titles.empty()) << titles[0];
+        }
+        EXPECT_EQ(page->FindObject(box) < 0, c.deleted);
+        EXPECT_EQ(box->IsDeleted() != 0, c.deleted);
+        if (!c.deleted) {
+            EXPECT_EQ(box->IsDisplayed() == 0, c.layout == kLayoutDesktopOnly);
+        }
+        EXPECT_EQ(GetProfileInt("Settings", "ShowDeleteMsg", -1), c.showDeleteMsg);
+        if (c.layout != kLayoutDesktopOnly)
+            continue;
+        // Hidden, the object is no longer current: a second Delete has
+        // nothing to delete and says so in the program's message box.
+        EXPECT_EQ(CQELDoc::CurrentObject(), nullptr);
+        wxString title, message;
+        ModalAnswerer second([&](wxDialog& dialog) {
+            title = dialog.GetTitle();
+            if (auto* box = dynamic_cast<wxGenericMessageDialog*>(&dialog))
+                message = box->GetMessage();
+            dialog.EndModal(wxID_OK);
+        });
+        document->DeleteCurrentObject(FALSE);
+        EXPECT_EQ(second.Answered(), 1);
+        EXPECT_EQ(title, "Plenwick");
+        EXPECT_EQ(message, "No currently selected Object.");
+        EXPECT_GE(page->FindObject(box), 0);
     }
 }
 
