@@ -34,6 +34,9 @@ inline constexpr DWORD kDefaultDocumentFlags = 0x400FFFF;
 inline constexpr DWORD kDefaultTipFlags = 0xFFFFFFFF;
 // `Flags` bit that saves the links list when the program ends.
 inline constexpr DWORD kFlagSaveLinksList = 0x4000000;
+// `Flags` bit of the image dialogs' "Enable Preview" box: read when one
+// opens, written when it closes.
+inline constexpr DWORD kFlagImagePreview = 0x20;
 // The tips' bits of `Flags` that Enable all Popup Tips sets.
 inline constexpr DWORD kFlagAllTips = 0xFFFF;
 inline constexpr int kColorSlots = 16;
@@ -204,6 +207,10 @@ public:
     // ---- Tips ---------------------------------------------------------------
     DWORD GetFlags() const { return m_flags; }
     void SetFlags(DWORD flags) { m_flags = flags; }
+    BOOL IsImagePreviewOn() const { return (m_flags & kFlagImagePreview) ? TRUE : FALSE; }
+    void SetImagePreviewOn(BOOL on) {
+        m_flags = on ? (m_flags | kFlagImagePreview) : (m_flags & ~kFlagImagePreview);
+    }
     DWORD GetTipFlags() const { return m_tipFlags; }
     void SetTipFlags(DWORD flags) { m_tipFlags = flags; }
     void ShowTipTargetCopy();
