@@ -166,8 +166,9 @@ public:
     BOOL WarnRePublishing();
 
     // ---- Hosting accounts (HostingCommands.cpp) ------------------------------
-    // Command 120: publishes page 1 with the current profile.
-    int OnPublishToWeb() { return PublishWithProfile(); }
+    // Command 120: publishes page 1 with the current profile, then gives
+    // the frame's embedded button of the command its plain look back.
+    int OnPublishToWeb();
     // Command 121 in its three states: 0 a new free account, 1 a paid one
     // (the upgrade), 2 the account's update pages.
     void OnHostingAccountCommand(int state);

@@ -1,15 +1,20 @@
 // The option sheets and the document's questions in the running program:
 // the Options menu opens each sheet from the frame, the workspace sheet
 // acts on the real view and frame while it is open and Cancel puts them
-// back, and the document's delete question is the program's dialog.
+// back, and the document's delete and re-publishing questions are the
+// program's dialogs.
 #include "ui/frame/FrameOptions.h"
 #include "app/DocumentBridge.h"
+#include "document/DocumentServices.h"
+#include "document/EditCommands.h"
 #include "document/QELDoc.h"
+#include "document/RePublishingWarning.h"
 #include "gui/GuiAppTest.h"
 #include "model/components/QELAnchor.h"
 #include "model/core/QELMain.h"
 #include "model/page/QELScene.h"
 #include "platform/system/Profile.h"
+#include "publish/ExportProfiles.h"
 #include "support/ProjectFiles.h"
 #include "support/ProjectPages.h"
 #include "ui/dialogs/ProjectOptionsSheet.h"
@@ -49,6 +54,13 @@ void Slide(wxWindow* control, int position) {
 void Press(wxDialog& dialog, int id) {
     wxCommandEvent event(wxEVT_BUTTON, id);
     dialog.GetEventHandler()->ProcessEvent(event);
+}
+
+// The hand-over at the end of the publish command, recorded instead of run.
+int g_publishRuns = 0;
+int RecordPublishRun(const DocumentPublishRequest&) {
+    ++g_publishRuns;
+    return kPublishDone;
 }
 
 class FrameOptionsTest : public GuiAppTest {
@@ -234,6 +246,80 @@ TEST_F(FrameOptionsTest, DeletingAnObjectFromTheDocumentAsksThroughTheInstalledD
         EXPECT_EQ(message, "No currently selected Object.");
         EXPECT_GE(page->FindObject(box), 0);
     }
+}
+
+// Publish to Web in the program: a project not published last to an FTP
+// site asks the re-publishing question in the program's dialog first; only
+// OK publishes, and only OK stores "Don't tell me again".
+TEST_F(FrameOptionsTest, PublishToWebAsksTheRePublishingQuestionFirst) {
+    // The program's profile services, with the hand-over recorded.
+    InstallProgramDocumentServices(nullptr);
+    ReadProfiles();
+    ASSERT_GT(CQELExportProfiles::GetCount(), 0);
+    for (int i = 0; i < CQELExportProfiles::GetCount(); ++i) {
+        CQELExportProfiles* profile = CQELExportProfiles::GetAt(i);
+        profile->destination = kDestinationFtp;
+        profile->address = "ftp.example.com";
+        profile->ftpdir = "/site";
+        profile->baseUrlOn = 0;
+    }
+    // Chosen as the publisher sheet chooses it: the record of the last
+    // publish is kept under the document's profile name.
+    View()->GetDocument()->SetExportProfile(CQELExportProfiles::GetCount() - 1);
+    DocumentServices services = InstalledDocumentServices();
+    services.publishProject = RecordPublishRun;
+    InstallDocumentServices(services);
+    const struct {
+        const char* name;
+        int button;
+        bool dontTell;
+        bool publishes;
+        int dontUse;
+    } cases[] = {
+        {"Cancel with the box ticked", wxID_CANCEL, true, false, 0},
+        {"OK", wxID_OK, false, true, 0},
+        {"OK with the box ticked", wxID_OK, true, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteProfileInt(kLastPublishSection, kLastPublishDontUse, 0);
+        for (int i = 0; i < CQELExportProfiles::GetCount(); ++i)
+            WriteProfileString(kLastPublishSection, CQELExportProfiles::GetAt(i)->name, "");
+        g_publishRuns = 0;
+        int asked = 0;
+        wxString summary;
+        ModalAnswerer answer([&](wxDialog& dialog) {
+            ++asked;
+            EXPECT_NE(dynamic_cast<CWarnRePublishingDialog*>(&dialog), nullptr);
+            EXPECT_EQ(dialog.GetTitle(), "Publishing To Web");
+            EXPECT_EQ(dialog.GetParent(), Frame());
+            if (wxWindow* text = dialog.FindWindow(CWarnRePublishingDialog::kIdSummary))
+                summary = text->GetLabel();
+            if (auto* box = dynamic_cast<wxCheckBox*>(
+                    dialog.FindWindow(CWarnRePublishingDialog::kIdDontTell)))
+                box->SetValue(c.dontTell);
+            Press(dialog, c.button);
+        });
+        Command(kCmdPublishToWeb);
+        RunFor(100);
+        EXPECT_EQ(asked, 1);
+        EXPECT_NE(summary.Find("You are about to publish web pages from 'options' to:"),
+                  wxNOT_FOUND)
+            << summary;
+        EXPECT_NE(summary.Find("ftp://ftp.example.com/site"), wxNOT_FOUND) << summary;
+        EXPECT_EQ(g_publishRuns, c.publishes ? 1 : 0);
+        EXPECT_EQ(GetProfileInt(kLastPublishSection, kLastPublishDontUse, -1), c.dontUse);
+    }
+    // Published last from this project: the next publish asks nothing.
+    g_publishRuns = 0;
+    WriteProfileInt(kLastPublishSection, kLastPublishDontUse, 0);
+    ModalAnswerer none([](wxDialog& dialog) { dialog.EndModal(wxID_CANCEL); });
+    Command(kCmdPublishToWeb);
+    RunFor(100);
+    EXPECT_EQ(none.Answered(), 0);
+    EXPECT_EQ(g_publishRuns, 1);
+    InstallDocumentServices(DocumentServices());
+    CQELExportProfiles::DeleteAll();
 }
 
 } // namespace
