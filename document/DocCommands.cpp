@@ -394,6 +394,9 @@ BOOL CQELDoc::OnEditCommand(UINT command) {
     case kCmdIncludeOnAllPages:
         OnIncludeOnAllPages();
         return TRUE;
+    case kCmdPublishToWeb:
+        OnPublishToWeb();
+        return TRUE;
     case kCmdIncludeOnSelectedPages:
         OnIncludeOnSelectedPages();
         return TRUE;

@@ -4,6 +4,7 @@
 // the question on pasted images that still need files.
 #include "document/DocUndo.h"
 #include "document/EditCommands.h"
+#include "document/FilePickers.h"
 #include "document/QELDoc.h"
 
 #include "imaging/Image.h"
@@ -25,6 +26,7 @@
 #include "platform/system/Profile.h"
 #include "platform/ui/UserInterface.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -44,10 +46,6 @@ constexpr int kEditModeVertices = 7;
 constexpr DWORD kTipNewObjects = 2;
 constexpr DWORD kTipCodePlaceholder = 0x1000;
 
-constexpr const char* kImageFilter =
-    "All Image Files (*.gif;*.png;*.jpg;*.jpeg;*.bmp)|*.gif;*.jpg;*.jpeg;*.png;*.bmp|GIF "
-    "(*.gif)|*.gif|JPEG (*.jpg;*.jpeg)|*.jpg;*.jpeg|PNG (*.png)|*.png|BMP(*.bmp)|*.bmp|All Files "
-    "(*.*)|*.*||";
 constexpr const char* kSaveImageFilter = "PNG (*.png)|*.png|GIF (*.gif)|*.gif|JPEG "
                                          "(*.jpg;*.jpeg)|*.jpg;*.jpeg|See All Files (*.*)|*.*||";
 constexpr const char* kContinueOpening =
@@ -127,6 +125,55 @@ bool IsImageUsed(const CImage* image) {
 bool FileExists(const char* path) {
     std::error_code error;
     return path && *path && std::filesystem::is_regular_file(path, error);
+}
+
+// The longest side of the picture a save dialog is given: its pane is far
+// smaller, and a pasted screen shot should not be copied whole.
+constexpr int kDialogPictureSide = 1024;
+
+// An image as its save dialog shows it, every pixel taken from the image's
+// own colours; its alpha channel, or its transparent palette entry, makes
+// the transparency. Large pictures are sampled down.
+DialogPicture DialogPictureOf(CImage* image) {
+    DialogPicture picture;
+    if (!image || !image->IsLoaded() || !image->HasPixels())
+        return picture;
+    const int width = image->GetWidth();
+    const int height = image->GetHeight();
+    if (width <= 0 || height <= 0)
+        return picture;
+    const int longest = std::max(width, height);
+    const int step = (longest + kDialogPictureSide - 1) / kDialogPictureSide;
+    picture.width = (width + step - 1) / step;
+    picture.height = (height + step - 1) / step;
+    const bool alpha =
+        image->GetBitCount() == 32 && (image->GetColorType() & kColorTypeAlphaBit) != 0;
+    const CImageImpl* codec = image->GetCodec();
+    const int transparentIndex =
+        image->GetBitCount() == 8 && codec && !codec->IsTransparencyDisabled()
+            ? codec->GetTransparentIndex()
+            : -1;
+    const BYTE* bits = alpha ? image->GetBits() : nullptr;
+    const size_t stride = size_t(image->GetBytesPerLine());
+    picture.transparent = (bits || transparentIndex >= 0) ? TRUE : FALSE;
+    picture.pixels.resize(size_t(picture.width) * size_t(picture.height));
+    for (int row = 0; row < picture.height; ++row) {
+        // The image counts rows from the bottom, the picture from the top.
+        const int y = height - 1 - row * step;
+        for (int column = 0; column < picture.width; ++column) {
+            const int x = column * step;
+            BYTE red = 0, green = 0, blue = 0;
+            image->GetPixelRGB(x, y, &red, &green, &blue);
+            uint32_t opacity = 0xFF;
+            if (bits)
+                opacity = bits[size_t(y) * stride + size_t(x) * 4 + 3];
+            else if (transparentIndex >= 0 && image->GetPixelIndex(x, y) == transparentIndex)
+                opacity = 0;
+            picture.pixels[size_t(row) * size_t(picture.width) + size_t(column)] =
+                (opacity << 24) | (uint32_t(red) << 16) | (uint32_t(green) << 8) | blue;
+        }
+    }
+    return picture;
 }
 
 } // namespace
@@ -433,10 +480,9 @@ CQELObject* CQELDoc::OpenImageFiles(CQELScene* page) {
     request.open = TRUE;
     request.filter = kImageFilter;
     request.multiSelect = TRUE;
-    request.preview = FilePreview::Image;
     request.initialFolder = FolderOf(LastImagePath());
     request.fileName = NameOf(LastImagePath());
-    if (!GetUserInterface().ChooseFile(request))
+    if (!ChooseImageFile(request))
         return nullptr;
     std::vector<CString> files;
     for (int i = 0; i < request.fileNames.GetSize(); ++i)
@@ -809,7 +855,8 @@ int CQELDoc::AskSaveUnsavedImages(BOOL willSave, BOOL previewing) {
         if (const int dot = base.ReverseFind('.'); dot > 0)
             base = base.Left(dot);
         request.fileName = base;
-        if (!GetUserInterface().ChooseFile(request))
+        request.savePicture = DialogPictureOf(image);
+        if (!ChooseImageFile(request))
             continue;
         const CString chosen = request.fileName;
         LastImagePath() = chosen;

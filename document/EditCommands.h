@@ -87,4 +87,5 @@ enum EditCommand : UINT {
     kCmdEmbedMedia = 23334,
     kCmdEditMedia = 23335,
     kCmdInsertImage = 22810,
+    kCmdPublishToWeb = 120,
 };

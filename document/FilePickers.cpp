@@ -1,5 +1,6 @@
 #include "document/FilePickers.h"
 
+#include "document/QELDoc.h"
 #include "model/core/FolderGlobals.h"
 #include "model/core/PathHelpers.h"
 #include "platform/ui/UserInterface.h"
@@ -38,7 +39,10 @@ CString DefaultExtension(const char* given, const char* remembered) {
 
 BOOL Choose(FileDialogRequest& request) {
     request.flags |= OFN_ENABLESIZING;
-    return GetUserInterface().ChooseFile(request) && !request.fileName.IsEmpty();
+    const BOOL chosen = request.preview == FilePreview::Image
+                            ? ChooseImageFile(request)
+                            : GetUserInterface().ChooseFile(request);
+    return chosen && !request.fileName.IsEmpty();
 }
 
 // Where one kind of file remembers its last choice.
@@ -119,6 +123,16 @@ BOOL IsWebExtension(const char* path) {
     const CString extension = ExtensionOf(path);
     return extension.CompareNoCase("htm") == 0 || extension.CompareNoCase("html") == 0 ||
            extension.CompareNoCase("svg") == 0;
+}
+
+BOOL ChooseImageFile(FileDialogRequest& request) {
+    request.preview = FilePreview::Image;
+    CQELDoc* document = GetQELDocument();
+    request.previewOn = document ? document->IsImagePreviewOn() : TRUE;
+    const BOOL chosen = GetUserInterface().ChooseFile(request);
+    if (document)
+        document->SetImagePreviewOn(request.previewOn);
+    return chosen;
 }
 
 const char* PickImageFile(const char* defaultExtension) {

@@ -9,6 +9,8 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
+struct FileDialogRequest;
+
 inline constexpr const char* kImageFilter =
     "All Image Files (*.gif;*.png;*.jpg;*.jpeg;*.bmp)|*.gif;*.jpg;*.jpeg;*.png;*.bmp|GIF "
     "(*.gif)|*.gif|JPEG (*.jpg;*.jpeg)|*.jpg;*.jpeg|PNG (*.png)|*.png|BMP(*.bmp)|*.bmp|All Files "
@@ -59,6 +61,12 @@ CString ScriptFilePattern(const char* path);
 CString ExtensionFromRemembered(const char* path);
 // TRUE for the extensions a project must not be saved under: htm, html, svg.
 BOOL IsWebExtension(const char* path);
+
+// Shows an image dialog (open, or save with the request's picture): its
+// "Enable Preview" box starts from the main window's document's
+// kFlagImagePreview and is kept there when the dialog closes, chosen or
+// not. Without a document the preview starts on and nothing is kept.
+BOOL ChooseImageFile(FileDialogRequest& request);
 
 // Each returns the remembered path of its kind after the user chose a file,
 // or null when the user cancelled (nothing is changed then). A null default

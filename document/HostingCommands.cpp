@@ -2,6 +2,7 @@
 // site view, the password question and the trial site's index page. The
 // wizard itself is reached through the services the program installs.
 #include "document/DocumentServices.h"
+#include "document/EditCommands.h"
 #include "document/QELDoc.h"
 #include "model/page/QELScene.h"
 #include "platform/ui/UserInterface.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr int kCommandPublishToWeb = 120;
 constexpr int kCommandHostingAccount = 121;
 constexpr int kCommandViewSite = 2148;
 constexpr int kMaximumFreeAccounts = 1;
@@ -111,6 +111,13 @@ void CQELDoc::OnHostingAccountCommand(int state) {
         m_frame->ResetEmbeddedButton(kCommandHostingAccount);
 }
 
+int CQELDoc::OnPublishToWeb() {
+    const int result = PublishWithProfile();
+    if (m_frame)
+        m_frame->ResetEmbeddedButton(int(kCmdPublishToWeb));
+    return result;
+}
+
 void CQELDoc::OnViewSiteCommand() {
     ViewPublishedSite(-1);
     if (m_frame)
@@ -144,7 +151,7 @@ int CQELDoc::CreateHostingAccount(BOOL freeAccount) {
         return -1;
     SetExportProfile(index);
     if (accountName.CompareNoCase(keptName) != 0 && AskPublishToNewSite() && m_view)
-        m_view->PostCommand(kCommandPublishToWeb);
+        m_view->PostCommand(int(kCmdPublishToWeb));
     return index;
 }
 

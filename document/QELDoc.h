@@ -34,6 +34,9 @@ inline constexpr DWORD kDefaultDocumentFlags = 0x400FFFF;
 inline constexpr DWORD kDefaultTipFlags = 0xFFFFFFFF;
 // `Flags` bit that saves the links list when the program ends.
 inline constexpr DWORD kFlagSaveLinksList = 0x4000000;
+// `Flags` bit of the image dialogs' "Enable Preview" box: read when one
+// opens, written when it closes.
+inline constexpr DWORD kFlagImagePreview = 0x20;
 // The tips' bits of `Flags` that Enable all Popup Tips sets.
 inline constexpr DWORD kFlagAllTips = 0xFFFF;
 inline constexpr int kColorSlots = 16;
@@ -163,8 +166,9 @@ public:
     BOOL WarnRePublishing();
 
     // ---- Hosting accounts (HostingCommands.cpp) ------------------------------
-    // Command 120: publishes page 1 with the current profile.
-    int OnPublishToWeb() { return PublishWithProfile(); }
+    // Command 120: publishes page 1 with the current profile, then gives
+    // the frame's embedded button of the command its plain look back.
+    int OnPublishToWeb();
     // Command 121 in its three states: 0 a new free account, 1 a paid one
     // (the upgrade), 2 the account's update pages.
     void OnHostingAccountCommand(int state);
@@ -204,6 +208,10 @@ public:
     // ---- Tips ---------------------------------------------------------------
     DWORD GetFlags() const { return m_flags; }
     void SetFlags(DWORD flags) { m_flags = flags; }
+    BOOL IsImagePreviewOn() const { return (m_flags & kFlagImagePreview) ? TRUE : FALSE; }
+    void SetImagePreviewOn(BOOL on) {
+        m_flags = on ? (m_flags | kFlagImagePreview) : (m_flags & ~kFlagImagePreview);
+    }
     DWORD GetTipFlags() const { return m_tipFlags; }
     void SetTipFlags(DWORD flags) { m_tipFlags = flags; }
     void ShowTipTargetCopy();

@@ -24,6 +24,8 @@ int CScriptedUserInterface::MessageBox(const char* text, const char* caption, UI
 
 BOOL CScriptedUserInterface::ChooseFile(FileDialogRequest& request) {
     m_fileRequests.push_back(request);
+    if (request.preview == FilePreview::Image && m_previewSwitch)
+        request.previewOn = *m_previewSwitch;
     std::vector<CString> several;
     if (!m_fileLists.empty()) {
         several = std::move(m_fileLists.front());

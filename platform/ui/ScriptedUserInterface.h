@@ -35,6 +35,9 @@ public:
         m_passwords.push_back(std::move(password));
     }
     void SetKeyDown(int virtualKey, bool down);
+    // What the user leaves an image dialog's "Enable Preview" box at, in
+    // every image dialog from now on (nullopt: as it opened).
+    void SetImagePreviewSwitch(std::optional<BOOL> on) { m_previewSwitch = on; }
 
     const std::vector<Question>& Questions() const { return m_questions; }
     const std::vector<FileDialogRequest>& FileRequests() const { return m_fileRequests; }
@@ -61,6 +64,7 @@ private:
     std::deque<std::optional<CString>> m_folders;
     std::deque<std::optional<CString>> m_passwords;
     std::set<int> m_keysDown;
+    std::optional<BOOL> m_previewSwitch;
     std::vector<Question> m_questions;
     std::vector<FileDialogRequest> m_fileRequests;
     int m_waitDepth = 0;

@@ -11,6 +11,9 @@
 #include "platform/base/Collections.h"
 #include "platform/base/WinTypes.h"
 
+#include <cstdint>
+#include <vector>
+
 // Message box buttons, icons and default-button bits.
 inline constexpr UINT MB_OK = 0x0;
 inline constexpr UINT MB_OKCANCEL = 0x1;
@@ -64,6 +67,20 @@ inline constexpr DWORD OFN_ENABLESIZING = 0x800000;
 // What a file dialog shows beside its list of files.
 enum class FilePreview { None, Image, Project };
 
+// A picture a dialog shows, such as the image a save dialog is about to
+// write: rows top-down, each pixel 0xAARRGGBB.
+struct DialogPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    // The alpha bytes count (a picture with an alpha channel or a
+    // transparent colour); otherwise the picture is opaque.
+    BOOL transparent = FALSE;
+    bool HasPixels() const {
+        return width > 0 && height > 0 && pixels.size() == size_t(width) * size_t(height);
+    }
+};
+
 // One file dialog: filter in the "Text (*.txt)|*.txt|All (*.*)|*.*||" form.
 struct FileDialogRequest {
     BOOL open = TRUE;
@@ -78,6 +95,8 @@ struct FileDialogRequest {
     FilePreview preview = FilePreview::None;
     // The image dialog's "Enable Preview" box (in and out).
     BOOL previewOn = TRUE;
+    // An image save dialog shows this picture instead of the selected file.
+    DialogPicture savePicture;
     // The project save dialog's choice of how attached files are referenced:
     // -1 offers none, 0 relative paths, 1 absolute paths (in and out).
     int pathChoice = -1;

@@ -1,5 +1,6 @@
 #include "document/EditTestSupport.h"
 
+#include "document/FilePickers.h"
 #include "imaging/Image.h"
 #include "imaging/ImageTableTestSupport.h"
 #include "model/components/QELAttribute.h"
@@ -12,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -361,6 +363,96 @@ TEST_F(InsertCommandsTest, PastedImageIsAskedAboutOnceAndNoClearsTheMark) {
     EXPECT_FALSE(image->IsDroppedOrPasted());
     EXPECT_EQ(m_document->AskSaveUnsavedImages(TRUE, FALSE), 1);
     EXPECT_EQ(m_ui->Questions().size(), 2u);
+}
+
+// Every image dialog starts with "Enable Preview" as the document's flags
+// say and leaves the box's last state there, whether a file was chosen or
+// not.
+TEST_F(InsertCommandsTest, ImageDialogsTakeTheirPreviewSwitchFromTheDocumentAndKeepIt) {
+    ASSERT_EQ(GetQELDocument(), m_document.get());
+    enum Dialog { kPick, kInsertSeveral, kSavePasted };
+    const struct {
+        const char* name;
+        Dialog dialog;
+        bool startOn;
+        std::optional<BOOL> userLeaves;
+        bool choose;
+        bool endsOn;
+    } cases[] = {
+        {"pick, left on", kPick, true, std::nullopt, true, true},
+        {"pick, unticked and chosen", kPick, true, FALSE, true, false},
+        {"pick, ticked and cancelled", kPick, false, TRUE, false, true},
+        {"insert several, left off", kInsertSeveral, false, std::nullopt, false, false},
+        {"insert several, unticked", kInsertSeveral, true, FALSE, true, false},
+        {"save a pasted image, unticked", kSavePasted, true, FALSE, true, false},
+        {"save a pasted image, ticked and cancelled", kSavePasted, false, TRUE, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DWORD others = m_document->GetFlags() & ~kFlagImagePreview;
+        m_document->SetImagePreviewOn(c.startOn ? TRUE : FALSE);
+        m_ui->SetImagePreviewSwitch(c.userLeaves);
+        const size_t asked = m_ui->FileRequests().size();
+        const std::string picture = Bitmap(std::string(c.name) + ".bmp");
+        switch (c.dialog) {
+        case kPick:
+            m_ui->QueueFile(c.choose ? std::optional<CString>(picture.c_str()) : std::nullopt);
+            EXPECT_EQ(PickImageFile(nullptr) != nullptr, c.choose);
+            break;
+        case kInsertSeveral:
+            m_ui->QueueFile(c.choose ? std::optional<CString>(picture.c_str()) : std::nullopt);
+            m_document->OnEditCommand(kCmdInsertImage);
+            break;
+        case kSavePasted: {
+            CString error;
+            ASSERT_TRUE(
+                m_document->InsertImageFile(m_page, picture.c_str(), error, 1 | 2, 0, nullptr));
+            m_ui->QueueAnswer(IDYES);
+            m_ui->QueueFile(c.choose ? std::optional<CString>(File("kept.png").c_str())
+                                     : std::nullopt);
+            m_document->AskSaveUnsavedImages(FALSE, FALSE);
+            break;
+        }
+        }
+        ASSERT_EQ(m_ui->FileRequests().size(), asked + 1);
+        const FileDialogRequest& request = m_ui->FileRequests().back();
+        EXPECT_EQ(request.preview, FilePreview::Image);
+        EXPECT_EQ(request.previewOn != FALSE, c.startOn);
+        EXPECT_EQ(m_document->IsImagePreviewOn() != FALSE, c.endsOn);
+        EXPECT_EQ(m_document->GetFlags() & ~kFlagImagePreview, others);
+    }
+    m_ui->SetImagePreviewSwitch(std::nullopt);
+    // The switch is one of the document's settings.
+    m_document->SetImagePreviewOn(FALSE);
+    m_document->SaveSettings();
+    EXPECT_EQ(DWORD(GetProfileInt("Document", "Flags", 0)) & kFlagImagePreview, 0u);
+}
+
+// Saving a pasted image shows that image in a save dialog: its own pixels,
+// top row first, opaque without an alpha channel.
+TEST_F(InsertCommandsTest, ThePastedImagesSaveDialogShowsTheImage) {
+    // Two rows of two: bottom row blue-ish then black, top row white then red.
+    const std::string path = WriteBytes(
+        "two-rows.bmp",
+        BitmapFile(2, 2, 24, {}, {200, 100, 50, 0, 0, 0, 0, 0, 255, 255, 255, 0, 0, 255, 0, 0}));
+    CString error;
+    CQELObject* object =
+        m_document->InsertImageFile(m_page, path.c_str(), error, 1 | 2, 0, nullptr);
+    ASSERT_TRUE(object) << error;
+    m_ui->QueueAnswer(IDYES);
+    m_ui->QueueFile(std::nullopt);
+    m_document->AskSaveUnsavedImages(FALSE, FALSE);
+    ASSERT_EQ(m_ui->FileRequests().size(), 1u);
+    const FileDialogRequest& request = m_ui->FileRequests()[0];
+    EXPECT_FALSE(request.open);
+    EXPECT_EQ(request.preview, FilePreview::Image);
+    const DialogPicture& picture = request.savePicture;
+    ASSERT_TRUE(picture.HasPixels());
+    EXPECT_EQ(picture.width, 2);
+    EXPECT_EQ(picture.height, 2);
+    EXPECT_FALSE(picture.transparent);
+    const std::vector<uint32_t> expected = {0xFFFFFFFFu, 0xFFFF0000u, 0xFF3264C8u, 0xFF000000u};
+    EXPECT_EQ(picture.pixels, expected);
 }
 
 TEST_F(InsertCommandsTest, SavingAPastedImageDeletesOnlyATemporaryFileOfTheProgram) {

@@ -8,6 +8,7 @@
 #include "model/core/FolderGlobals.h"
 #include "model/core/PathHelpers.h"
 #include "ui/WxUserInterface.h"
+#include "ui/dialogs/FilePreview.h"
 #include "ui/dialogs/FilePreviewPane.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <wx/filedlg.h>
 #include <wx/frame.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
@@ -168,6 +170,95 @@ TEST_F(FileDialogsTest, ImageAndProjectDialogsShowTheirPreviewPanes) {
         EXPECT_FALSE(RunFileDialog(request));
         EXPECT_TRUE(shown) << int(kind);
     }
+}
+
+// The image dialogs' "Enable Preview" box opens as the request says and
+// the request holds what the user left it at, also on cancel.
+TEST_F(FileDialogsTest, TheImagePreviewBoxOpensFromTheRequestAndGoesBackIntoIt) {
+    const struct {
+        BOOL open;
+        BOOL on;
+        bool click;
+    } cases[] = {
+        {TRUE, TRUE, false}, {TRUE, FALSE, false}, {TRUE, TRUE, true}, {FALSE, FALSE, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "open " << c.open << " on " << c.on);
+        FileDialogRequest request;
+        request.open = c.open;
+        request.preview = FilePreview::Image;
+        request.previewOn = c.on;
+        request.initialFolder = m_folder.c_str();
+        int ticked = -1;
+        DialogAnswerer answer("", [&](wxFileDialog& dialog) {
+            wxWindow* extra = dialog.GetExtraControl();
+            auto* enable =
+                extra ? wxDynamicCast(extra->FindWindow(kIdEnablePreview), wxCheckBox) : nullptr;
+            if (!enable)
+                return;
+            ticked = enable->GetValue() ? 1 : 0;
+            if (c.click) {
+                enable->SetValue(!enable->GetValue());
+                wxCommandEvent event(wxEVT_CHECKBOX, kIdEnablePreview);
+                event.SetEventObject(enable);
+                enable->GetEventHandler()->ProcessEvent(event);
+            }
+        });
+        EXPECT_FALSE(RunFileDialog(request));
+        EXPECT_EQ(answer.answered, 1);
+        EXPECT_EQ(ticked, c.on ? 1 : 0);
+        EXPECT_EQ(request.previewOn != FALSE, (c.on != FALSE) != c.click);
+    }
+}
+
+// Saving a pasted image: the dialog is titled for it and shows the picture
+// it saves with its size, and no file size, as there is no file yet.
+TEST_F(FileDialogsTest, TheImageSaveDialogShowsThePictureItSaves) {
+    FileDialogRequest request;
+    request.open = FALSE;
+    request.title = "Please choose a file name and location for this pasted image (1 of 1)";
+    request.preview = FilePreview::Image;
+    request.initialFolder = m_folder.c_str();
+    DialogPicture& picture = request.savePicture;
+    picture.width = 40;
+    picture.height = 20;
+    picture.transparent = TRUE;
+    // The left half transparent, the right half opaque red.
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            picture.pixels.push_back(x < 20 ? 0x00000000u : 0xFFFF0000u);
+    wxString title, width, height;
+    bool sizeShown = true;
+    wxImage pane;
+    DialogAnswerer answer("", [&](wxFileDialog& dialog) {
+        title = dialog.GetMessage(); // a file dialog's title
+        wxWindow* extra = dialog.GetExtraControl();
+        ASSERT_NE(extra, nullptr);
+        auto text = [&](int id) {
+            auto* field = wxDynamicCast(extra->FindWindow(id), wxStaticText);
+            return field ? field->GetLabel() : wxString("missing");
+        };
+        width = text(kIdImageWidth);
+        height = text(kIdImageHeight);
+        if (wxWindow* size = extra->FindWindow(kIdFileSize))
+            sizeShown = size->IsShown();
+        // The canvas is the pane's first child.
+        pane = CaptureWindow(extra->GetChildren().GetFirst()->GetData());
+    });
+    EXPECT_FALSE(RunFileDialog(request));
+    EXPECT_EQ(answer.answered, 1);
+    EXPECT_EQ(title, kSavePastedImageTitle);
+    EXPECT_EQ(width, "40");
+    EXPECT_EQ(height, "20");
+    EXPECT_FALSE(sizeShown);
+    ASSERT_TRUE(pane.IsOk());
+    // Scaled to the pane's width: red on the right, no red on the left.
+    const int middle = pane.GetHeight() / 2;
+    const int right = pane.GetWidth() * 3 / 4;
+    const int left = pane.GetWidth() / 4;
+    EXPECT_EQ(wxColour(pane.GetRed(right, middle), pane.GetGreen(right, middle),
+                       pane.GetBlue(right, middle)),
+              wxColour(255, 0, 0));
+    EXPECT_NE(pane.GetRed(left, middle) - pane.GetGreen(left, middle), 255);
 }
 
 } // namespace

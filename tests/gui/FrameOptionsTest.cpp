@@ -1,12 +1,20 @@
 // The option sheets and the document's questions in the running program:
 // the Options menu opens each sheet from the frame, the workspace sheet
 // acts on the real view and frame while it is open and Cancel puts them
-// back, and the document's delete question is the program's dialog.
+// back, and the document's delete and re-publishing questions are the
+// program's dialogs.
 #include "ui/frame/FrameOptions.h"
 #include "app/DocumentBridge.h"
+#include "document/DocumentServices.h"
+#include "document/EditCommands.h"
 #include "document/QELDoc.h"
+#include "document/RePublishingWarning.h"
 #include "gui/GuiAppTest.h"
 #include "model/components/QELAnchor.h"
+#include "model/core/QELMain.h"
+#include "model/page/QELScene.h"
+#include "platform/system/Profile.h"
+#include "publish/ExportProfiles.h"
 #include "support/ProjectFiles.h"
 #include "support/ProjectPages.h"
 #include "ui/dialogs/ProjectOptionsSheet.h"
@@ -18,9 +26,11 @@
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/menu.h>
+#include <wx/msgdlg.h>
 #include <wx/slider.h>
 
 #include <string>
+#include <vector>
 
 namespace gui {
 namespace {
@@ -44,6 +54,13 @@ void Slide(wxWindow* control, int position) {
 void Press(wxDialog& dialog, int id) {
     wxCommandEvent event(wxEVT_BUTTON, id);
     dialog.GetEventHandler()->ProcessEvent(event);
+}
+
+// The hand-over at the end of the publish command, recorded instead of run.
+int g_publishRuns = 0;
+int RecordPublishRun(const DocumentPublishRequest&) {
+    ++g_publishRuns;
+    return kPublishDone;
 }
 
 class FrameOptionsTest : public GuiAppTest {
@@ -157,6 +174,152 @@ TEST_F(FrameOptionsTest, TheDocumentAsksItsDeleteQuestionInTheProgramsDialog) {
         EXPECT_EQ(title, "Delete Object");
         EXPECT_EQ(dontTell, c.dontTell);
     }
+}
+
+// The Delete command from the document on an object just put on the page:
+// with both layouts the question is the program's dialog and decides, in a
+// single-layout project the object is only hidden there and nothing asks.
+TEST_F(FrameOptionsTest, DeletingAnObjectFromTheDocumentAsksThroughTheInstalledDialogs) {
+    CQELDoc* document = View()->GetDocument();
+    const struct {
+        const char* name;
+        int layout;
+        int button; // 0: no question expected
+        bool check;
+        bool deleted;
+        int showDeleteMsg;
+    } cases[] = {
+        {"Cancel with the box ticked", kLayoutBoth, wxID_CANCEL, true, false, 0},
+        {"OK", kLayoutBoth, wxID_OK, false, true, 0},
+        {"OK with the box ticked", kLayoutBoth, wxID_OK, true, true, 1},
+        {"desktop only", kLayoutDesktopOnly, 0, false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQELMain::SetLayoutWord((CQELMain::GetLayoutWord() & ~DWORD(0x7)) | DWORD(c.layout));
+        WriteProfileInt("Settings", "ShowDeleteMsg", 0);
+        CQELScene* page = GetCurrentScene();
+        ASSERT_NE(page, nullptr);
+        CQELObject* box = AddBoxObject(page, RECT{100, 100, 200, 160}, RGB(200, 30, 30));
+        ASSERT_EQ(document->SelectObject(box, 1), box);
+        std::vector<wxString> titles;
+        bool deleteDialog = true;
+        {
+            ModalAnswerer answer([&](wxDialog& dialog) {
+                titles.push_back(dialog.GetTitle());
+                deleteDialog = deleteDialog && dynamic_cast<CDeleteMsg*>(&dialog) != nullptr;
+                if (auto* tick = dynamic_cast<wxCheckBox*>(dialog.FindWindow(kIdDontTellAgain)))
+                    tick->SetValue(c.check);
+                Press(dialog, c.button ? c.button : wxID_CANCEL);
+            });
+            document->DeleteCurrentObject(FALSE);
+            RunFor(100);
+        }
+        if (c.button) {
+            ASSERT_EQ(titles.size(), 1u);
+            EXPECT_EQ(titles[0], "Delete Object");
+            EXPECT_TRUE(deleteDialog);
+        } else {
+            EXPECT_TRUE(titles.empty()) << titles[0];
+        }
+        EXPECT_EQ(page->FindObject(box) < 0, c.deleted);
+        EXPECT_EQ(box->IsDeleted() != 0, c.deleted);
+        if (!c.deleted) {
+            EXPECT_EQ(box->IsDisplayed() == 0, c.layout == kLayoutDesktopOnly);
+        }
+        EXPECT_EQ(GetProfileInt("Settings", "ShowDeleteMsg", -1), c.showDeleteMsg);
+        if (c.layout != kLayoutDesktopOnly)
+            continue;
+        // Hidden, the object is no longer current: a second Delete has
+        // nothing to delete and says so in the program's message box.
+        EXPECT_EQ(CQELDoc::CurrentObject(), nullptr);
+        wxString title, message;
+        ModalAnswerer second([&](wxDialog& dialog) {
+            title = dialog.GetTitle();
+            if (auto* box = dynamic_cast<wxGenericMessageDialog*>(&dialog))
+                message = box->GetMessage();
+            dialog.EndModal(wxID_OK);
+        });
+        document->DeleteCurrentObject(FALSE);
+        EXPECT_EQ(second.Answered(), 1);
+        EXPECT_EQ(title, "Plenwick");
+        EXPECT_EQ(message, "No currently selected Object.");
+        EXPECT_GE(page->FindObject(box), 0);
+    }
+}
+
+// Publish to Web in the program: a project not published last to an FTP
+// site asks the re-publishing question in the program's dialog first; only
+// OK publishes, and only OK stores "Don't tell me again".
+TEST_F(FrameOptionsTest, PublishToWebAsksTheRePublishingQuestionFirst) {
+    // The program's profile services, with the hand-over recorded.
+    InstallProgramDocumentServices(nullptr);
+    ReadProfiles();
+    ASSERT_GT(CQELExportProfiles::GetCount(), 0);
+    for (int i = 0; i < CQELExportProfiles::GetCount(); ++i) {
+        CQELExportProfiles* profile = CQELExportProfiles::GetAt(i);
+        profile->destination = kDestinationFtp;
+        profile->address = "ftp.example.com";
+        profile->ftpdir = "/site";
+        profile->baseUrlOn = 0;
+    }
+    // Chosen as the publisher sheet chooses it: the record of the last
+    // publish is kept under the document's profile name.
+    View()->GetDocument()->SetExportProfile(CQELExportProfiles::GetCount() - 1);
+    DocumentServices services = InstalledDocumentServices();
+    services.publishProject = RecordPublishRun;
+    InstallDocumentServices(services);
+    const struct {
+        const char* name;
+        int button;
+        bool dontTell;
+        bool publishes;
+        int dontUse;
+    } cases[] = {
+        {"Cancel with the box ticked", wxID_CANCEL, true, false, 0},
+        {"OK", wxID_OK, false, true, 0},
+        {"OK with the box ticked", wxID_OK, true, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteProfileInt(kLastPublishSection, kLastPublishDontUse, 0);
+        for (int i = 0; i < CQELExportProfiles::GetCount(); ++i)
+            WriteProfileString(kLastPublishSection, CQELExportProfiles::GetAt(i)->name, "");
+        g_publishRuns = 0;
+        int asked = 0;
+        wxString summary;
+        ModalAnswerer answer([&](wxDialog& dialog) {
+            ++asked;
+            EXPECT_NE(dynamic_cast<CWarnRePublishingDialog*>(&dialog), nullptr);
+            EXPECT_EQ(dialog.GetTitle(), "Publishing To Web");
+            EXPECT_EQ(dialog.GetParent(), Frame());
+            if (wxWindow* text = dialog.FindWindow(CWarnRePublishingDialog::kIdSummary))
+                summary = text->GetLabel();
+            if (auto* box = dynamic_cast<wxCheckBox*>(
+                    dialog.FindWindow(CWarnRePublishingDialog::kIdDontTell)))
+                box->SetValue(c.dontTell);
+            Press(dialog, c.button);
+        });
+        Command(kCmdPublishToWeb);
+        RunFor(100);
+        EXPECT_EQ(asked, 1);
+        EXPECT_NE(summary.Find("You are about to publish web pages from 'options' to:"),
+                  wxNOT_FOUND)
+            << summary;
+        EXPECT_NE(summary.Find("ftp://ftp.example.com/site"), wxNOT_FOUND) << summary;
+        EXPECT_EQ(g_publishRuns, c.publishes ? 1 : 0);
+        EXPECT_EQ(GetProfileInt(kLastPublishSection, kLastPublishDontUse, -1), c.dontUse);
+    }
+    // Published last from this project: the next publish asks nothing.
+    g_publishRuns = 0;
+    WriteProfileInt(kLastPublishSection, kLastPublishDontUse, 0);
+    ModalAnswerer none([](wxDialog& dialog) { dialog.EndModal(wxID_CANCEL); });
+    Command(kCmdPublishToWeb);
+    RunFor(100);
+    EXPECT_EQ(none.Answered(), 0);
+    EXPECT_EQ(g_publishRuns, 1);
+    InstallDocumentServices(DocumentServices());
+    CQELExportProfiles::DeleteAll();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "model/core/PathHelpers.h"
 #include "ui/WxText.h"
+#include "ui/dialogs/FilePreview.h"
 #include "ui/dialogs/FilePreviewPane.h"
 
 #include <wx/dirdlg.h>
@@ -102,7 +103,10 @@ BOOL RunFileDialog(FileDialogRequest& request, wxWindow* parent) {
         char fromName[MAX_PATH];
         folder = GetFileDir(name, fromName);
     }
-    wxFileDialog dialog(parent, ToWx(request.title), ToWx(folder), ToWx(nameOnly),
+    CString title = request.title;
+    if (!request.open && request.preview == FilePreview::Image)
+        title = kSavePastedImageTitle;
+    wxFileDialog dialog(parent, ToWx(title), ToWx(folder), ToWx(nameOnly),
                         WxFileFilter(request.filter), style);
     g_shownRequest = &request;
     g_shownDialog = &dialog;

@@ -84,6 +84,26 @@ wxImage LoadPreviewImage(const CString& path) {
     return image;
 }
 
+wxImage PreviewImageOf(const DialogPicture& picture) {
+    if (!picture.HasPixels())
+        return wxImage();
+    wxImage image(picture.width, picture.height, false);
+    if (picture.transparent)
+        image.InitAlpha();
+    unsigned char* rgb = image.GetData();
+    unsigned char* alpha = image.GetAlpha();
+    const size_t count = picture.pixels.size();
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t pixel = picture.pixels[i];
+        rgb[3 * i] = (pixel >> 16) & 0xFF;
+        rgb[3 * i + 1] = (pixel >> 8) & 0xFF;
+        rgb[3 * i + 2] = pixel & 0xFF;
+        if (alpha)
+            alpha[i] = (pixel >> 24) & 0xFF;
+    }
+    return image;
+}
+
 CProjectPreviewLibrary::CProjectPreviewLibrary(const CString& folder) {
     CString base = folder.IsEmpty() ? ProgramFolder() : folder;
     if (!base.IsEmpty() && base[base.GetLength() - 1] != '/')

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/base/CString.h"
+#include "platform/ui/UserInterface.h"
 
 #include <wx/colour.h>
 #include <wx/image.h>
@@ -16,6 +17,8 @@ inline constexpr const char* kNoImageText = "No Image";
 inline constexpr const char* kNoSelectionText = "No Selection";
 inline constexpr const char* kViewerNotAvailableText = "Viewer Not Available";
 inline constexpr const char* kPreviewLibraryName = "QELExtract.so";
+// The title of the image dialog that saves a pasted image.
+inline constexpr const char* kSavePastedImageTitle = "Save Pasted Image in Permanent File";
 
 // The two colours of the pane: the window colour behind a picture (and the
 // checkerboard's first square), the button face when the preview is off.
@@ -33,6 +36,9 @@ wxImage ComposePreview(const wxImage& picture, const wxSize& pane, bool previewO
 
 // The picture of an image file, invalid when it cannot be read.
 wxImage LoadPreviewImage(const CString& path);
+// A picture handed to a dialog, with its alpha when it has transparency;
+// invalid when it holds no pixels.
+wxImage PreviewImageOf(const DialogPicture& picture);
 
 // The thumbnail library, loaded by absolute path from one folder only (the
 // program's): nothing is looked up along the search path, so no other file

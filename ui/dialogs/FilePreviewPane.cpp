@@ -80,16 +80,29 @@ public:
         m_enable->SetValue(request.previewOn != FALSE);
         column->Add(m_enable, 0, wxBOTTOM, 6);
         auto* grid = new wxFlexGridSizer(2, 4, 8);
-        m_size = AddField(grid, "File Size:");
-        m_width = AddField(grid, "Width:");
-        m_height = AddField(grid, "Height:");
+        wxStaticText* sizeLabel = nullptr;
+        m_size = AddField(grid, "File Size:", kIdFileSize, &sizeLabel);
+        m_width = AddField(grid, "Width:", kIdImageWidth);
+        m_height = AddField(grid, "Height:", kIdImageHeight);
         column->Add(grid);
         sizer->Add(column, 1, wxALL, 4);
+        if (!request.open) {
+            // Saving shows the caller's picture: there is no file to size.
+            m_savePicture = PreviewImageOf(request.savePicture);
+            if (m_savePicture.IsOk()) {
+                sizeLabel->Hide();
+                m_size->Hide();
+            }
+        }
         SetSizerAndFit(sizer);
         m_enable->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
             m_request.previewOn = m_enable->GetValue() ? TRUE : FALSE;
-            Load(m_path);
+            Refill();
         });
+        if (!request.open) {
+            ShowSavePicture();
+            return;
+        }
         Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent&) {
             const CString path = SelectedPath(m_dialog);
             if (path != m_path)
@@ -98,12 +111,34 @@ public:
     }
 
 private:
-    wxStaticText* AddField(wxFlexGridSizer* grid, const char* label) {
-        grid->Add(new wxStaticText(this, wxID_ANY, label));
-        auto* field =
-            new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(80, -1));
+    wxStaticText* AddField(wxFlexGridSizer* grid, const char* label, int id,
+                           wxStaticText** labelText = nullptr) {
+        auto* text = new wxStaticText(this, wxID_ANY, label);
+        grid->Add(text);
+        if (labelText)
+            *labelText = text;
+        auto* field = new wxStaticText(this, id, wxString(), wxDefaultPosition, wxSize(80, -1));
         grid->Add(field);
         return field;
+    }
+    void Refill() {
+        if (m_request.open)
+            Load(m_path);
+        else
+            ShowSavePicture();
+    }
+    // The save dialog's picture, with its size whether the preview is on or
+    // not; no "No Image" when there is none.
+    void ShowSavePicture() {
+        wxString width, height;
+        if (m_savePicture.IsOk()) {
+            width << m_savePicture.GetWidth();
+            height << m_savePicture.GetHeight();
+        }
+        m_size->SetLabel(wxString());
+        m_width->SetLabel(width);
+        m_height->SetLabel(height);
+        m_canvas->Show(m_savePicture, m_enable->GetValue(), wxString());
     }
     void Load(const CString& path) {
         m_path = path;
@@ -134,6 +169,7 @@ private:
     wxStaticText* m_width;
     wxStaticText* m_height;
     CString m_path;
+    wxImage m_savePicture;
 };
 
 class CProjectPreviewPane : public wxPanel {

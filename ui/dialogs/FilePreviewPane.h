@@ -17,3 +17,6 @@ wxWindow* CreateFilePreviewPane(wxWindow* parent, FileDialogRequest& request, wx
 inline constexpr int kIdEnablePreview = 1974;
 inline constexpr int kIdPreviousPage = 2143;
 inline constexpr int kIdNextPage = 2142;
+inline constexpr int kIdFileSize = 2328;
+inline constexpr int kIdImageWidth = 2330;
+inline constexpr int kIdImageHeight = 2331;

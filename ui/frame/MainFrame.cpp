@@ -5,6 +5,8 @@
 #include "app/PreviewBrowsers.h"
 #include "app/QELApp.h"
 #include "app/SystemInfo.h"
+#include "document/EditCommands.h"
+#include "document/QELDoc.h"
 #include "model/components/QELAnchor.h"
 #include "model/core/FolderGlobals.h"
 #include "model/page/QELScene.h"
@@ -357,6 +359,12 @@ void CMainFrame::OnMenu(wxCommandEvent& event) {
         break;
     case ID_FILE_PRINT_PREVIEW:
         m_view->OnFilePrint(true);
+        break;
+    case kCmdPublishToWeb:
+        // The document's command; its warnings come through the dialogs
+        // this window installed.
+        if (CQELDoc* document = m_view->GetDocument())
+            document->OnEditCommand(kCmdPublishToWeb);
         break;
     default:
         event.Skip();
