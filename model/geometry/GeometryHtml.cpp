@@ -2,6 +2,7 @@
 
 #include "imaging/Image.h"
 #include "model/components/QELAttribute.h"
+#include "model/core/Coordinates.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/PathHelpers.h"
 #include "model/core/TextHelpers.h"
@@ -310,7 +311,7 @@ int CQELGeometry::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& a
 
     int height = args.m_height;
     if ((m_strokeWidth != 0 || CGeometryHTMLArgs::IsPercentUnit(args.m_widthUnit)) && HasStroke())
-        ++height;
+        height = SaturatingAdd(height, 1);
     WriteOutputFormat(file, "<img id=\"G%s\" src=\"%s\" alt=\"%s\"",
                       EscapeAttribute(m_name).GetString(),
                       EscapeAttribute(record.m_relativeAddress).GetString(),

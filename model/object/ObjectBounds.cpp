@@ -329,8 +329,8 @@ void CQELObject::GetRenderScaleFactors(RenderScaleFactors& factors, bool drawing
         TransformXYToScreenD(box.left, box.bottom, bottomLeft[0], bottomLeft[1]);
         CQELMain::PopTransform();
     }
-    int width = box.right - box.left;
-    int height = box.bottom - box.top;
+    const int width = SaturateCoordinate(int64_t(box.right) - box.left);
+    const int height = SaturateCoordinate(int64_t(box.bottom) - box.top);
     const CQELObject* top = const_cast<CQELObject*>(this)->GetTopGroupObject();
     if (!top || !top->m_reRender) {
         factors.pixelWidth = width;
@@ -341,8 +341,8 @@ void CQELObject::GetRenderScaleFactors(RenderScaleFactors& factors, bool drawing
     double leftEdge = std::hypot(bottomLeft[0] - topLeft[0], bottomLeft[1] - topLeft[1]);
     factors.factorX = width != 0 ? topEdge / width : 1;
     factors.factorY = height != 0 ? leftEdge / height : 1;
-    factors.pixelWidth = int(width * factors.factorX + 0.501);
-    factors.pixelHeight = int(height * factors.factorY + 0.501);
+    factors.pixelWidth = TruncateCoordinate(width * factors.factorX + 0.501);
+    factors.pixelHeight = TruncateCoordinate(height * factors.factorY + 0.501);
 }
 
 // ---- Point mapping, hit tests and handles ------------------------------------------

@@ -11,6 +11,7 @@
 #include "imaging/QELDib.h"
 #include "imaging/QELDibFastPaths.h"
 #include "model/components/QELAttribute.h"
+#include "model/core/Coordinates.h"
 #include "model/core/QELMain.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/rectangle/Rect.h"
@@ -18,6 +19,8 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/ui/UserInterface.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <new>
 #include <vector>
 
@@ -65,13 +68,13 @@ bool KeepsColourKeyOnMapping(int32_t kind) {
 }
 
 int ScaleTrunc(int value, double factor) {
-    return int(value * factor);
+    return TruncateCoordinate(value * factor);
 }
 
 // Half away from zero: the sizes of a fitted title.
 int ScaleRound(int value, double factor) {
     const double scaled = value * factor;
-    return value >= 0 ? int(scaled + 0.501) : int(scaled - 0.501);
+    return value >= 0 ? TruncateCoordinate(scaled + 0.501) : TruncateCoordinate(scaled - 0.501);
 }
 
 // The title drawn white into the mask by the text class: in the fitted font,
@@ -197,26 +200,30 @@ void SizeRasters(RenderJob& job, const RenderScaleFactors& factors, int switchOn
     job.sy = factors.factorY;
     job.box = geometry.GetNormalBoundRect();
     const RECT strokeBox = geometry.GetStrokeBoundRect();
-    job.rasterWidth = int((strokeBox.right - strokeBox.left) * job.sx + 0.501);
-    job.rasterHeight = int((strokeBox.bottom - strokeBox.top) * job.sy + 0.501);
+    // A damaged file's boxes and scales can reach past the coordinate range:
+    // such sizes are held to it, and a raster that large is never made.
+    job.rasterWidth =
+        TruncateCoordinate((double(strokeBox.right) - strokeBox.left) * job.sx + 0.501);
+    job.rasterHeight =
+        TruncateCoordinate((double(strokeBox.bottom) - strokeBox.top) * job.sy + 0.501);
     job.strokeOrigin = factors.strokeOrigin;
     job.strokeWidth = factors.strokeWidth;
     job.strokeHeight = factors.strokeHeight;
     if (!(job.road == Road::ImageForm ||
           (switchOn && job.road == Road::ImageObject && job.lineWidth > 0))) {
         if (job.lineWidth >= 0) {
-            ++job.strokeHeight;
-            ++job.rasterHeight;
+            job.strokeHeight = SaturatingAdd(job.strokeHeight, 1);
+            job.rasterHeight = SaturatingAdd(job.rasterHeight, 1);
             job.heightGrowth = 1;
         }
         if (job.lineWidth > 0) {
-            ++job.strokeWidth;
-            ++job.rasterWidth;
+            job.strokeWidth = SaturatingAdd(job.strokeWidth, 1);
+            job.rasterWidth = SaturatingAdd(job.rasterWidth, 1);
             job.widthGrowth = 1;
         }
     }
-    job.originX = ScaleTrunc(job.box.left - job.lineWidth, job.sx);
-    job.originY = ScaleTrunc(job.box.top - job.lineWidth, job.sy);
+    job.originX = ScaleTrunc(SaturatingAdd(job.box.left, -job.lineWidth), job.sx);
+    job.originY = ScaleTrunc(SaturatingAdd(job.box.top, -job.lineWidth), job.sy);
 }
 
 // An image object's frame, centred on the raster.
@@ -716,6 +723,17 @@ int CQELObject::HighRender(CDC* dc, void*, const RECT&, const RECT&, CDC*) {
         m_reRender = 0;
     }
     SizeRasters(job, factors, switchOn);
+    // No raster this large can be made (a damaged file's sizes or scales);
+    // the object is left undrawn, as when memory runs out, before the sizes
+    // are multiplied further.
+    constexpr int64_t kLargestRasterSide = int64_t(1) << 24;
+    if (std::abs(int64_t(job.rasterWidth)) > kLargestRasterSide ||
+        std::abs(int64_t(job.rasterHeight)) > kLargestRasterSide ||
+        std::abs(int64_t(job.originX)) > kLargestRasterSide * 16 ||
+        std::abs(int64_t(job.originY)) > kLargestRasterSide * 16) {
+        memory.DeleteDC();
+        return 0;
+    }
     geometry->GetOutlinePoints(points.data(), kinds.data());
     memory.SetPolyFillMode(job.shading && job.shading->IsNonZeroFill() ? WINDING : ALTERNATE);
     job.smooth = m_antiAliasing != 0 && switchOn != 0;
