@@ -189,7 +189,9 @@ CFont* CQELNavigation::SelectBarFont(CDC* dc, CFont& font, int entry, bool forDr
 }
 
 SIZE CQELNavigation::Measure(CDC* dc) {
-    const int extent = (m_barBorderWidth + m_entryMargin) * 2;
+    // A damaged bar's widths and margins can be anything: the sums are taken
+    // in 64 bits and held to the coordinate range.
+    const int extent = SaturateCoordinate((int64_t(m_barBorderWidth) + m_entryMargin) * 2);
     m_box = RECT{0, 0, extent, extent};
     m_barWidth = m_barHeight = extent;
     CFont barFont;
@@ -200,8 +202,10 @@ SIZE CQELNavigation::Measure(CDC* dc) {
         const CString& label = m_entries[size_t(i)].texts[0];
         if (!label.IsEmpty())
             last = dc->GetTextExtent(label);
-        m_barWidth += m_entryMargin + m_entryGap + std::max<int>(kLeastLabelWidth, last.cx);
-        m_barHeight = std::max<int>(m_barHeight, last.cy + 2 * m_entryMargin);
+        m_barWidth = SaturateCoordinate(int64_t(m_barWidth) + m_entryMargin + m_entryGap +
+                                        std::max<int>(kLeastLabelWidth, last.cx));
+        m_barHeight = std::max<int>(
+            m_barHeight, SaturateCoordinate(int64_t(last.cy) + 2 * int64_t(m_entryMargin)));
     }
     CFont dropFont;
     dc->SelectObject(previous);
@@ -216,14 +220,16 @@ SIZE CQELNavigation::Measure(CDC* dc) {
                 line = dc->GetTextExtent(entry.texts[item]);
             entry.lineHeight = std::max<UINT>(entry.lineHeight, UINT(line.cy));
             entry.drop.cx = std::max(entry.drop.cx, line.cx);
-            entry.drop.cy += std::max<LONG>(kLeastLineHeight, line.cy);
+            entry.drop.cy = SaturatingAdd(entry.drop.cy, std::max<LONG>(kLeastLineHeight, line.cy));
         }
-        entry.drop.cx += (m_dropBorderWidth + m_entryMargin) * 2;
-        entry.drop.cy += (m_dropBorderWidth + m_entryMargin) * 2;
+        const int64_t frame = (int64_t(m_dropBorderWidth) + m_entryMargin) * 2;
+        entry.drop.cx = SaturateCoordinate(entry.drop.cx + frame);
+        entry.drop.cy = SaturateCoordinate(entry.drop.cy + frame);
     }
     const Entry& lastEntry = m_entries[size_t(m_entryCount - 1)];
-    const int width = std::max<int>(m_box.right, m_entryX[m_entryCount - 1] + lastEntry.drop.cx);
-    const int height = std::max<int>(m_box.bottom, m_barHeight + lastEntry.drop.cy);
+    const int width =
+        std::max<int>(m_box.right, SaturatingAdd(m_entryX[m_entryCount - 1], lastEntry.drop.cx));
+    const int height = std::max<int>(m_box.bottom, SaturatingAdd(m_barHeight, lastEntry.drop.cy));
     SetBoundRect(RECT{0, 0, width, height});
     dc->SelectObject(previous);
     return SIZE{m_barWidth, m_barHeight};
@@ -232,7 +238,8 @@ SIZE CQELNavigation::Measure(CDC* dc) {
 RECT CQELNavigation::GetDropDownRect(int entry) const {
     const SIZE drop = GetDropSize(entry);
     const int x = entry >= 0 && entry < m_entryCount ? m_entryX[entry] : 0;
-    return TransformRectToScreen(RECT{x, m_barHeight, x + drop.cx, m_barHeight + drop.cy});
+    return TransformRectToScreen(
+        RECT{x, m_barHeight, SaturatingAdd(x, drop.cx), SaturatingAdd(m_barHeight, drop.cy)});
 }
 
 int CQELNavigation::Draw(CDC* dc) {
@@ -262,8 +269,9 @@ int CQELNavigation::Draw(CDC* dc) {
     dc->Rectangle(&bar);
     for (int i = 0; i < m_entryCount; ++i) {
         const bool last = i == m_entryCount - 1;
-        const int right = last ? m_entryGap + m_barWidth - m_entryMargin
-                               : m_entryX[i + 1] - m_entryMargin - m_entryGap;
+        const int right =
+            SaturateCoordinate(last ? int64_t(m_entryGap) + m_barWidth - m_entryMargin
+                                    : int64_t(m_entryX[i + 1]) - m_entryMargin - m_entryGap);
         RECT label = TransformRectToScreen(RECT{m_entryX[i], 0, right, m_barHeight});
         if (last) {
             dc->SelectObject(&framePen);

@@ -5,6 +5,7 @@
 #include "model/content/richtext/RichTextSeams.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
+#include "model/core/Coordinates.h"
 #include "model/core/FontStyle.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
@@ -191,7 +192,7 @@ int CQELText::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args)
         engine.LineIndex = 0;
         // The first character checks the size against the default style.
         engine.StyleChanges = 0x80;
-        CurrentStyle.size = ScaleRichTextSize(*this, m_fontSize * 2);
+        CurrentStyle.size = ScaleRichTextSize(*this, SaturatingAdd(m_fontSize, m_fontSize));
         if (m_lines.GetSize() > 0)
             engine.LineStart = m_lines[0];
 
