@@ -5,6 +5,8 @@
 #include "model/components/QELAttribute.h"
 #include "model/core/ColorHelpers.h"
 
+#include <algorithm>
+
 namespace {
 
 // The shading's no-repeat bits are the page's tiling bits.
@@ -38,11 +40,13 @@ int CQELScene::CopyBackgroundToShading(CQELAttribute* shading) const {
     // Without gradient entries of its own the page's entry 0 stands for
     // entry 1 as well.
     const INT_PTR second = m_gradientCount <= 0 ? 0 : 1;
-    if (stops >= 1) {
+    // A page loaded with no gradient entries at all has nothing to give.
+    const INT_PTR entries = std::min(m_gradientPoints.GetSize(), m_gradientColors.GetSize());
+    if (stops >= 1 && entries > 0) {
         shading->SetPoint(0, m_gradientPoints.GetAt(0));
         shading->SetColor(0, m_gradientColors.GetAt(0));
     }
-    if (stops >= 2) {
+    if (stops >= 2 && entries > second) {
         shading->SetPoint(1, m_gradientPoints.GetAt(second));
         shading->SetColor(1, m_gradientColors.GetAt(second));
     }
@@ -50,5 +54,5 @@ int CQELScene::CopyBackgroundToShading(CQELAttribute* shading) const {
 }
 
 void CQELScene::GetBackgroundColor(BYTE colour[3]) const {
-    PackColorRef3(colour, m_gradientColors.GetAt(0));
+    PackColorRef3(colour, m_gradientColors.GetSize() > 0 ? m_gradientColors.GetAt(0) : 0);
 }
