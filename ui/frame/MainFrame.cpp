@@ -17,6 +17,7 @@
 #include "ui/frame/Monitors.h"
 #include "ui/frame/View.h"
 #include "ui/frame/ViewArea.h"
+#include "ui/frame/WxClipboard.h"
 #include "ui/frame/XuToolBar.h"
 
 #include <wx/menu.h>
@@ -65,9 +66,11 @@ CMainFrame::CMainFrame(CQELApp& app, CQELSplashOffer* offer)
     m_view = viewArea.view;
     m_horizontalRuler = viewArea.horizontalRuler;
     m_documentDialogs = std::make_unique<CWxDocumentDialogs>(this);
+    m_clipboard = std::make_unique<CWxClipboard>();
     if (auto* program = dynamic_cast<CProgramDocument*>(app.GetDocument())) {
         m_view->SetDocument(&program->Document());
         program->Document().SetDialogs(m_documentDialogs.get());
+        program->Document().SetClipboard(m_clipboard.get());
     }
     m_docks.AddPane(m_viewArea, wxAuiPaneInfo().Name("view").CenterPane().PaneBorder(false));
     CreateBars();
@@ -87,9 +90,12 @@ CMainFrame::CMainFrame(CQELApp& app, CQELSplashOffer* offer)
 
 CMainFrame::~CMainFrame() {
     // The document outlives the window: its questions go with it.
-    if (auto* program = dynamic_cast<CProgramDocument*>(m_app.GetDocument()))
+    if (auto* program = dynamic_cast<CProgramDocument*>(m_app.GetDocument())) {
         if (program->Document().GetDialogs() == m_documentDialogs.get())
             program->Document().SetDialogs(nullptr);
+        if (&program->Document().GetClipboard() == m_clipboard.get())
+            program->Document().SetClipboard(nullptr);
+    }
     m_docks.UnInit();
 }
 
@@ -334,7 +340,7 @@ void CMainFrame::OnMenu(wxCommandEvent& event) {
         UpdateCheckStates(1);
         return;
     }
-    if (HandleOptionsCommand(id))
+    if (HandleOptionsCommand(id) || HandleClipboardCommand(id))
         return;
     switch (id) {
     case ID_TOOLBAR_OPTIONS:

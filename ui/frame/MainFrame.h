@@ -20,6 +20,7 @@ class CQELScene;
 class CQELSplashOffer;
 class CQELView;
 class CRulerBar;
+class CWxClipboard;
 class CWxDocumentDialogs;
 class CXuToolBar;
 class wxMenuBar;
@@ -73,6 +74,7 @@ public:
     // Removes "&Object" > "For&ms".
     void PruneMenus();
     wxAuiManager& Docks() { return m_docks; }
+    CQELApp& App() const { return m_app; }
     // The editing view in the centre pane.
     CQELView* GetView() const { return m_view; }
     bool HasBeenShown() const { return m_shown; }
@@ -112,7 +114,28 @@ public:
     // The bars in their creation order.
     const std::vector<CXuToolBar*>& Bars() const { return m_bars; }
 
+    // ---- small commands (FrameCommands.cpp) ----
+    // Checks the Tools bar's button of the current tool (negative: Select);
+    // nothing when it is the current one already.
+    void SetToolButton(int command);
+    int CurrentToolCommand() const { return m_toolCommand; }
+    // The Arrange bar's alignment buttons: each sets its own state and
+    // unchecks the other two of its group.
+    void CheckAlignLeftButton(bool state);
+    void CheckAlignCenterHButton(bool state);
+    void CheckAlignRightButton(bool state);
+    void CheckAlignTopButton(bool state);
+    void CheckAlignCenterVButton(bool state);
+    void CheckAlignBottomButton(bool state);
+    // The relative-positioning modes; off unchecks the group.
+    void SetHorizontalAlignMode(bool state);
+    void SetVerticalAlignMode(bool state);
+    // A tool button's check state on its bar.
+    bool IsToolButtonChecked(int barId, int command) const;
+
 private:
+    void SetToolChecked(int barId, int command, bool checked);
+    void CheckInAlignGroup(const int (&group)[3], int button, bool state);
     void CreateBars();
     void ApplyAllBandLayouts();
     void UpdateBandPane(CXuToolBar& bar);
@@ -127,6 +150,9 @@ private:
     void OnMenu(wxCommandEvent& event);
     // The Options menu's sheets; FALSE for other commands.
     bool HandleOptionsCommand(int command);
+    // Copy, Cut, Paste, Paste Clone and Duplicate for the document
+    // (FrameCommands.cpp); FALSE for other commands.
+    bool HandleClipboardCommand(int command);
     void NoteNormalRect();
     void SaveLayoutOnClose(const WINDOWPLACEMENT& placement);
 
@@ -137,6 +163,7 @@ private:
     CQELView* m_view = nullptr;
     CRulerBar* m_horizontalRuler = nullptr;
     std::unique_ptr<CWxDocumentDialogs> m_documentDialogs;
+    std::unique_ptr<CWxClipboard> m_clipboard;
     BarOptions m_barOptions;
     CString m_objectText;
     CString m_pageText;
@@ -150,5 +177,6 @@ private:
     std::array<CQELReBar, kRebarCount> m_rebars;
     std::vector<CXuToolBar*> m_bars;
     int m_lastCheckMode = 1;
+    int m_toolCommand = 0;
     bool m_barsBuilt = false;
 };

@@ -1,0 +1,129 @@
+#include "ui/frame/FrameCommands.h"
+
+#include "app/BandLayout.h"
+#include "app/DocumentBridge.h"
+#include "app/QELApp.h"
+#include "document/EditCommands.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/Monitors.h"
+#include "ui/frame/XuToolBar.h"
+
+#include <wx/menu.h>
+
+RECT PlaceWindowAtPoint(SIZE size, POINT position) {
+    RECT placed = {position.x, position.y, position.x + size.cx, position.y + size.cy};
+    MONITORINFO info;
+    if (!CallGetMonitorInfo(CallMonitorFromPoint(position, MONITOR_DEFAULTTONEAREST), &info))
+        return placed;
+    const RECT& work = info.rcWork;
+    if (placed.right > work.right) {
+        placed.left -= size.cx;
+        placed.right -= size.cx;
+    }
+    if (placed.bottom > work.bottom) {
+        placed.top -= size.cy;
+        placed.bottom -= size.cy;
+    }
+    return placed;
+}
+
+bool CMainFrame::HandleClipboardCommand(int command) {
+    switch (command) {
+    case kCmdCopy:
+    case kCmdCut:
+    case kCmdPaste:
+    case kCmdPasteClone:
+    case kCmdDuplicate:
+        break;
+    default:
+        return false;
+    }
+    auto* program = dynamic_cast<CProgramDocument*>(m_app.GetDocument());
+    if (!program)
+        return false;
+    program->Document().OnEditCommand(UINT(command));
+    return true;
+}
+
+// ---- tool buttons ----------------------------------------------------------------
+
+void CMainFrame::SetToolChecked(int barId, int command, bool checked) {
+    CXuToolBar* bar = Bar(barId);
+    wxAuiToolBarItem* item = bar ? bar->FindTool(CXuToolBar::ToolIdOf(command)) : nullptr;
+    if (!item)
+        return;
+    // The bar's buttons are push buttons: their checked look is set on the
+    // item itself.
+    const int state = item->GetState();
+    item->SetState(checked ? state | wxAUI_BUTTON_STATE_CHECKED
+                           : state & ~wxAUI_BUTTON_STATE_CHECKED);
+    bar->Refresh(false);
+}
+
+bool CMainFrame::IsToolButtonChecked(int barId, int command) const {
+    CXuToolBar* bar = Bar(barId);
+    const wxAuiToolBarItem* item = bar ? bar->FindTool(CXuToolBar::ToolIdOf(command)) : nullptr;
+    return item && (item->GetState() & wxAUI_BUTTON_STATE_CHECKED) != 0;
+}
+
+void CMainFrame::SetToolButton(int command) {
+    if (command == m_toolCommand)
+        return;
+    if (command < 0)
+        command = kSelectToolCommand;
+    if (CXuToolBar* tools = Bar(kToolsBarId)) {
+        const wxMenuBar* menus = GetMenuBar();
+        const wxMenuItem* quick = menus ? menus->FindItem(kQuickPropertiesCommand) : nullptr;
+        for (size_t index = 0; index < tools->GetToolCount(); ++index) {
+            wxAuiToolBarItem* item = tools->FindToolByIndex(int(index));
+            if (!item || item->GetKind() == wxITEM_SEPARATOR || item->GetId() == wxID_ANY)
+                continue;
+            const int itemCommand = CXuToolBar::CommandOfTool(item->GetId());
+            if (itemCommand == kQuickPropertiesCommand)
+                SetToolChecked(kToolsBarId, itemCommand,
+                               quick && quick->IsCheckable() && quick->IsChecked());
+            else if (item->GetWindow() == nullptr)
+                SetToolChecked(kToolsBarId, itemCommand, false);
+        }
+    }
+    SetToolChecked(kToolsBarId, command, true);
+    m_toolCommand = command;
+}
+
+// ---- alignment radio groups ----------------------------------------------------------
+
+void CMainFrame::CheckInAlignGroup(const int (&group)[3], int button, bool state) {
+    for (int member : group)
+        SetToolChecked(kArrangeBarId, member, member == button && state);
+}
+
+void CMainFrame::CheckAlignLeftButton(bool state) {
+    CheckInAlignGroup(kAlignHorizontalButtons, kAlignHorizontalButtons[0], state);
+}
+void CMainFrame::CheckAlignCenterHButton(bool state) {
+    CheckInAlignGroup(kAlignHorizontalButtons, kAlignHorizontalButtons[1], state);
+}
+void CMainFrame::CheckAlignRightButton(bool state) {
+    CheckInAlignGroup(kAlignHorizontalButtons, kAlignHorizontalButtons[2], state);
+}
+void CMainFrame::CheckAlignTopButton(bool state) {
+    CheckInAlignGroup(kAlignVerticalButtons, kAlignVerticalButtons[0], state);
+}
+void CMainFrame::CheckAlignCenterVButton(bool state) {
+    CheckInAlignGroup(kAlignVerticalButtons, kAlignVerticalButtons[1], state);
+}
+void CMainFrame::CheckAlignBottomButton(bool state) {
+    CheckInAlignGroup(kAlignVerticalButtons, kAlignVerticalButtons[2], state);
+}
+
+void CMainFrame::SetHorizontalAlignMode(bool state) {
+    SetToolChecked(kArrangeBarId, kRelativeHorizontalButton, state);
+    if (!state)
+        CheckInAlignGroup(kAlignHorizontalButtons, 0, false);
+}
+
+void CMainFrame::SetVerticalAlignMode(bool state) {
+    SetToolChecked(kArrangeBarId, kRelativeVerticalButton, state);
+    if (!state)
+        CheckInAlignGroup(kAlignVerticalButtons, 0, false);
+}
