@@ -116,6 +116,11 @@ void CMainFrame::CheckAlignBottomButton(bool state) {
     CheckInAlignGroup(kAlignVerticalButtons, kAlignVerticalButtons[2], state);
 }
 
+void CMainFrame::CheckAlignButtonRow(const UINT (&row)[3], UINT pressed) {
+    for (UINT button : row)
+        SetToolChecked(kArrangeBarId, int(button), pressed != 0 && button == pressed);
+}
+
 void CMainFrame::SetHorizontalAlignMode(bool state) {
     SetToolChecked(kArrangeBarId, kRelativeHorizontalButton, state);
     if (!state)

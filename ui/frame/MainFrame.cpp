@@ -13,6 +13,7 @@
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/SplashOffer.h"
 #include "ui/dialogs/WarningDialogs.h"
+#include "ui/frame/FrameDocumentLink.h"
 #include "ui/frame/FrameMenus.h"
 #include "ui/frame/Monitors.h"
 #include "ui/frame/View.h"
@@ -80,6 +81,11 @@ CMainFrame::CMainFrame(CQELApp& app, CQELSplashOffer* offer)
     UpdateCheckStates(1);
     PruneMenus();
     SetTitle(FrameTitle());
+    BindComboEvents();
+    // The document reaches the bars and combos once they exist.
+    m_documentLink = std::make_unique<CFrameDocumentLink>(*this);
+    if (auto* program = dynamic_cast<CProgramDocument*>(app.GetDocument()))
+        program->Document().SetFrame(m_documentLink.get());
 
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
@@ -259,6 +265,7 @@ void CMainFrame::ShowPageStatus(const CQELScene* page) {
     }
     m_pageText = Prefixed(kPagePrefix, name);
     UpdatePanes();
+    SelectPageInCombo(page);
 }
 
 CString CMainFrame::PaneText(int pane) const {

@@ -20,7 +20,11 @@ class CQELScene;
 class CQELSplashOffer;
 class CQELView;
 class CRulerBar;
+class CFrameDocumentLink;
+class CQELDoc;
+class CQELObject;
 class CWxClipboard;
+class wxComboBox;
 class CWxDocumentDialogs;
 class CXuToolBar;
 class wxMenuBar;
@@ -127,13 +131,40 @@ public:
     void CheckAlignTopButton(bool state);
     void CheckAlignCenterVButton(bool state);
     void CheckAlignBottomButton(bool state);
+    // A row of three alignment buttons with `pressed` down (0: none).
+    void CheckAlignButtonRow(const UINT (&row)[3], UINT pressed);
     // The relative-positioning modes; off unchecks the group.
     void SetHorizontalAlignMode(bool state);
     void SetVerticalAlignMode(bool state);
     // A tool button's check state on its bar.
     bool IsToolButtonChecked(int barId, int command) const;
 
+    // ---- the page and object combos (FrameCombos.cpp) ----
+    // The open project's document, null without one.
+    CQELDoc* Document() const;
+    wxComboBox* PageCombo() const;
+    wxComboBox* ObjectCombo() const;
+    // Refills the object combo for the current page keeping its selection
+    // ("[no object]" when it is gone), then the page combo and page status.
+    void FillObjectList();
+    void FillPageObjectCombo(wxComboBox* combo, CQELScene* page);
+    void FillPageCombo();
+    // The page combo's edit text as the current page's name; TRUE when the
+    // page took a new name.
+    BOOL CommitPageName(bool quiet);
+    void RefreshObjectCombo(bool quiet);
+    // Selects the object's entry and shows its text in the object pane.
+    void ShowSelectionStatus(CQELObject* object);
+    void RefreshAll();
+    // The page combo's entry of the page, searched from the last down to
+    // entry 1; entry 0 when none.
+    void SelectPageInCombo(const CQELScene* page);
+
 private:
+    void BindComboEvents();
+    void OnPageComboCommit(bool quiet);
+    void OnObjectComboSelChange();
+    void OnObjectComboKillFocus();
     void SetToolChecked(int barId, int command, bool checked);
     void CheckInAlignGroup(const int (&group)[3], int button, bool state);
     void CreateBars();
@@ -164,6 +195,7 @@ private:
     CRulerBar* m_horizontalRuler = nullptr;
     std::unique_ptr<CWxDocumentDialogs> m_documentDialogs;
     std::unique_ptr<CWxClipboard> m_clipboard;
+    std::unique_ptr<CFrameDocumentLink> m_documentLink;
     BarOptions m_barOptions;
     CString m_objectText;
     CString m_pageText;
