@@ -1,0 +1,308 @@
+// The frame's commands on the running program: renames typed into the page
+// and object combos, the selection's text, the current tool's button, the
+// alignment radio groups, bars moved between rebars and reset, and where
+// the Quick Properties window goes at a point.
+#include "ui/frame/FrameCommands.h"
+#include "app/BandLayout.h"
+#include "app/DocumentBridge.h"
+#include "app/frame/FrameNames.h"
+#include "gui/GuiAppTest.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
+#include "support/ProjectPages.h"
+#include "ui/WxText.h"
+#include "ui/frame/XuToolBar.h"
+
+#include <gtest/gtest.h>
+#include <wx/combobox.h>
+#include <wx/msgdlg.h>
+
+#include <map>
+#include <set>
+
+namespace gui {
+namespace {
+
+class FrameCommandsTest : public GuiAppTest {
+protected:
+    void SetUp() override {
+        GuiAppTest::SetUp();
+        m_project = SaveOnePageProject("frame.qel", RECT{0, 0, 800, 600}, [](CQELScene* page) {
+            AddBoxObject(page, RECT{40, 40, 140, 120}, RGB(200, 0, 0));
+            AddBoxObject(page, RECT{200, 40, 300, 120}, RGB(0, 0, 200));
+            AddProjectPage("About");
+        });
+        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(Start({m_project}));
+        RunFor(300);
+        CQELScene* home = CQELScene::GetAt(1);
+        ASSERT_NE(home, nullptr);
+        Document().SetCurrentScene(home);
+        for (int position = 1; position < home->GetUsedCount(); ++position) {
+            int at = position;
+            if (CQELObject* object = home->GetObjectAt(at))
+                m_boxes.push_back(object);
+        }
+        ASSERT_EQ(m_boxes.size(), 2u);
+        Frame()->FillObjectList();
+    }
+    CQELDoc& Document() { return static_cast<CProgramDocument*>(m_app->GetDocument())->Document(); }
+    static void LoseFocus(wxComboBox* combo) {
+        wxFocusEvent event(wxEVT_KILL_FOCUS, combo->GetId());
+        event.SetEventObject(combo);
+        combo->GetEventHandler()->ProcessEvent(event);
+    }
+    std::set<int> Checked(int barId, std::initializer_list<int> commands) {
+        std::set<int> checked;
+        for (int command : commands)
+            if (Frame()->IsToolButtonChecked(barId, command))
+                checked.insert(command);
+        return checked;
+    }
+
+    std::string m_project;
+    std::vector<CQELObject*> m_boxes;
+};
+
+TEST_F(FrameCommandsTest, PageNamesTypedIntoTheComboAreTakenOrRefused) {
+    wxComboBox* combo = Frame()->PageCombo();
+    ASSERT_NE(combo, nullptr);
+    struct Row {
+        const char* typed;
+        bool quiet;
+        BOOL committed;
+        const char* pageName;   // afterwards
+        const char* messageBox; // nullptr: none opens
+    } rows[] = {
+        {"Products", true, TRUE, "Products", nullptr},
+        {"Products", true, FALSE, "Products", nullptr},
+        {"About", true, FALSE, "Products", nullptr},
+        {"", true, FALSE, "Products", nullptr},
+        {"About", false, FALSE, "Products",
+         "The new Page name you selected, 'About', is already in use.\nPlease try a different "
+         "name."},
+        {"", false, FALSE, "Products",
+         "The new Page name cannot be blank.\nPlease try a different name."},
+    };
+    CQELScene* page = GetCurrentScene();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.typed) + (row.quiet ? " quiet" : " loud"));
+        Document().SetModifiedFlag(FALSE);
+        combo->ChangeValue(ToWx(row.typed));
+        std::string shown;
+        ModalAnswerer answer([&](wxDialog& dialog) {
+            if (auto* box = dynamic_cast<wxMessageDialogBase*>(&dialog))
+                shown = FromWx(box->GetMessage()).GetString();
+            dialog.EndModal(wxID_OK);
+        });
+        EXPECT_EQ(Frame()->CommitPageName(row.quiet), row.committed);
+        EXPECT_STREQ(page->GetName(), row.pageName);
+        // A refused name puts the old one back.
+        EXPECT_EQ(FromWx(combo->GetValue()), row.pageName);
+        EXPECT_EQ(shown, row.messageBox ? row.messageBox : "");
+        EXPECT_EQ(Document().IsModified(), row.committed);
+    }
+    // Losing the focus commits quietly and refills the combo.
+    combo->ChangeValue("Start");
+    LoseFocus(combo);
+    EXPECT_STREQ(page->GetName(), "Start");
+    EXPECT_EQ(combo->GetClientData(unsigned(combo->GetSelection())), page);
+    EXPECT_EQ(Frame()->PaneText(3), "Page:  Start");
+}
+
+TEST_F(FrameCommandsTest, ObjectNamesTypedIntoTheComboAreReportedInTheMessagePane) {
+    wxComboBox* combo = Frame()->ObjectCombo();
+    ASSERT_NE(combo, nullptr);
+    CQELObject* box = m_boxes[0];
+    const std::string other = m_boxes[1]->GetName();
+    Document().SelectObject(box, 1);
+    struct Row {
+        std::string typed;
+        std::string name;  // the object's name afterwards
+        std::string combo; // the edit field afterwards
+        std::string pane;  // the message pane
+    } rows[] = {
+        {"Hero", "Hero", "Hero", ""},
+        {"Su per", "Super", "Super",
+         "The object name you edited, \"Su per\", had some invalid characters removed"},
+        {other, "Super", "Super", "The object name, \"" + other + "\", is already in use"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        Frame()->SetStatusText(kStatusMessage, "");
+        combo->ChangeValue(ToWx(row.typed.c_str()));
+        LoseFocus(combo);
+        EXPECT_EQ(std::string(box->GetName()), row.name);
+        EXPECT_EQ(std::string(FromWx(combo->GetValue()).GetString()), row.combo);
+        EXPECT_EQ(std::string(Frame()->PaneText(0).GetString()), row.pane);
+    }
+}
+
+TEST_F(FrameCommandsTest, TheSelectionShowsInTheComboAndTheObjectPane) {
+    wxComboBox* combo = Frame()->ObjectCombo();
+    ASSERT_NE(combo, nullptr);
+    for (CQELObject* object : {m_boxes[1], m_boxes[0], static_cast<CQELObject*>(nullptr)}) {
+        SCOPED_TRACE(object ? object->GetName() : "none");
+        Frame()->ShowSelectionStatus(object);
+        ASSERT_NE(combo->GetSelection(), wxNOT_FOUND);
+        EXPECT_EQ(combo->GetClientData(unsigned(combo->GetSelection())), object);
+        EXPECT_EQ(Frame()->PaneText(2), MakeObjectStatusText(object, false));
+    }
+    EXPECT_EQ(FromWx(combo->GetValue()), "[no object]");
+    EXPECT_EQ(Frame()->PaneText(2), "Object:  ");
+
+    // The selected entry's object leaves the page: the refill finds no
+    // entry with its name and shows "[no object]".
+    Frame()->ShowSelectionStatus(m_boxes[1]);
+    GetCurrentScene()->RemoveObject(m_boxes[1]);
+    Frame()->FillObjectList();
+    EXPECT_EQ(combo->GetSelection(), 0);
+    EXPECT_EQ(FromWx(combo->GetValue()), "[no object]");
+    EXPECT_EQ(combo->GetCount(), 2u);
+}
+
+TEST_F(FrameCommandsTest, TheToolButtonFollowsTheCurrentTool) {
+    const std::initializer_list<int> tools = {22954, 22942, 23013, 22771, 22810, 23343,
+                                              22819, 22820, 22821, 23083, 23277};
+    CXuToolBar* bar = Frame()->Bar(kToolsBarId);
+    ASSERT_NE(bar, nullptr);
+    struct Row {
+        int command;
+        std::set<int> checked;
+        int current;
+    } rows[] = {
+        {23013, {23013}, 23013},
+        {22771, {22771}, 22771},
+        // The current tool again changes nothing, not even a button checked
+        // behind the frame's back.
+        {-100, {22771, 22810}, 22771},
+        {-5, {}, kSelectToolCommand},
+        {22819, {22819}, 22819},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        int command = row.command;
+        if (command == -100) {
+            wxAuiToolBarItem* item = bar->FindTool(CXuToolBar::ToolIdOf(22810));
+            ASSERT_NE(item, nullptr);
+            item->SetState(item->GetState() | wxAUI_BUTTON_STATE_CHECKED);
+            command = Frame()->CurrentToolCommand();
+        }
+        Frame()->SetToolButton(command);
+        EXPECT_EQ(Checked(kToolsBarId, tools), row.checked);
+        EXPECT_EQ(Frame()->CurrentToolCommand(), row.current);
+    }
+}
+
+TEST_F(FrameCommandsTest, TheAlignmentButtonsActAsTwoRadioGroups) {
+    CMainFrame* frame = Frame();
+    const std::initializer_list<int> buttons = {22860, 22863, 22859, 22862, 22861, 22873};
+    struct Row {
+        const char* step;
+        std::function<void()> call;
+        std::set<int> checked;
+    } rows[] = {
+        {"left", [&] { frame->CheckAlignLeftButton(true); }, {22860}},
+        {"centre", [&] { frame->CheckAlignCenterHButton(true); }, {22863}},
+        {"right", [&] { frame->CheckAlignRightButton(true); }, {22859}},
+        {"top", [&] { frame->CheckAlignTopButton(true); }, {22859, 22862}},
+        {"middle", [&] { frame->CheckAlignCenterVButton(true); }, {22859, 22861}},
+        {"bottom off", [&] { frame->CheckAlignBottomButton(false); }, {22859}},
+        {"bottom", [&] { frame->CheckAlignBottomButton(true); }, {22859, 22873}},
+        {"horizontal mode off", [&] { frame->SetHorizontalAlignMode(false); }, {22873}},
+        {"horizontal mode on", [&] { frame->SetHorizontalAlignMode(true); }, {22873}},
+        {"vertical mode off", [&] { frame->SetVerticalAlignMode(false); }, {}},
+        {"the document's row",
+         [&] {
+             const UINT row[3] = {22860, 22863, 22859};
+             Document().GetFrame()->SetAlignButtons(row, 22863);
+         },
+         {22863}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.step);
+        row.call();
+        EXPECT_EQ(Checked(kArrangeBarId, buttons), row.checked);
+    }
+}
+
+TEST_F(FrameCommandsTest, BarsMoveBetweenRebarsAndTheResetBringsTheBuiltInLayoutBack) {
+    auto ids = [this](int kind, bool fromDocks = true) {
+        if (fromDocks)
+            Frame()->ReadBandLayouts();
+        std::vector<int> found;
+        for (const BandEntry& band : Frame()->Rebar(kind).Table().Entries())
+            found.push_back(band.barId);
+        return found;
+    };
+    std::map<int, std::vector<int>> start;
+    for (int kind = 0; kind < kRebarCount; ++kind)
+        start[kind] = ids(kind);
+    struct Row {
+        int bar;
+        int kind;
+        BOOL moved;
+        std::vector<int> target; // the target rebar's bars afterwards
+    } rows[] = {
+        {kFileBarId, kRebarTop, FALSE, start[kRebarTop]},
+        {kPublishBarId, kRebarRight, TRUE, {kPublishBarId}},
+        {kDisplayBarId, kRebarRight, TRUE, {kPublishBarId, kDisplayBarId}},
+        {kDisplayBarId, kRebarRight, FALSE, {kPublishBarId, kDisplayBarId}},
+        // Into the top or left rebar a bar comes first.
+        {kArrangeBarId, kRebarLeft, TRUE, {kArrangeBarId, kToolsBarId}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.bar) + " to " + std::to_string(row.kind));
+        RunSteps({[&] { EXPECT_EQ(Frame()->MoveBarToRebar(row.kind, row.bar), row.moved); }});
+        EXPECT_EQ(Frame()->RebarIndexOfBar(row.bar), row.kind);
+        EXPECT_EQ(ids(row.kind), row.target);
+    }
+    // The band the moved one pushed back starts a row of its own.
+    const std::vector<BandEntry> left = Frame()->Rebar(kRebarLeft).Table().Entries();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_NE(left[1].style & RBBS_BREAK, 0);
+
+    RunSteps({[&] { Frame()->ResetBarLayouts(); }});
+    for (int kind = 0; kind < kRebarCount; ++kind) {
+        EXPECT_EQ(ids(kind, false), start[kind]) << "rebar kind " << kind;
+        // The docks show what the tables say.
+        EXPECT_EQ(ids(kind), start[kind]) << "docks of rebar kind " << kind;
+    }
+}
+
+TEST_F(FrameCommandsTest, TheQuickPropertiesWindowStaysOnTheMonitorOfItsPoint) {
+    MonitorArea left;
+    left.monitor = RECT{0, 0, 1280, 1024};
+    left.work = RECT{0, 0, 1280, 990};
+    left.primary = true;
+    MonitorArea right;
+    right.monitor = RECT{1280, 0, 2560, 1024};
+    right.work = RECT{1280, 30, 2560, 1024};
+    UseMonitors({left, right});
+    const SIZE size = {300, 400};
+    struct Row {
+        POINT at;
+        RECT placed;
+    } rows[] = {
+        {{100, 100}, {100, 100, 400, 500}},
+        // Past the right edge of the left monitor's work area: moved left.
+        {{1100, 100}, {800, 100, 1100, 500}},
+        // Past its bottom: moved up.
+        {{100, 700}, {100, 300, 400, 700}},
+        {{1100, 700}, {800, 300, 1100, 700}},
+        // On the right monitor its own work area counts.
+        {{1300, 100}, {1300, 100, 1600, 500}},
+        {{2400, 900}, {2100, 500, 2400, 900}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.at.x) + "," + std::to_string(row.at.y));
+        const RECT placed = PlaceWindowAtPoint(size, row.at);
+        EXPECT_EQ(placed.left, row.placed.left);
+        EXPECT_EQ(placed.top, row.placed.top);
+        EXPECT_EQ(placed.right, row.placed.right);
+        EXPECT_EQ(placed.bottom, row.placed.bottom);
+    }
+}
+
+} // namespace
+} // namespace gui
