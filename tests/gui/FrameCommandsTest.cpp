@@ -5,12 +5,14 @@
 #include "ui/frame/FrameCommands.h"
 #include "app/BandLayout.h"
 #include "app/DocumentBridge.h"
+#include "app/ToolbarButtons.h"
 #include "app/frame/FrameNames.h"
 #include "gui/GuiAppTest.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "support/ProjectPages.h"
 #include "ui/WxText.h"
+#include "ui/frame/FrameMenus.h"
 #include "ui/frame/XuToolBar.h"
 
 #include <gtest/gtest.h>
@@ -301,6 +303,38 @@ TEST_F(FrameCommandsTest, TheQuickPropertiesWindowStaysOnTheMonitorOfItsPoint) {
         EXPECT_EQ(placed.top, row.placed.top);
         EXPECT_EQ(placed.right, row.placed.right);
         EXPECT_EQ(placed.bottom, row.placed.bottom);
+    }
+}
+
+TEST_F(FrameCommandsTest, TheHelpButtonAndCommandsOpenTheMakersPages) {
+    auto* display = dynamic_cast<CQELComboToolbar*>(Frame()->Bar(kDisplayBarId));
+    ASSERT_NE(display, nullptr);
+    wxWindow* button = display->ControlOf(ID_HELP_BUTTON);
+    ASSERT_NE(button, nullptr);
+    struct Row {
+        const char* what;
+        std::function<void()> send;
+        const char* page;
+    } rows[] = {
+        {"the Display bar's button",
+         [&] {
+             wxCommandEvent click(wxEVT_BUTTON, ID_HELP_BUTTON);
+             click.SetEventObject(button);
+             button->GetEventHandler()->ProcessEvent(click);
+         },
+         "https://www.plenwick.example/support/toolbar.html"},
+        {"help command 57670",
+         [&] {
+             wxCommandEvent command(wxEVT_MENU, MenuItemId(57670));
+             Frame()->ProcessWindowEvent(command);
+         },
+         "https://www.plenwick.example/support/zk.html"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ClearOpenerLog();
+        row.send();
+        EXPECT_TRUE(WaitForOpener(row.page)) << OpenerLog();
     }
 }
 

@@ -3,12 +3,34 @@
 #include "app/BandLayout.h"
 #include "app/DocumentBridge.h"
 #include "app/QELApp.h"
+#include "app/ToolbarButtons.h"
 #include "document/EditCommands.h"
+#include "model/core/FolderGlobals.h"
+#include "platform/system/Launcher.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/Monitors.h"
 #include "ui/frame/XuToolBar.h"
 
 #include <wx/menu.h>
+#include <wx/utils.h>
+
+namespace {
+
+constexpr const char* kToolbarHelpPath = "/support/toolbar.html";
+constexpr const char* kSupportPagePath = "/support/zk.html";
+constexpr int kSupportCommands[] = {57667, 57669, 57670, 57671};
+
+// A page of the maker's site: the home page's address up to its query,
+// without its closing slash, and the path.
+CString MakerSitePage(const char* path) {
+    std::string home = FolderGlobals().homePageURL.GetString();
+    home = home.substr(0, home.find('?'));
+    while (!home.empty() && home.back() == '/')
+        home.pop_back();
+    return CString((home + path).c_str());
+}
+
+} // namespace
 
 RECT PlaceWindowAtPoint(SIZE size, POINT position) {
     RECT placed = {position.x, position.y, position.x + size.cx, position.y + size.cy};
@@ -25,6 +47,25 @@ RECT PlaceWindowAtPoint(SIZE size, POINT position) {
         placed.bottom -= size.cy;
     }
     return placed;
+}
+
+bool CMainFrame::HandleHelpCommand(int command) {
+    if (command == ID_HELP_BUTTON) {
+        wxBusyCursor wait;
+        OpenDocument(MakerSitePage(kToolbarHelpPath), "open");
+        // The button loses its default-button look.
+        if (auto* display = dynamic_cast<CQELComboToolbar*>(Bar(kDisplayBarId)))
+            display->ResetEmbeddedButton(ID_HELP_BUTTON);
+        return true;
+    }
+    for (int support : kSupportCommands) {
+        if (command == support) {
+            wxBusyCursor wait;
+            OpenDocument(MakerSitePage(kSupportPagePath), "open");
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CMainFrame::HandleClipboardCommand(int command) {

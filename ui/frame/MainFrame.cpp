@@ -92,6 +92,11 @@ CMainFrame::CMainFrame(CQELApp& app, CQELSplashOffer* offer)
     Bind(wxEVT_MOVE, &CMainFrame::OnMove, this);
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
     Bind(wxEVT_MENU, &CMainFrame::OnMenu, this);
+    // The Display bar's embedded Help push button.
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
+        if (!HandleHelpCommand(event.GetId()))
+            event.Skip();
+    });
 }
 
 CMainFrame::~CMainFrame() {
@@ -347,7 +352,7 @@ void CMainFrame::OnMenu(wxCommandEvent& event) {
         UpdateCheckStates(1);
         return;
     }
-    if (HandleOptionsCommand(id) || HandleClipboardCommand(id))
+    if (HandleOptionsCommand(id) || HandleClipboardCommand(id) || HandleHelpCommand(id))
         return;
     switch (id) {
     case ID_TOOLBAR_OPTIONS:

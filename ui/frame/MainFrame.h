@@ -181,6 +181,9 @@ private:
     void OnMenu(wxCommandEvent& event);
     // The Options menu's sheets; FALSE for other commands.
     bool HandleOptionsCommand(int command);
+    // The help pages on the maker's site (FrameCommands.cpp); FALSE for
+    // other commands.
+    bool HandleHelpCommand(int command);
     // Copy, Cut, Paste, Paste Clone and Duplicate for the document
     // (FrameCommands.cpp); FALSE for other commands.
     bool HandleClipboardCommand(int command);
