@@ -436,7 +436,20 @@ wxDragResult CViewDropTarget::OnDragOver(wxCoord x, wxCoord y, wxDragResult) {
     ViewDropActions actions(m_view);
     const bool page = actions.HasCurrentPage();
     const bool object = page && m_state.urlOnly && actions.HitTest(POINT{x, y}) != nullptr;
-    return ToDragResult(EvaluateDragOver(m_state, page, object));
+    return AllowedBySource(ToDragResult(EvaluateDragOver(m_state, page, object)));
+}
+
+// A source that does not offer the view's effect (many offer no link) gets
+// a copy instead, which every source offers.
+wxDragResult CViewDropTarget::AllowedBySource(wxDragResult effect) const {
+    if (!m_dragContext || effect == wxDragNone)
+        return effect;
+    const GdkDragAction actions = gdk_drag_context_get_actions(m_dragContext);
+    if (effect == wxDragLink && !(actions & GDK_ACTION_LINK))
+        return (actions & GDK_ACTION_COPY) ? wxDragCopy : wxDragNone;
+    if (effect == wxDragCopy && !(actions & GDK_ACTION_COPY))
+        return (actions & GDK_ACTION_LINK) ? wxDragLink : wxDragNone;
+    return effect;
 }
 
 void CViewDropTarget::OnLeave() {
@@ -479,7 +492,7 @@ wxDragResult CViewDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult) {
     // The drop answers with the effect chosen at enter, whatever it did.
     const int effect = m_state.effect;
     m_state = DragState{};
-    return ToDragResult(effect);
+    return AllowedBySource(ToDragResult(effect));
 }
 
 // ---- the view's side ---------------------------------------------------------------

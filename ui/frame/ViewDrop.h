@@ -92,6 +92,7 @@ public:
     const DropOutcome& LastOutcome() const { return m_lastOutcome; }
 
 private:
+    wxDragResult AllowedBySource(wxDragResult effect) const;
     // The MIME types the drag offers (empty outside a real drag).
     std::set<std::string> OfferedTypes() const;
 
