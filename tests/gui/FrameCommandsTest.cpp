@@ -306,6 +306,39 @@ TEST_F(FrameCommandsTest, TheQuickPropertiesWindowStaysOnTheMonitorOfItsPoint) {
     }
 }
 
+TEST_F(FrameCommandsTest, ViewFlagPresetsKeepTheirFlagsAndTheWordsBits) {
+    // The frame starts on desktop with option b, and bit 0x4 of its own.
+    EXPECT_EQ(Frame()->ViewFlags(), 0x20u | 0x1u | 0x4u);
+    struct Row {
+        int command;
+        DWORD word;
+        std::set<int> checked; // of 23900 to 23905
+        bool objectDropped;
+    } rows[] = {
+        {23903, 0x20 | 0x1 | 0x10, {23901, 23903}, true},
+        {23902, 0x20 | 0x1 | 0x8, {23901, 23902}, true},
+        {23905, 0x20 | 0x1 | 0x8 | 0x4, {23901, 23902, 23905}, true},
+        {23903, 0x20 | 0x1 | 0x10, {23901, 23903}, true},
+        {23900, 0x20 | 0x1 | 0x10 | 0x2, {23900, 23901, 23903}, false},
+        {23901, 0x20 | 0x10 | 0x2, {23900, 23903}, false},
+        {23899, 0x40 | 0x10 | 0x2, {23900, 23903}, false},
+        {23904, 0x40, {23904}, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        Document().SelectObject(m_boxes[0], 1);
+        wxCommandEvent command(wxEVT_MENU, MenuItemId(row.command));
+        Frame()->ProcessWindowEvent(command);
+        EXPECT_EQ(Frame()->ViewFlags(), row.word);
+        std::set<int> checked;
+        for (int preset = 23900; preset <= 23905; ++preset)
+            if (Frame()->ViewPresets().IsChecked(UINT(preset)))
+                checked.insert(preset);
+        EXPECT_EQ(checked, row.checked);
+        EXPECT_EQ(CQELDoc::CurrentObject() == nullptr, row.objectDropped);
+    }
+}
+
 TEST_F(FrameCommandsTest, TheHelpButtonAndCommandsOpenTheMakersPages) {
     auto* display = dynamic_cast<CQELComboToolbar*>(Frame()->Bar(kDisplayBarId));
     ASSERT_NE(display, nullptr);

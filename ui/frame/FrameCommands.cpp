@@ -5,10 +5,12 @@
 #include "app/QELApp.h"
 #include "app/ToolbarButtons.h"
 #include "document/EditCommands.h"
+#include "document/QELDoc.h"
 #include "model/core/FolderGlobals.h"
 #include "platform/system/Launcher.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/Monitors.h"
+#include "ui/frame/View.h"
 #include "ui/frame/XuToolBar.h"
 
 #include <wx/menu.h>
@@ -28,6 +30,36 @@ CString MakerSitePage(const char* path) {
     while (!home.empty() && home.back() == '/')
         home.pop_back();
     return CString((home + path).c_str());
+}
+
+constexpr DWORD kTargetBits = 0x80 | 0x20 | 0x40;
+constexpr DWORD kOptionBitA = 0x2, kOptionBitB = 0x1, kOptionBitC = 0x8, kOptionBitD = 0x10,
+                kOptionBitE = 0x4;
+constexpr DWORD kStartOptionBit = 0x4;
+
+// The bits of the word that a preset command sets or clears: those of the
+// flags it names; the others keep what they hold.
+DWORD BitsOfPresetCommand(UINT command) {
+    switch (command) {
+    case kViewPresetCombined:
+    case kViewPresetDesktop:
+    case kViewPresetMobile:
+        return kTargetBits;
+    case kViewPresetA:
+        return kOptionBitA;
+    case kViewPresetB:
+        return kOptionBitB;
+    case kViewPresetC:
+        return kOptionBitC | kOptionBitD;
+    case kViewPresetD:
+        return kOptionBitD | kOptionBitC | kOptionBitE;
+    case kViewPresetE:
+        return kOptionBitE;
+    case kViewPresetNone:
+        return kOptionBitA | kOptionBitB | kOptionBitC | kOptionBitD | kOptionBitE;
+    default:
+        return 0;
+    }
 }
 
 } // namespace
@@ -83,6 +115,33 @@ bool CMainFrame::HandleClipboardCommand(int command) {
     if (!program)
         return false;
     program->Document().OnEditCommand(UINT(command));
+    return true;
+}
+
+// ---- view-flag presets ---------------------------------------------------------------
+
+void CMainFrame::InitViewFlags() {
+    m_viewPresets.InitViewFlags();
+    m_viewFlags = m_viewPresets.GetViewFlagsWord() | kStartOptionBit;
+    // While the frame is made no object is current yet.
+    for (UINT command : {kViewPresetDesktop, kViewPresetB}) {
+        const DWORD bits = BitsOfPresetCommand(command);
+        m_viewPresets.SetViewFlagPreset(command);
+        m_viewFlags = (m_viewFlags & ~bits) | (m_viewPresets.GetViewFlagsWord() & bits);
+    }
+}
+
+bool CMainFrame::HandleViewFlagCommand(int command) {
+    const DWORD bits = BitsOfPresetCommand(UINT(command));
+    if (!bits)
+        return false;
+    const BOOL switchedOn = m_viewPresets.SetViewFlagPreset(UINT(command));
+    m_viewFlags = (m_viewFlags & ~bits) | (m_viewPresets.GetViewFlagsWord() & bits);
+    CQELDoc* document = Document();
+    if (switchedOn && m_view && document)
+        document->SelectObject(nullptr, 1);
+    if (m_view)
+        m_view->Refresh(false);
     return true;
 }
 

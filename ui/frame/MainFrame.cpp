@@ -82,6 +82,7 @@ CMainFrame::CMainFrame(CQELApp& app, CQELSplashOffer* offer)
     PruneMenus();
     SetTitle(FrameTitle());
     BindComboEvents();
+    InitViewFlags();
     // The document reaches the bars and combos once they exist.
     m_documentLink = std::make_unique<CFrameDocumentLink>(*this);
     if (auto* program = dynamic_cast<CProgramDocument*>(app.GetDocument()))
@@ -352,7 +353,8 @@ void CMainFrame::OnMenu(wxCommandEvent& event) {
         UpdateCheckStates(1);
         return;
     }
-    if (HandleOptionsCommand(id) || HandleClipboardCommand(id) || HandleHelpCommand(id))
+    if (HandleOptionsCommand(id) || HandleClipboardCommand(id) || HandleHelpCommand(id) ||
+        HandleViewFlagCommand(id))
         return;
     switch (id) {
     case ID_TOOLBAR_OPTIONS:

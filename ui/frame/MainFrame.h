@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/BarOptions.h"
+#include "app/frame/ViewFlagPresets.h"
 #include "platform/base/CString.h"
 #include "ui/frame/ReBar.h"
 #include "ui/frame/WindowPlacement.h"
@@ -139,6 +140,13 @@ public:
     // A tool button's check state on its bar.
     bool IsToolButtonChecked(int barId, int command) const;
 
+    // ---- view-flag presets (FrameCommands.cpp) ----
+    // Commands 23897 to 23905; FALSE for others.
+    bool HandleViewFlagCommand(int command);
+    const CViewFlagPresets& ViewPresets() const { return m_viewPresets; }
+    // The display-flag word the presets keep.
+    DWORD ViewFlags() const { return m_viewFlags; }
+
     // ---- the page and object combos (FrameCombos.cpp) ----
     // The open project's document, null without one.
     CQELDoc* Document() const;
@@ -162,6 +170,7 @@ public:
 
 private:
     void BindComboEvents();
+    void InitViewFlags();
     void OnPageComboCommit(bool quiet);
     void OnObjectComboSelChange();
     void OnObjectComboKillFocus();
@@ -213,5 +222,7 @@ private:
     std::vector<CXuToolBar*> m_bars;
     int m_lastCheckMode = 1;
     int m_toolCommand = 0;
+    CViewFlagPresets m_viewPresets;
+    DWORD m_viewFlags = 0;
     bool m_barsBuilt = false;
 };
