@@ -30,14 +30,7 @@ constexpr COLORREF kBoxColour = RGB(220, 30, 30);
 constexpr const char* kTitle = " - Corvatek Plenwick";
 
 std::vector<CQELObject*> PageObjects() {
-    std::vector<CQELObject*> objects;
-    CQELScene* page = GetCurrentScene();
-    for (int position = 1; page && position < page->GetUsedCount(); ++position) {
-        int at = position;
-        if (CQELObject* object = page->GetObjectAt(at))
-            objects.push_back(object);
-    }
-    return objects;
+    return ListedObjects(GetCurrentScene());
 }
 
 bool ClipboardHolds(const wxDataFormat& format) {

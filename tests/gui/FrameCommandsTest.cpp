@@ -40,11 +40,7 @@ protected:
         CQELScene* home = CQELScene::GetAt(1);
         ASSERT_NE(home, nullptr);
         Document().SetCurrentScene(home);
-        for (int position = 1; position < home->GetUsedCount(); ++position) {
-            int at = position;
-            if (CQELObject* object = home->GetObjectAt(at))
-                m_boxes.push_back(object);
-        }
+        m_boxes = ListedObjects(home);
         ASSERT_EQ(m_boxes.size(), 2u);
         Frame()->FillObjectList();
     }

@@ -100,16 +100,7 @@ private:
 };
 
 std::vector<CQELObject*> PageObjects() {
-    std::vector<CQELObject*> objects;
-    CQELScene* page = GetCurrentScene();
-    if (!page)
-        return objects;
-    for (int position = 1; position < page->GetUsedCount(); ++position) {
-        int at = position;
-        if (CQELObject* object = page->GetObjectAt(at))
-            objects.push_back(object);
-    }
-    return objects;
+    return ListedObjects(GetCurrentScene());
 }
 
 int TextKindOf(const CQELObject* object) {

@@ -34,15 +34,6 @@ const wxDataFormat& TextFormat() {
     return format;
 }
 
-const wxDataFormat& Format(const char* mime) {
-    static std::vector<std::pair<std::string, wxDataFormat>> formats;
-    for (const auto& entry : formats)
-        if (entry.first == mime)
-            return entry.second;
-    formats.emplace_back(mime, wxDataFormat(wxString(mime)));
-    return formats.back().second;
-}
-
 std::string AsString(const std::vector<uint8_t>* bytes) {
     if (!bytes)
         return std::string();
@@ -58,36 +49,16 @@ std::string FromUtf8(const std::string& text) {
     return std::string(FromWx(wxString::FromUTF8(text.data(), text.size())).GetString());
 }
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// The path of a file: URI (local host only), empty for anything else.
+// The path of a file: URI of this machine, empty for anything else.
 std::string PathOfFileUri(const std::string& uri) {
-    std::string rest;
-    if (uri.compare(0, 8, "file:///") == 0)
-        rest = uri.substr(7);
-    else if (uri.compare(0, 17, "file://localhost/") == 0)
-        rest = uri.substr(16);
-    else
-        return std::string();
-    std::string path;
-    for (size_t i = 0; i < rest.size(); ++i) {
-        if (rest[i] == '%' && i + 2 < rest.size() + 0 && HexValue(rest[i + 1]) >= 0 &&
-            HexValue(rest[i + 2]) >= 0) {
-            path.push_back(char(HexValue(rest[i + 1]) * 16 + HexValue(rest[i + 2])));
-            i += 2;
-        } else {
-            path.push_back(rest[i]);
-        }
-    }
-    return path;
+    gchar* host = nullptr;
+    gchar* path = g_filename_from_uri(uri.c_str(), &host, nullptr);
+    std::string result;
+    if (path && (!host || std::strcmp(host, "localhost") == 0))
+        result = path;
+    g_free(path);
+    g_free(host);
+    return result;
 }
 
 // The URL of a Mozilla URL record: UTF-16 "url\ntitle".
@@ -209,6 +180,15 @@ private:
 
 } // namespace
 
+const wxDataFormat& MimeFormat(const char* mime) {
+    static std::vector<std::pair<std::string, wxDataFormat>> formats;
+    for (const auto& entry : formats)
+        if (entry.first == mime)
+            return entry.second;
+    formats.emplace_back(mime, wxDataFormat(wxString(mime)));
+    return formats.back().second;
+}
+
 // ---- the data object ------------------------------------------------------------
 
 void CMimeDataObject::Put(const wxDataFormat& format, const void* bytes, size_t length) {
@@ -292,15 +272,20 @@ const std::vector<wxDataFormat>& ViewDropFormats() {
     // Picture bytes stand for dropped file contents and come first; a BMP
     // comes last, as a bitmap does.
     static const std::vector<wxDataFormat> formats = {
-        Format(kMimePng), Format(kMimeUriList), Format(kMimeMozUrl), Format(kMimeRtf),
-        TextFormat(),     Format("text/plain"), Format(kMimeBmp),
+        MimeFormat(kMimePng),
+        MimeFormat(kMimeUriList),
+        MimeFormat(kMimeMozUrl),
+        MimeFormat(kMimeRtf),
+        TextFormat(),
+        MimeFormat("text/plain"),
+        MimeFormat(kMimeBmp),
     };
     return formats;
 }
 
 DropOffer MakeDropOffer(const CMimeDataObject& data) {
     DropOffer offer;
-    if (const auto* uris = data.Bytes(Format(kMimeUriList))) {
+    if (const auto* uris = data.Bytes(MimeFormat(kMimeUriList))) {
         const std::string list = AsString(uris);
         size_t start = 0;
         while (start < list.size()) {
@@ -323,7 +308,7 @@ DropOffer MakeDropOffer(const CMimeDataObject& data) {
         }
         offer.hasFiles = !offer.files.empty();
     }
-    if (const auto* url = data.Bytes(Format(kMimeMozUrl))) {
+    if (const auto* url = data.Bytes(MimeFormat(kMimeMozUrl))) {
         const std::string address = MozillaUrl(*url);
         if (!address.empty()) {
             offer.hasUrl = true;
@@ -332,7 +317,7 @@ DropOffer MakeDropOffer(const CMimeDataObject& data) {
     }
     const std::vector<uint8_t>* text = data.Bytes(TextFormat());
     if (!text)
-        text = data.Bytes(Format("text/plain"));
+        text = data.Bytes(MimeFormat("text/plain"));
     if (text) {
         offer.hasText = true;
         offer.text = FromUtf8(AsString(text));
@@ -341,7 +326,7 @@ DropOffer MakeDropOffer(const CMimeDataObject& data) {
         offer.hasText = true;
         offer.text = offer.url;
     }
-    if (const auto* rtf = data.Bytes(Format(kMimeRtf))) {
+    if (const auto* rtf = data.Bytes(MimeFormat(kMimeRtf))) {
         offer.hasRichText = true;
         offer.richText = AsString(rtf);
         if (!offer.hasText) {
@@ -349,13 +334,13 @@ DropOffer MakeDropOffer(const CMimeDataObject& data) {
             offer.text = std::string();
         }
     }
-    if (const auto* png = data.Bytes(Format(kMimePng))) {
+    if (const auto* png = data.Bytes(MimeFormat(kMimePng))) {
         std::vector<uint8_t> dib;
         if (DecodePng(*png, dib)) {
             offer.hasBitmap = true;
             offer.bitmap = std::move(dib);
         }
-    } else if (const auto* bmp = data.Bytes(Format(kMimeBmp))) {
+    } else if (const auto* bmp = data.Bytes(MimeFormat(kMimeBmp))) {
         // A BMP file: the packed bitmap follows its file header.
         if (bmp->size() > kBitmapFileHeaderSize && (*bmp)[0] == 'B' && (*bmp)[1] == 'M') {
             offer.hasBitmap = true;
@@ -466,7 +451,7 @@ bool CViewDropTarget::OnDrop(wxCoord, wxCoord) {
         const std::string name(format.GetId().utf8_str());
         const bool offered =
             types.count(name) || (format == TextFormat() && types.count("UTF8_STRING"));
-        if (!offered || (format == Format(kMimeRtf) && !rich))
+        if (!offered || (format == MimeFormat(kMimeRtf) && !rich))
             continue;
         m_data->RestrictTo(format);
         break;

@@ -23,6 +23,9 @@ inline constexpr const char* kMimeRtf = "text/rtf";
 inline constexpr const char* kMimeMozUrl = "text/x-moz-url";
 inline constexpr const char* kMimeQelObjects = "application/x-qel-objects";
 
+// The toolkit's format of a MIME type, made once.
+const wxDataFormat& MimeFormat(const char* mime);
+
 // A data object that holds raw bytes for each of its formats: what a drop
 // or a clipboard read received, or what a copy offers.
 class CMimeDataObject : public wxDataObject {

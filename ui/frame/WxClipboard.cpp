@@ -10,15 +10,6 @@
 
 namespace {
 
-const wxDataFormat& MimeFormat(const char* mime) {
-    static std::vector<std::pair<std::string, wxDataFormat>> formats;
-    for (const auto& entry : formats)
-        if (entry.first == mime)
-            return entry.second;
-    formats.emplace_back(mime, wxDataFormat(wxString(mime)));
-    return formats.back().second;
-}
-
 // The clipboard open for the length of one call.
 class OpenClipboard {
 public:
