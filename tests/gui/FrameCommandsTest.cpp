@@ -4,7 +4,9 @@
 // the Quick Properties window goes at a point.
 #include "ui/frame/FrameCommands.h"
 #include "app/BandLayout.h"
+#include "app/ComboFill.h"
 #include "app/DocumentBridge.h"
+#include "app/PreviewBrowsers.h"
 #include "app/ToolbarButtons.h"
 #include "app/frame/FrameNames.h"
 #include "gui/GuiAppTest.h"
@@ -13,9 +15,11 @@
 #include "support/ProjectPages.h"
 #include "ui/WxText.h"
 #include "ui/frame/FrameMenus.h"
+#include "ui/frame/WxComboAccess.h"
 #include "ui/frame/XuToolBar.h"
 
 #include <gtest/gtest.h>
+#include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/msgdlg.h>
 
@@ -332,6 +336,34 @@ TEST_F(FrameCommandsTest, ViewFlagPresetsKeepTheirFlagsAndTheWordsBits) {
                 checked.insert(preset);
         EXPECT_EQ(checked, row.checked);
         EXPECT_EQ(CQELDoc::CurrentObject() == nullptr, row.objectDropped);
+    }
+}
+
+TEST_F(FrameCommandsTest, ThePublishBarsListsSetTheOutputModeAndTheBrowser) {
+    auto* publish = dynamic_cast<CQELComboToolbar*>(Frame()->Bar(kPublishBarId));
+    ASSERT_NE(publish, nullptr);
+    auto* modes = wxDynamicCast(publish->ControlOf(ID_OUTPUT_FORMAT_LIST), wxChoice);
+    ASSERT_NE(modes, nullptr);
+    auto choose = [](wxChoice* list, int index) {
+        list->SetSelection(index);
+        wxCommandEvent event(wxEVT_CHOICE, list->GetId());
+        event.SetEventObject(list);
+        event.SetInt(index);
+        list->GetEventHandler()->ProcessEvent(event);
+    };
+    ASSERT_GT(modes->GetCount(), 1u);
+    for (unsigned index = 0; index < modes->GetCount(); ++index) {
+        SCOPED_TRACE(FromWx(modes->GetString(index)).GetString());
+        choose(modes, int(index));
+        const DWORD wanted = GetOutputModeFromCombo(WxComboAccess(modes));
+        EXPECT_EQ(Document().GetExportFlg() & (kModeHtml | kModeSvg), wanted);
+    }
+    auto* browsers = wxDynamicCast(publish->ControlOf(ID_BROWSER_LIST), wxChoice);
+    ASSERT_NE(browsers, nullptr);
+    ASSERT_GT(GetPreviewBrowserCount(), 0);
+    for (int index = GetPreviewBrowserCount() - 1; index >= 0; --index) {
+        choose(browsers, index);
+        EXPECT_EQ(GetCurrentPreviewBrowser().name, GetPreviewBrowser(index).name);
     }
 }
 

@@ -2,6 +2,7 @@
 // filled from the current page, renames typed into their edit fields, and
 // the selection's text in the object pane.
 #include "app/BandLayout.h"
+#include "app/ComboFill.h"
 #include "app/DocumentBridge.h"
 #include "app/QELApp.h"
 #include "app/ToolbarButtons.h"
@@ -15,8 +16,10 @@
 #include "ui/WxText.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/View.h"
+#include "ui/frame/WxComboAccess.h"
 #include "ui/frame/XuToolBar.h"
 
+#include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/utils.h>
 
@@ -77,6 +80,19 @@ void CMainFrame::BindComboEvents() {
             event.Skip();
             OnPageComboCommit(true);
         });
+    }
+    // The Publish bar's lists: the output mode goes to the document, the
+    // browser becomes the current one.
+    if (auto* publish = dynamic_cast<CQELComboToolbar*>(Bar(kPublishBarId))) {
+        if (wxWindow* modes = publish->ControlOf(ID_OUTPUT_FORMAT_LIST))
+            modes->Bind(wxEVT_CHOICE, [this, modes](wxCommandEvent&) {
+                if (CQELDoc* document = Document())
+                    document->SetExportFlags(GetOutputModeFromCombo(WxComboAccess(modes)));
+            });
+        if (wxWindow* browsers = publish->ControlOf(ID_BROWSER_LIST))
+            browsers->Bind(wxEVT_CHOICE, [browsers](wxCommandEvent&) {
+                SelectBrowserFromCombo(WxComboAccess(browsers));
+            });
     }
     if (wxComboBox* objects = ObjectCombo()) {
         objects->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) { OnObjectComboSelChange(); });
