@@ -163,6 +163,31 @@ TEST_F(FrameCommandsTest, TheSelectionShowsInTheComboAndTheObjectPane) {
     EXPECT_EQ(combo->GetCount(), 2u);
 }
 
+TEST_F(FrameCommandsTest, AnEntryChosenInAComboBecomesCurrent) {
+    auto choose = [](wxComboBox* combo, const char* text) {
+        const int index = combo->FindString(text, true);
+        ASSERT_NE(index, wxNOT_FOUND) << text;
+        combo->SetSelection(index);
+        wxCommandEvent event(wxEVT_COMBOBOX, combo->GetId());
+        event.SetEventObject(combo);
+        event.SetInt(index);
+        combo->GetEventHandler()->ProcessEvent(event);
+    };
+    wxComboBox* objects = Frame()->ObjectCombo();
+    ASSERT_NE(objects, nullptr);
+    choose(objects, m_boxes[1]->GetName());
+    EXPECT_EQ(CQELDoc::CurrentObject(), m_boxes[1]);
+    EXPECT_EQ(Frame()->PaneText(2), MakeObjectStatusText(m_boxes[1], false));
+    choose(objects, "[no object]");
+    EXPECT_EQ(CQELDoc::CurrentObject(), nullptr);
+
+    wxComboBox* pages = Frame()->PageCombo();
+    ASSERT_NE(pages, nullptr);
+    choose(pages, "About");
+    ASSERT_NE(GetCurrentScene(), nullptr);
+    EXPECT_STREQ(GetCurrentScene()->GetName(), "About");
+}
+
 TEST_F(FrameCommandsTest, TheToolButtonFollowsTheCurrentTool) {
     const std::initializer_list<int> tools = {22954, 22942, 23013, 22771, 22810, 23343,
                                               22819, 22820, 22821, 23083, 23277};
