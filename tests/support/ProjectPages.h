@@ -9,6 +9,8 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 
+#include <vector>
+
 // A page as a project holds it: behind the scratch page (made first when the
 // model has no page yet), with the default object in its slot 0, and named
 // `name` when one is given.
@@ -63,4 +65,15 @@ inline CQELObject* AddBoxObject(CQELScene* page, const RECT& box, COLORREF colou
     object->GetLayoutTransform().poy = box.top + height / 2;
     page->AddObject(object);
     return object;
+}
+
+// The objects listed on the page, in their order (slot 0 left out).
+inline std::vector<CQELObject*> ListedObjects(const CQELScene* page) {
+    std::vector<CQELObject*> objects;
+    for (int position = 1; page && position < page->GetUsedCount(); ++position) {
+        int at = position;
+        if (CQELObject* object = page->GetObjectAt(at))
+            objects.push_back(object);
+    }
+    return objects;
 }

@@ -244,8 +244,10 @@ BOOL CMainFrame::MoveBarToRebar(int kind, int barId) {
         for (const BandEntry& entry : entries)
             target.Table().Append(entry.barId, entry.width, entry.style);
     }
+    m_barsBuilt = false;
     for (CQELReBar& rebar : m_rebars)
         rebar.ApplyAllBands();
+    m_barsBuilt = true;
     if (CXuToolBar* bar = FindToolbarById(barId))
         UpdateBandPane(*bar);
     UpdateCheckStates(2);
@@ -261,7 +263,12 @@ void CMainFrame::ResetBarLayouts() {
         bar->ResetBarLayout();
     const int remembered = LayoutResetSwitch;
     LayoutResetSwitch = 1;
+    // A bar that turns from vertical to horizontal reports a new size;
+    // laying the docks out then would turn the positions applied so far
+    // into pixels and put the later bands before them.
+    m_barsBuilt = false;
     ApplyAllBandLayouts();
+    m_barsBuilt = true;
     LayoutResetSwitch = remembered;
     UpdateCheckStates(1);
 }

@@ -15,10 +15,12 @@
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/SplashOffer.h"
 #include "ui/dialogs/WarningDialogs.h"
+#include "ui/frame/FrameDocumentLink.h"
 #include "ui/frame/FrameMenus.h"
 #include "ui/frame/Monitors.h"
 #include "ui/frame/View.h"
 #include "ui/frame/ViewArea.h"
+#include "ui/frame/WxClipboard.h"
 #include "ui/frame/XuToolBar.h"
 
 #include <wx/menu.h>
@@ -67,9 +69,11 @@ CMainFrame::CMainFrame(CQELApp& app, CQELSplashOffer* offer)
     m_view = viewArea.view;
     m_horizontalRuler = viewArea.horizontalRuler;
     m_documentDialogs = std::make_unique<CWxDocumentDialogs>(this);
+    m_clipboard = std::make_unique<CWxClipboard>();
     if (auto* program = dynamic_cast<CProgramDocument*>(app.GetDocument())) {
         m_view->SetDocument(&program->Document());
         program->Document().SetDialogs(m_documentDialogs.get());
+        program->Document().SetClipboard(m_clipboard.get());
     }
     m_docks.AddPane(m_viewArea, wxAuiPaneInfo().Name("view").CenterPane().PaneBorder(false));
     CreateBars();
@@ -79,19 +83,33 @@ CMainFrame::CMainFrame(CQELApp& app, CQELSplashOffer* offer)
     UpdateCheckStates(1);
     PruneMenus();
     SetTitle(FrameTitle());
+    BindComboEvents();
+    InitViewFlags();
+    // The document reaches the bars and combos once they exist.
+    m_documentLink = std::make_unique<CFrameDocumentLink>(*this);
+    if (auto* program = dynamic_cast<CProgramDocument*>(app.GetDocument()))
+        program->Document().SetFrame(m_documentLink.get());
 
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
     Bind(wxEVT_MOVE, &CMainFrame::OnMove, this);
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
     Bind(wxEVT_MENU, &CMainFrame::OnMenu, this);
+    // The Display bar's embedded Help push button.
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
+        if (!HandleHelpCommand(event.GetId()))
+            event.Skip();
+    });
 }
 
 CMainFrame::~CMainFrame() {
     // The document outlives the window: its questions go with it.
-    if (auto* program = dynamic_cast<CProgramDocument*>(m_app.GetDocument()))
+    if (auto* program = dynamic_cast<CProgramDocument*>(m_app.GetDocument())) {
         if (program->Document().GetDialogs() == m_documentDialogs.get())
             program->Document().SetDialogs(nullptr);
+        if (&program->Document().GetClipboard() == m_clipboard.get())
+            program->Document().SetClipboard(nullptr);
+    }
     m_docks.UnInit();
 }
 
@@ -255,6 +273,7 @@ void CMainFrame::ShowPageStatus(const CQELScene* page) {
     }
     m_pageText = Prefixed(kPagePrefix, name);
     UpdatePanes();
+    SelectPageInCombo(page);
 }
 
 CString CMainFrame::PaneText(int pane) const {
@@ -336,7 +355,8 @@ void CMainFrame::OnMenu(wxCommandEvent& event) {
         UpdateCheckStates(1);
         return;
     }
-    if (HandleOptionsCommand(id))
+    if (HandleOptionsCommand(id) || HandleClipboardCommand(id) || HandleHelpCommand(id) ||
+        HandleViewFlagCommand(id))
         return;
     switch (id) {
     case ID_TOOLBAR_OPTIONS:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/BarOptions.h"
+#include "app/frame/ViewFlagPresets.h"
 #include "platform/base/CString.h"
 #include "ui/frame/ReBar.h"
 #include "ui/frame/WindowPlacement.h"
@@ -20,6 +21,11 @@ class CQELScene;
 class CQELSplashOffer;
 class CQELView;
 class CRulerBar;
+class CFrameDocumentLink;
+class CQELDoc;
+class CQELObject;
+class CWxClipboard;
+class wxComboBox;
 class CWxDocumentDialogs;
 class CXuToolBar;
 class wxMenuBar;
@@ -73,6 +79,7 @@ public:
     // Removes "&Object" > "For&ms".
     void PruneMenus();
     wxAuiManager& Docks() { return m_docks; }
+    CQELApp& App() const { return m_app; }
     // The editing view in the centre pane.
     CQELView* GetView() const { return m_view; }
     bool HasBeenShown() const { return m_shown; }
@@ -112,7 +119,63 @@ public:
     // The bars in their creation order.
     const std::vector<CXuToolBar*>& Bars() const { return m_bars; }
 
+    // ---- small commands (FrameCommands.cpp) ----
+    // Checks the Tools bar's button of the current tool (negative: Select);
+    // nothing when it is the current one already.
+    void SetToolButton(int command);
+    int CurrentToolCommand() const { return m_toolCommand; }
+    // The Arrange bar's alignment buttons: each sets its own state and
+    // unchecks the other two of its group.
+    void CheckAlignLeftButton(bool state);
+    void CheckAlignCenterHButton(bool state);
+    void CheckAlignRightButton(bool state);
+    void CheckAlignTopButton(bool state);
+    void CheckAlignCenterVButton(bool state);
+    void CheckAlignBottomButton(bool state);
+    // A row of three alignment buttons with `pressed` down (0: none).
+    void CheckAlignButtonRow(const UINT (&row)[3], UINT pressed);
+    // The relative-positioning modes; off unchecks the group.
+    void SetHorizontalAlignMode(bool state);
+    void SetVerticalAlignMode(bool state);
+    // A tool button's check state on its bar.
+    bool IsToolButtonChecked(int barId, int command) const;
+
+    // ---- view-flag presets (FrameCommands.cpp) ----
+    // Commands 23897 to 23905; FALSE for others.
+    bool HandleViewFlagCommand(int command);
+    const CViewFlagPresets& ViewPresets() const { return m_viewPresets; }
+    // The display-flag word the presets keep.
+    DWORD ViewFlags() const { return m_viewFlags; }
+
+    // ---- the page and object combos (FrameCombos.cpp) ----
+    // The open project's document, null without one.
+    CQELDoc* Document() const;
+    wxComboBox* PageCombo() const;
+    wxComboBox* ObjectCombo() const;
+    // Refills the object combo for the current page keeping its selection
+    // ("[no object]" when it is gone), then the page combo and page status.
+    void FillObjectList();
+    void FillPageObjectCombo(wxComboBox* combo, CQELScene* page);
+    void FillPageCombo();
+    // The page combo's edit text as the current page's name; TRUE when the
+    // page took a new name.
+    BOOL CommitPageName(bool quiet);
+    void RefreshObjectCombo(bool quiet);
+    // Selects the object's entry and shows its text in the object pane.
+    void ShowSelectionStatus(CQELObject* object);
+    void RefreshAll();
+    // The page combo's entry of the page, searched from the last down to
+    // entry 1; entry 0 when none.
+    void SelectPageInCombo(const CQELScene* page);
+
 private:
+    void BindComboEvents();
+    void InitViewFlags();
+    void OnPageComboCommit(bool quiet);
+    void OnObjectComboSelChange();
+    void OnObjectComboKillFocus();
+    void SetToolChecked(int barId, int command, bool checked);
+    void CheckInAlignGroup(const int (&group)[3], int button, bool state);
     void CreateBars();
     void ApplyAllBandLayouts();
     void UpdateBandPane(CXuToolBar& bar);
@@ -127,6 +190,12 @@ private:
     void OnMenu(wxCommandEvent& event);
     // The Options menu's sheets; FALSE for other commands.
     bool HandleOptionsCommand(int command);
+    // The help pages on the maker's site (FrameCommands.cpp); FALSE for
+    // other commands.
+    bool HandleHelpCommand(int command);
+    // Copy, Cut, Paste, Paste Clone and Duplicate for the document
+    // (FrameCommands.cpp); FALSE for other commands.
+    bool HandleClipboardCommand(int command);
     void NoteNormalRect();
     void SaveLayoutOnClose(const WINDOWPLACEMENT& placement);
 
@@ -137,6 +206,8 @@ private:
     CQELView* m_view = nullptr;
     CRulerBar* m_horizontalRuler = nullptr;
     std::unique_ptr<CWxDocumentDialogs> m_documentDialogs;
+    std::unique_ptr<CWxClipboard> m_clipboard;
+    std::unique_ptr<CFrameDocumentLink> m_documentLink;
     BarOptions m_barOptions;
     CString m_objectText;
     CString m_pageText;
@@ -150,5 +221,8 @@ private:
     std::array<CQELReBar, kRebarCount> m_rebars;
     std::vector<CXuToolBar*> m_bars;
     int m_lastCheckMode = 1;
+    int m_toolCommand = 0;
+    CViewFlagPresets m_viewPresets;
+    DWORD m_viewFlags = 0;
     bool m_barsBuilt = false;
 };

@@ -6,6 +6,7 @@
 #include "model/page/QELScene.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/Ruler.h"
+#include "ui/frame/ViewDrop.h"
 #include "ui/frame/ViewMouse.h"
 
 #include <wx/dcclient.h>
@@ -122,6 +123,7 @@ CQELView::CQELView(wxWindow* parent, CMainFrame* frame)
     Bind(wxEVT_MOTION, &CQELView::OnMouseMove, this);
     Bind(wxEVT_IDLE, &CQELView::OnIdle, this);
     m_mouse = std::make_unique<CViewMouse>(*this, frame);
+    SetDropTarget(new CViewDropTarget(*this));
     // The end of a scroll repaints the current object at once.
     Bind(wxEVT_SCROLLWIN_THUMBRELEASE, [this](wxScrollWinEvent& event) {
         event.Skip();

@@ -5,6 +5,7 @@
 // core's, and the document reaches the view through CDocumentView.
 #pragma once
 
+#include "app/frame/DropDispatch.h"
 #include "app/view/ViewCore.h"
 #include "document/DocumentWindows.h"
 
@@ -74,6 +75,16 @@ public:
     BOOL IsLeftButtonDown() const override { return m_core.IsLeftButtonDown() ? TRUE : FALSE; }
     void CloseObjectEditor() override {}
     void Update() override { wxScrolled<wxWindow>::Update(); }
+    POINT GetViewCenter() const override;
+    BOOL IsPagePointVisible(POINT point) const override;
+    // A paste of another program's picture or text: the clipboard dropped
+    // at the page position (ViewDrop.cpp).
+    void DropClipboardContent(CDocumentClipboard& clipboard, POINT position) override;
+
+    // ---- Drops (ViewDrop.cpp) ----------------------------------------------
+    // The offered data dropped at a client point.
+    DropOutcome DropOffered(const DropOffer& offer, POINT client, bool keepFormatting);
+    CMainFrame* Frame() const { return m_frame; }
 
     // ---- Printing ----------------------------------------------------------
     void OnFilePrint(bool preview);

@@ -576,7 +576,8 @@ int CQELComboToolbar::SetEmbeddedButtonDefault(int command) {
 CQELEditStatus::CQELEditStatus(wxWindow* parent) : CQELComboToolbar(parent) {
     // The Edit bar has no button 124: its push button stays hidden.
     AddControlEntry(ID_HELP_BUTTON, kEmbeddedButton);
-    AddControlEntry(ID_OBJECT_LIST, kEmbeddedCombo);
+    // Objects are renamed in its edit field.
+    AddControlEntry(ID_OBJECT_LIST, kEmbeddedCombo, true);
 }
 
 CQELDisplayStatus::CQELDisplayStatus(wxWindow* parent) : CQELComboToolbar(parent) {

@@ -1,0 +1,72 @@
+#include "ui/frame/FrameDocumentLink.h"
+
+#include "app/BandLayout.h"
+#include "app/ComboFill.h"
+#include "app/ToolbarButtons.h"
+#include "model/core/QELMain.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/View.h"
+#include "ui/frame/WxComboAccess.h"
+#include "ui/frame/XuToolBar.h"
+
+#include <wx/menu.h>
+#include <wx/utils.h>
+
+namespace {
+
+constexpr int kLinksListCommand = 23315;
+
+} // namespace
+
+void CFrameDocumentLink::RefreshAll() {
+    m_frame.RefreshAll();
+}
+
+void CFrameDocumentLink::SyncOutputModeCombo() {
+    auto* bar = dynamic_cast<CQELComboToolbar*>(m_frame.Bar(kPublishBarId));
+    if (!bar)
+        return;
+    WxComboAccess combo(bar->ControlOf(ID_OUTPUT_FORMAT_LIST));
+    if (combo.HasWindow())
+        SelectOutputModeInCombo(combo, CQELMain::GetOutputFlags());
+}
+
+void CFrameDocumentLink::FillObjectList() {
+    m_frame.FillObjectList();
+}
+
+void CFrameDocumentLink::TakeFocus() {
+    if (CQELView* view = m_frame.GetView())
+        view->SetFocus();
+}
+
+void CFrameDocumentLink::SetLinksListCheck(BOOL checked) {
+    wxMenuBar* menus = m_frame.GetMenuBar();
+    wxMenuItem* item = menus ? menus->FindItem(kLinksListCommand) : nullptr;
+    if (item && item->IsCheckable())
+        item->Check(checked != FALSE);
+}
+
+void CFrameDocumentLink::ShowSelectionStatus(CQELObject* object) {
+    m_frame.ShowSelectionStatus(object);
+}
+
+void CFrameDocumentLink::ShowPageName(CQELScene* page) {
+    m_frame.ShowPageStatus(page);
+}
+
+void CFrameDocumentLink::RefreshObjectCombo(int quiet) {
+    m_frame.RefreshObjectCombo(quiet != 0);
+}
+
+void CFrameDocumentLink::SetAlignButtons(const UINT (&row)[3], UINT pressed) {
+    m_frame.CheckAlignButtonRow(row, pressed);
+}
+
+void CFrameDocumentLink::SetToolButton(int command) {
+    m_frame.SetToolButton(command);
+}
+
+void CFrameDocumentLink::Beep() {
+    wxBell();
+}
