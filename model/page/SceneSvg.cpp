@@ -159,8 +159,6 @@ public:
         m_standIn = CQELAttribute::MakeStandIn(*shading);
         CQELAttribute::SetStandIn(shading, m_standIn.get());
     }
-    // Separate from the constructor: a page without background entries
-    // raises the array's bad-index exception part way.
     void TakeOver(const CQELScene& page) {
         if (!m_standIn)
             return;

@@ -631,7 +631,10 @@ TEST_F(SceneSvgTest, PublishingLeavesTheProjectAsItWas) {
     EXPECT_TRUE(ReadTextFile(before) == ReadTextFile(after)) << "the project saves differently";
 }
 
-TEST_F(SceneSvgTest, ABackgroundThatCannotBeCopiedLeavesTheDefaultShadingAlone) {
+// A page loaded without gradient entries has none to give the stand-in: the
+// page is still written (reading past the entries ended the whole run) and
+// the shading it stood in for is as it was.
+TEST_F(SceneSvgTest, ABackgroundWithoutGradientEntriesLeavesTheDefaultShadingAlone) {
     scene_fixture::StoredPage stored = PlainStoredPage();
     stored.gradients = {};
     CQELScene* page = MakePage(stored);
@@ -642,7 +645,7 @@ TEST_F(SceneSvgTest, ABackgroundThatCannotBeCopiedLeavesTheDefaultShadingAlone) 
     OutputCapture output;
     CPublishContext context(output.Release(), m_output.c_str(), "", "", kStatic, kSvgRun | kStatic,
                             0);
-    EXPECT_THROW(page->WriteSVGContent(&context), CInvalidArgException);
+    EXPECT_NO_THROW(page->WriteSVGContent(&context));
     EXPECT_EQ(shading->GetName(), name);
     EXPECT_EQ(shading->GetKind(), CQELAttribute::kFillLinear);
 }
