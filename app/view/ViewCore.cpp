@@ -251,6 +251,21 @@ void CViewCore::ScrollToPosition(POINT device) {
     SyncScrollOrigin();
 }
 
+void CViewCore::ScrollTargetByPage(bool down) {
+    const LONG step = m_pageStep.cy;
+    LONG top = m_targetWindow.top;
+    if (down) {
+        if (top + step > m_pageRect.bottom)
+            return;
+        top += step;
+    } else {
+        top = top > step ? top - step : 0;
+    }
+    OffsetRect(&m_targetWindow, 0, top - m_targetWindow.top);
+    ScrollToPosition(POINT{m_scroll.x, top});
+    RepaintAll();
+}
+
 void CViewCore::PrepareDC(CDC* dc) const {
     const SIZE logical = GetTotalLogicalSize();
     const SIZE device = GetTotalDeviceSize();

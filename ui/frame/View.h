@@ -65,7 +65,11 @@ public:
     wxRealPoint NewObjectCentre() const { return m_newObjectCentre; }
 
     // ---- CDocumentView ---------------------------------------------------
-    void SetEditMode(int mode) override { m_core.SetEditMode(mode); }
+    // The document's mode changes go through the mouse's mode machine.
+    void SetEditMode(int mode) override;
+    int GetEditMode() const override { return m_core.GetEditMode(); }
+    // A new shape's tool: the view waits for its first click.
+    void BeginDrawing(int type) override { SetEditMode(type); }
     DWORD GetDisplayFlags() const override { return m_core.GetDisplayFlags(); }
     void SetPageRects(const RECT& page) override;
     void UpdateScrollSizes() override;

@@ -12,11 +12,17 @@
 // The zoom tool command.
 inline constexpr int kZoomModeCommand = 22828;
 
+class CDocumentEditCommands;
+class CRubberBandTracker;
+class wxEventLoopBase;
 class CMainFrame;
 class CQELView;
 class wxContextMenuEvent;
 class wxKeyEvent;
+class wxMouseCaptureLostEvent;
 class wxMouseEvent;
+class wxUpdateUIEvent;
+class wxCommandEvent;
 class wxSetCursorEvent;
 
 class CViewMouse : public CEditModeHost {
@@ -24,12 +30,13 @@ public:
     CViewMouse(CQELView& view, CMainFrame* frame);
     ~CViewMouse() override;
     CEditModes& Modes() { return *m_modes; }
+    CDocumentEditCommands& Commands() { return *m_commands; }
+    // Whether a rubber band is being dragged out.
+    bool IsTrackingBand() const { return m_tracker != nullptr; }
     // Zooms by one step on a page point (the client centre when null).
     void ZoomBy(bool in, const POINT* page);
 
 private:
-    class DocumentCommands;
-
     // CEditModeHost
     void CaptureMouse(bool capture) override;
     void StartTimer(int id, int milliseconds) override;
@@ -40,8 +47,16 @@ private:
     void ZoomIn(POINT page) override { ZoomBy(true, &page); }
     void ZoomOut(POINT page) override { ZoomBy(false, &page); }
     void RepaintCurrentObject() override;
+    RECT TrackRubberBand(POINT client) override;
 
     void BindCommands();
+    // The view's commands of the menus and keys beyond zoom and outlines.
+    void BindViewCommands();
+    void OnViewCommand(wxCommandEvent& event);
+    bool OnUpdatePathCommand(wxUpdateUIEvent& event);
+    // Runs a command as if chosen from the menu.
+    void SendCommand(int command);
+    bool OnEditKey(wxKeyEvent& event, int step);
     // The zoomed page on or off, applied.
     void ApplyZoomedPageMode(bool on);
     ViewMouse Convert(const wxMouseEvent& event) const;
@@ -56,11 +71,16 @@ private:
     void OnContextMenu(wxContextMenuEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
     CQELView& m_view;
     CMainFrame* m_frame;
-    std::unique_ptr<DocumentCommands> m_commands;
+    std::unique_ptr<CDocumentEditCommands> m_commands;
     std::unique_ptr<CEditModes> m_modes;
     wxTimer m_clickTimer;
     int m_lastKey = 0;
+    // The rubber band under way and the loop that waits for its end.
+    CRubberBandTracker* m_tracker = nullptr;
+    wxEventLoopBase* m_bandLoop = nullptr;
+    bool m_bandCancelled = false;
 };

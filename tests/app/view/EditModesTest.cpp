@@ -51,7 +51,7 @@ public:
         calls.push_back("SetNewShapeCorners " + std::to_string(first.x) + " " +
                         std::to_string(first.y));
     }
-    void MoveCurrentVertex(POINT page) override {
+    void MoveCurrentVertex(POINT page, bool) override {
         calls.push_back("MoveCurrentVertex " + std::to_string(page.x) + " " +
                         std::to_string(page.y));
     }
