@@ -261,8 +261,12 @@ void CViewCore::ScrollTargetByPage(bool down) {
     } else {
         top = top > step ? top - step : 0;
     }
-    OffsetRect(&m_targetWindow, 0, top - m_targetWindow.top);
+    const LONG height = m_targetWindow.bottom - m_targetWindow.top;
     ScrollToPosition(POINT{m_scroll.x, top});
+    // The scroll may stop short at the end of the workspace; the target
+    // keeps its own step.
+    m_targetWindow.top = top;
+    m_targetWindow.bottom = top + height;
     RepaintAll();
 }
 
