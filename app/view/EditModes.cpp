@@ -73,7 +73,7 @@ bool Same(POINT a, POINT b) {
 } // namespace
 
 CEditModes::CEditModes(CViewCore& core, CEditCommands& commands, CEditModeHost& host)
-    : m_core(core), m_commands(commands), m_host(host) {}
+    : m_core(core), m_commands(commands), m_host(host), m_band(core) {}
 
 // ---- Modes ------------------------------------------------------------------
 
@@ -347,7 +347,18 @@ void CEditModes::LeftDownSelect(const ViewMouse& mouse, POINT page) {
         BeginObjectDrag(object, page, mouse);
         return;
     }
-    const RECT band = m_host.TrackRubberBand(mouse.client);
+    // Nothing under the mouse: the rubber band follows it until the button
+    // comes up.
+    m_band.Begin(mouse.client);
+    m_banding = true;
+    m_host.CaptureMouse(true);
+}
+
+void CEditModes::FinishRubberBand(const ViewMouse& mouse) {
+    m_band.Move(mouse.client, mouse.shift);
+    m_banding = false;
+    m_host.CaptureMouse(false);
+    const RECT band = m_band.End();
     if (band.right != band.left && band.bottom != band.top) {
         RECT pageBand = m_core.DeviceRectToLogical(band);
         if (pageBand.left > pageBand.right)
@@ -357,8 +368,18 @@ void CEditModes::LeftDownSelect(const ViewMouse& mouse, POINT page) {
         if (CQELObject* group = m_commands.SelectObjectsInRect(pageBand)) {
             m_host.RepaintCurrentObject();
             m_objectText.Format("Temporary Group: %s", group->GetName());
+            m_host.SetObjectText(m_objectText);
         }
     }
+    SetEditMode(kModeBaseTool);
+}
+
+void CEditModes::CancelRubberBand() {
+    if (!m_banding)
+        return;
+    m_banding = false;
+    m_band.Cancel();
+    m_host.CaptureMouse(false);
     SetEditMode(kModeBaseTool);
 }
 
@@ -397,6 +418,12 @@ void CEditModes::LeftDownNewShape(POINT page) {
 void CEditModes::OnMouseMove(const ViewMouse& mouse) {
     if (!m_commands.HasDocument())
         return;
+    if (m_banding) {
+        m_band.Move(mouse.client, mouse.shift);
+        if (!m_band.Status().IsEmpty())
+            m_host.SetStatusText(m_band.Status());
+        return;
+    }
     m_shift = mouse.shift;
     const bool snap = mouse.left || SnapsPoints(m_mode);
     const POINT page = ToPage(SnapClient(mouse.client, snap));
@@ -458,6 +485,10 @@ void CEditModes::OnLeftUp(const ViewMouse& mouse) {
     if (!m_commands.HasDocument())
         return;
     m_core.SetLeftButton(false);
+    if (m_banding) {
+        FinishRubberBand(mouse);
+        return;
+    }
     m_shift = mouse.shift;
     const POINT page = ToPage(SnapClient(mouse.client, true));
     m_core.SetLastMousePoint(page);

@@ -7,6 +7,7 @@
 
 #include "app/view/DragApply.h"
 #include "app/view/EditCommands.h"
+#include "app/view/RubberBand.h"
 #include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/WinTypes.h"
@@ -123,9 +124,6 @@ public:
     // Zooms by one step (1.25) centred on a page point.
     virtual void ZoomIn(POINT page) {}
     virtual void ZoomOut(POINT page) {}
-    // Runs the rubber band from `client`; the band in client pixels (empty
-    // when it was cancelled or has no size).
-    virtual RECT TrackRubberBand(POINT client) { return RECT{0, 0, 0, 0}; }
     virtual void RepaintCurrentObject() {}
     virtual void SetCursor(int cursor) {}
 };
@@ -159,6 +157,10 @@ public:
     ContextAction OnContextRequest(POINT client);
     // Shift or Ctrl released.
     void OnKeyUp(bool shiftHeld);
+    // Whether a rubber band is being dragged out; Escape or a lost capture
+    // cancels it.
+    bool IsTrackingBand() const { return m_banding; }
+    void CancelRubberBand();
     // Finishes a polygon or curve: `how` 1 open, 0 closed, -1 as it is.
     void EndPathDrawing(int how);
     // The end-path and path sub-mode commands; false when `command` is not
@@ -185,6 +187,7 @@ private:
     void LeftDownNewShape(POINT page);
     void LeftUpNewShape(POINT page);
     void LeftUpDrag(const ViewMouse& mouse, POINT page);
+    void FinishRubberBand(const ViewMouse& mouse);
     void LeftDownPath(const ViewMouse& mouse, POINT vertexPoint);
     void MovePath(POINT page);
     bool LeftDownVertex(POINT page);
@@ -221,4 +224,8 @@ private:
     POINT m_wheelAnchor = {0, 0};
     POINT m_freehandAnchor = {0, 0};
     CString m_dragLabel;
+    // The rubber band follows the mouse from a press on empty page space
+    // to the button's release.
+    CRubberBandTracker m_band;
+    bool m_banding = false;
 };

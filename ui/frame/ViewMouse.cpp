@@ -1,7 +1,6 @@
 #include "ui/frame/ViewMouse.h"
 
 #include "app/view/DocumentEditCommands.h"
-#include "app/view/RubberBand.h"
 #include "app/view/ViewCommands.h"
 #include "app/view/ViewKeys.h"
 #include "document/QELDoc.h"
@@ -10,7 +9,6 @@
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/View.h"
 
-#include <wx/evtloop.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/utils.h>
@@ -188,38 +186,8 @@ void CViewMouse::RepaintCurrentObject() {
     m_view.Core().InvalidateCurrentObject(true, kInvalidateImmediate);
 }
 
-// The band follows the mouse until the button comes up (or Escape, or the
-// capture goes); events keep flowing meanwhile, so the view repaints it.
-RECT CViewMouse::TrackRubberBand(POINT client) {
-    if (m_tracker)
-        return RECT{0, 0, 0, 0};
-    CRubberBandTracker tracker(m_view.Core());
-    tracker.Begin(client);
-    m_tracker = &tracker;
-    m_bandCancelled = false;
-    if (!m_view.HasCapture())
-        m_view.CaptureMouse();
-    wxGUIEventLoop loop;
-    m_bandLoop = &loop;
-    loop.Run();
-    m_bandLoop = nullptr;
-    m_tracker = nullptr;
-    if (m_view.HasCapture())
-        m_view.ReleaseMouse();
-    // The button's release ended the band: the mode machine never sees it.
-    m_view.Core().SetLeftButton(false);
-    if (m_bandCancelled) {
-        tracker.Cancel();
-        return RECT{0, 0, 0, 0};
-    }
-    return tracker.End();
-}
-
 void CViewMouse::OnCaptureLost(wxMouseCaptureLostEvent&) {
-    if (m_bandLoop) {
-        m_bandCancelled = true;
-        m_bandLoop->Exit();
-    }
+    m_modes->CancelRubberBand();
 }
 
 void CViewMouse::ZoomBy(bool in, const POINT* page) {
@@ -257,12 +225,6 @@ void CViewMouse::OnLeftDown(wxMouseEvent& event) {
 
 void CViewMouse::OnLeftUp(wxMouseEvent& event) {
     event.Skip();
-    if (m_tracker) {
-        m_tracker->Move(POINT{event.GetX(), event.GetY()}, event.ShiftDown());
-        if (m_bandLoop)
-            m_bandLoop->Exit();
-        return;
-    }
     m_modes->OnLeftUp(Convert(event));
 }
 
@@ -273,12 +235,6 @@ void CViewMouse::OnLeftDoubleClick(wxMouseEvent& event) {
 
 void CViewMouse::OnMotion(wxMouseEvent& event) {
     event.Skip();
-    if (m_tracker) {
-        m_tracker->Move(POINT{event.GetX(), event.GetY()}, event.ShiftDown());
-        if (!m_tracker->Status().IsEmpty())
-            SetStatusText(m_tracker->Status());
-        return;
-    }
     m_modes->OnMouseMove(Convert(event));
 }
 
@@ -325,11 +281,9 @@ void CViewMouse::OnCharHook(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
     const bool repeat = key == m_lastKey;
     m_lastKey = key;
-    if (m_tracker) {
-        if (key == WXK_ESCAPE && m_bandLoop) {
-            m_bandCancelled = true;
-            m_bandLoop->Exit();
-        }
+    if (m_modes->IsTrackingBand()) {
+        if (key == WXK_ESCAPE)
+            m_modes->CancelRubberBand();
         return;
     }
     const int shortcut = ShortcutCommand(key == WXK_F5 ? kShortcutF5 : key, event.ControlDown(),

@@ -13,8 +13,6 @@
 inline constexpr int kZoomModeCommand = 22828;
 
 class CDocumentEditCommands;
-class CRubberBandTracker;
-class wxEventLoopBase;
 class CMainFrame;
 class CQELView;
 class wxContextMenuEvent;
@@ -32,7 +30,7 @@ public:
     CEditModes& Modes() { return *m_modes; }
     CDocumentEditCommands& Commands() { return *m_commands; }
     // Whether a rubber band is being dragged out.
-    bool IsTrackingBand() const { return m_tracker != nullptr; }
+    bool IsTrackingBand() const { return m_modes->IsTrackingBand(); }
     // Zooms by one step on a page point (the client centre when null).
     void ZoomBy(bool in, const POINT* page);
 
@@ -47,7 +45,6 @@ private:
     void ZoomIn(POINT page) override { ZoomBy(true, &page); }
     void ZoomOut(POINT page) override { ZoomBy(false, &page); }
     void RepaintCurrentObject() override;
-    RECT TrackRubberBand(POINT client) override;
 
     void BindCommands();
     // The view's commands of the menus and keys beyond zoom and outlines.
@@ -79,8 +76,4 @@ private:
     std::unique_ptr<CEditModes> m_modes;
     wxTimer m_clickTimer;
     int m_lastKey = 0;
-    // The rubber band under way and the loop that waits for its end.
-    CRubberBandTracker* m_tracker = nullptr;
-    wxEventLoopBase* m_bandLoop = nullptr;
-    bool m_bandCancelled = false;
 };

@@ -32,11 +32,7 @@ public:
     CEditModes* modes = nullptr;
 };
 
-class BandHost : public CEditModeHost {
-public:
-    RECT TrackRubberBand(POINT) override { return band; }
-    RECT band = {0, 0, 0, 0};
-};
+class BandHost : public CEditModeHost {};
 
 class DocumentEditTest : public ViewTest {
 protected:
@@ -353,19 +349,17 @@ TEST_F(DocumentEditTest, VertexModesMoveAVertexTheOriginAndTheAttachPoint) {
 TEST_F(DocumentEditTest, RubberBandSelectsTheTwoObjectsFullyInside) {
     CQELObject* first = AddBox(RECT{100, 100, 200, 200}, RGB(255, 0, 0));
     CQELObject* second = AddBox(RECT{250, 120, 350, 220}, RGB(0, 255, 0));
-    CQELObject* outside = AddBox(RECT{380, 100, 600, 200}, RGB(0, 0, 255));
-    m_modeHost.band =
-        RECT{m_core.LogicalToDevice(POINT{90, 90}).x, m_core.LogicalToDevice(POINT{90, 90}).y,
-             m_core.LogicalToDevice(POINT{400, 260}).x, m_core.LogicalToDevice(POINT{400, 260}).y};
-    Click(50, 500);
+    AddBox(RECT{380, 100, 600, 200}, RGB(0, 0, 255));
+    m_modes.OnLeftDown(At(90, 90));
+    m_modes.OnMouseMove(At(200, 200, true));
+    m_modes.OnLeftUp(At(400, 260));
     CQELObject* group = CQELDoc::CurrentObject();
     ASSERT_NE(group, nullptr);
     ASSERT_NE(group->GetGeometry(), nullptr);
     EXPECT_EQ(group->GetGeometry()->GetMemberCount(), 2);
     EXPECT_EQ(m_modes.GetObjectText().Left(17), "Temporary Group: ");
-    (void)first;
-    (void)second;
-    (void)outside;
+    EXPECT_EQ(first->GetEnclosingGroup(), group->GetGeometry());
+    EXPECT_EQ(second->GetEnclosingGroup(), group->GetGeometry());
 }
 
 TEST_F(DocumentEditTest, RubberBandIsDrawnIntoTheRasterAndGoesWithoutATrace) {
