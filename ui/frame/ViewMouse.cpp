@@ -304,9 +304,9 @@ void CViewMouse::OnCharHook(wxKeyEvent& event) {
     if (key == WXK_DELETE) {
         // The document deletes the current vertex in the vertex and
         // drawing modes.
+        // The key is used up: the menu's Delete does not run as well.
         wxCommandEvent command(wxEVT_MENU, kDeleteVertexCommand);
         m_view.GetEventHandler()->AddPendingEvent(command);
-        event.Skip();
         return;
     }
     if (key == WXK_INSERT || key == 'D' || key == 'S') {
