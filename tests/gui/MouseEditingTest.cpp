@@ -279,6 +279,61 @@ TEST_F(MouseEditingTest, APolygonOfClicksEndsWithADoubleClick) {
     EXPECT_TRUE(View()->GetDocument()->IsModified());
 }
 
+TEST_F(MouseEditingTest, ShortcutAndPageKeysAndThePathCommandsMenuState) {
+    CQELView* view = View();
+    CViewCore& core = view->Core();
+    view->SetFocus();
+    RunFor(80);
+    // Ctrl+B switches the guide border, twice back.
+    const bool border = core.showBorder;
+    m_simulator.Char('b', wxMOD_CONTROL);
+    ASSERT_TRUE(RunUntil([&core, border] { return core.showBorder != border; }));
+    m_simulator.Char('b', wxMOD_CONTROL);
+    ASSERT_TRUE(RunUntil([&core, border] { return core.showBorder == border; }));
+    // Alt+1 switches the selection outline off from the full style.
+    core.SetOutlineStyle(0x1B0);
+    m_simulator.Char('1', wxMOD_ALT);
+    ASSERT_TRUE(RunUntil([&core] { return core.GetOutlineStyle() == 0x110; }));
+    // Page Down moves the target window by the page step.
+    const LONG top = core.GetTargetWindowRect().top;
+    m_simulator.Char(WXK_PAGEDOWN);
+    ASSERT_TRUE(RunUntil([&core, top] { return core.GetTargetWindowRect().top != top; }));
+    EXPECT_EQ(core.GetTargetWindowRect().top, top + core.GetPageScrollStep().cy);
+    m_simulator.Char(WXK_PAGEUP);
+    ASSERT_TRUE(RunUntil([&core, top] { return core.GetTargetWindowRect().top == top; }));
+    EXPECT_EQ(core.GetScrollPosition().y, top);
+
+    // The end-path commands are enabled while a polygon is drawn.
+    auto enabled = [view](int command) {
+        wxUpdateUIEvent update(command);
+        update.SetEventObject(view);
+        view->GetEventHandler()->ProcessEvent(update);
+        return update.GetEnabled();
+    };
+    EXPECT_FALSE(enabled(23637));
+    Command(22821);
+    ASSERT_EQ(Modes().GetEditMode(), kModeNewPolygon);
+    EXPECT_TRUE(enabled(23637));
+    EXPECT_FALSE(enabled(23631)) << "the path sub-modes are the curve's";
+    m_simulator.MouseMove(Screen(POINT{150, 150}));
+    RunFor(60);
+    m_simulator.MouseClick();
+    RunFor(60);
+    m_simulator.MouseMove(Screen(POINT{300, 150}));
+    RunFor(60);
+    m_simulator.MouseClick();
+    RunFor(60);
+    m_simulator.MouseMove(Screen(POINT{300, 300}));
+    RunFor(60);
+    Command(23638);
+    EXPECT_EQ(Modes().GetEditMode(), kModeObjectEdit);
+    CQELObject* polygon = CQELDoc::CurrentObject();
+    ASSERT_NE(polygon, nullptr);
+    EXPECT_EQ(polygon->GetGeometry()->GetHandleCount(), 2);
+    EXPECT_FALSE(polygon->GetGeometry()->IsOpen());
+    EXPECT_FALSE(enabled(23637));
+}
+
 class MouseEditingBoxesTest : public MouseEditingTest {
 protected:
     void SetUp() override {
