@@ -7,15 +7,18 @@
 #include "app/view/DocumentEditCommands.h"
 #include "app/view/ViewSettings.h"
 #include "gui/GuiAppTest.h"
+#include "model/core/FolderGlobals.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "support/ProjectPages.h"
+#include "ui/dialogs/TipsDialog.h"
 #include "ui/frame/View.h"
 #include "ui/frame/ViewMouse.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <gtest/gtest.h>
+#include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
 
@@ -332,6 +335,41 @@ TEST_F(MouseEditingTest, ShortcutAndPageKeysAndThePathCommandsMenuState) {
     EXPECT_EQ(polygon->GetGeometry()->GetHandleCount(), 2);
     EXPECT_FALSE(polygon->GetGeometry()->IsOpen());
     EXPECT_FALSE(enabled(23637));
+}
+
+TEST_F(MouseEditingTest, TheViewOpensTheStartScreenTheWebPagesAndTheLinksQuestion) {
+    // The start screen, modal over the frame.
+    bool startScreen = false;
+    {
+        ModalAnswerer answer([&startScreen](wxDialog& dialog) {
+            startScreen = dynamic_cast<COBJTipsDialog*>(&dialog) != nullptr;
+            dialog.EndModal(wxID_CANCEL);
+        });
+        Command(22998);
+        EXPECT_EQ(answer.Answered(), 1);
+    }
+    EXPECT_TRUE(startScreen);
+
+    // A web page goes to the opener as one argument.
+    FolderGlobals().forumPageURL = "https://www.example.org/forum?a=1&b=2";
+    ClearOpenerLog();
+    Command(23098);
+    EXPECT_TRUE(WaitForOpener("https://www.example.org/forum?a=1&b=2\n"));
+
+    // Links without a selected object says so and returns to the tool.
+    CQELDoc::SetCurrentObject(nullptr);
+    wxString shown;
+    {
+        ModalAnswerer answer([&shown](wxDialog& dialog) {
+            if (auto* box = dynamic_cast<wxMessageDialogBase*>(&dialog))
+                shown = box->GetMessage();
+            dialog.EndModal(wxID_OK);
+        });
+        Command(23083);
+        EXPECT_EQ(answer.Answered(), 1);
+    }
+    EXPECT_EQ(shown, "You must select an Object first.");
+    EXPECT_EQ(Modes().GetEditMode(), kModeObjectEdit);
 }
 
 class MouseEditingBoxesTest : public MouseEditingTest {

@@ -11,6 +11,7 @@
 #include "model/object/QELObject.h"
 #include "platform/system/Launcher.h"
 #include "platform/ui/UserInterface.h"
+#include "ui/dialogs/TipsDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/View.h"
 #include "ui/frame/ViewMouse.h"
@@ -36,6 +37,7 @@ inline constexpr int kObjectEditorFirstPage = 22883;
 inline constexpr int kPageEditorCommand = 22902;
 inline constexpr int kPageBackgroundCommand = 22796;
 inline constexpr int kReadMeCommand = 23441;
+inline constexpr int kStartupScreenCommand = 22998;
 
 template <size_t N> bool IsOneOf(int command, const int (&list)[N]) {
     for (int entry : list)
@@ -56,8 +58,9 @@ void CViewMouse::BindViewCommands() {
     bind(kWebCommands);
     bind(kDocumentCommands);
     bind(kInertCommands);
-    for (int command : {kLinksCommand, kObjectEditorCommand, kObjectEditorFirstPage,
-                        kPageEditorCommand, kPageBackgroundCommand, kReadMeCommand})
+    for (int command :
+         {kLinksCommand, kObjectEditorCommand, kObjectEditorFirstPage, kPageEditorCommand,
+          kPageBackgroundCommand, kReadMeCommand, kStartupScreenCommand})
         m_view.Bind(wxEVT_MENU, &CViewMouse::OnViewCommand, this, command);
 }
 
@@ -128,6 +131,12 @@ void CViewMouse::OnViewCommand(wxCommandEvent& event) {
     switch (command) {
     case kReadMeCommand:
         OpenDocument(GetReadMePath(), "open");
+        break;
+    case kStartupScreenCommand:
+        if (m_frame) {
+            COBJTipsDialog startScreen(m_frame, m_frame->App());
+            startScreen.ShowModal();
+        }
         break;
     case kLinksCommand: {
         if (!document)
