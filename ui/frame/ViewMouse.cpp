@@ -303,8 +303,8 @@ void CViewMouse::OnCharHook(wxKeyEvent& event) {
     }
     if (key == WXK_DELETE) {
         // The document deletes the current vertex in the vertex and
-        // drawing modes.
-        // The key is used up: the menu's Delete does not run as well.
+        // drawing modes, else the object; the key is used up, so that the
+        // menu's Delete does not run as well.
         wxCommandEvent command(wxEVT_MENU, kDeleteVertexCommand);
         m_view.GetEventHandler()->AddPendingEvent(command);
         return;
