@@ -12,6 +12,7 @@
 #include "model/object/QELObject.h"
 #include "support/ProjectPages.h"
 #include "ui/dialogs/TipsDialog.h"
+#include "ui/frame/Ruler.h"
 #include "ui/frame/View.h"
 #include "ui/frame/ViewMouse.h"
 
@@ -370,6 +371,18 @@ TEST_F(MouseEditingTest, TheViewOpensTheStartScreenTheWebPagesAndTheLinksQuestio
     }
     EXPECT_EQ(shown, "You must select an Object first.");
     EXPECT_EQ(Modes().GetEditMode(), kModeObjectEdit);
+
+    // Clear All Alignment Tabs empties both rulers.
+    CRulerBar* horizontal = View()->GetRuler(0);
+    CRulerBar* vertical = View()->GetRuler(1);
+    ASSERT_NE(horizontal, nullptr);
+    ASSERT_NE(vertical, nullptr);
+    horizontal->Core().InsertTabAt(POINT{120, 5});
+    vertical->Core().InsertTabAt(POINT{5, 140});
+    ASSERT_NE(horizontal->Core().GetTabPosition(0), 0);
+    Command(23245);
+    EXPECT_EQ(horizontal->Core().GetTabPosition(0), 0);
+    EXPECT_EQ(vertical->Core().GetTabPosition(0), 0);
 }
 
 class MouseEditingBoxesTest : public MouseEditingTest {

@@ -54,6 +54,8 @@ public:
     // Mouse editing, the wheel and the keys.
     CViewMouse& Mouse() { return *m_mouse; }
     void SetRulers(CRulerBar* horizontal, CRulerBar* vertical);
+    // 0 the horizontal ruler, 1 the vertical one; null before they exist.
+    CRulerBar* GetRuler(int which) const { return m_rulers[which ? 1 : 0]; }
     // The document of the open project (null without one).
     void SetDocument(CQELDoc* document);
     CQELDoc* GetDocument() const { return m_document; }

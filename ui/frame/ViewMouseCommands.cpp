@@ -13,6 +13,7 @@
 #include "platform/ui/UserInterface.h"
 #include "ui/dialogs/TipsDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/frame/Ruler.h"
 #include "ui/frame/View.h"
 #include "ui/frame/ViewMouse.h"
 
@@ -60,7 +61,7 @@ void CViewMouse::BindViewCommands() {
     bind(kInertCommands);
     for (int command :
          {kLinksCommand, kObjectEditorCommand, kObjectEditorFirstPage, kPageEditorCommand,
-          kPageBackgroundCommand, kReadMeCommand, kStartupScreenCommand})
+          kPageBackgroundCommand, kReadMeCommand, kStartupScreenCommand, ID_VIEW_CLEAR_TABS})
         m_view.Bind(wxEVT_MENU, &CViewMouse::OnViewCommand, this, command);
 }
 
@@ -131,6 +132,11 @@ void CViewMouse::OnViewCommand(wxCommandEvent& event) {
     switch (command) {
     case kReadMeCommand:
         OpenDocument(GetReadMePath(), "open");
+        break;
+    case ID_VIEW_CLEAR_TABS:
+        // The rulers clear the tabs of both, store them and repaint.
+        if (CRulerBar* ruler = m_view.GetRuler(0))
+            ruler->HandleMenuCommand(ID_RULER_CLEAR_TABS, POINT{0, 0}, -1);
         break;
     case kStartupScreenCommand:
         if (m_frame) {
