@@ -27,7 +27,9 @@ public:
     // The new rectangle or ellipse: both defining vertices, then the
     // dragged corner.
     virtual void SetNewShapeCorners(POINT first, POINT second) = 0;
-    virtual void MoveCurrentVertex(POINT page) = 0;
+    // Moves the current vertex; `moveNeighbours` keeps a curve's control
+    // points with their joint.
+    virtual void MoveCurrentVertex(POINT page, bool moveNeighbours) = 0;
     virtual void CenterOrigin() = 0;
     virtual void RecenterLayoutGeometry() = 0;
     // The Set Size question for a shape made by a click: false for Cancel.
@@ -38,4 +40,48 @@ public:
     // The object's editor for a double-click (23628), the Page Editor
     // (22902) on empty page space.
     virtual void RunCommand(int command) = 0;
+
+    // ---- Polygons, freehand lines and curves ------------------------------
+    // The current object's vertices and the current vertex index.
+    virtual int VertexCount() const { return 0; }
+    virtual int CurrentVertex() const { return 0; }
+    // Adds a vertex at `page` that becomes current: the index of the
+    // object's last vertex, -1 when none was added.
+    virtual int PickVertex(POINT) { return -1; }
+    // Moves vertex `index` without making it current.
+    virtual void MoveVertex(int, POINT) {}
+    // Deletes the current vertex: the new current index, negative when
+    // nothing was deleted.
+    virtual int DeleteCurrentVertex() { return -1; }
+    virtual bool IsNearVertex(int, POINT, int) const { return false; }
+    virtual bool IsPath() const { return false; }
+    // A path whose two vertices before the last are curve control points.
+    virtual bool EndsInCurveControls() const { return false; }
+    // Drops a path's unfinished segment: the vertices left.
+    virtual int PrunePath() { return VertexCount(); }
+    enum class Fill { Keep, None, Current };
+    // The open flag; `fill` None removes the fill, Current gives the
+    // document's current one.
+    virtual void SetPathOpen(bool, Fill) {}
+    // The path's segment mode (1 for a polygon), -1 without one.
+    virtual int GetPathMode() const { return -1; }
+    virtual void SetPathMode(int) {}
+    // The object is no longer a half-made one that a tool change drops.
+    virtual void ClearNewMark() {}
+
+    // ---- Vertex editing -----------------------------------------------------
+    // The vertex under `page` becomes current: its index, or -1.
+    virtual int PickHandleVertex(POINT) { return -1; }
+    virtual bool IsOnOrigin(POINT) const { return false; }
+    virtual bool IsOnObject(POINT) const { return false; }
+    // The pivot moves to `page` while the outline stays in place.
+    virtual void SetOrigin(POINT) {}
+    virtual void SetJoint(POINT) {}
+    virtual POINT GetCurrentVertexPoint() const { return POINT{0, 0}; }
+    virtual POINT GetOriginPoint() const { return POINT{0, 0}; }
+    virtual POINT GetJointPoint() const { return POINT{0, 0}; }
+    // A vertex inserted at the current one, at `page`.
+    virtual void InsertVertexAt(POINT) {}
+    // A curve segment of three points after the current vertex.
+    virtual void InsertCurveAt(POINT, POINT, POINT) {}
 };

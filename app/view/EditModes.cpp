@@ -21,6 +21,13 @@ inline constexpr DWORD kMaskCreate = 0x20;
 inline constexpr int kCommandObjectEditor = 23628;
 inline constexpr int kCommandPageEditor = 22902;
 inline constexpr int kCommandLinks = 23083;
+inline constexpr DWORD kMaskVertexMarkers = 0x1;
+inline constexpr DWORD kMaskOriginMarker = 0x8;
+inline constexpr DWORD kMaskDrawingVertex = 0x10;
+// The distance within which a click closes a shape on its first vertex.
+inline constexpr int kCloseTolerance = 4;
+// Freehand spline drawing adds vertices in threes.
+inline constexpr int kSplineGroup = 3;
 
 bool IsSelectMode(int mode) {
     return mode >= kModeBaseTool && mode <= kModeObjectEdit;
@@ -28,6 +35,10 @@ bool IsSelectMode(int mode) {
 
 bool IsVertexMode(int mode) {
     return mode >= kModeVertices && mode <= kModeVerticesAfterAttach;
+}
+
+bool IsPathMode(int mode) {
+    return mode == kModeNewPolygon || mode == kModeNewCurve;
 }
 
 // The modes whose button-down and move points go to the grid.
@@ -62,7 +73,7 @@ bool Same(POINT a, POINT b) {
 } // namespace
 
 CEditModes::CEditModes(CViewCore& core, CEditCommands& commands, CEditModeHost& host)
-    : m_core(core), m_commands(commands), m_host(host) {}
+    : m_core(core), m_commands(commands), m_host(host), m_band(core) {}
 
 // ---- Modes ------------------------------------------------------------------
 
@@ -110,6 +121,7 @@ int CEditModes::SetEditMode(int mode) {
                                            : "Move Attach Point";
         break;
     case kModeDragNewShape:
+        m_commands.ClearNewMark();
         m_core.SetHandleMask(kMaskDrag);
         m_core.SetFeedbackMode(true);
         break;
@@ -290,10 +302,14 @@ void CEditModes::OnLeftDown(const ViewMouse& mouse) {
             m_host.ZoomIn(page);
         }
         m_objectText.Format("Zoom Factor: %.2f", m_core.GetScale());
-    } else if (IsSelectMode(m_mode)) {
+    } else if (IsVertexMode(m_mode) && LeftDownVertex(page)) {
+        // A vertex, the origin or the attach point is being moved.
+    } else if (IsSelectMode(m_mode) || IsVertexMode(m_mode)) {
         LeftDownSelect(mouse, page);
     } else if (m_mode == kModeNewRectangle || m_mode == kModeNewEllipse) {
         LeftDownNewShape(vertexPoint);
+    } else if (IsPathMode(m_mode)) {
+        LeftDownPath(mouse, vertexPoint);
     } else if (m_mode == kModeDragNewShape || m_mode == kModeDragObject) {
         SetEditMode(kModeBaseTool);
     }
@@ -331,7 +347,18 @@ void CEditModes::LeftDownSelect(const ViewMouse& mouse, POINT page) {
         BeginObjectDrag(object, page, mouse);
         return;
     }
-    const RECT band = m_host.TrackRubberBand(mouse.client);
+    // Nothing under the mouse: the rubber band follows it until the button
+    // comes up.
+    m_band.Begin(mouse.client);
+    m_banding = true;
+    m_host.CaptureMouse(true);
+}
+
+void CEditModes::FinishRubberBand(const ViewMouse& mouse) {
+    m_band.Move(mouse.client, mouse.shift);
+    m_banding = false;
+    m_host.CaptureMouse(false);
+    const RECT band = m_band.End();
     if (band.right != band.left && band.bottom != band.top) {
         RECT pageBand = m_core.DeviceRectToLogical(band);
         if (pageBand.left > pageBand.right)
@@ -341,8 +368,18 @@ void CEditModes::LeftDownSelect(const ViewMouse& mouse, POINT page) {
         if (CQELObject* group = m_commands.SelectObjectsInRect(pageBand)) {
             m_host.RepaintCurrentObject();
             m_objectText.Format("Temporary Group: %s", group->GetName());
+            m_host.SetObjectText(m_objectText);
         }
     }
+    SetEditMode(kModeBaseTool);
+}
+
+void CEditModes::CancelRubberBand() {
+    if (!m_banding)
+        return;
+    m_banding = false;
+    m_band.Cancel();
+    m_host.CaptureMouse(false);
     SetEditMode(kModeBaseTool);
 }
 
@@ -381,6 +418,12 @@ void CEditModes::LeftDownNewShape(POINT page) {
 void CEditModes::OnMouseMove(const ViewMouse& mouse) {
     if (!m_commands.HasDocument())
         return;
+    if (m_banding) {
+        m_band.Move(mouse.client, mouse.shift);
+        if (!m_band.Status().IsEmpty())
+            m_host.SetStatusText(m_band.Status());
+        return;
+    }
     m_shift = mouse.shift;
     const bool snap = mouse.left || SnapsPoints(m_mode);
     const POINT page = ToPage(SnapClient(mouse.client, snap));
@@ -389,13 +432,25 @@ void CEditModes::OnMouseMove(const ViewMouse& mouse) {
         UpdateHover(page);
         m_core.SetFeedbackMode(false);
     } else if (m_mode == kModeDragNewShape) {
-        m_commands.MoveCurrentVertex(page);
+        m_commands.MoveCurrentVertex(page, false);
         m_commands.CenterOrigin();
         m_host.RepaintCurrentObject();
     } else if (m_mode == kModeNewRectangle || m_mode == kModeNewEllipse) {
         m_commands.SetNewShapeCorners(page, page);
     } else if (m_mode == kModeDragObject) {
         ApplyCurrentDrag(mouse, page);
+    } else if (m_mode == kModeMovePoint) {
+        m_commands.MoveCurrentVertex(page, !mouse.ctrl);
+        m_commands.SetModified();
+        m_host.RepaintCurrentObject();
+    } else if (m_mode == kModeMoveOrigin) {
+        m_commands.SetOrigin(page);
+        m_host.RepaintCurrentObject();
+    } else if (m_mode == kModeMoveAttach) {
+        m_commands.SetJoint(page);
+        m_host.RepaintCurrentObject();
+    } else if (IsPathMode(m_mode)) {
+        MovePath(page);
     }
 }
 
@@ -430,6 +485,10 @@ void CEditModes::OnLeftUp(const ViewMouse& mouse) {
     if (!m_commands.HasDocument())
         return;
     m_core.SetLeftButton(false);
+    if (m_banding) {
+        FinishRubberBand(mouse);
+        return;
+    }
     m_shift = mouse.shift;
     const POINT page = ToPage(SnapClient(mouse.client, true));
     m_core.SetLastMousePoint(page);
@@ -461,7 +520,7 @@ void CEditModes::OnLeftUp(const ViewMouse& mouse) {
 }
 
 void CEditModes::LeftUpNewShape(POINT page) {
-    m_commands.MoveCurrentVertex(page);
+    m_commands.MoveCurrentVertex(page, false);
     m_commands.RecenterLayoutGeometry();
     if (Near(page, m_shapeStart, kClickShapeLimit - 1)) {
         // A click without a drag: the size is asked for.
@@ -513,6 +572,10 @@ void CEditModes::OnLeftDoubleClick(const ViewMouse& mouse) {
             m_commands.RunCommand(kCommandObjectEditor);
         else
             m_commands.RunCommand(kCommandPageEditor);
+        return;
+    }
+    if (IsPathMode(m_mode)) {
+        DoubleClickPath();
         return;
     }
     if (m_mode == kModeZoom || m_mode == kModeVerticesAfterOrigin ||
@@ -569,4 +632,265 @@ ContextAction CEditModes::OnContextRequest(POINT client) {
             m_commands.RunCommand(kCommandPageEditor);
         return ContextAction::RanEditor;
     }
+}
+
+// ---- Vertex editing ---------------------------------------------------------------
+
+bool CEditModes::LeftDownVertex(POINT page) {
+    CQELObject* current = m_commands.CurrentObject();
+    if (!current || current->GetLock())
+        return false;
+    const DWORD mask = m_core.GetHandleMask();
+    if ((mask & kMaskVertexMarkers) && m_commands.PickHandleVertex(page) >= 0) {
+        SetEditMode(kModeMovePoint);
+        return true;
+    }
+    if ((mask & kMaskOriginMarker) && m_commands.IsOnOrigin(page)) {
+        SetEditMode(kModeMoveOrigin);
+        return true;
+    }
+    if (m_commands.IsOnObject(page)) {
+        SetEditMode(kModeMoveAttach);
+        return true;
+    }
+    return false;
+}
+
+// ---- Polygons, freehand lines and curves -------------------------------------------
+
+void CEditModes::LeftDownPath(const ViewMouse& mouse, POINT vertexPoint) {
+    m_freehandAnchor = vertexPoint;
+    if (!m_commands.CurrentObject()) {
+        SetEditMode(kModeBaseTool);
+        return;
+    }
+    if (mouse.ctrl) {
+        // Ctrl ends the shape where it is, open.
+        FinishPath(true, CEditCommands::Fill::Keep);
+        return;
+    }
+    const bool onFirst = m_commands.IsNearVertex(0, vertexPoint, kCloseTolerance);
+    if (m_commands.VertexCount() < 2 || mouse.shift || !onFirst) {
+        m_core.SetHandleMask(m_core.GetHandleMask() | kMaskDrawingVertex);
+        m_commands.MoveCurrentVertex(vertexPoint, false);
+        const int last = m_commands.PickVertex(vertexPoint);
+        if (last == 1 && m_mode == kModeNewCurve && m_commands.GetPathMode() == kPathModeSpline) {
+            m_commands.PickVertex(vertexPoint);
+            m_commands.ClearNewMark();
+        }
+        m_commands.CenterOrigin();
+        m_host.RepaintCurrentObject();
+        return;
+    }
+    // A click on the first vertex closes the shape; the vertex that
+    // followed the mouse goes, unless it ends a curve's control points.
+    if (!(m_commands.IsPath() && m_commands.VertexCount() >= 4 && m_commands.EndsInCurveControls()))
+        m_commands.DeleteCurrentVertex();
+    FinishPath(false, CEditCommands::Fill::Current);
+}
+
+void CEditModes::FinishPath(bool open, CEditCommands::Fill fill) {
+    m_commands.RecenterLayoutGeometry();
+    m_commands.SetPathOpen(open, fill);
+    m_commands.ClearNewMark();
+    m_commands.AddUndoRecord();
+    SetEditMode(kModeBaseTool);
+}
+
+void CEditModes::MovePath(POINT page) {
+    if (!m_commands.CurrentObject())
+        return;
+    const int pathMode = m_commands.GetPathMode();
+    const bool freehandMode = pathMode == kPathModeLines || pathMode == kPathModeSpline;
+    if (!m_core.IsLeftButtonDown() || !freehandMode) {
+        // A rubber line from the last fixed vertex to the mouse.
+        m_commands.MoveCurrentVertex(page, false);
+        const int current = m_commands.CurrentVertex();
+        if (pathMode == kPathModeSpline && current > 2)
+            m_commands.MoveVertex(current - 1, page);
+    } else {
+        m_commands.MoveCurrentVertex(page, false);
+        const long dx = long(page.x) - m_freehandAnchor.x;
+        const long dy = long(page.y) - m_freehandAnchor.y;
+        const int spacing = m_core.GetFreehandResolution();
+        if (pathMode == kPathModeSpline) {
+            if (double(dx) * dx + double(dy) * dy > double(spacing) * spacing) {
+                for (int added = 0; added < kSplineGroup; ++added) {
+                    m_commands.PickVertex(page);
+                    if (m_commands.VertexCount() % kSplineGroup == 0)
+                        break;
+                }
+                m_freehandAnchor = page;
+            }
+        } else if (std::labs(dx) + std::labs(dy) > spacing) {
+            m_commands.PickVertex(page);
+            m_freehandAnchor = page;
+        }
+    }
+    m_commands.CenterOrigin();
+    m_host.RepaintCurrentObject();
+}
+
+void CEditModes::DoubleClickPath() {
+    if (m_commands.CurrentObject()) {
+        // The vertex that followed the mouse goes; a path that keeps no
+        // vertex goes with it.
+        m_commands.DeleteCurrentVertex();
+        const int left = m_commands.IsPath() ? m_commands.PrunePath() : m_commands.VertexCount();
+        if (left <= 0) {
+            m_commands.DeleteCurrentObject();
+            m_commands.SetModified();
+        } else {
+            FinishPath(true, CEditCommands::Fill::Keep);
+            return;
+        }
+    }
+    SetEditMode(kModeBaseTool);
+}
+
+void CEditModes::EndPathDrawing(int how) {
+    if (!m_commands.CurrentObject()) {
+        SetEditMode(kModeBaseTool);
+        return;
+    }
+    m_commands.DeleteCurrentVertex();
+    m_commands.RecenterLayoutGeometry();
+    const int left = m_commands.IsPath() ? m_commands.PrunePath() : m_commands.VertexCount();
+    if (left <= 0 || (m_commands.IsPath() && left < 2)) {
+        m_commands.DeleteCurrentObject();
+        m_commands.SetModified();
+        SetEditMode(kModeBaseTool);
+        return;
+    }
+    m_host.RepaintCurrentObject();
+    if (how < 0)
+        FinishPath(m_commands.CurrentObject()->GetGeometry()->IsOpen() != FALSE,
+                   CEditCommands::Fill::Keep);
+    else
+        FinishPath(how == 1, CEditCommands::Fill::Current);
+    m_host.RepaintCurrentObject();
+}
+
+bool CEditModes::IsPathCommandEnabled(int command) const {
+    if (!IsPathMode(m_mode))
+        return false;
+    if (command >= kCmdPathMove && command <= kCmdPathNothing)
+        return m_mode == kModeNewCurve && m_commands.HasDocument();
+    return command == kCmdEndDrawing || command == kCmdEndDrawingOpen ||
+           command == kCmdEndDrawingClosed || command == kCmdCloseLine ||
+           command == kCmdNoCloseLine || command == kCmdContinueDrawing;
+}
+
+bool CEditModes::IsPathCommandChecked(int command) const {
+    CQELObject* current = m_commands.CurrentObject();
+    if (!IsPathMode(m_mode) || !current || !current->GetGeometry())
+        return false;
+    const bool open = current->GetGeometry()->IsOpen() != FALSE;
+    if (command == kCmdNoCloseLine)
+        return open;
+    if (command == kCmdCloseLine)
+        return !open;
+    return false;
+}
+
+bool CEditModes::OnPathCommand(int command) {
+    if (!IsPathCommandEnabled(command))
+        return false;
+    CQELObject* current = m_commands.CurrentObject();
+    switch (command) {
+    case kCmdEndDrawing:
+        EndPathDrawing(-1);
+        break;
+    case kCmdEndDrawingClosed:
+        EndPathDrawing(0);
+        break;
+    case kCmdEndDrawingOpen:
+        EndPathDrawing(1);
+        break;
+    case kCmdCloseLine:
+    case kCmdNoCloseLine:
+        if (current && current->GetGeometry()) {
+            const bool open = command == kCmdNoCloseLine;
+            m_commands.SetPathOpen(open,
+                                   open ? CEditCommands::Fill::None : CEditCommands::Fill::Current);
+            m_host.RepaintCurrentObject();
+        }
+        break;
+    case kCmdPathMove:
+        m_commands.SetPathMode(kPathModeMove);
+        break;
+    case kCmdPathLines:
+        m_commands.SetPathMode(kPathModeLines);
+        break;
+    case kCmdPathRectangle:
+        m_commands.SetPathMode(kPathModeRectangle);
+        break;
+    case kCmdPathEllipse:
+        m_commands.SetPathMode(kPathModeEllipse);
+        break;
+    case kCmdPathSpline:
+        m_commands.SetPathMode(kPathModeSpline);
+        break;
+    default:
+        // Continue Drawing and the unused sub-mode do nothing.
+        break;
+    }
+    return true;
+}
+
+// ---- Keys of the vertex and drawing modes ----------------------------------------------
+
+bool CEditModes::OnVertexKey(EditKey key, int step, bool oppositeHeld, CString* status) {
+    CQELObject* current = m_commands.CurrentObject();
+    if (!current)
+        return false;
+    const bool arrow =
+        key == EditKey::Left || key == EditKey::Right || key == EditKey::Up || key == EditKey::Down;
+    const int dx = key == EditKey::Left ? -step : key == EditKey::Right ? step : 0;
+    const int dy = key == EditKey::Up ? -step : key == EditKey::Down ? step : 0;
+    CString text;
+    if (m_mode == kModeVertices) {
+        POINT point = m_commands.GetCurrentVertexPoint();
+        if (arrow) {
+            m_commands.MoveCurrentVertex(POINT{point.x + dx, point.y + dy}, false);
+            m_commands.SetModified();
+        } else if (key == EditKey::Insert) {
+            m_commands.InsertVertexAt(POINT{point.x + 4, point.y + 4});
+        } else if (key == EditKey::D) {
+            m_commands.DeleteCurrentVertex();
+            m_commands.SetModified();
+        } else if (key == EditKey::S) {
+            m_commands.InsertCurveAt(POINT{point.x + 4, point.y + 4}, POINT{point.x + 12, point.y},
+                                     POINT{point.x + 14, point.y + 12});
+        } else {
+            return false;
+        }
+        point = m_commands.GetCurrentVertexPoint();
+        text.Format("Point position x: %d  y: %d", int(point.x), int(point.y));
+    } else if (m_mode == kModeVerticesAfterOrigin || m_mode == kModeVerticesAfterAttach) {
+        if (!arrow)
+            return false;
+        const bool origin = m_mode == kModeVerticesAfterOrigin;
+        POINT point = origin ? m_commands.GetOriginPoint() : m_commands.GetJointPoint();
+        if (origin && oppositeHeld) {
+            m_commands.RecenterLayoutGeometry();
+            m_commands.SetModified();
+        } else if (origin) {
+            m_commands.SetOrigin(POINT{point.x + dx, point.y + dy});
+        } else {
+            m_commands.SetJoint(POINT{point.x + dx, point.y + dy});
+        }
+        point = origin ? m_commands.GetOriginPoint() : m_commands.GetJointPoint();
+        text.Format("Origin position x: %d  y: %d", int(point.x), int(point.y));
+    } else if (IsPathMode(m_mode)) {
+        if (key != EditKey::D)
+            return false;
+        m_commands.DeleteCurrentVertex();
+    } else {
+        return false;
+    }
+    m_host.RepaintCurrentObject();
+    if (status)
+        *status = text;
+    return true;
 }

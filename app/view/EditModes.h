@@ -7,6 +7,7 @@
 
 #include "app/view/DragApply.h"
 #include "app/view/EditCommands.h"
+#include "app/view/RubberBand.h"
 #include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/WinTypes.h"
@@ -62,6 +63,26 @@ inline constexpr int kClickTolerance = 4;
 inline constexpr int kClickShapeLimit = 4;
 inline constexpr int kClickShapeSize = 100;
 
+// The end-path commands and the path sub-modes of curve drawing.
+inline constexpr int kCmdEndDrawing = 23636;
+inline constexpr int kCmdEndDrawingOpen = 23637;
+inline constexpr int kCmdEndDrawingClosed = 23638;
+inline constexpr int kCmdCloseLine = 23562;
+inline constexpr int kCmdNoCloseLine = 23563;
+inline constexpr int kCmdContinueDrawing = 23564;
+inline constexpr int kCmdPathMove = 23630;
+inline constexpr int kCmdPathLines = 23631;
+inline constexpr int kCmdPathRectangle = 23632;
+inline constexpr int kCmdPathEllipse = 23633;
+inline constexpr int kCmdPathSpline = 23634;
+inline constexpr int kCmdPathNothing = 23635;
+// The path modes of those sub-mode commands.
+inline constexpr int kPathModeMove = 0;
+inline constexpr int kPathModeLines = 1;
+inline constexpr int kPathModeEllipse = 3;
+inline constexpr int kPathModeRectangle = 5;
+inline constexpr int kPathModeSpline = 6;
+
 // What a context request does in the current mode.
 enum class ContextAction {
     Nothing,
@@ -77,6 +98,9 @@ enum class ContextAction {
     // run, or with none there the Page Editor (22902).
     RanEditor,
 };
+
+// The keys of the vertex and drawing modes.
+enum class EditKey { Left, Right, Up, Down, Insert, D, S };
 
 struct ViewMouse {
     POINT client = {0, 0};
@@ -100,9 +124,6 @@ public:
     // Zooms by one step (1.25) centred on a page point.
     virtual void ZoomIn(POINT page) {}
     virtual void ZoomOut(POINT page) {}
-    // Runs the rubber band from `client`; the band in client pixels (empty
-    // when it was cancelled or has no size).
-    virtual RECT TrackRubberBand(POINT client) { return RECT{0, 0, 0, 0}; }
     virtual void RepaintCurrentObject() {}
     virtual void SetCursor(int cursor) {}
 };
@@ -136,6 +157,23 @@ public:
     ContextAction OnContextRequest(POINT client);
     // Shift or Ctrl released.
     void OnKeyUp(bool shiftHeld);
+    // Whether a rubber band is being dragged out; Escape or a lost capture
+    // cancels it.
+    bool IsTrackingBand() const { return m_banding; }
+    void CancelRubberBand();
+    // Finishes a polygon or curve: `how` 1 open, 0 closed, -1 as it is.
+    void EndPathDrawing(int how);
+    // The end-path and path sub-mode commands; false when `command` is not
+    // one of them or the mode does not take it.
+    bool OnPathCommand(int command);
+    // Whether the command is one the path drawing takes now, and its check.
+    bool IsPathCommandEnabled(int command) const;
+    bool IsPathCommandChecked(int command) const;
+    // A key in the vertex modes (arrows move the vertex, origin or attach
+    // point by `step`; Insert, D and S add, delete and add a curve) and
+    // the drawing modes (D deletes the vertex); false when the mode takes
+    // none. `status` gets the position text.
+    bool OnVertexKey(EditKey key, int step, bool oppositeHeld, CString* status);
 
 private:
     POINT ToPage(POINT client) const;
@@ -149,6 +187,12 @@ private:
     void LeftDownNewShape(POINT page);
     void LeftUpNewShape(POINT page);
     void LeftUpDrag(const ViewMouse& mouse, POINT page);
+    void FinishRubberBand(const ViewMouse& mouse);
+    void LeftDownPath(const ViewMouse& mouse, POINT vertexPoint);
+    void MovePath(POINT page);
+    bool LeftDownVertex(POINT page);
+    void DoubleClickPath();
+    void FinishPath(bool open, CEditCommands::Fill fill);
     void UpdateHover(POINT page);
     void ApplyCurrentDrag(const ViewMouse& mouse, POINT page);
     int HandleStyle() const;
@@ -178,5 +222,10 @@ private:
     bool m_dragging = false;
     POINT m_shapeStart = {0, 0};
     POINT m_wheelAnchor = {0, 0};
+    POINT m_freehandAnchor = {0, 0};
     CString m_dragLabel;
+    // The rubber band follows the mouse from a press on empty page space
+    // to the button's release.
+    CRubberBandTracker m_band;
+    bool m_banding = false;
 };

@@ -2,6 +2,7 @@
 
 #include "app/view/ViewCore.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -92,4 +93,44 @@ BandAdjustResult AdjustRect(const BandAdjust& state, int handle, RECT& rect) {
     }
     result.centre = GetRectCenter(rect);
     return result;
+}
+
+// ---- Tracker --------------------------------------------------------------------------
+
+namespace {
+// The band's handle that follows the mouse: the bottom-right corner.
+inline constexpr int kBandCorner = 2;
+} // namespace
+
+void CRubberBandTracker::Begin(POINT client) {
+    m_band = RECT{client.x, client.y, client.x, client.y};
+    m_status.Empty();
+    m_core.SetRubberBand(&m_band);
+}
+
+const RECT& CRubberBandTracker::Move(POINT client, bool shift) {
+    m_band.right = client.x;
+    m_band.bottom = client.y;
+    BandAdjust state;
+    state.shift = shift;
+    state.snapOn = m_core.snapToGrid;
+    state.gridSpacing = m_core.GetGridSpacing();
+    const BandAdjustResult result = AdjustRect(state, kBandCorner, m_band);
+    if (result.adjusted)
+        m_status = result.status;
+    m_core.SetRubberBand(&m_band);
+    return m_band;
+}
+
+RECT CRubberBandTracker::End() {
+    m_core.SetRubberBand(nullptr);
+    RECT band{std::min(m_band.left, m_band.right), std::min(m_band.top, m_band.bottom),
+              std::max(m_band.left, m_band.right), std::max(m_band.top, m_band.bottom)};
+    if (band.right == band.left || band.bottom == band.top)
+        return RECT{0, 0, 0, 0};
+    return band;
+}
+
+void CRubberBandTracker::Cancel() {
+    m_core.SetRubberBand(nullptr);
 }

@@ -1,6 +1,7 @@
 #include "app/view/ViewCommands.h"
 
 #include "app/view/ViewSettings.h"
+#include "model/core/FolderGlobals.h"
 #include "platform/system/Launcher.h"
 
 #include <cctype>
@@ -114,4 +115,108 @@ bool OpenWebAddress(const CString& address,
             return false;
     }
     return OpenDocument(address.GetString(), "open") != FALSE;
+}
+
+// ---- Display toggles, shortcuts and web commands ------------------------------------
+
+bool ApplyDisplayCommand(int command, DWORD& flags) {
+    DWORD bit = 0;
+    switch (command) {
+    case 22908:
+        bit = kViewShowBorder;
+        break;
+    case 22909:
+        bit = kViewShowGrid;
+        break;
+    case 22947:
+        bit = kViewSnapToGrid;
+        break;
+    case 23200:
+        bit = kViewShowGuides;
+        break;
+    case kGuidesOnTopCommand:
+        bit = kViewGuidesOnTop;
+        break;
+    case 23311:
+        bit = kViewHighRender;
+        break;
+    default:
+        return false;
+    }
+    flags ^= bit;
+    return true;
+}
+
+int ShortcutCommand(int key, bool ctrl, bool alt, bool shift) {
+    if (shift)
+        return 0;
+    if (key == kShortcutF5 && !alt)
+        return ctrl ? 23864 : 23839;
+    if (ctrl && !alt) {
+        switch (key) {
+        case 'B':
+            return 22908;
+        case 'D':
+            return 22909;
+        case 'M':
+            return 22947;
+        case 'P':
+            return 22993;
+        default:
+            return 0;
+        }
+    }
+    if (alt && !ctrl) {
+        switch (key) {
+        case '1':
+            return ID_OUTLINE_SELECTION;
+        case '2':
+            return ID_OUTLINE_HANDLES_ONLY;
+        case '3':
+            return ID_OUTLINE_ZERO_WIDTH;
+        case 'Q':
+            return 23277;
+        default:
+            return 0;
+        }
+    }
+    return 0;
+}
+
+bool IsInertViewCommand(int command) {
+    static constexpr int kInert[] = {22973, 22784, 22785, 22786, 22791, 22794,
+                                     22809, 23061, 57856, 23635, 23839, 23864};
+    for (int inert : kInert)
+        if (inert == command)
+            return true;
+    return false;
+}
+
+CString WebCommandAddress(int command) {
+    switch (command) {
+    case 23082:
+        return GetNewsletterPageURL();
+    case 22955:
+        return GetContactPageURL();
+    case 23098:
+        return GetForumPageURL();
+    case 22963:
+        return GetSupportPageURL();
+    case 22971:
+        return GetHomePageURL();
+    case 22954:
+        return GetPurchasePageURL();
+    case 23863: {
+        // The hosting offers, on the program's own web site.
+        CString address = GetHomePageURL();
+        if (address.IsEmpty())
+            return address;
+        if (address.Right(1) != "/")
+            address += "/";
+        address += "referrer/host_offers.php?app=QELTobbinV2&ver=2";
+        return address;
+    }
+    default:
+        return CString();
+    }
 }

@@ -43,3 +43,21 @@ ViewCommandState GetViewCommandState(int command, const ViewCommandContext& cont
 bool OpenWebAddress(const CString& address, const std::function<bool(const CString&)>& confirmFile);
 // Whether the scheme lets the address go to the opener unasked.
 bool IsWebAddress(const CString& address);
+
+// The display toggles (guide border, grid, snap, alignment guides, guides
+// on top, high rendering): the flags with the command's bit switched.
+// False for any other command.
+bool ApplyDisplayCommand(int command, DWORD& flags);
+
+// The view's keyboard shortcuts: Ctrl+B, Ctrl+D, Ctrl+M and Ctrl+P, Alt+1,
+// Alt+2, Alt+3 and Alt+Q, F5 and Ctrl+F5. `key` is an upper-case letter,
+// a digit or kShortcutF5; 0 when the key is no shortcut.
+inline constexpr int kShortcutF5 = 0x74;
+int ShortcutCommand(int key, bool ctrl, bool alt, bool shift);
+
+// The commands the view takes and that do nothing.
+bool IsInertViewCommand(int command);
+
+// The address a help or web command opens (the program's own pages); an
+// empty text for any other command.
+CString WebCommandAddress(int command);

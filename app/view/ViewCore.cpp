@@ -251,6 +251,25 @@ void CViewCore::ScrollToPosition(POINT device) {
     SyncScrollOrigin();
 }
 
+void CViewCore::ScrollTargetByPage(bool down) {
+    const LONG step = m_pageStep.cy;
+    LONG top = m_targetWindow.top;
+    if (down) {
+        if (top + step > m_pageRect.bottom)
+            return;
+        top += step;
+    } else {
+        top = top > step ? top - step : 0;
+    }
+    const LONG height = m_targetWindow.bottom - m_targetWindow.top;
+    ScrollToPosition(POINT{m_scroll.x, top});
+    // The scroll may stop short at the end of the workspace; the target
+    // keeps its own step.
+    m_targetWindow.top = top;
+    m_targetWindow.bottom = top + height;
+    RepaintAll();
+}
+
 void CViewCore::PrepareDC(CDC* dc) const {
     const SIZE logical = GetTotalLogicalSize();
     const SIZE device = GetTotalDeviceSize();

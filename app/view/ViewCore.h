@@ -140,6 +140,10 @@ public:
     // Clamped to the scroll range; then the rulers and document follow.
     void ScrollToPosition(POINT device);
     SIZE GetPageScrollStep() const { return m_pageStep; }
+    // Page Up and Page Down: the target window moves by the page step (up
+    // to 0 at most; down only while it stays on the page) and the
+    // vertical scroll follows its top.
+    void ScrollTargetByPage(bool down);
     // The screen mapping into `dc` (the window's or the raster's).
     void PrepareDC(CDC* dc) const;
     POINT LogicalToDevice(POINT point) const;
@@ -193,6 +197,11 @@ public:
     // (0 the horizontal ruler: a vertical line at x), at a page position;
     // `ruler` -1 removes it. The strips it leaves and enters are repainted.
     void SetTrackingLine(int ruler, int position);
+    // The rubber band's dotted outline (client pixels), drawn inverting
+    // over the page; null removes it. The edges it leaves and enters are
+    // repainted.
+    void SetRubberBand(const RECT* band);
+    bool HasRubberBand() const { return m_bandShown; }
 
     // ---- Painting ------------------------------------------------------------
     // The paint message for the device clip box: the drag feedback while
@@ -234,6 +243,8 @@ private:
     void DrawAlignmentGuides(CDC* dc, bool above);
     void DrawLabel(CDC* dc, const CString& text, POINT device);
     void DrawTrackingLine(CDC* dc, const RECT& box);
+    void DrawRubberBand(CDC* dc, const RECT& box);
+    void RepaintBandEdges(const RECT& band);
     RECT TrackingStrip() const;
     RECT ObjectArea(CQELObject* object, bool includeOrigin, bool noInflate, int type);
     void Repaint(const RECT& device);
@@ -271,6 +282,8 @@ private:
     bool m_suppressImmediate = false;
     RECT m_labelRect = {-1, -1, -1, -1};
     RECT m_dragStart = {0, 0, 0, 0};
+    bool m_bandShown = false;
+    RECT m_band = {0, 0, 0, 0};
     int m_trackingRuler = -1;
     int m_trackingPosition = 0;
     CString m_labelText;

@@ -269,6 +269,7 @@ void CViewCore::Draw(const RECT& deviceClip) {
             std::end(kHandleModes))
         DrawSelectionHandles(target, current, -1);
     DrawTrackingLine(target, box);
+    DrawRubberBand(target, box);
     page->ResetClipRect();
     SetEditMode(kViewModeRestore);
 }
@@ -290,6 +291,59 @@ void CViewCore::SetTrackingLine(int ruler, int position) {
     m_trackingPosition = position;
     Repaint(before);
     Repaint(TrackingStrip());
+}
+
+// ---- The rubber band -----------------------------------------------------------------
+
+namespace {
+
+RECT Normalized(const RECT& rect) {
+    return RECT{std::min(rect.left, rect.right), std::min(rect.top, rect.bottom),
+                std::max(rect.left, rect.right), std::max(rect.top, rect.bottom)};
+}
+
+} // namespace
+
+void CViewCore::RepaintBandEdges(const RECT& band) {
+    const RECT r = Normalized(band);
+    Repaint(RECT{r.left - 1, r.top - 1, r.right + 2, r.top + 2});
+    Repaint(RECT{r.left - 1, r.bottom - 1, r.right + 2, r.bottom + 2});
+    Repaint(RECT{r.left - 1, r.top - 1, r.left + 2, r.bottom + 2});
+    Repaint(RECT{r.right - 1, r.top - 1, r.right + 2, r.bottom + 2});
+}
+
+void CViewCore::SetRubberBand(const RECT* band) {
+    if (m_bandShown)
+        RepaintBandEdges(m_band);
+    m_bandShown = band != nullptr;
+    if (band) {
+        m_band = *band;
+        RepaintBandEdges(m_band);
+    }
+}
+
+// A dotted frame, inverting the pixels under its dots, over whatever the
+// box shows.
+void CViewCore::DrawRubberBand(CDC* dc, const RECT& box) {
+    if (!m_bandShown)
+        return;
+    const RECT band = Normalized(m_band);
+    RECT touched = band;
+    InflateRect(&touched, 1, 1);
+    if (!IntersectRect(&touched, &touched, &box))
+        return;
+    CPen dotted(PS_DOT, 1, RGB(0, 0, 0));
+    CPen* previous = dc->SelectObject(&dotted);
+    const int previousRop = dc->SetROP2(R2_NOT);
+    const int previousMode = dc->SetBkMode(TRANSPARENT);
+    dc->MoveTo(band.left, band.top);
+    dc->LineTo(band.right, band.top);
+    dc->LineTo(band.right, band.bottom);
+    dc->LineTo(band.left, band.bottom);
+    dc->LineTo(band.left, band.top);
+    dc->SetBkMode(previousMode);
+    dc->SetROP2(previousRop);
+    dc->SelectObject(previous);
 }
 
 // Drawn over the freshly rendered box, inverting, as the drag's other

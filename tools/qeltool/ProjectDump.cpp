@@ -237,6 +237,10 @@ void DumpObjectsAndPages(JsonWriter& json) {
         object->GetPosition(x, y);
         json.Real("x", x);
         json.Real("y", y);
+        const CTransformBlock& transform = object->GetLayoutTransform();
+        json.Real("scaleX", transform.scx);
+        json.Real("scaleY", transform.scy);
+        json.Real("rotation", transform.rot);
         json.Close('}');
     }
     json.Close(']');

@@ -55,6 +55,8 @@ public:
 
     // `offer` may be null (no offer at closing).
     CMainFrame(CQELApp& app, CQELSplashOffer* offer);
+    // The application the frame belongs to (the start screen asks for it).
+    CQELApp& App() { return m_app; }
     ~CMainFrame() override;
 
     // Shows the frame for the first time: the saved placement, else the

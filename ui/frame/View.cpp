@@ -165,6 +165,13 @@ void CQELView::OnIdle(wxIdleEvent& event) {
     OnInitialUpdate();
 }
 
+void CQELView::SetEditMode(int mode) {
+    if (m_mouse)
+        m_mouse->Modes().SetEditMode(mode);
+    else
+        m_core.SetEditMode(mode);
+}
+
 void CQELView::OnInitialUpdate() {
     const CQELMain::ThreadValues& values = CQELMain::Thread();
     m_shownPage = GetScene(1);

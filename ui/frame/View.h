@@ -55,6 +55,8 @@ public:
     // Mouse editing, the wheel and the keys.
     CViewMouse& Mouse() { return *m_mouse; }
     void SetRulers(CRulerBar* horizontal, CRulerBar* vertical);
+    // 0 the horizontal ruler, 1 the vertical one; null before they exist.
+    CRulerBar* GetRuler(int which) const { return m_rulers[which ? 1 : 0]; }
     // The document of the open project (null without one).
     void SetDocument(CQELDoc* document);
     CQELDoc* GetDocument() const { return m_document; }
@@ -66,7 +68,11 @@ public:
     wxRealPoint NewObjectCentre() const { return m_newObjectCentre; }
 
     // ---- CDocumentView ---------------------------------------------------
-    void SetEditMode(int mode) override { m_core.SetEditMode(mode); }
+    // The document's mode changes go through the mouse's mode machine.
+    void SetEditMode(int mode) override;
+    int GetEditMode() const override { return m_core.GetEditMode(); }
+    // A new shape's tool: the view waits for its first click.
+    void BeginDrawing(int type) override { SetEditMode(type); }
     DWORD GetDisplayFlags() const override { return m_core.GetDisplayFlags(); }
     void SetPageRects(const RECT& page) override;
     void UpdateScrollSizes() override;

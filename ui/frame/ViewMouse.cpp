@@ -1,5 +1,6 @@
 #include "ui/frame/ViewMouse.h"
 
+#include "app/view/DocumentEditCommands.h"
 #include "app/view/ViewCommands.h"
 #include "app/view/ViewKeys.h"
 #include "document/QELDoc.h"
@@ -55,77 +56,13 @@ wxCursor CursorFor(int cursor) {
 
 } // namespace
 
-// The document's part of mouse editing: hit tests, selection by click and
-// rubber band, the undo record and deletion go through the document's
-// editing commands. The new shapes' vertices and the Set Size question come
-// with the insert commands.
-class CViewMouse::DocumentCommands : public CEditCommands {
-public:
-    explicit DocumentCommands(CQELView& view) : m_view(view) {}
-    bool HasDocument() const override { return m_view.GetDocument() != nullptr; }
-    CQELObject* CurrentObject() const override { return CQELDoc::CurrentObject(); }
-    int HitTestCurrentHandles(POINT page, int style, int* handle) override {
-        CQELObject* current = CQELDoc::CurrentObject();
-        *handle = 0;
-        if (!current)
-            return kHitNothing;
-        int index = -1;
-        const int kind = current->PickTransformHandle(page, DWORD(style), &index);
-        *handle = index < 0 ? 0 : index;
-        return kind;
-    }
-    CQELObject* SelectObjectAtPoint(POINT page, int depth) override {
-        CQELDoc* document = m_view.GetDocument();
-        if (!document || !GetCurrentScene())
-            return nullptr;
-        CQELObject* current = CQELDoc::CurrentObject();
-        m_view.Core().InvalidateCurrentObject(true, kInvalidateImmediate);
-        CQELObject* found = nullptr;
-        if (depth == 0) {
-            found = document->SelectObjectAtPoint(page, 0, nullptr, FALSE);
-        } else {
-            found = GetCurrentScene()->FindObjectAt(page, depth == -1 ? 1 : 0, depth == 2 ? 1 : 0,
-                                                    depth == -1 ? current : nullptr);
-            if (found)
-                document->SelectObject(found, 0);
-        }
-        m_view.Core().InvalidateCurrentObject(true, kInvalidateImmediate);
-        return found;
-    }
-    CQELObject* SelectObjectsInRect(const RECT& page) override {
-        CQELDoc* document = m_view.GetDocument();
-        if (!document)
-            return nullptr;
-        CQELObject* group = document->SelectObjects(page, kCriterionInRect, POINT{0, 0});
-        m_view.Core().RepaintAll();
-        return group;
-    }
-    void AddUndoRecord() override {
-        if (CQELDoc* document = m_view.GetDocument())
-            document->RecordUndoCurrentObject();
-    }
-    void SetModified() override {
-        if (CQELDoc* document = m_view.GetDocument())
-            document->SetModifiedFlag(TRUE);
-    }
-    void SetNewShapeCorners(POINT, POINT) override {}
-    void MoveCurrentVertex(POINT) override {}
-    void CenterOrigin() override {}
-    void RecenterLayoutGeometry() override {}
-    bool AskGeometrySize(int&, int&) override { return true; }
-    void SetGeometrySizeAt(int, int, POINT) override {}
-    void DeleteCurrentObject() override {}
-    void RunCommand(int command) override {
-        wxCommandEvent event(wxEVT_MENU, command);
-        m_view.GetEventHandler()->AddPendingEvent(event);
-    }
-
-private:
-    CQELView& m_view;
-};
-
 CViewMouse::CViewMouse(CQELView& view, CMainFrame* frame)
-    : m_view(view), m_frame(frame), m_commands(std::make_unique<DocumentCommands>(view)),
+    : m_view(view), m_frame(frame), m_commands(std::make_unique<CDocumentEditCommands>(
+                                        view.Core(), [&view] { return view.GetDocument(); },
+                                        [&view](int command) {
+                                            wxCommandEvent event(wxEVT_MENU, command);
+                                            view.GetEventHandler()->AddPendingEvent(event);
+                                        })),
       m_modes(std::make_unique<CEditModes>(view.Core(), *m_commands, *this)),
       m_clickTimer(&view, kClickTimerId) {
     view.Bind(wxEVT_LEFT_DOWN, &CViewMouse::OnLeftDown, this);
@@ -139,9 +76,11 @@ CViewMouse::CViewMouse(CQELView& view, CMainFrame* frame)
     view.Bind(wxEVT_SET_CURSOR, &CViewMouse::OnSetCursor, this);
     view.Bind(wxEVT_CHAR_HOOK, &CViewMouse::OnCharHook, this);
     view.Bind(wxEVT_KEY_UP, &CViewMouse::OnKeyUp, this);
+    view.Bind(wxEVT_MOUSE_CAPTURE_LOST, &CViewMouse::OnCaptureLost, this);
     view.Bind(
         wxEVT_TIMER, [this](wxTimerEvent&) { m_modes->OnTimer(kClickTimerId); }, kClickTimerId);
     BindCommands();
+    BindViewCommands();
 }
 
 // ---- View commands -----------------------------------------------------------------
@@ -175,6 +114,8 @@ void CViewMouse::BindCommands() {
         },
         ID_VIEW_ZOOMED_PAGE);
     m_view.Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        if (OnUpdatePathCommand(event))
+            return;
         CViewCore& core = m_view.Core();
         ViewCommandContext context;
         context.displayFlags = core.GetDisplayFlags();
@@ -243,6 +184,10 @@ void CViewMouse::SetObjectText(const CString& text) {
 
 void CViewMouse::RepaintCurrentObject() {
     m_view.Core().InvalidateCurrentObject(true, kInvalidateImmediate);
+}
+
+void CViewMouse::OnCaptureLost(wxMouseCaptureLostEvent&) {
+    m_modes->CancelRubberBand();
 }
 
 void CViewMouse::ZoomBy(bool in, const POINT* page) {
@@ -336,6 +281,21 @@ void CViewMouse::OnCharHook(wxKeyEvent& event) {
     const int key = event.GetKeyCode();
     const bool repeat = key == m_lastKey;
     m_lastKey = key;
+    if (m_modes->IsTrackingBand()) {
+        if (key == WXK_ESCAPE)
+            m_modes->CancelRubberBand();
+        return;
+    }
+    const int shortcut = ShortcutCommand(key == WXK_F5 ? kShortcutF5 : key, event.ControlDown(),
+                                         event.AltDown(), event.ShiftDown());
+    if (shortcut) {
+        SendCommand(shortcut);
+        return;
+    }
+    if (key == WXK_PAGEUP || key == WXK_PAGEDOWN) {
+        m_view.Core().ScrollTargetByPage(key == WXK_PAGEDOWN);
+        return;
+    }
     if (m_modes->GetEditMode() == kModeZoom && key == WXK_ESCAPE) {
         ApplyZoomedPageMode(!m_view.Core().IsZoomed());
         m_modes->SetEditMode(kModeBaseTool);
@@ -343,10 +303,15 @@ void CViewMouse::OnCharHook(wxKeyEvent& event) {
     }
     if (key == WXK_DELETE) {
         // The document deletes the current vertex in the vertex and
-        // drawing modes.
+        // drawing modes, else the object; the key is used up, so that the
+        // menu's Delete does not run as well.
         wxCommandEvent command(wxEVT_MENU, kDeleteVertexCommand);
         m_view.GetEventHandler()->AddPendingEvent(command);
-        event.Skip();
+        return;
+    }
+    if (key == WXK_INSERT || key == 'D' || key == 'S') {
+        if (!OnEditKey(event, CKeyRepeat::OnKeyDown(repeat)))
+            event.Skip();
         return;
     }
     ArrowKey arrow;
@@ -368,6 +333,8 @@ void CViewMouse::OnCharHook(wxKeyEvent& event) {
         return;
     }
     const int step = CKeyRepeat::OnKeyDown(repeat);
+    if (OnEditKey(event, step))
+        return;
     const int mode = m_modes->GetEditMode();
     CQELObject* object = CQELDoc::CurrentObject();
     if (mode < kModeBaseTool || mode > kModeObjectEdit || !object) {
@@ -424,4 +391,49 @@ void CViewMouse::OnContextMenu(wxContextMenuEvent& event) {
         return;
     }
     m_view.PopupMenu(&menu, point);
+}
+
+// ---- Keys of the vertex and drawing modes -------------------------------------------
+
+bool CViewMouse::OnEditKey(wxKeyEvent& event, int step) {
+    if (event.ControlDown() || event.AltDown())
+        return false;
+    EditKey key;
+    int opposite = 0;
+    switch (event.GetKeyCode()) {
+    case WXK_LEFT:
+        key = EditKey::Left;
+        opposite = WXK_RIGHT;
+        break;
+    case WXK_RIGHT:
+        key = EditKey::Right;
+        opposite = WXK_LEFT;
+        break;
+    case WXK_UP:
+        key = EditKey::Up;
+        opposite = WXK_DOWN;
+        break;
+    case WXK_DOWN:
+        key = EditKey::Down;
+        opposite = WXK_UP;
+        break;
+    case WXK_INSERT:
+        key = EditKey::Insert;
+        break;
+    case 'D':
+        key = EditKey::D;
+        break;
+    case 'S':
+        key = EditKey::S;
+        break;
+    default:
+        return false;
+    }
+    const bool held = opposite != 0 && wxGetKeyState(wxKeyCode(opposite));
+    CString status;
+    if (!m_modes->OnVertexKey(key, step, held, &status))
+        return false;
+    if (!status.IsEmpty())
+        SetStatusText(status);
+    return true;
 }

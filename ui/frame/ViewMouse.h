@@ -12,11 +12,15 @@
 // The zoom tool command.
 inline constexpr int kZoomModeCommand = 22828;
 
+class CDocumentEditCommands;
 class CMainFrame;
 class CQELView;
 class wxContextMenuEvent;
 class wxKeyEvent;
+class wxMouseCaptureLostEvent;
 class wxMouseEvent;
+class wxUpdateUIEvent;
+class wxCommandEvent;
 class wxSetCursorEvent;
 
 class CViewMouse : public CEditModeHost {
@@ -24,12 +28,13 @@ public:
     CViewMouse(CQELView& view, CMainFrame* frame);
     ~CViewMouse() override;
     CEditModes& Modes() { return *m_modes; }
+    CDocumentEditCommands& Commands() { return *m_commands; }
+    // Whether a rubber band is being dragged out.
+    bool IsTrackingBand() const { return m_modes->IsTrackingBand(); }
     // Zooms by one step on a page point (the client centre when null).
     void ZoomBy(bool in, const POINT* page);
 
 private:
-    class DocumentCommands;
-
     // CEditModeHost
     void CaptureMouse(bool capture) override;
     void StartTimer(int id, int milliseconds) override;
@@ -42,6 +47,13 @@ private:
     void RepaintCurrentObject() override;
 
     void BindCommands();
+    // The view's commands of the menus and keys beyond zoom and outlines.
+    void BindViewCommands();
+    void OnViewCommand(wxCommandEvent& event);
+    bool OnUpdatePathCommand(wxUpdateUIEvent& event);
+    // Runs a command as if chosen from the menu.
+    void SendCommand(int command);
+    bool OnEditKey(wxKeyEvent& event, int step);
     // The zoomed page on or off, applied.
     void ApplyZoomedPageMode(bool on);
     ViewMouse Convert(const wxMouseEvent& event) const;
@@ -56,10 +68,11 @@ private:
     void OnContextMenu(wxContextMenuEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnKeyUp(wxKeyEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
 
     CQELView& m_view;
     CMainFrame* m_frame;
-    std::unique_ptr<DocumentCommands> m_commands;
+    std::unique_ptr<CDocumentEditCommands> m_commands;
     std::unique_ptr<CEditModes> m_modes;
     wxTimer m_clickTimer;
     int m_lastKey = 0;

@@ -51,7 +51,7 @@ public:
         calls.push_back("SetNewShapeCorners " + std::to_string(first.x) + " " +
                         std::to_string(first.y));
     }
-    void MoveCurrentVertex(POINT page) override {
+    void MoveCurrentVertex(POINT page, bool) override {
         calls.push_back("MoveCurrentVertex " + std::to_string(page.x) + " " +
                         std::to_string(page.y));
     }
@@ -111,7 +111,6 @@ public:
     }
     void ZoomIn(POINT) override { ++zoomIns; }
     void ZoomOut(POINT) override { ++zoomOuts; }
-    RECT TrackRubberBand(POINT) override { return band; }
     bool captured = false;
     int timer = 0;
     int interval = 0;
@@ -330,10 +329,16 @@ TEST_F(EditModesTest, RubberBandSelectsTheObjectsFullyInside) {
     AddBox(RECT{100, 100, 200, 200}, RGB(255, 0, 0));
     AddBox(RECT{300, 100, 400, 200}, RGB(0, 255, 0));
     AddBox(RECT{450, 100, 650, 200}, RGB(0, 0, 255));
-    const POINT from = m_core.LogicalToDevice(POINT{50, 50});
-    const POINT to = m_core.LogicalToDevice(POINT{500, 250});
-    m_modeHost.band = RECT{to.x, to.y, from.x, from.y}; // dragged up and left
-    Press(At(50, 50));
+    // Dragged up and left.
+    m_modes.OnLeftDown(At(500, 250));
+    EXPECT_TRUE(m_modes.IsTrackingBand());
+    EXPECT_TRUE(m_modeHost.captured);
+    m_modes.OnMouseMove(At(200, 150, true));
+    EXPECT_TRUE(m_core.HasRubberBand());
+    m_modes.OnLeftUp(At(50, 50));
+    EXPECT_FALSE(m_modes.IsTrackingBand());
+    EXPECT_FALSE(m_core.HasRubberBand());
+    EXPECT_FALSE(m_modeHost.captured);
     EXPECT_EQ(m_commands.band.left, 50);
     EXPECT_EQ(m_commands.band.bottom, 250);
     EXPECT_EQ(m_commands.selected.size(), 2u);

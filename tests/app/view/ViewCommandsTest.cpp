@@ -2,6 +2,7 @@
 // help and link commands may open.
 #include "app/view/ViewCommands.h"
 #include "app/view/ViewSettings.h"
+#include "model/core/FolderGlobals.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,75 @@ TEST(ViewCommands, OnlyWebAddressesOpenAndFileAddressesAfterAQuestion) {
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_TRUE(OpenWebAddress("file:///tmp/readme.txt", agree));
     unsetenv("QEL_OPENER");
+}
+
+TEST(ViewCommands, ShortcutKeysAndDisplayToggles) {
+    struct Key {
+        int key;
+        bool ctrl, alt, shift;
+        int command;
+    } keys[] = {
+        {'B', true, false, false, 22908},
+        {'D', true, false, false, 22909},
+        {'M', true, false, false, 22947},
+        {'P', true, false, false, 22993},
+        {'1', false, true, false, ID_OUTLINE_SELECTION},
+        {'2', false, true, false, ID_OUTLINE_HANDLES_ONLY},
+        {'3', false, true, false, ID_OUTLINE_ZERO_WIDTH},
+        {'Q', false, true, false, 23277},
+        {kShortcutF5, false, false, false, 23839},
+        {kShortcutF5, true, false, false, 23864},
+        {'B', false, false, false, 0},
+        {'B', true, true, false, 0},
+        {'B', true, false, true, 0},
+        {'1', true, false, false, 0},
+        {'X', true, false, false, 0},
+    };
+    for (const Key& k : keys)
+        EXPECT_EQ(ShortcutCommand(k.key, k.ctrl, k.alt, k.shift), k.command)
+            << char(k.key) << " ctrl " << k.ctrl << " alt " << k.alt << " shift " << k.shift;
+    EXPECT_TRUE(IsInertViewCommand(23839));
+    EXPECT_TRUE(IsInertViewCommand(23864));
+    EXPECT_FALSE(IsInertViewCommand(22908));
+
+    struct Toggle {
+        int command;
+        DWORD before, after;
+        bool known;
+    } toggles[] = {
+        {22908, 0x00, kViewShowBorder, true},
+        {22908, kViewShowBorder | kViewShowGrid, kViewShowGrid, true},
+        {22909, 0x00, kViewShowGrid, true},
+        {22947, kViewShowGrid, kViewShowGrid | kViewSnapToGrid, true},
+        {23200, kViewShowGuides, 0x00, true},
+        {23210, kViewShowGuides, kViewShowGuides | kViewGuidesOnTop, true},
+        {23311, kViewHighRender, 0x00, true},
+        {ID_OUTLINE_SELECTION, 0x13, 0x13, false},
+    };
+    for (const Toggle& t : toggles) {
+        DWORD flags = t.before;
+        EXPECT_EQ(ApplyDisplayCommand(t.command, flags), t.known) << t.command;
+        EXPECT_EQ(flags, t.after) << t.command;
+    }
+}
+
+TEST(ViewCommands, WebCommandsOpenTheProgramsPages) {
+    FolderGlobals().homePageURL = "https://www.example.org/";
+    FolderGlobals().forumPageURL = "https://www.example.org/forum/";
+    struct Case {
+        int command;
+        const char* address;
+    } cases[] = {
+        {22971, "https://www.example.org/"},
+        {23098, "https://www.example.org/forum/"},
+        {23863, "https://www.example.org/referrer/host_offers.php?app=QELTobbinV2&ver=2"},
+        {22908, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WebCommandAddress(c.command), c.address) << c.command;
+    FolderGlobals().homePageURL = "";
+    FolderGlobals().forumPageURL = "";
+    EXPECT_EQ(WebCommandAddress(23863), "");
 }
 
 } // namespace
