@@ -23,9 +23,15 @@ namespace {
 
 constexpr WORD kCommands[] = {41, 44, 51, 45, 46, 49, 23};
 
-std::mutex g_lock;
-std::vector<BYTE> g_body;
-WORD g_command = 0;
+// The server thread is detached and still runs while the process exits: what
+// it shares with the inputs is never destroyed, so that exit cannot free it
+// under the thread.
+struct Shared {
+    std::mutex lock;
+    std::vector<BYTE> body;
+    WORD command = 0;
+};
+Shared& g_shared = *new Shared;
 int g_port = 0;
 
 bool ReadExact(int socket, void* buffer, size_t length) {
@@ -60,8 +66,8 @@ void Serve(int connection) {
         }
         std::vector<BYTE> body;
         {
-            std::lock_guard<std::mutex> hold(g_lock);
-            body = g_body;
+            std::lock_guard<std::mutex> hold(g_shared.lock);
+            body = g_shared.body;
         }
         if (request.command != 23 && !body.empty()) {
             CPackage package;
@@ -126,9 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     const WORD command = kCommands[data[0] % (sizeof kCommands / sizeof kCommands[0])];
     {
-        std::lock_guard<std::mutex> hold(g_lock);
-        g_body.assign(data + 1, data + size);
-        g_command = command;
+        std::lock_guard<std::mutex> hold(g_shared.lock);
+        g_shared.body.assign(data + 1, data + size);
+        g_shared.command = command;
     }
     const int mode = command == 51 || command == 45 || command == 46 ? 1 : command == 49 ? 5 : 4;
     CPellamData model(mode, "", "", nullptr);
