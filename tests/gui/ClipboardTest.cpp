@@ -110,14 +110,14 @@ protected:
 
 TEST_F(ClipboardTest, CopyPutsOurBlockAndAPictureAndPasteBringsBackACopy) {
     Document().SelectObject(m_box, 1);
-    Command(ID_EDIT_COPY);
+    Command(kCmdCopy);
     EXPECT_TRUE(ClipboardHolds(wxDataFormat(kMimeQelObjects)));
     EXPECT_TRUE(ClipboardHolds(wxDataFormat(kMimePng)));
     EXPECT_TRUE(ClipboardHolds(wxDataFormat(kMimeBmp)));
     EXPECT_TRUE(Document().HasOwnClipboardBlock());
 
     const std::vector<CQELObject*> before = PageObjects();
-    Command(ID_EDIT_PASTE);
+    Command(kCmdPaste);
     const std::vector<CQELObject*> added = Added(before);
     ASSERT_EQ(added.size(), 1u);
     const RECT source = m_box->GetPageBoundRect();
@@ -145,7 +145,7 @@ TEST_F(ClipboardTest, AnotherProgramsPictureAndTextArePastedAtTheViewCentre) {
         EXPECT_FALSE(Document().HasOwnClipboardBlock());
         const POINT centre = Frame()->GetView()->GetViewCenter();
         const std::vector<CQELObject*> before = PageObjects();
-        Command(ID_EDIT_PASTE);
+        Command(kCmdPaste);
         const std::vector<CQELObject*> added = Added(before);
         ASSERT_EQ(added.size(), 1u);
         const CQELGeometry* geometry = added[0]->GetGeometry();
@@ -170,7 +170,7 @@ TEST_F(ClipboardTest, ASecondRunningProgramPastesThePictureOfOurCopy) {
     Screen screen;
     ASSERT_TRUE(screen.Open());
     Document().SelectObject(m_box, 1);
-    Command(ID_EDIT_COPY);
+    Command(kCmdCopy);
     ASSERT_TRUE(ClipboardHolds(wxDataFormat(kMimeQelObjects)));
 
     ChildProgram second({QELTOBBIN_PATH, m_project});

@@ -38,13 +38,13 @@ wxMenu* FileMenu() {
 
 wxMenu* EditMenu() {
     auto* menu = new wxMenu;
-    menu->Append(MenuItemId(ID_EDIT_UNDO), "&Undo\tCtrl+Z");
-    menu->Append(MenuItemId(ID_EDIT_REDO), "&Redo\tCtrl+Y");
+    menu->Append(MenuItemId(kCmdUndo), "&Undo\tCtrl+Z");
+    menu->Append(MenuItemId(kCmdRedo), "&Redo\tCtrl+Y");
     menu->AppendSeparator();
-    menu->Append(MenuItemId(ID_EDIT_CUT), "Cu&t\tCtrl+X");
-    menu->Append(MenuItemId(ID_EDIT_COPY), "&Copy\tCtrl+C");
-    menu->Append(MenuItemId(ID_EDIT_PASTE), "&Paste\tCtrl+V");
-    menu->Append(MenuItemId(ID_EDIT_DELETE), "&Delete\tDel");
+    menu->Append(MenuItemId(kCmdCut), "Cu&t\tCtrl+X");
+    menu->Append(MenuItemId(kCmdCopy), "&Copy\tCtrl+C");
+    menu->Append(MenuItemId(kCmdPaste), "&Paste\tCtrl+V");
+    menu->Append(MenuItemId(kCmdDelete), "&Delete\tDel");
     return menu;
 }
 
@@ -64,7 +64,7 @@ wxMenu* ViewMenu(const BarOptions& options) {
 
 wxMenu* ObjectMenu() {
     auto* menu = new wxMenu;
-    menu->Append(MenuItemId(ID_OBJECT_LOCK), "&Lock");
+    menu->Append(MenuItemId(kCmdLockUnlock), "&Lock");
     menu->Append(MenuItemId(ID_OBJECT_FORMS), kFormsMenuLabel);
     return menu;
 }

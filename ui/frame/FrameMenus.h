@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/BarOptions.h"
+#include "document/EditCommands.h"
 
 class wxMenuBar;
 
@@ -11,14 +12,7 @@ inline constexpr int ID_FILE_SAVE = 57603;
 inline constexpr int ID_FILE_PRINT = 57607;
 inline constexpr int ID_FILE_PRINT_DIRECT = 57608;
 inline constexpr int ID_FILE_PRINT_PREVIEW = 57609;
-inline constexpr int ID_EDIT_COPY = 57634;
-inline constexpr int ID_EDIT_CUT = 57635;
-inline constexpr int ID_EDIT_PASTE = 57637;
-inline constexpr int ID_EDIT_UNDO = 57643;
-inline constexpr int ID_EDIT_REDO = 57644;
 inline constexpr int ID_APP_EXIT = 57665;
-inline constexpr int ID_EDIT_DELETE = 22910;
-inline constexpr int ID_OBJECT_LOCK = 22942;
 inline constexpr int ID_OBJECT_FORMS = 22940;
 inline constexpr int ID_VIEW_FILE_BAR = 22904;
 inline constexpr int ID_VIEW_PAGE_BAR = 22797;
