@@ -4,7 +4,7 @@
 // object, the undo record and the commands the mouse opens.
 #pragma once
 
-#include "app/view/EditCommands.h"
+#include "app/view/EditCommandSink.h"
 
 #include <functional>
 

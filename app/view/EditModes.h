@@ -6,7 +6,7 @@
 #pragma once
 
 #include "app/view/DragApply.h"
-#include "app/view/EditCommands.h"
+#include "app/view/EditCommandSink.h"
 #include "app/view/RubberBand.h"
 #include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
