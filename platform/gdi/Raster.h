@@ -74,10 +74,18 @@ struct Paint {
 // Paints pixels [left, right) of device row y; the caller has clipped.
 void PaintSpan(BitmapObject& bitmap, int y, int left, int right, const Paint& paint, int rop2);
 
+// Long runs of FillPixels where the processor stores 32 bytes at once;
+// false when it cannot, and the caller stores 16 bytes at a time.
+bool FillPixelsWide(uint32_t* pixels, size_t count, uint32_t value);
+inline constexpr size_t kWideFillPixels = 64;
+
 // Stores one value into `count` 32-bit pixels, several pixels to a store.
 inline void FillPixels(uint32_t* pixels, size_t count, uint32_t value) {
     using Quad = uint32_t __attribute__((vector_size(16)));
     const auto address = reinterpret_cast<uintptr_t>(pixels);
+    if (count >= kWideFillPixels && address % sizeof(uint32_t) == 0 &&
+        FillPixelsWide(pixels, count, value))
+        return;
     if (count < 8 || address % sizeof(uint32_t) != 0) {
         for (size_t k = 0; k < count; ++k)
             pixels[k] = value;

@@ -107,6 +107,38 @@ namespace {
 
 std::atomic<bool> fastPaths{true};
 
+// As FillPixels, with vectors of eight pixels: one unaligned at the start,
+// then on 32-byte boundaries, the last allowed to overlap the one before.
+__attribute__((target("avx"))) void FillPixels256(uint32_t* pixels, size_t count, uint32_t value) {
+    using Octet = uint32_t __attribute__((vector_size(32)));
+    const Octet octet = {value, value, value, value, value, value, value, value};
+    const auto address = reinterpret_cast<uintptr_t>(pixels);
+    std::memcpy(pixels, &octet, sizeof octet);
+    const size_t head = ((sizeof octet - address % sizeof octet) % sizeof octet) / sizeof(uint32_t);
+    auto* aligned = static_cast<uint32_t*>(__builtin_assume_aligned(pixels + head, sizeof octet));
+    const size_t rest = count - head;
+    size_t k = 0;
+    for (; k + 32 <= rest; k += 32) {
+        std::memcpy(aligned + k, &octet, sizeof octet);
+        std::memcpy(aligned + k + 8, &octet, sizeof octet);
+        std::memcpy(aligned + k + 16, &octet, sizeof octet);
+        std::memcpy(aligned + k + 24, &octet, sizeof octet);
+    }
+    for (; k + 8 <= rest; k += 8)
+        std::memcpy(aligned + k, &octet, sizeof octet);
+    if (k < rest)
+        std::memcpy(pixels + count - 8, &octet, sizeof octet);
+}
+
+bool WideStores() {
+    // Asked once; the processor's features are read before the first test.
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") != 0;
+    }();
+    return wide;
+}
+
 void Solid32(uint32_t* pixels, int count, uint32_t value, int rop2) {
     if (FastPathsEnabled() && IgnoresDestination(rop2)) {
         FillPixels(pixels, size_t(count), Rop2(rop2, value, 0) & 0xFFFFFFu);
@@ -229,6 +261,13 @@ void PaintCode(DeviceContext& dc, const std::vector<Span>& spans, BYTE code, con
 }
 
 } // namespace
+
+bool FillPixelsWide(uint32_t* pixels, size_t count, uint32_t value) {
+    if (count < 8 || !WideStores())
+        return false;
+    FillPixels256(pixels, count, value);
+    return true;
+}
 
 bool FastPathsEnabled() {
     return fastPaths.load(std::memory_order_relaxed);
