@@ -107,27 +107,8 @@ namespace {
 
 std::atomic<bool> fastPaths{true};
 
-// As FillPixels, with vectors of eight pixels: one unaligned at the start,
-// then on 32-byte boundaries, the last allowed to overlap the one before.
 __attribute__((target("avx"))) void FillPixels256(uint32_t* pixels, size_t count, uint32_t value) {
-    using Octet = uint32_t __attribute__((vector_size(32)));
-    const Octet octet = {value, value, value, value, value, value, value, value};
-    const auto address = reinterpret_cast<uintptr_t>(pixels);
-    std::memcpy(pixels, &octet, sizeof octet);
-    const size_t head = ((sizeof octet - address % sizeof octet) % sizeof octet) / sizeof(uint32_t);
-    auto* aligned = static_cast<uint32_t*>(__builtin_assume_aligned(pixels + head, sizeof octet));
-    const size_t rest = count - head;
-    size_t k = 0;
-    for (; k + 32 <= rest; k += 32) {
-        std::memcpy(aligned + k, &octet, sizeof octet);
-        std::memcpy(aligned + k + 8, &octet, sizeof octet);
-        std::memcpy(aligned + k + 16, &octet, sizeof octet);
-        std::memcpy(aligned + k + 24, &octet, sizeof octet);
-    }
-    for (; k + 8 <= rest; k += 8)
-        std::memcpy(aligned + k, &octet, sizeof octet);
-    if (k < rest)
-        std::memcpy(pixels + count - 8, &octet, sizeof octet);
+    FillPixelsByVector<uint32_t __attribute__((vector_size(32)))>(pixels, count, value);
 }
 
 bool WideStores() {
