@@ -186,6 +186,11 @@ public:
 
     // Box filter by whole factors; the source must be an exact multiple.
     void DownsampleByFactor(const CQELDib& source);
+    // MergeOutlineFlat on `mask`, then DownsampleByFactor from it; by two
+    // in both directions the merged pixels are made as they are read and
+    // the mask is left as it was drawn.
+    void DownsampleMergedOutline(CQELDib& mask, uint32_t white, uint32_t black, COLORREF fill,
+                                 COLORREF colour);
     // Area averaging at any ratio of at least 1 vertically.
     void DownsampleFrom(const CQELDib& source);
     void ResampleNearest(const CQELDib& source);

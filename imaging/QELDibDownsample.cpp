@@ -169,11 +169,53 @@ void BoxFilterScaled(BYTE* target, int width, int height, const BYTE* source, in
 }
 
 #if defined(__SSE2__)
+// Source pixels as they stand in memory.
+struct StoredPixels {
+    __m128i Four(const BYTE* pixels) const {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    }
+    uint32_t One(const BYTE* pixel) const {
+        uint32_t word;
+        std::memcpy(&word, pixel, sizeof word);
+        return word;
+    }
+};
+
+// Source pixels of a drawn outline mask as MergeOutlineFlat turns them:
+// white ones take the fill's word, black ones `outside`, any other the
+// line's word.
+struct MergedOutlinePixels {
+    uint32_t white;
+    uint32_t black;
+    uint32_t inside;
+    uint32_t outline;
+    uint32_t outside;
+    __m128i Four(const BYTE* pixels) const {
+        const __m128i drawn = _mm_and_si128(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels)), _mm_set1_epi32(0x00FFFFFF));
+        const __m128i isWhite = _mm_cmpeq_epi32(drawn, _mm_set1_epi32(int(white)));
+        const __m128i isBlack = _mm_cmpeq_epi32(drawn, _mm_set1_epi32(int(black)));
+        const __m128i notWhite =
+            _mm_or_si128(_mm_and_si128(isBlack, _mm_set1_epi32(int(outside))),
+                         _mm_andnot_si128(isBlack, _mm_set1_epi32(int(outline))));
+        return _mm_or_si128(_mm_and_si128(isWhite, _mm_set1_epi32(int(inside))),
+                            _mm_andnot_si128(isWhite, notWhite));
+    }
+    uint32_t One(const BYTE* pixel) const {
+        uint32_t word;
+        std::memcpy(&word, pixel, sizeof word);
+        const uint32_t drawn = word & 0x00FFFFFFu;
+        return drawn == white ? inside : drawn == black ? outside : outline;
+    }
+};
+
 // Blocks of two by two, the renderer's usual factor: the block's two rows
 // and the row one further are r0 + 2 r1 + r2, and two output pixels are
 // made from 16 bytes of each row without the column sums in memory. Eight
 // samples scale by 32: the product of a sum of at most 2040 fits 16 bits.
-void BoxFilterTwoByTwo(BYTE* target, int width, int height, const BYTE* source, int sourceHeight) {
+template <class Pixels>
+void BoxFilterTwoByTwo(BYTE* target, int width, int height, const BYTE* source, int sourceHeight,
+                       const Pixels& read) {
     const size_t sourceValues = size_t(width) * 2 * kChannels;
     const __m128i zero = _mm_setzero_si128();
     const __m128i scale = _mm_set1_epi16(256 / 8);
@@ -186,9 +228,9 @@ void BoxFilterTwoByTwo(BYTE* target, int width, int height, const BYTE* source, 
         // Four source pixels of the three rows, as 16-bit sums: pixels 0
         // and 1 in `low`, 2 and 3 in `high`.
         auto sums = [&](size_t at, __m128i& low, __m128i& high) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + at));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + at));
-            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(third + at));
+            const __m128i a = read.Four(first + at);
+            const __m128i b = read.Four(second + at);
+            const __m128i c = read.Four(third + at);
             low =
                 _mm_add_epi16(_mm_add_epi16(_mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(c, zero)),
                               _mm_slli_epi16(_mm_unpacklo_epi8(b, zero), 1));
@@ -209,13 +251,17 @@ void BoxFilterTwoByTwo(BYTE* target, int width, int height, const BYTE* source, 
             _mm_storel_epi64(reinterpret_cast<__m128i*>(out + size_t(x) * kChannels),
                              _mm_packus_epi16(scaled, zero));
         }
-        for (; x < width; ++x)
+        for (; x < width; ++x) {
+            const size_t at = size_t(x) * 2 * kChannels;
+            const uint32_t words[6] = {read.One(first + at),  read.One(first + at + kChannels),
+                                       read.One(third + at),  read.One(third + at + kChannels),
+                                       read.One(second + at), read.One(second + at + kChannels)};
             for (int k = 0; k < kChannels; ++k) {
-                const size_t at = size_t(x) * 2 * kChannels + size_t(k);
-                const int sum = first[at] + first[at + kChannels] + third[at] +
-                                third[at + kChannels] + 2 * (second[at] + second[at + kChannels]);
+                auto byte = [&](int n) { return int((words[n] >> (8 * k)) & 0xFFu); };
+                const int sum = byte(0) + byte(1) + byte(2) + byte(3) + 2 * (byte(4) + byte(5));
                 out[size_t(x) * kChannels + size_t(k)] = BYTE((sum * (256 / 8)) >> 8);
             }
+        }
     }
 }
 #endif
@@ -789,7 +835,8 @@ void CQELDib::DownsampleByFactor(const CQELDib& source) {
         return;
 #if defined(__SSE2__)
     if (factorX == 2 && factorY == 2 && DibFastPathsEnabled()) {
-        BoxFilterTwoByTwo(m_bits, m_width, m_height, source.m_bits, source.m_height);
+        BoxFilterTwoByTwo(m_bits, m_width, m_height, source.m_bits, source.m_height,
+                          StoredPixels());
         return;
     }
 #endif
@@ -799,6 +846,23 @@ void CQELDib::DownsampleByFactor(const CQELDib& source) {
     else
         BoxFilterDivided(m_bits, m_width, m_height, source.m_bits, source.m_height, factorX,
                          factorY);
+}
+
+void CQELDib::DownsampleMergedOutline(CQELDib& mask, uint32_t white, uint32_t black, COLORREF fill,
+                                      COLORREF colour) {
+#if defined(__SSE2__)
+    if (m_bits && m_width > 0 && m_height > 0 && mask.m_bits &&
+        int64_t(mask.m_width) == 2 * int64_t(m_width) &&
+        int64_t(mask.m_height) == 2 * int64_t(m_height) && DibFastPathsEnabled()) {
+        const uint32_t outline = ColorToPixel(colour);
+        const MergedOutlinePixels merged{white, black, ColorToPixel(fill), outline,
+                                         (outline & 0x00FFFFFFu) | 0xFF000000u};
+        BoxFilterTwoByTwo(m_bits, m_width, m_height, mask.m_bits, mask.m_height, merged);
+        return;
+    }
+#endif
+    mask.MergeOutlineFlat(white, black, fill, colour);
+    DownsampleByFactor(mask);
 }
 
 void CQELDib::DownsampleFrom(const CQELDib& source) {

@@ -194,12 +194,12 @@ void CPublishSink::CopyToFolder(const char* localPath, const CString& fileName, 
                                 int copyMarked) {
     CString line;
     const std::string sourcePath = ToNativePath(localPath);
-    Descriptor source;
-    errno = 0;
-    if (!sourcePath.empty())
-        source.value = ::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
-    if (source.value < 0 || ::fstat(source.value, &status) != 0 || !S_ISREG(status.st_mode)) {
+    errno = 0;
+    // Most files are written in place and only looked at here; the file is
+    // opened when it is copied.
+    if (sourcePath.empty() || ::stat(sourcePath.c_str(), &status) != 0 ||
+        !S_ISREG(status.st_mode)) {
         // A file that is not there was never saved anywhere.
         line.Format(kOpenErrorFormat, ErrorOr(ENOENT), localPath);
         RecordError(line, m_notFound, localPath);
@@ -237,11 +237,14 @@ void CPublishSink::CopyToFolder(const char* localPath, const CString& fileName, 
     char folder[kLocalPathSize] = {};
     GetFileDir(destination, folder);
     DWORD folderError = 0;
-    if (!folder[0] || !EnsureFolderExists(folder, nullptr, TRUE, &folderError)) {
+    // A folder made or found once in the run is not looked for again.
+    if (!folder[0] || (m_ensuredFolders.count(folder) == 0 &&
+                       !EnsureFolderExists(folder, nullptr, TRUE, &folderError))) {
         line.Format(kSubDirectoryFormat, int(folderError), destination);
         RecordError(line, m_notTransferred, localPath);
         return;
     }
+    m_ensuredFolders.insert(folder);
 
     const unsigned length = unsigned(status.st_size);
     if (m_progress) {
@@ -265,6 +268,15 @@ void CPublishSink::CopyToFolder(const char* localPath, const CString& fileName, 
         return;
     }
     m_copied.erase(targetPath);
+    Descriptor source;
+    errno = 0;
+    source.value = ::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat opened {};
+    if (source.value < 0 || ::fstat(source.value, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        line.Format(kOpenErrorFormat, ErrorOr(ENOENT), localPath);
+        RecordError(line, m_notFound, localPath);
+        return;
+    }
     Descriptor target;
     errno = 0;
     target.value = ::open(targetPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -275,10 +287,11 @@ void CPublishSink::CopyToFolder(const char* localPath, const CString& fileName, 
     }
     const int output = target.value;
     target.value = -1;
-    if (CopyContents(source.value, output, localPath, destination, length)) {
+    // What is copied is the file as it was opened.
+    if (CopyContents(source.value, output, localPath, destination, unsigned(opened.st_size))) {
         MarkWritten(destination);
         if (::stat(targetPath.c_str(), &targetStatus) == 0)
-            m_copied[targetPath] = CopiedFile{SameFileKey(status), SameFileKey(targetStatus)};
+            m_copied[targetPath] = CopiedFile{SameFileKey(opened), SameFileKey(targetStatus)};
     }
 }
 

@@ -143,6 +143,8 @@ private:
     static FileKey SameFileKey(const struct stat& status);
     // The copies this run made, by their native target path.
     std::map<std::string, CopiedFile> m_copied;
+    // The destination folders this run made or found.
+    std::set<std::string> m_ensuredFolders;
     // The folders the run checks destinations against, resolved once per run.
     std::unique_ptr<ResolvedFolderScope> m_resolvedFolders;
     std::unique_ptr<CFtpSession> m_session;

@@ -536,15 +536,29 @@ void FillRaster(CDC& memory, const RenderJob& job, const MaskFrame& frame, COLOR
         FillWithPicture(memory, job, image, frame, fill);
 }
 
+// The colours an outlined mask is merged with.
+COLORREF MaskLineColour(const RenderJob& job) {
+    return (job.geometry->GetStrokeColor() & 0xFFFFFF) | (DWORD(job.fillTransparency) << 24);
+}
+
+COLORREF MaskFillColour(const RenderJob& job) {
+    return job.shading ? job.colour0 : job.geometry->GetTextColor();
+}
+
+// Whether the mask is merged with one fill colour and the line colour in
+// one pass, without a fill raster.
+bool MergesFlatOutline(const RenderJob& job, const MaskFrame& frame) {
+    return frame.line >= 1 && job.road != Road::Title && !DrawsIntoFill(job.shading) &&
+           DibFastPathsEnabled();
+}
+
 // The shape's coloured raster: the mask turned into coverage and merged with
-// the fill and the line colour. A fill of one colour is merged in the same
-// pass, without a fill raster.
+// the fill and the line colour.
 void ColourMask(CDC& memory, const RenderJob& job, const MaskFrame& frame, CQELDib& mask) {
     const bool outlined = frame.line >= 1 && job.road != Road::Title;
-    const COLORREF lineColour =
-        (job.geometry->GetStrokeColor() & 0xFFFFFF) | (DWORD(job.fillTransparency) << 24);
-    const COLORREF fillColour = job.shading ? job.colour0 : job.geometry->GetTextColor();
-    if (outlined && !DrawsIntoFill(job.shading) && DibFastPathsEnabled()) {
+    const COLORREF lineColour = MaskLineColour(job);
+    const COLORREF fillColour = MaskFillColour(job);
+    if (MergesFlatOutline(job, frame)) {
         mask.MergeOutlineFlat(kMaskWhite, kMaskBlack, fillColour, lineColour);
         return;
     }
@@ -573,6 +587,14 @@ CQELDib* RenderShape(CDC& memory, const RenderJob& job, std::vector<POINT>& poin
     if (title.fitted) {
         ReduceFittedTitle(memory, job, shape, titleMask, frame);
         mask = &titleMask;
+    }
+    // A supersampled mask merged with flat colours is merged as it shrinks.
+    if (frame.supersample && job.road != Road::Title && MergesFlatOutline(job, frame)) {
+        reduced.CreateBlank(frame.width / job.factor, frame.height / job.factor);
+        reduced.DownsampleMergedOutline(shape, kMaskWhite, kMaskBlack, MaskFillColour(job),
+                                        MaskLineColour(job));
+        shape.FreeBits();
+        return &reduced;
     }
     ColourMask(memory, job, frame, *mask);
     if (!frame.supersample || job.road == Road::Title)

@@ -570,7 +570,12 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
         if (threads <= 1) {
             for (int position = last; position >= first; --position) {
                 PageOutcome outcome;
+                // The sink reads the page's pictures: it is handed them once
+                // the page is written, so that they are encoded in the
+                // background meanwhile rather than one by one.
+                ThreadPublishRecorder() = &outcome.calls;
                 WritePage(run, position, context, outcome);
+                ThreadPublishRecorder() = nullptr;
                 if (!takeOutcome(position, outcome))
                     break;
             }

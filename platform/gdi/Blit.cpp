@@ -403,7 +403,9 @@ void CopyRows(const Job& job) {
     bool self = &source == &target;
     bool buffered = self || SharesMemory(source, target);
     std::vector<BYTE> copy(buffered ? size_t(right - left) * pixelBytes : 0);
-    bool upwards = self && shiftY < 0;
+    // Into itself the walk keeps ahead of its reads; otherwise rows go in
+    // the order of the target's memory, so that the stores run forwards.
+    bool upwards = self ? shiftY < 0 : !buffered && !target.topDown;
     for (int step = 0; step < bottom - top; ++step) {
         int y = upwards ? bottom - 1 - step : top + step;
         const Region::Band* band = drawable.BandAt(y);
@@ -503,7 +505,10 @@ void FillRows(const Job& job, uint32_t value) {
     int right = int(std::min<int64_t>(int64_t(to.left) + to.width, box.right));
     int top = int(std::max<int64_t>(to.top, box.top));
     int bottom = int(std::min<int64_t>(int64_t(to.top) + to.height, box.bottom));
-    for (int y = top; y < bottom; ++y) {
+    // Rows in the order of their memory, so that the stores run forwards.
+    const bool upwards = !target.topDown;
+    for (int step = 0; step < bottom - top; ++step) {
+        const int y = upwards ? bottom - 1 - step : top + step;
         const Region::Band* band = drawable.BandAt(y);
         if (!band)
             continue;

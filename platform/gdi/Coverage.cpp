@@ -1,6 +1,8 @@
 #include "platform/gdi/Coverage.h"
 
+#include "platform/gdi/DcInternal.h"
 #include "platform/gdi/GdiTypes.h"
+#include "platform/gdi/ScanConverter.h"
 
 #include <cairo.h>
 
@@ -11,16 +13,17 @@
 
 namespace {
 
-// Cairo keeps coordinates in 24.8 fixed point; beyond this they wrap.
-constexpr double kCoordinateLimit = 4.0e6;
 // Rows are rasterised in strips of at most this many mask bytes.
 constexpr size_t kStripBytes = size_t(4) << 20;
 
 double Clamp(double value) {
-    return std::clamp(value, -kCoordinateLimit, kCoordinateLimit);
+    return ClampCoordinate(value);
 }
 
-bool Bounds(const std::vector<Figure>& figures, double margin, const RECT& limit, RECT& box) {
+// The box of the figures widened by `margin` and a pixel or two, within
+// `limit`; `inside` tells whether the limit took nothing off it.
+bool Bounds(const std::vector<Figure>& figures, double margin, const RECT& limit, RECT& box,
+            bool* inside = nullptr) {
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
     for (const Figure& figure : figures) {
         for (const FigurePoint& point : figure.points) {
@@ -32,10 +35,17 @@ bool Bounds(const std::vector<Figure>& figures, double margin, const RECT& limit
     }
     if (minX > maxX)
         return false;
-    box.left = std::max<double>(limit.left, std::floor(Clamp(minX - margin)) - 1);
-    box.top = std::max<double>(limit.top, std::floor(Clamp(minY - margin)) - 1);
-    box.right = std::min<double>(limit.right, std::ceil(Clamp(maxX + margin)) + 2);
-    box.bottom = std::min<double>(limit.bottom, std::ceil(Clamp(maxY + margin)) + 2);
+    double left = std::floor(Clamp(minX - margin)) - 1;
+    double top = std::floor(Clamp(minY - margin)) - 1;
+    double right = std::ceil(Clamp(maxX + margin)) + 2;
+    double bottom = std::ceil(Clamp(maxY + margin)) + 2;
+    if (inside)
+        *inside = left >= limit.left && top >= limit.top && right <= limit.right &&
+                  bottom <= limit.bottom;
+    box.left = std::max<double>(limit.left, left);
+    box.top = std::max<double>(limit.top, top);
+    box.right = std::min<double>(limit.right, right);
+    box.bottom = std::min<double>(limit.bottom, bottom);
     return box.left < box.right && box.top < box.bottom;
 }
 
@@ -131,20 +141,31 @@ std::vector<unsigned char>& MaskMemory() {
     return memory;
 }
 
+// The mask's bytes per row for `width` pixels, 0 when Cairo cannot make it.
+// Rows padded to whole chunks are read without a byte-by-byte tail: the
+// padding lies outside the surface, so it is never drawn and stays zero,
+// and a run reaching the last column ends at `width` all the same.
+int MaskStride(int width) {
+    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
+    if (stride <= 0)
+        return 0;
+    return (stride + kChunk - 1) / kChunk * kChunk;
+}
+
+int StripRows(int stride, const RECT& box) {
+    int stripRows = int(std::max<size_t>(1, kStripBytes / size_t(stride)));
+    return std::min(stripRows, box.bottom - box.top);
+}
+
 // Rasterises with `draw` strip by strip over `box` into an 8-bit mask and
 // collects the runs.
 template <class Draw>
 void Rasterise(const RECT& box, BYTE code, std::vector<Span>& spans, Draw draw) {
     int width = box.right - box.left;
-    int stride = cairo_format_stride_for_width(CAIRO_FORMAT_A8, width);
+    int stride = MaskStride(width);
     if (stride <= 0)
         return;
-    // Rows padded to whole chunks are read without a byte-by-byte tail: the
-    // padding lies outside the surface, so it is never drawn and stays zero,
-    // and a run reaching the last column ends at `width` all the same.
-    stride = (stride + kChunk - 1) / kChunk * kChunk;
-    int stripRows = int(std::max<size_t>(1, kStripBytes / size_t(stride)));
-    stripRows = std::min(stripRows, box.bottom - box.top);
+    int stripRows = StripRows(stride, box);
     size_t stripBytes = size_t(stride) * size_t(stripRows);
     std::vector<unsigned char>& memory = MaskMemory();
     if (memory.size() < stripBytes)
@@ -266,8 +287,20 @@ void NormalizeSpans(std::vector<Span>& spans) {
 void FillCoverage(const std::vector<Figure>& figures, int fillMode, BYTE code, const RECT& limit,
                   std::vector<Span>& spans) {
     RECT box;
-    if (!Bounds(figures, 0, limit, box))
+    bool inside = false;
+    if (!Bounds(figures, 0, limit, box, &inside))
         return;
+    // Our own converter gives the mask's pixels without the mask where the
+    // outline lies wholly on one strip's surface, translated as the strip
+    // is, and is not one Cairo fills as boxes.
+    int width = box.right - box.left;
+    int stride = MaskStride(width);
+    if (inside && stride > 0 && StripRows(stride, box) == box.bottom - box.top &&
+        FastPathsEnabled() && !FiguresRectilinear(figures, box.left, box.top)) {
+        ScanConvertFill(figures, fillMode, code, box.left, box.top, width, box.bottom - box.top,
+                        spans);
+        return;
+    }
     Rasterise(box, code, spans, [&](cairo_t* cairo) {
         cairo_set_fill_rule(cairo, fillMode == WINDING ? CAIRO_FILL_RULE_WINDING
                                                        : CAIRO_FILL_RULE_EVEN_ODD);

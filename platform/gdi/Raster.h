@@ -74,34 +74,53 @@ struct Paint {
 // Paints pixels [left, right) of device row y; the caller has clipped.
 void PaintSpan(BitmapObject& bitmap, int y, int left, int right, const Paint& paint, int rop2);
 
+// Stores one value into `count` 32-bit pixels (at least two vectors' worth)
+// through vectors of `Vector`: one unaligned for the row's start, then
+// vectors on their own boundaries, since a store that straddles two cache
+// lines costs two and most rows start off a boundary. The last vector may
+// overlap the one before.
+template <class Vector>
+[[gnu::always_inline]] inline void FillPixelsByVector(uint32_t* pixels, size_t count,
+                                                      uint32_t value) {
+    constexpr size_t kLanes = sizeof(Vector) / sizeof(uint32_t);
+    Vector vector{};
+    vector += value;
+    const auto address = reinterpret_cast<uintptr_t>(pixels);
+    std::memcpy(pixels, &vector, sizeof vector);
+    const size_t head =
+        ((sizeof vector - address % sizeof vector) % sizeof vector) / sizeof(uint32_t);
+    auto* aligned = static_cast<uint32_t*>(__builtin_assume_aligned(pixels + head, sizeof vector));
+    const size_t rest = count - head;
+    size_t k = 0;
+    for (; k + 4 * kLanes <= rest; k += 4 * kLanes) {
+        std::memcpy(aligned + k, &vector, sizeof vector);
+        std::memcpy(aligned + k + kLanes, &vector, sizeof vector);
+        std::memcpy(aligned + k + 2 * kLanes, &vector, sizeof vector);
+        std::memcpy(aligned + k + 3 * kLanes, &vector, sizeof vector);
+    }
+    for (; k + kLanes <= rest; k += kLanes)
+        std::memcpy(aligned + k, &vector, sizeof vector);
+    if (k < rest)
+        std::memcpy(pixels + count - kLanes, &vector, sizeof vector);
+}
+
+// Long runs of FillPixels where the processor stores 32 bytes at once;
+// false when it cannot, and the caller stores 16 bytes at a time.
+bool FillPixelsWide(uint32_t* pixels, size_t count, uint32_t value);
+inline constexpr size_t kWideFillPixels = 64;
+
 // Stores one value into `count` 32-bit pixels, several pixels to a store.
 inline void FillPixels(uint32_t* pixels, size_t count, uint32_t value) {
-    using Quad = uint32_t __attribute__((vector_size(16)));
     const auto address = reinterpret_cast<uintptr_t>(pixels);
+    if (count >= kWideFillPixels && address % sizeof(uint32_t) == 0 &&
+        FillPixelsWide(pixels, count, value))
+        return;
     if (count < 8 || address % sizeof(uint32_t) != 0) {
         for (size_t k = 0; k < count; ++k)
             pixels[k] = value;
         return;
     }
-    // One unaligned vector for the row's start, then vectors on 16-byte
-    // boundaries: a store that straddles two cache lines costs two, and most
-    // rows start off a boundary. The last vector may overlap the one before.
-    const Quad quad = {value, value, value, value};
-    std::memcpy(pixels, &quad, sizeof quad);
-    const size_t head = ((sizeof quad - address % sizeof quad) % sizeof quad) / sizeof(uint32_t);
-    auto* aligned = static_cast<uint32_t*>(__builtin_assume_aligned(pixels + head, sizeof quad));
-    const size_t rest = count - head;
-    size_t k = 0;
-    for (; k + 16 <= rest; k += 16) {
-        std::memcpy(aligned + k, &quad, sizeof quad);
-        std::memcpy(aligned + k + 4, &quad, sizeof quad);
-        std::memcpy(aligned + k + 8, &quad, sizeof quad);
-        std::memcpy(aligned + k + 12, &quad, sizeof quad);
-    }
-    for (; k + 4 <= rest; k += 4)
-        std::memcpy(aligned + k, &quad, sizeof quad);
-    if (k < rest)
-        std::memcpy(pixels + count - 4, &quad, sizeof quad);
+    FillPixelsByVector<uint32_t __attribute__((vector_size(16)))>(pixels, count, value);
 }
 
 // The raster operations whose result does not depend on the destination:

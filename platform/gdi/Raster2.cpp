@@ -107,6 +107,19 @@ namespace {
 
 std::atomic<bool> fastPaths{true};
 
+__attribute__((target("avx"))) void FillPixels256(uint32_t* pixels, size_t count, uint32_t value) {
+    FillPixelsByVector<uint32_t __attribute__((vector_size(32)))>(pixels, count, value);
+}
+
+bool WideStores() {
+    // Asked once; the processor's features are read before the first test.
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx") != 0;
+    }();
+    return wide;
+}
+
 void Solid32(uint32_t* pixels, int count, uint32_t value, int rop2) {
     if (FastPathsEnabled() && IgnoresDestination(rop2)) {
         FillPixels(pixels, size_t(count), Rop2(rop2, value, 0) & 0xFFFFFFu);
@@ -229,6 +242,13 @@ void PaintCode(DeviceContext& dc, const std::vector<Span>& spans, BYTE code, con
 }
 
 } // namespace
+
+bool FillPixelsWide(uint32_t* pixels, size_t count, uint32_t value) {
+    if (count < 8 || !WideStores())
+        return false;
+    FillPixels256(pixels, count, value);
+    return true;
+}
 
 bool FastPathsEnabled() {
     return fastPaths.load(std::memory_order_relaxed);

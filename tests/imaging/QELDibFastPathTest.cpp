@@ -5,6 +5,7 @@
 #include "imaging/QELDibTestSupport.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -233,6 +234,53 @@ TEST_F(DibFastPath, BoxFilterFollowsItsRuleInTheBulkAndTheRest) {
                     ASSERT_EQ(target.GetBits()[(y * box.width + x) * 4 + k], (sum * scale) >> 8)
                         << "pixel " << x << ", " << y << " byte " << k;
                 }
+    }
+}
+
+// A drawn outline mask merged as it shrinks by two against the merge and
+// the shrink one after the other on the general road: white, black, the
+// outline's grey and noise in every position of a block, on odd and even
+// widths and one pixel; keys with a transparency byte match no pixel.
+TEST_F(DibFastPath, OutlineMergedWhileShrinkingMatchesMergeThenShrink) {
+    struct MergeCase {
+        int width;
+        int height;
+        uint32_t white;
+        uint32_t black;
+    };
+    const std::vector<MergeCase> cases = {{7, 5, 0x00FFFFFF, 0},
+                                          {8, 3, 0x00FFFFFF, 0},
+                                          {1, 1, 0x00FFFFFF, 0},
+                                          {3, 4, 0x01FFFFFF, 0},
+                                          {5, 2, 0x00888888, 0x00FFFFFF}};
+    const COLORREF fill = (DWORD(77) << 24) | RGB(10, 200, 30);
+    const COLORREF line = RGB(250, 5, 128);
+    for (const MergeCase& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.width << " x " << test.height);
+        CQELDib mask;
+        ASSERT_TRUE(mask.CreateBlank(test.width * 2, test.height * 2));
+        FillNoise(mask, 17);
+        const uint32_t drawn[] = {0x00FFFFFF, 0, 0x00888888, 0xFF000000, 0x12FFFFFF, 0x00123456};
+        uint32_t seed = 3;
+        for (int y = 0; y < mask.GetHeight(); ++y)
+            for (int x = 0; x < mask.GetWidth(); ++x) {
+                seed = seed * 1103515245u + 12345u;
+                const uint32_t word = drawn[(seed >> 16) % 6];
+                std::memcpy(mask.PixelAt(x, y), &word, sizeof word);
+            }
+        CQELDib general;
+        CQELDib fast;
+        ASSERT_TRUE(general.CreateBlank(test.width, test.height));
+        ASSERT_TRUE(fast.CreateBlank(test.width, test.height));
+        CQELDib generalMask(mask);
+        {
+            DibFastPaths off(false);
+            general.DownsampleMergedOutline(generalMask, test.white, test.black, fill, line);
+        }
+        const std::vector<BYTE> drawnBytes = BytesOf(mask);
+        fast.DownsampleMergedOutline(mask, test.white, test.black, fill, line);
+        EXPECT_TRUE(SameBytes(BytesOf(fast), BytesOf(general)));
+        EXPECT_TRUE(BytesOf(mask) == drawnBytes);
     }
 }
 
