@@ -1,5 +1,7 @@
 #include "model/object/ObjectDrawRecipes.h"
 
+#include "model/core/Coordinates.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -31,8 +33,9 @@ void PlaceholderFontHeights(double scale, int& bigHeight, int& smallHeight) {
 
 RECT OrderBadgeRect(const RECT& box) {
     const int half = kOrderBadgeSize / 2;
-    const int left = box.left + (box.right - box.left) / 2 - half;
-    const int top = box.top + (box.bottom - box.top) / 2 - half;
+    // The centre taken in 64 bits: a damaged file's box may span the range.
+    const int left = SaturateCoordinate(box.left + (int64_t(box.right) - box.left) / 2 - half);
+    const int top = SaturateCoordinate(box.top + (int64_t(box.bottom) - box.top) / 2 - half);
     return RECT{left, top, left + kOrderBadgeSize, top + kOrderBadgeSize};
 }
 
@@ -43,5 +46,6 @@ RECT ClipToPage(const RECT& box, const RECT& page) {
 
 RECT SquareRectFromDrawPoints(const POINT* points, bool grow) {
     const int extra = grow ? 1 : 0;
-    return RECT{points[0].x, points[0].y, points[2].x + extra, points[2].y + extra};
+    return RECT{points[0].x, points[0].y, SaturatingAdd(points[2].x, extra),
+                SaturatingAdd(points[2].y, extra)};
 }

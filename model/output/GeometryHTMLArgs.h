@@ -7,6 +7,8 @@
 #include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
 
+#include <cstdint>
+
 class CQELObject;
 class CQELScene;
 
@@ -15,8 +17,16 @@ public:
     CGeometryHTMLArgs(CQELObject* object, const RECT& rect, int width, int height,
                       const char* widthUnit, const char* heightUnit, int value, const char* altText,
                       CQELScene* page)
-        : m_object(object), m_rect(rect), m_width(width), m_height(height), m_widthUnit(widthUnit),
-          m_heightUnit(heightUnit), m_value(value), m_altText(altText), m_page(page) {}
+        : m_object(object), m_rect(rect), m_width(HeldSize(width)), m_height(HeldSize(height)),
+          m_widthUnit(widthUnit), m_heightUnit(heightUnit), m_value(value), m_altText(altText),
+          m_page(page) {}
+
+    // A damaged file's sizes are held to half the coordinate range, so that
+    // the writers' small additions (a stroke's pixel, a border) stay in it.
+    static int HeldSize(int size) {
+        constexpr int kLimit = INT32_MAX / 2;
+        return size > kLimit ? kLimit : size < -kLimit ? -kLimit : size;
+    }
 
     // Copies every field out; an out argument may be null to skip it.
     void Get(CQELObject** object, RECT* rect, int* width, int* height, CString* widthUnit,
