@@ -28,6 +28,19 @@ namespace {
 
 CQELApp* g_app = nullptr;
 
+// Where leaks are looked for, every run frees what it made.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLooksForLeaks = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+constexpr bool kLooksForLeaks = true;
+#else
+constexpr bool kLooksForLeaks = false;
+#endif
+#else
+constexpr bool kLooksForLeaks = false;
+#endif
+
 void InstallProgramServices() {
     InstallProgramDocumentServices(
         [] { return g_app ? g_app->GetRecentFileList() : static_cast<CRecentFileList*>(nullptr); });
@@ -41,6 +54,7 @@ void InstallProgramServices() {
         SetAutomatedPublishRun(automated);
         SetDocumentAutomatedRun(automated);
     };
+    services.unattendedRunLeavesProject = !kLooksForLeaks;
     services.loadPublishProfiles = [] { ReadProfiles(); };
     services.loadPreviewBrowsers = [] { LoadBrowserList(false); };
     services.installExportProfilesFile = [](const char* source, const char* target) {
