@@ -156,7 +156,8 @@ int CPublishSink::WriteTransferSummary() {
     std::vector<CString> written;
     m_writtenPaths.clear();
     for (const CString& path : m_written) {
-        if (FileExists(path)) {
+        const int kept = FileExistsInKeptFolder(path);
+        if (kept > 0 || (kept < 0 && FileExists(path))) {
             written.push_back(path);
             m_writtenPaths.insert(path.GetString());
         }

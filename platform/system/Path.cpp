@@ -390,7 +390,44 @@ int ResolvedPrefix(const char* path, const char* folder, size_t& extra) {
     return 1;
 }
 
+// The kept folder of a native path's folder part, and the path's own name;
+// null when the scope keeps no such folder.
+const KeptFolder* KeptFolderOf(const std::string& nativePath, std::string& name) {
+    if (t_resolvedFolders.scopes <= 0 || nativePath.empty() || nativePath[0] != '/')
+        return nullptr;
+    const std::string_view path = WithoutTrailingSlashes(nativePath);
+    const size_t slash = path.rfind('/');
+    name = std::string(path.substr(slash + 1));
+    if (name.empty() || name == "." || name == "..")
+        return nullptr;
+    const std::string folder(slash == 0 ? std::string_view("/") : path.substr(0, slash));
+    auto found = t_resolvedFolders.folders.find(folder);
+    if (found == t_resolvedFolders.folders.end() || found->second.descriptor < 0)
+        return nullptr;
+    return &found->second;
+}
+
 } // namespace
+
+int FileExistsInKeptFolder(const char* path) {
+    std::string name;
+    const KeptFolder* folder = KeptFolderOf(ToNativePath(path), name);
+    if (!folder)
+        return -1;
+    struct stat status {};
+    return ::fstatat(folder->descriptor, name.c_str(), &status, 0) == 0 && !S_ISDIR(status.st_mode)
+               ? 1
+               : 0;
+}
+
+bool IsKeptFolder(const char* folder) {
+    if (t_resolvedFolders.scopes <= 0)
+        return false;
+    const std::string native = ToNativePath(folder);
+    if (native.empty() || native[0] != '/')
+        return false;
+    return t_resolvedFolders.folders.count(std::string(WithoutTrailingSlashes(native))) != 0;
+}
 
 ResolvedFolderScope::ResolvedFolderScope() {
     ++t_resolvedFolders.scopes;

@@ -62,6 +62,15 @@ public:
     ResolvedFolderScope& operator=(const ResolvedFolderScope&) = delete;
 };
 
+// Inside a scope on the calling thread, for a path whose folder the scope
+// keeps: 1 when the path names an existing file that is not a folder (links
+// followed), else 0, the file's own name examined in the kept folder. -1
+// when no scope keeps the folder: the caller asks the file system itself.
+int FileExistsInKeptFolder(const char* path);
+// Inside a scope, whether it keeps `folder` as an existing folder (with the
+// scope's limit: one removed since is missed).
+bool IsKeptFolder(const char* folder);
+
 // A single file-name component made from any name: separators, ':', '*', '?',
 // '"', '<', '>', '|' and control characters become '_', an empty name, "."
 // and ".." become underscores, and a leading '.' (a hidden file) becomes '_'.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <unistd.h>
 
@@ -181,6 +182,37 @@ TEST(PathUnder, AScopeSeesLinksMadeAfterTheFirstCheck) {
     EXPECT_FALSE(IsPathStrictlyUnder((base + "/later/b.html").c_str(), base.c_str()));
     // The folder itself is not strictly inside.
     EXPECT_FALSE(IsPathStrictlyUnder((base + "/").c_str(), base.c_str()));
+}
+
+// A scope answers for the folders it keeps and only for those.
+TEST(PathUnder, AScopeTellsWhatItsKeptFoldersHold) {
+    TemporaryFolder folder;
+    const std::string base = folder.Path("base");
+    std::filesystem::create_directories(base + "/pages/inner");
+    std::filesystem::create_directories(base + "/other");
+    for (const char* name : {"/pages/a.html", "/other/b.html"})
+        std::ofstream(base + name) << "x";
+    std::filesystem::create_symlink(base + "/pages/a.html", base + "/pages/link.html");
+    std::filesystem::create_symlink(base + "/pages/gone.html", base + "/pages/broken.html");
+    const std::string pages = base + "/pages";
+    EXPECT_EQ(FileExistsInKeptFolder((pages + "/a.html").c_str()), -1);
+    EXPECT_FALSE(IsKeptFolder(pages.c_str()));
+
+    ResolvedFolderScope scope;
+    ASSERT_TRUE(IsPathStrictlyUnder((pages + "/a.html").c_str(), base.c_str()));
+    EXPECT_TRUE(IsKeptFolder(pages.c_str()));
+    EXPECT_TRUE(IsKeptFolder((pages + "/").c_str()));
+    EXPECT_FALSE(IsKeptFolder((base + "/other").c_str()));
+    const struct {
+        std::string path;
+        int exists;
+    } cases[] = {
+        {pages + "/a.html", 1},        {pages + "/link.html", 1}, {pages + "/broken.html", 0},
+        {pages + "/missing.html", 0},  {pages + "/inner", 0},     {base + "/other/b.html", -1},
+        {pages + "/inner/c.html", -1}, {"pages/a.html", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileExistsInKeptFolder(c.path.c_str()), c.exists) << c.path;
 }
 
 TEST(PathUnder, RelativePathsResolveAgainstTheWorkingFolder) {
