@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -213,6 +215,26 @@ TEST(PathUnder, AScopeTellsWhatItsKeptFoldersHold) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileExistsInKeptFolder(c.path.c_str()), c.exists) << c.path;
+
+    // Asked at once, a folder with many names asked about is read as a
+    // listing; the answers are the same.
+    std::vector<std::string> asked;
+    std::vector<int> expected;
+    for (const auto& c : cases) {
+        asked.push_back(c.path);
+        expected.push_back(c.exists);
+    }
+    for (int n = 0; n < 40; ++n) {
+        const std::string name = pages + "/many" + std::to_string(n) + ".png";
+        if (n % 2 == 0)
+            std::ofstream(name) << "x";
+        asked.push_back(name);
+        expected.push_back(n % 2 == 0 ? 1 : 0);
+    }
+    std::vector<const char*> paths;
+    for (const std::string& path : asked)
+        paths.push_back(path.c_str());
+    EXPECT_EQ(FilesExistInKeptFolders(paths), expected);
 }
 
 TEST(PathUnder, RelativePathsResolveAgainstTheWorkingFolder) {
