@@ -25,6 +25,7 @@
 #endif
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -120,6 +121,13 @@ int main(int argc, char** argv) {
         app.CommandLine().showUsage = [](const char* text) { std::fputs(text, stdout); };
         exitCode = app.Run(argc, argv);
         g_app = nullptr;
+        // An unattended run has written everything it writes (pages, log,
+        // settings): the process ends here and leaves its memory and its
+        // libraries to the system instead of taking them down one by one.
+        if (app.CommandLine().automatedRun && !kLooksForLeaks) {
+            std::fflush(nullptr);
+            std::_Exit(exitCode);
+        }
     }
 #ifndef QEL_WITHOUT_WINDOWS
     if (g_shutDownWindows)
