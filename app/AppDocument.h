@@ -24,6 +24,9 @@ public:
     virtual int PublishUnattended(const CXuICommandLineInfo&) {
         return kCommandLinePublishUnavailable;
     }
+    // Writes what closing writes while the contents stay in memory: the
+    // process ends next and the document is never destroyed.
+    virtual void SaveClosingState() {}
 };
 
 // The project in the model, opened and saved through the project file. A

@@ -25,6 +25,11 @@ struct AppServices {
     std::unique_ptr<CAppDocument> (*createDocument)() = nullptr;
     // Stops the running publish (Ctrl+C); called on a thread of its own.
     void (*stopPublishing)() = nullptr;
+    // An unattended run ends the process right after its shutdown and may
+    // leave the project in memory for the system to take back, which is
+    // quicker than freeing it object by object. Off where leaks are looked
+    // for.
+    bool unattendedRunLeavesProject = false;
 
     // The windows, when the program has them. Each is asked only on a run
     // that is not unattended.

@@ -4,6 +4,7 @@
 #include "app/RecentFiles.h"
 #include "document/DocumentServices.h"
 #include "publish/ExportProfiles.h"
+#include "publish/TransferLibrary.h"
 
 #include "model/core/FolderGlobals.h"
 
@@ -117,6 +118,10 @@ int CProgramDocument::PublishUnattended(const CXuICommandLineInfo& record) {
     document.SetExpRange(1, 1);
     document.SetOutputMode(document.GetExportFlg() & kAutomatedOutputModeBits, FALSE);
 
+    // The run header names the transfer library's version: the library opens
+    // while the run cleans the project's components. (Not while the project
+    // loads: a library's opening holds up the making of threads.)
+    const TransferLibraryPreload transferLibrary;
     DocumentAutomatedPublish automated;
     automated.codeType = record.codeType;
     automated.destinationType = record.destinationType;

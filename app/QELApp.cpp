@@ -262,9 +262,17 @@ int CQELApp::ExitInstance() {
     // The project an unattended run published is not one the user opened.
     if (m_recentFiles && !m_commandLine.automatedRun)
         m_recentFiles->WriteList();
-    // The document's contents go with it, as when its window closes.
-    m_document.reset();
-    CQELMain::ResetProject(0);
+    if (m_commandLine.automatedRun && InstalledAppServices().unattendedRunLeavesProject) {
+        // The process ends next: closing writes what it writes, and the
+        // project stays in memory for the system to take back.
+        if (m_document)
+            m_document->SaveClosingState();
+        static_cast<void>(m_document.release());
+    } else {
+        // The document's contents go with it, as when its window closes.
+        m_document.reset();
+        CQELMain::ResetProject(0);
+    }
     // A start that ended on the command line reports why.
     if (m_commandLine.errorCode != 0 && m_commandLine.errorCode != kCommandLineNotParsed)
         return m_commandLine.errorCode;

@@ -68,13 +68,17 @@ CQELDoc::CQELDoc() {
 }
 
 CQELDoc::~CQELDoc() {
+    SaveClosingState();
+    CQELMain::ResetProject(0);
+    if (g_document == this)
+        g_document = nullptr;
+}
+
+void CQELDoc::SaveClosingState() {
     SaveSettings();
     if (m_flags & kFlagSaveLinksList)
         CQELAnchor::SaveURLHistory();
     SetCurrentObject(nullptr);
-    CQELMain::ResetProject(0);
-    if (g_document == this)
-        g_document = nullptr;
 }
 
 void CQELDoc::SetPathName(const char* path, BOOL addToRecentList) {

@@ -131,6 +131,9 @@ public:
     // ---- Export settings and output modes --------------------------------
     void LoadSettings();
     void SaveSettings();
+    // What closing the document writes before its project goes: the export
+    // settings and the link history.
+    void SaveClosingState();
     void ChooseDefaultProfile();
     DWORD GetHTMLOutputType() const { return m_exportFlg & 0xF; }
     DWORD GetSVGOutputType() const { return m_exportFlg & 0xB0; }

@@ -2,7 +2,8 @@
 // browsers, the document and the windows installed for the application core,
 // then the application's start-up, its main window (when there is a display
 // and the run is not unattended) and its shutdown. Without a window, messages
-// go to the console.
+// go to the console. The windows are a library beside the program, opened
+// when start-up first asks for the user interface.
 #include "app/AppServices.h"
 #include "app/DocumentBridge.h"
 #include "app/PreviewBrowsers.h"
@@ -19,14 +20,60 @@
 // windows: its tests run it without a display, and the windows have tests
 // of their own under Xvfb.
 #ifndef QEL_WITHOUT_WINDOWS
-#include "ui/UserInterfaceSession.h"
+#include "platform/system/DynamicLibrary.h"
+#include "ui/WindowsLibrary.h"
 #endif
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
 CQELApp* g_app = nullptr;
+
+#ifndef QEL_WITHOUT_WINDOWS
+int g_argc = 0;
+char** g_argv = nullptr;
+ShutDownWindowsCall g_shutDownWindows = nullptr;
+
+// Start-up's first question for the user interface opens the windows'
+// library from the program's own folder (never from a search path), lets it
+// install its services in place of this one and passes the question on.
+bool OpenWindowsAndStart() {
+    const std::string folder = GetExecutableFolder();
+    const std::string path = folder + kWindowsLibraryName;
+    HMODULE library = folder.empty() ? nullptr : LoadLibrary(path.c_str());
+    auto install = reinterpret_cast<InstallWindowsCall>(
+        library ? GetProcAddress(library, kInstallWindowsCall) : nullptr);
+    auto shutDown = reinterpret_cast<ShutDownWindowsCall>(
+        library ? GetProcAddress(library, kShutDownWindowsCall) : nullptr);
+    if (!install || !shutDown) {
+        std::fprintf(stderr, "QELTobbinV2: the windows could not be loaded from %s\n",
+                     path.c_str());
+        return false;
+    }
+    install(g_argc, g_argv);
+    g_shutDownWindows = shutDown;
+    // The library stays open until the process ends.
+    const AppServices& services = InstalledAppServices();
+    return services.startUserInterface && services.startUserInterface != OpenWindowsAndStart &&
+           services.startUserInterface();
+}
+#endif
+
+// Where leaks are looked for, every run frees what it made.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kLooksForLeaks = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+constexpr bool kLooksForLeaks = true;
+#else
+constexpr bool kLooksForLeaks = false;
+#endif
+#else
+constexpr bool kLooksForLeaks = false;
+#endif
 
 void InstallProgramServices() {
     InstallProgramDocumentServices(
@@ -41,12 +88,16 @@ void InstallProgramServices() {
         SetAutomatedPublishRun(automated);
         SetDocumentAutomatedRun(automated);
     };
+    services.unattendedRunLeavesProject = !kLooksForLeaks;
     services.loadPublishProfiles = [] { ReadProfiles(); };
     services.loadPreviewBrowsers = [] { LoadBrowserList(false); };
     services.installExportProfilesFile = [](const char* source, const char* target) {
         return InstallExportProfilesFile(source, target, TRUE, GetPublishDir());
     };
     services.stopPublishing = [] { StopPublishRun(); };
+#ifndef QEL_WITHOUT_WINDOWS
+    services.startUserInterface = OpenWindowsAndStart;
+#endif
     services.createDocument = []() -> std::unique_ptr<CAppDocument> {
         return std::make_unique<CProgramDocument>();
     };
@@ -59,7 +110,8 @@ int main(int argc, char** argv) {
     InitializeModel();
     InstallProgramServices();
 #ifndef QEL_WITHOUT_WINDOWS
-    InstallUserInterfaceServices(argc, argv);
+    g_argc = argc;
+    g_argv = argv;
 #endif
     int exitCode = 0;
     {
@@ -69,9 +121,17 @@ int main(int argc, char** argv) {
         app.CommandLine().showUsage = [](const char* text) { std::fputs(text, stdout); };
         exitCode = app.Run(argc, argv);
         g_app = nullptr;
+        // An unattended run has written everything it writes (pages, log,
+        // settings): the process ends here and leaves its memory and its
+        // libraries to the system instead of taking them down one by one.
+        if (app.CommandLine().automatedRun && !kLooksForLeaks) {
+            std::fflush(nullptr);
+            std::_Exit(exitCode);
+        }
     }
 #ifndef QEL_WITHOUT_WINDOWS
-    ShutDownUserInterface();
+    if (g_shutDownWindows)
+        g_shutDownWindows();
 #endif
     return exitCode;
 }

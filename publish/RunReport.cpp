@@ -155,8 +155,14 @@ int CPublishSink::WriteTransferSummary() {
     // background write failed) is not among the files written.
     std::vector<CString> written;
     m_writtenPaths.clear();
-    for (const CString& path : m_written) {
-        if (FileExists(path)) {
+    std::vector<const char*> paths;
+    paths.reserve(m_written.size());
+    for (const CString& path : m_written)
+        paths.push_back(path.GetString());
+    const std::vector<int> kept = FilesExistInKeptFolders(paths);
+    for (size_t i = 0; i < m_written.size(); ++i) {
+        const CString& path = m_written[i];
+        if (kept[i] > 0 || (kept[i] < 0 && FileExists(path))) {
             written.push_back(path);
             m_writtenPaths.insert(path.GetString());
         }

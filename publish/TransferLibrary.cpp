@@ -104,6 +104,11 @@ TransferLibraryPreload::~TransferLibraryPreload() {
     m_thread.join();
 }
 
+// The calls stand in for the library's own inside the program only: a
+// program that exports its symbols (to its windows' library) must not offer
+// them to the transfer library itself, whose calls to its own functions
+// would then come here.
+#pragma GCC visibility push(hidden)
 extern "C" {
 
 CURL* curl_easy_init() {
@@ -257,3 +262,4 @@ CURLMsg* curl_multi_info_read(CURLM* multi, int* queued) {
 }
 
 } // extern "C"
+#pragma GCC visibility pop

@@ -373,7 +373,8 @@ BOOL EnsureFolderExists(const char* path, const char* text, BOOL quiet, DWORD* e
     std::string nativePath = ToNativePath(path);
     if (nativePath.empty())
         return FALSE;
-    if (FolderExists(path))
+    // A publish run asks about its few folders for each of its files.
+    if (IsKeptFolder(path) || FolderExists(path))
         return TRUE;
     if (!quiet) {
         CString question;

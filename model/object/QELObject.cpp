@@ -21,6 +21,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <new>
 #include <unordered_map>
@@ -387,6 +388,13 @@ void DeleteAllObjects() {
 }
 
 int CQELObject::CountUses(bool includeHistory) const {
+    std::vector<int> pages;
+    for (int i = CQELScene::GetCount() - 1; i >= 1; --i)
+        pages.push_back(i);
+    return CountUses(includeHistory, pages);
+}
+
+int CQELObject::CountUses(bool includeHistory, const std::vector<int>& pages) const {
     int uses = 0;
     if (includeHistory) {
         if (m_deleted)
@@ -399,7 +407,7 @@ int CQELObject::CountUses(bool includeHistory) const {
         return uses;
     CQELObject* self = const_cast<CQELObject*>(this);
     int pageUses = 0;
-    for (int i = CQELScene::GetCount() - 1; i >= 1; --i)
+    for (int i : pages)
         if (CQELScene* page = CQELScene::GetAt(i); page && page->ContainsObject(self, 0))
             ++pageUses;
     uses += pageUses;
@@ -422,11 +430,41 @@ int CQELObject::CountUses(bool includeHistory) const {
 }
 
 int CountUnusedObjects() {
+    // Every object's count asks every page; a page with an index can hold
+    // only the objects in it, so each object asks those of such pages that
+    // hold it and the pages without an index, last page first as before.
+    std::unordered_map<const CQELObject*, std::vector<int>> holders;
+    std::vector<int> unindexed;
+    for (int i = CQELScene::GetCount() - 1; i >= 1; --i) {
+        const CQELScene* page = CQELScene::GetAt(i);
+        if (!page)
+            continue;
+        if (const auto* held = page->IndexedHeldObjects()) {
+            for (const CQELObject* object : *held)
+                holders[object].push_back(i);
+        } else {
+            unindexed.push_back(i);
+        }
+    }
+    std::vector<int> pages;
     int count = 0;
-    for (int i = 1; i < CQELObject::GetCount(); ++i)
-        if (const CQELObject* object = CQELObject::GetAt(i);
-            object && object->CountUses(false) == 0)
+    for (int i = 1; i < CQELObject::GetCount(); ++i) {
+        const CQELObject* object = CQELObject::GetAt(i);
+        if (!object)
+            continue;
+        pages.clear();
+        auto found = holders.find(object);
+        if (found != holders.end())
+            pages = found->second;
+        if (!unindexed.empty()) {
+            const size_t middle = pages.size();
+            pages.insert(pages.end(), unindexed.begin(), unindexed.end());
+            std::inplace_merge(pages.begin(), pages.begin() + std::ptrdiff_t(middle), pages.end(),
+                               std::greater<int>());
+        }
+        if (object->CountUses(false, pages) == 0)
             ++count;
+    }
     return count;
 }
 

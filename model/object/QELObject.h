@@ -188,6 +188,9 @@ public:
     // The places that use the object: pages, and with the flag the deleted
     // mark and the undo history.
     int CountUses(bool includeHistory) const;
+    // CountUses asking only the pages at `pages` (page positions) whether
+    // they hold the object: the others are known not to.
+    int CountUses(bool includeHistory, const std::vector<int>& pages) const;
 
     // ---- Names ----------------------------------------------------------
 

@@ -279,6 +279,10 @@ public:
     // Modes: 0 listed or inside a listed group or table; 1 listed itself;
     // 2 as 0, through the outermost group; 4 every member of its group.
     BOOL ContainsObject(CQELObject* object, int mode);
+    // Inside a query scope, every object the page can hold (ContainsObject
+    // in modes 0 and 2 is false for any other); null without an index, when
+    // only asking tells.
+    const std::unordered_set<const CQELObject*>* IndexedHeldObjects() const;
     // Null outside 1 .. used count - 1.
     CQELObject* GetObjectAt(int& position) const;
     int FindObjectIndex(const CQELObject* object, int& position) const;

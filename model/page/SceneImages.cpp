@@ -8,11 +8,28 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/page/QELScene.h"
 
+#include <unordered_set>
+
 namespace {
 
 bool ShowsPictures(const CQELGeometry* geometry) {
     return geometry->GetKind() == CQELGeometry::kKindImage ||
            geometry->GetKind() == CQELGeometry::kKindForm;
+}
+
+// Every image a page background, a shading or a geometry shows.
+std::unordered_set<const CImage*> ImagesInUse() {
+    std::unordered_set<const CImage*> used;
+    for (int i = 0; i < CQELScene::GetCount(); ++i)
+        used.insert(CQELScene::GetAt(i)->GetBackgroundImage());
+    for (int i = 0; i < CQELAttribute::GetCount(); ++i)
+        used.insert(CQELAttribute::GetAt(i)->GetImage());
+    for (int i = 0; i < CQELGeometry::GetCount(); ++i) {
+        CQELGeometry* geometry = CQELGeometry::GetAt(i);
+        if (ShowsPictures(geometry))
+            used.insert(geometry->GetImage());
+    }
+    return used;
 }
 
 bool IsImageInUse(const CImage* image) {
@@ -67,9 +84,16 @@ bool DeleteImageIfUnused(CImage* image) {
 }
 
 int DeleteUnusedImages() {
+    // Deleting an image nothing shows changes what the others show not at
+    // all: the images in use are gathered once.
+    const std::unordered_set<const CImage*> used = ImagesInUse();
     int deleted = 0;
-    for (int i = CImage::GetCount() - 1; i >= 0; --i)
-        if (DeleteImageIfUnused(CImage::GetAt(i)))
+    for (int i = CImage::GetCount() - 1; i >= 0; --i) {
+        CImage* image = CImage::GetAt(i);
+        if (image && !used.contains(image)) {
+            delete image;
             ++deleted;
+        }
+    }
     return deleted;
 }

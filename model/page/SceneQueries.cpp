@@ -148,6 +148,11 @@ void CQELScene::EnableQueryIndex(bool enabled) {
     g_queryIndexEnabled = enabled;
 }
 
+const std::unordered_set<const CQELObject*>* CQELScene::IndexedHeldObjects() const {
+    const SceneQueryIndex* index = QueryIndex();
+    return index ? &index->held : nullptr;
+}
+
 const SceneQueryIndex* CQELScene::QueryIndex() const {
     if (m_queryScopes <= 0 || !g_queryIndexEnabled)
         return nullptr;

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <string_view>
@@ -390,7 +391,96 @@ int ResolvedPrefix(const char* path, const char* folder, size_t& extra) {
     return 1;
 }
 
+// The kept folder of a native path's folder part, and the path's own name;
+// null when the scope keeps no such folder.
+const KeptFolder* KeptFolderOf(const std::string& nativePath, std::string& name) {
+    if (t_resolvedFolders.scopes <= 0 || nativePath.empty() || nativePath[0] != '/')
+        return nullptr;
+    const std::string_view path = WithoutTrailingSlashes(nativePath);
+    const size_t slash = path.rfind('/');
+    name = std::string(path.substr(slash + 1));
+    if (name.empty() || name == "." || name == "..")
+        return nullptr;
+    const std::string folder(slash == 0 ? std::string_view("/") : path.substr(0, slash));
+    auto found = t_resolvedFolders.folders.find(folder);
+    if (found == t_resolvedFolders.folders.end() || found->second.descriptor < 0)
+        return nullptr;
+    return &found->second;
+}
+
 } // namespace
+
+int FileExistsInKeptFolder(const char* path) {
+    std::string name;
+    const KeptFolder* folder = KeptFolderOf(ToNativePath(path), name);
+    if (!folder)
+        return -1;
+    struct stat status {};
+    return ::fstatat(folder->descriptor, name.c_str(), &status, 0) == 0 && !S_ISDIR(status.st_mode)
+               ? 1
+               : 0;
+}
+
+std::vector<int> FilesExistInKeptFolders(const std::vector<const char*>& paths) {
+    // Below this many names a folder's own listing costs more than the names.
+    constexpr size_t kListedFrom = 16;
+    std::vector<int> answers(paths.size(), -1);
+    std::vector<std::string> names(paths.size());
+    std::unordered_map<const KeptFolder*, std::vector<size_t>> byFolder;
+    for (size_t i = 0; i < paths.size(); ++i)
+        if (const KeptFolder* folder = KeptFolderOf(ToNativePath(paths[i]), names[i]))
+            byFolder[folder].push_back(i);
+    for (const auto& entry : byFolder) {
+        const KeptFolder* folder = entry.first;
+        const std::vector<size_t>& asked = entry.second;
+        auto examine = [&](size_t i) {
+            struct stat status {};
+            answers[i] = ::fstatat(folder->descriptor, names[i].c_str(), &status, 0) == 0 &&
+                                 !S_ISDIR(status.st_mode)
+                             ? 1
+                             : 0;
+        };
+        // The listing comes from a descriptor of its own, read from the start.
+        DIR* listing = nullptr;
+        if (asked.size() >= kListedFrom) {
+            const int descriptor =
+                ::openat(folder->descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            listing = descriptor >= 0 ? ::fdopendir(descriptor) : nullptr;
+            if (!listing && descriptor >= 0)
+                ::close(descriptor);
+        }
+        if (!listing) {
+            for (size_t i : asked)
+                examine(i);
+            continue;
+        }
+        std::unordered_map<std::string, unsigned char> listed;
+        while (const dirent* entry = ::readdir(listing))
+            listed.emplace(entry->d_name, entry->d_type);
+        ::closedir(listing);
+        for (size_t i : asked) {
+            auto found = listed.find(names[i]);
+            if (found == listed.end())
+                answers[i] = 0;
+            else if (found->second == DT_DIR)
+                answers[i] = 0;
+            else if (found->second == DT_LNK || found->second == DT_UNKNOWN)
+                examine(i);
+            else
+                answers[i] = 1;
+        }
+    }
+    return answers;
+}
+
+bool IsKeptFolder(const char* folder) {
+    if (t_resolvedFolders.scopes <= 0)
+        return false;
+    const std::string native = ToNativePath(folder);
+    if (native.empty() || native[0] != '/')
+        return false;
+    return t_resolvedFolders.folders.count(std::string(WithoutTrailingSlashes(native))) != 0;
+}
 
 ResolvedFolderScope::ResolvedFolderScope() {
     ++t_resolvedFolders.scopes;

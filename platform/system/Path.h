@@ -6,6 +6,8 @@
 
 #include "platform/base/CString.h"
 
+#include <vector>
+
 // As the C library's _splitpath: `drive` is "C:" for a drive letter and empty
 // otherwise; `folder` runs up to and including the last separator; `extension`
 // is the last component's part from its last dot on, dot included; `name` is
@@ -61,6 +63,19 @@ public:
     ResolvedFolderScope(const ResolvedFolderScope&) = delete;
     ResolvedFolderScope& operator=(const ResolvedFolderScope&) = delete;
 };
+
+// Inside a scope on the calling thread, for a path whose folder the scope
+// keeps: 1 when the path names an existing file that is not a folder (links
+// followed), else 0, the file's own name examined in the kept folder. -1
+// when no scope keeps the folder: the caller asks the file system itself.
+int FileExistsInKeptFolder(const char* path);
+// FileExistsInKeptFolder for each of `paths`, answered at once: a kept
+// folder asked about many names is read once, and only names it lists as
+// links or without a type are examined one by one.
+std::vector<int> FilesExistInKeptFolders(const std::vector<const char*>& paths);
+// Inside a scope, whether it keeps `folder` as an existing folder (with the
+// scope's limit: one removed since is missed).
+bool IsKeptFolder(const char* folder);
 
 // A single file-name component made from any name: separators, ':', '*', '?',
 // '"', '<', '>', '|' and control characters become '_', an empty name, "."

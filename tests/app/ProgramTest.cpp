@@ -320,6 +320,26 @@ TEST_F(ProgramTest, ADiskRunLeavesAFolderWhoseEveryReferenceResolves) {
     }
 }
 
+// The windows are a library beside the program, opened only for a run that
+// shows one: the program alone loads none of the toolkit's libraries, and
+// without its windows' library it still publishes unattended.
+TEST_F(ProgramTest, AnUnattendedRunNeedsNeitherTheWindowsNorTheToolkit) {
+    const std::string project = PrepareSite();
+    const ProgramRun loaded =
+        Run("/usr/bin/env", std::string("LD_TRACE_LOADED_OBJECTS=1 '") + QELTOBBIN_PATH + "'");
+    ASSERT_NE(loaded.output.find("libc.so"), std::string::npos) << loaded.output;
+    for (const char* toolkit : {"libwx_", "libgtk-3", "libgdk-3"})
+        EXPECT_EQ(loaded.output.find(toolkit), std::string::npos) << toolkit;
+
+    const std::string alone = m_world->Path("alone/QELTobbinV2");
+    std::filesystem::create_directories(m_world->Path("alone"));
+    std::filesystem::copy_file(QELTOBBIN_PATH, alone);
+    const ProgramRun run = Run(alone.c_str(), Quoted(project) + " /pub Site /pages all /disk");
+    EXPECT_EQ(run.status, kPublishDone) << run.errors;
+    EXPECT_TRUE(PublishedNames().count("index.html"));
+    EXPECT_EQ(Run(alone.c_str(), "").status, kExitNoMainWindow);
+}
+
 TEST_F(ProgramTest, TheLogGetsOneBlockPerRunWhenAppended) {
     const std::string project = PrepareSite();
     const std::string log = m_world->Path("run.log");

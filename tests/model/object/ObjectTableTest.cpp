@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -410,6 +411,46 @@ TEST_F(ObjectTableTest, DeleteUnusedKeepsObjectsOnPages) {
     EXPECT_EQ(DeleteUnusedObjects(), 2);
     EXPECT_EQ(CQELObject::GetCount(), 2);
     EXPECT_EQ(CQELObject::GetAt(1), kept);
+}
+
+// Open query scopes let the count ask only the pages that may hold an
+// object; a page with an empty entry has no index and is asked about all.
+TEST_F(ObjectTableTest, UnusedCountIsTheSameWithThePagesIndexed) {
+    struct Case {
+        const char* name;
+        bool emptyEntryOnFirstPage;
+    };
+    for (const Case& c : {Case{"every page indexed", false}, Case{"one page not", true}}) {
+        SCOPED_TRACE(c.name);
+        CQELMain::ResetProject(1);
+        SetUp();
+        CQELScene* first = MakePage();
+        CQELScene* second = MakePage();
+        auto withShape = [] {
+            auto* object = new CQELObject();
+            object->SetGeometry(new CQELGeometry());
+            return object;
+        };
+        first->AddObject(withShape());
+        second->AddObject(withShape());
+        CQELObject* onBoth = withShape();
+        first->AddObject(onBoth);
+        second->AddObject(onBoth);
+        withShape();      // on no page
+        withShape();      // on no page
+        new CQELObject(); // nothing to show: unused wherever it is
+        second->AddObject(new CQELObject());
+        if (c.emptyEntryOnFirstPage) {
+            first->SetSlot(first->GetUsedCount(), nullptr);
+            first->SetUsedCount(first->GetUsedCount() + 1);
+        }
+        const int walked = CountUnusedObjects();
+        std::vector<std::unique_ptr<CQELScene::QueryIndexScope>> scopes;
+        for (CQELScene* page : {first, second})
+            scopes.push_back(std::make_unique<CQELScene::QueryIndexScope>(page));
+        EXPECT_EQ(CountUnusedObjects(), walked);
+        EXPECT_EQ(walked, 4);
+    }
 }
 
 TEST_F(ObjectTableTest, UserCountsStartAtIndexOne) {

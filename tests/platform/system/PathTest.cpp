@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -181,6 +184,57 @@ TEST(PathUnder, AScopeSeesLinksMadeAfterTheFirstCheck) {
     EXPECT_FALSE(IsPathStrictlyUnder((base + "/later/b.html").c_str(), base.c_str()));
     // The folder itself is not strictly inside.
     EXPECT_FALSE(IsPathStrictlyUnder((base + "/").c_str(), base.c_str()));
+}
+
+// A scope answers for the folders it keeps and only for those.
+TEST(PathUnder, AScopeTellsWhatItsKeptFoldersHold) {
+    TemporaryFolder folder;
+    const std::string base = folder.Path("base");
+    std::filesystem::create_directories(base + "/pages/inner");
+    std::filesystem::create_directories(base + "/other");
+    for (const char* name : {"/pages/a.html", "/other/b.html"})
+        std::ofstream(base + name) << "x";
+    std::filesystem::create_symlink(base + "/pages/a.html", base + "/pages/link.html");
+    std::filesystem::create_symlink(base + "/pages/gone.html", base + "/pages/broken.html");
+    const std::string pages = base + "/pages";
+    EXPECT_EQ(FileExistsInKeptFolder((pages + "/a.html").c_str()), -1);
+    EXPECT_FALSE(IsKeptFolder(pages.c_str()));
+
+    ResolvedFolderScope scope;
+    ASSERT_TRUE(IsPathStrictlyUnder((pages + "/a.html").c_str(), base.c_str()));
+    EXPECT_TRUE(IsKeptFolder(pages.c_str()));
+    EXPECT_TRUE(IsKeptFolder((pages + "/").c_str()));
+    EXPECT_FALSE(IsKeptFolder((base + "/other").c_str()));
+    const struct {
+        std::string path;
+        int exists;
+    } cases[] = {
+        {pages + "/a.html", 1},        {pages + "/link.html", 1}, {pages + "/broken.html", 0},
+        {pages + "/missing.html", 0},  {pages + "/inner", 0},     {base + "/other/b.html", -1},
+        {pages + "/inner/c.html", -1}, {"pages/a.html", -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileExistsInKeptFolder(c.path.c_str()), c.exists) << c.path;
+
+    // Asked at once, a folder with many names asked about is read as a
+    // listing; the answers are the same.
+    std::vector<std::string> asked;
+    std::vector<int> expected;
+    for (const auto& c : cases) {
+        asked.push_back(c.path);
+        expected.push_back(c.exists);
+    }
+    for (int n = 0; n < 40; ++n) {
+        const std::string name = pages + "/many" + std::to_string(n) + ".png";
+        if (n % 2 == 0)
+            std::ofstream(name) << "x";
+        asked.push_back(name);
+        expected.push_back(n % 2 == 0 ? 1 : 0);
+    }
+    std::vector<const char*> paths;
+    for (const std::string& path : asked)
+        paths.push_back(path.c_str());
+    EXPECT_EQ(FilesExistInKeptFolders(paths), expected);
 }
 
 TEST(PathUnder, RelativePathsResolveAgainstTheWorkingFolder) {
