@@ -44,7 +44,8 @@
 //                                and answers with the offset it expects;
 //                                on the K-th chunk (from 1) a fault:
 //                                drop-at, behind (N bytes), ahead, past,
-//                                handle (a new handle)
+//                                handle (a new handle), error (server
+//                                error N, the chunk not kept)
 #include "hostwizard/AccountData.h"
 #include "hostwizard/MessageFrame.h"
 #include "hostwizard/Package.h"
@@ -141,7 +142,7 @@ bool LoadScript(const char* path, std::vector<Rule>& rules) {
         } else if (rule.action == "chunks") {
             Fault fault;
             while (fields >> fault.kind >> fault.chunk) {
-                if (fault.kind == "behind")
+                if (fault.kind == "behind" || fault.kind == "error")
                     fields >> fault.amount;
                 rule.faults.push_back(fault);
             }
@@ -446,6 +447,11 @@ private:
         for (const Fault& fault : rule.faults) {
             if (fault.chunk == m_chunksSeen && fault.kind == "drop-at")
                 return false;
+            if (fault.chunk == m_chunksSeen && fault.kind == "error") {
+                static const char text[] = "chunk refused";
+                return SendReply(socket, 23, DWORD(fault.amount), 0,
+                                 std::vector<BYTE>(text, text + sizeof text), false);
+            }
         }
         if (offset <= held.size) {
             held.size = offset + chunk.size();
