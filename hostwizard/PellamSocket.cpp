@@ -470,21 +470,12 @@ int CPellamSocket::AppendHeader(WORD command, DWORD payloadLength, std::vector<B
     BYTE identity[Identity::size] = {};
     if (!m_data->m_account.PackIdentity(identity))
         return Conversation::stay;
-    CPackage package;
-    package.SetFlags(0);
-    const BOOL packed = package.Pack(identity, sizeof identity);
+    const bool packed =
+        AppendRequestPrefix(command, payloadLength, identity, sizeof identity, request);
     // The identity never outlives the envelope made of it.
     std::memset(identity, 0, sizeof identity);
     if (!packed)
         return SetError(FALSE, 1, "encrypt data", kErrorEncrypt, 1);
-    RequestHeader header;
-    header.command = command;
-    header.identityLength = DWORD(package.GetLength());
-    header.payloadLength = payloadLength;
-    BYTE bytes[Frame::headerSize];
-    BuildRequestHeader(header, bytes);
-    request.insert(request.end(), bytes, bytes + sizeof bytes);
-    request.insert(request.end(), package.GetBuffer().begin(), package.GetBuffer().end());
     return Conversation::done;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "hostwizard/AsyncSock.h"
+#include "hostwizard/EnvelopesAhead.h"
 #include "hostwizard/MessageFrame.h"
 #include "platform/base/CObject.h"
 #include "platform/base/CString.h"
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 class CPellamData;
@@ -241,6 +243,8 @@ private:
     std::vector<BYTE> m_chunkRequest;
     // The next chunk request's header and identity, made ahead.
     std::vector<BYTE> m_chunkPrefix;
+    // While chunks go out: the maker of their headers and identities.
+    std::unique_ptr<CEnvelopesAhead> m_envelopes;
 
     // Transfer-rate state of the upload.
     std::array<DWORD, 10> m_rateRing{};

@@ -311,6 +311,23 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
     int chosen = nextServer();
     if (chosen != Conversation::done)
         return chosen;
+    // The chunk requests' identity envelopes are made on a thread of their
+    // own while the chunks go out. Without it they are made here, the next
+    // one while a reply is awaited.
+    struct EndEnvelopes {
+        std::unique_ptr<CEnvelopesAhead>& maker;
+        ~EndEnvelopes() { maker.reset(); }
+    } endEnvelopes{m_envelopes};
+    {
+        BYTE identity[Identity::size] = {};
+        if (!account.PackIdentity(identity))
+            return giveUp(Conversation::stay);
+        m_envelopes = std::make_unique<CEnvelopesAhead>(
+            Command::fileChunk, DWORD(ChunkHeader::size), identity, sizeof identity, depth + 1);
+        std::memset(identity, 0, sizeof identity);
+        if (!m_envelopes->Running())
+            m_envelopes.reset();
+    }
 
     int restarts = 0;
     bool readNothing = false; // the last read found the archive's end
@@ -383,8 +400,9 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
         // While the server takes the chunk in, the next chunk's request
         // header and identity are made, so that it goes out as soon as the
         // answer says it should.
-        if (m_chunkPrefix.empty() && AppendHeader(Command::fileChunk, DWORD(ChunkHeader::size),
-                                                  m_chunkPrefix) != Conversation::done)
+        if (!m_envelopes && m_chunkPrefix.empty() &&
+            AppendHeader(Command::fileChunk, DWORD(ChunkHeader::size), m_chunkPrefix) !=
+                Conversation::done)
             m_chunkPrefix.clear(); // the next chunk makes its own and meets the failure
         const ChunkInFlight answered = inFlight.front();
         DWORD error = 0;
@@ -581,7 +599,7 @@ int CPellamSocket::SendChunk(WORD command, BYTE header[ChunkHeader::size], const
         int step = Conversation::done;
         if (!m_chunkPrefix.empty())
             request.swap(m_chunkPrefix); // made while the last reply was awaited
-        else
+        else if (!m_envelopes || !m_envelopes->Take(request))
             step = AppendHeader(command, DWORD(ChunkHeader::size), request);
         if (step != Conversation::done)
             return failedMidway(step, false);
