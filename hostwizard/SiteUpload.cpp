@@ -41,9 +41,10 @@ constexpr size_t kSlice = 64 * 1024;
 constexpr int64_t kOffsetStoreInterval = 1000;
 // Chunks that may be on their way before the first of them is answered,
 // and about how many bytes they may hold together: enough to keep both ends
-// of the connection busy while a reply travels.
-constexpr size_t kMostInFlight = 4;
-constexpr size_t kAheadBytes = 128 * 1024;
+// of the connection busy while a reply travels, and while either end waits
+// for the processor on a busy machine.
+constexpr size_t kMostInFlight = 16;
+constexpr size_t kAheadBytes = 512 * 1024;
 constexpr size_t kChecksumPiece = 4096;
 constexpr int64_t kProgressInterval = 250;
 constexpr int64_t kSampleInterval = 100;
