@@ -37,10 +37,11 @@ CEnvelopesAhead::CEnvelopesAhead(WORD command, DWORD payloadLength, const BYTE* 
 
 CEnvelopesAhead::~CEnvelopesAhead() {
     {
+        // Signalled with the lock held, so that no wait can miss it.
         std::lock_guard lock(m_mutex);
         m_stop = true;
+        m_changed.notify_all();
     }
-    m_changed.notify_all();
     if (m_thread.joinable())
         m_thread.join();
     // Neither the identity nor envelopes of it outlive the upload.
@@ -59,7 +60,6 @@ bool CEnvelopesAhead::Take(std::vector<BYTE>& prefix) {
     m_spare.push_back(std::move(prefix));
     prefix = std::move(m_made.front());
     m_made.pop_front();
-    lock.unlock();
     m_changed.notify_all();
     return true;
 }
@@ -88,8 +88,8 @@ void CEnvelopesAhead::Run() {
                 m_made.push_back(std::move(made));
                 made = {};
             }
+            m_changed.notify_all();
         }
-        m_changed.notify_all();
         if (!packed)
             break;
     }

@@ -310,10 +310,11 @@ public:
         : m_socket(socket), m_read(std::move(read)), m_thread([this] { Run(); }) {}
     ~RequestReader() {
         {
+            // Signalled with the lock held, so that no wait can miss it.
             std::lock_guard lock(m_mutex);
             m_stop = true;
+            m_changed.notify_all();
         }
-        m_changed.notify_all();
         ::shutdown(m_socket, SHUT_RDWR); // a read that waits ends
         m_thread.join();
     }
@@ -332,7 +333,6 @@ public:
             return false;
         request = std::move(m_ready.front());
         m_ready.pop_front();
-        lock.unlock();
         m_changed.notify_all();
         return true;
     }
@@ -346,19 +346,19 @@ private:
             Request request;
             const bool read = m_read(incoming, request);
             std::unique_lock lock(m_mutex);
-            if (!read) {
-                m_ended = true;
-                break;
-            }
-            m_ready.push_back(std::move(request));
+            if (read)
+                m_ready.push_back(std::move(request));
+            m_ended = !read;
             m_changed.notify_all();
+            if (!read)
+                break;
             m_changed.wait(lock, [this] { return m_stop || m_ready.size() < kAhead; });
             if (m_stop) {
                 m_ended = true;
+                m_changed.notify_all();
                 break;
             }
         }
-        m_changed.notify_all();
     }
 
     int m_socket;
