@@ -256,7 +256,7 @@ int CAsyncSock::ConnectServer(const char* host, UINT port) {
     return result;
 }
 
-int CAsyncSock::Send(const void* data, int length, int) {
+int CAsyncSock::Send(const void* data, int length, int flags) {
     ClearError();
     m_lastSent = 0;
     if (length <= 0) {
@@ -277,7 +277,8 @@ int CAsyncSock::Send(const void* data, int length, int) {
             return SockResult::notDone;
         // The kernel takes as much as its buffer holds in one call; handing
         // it small pieces only multiplies the calls and the segments.
-        const ssize_t sent = ::send(m_socket, bytes, size_t(remaining), MSG_NOSIGNAL);
+        const ssize_t sent =
+            ::send(m_socket, bytes, size_t(remaining), MSG_NOSIGNAL | (flags & MSG_MORE));
         if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             for (;;) {
                 int pump = 1;

@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sys/socket.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -441,14 +442,15 @@ void CPellamSocket::CopySocketError() {
     m_lastError = m_socket.GetErrorInfo();
 }
 
-int CPellamSocket::SendBytes(const void* data, size_t length) {
+int CPellamSocket::SendBytes(const void* data, size_t length, bool moreFollows) {
     const auto* bytes = static_cast<const BYTE*>(data);
     m_bytesHanded = 0;
     while (length > 0) {
         // Each slice is one send with its own time-out, so that a slow link
         // is judged by how long one slice stalls, not by the whole request.
         const int slice = int(std::min(length, kSendSlice));
-        const int result = m_socket.Send(bytes, slice);
+        const int result =
+            m_socket.Send(bytes, slice, moreFollows || size_t(slice) < length ? MSG_MORE : 0);
         m_bytesHanded += size_t(m_socket.GetLastSent());
         if (result == SockResult::notDone) {
             SkipServer();

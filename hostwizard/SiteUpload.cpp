@@ -378,8 +378,12 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
             m_archiveSent = offset;
             inFlight.push_back(sent);
             offset += DWORD(read);
-            const int result =
-                SendChunk(Command::fileChunk, header, buffer.data(), DWORD(read), progress);
+            // Whether the next pass sends at once: the kernel may then join
+            // this chunk's end with the next one's start.
+            const bool moreFollows = confirming && inFlight.size() < depth && !handle.IsEmpty() &&
+                                     offset + buffer.size() < length;
+            const int result = SendChunk(Command::fileChunk, header, buffer.data(), DWORD(read),
+                                         progress, moreFollows);
             if (result == Conversation::notDone) {
                 if ((chosen = retryElsewhere()) != Conversation::done)
                     return chosen;
@@ -578,7 +582,7 @@ void CPellamSocket::ShowChunkProgress(IWizardProgress* progress, DWORD sent) {
 }
 
 int CPellamSocket::SendChunk(WORD command, BYTE header[ChunkHeader::size], const BYTE* bytes,
-                             DWORD length, IWizardProgress* progress) {
+                             DWORD length, IWizardProgress* progress, bool moreFollows) {
     m_stage = Stage::sendChunk;
     m_sampleStart = Ticks();
     m_sampleBytes = 0;
@@ -614,7 +618,8 @@ int CPellamSocket::SendChunk(WORD command, BYTE header[ChunkHeader::size], const
             const size_t slice = std::min(kSlice, request.size() - at);
             const DWORD sentBefore = DWORD(at > chunkStart ? at - chunkStart : 0);
             ShowChunkProgress(progress, m_archiveSent + sentBefore);
-            step = SendBytes(request.data() + at, slice);
+            step =
+                SendBytes(request.data() + at, slice, moreFollows || at + slice < request.size());
             if (step != Conversation::done) {
                 const size_t handed = at + m_bytesHanded;
                 return failedMidway(step, handed >= chunkStart + length - finalPiece);
