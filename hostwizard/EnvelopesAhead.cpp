@@ -69,7 +69,10 @@ void CEnvelopesAhead::Run() {
     for (;;) {
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_stop || m_made.size() < m_most; });
+            // Once the stock is made, the thread waits until half of it is
+            // taken: one wake for several envelopes, not one for each.
+            if (m_made.size() >= m_most)
+                m_changed.wait(lock, [this] { return m_stop || m_made.size() <= m_most / 2; });
             if (m_stop)
                 break;
             if (!m_spare.empty()) {

@@ -183,6 +183,8 @@ public:
         auto* bytes = static_cast<BYTE*>(out);
         while (length > 0) {
             if (m_start == m_end) {
+                if (beforeRead)
+                    beforeRead();
                 m_start = m_end = 0;
                 const ssize_t read = ::recv(m_socket, m_buffer.data(), m_buffer.size(), 0);
                 if (read <= 0)
@@ -197,6 +199,9 @@ public:
         }
         return true;
     }
+
+    // Runs before each read from the connection, which may wait.
+    std::function<void()> beforeRead;
 
 private:
     int m_socket;
@@ -339,9 +344,17 @@ public:
 
 private:
     static constexpr size_t kAhead = 16;
+    static constexpr size_t kWakeAnswers = 4;
 
+    // The answering thread is woken for several requests at once, or
+    // before this one may wait for the connection with requests unanswered.
     void Run() {
         Incoming incoming(m_socket);
+        incoming.beforeRead = [this] {
+            std::lock_guard lock(m_mutex);
+            if (!m_ready.empty())
+                m_changed.notify_all();
+        };
         for (;;) {
             Request request;
             const bool read = m_read(incoming, request);
@@ -349,10 +362,12 @@ private:
             if (read)
                 m_ready.push_back(std::move(request));
             m_ended = !read;
-            m_changed.notify_all();
+            if (!read || m_ready.size() >= kWakeAnswers)
+                m_changed.notify_all();
             if (!read)
                 break;
-            m_changed.wait(lock, [this] { return m_stop || m_ready.size() < kAhead; });
+            if (m_ready.size() >= kAhead)
+                m_changed.wait(lock, [this] { return m_stop || m_ready.size() <= kAhead / 2; });
             if (m_stop) {
                 m_ended = true;
                 m_changed.notify_all();
