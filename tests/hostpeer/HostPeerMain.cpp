@@ -200,6 +200,25 @@ public:
         return true;
     }
 
+    // Passes over bytes that are not needed.
+    bool Skip(size_t length) {
+        while (length > 0) {
+            if (m_start == m_end) {
+                if (beforeRead)
+                    beforeRead();
+                m_start = m_end = 0;
+                const ssize_t read = ::recv(m_socket, m_buffer.data(), m_buffer.size(), 0);
+                if (read <= 0)
+                    return false;
+                m_end = size_t(read);
+            }
+            const size_t taken = std::min(length, m_end - m_start);
+            m_start += taken;
+            length -= taken;
+        }
+        return true;
+    }
+
     // Runs before each read from the connection, which may wait.
     std::function<void()> beforeRead;
 
@@ -397,9 +416,11 @@ public:
     // out together in one write.
     void Serve(int socket, const std::string& address) {
         m_socket = socket;
-        RequestReader reader(socket, [](Incoming& incoming, Request& request) {
+        // A chunk's bytes matter only when the upload is stored.
+        const bool keepChunks = !m_storeFolder.empty();
+        RequestReader reader(socket, [keepChunks](Incoming& incoming, Request& request) {
             return ReadRequest(incoming, request.header, request.identity, request.payload,
-                               request.chunk);
+                               request.chunk, keepChunks);
         });
         Request request;
         while (reader.Next(request, [this] { Flush(); })) {
@@ -420,7 +441,7 @@ private:
     }
 
     static bool ReadRequest(Incoming& incoming, RequestHeader& request, std::vector<BYTE>& identity,
-                            std::vector<BYTE>& payload, std::vector<BYTE>& chunk) {
+                            std::vector<BYTE>& payload, std::vector<BYTE>& chunk, bool keepChunk) {
         BYTE bytes[Frame::headerSize];
         if (!incoming.ReadExact(bytes, sizeof bytes))
             return false;
@@ -443,9 +464,14 @@ private:
             const DWORD length = GetU32(&payloadBytes[264]);
             if (length > Frame::maximumRequestPayload)
                 return false;
-            chunk.resize(length);
-            if (!incoming.ReadExact(chunk.data(), chunk.size()))
-                return false;
+            if (!keepChunk) {
+                if (!incoming.Skip(length))
+                    return false;
+            } else {
+                chunk.resize(length);
+                if (!incoming.ReadExact(chunk.data(), chunk.size()))
+                    return false;
+            }
             payload = payloadBytes;
             return true;
         }
@@ -566,7 +592,7 @@ private:
             }
         }
         if (offset <= held.size) {
-            held.size = offset + chunk.size();
+            held.size = offset + GetU32(&header[264]);
             if (keep) {
                 if (total <= Frame::maximumRequestPayload)
                     held.bytes.reserve(total);
