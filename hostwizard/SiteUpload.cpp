@@ -240,7 +240,7 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
     long filePosition = -1;
     // Chunks sent whose replies are still to come, oldest first. The upload
     // keeps going without waiting for each reply while the server keeps
-    // confirming what it was sent; see MaySendAhead.
+    // confirming what it was sent (see the loop below).
     std::deque<ChunkInFlight> inFlight;
     const size_t depth = std::clamp<size_t>(kAheadBytes / buffer.size(), 2, kMostInFlight);
     bool confirming = false; // the last reply named the offset and handle expected
