@@ -25,13 +25,16 @@ bool AppendRequestPrefix(WORD command, DWORD payloadLength, const BYTE* identity
 }
 
 CEnvelopesAhead::CEnvelopesAhead(WORD command, DWORD payloadLength, const BYTE* identity,
-                                 size_t identitySize, size_t ready)
+                                 size_t identitySize, size_t ready, int threads)
     : m_command(command), m_payloadLength(payloadLength),
       m_identity(identity, identity + identitySize), m_most(std::max<size_t>(ready, 1)) {
-    try {
-        m_thread = std::thread([this] { Run(); });
-    } catch (const std::system_error&) {
-        // No thread: the caller makes every envelope itself.
+    // The identity is not changed from here on: the threads read it freely.
+    for (int n = 0; n < threads; ++n) {
+        try {
+            m_threads.emplace_back([this] { Run(); });
+        } catch (const std::system_error&) {
+            break; // fewer threads, or none: the caller makes the rest itself
+        }
     }
 }
 
@@ -42,8 +45,8 @@ CEnvelopesAhead::~CEnvelopesAhead() {
         m_stop = true;
         m_changed.notify_all();
     }
-    if (m_thread.joinable())
-        m_thread.join();
+    for (std::thread& thread : m_threads)
+        thread.join();
     // Neither the identity nor envelopes of it outlive the upload.
     OPENSSL_cleanse(m_identity.data(), m_identity.size());
     for (std::vector<BYTE>& made : m_made)
@@ -52,11 +55,15 @@ CEnvelopesAhead::~CEnvelopesAhead() {
 
 bool CEnvelopesAhead::Take(std::vector<BYTE>& prefix) {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return !m_made.empty() || m_failed || !Running(); });
-    if (m_made.empty())
-        return false;
     OPENSSL_cleanse(prefix.data(), prefix.size());
     prefix.clear();
+    if (m_made.empty()) {
+        // None ready: waiting would leave this thread idle.
+        const bool failed = m_failed;
+        lock.unlock();
+        return !failed && AppendRequestPrefix(m_command, m_payloadLength, m_identity.data(),
+                                              m_identity.size(), prefix);
+    }
     m_spare.push_back(std::move(prefix));
     prefix = std::move(m_made.front());
     m_made.pop_front();

@@ -1,8 +1,8 @@
-// The leading bytes of the upload's chunk requests, made ahead on a thread
+// The leading bytes of the upload's chunk requests, made ahead on threads
 // of their own. Every chunk request starts with the request header and an
 // identity envelope whose keys are drawn afresh; making the envelope is most
 // of the client's work for a chunk. While the upload thread reads, sums and
-// sends one chunk, this thread makes the envelopes of the next ones, each
+// sends one chunk, these threads make the envelopes of the next ones, each
 // with keys of its own, keeping a few ready.
 #pragma once
 
@@ -18,18 +18,19 @@
 class CEnvelopesAhead {
 public:
     // `identity`: the packed identity block, copied here and wiped when the
-    // maker ends. `ready`: how many are kept made at most.
+    // maker ends. `ready`: how many are kept made at most. `threads`: how
+    // many make them.
     CEnvelopesAhead(WORD command, DWORD payloadLength, const BYTE* identity, size_t identitySize,
-                    size_t ready);
+                    size_t ready, int threads = 2);
     ~CEnvelopesAhead();
     CEnvelopesAhead(const CEnvelopesAhead&) = delete;
     CEnvelopesAhead& operator=(const CEnvelopesAhead&) = delete;
 
-    // False when the thread could not be started.
-    bool Running() const { return m_thread.joinable(); }
-    // The next request header and identity envelope, waiting for it when it
-    // is not made yet. False when one could not be made: the thread has
-    // ended, and the caller makes its own (and meets the failure).
+    // False when no thread could be started.
+    bool Running() const { return !m_threads.empty(); }
+    // The next request header and identity envelope; when none is ready,
+    // the caller's thread makes one rather than wait. False when one could
+    // not be made: the caller makes its own (and meets the failure).
     bool Take(std::vector<BYTE>& prefix);
 
 private:
@@ -45,7 +46,7 @@ private:
     std::vector<std::vector<BYTE>> m_spare; // taken buffers, wiped, for reuse
     bool m_stop = false;
     bool m_failed = false;
-    std::thread m_thread;
+    std::vector<std::thread> m_threads;
 };
 
 // A request header for `command` with `payloadLength` and the identity
