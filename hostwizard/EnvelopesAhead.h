@@ -19,9 +19,10 @@ class CEnvelopesAhead {
 public:
     // `identity`: the packed identity block, copied here and wiped when the
     // maker ends. `ready`: how many are kept made at most. `threads`: how
-    // many make them.
+    // many make them besides the caller's (one: on a busy machine a second
+    // one measured no faster).
     CEnvelopesAhead(WORD command, DWORD payloadLength, const BYTE* identity, size_t identitySize,
-                    size_t ready, int threads = 2);
+                    size_t ready, int threads = 1);
     ~CEnvelopesAhead();
     CEnvelopesAhead(const CEnvelopesAhead&) = delete;
     CEnvelopesAhead& operator=(const CEnvelopesAhead&) = delete;
