@@ -282,6 +282,14 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
         noteConfirmed();
         return nextServer();
     };
+    // A send or a reply that failed: true when the upload goes on at the
+    // next server, false with the upload's result in `end`.
+    auto goesOnElsewhere = [&](int result, int& end) {
+        if (result == Conversation::notDone)
+            return (end = retryElsewhere()) == Conversation::done;
+        end = result == Conversation::failed ? report() : giveUp(Conversation::stay);
+        return false;
+    };
     auto lostIfReset = [&](int result) {
         if (result != Conversation::failed || !ConnectionReset(m_lastError))
             return result;
@@ -384,15 +392,11 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
                                      offset + buffer.size() < length;
             const int result = SendChunk(Command::fileChunk, header, buffer.data(), DWORD(read),
                                          progress, moreFollows);
-            if (result == Conversation::notDone) {
-                if ((chosen = retryElsewhere()) != Conversation::done)
-                    return chosen;
-                continue;
+            if (result != Conversation::done) {
+                if (goesOnElsewhere(result, chosen))
+                    continue;
+                return chosen;
             }
-            if (result == Conversation::failed)
-                return report();
-            if (result == Conversation::stay)
-                return giveUp(Conversation::stay);
             if (sent.last && progress) {
                 CString text;
                 text.Format("%ld KBytes sent of total %ld KBytes", LONG(length / 1024),
@@ -420,20 +424,18 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
             result = Conversation::notDone; // a chunk reply must carry its header
         result = lostIfReset(result);
         if (result == Conversation::stay && error != 0) {
+            // The server refused the chunk: shown at once; server error 21
+            // moves to the next server.
             stored.Store();
             result = SetError(TRUE, 3, message, LONG(error), LONG(extended));
             if (result != Conversation::notDone)
                 return result;
-        } else if (result == Conversation::stay) {
-            return giveUp(Conversation::stay);
         }
-        if (result == Conversation::notDone) {
-            if ((chosen = retryElsewhere()) != Conversation::done)
-                return chosen;
-            continue;
+        if (result != Conversation::done) {
+            if (goesOnElsewhere(result, chosen))
+                continue;
+            return chosen;
         }
-        if (result == Conversation::failed)
-            return report();
 
         const DWORD expected = GetU32(reply.data() + ChunkHeader::offsetOffset);
         const DWORD sentTo = answered.offset + answered.length;

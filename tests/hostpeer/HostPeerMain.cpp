@@ -179,50 +179,38 @@ class Incoming {
 public:
     explicit Incoming(int socket) : m_socket(socket), m_buffer(256 * 1024) {}
 
-    bool ReadExact(void* out, size_t length) {
-        auto* bytes = static_cast<BYTE*>(out);
-        while (length > 0) {
-            if (m_start == m_end) {
-                if (beforeRead)
-                    beforeRead();
-                m_start = m_end = 0;
-                const ssize_t read = ::recv(m_socket, m_buffer.data(), m_buffer.size(), 0);
-                if (read <= 0)
-                    return false;
-                m_end = size_t(read);
-            }
-            const size_t taken = std::min(length, m_end - m_start);
-            std::memcpy(bytes, m_buffer.data() + m_start, taken);
-            m_start += taken;
-            bytes += taken;
-            length -= taken;
-        }
-        return true;
-    }
-
+    bool ReadExact(void* out, size_t length) { return Take(static_cast<BYTE*>(out), length); }
     // Passes over bytes that are not needed.
-    bool Skip(size_t length) {
-        while (length > 0) {
-            if (m_start == m_end) {
-                if (beforeRead)
-                    beforeRead();
-                m_start = m_end = 0;
-                const ssize_t read = ::recv(m_socket, m_buffer.data(), m_buffer.size(), 0);
-                if (read <= 0)
-                    return false;
-                m_end = size_t(read);
-            }
-            const size_t taken = std::min(length, m_end - m_start);
-            m_start += taken;
-            length -= taken;
-        }
-        return true;
-    }
+    bool Skip(size_t length) { return Take(nullptr, length); }
 
     // Runs before each read from the connection, which may wait.
     std::function<void()> beforeRead;
 
 private:
+    // Copies the next `length` bytes to `out`, or passes over them when it
+    // is null.
+    bool Take(BYTE* out, size_t length) {
+        while (length > 0) {
+            if (m_start == m_end) {
+                if (beforeRead)
+                    beforeRead();
+                m_start = m_end = 0;
+                const ssize_t read = ::recv(m_socket, m_buffer.data(), m_buffer.size(), 0);
+                if (read <= 0)
+                    return false;
+                m_end = size_t(read);
+            }
+            const size_t taken = std::min(length, m_end - m_start);
+            if (out) {
+                std::memcpy(out, m_buffer.data() + m_start, taken);
+                out += taken;
+            }
+            m_start += taken;
+            length -= taken;
+        }
+        return true;
+    }
+
     int m_socket;
     std::vector<BYTE> m_buffer;
     size_t m_start = 0;
