@@ -22,6 +22,8 @@ namespace {
 
 // The longest single poll: the user interface is pumped at least this often.
 constexpr int kSliceMilliseconds = 50;
+// What one receive of a small block may take in beyond it.
+constexpr size_t kReceiveBuffer = 16 * 1024;
 
 CSocketTiming& Timing() {
     static CSocketTiming timing;
@@ -95,6 +97,7 @@ void CAsyncSock::Disconnect() {
     if (m_socket >= 0)
         ::close(m_socket);
     m_socket = -1;
+    m_receivedStart = m_receivedEnd = 0;
     m_socketOpen = FALSE;
     m_stopRequested = false;
     m_timedOut = FALSE;
@@ -253,7 +256,7 @@ int CAsyncSock::ConnectServer(const char* host, UINT port) {
     return result;
 }
 
-int CAsyncSock::Send(const void* data, int length, int) {
+int CAsyncSock::Send(const void* data, int length, int flags) {
     ClearError();
     m_lastSent = 0;
     if (length <= 0) {
@@ -274,7 +277,8 @@ int CAsyncSock::Send(const void* data, int length, int) {
             return SockResult::notDone;
         // The kernel takes as much as its buffer holds in one call; handing
         // it small pieces only multiplies the calls and the segments.
-        const ssize_t sent = ::send(m_socket, bytes, size_t(remaining), MSG_NOSIGNAL);
+        const ssize_t sent =
+            ::send(m_socket, bytes, size_t(remaining), MSG_NOSIGNAL | (flags & MSG_MORE));
         if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             for (;;) {
                 int pump = 1;
@@ -338,7 +342,29 @@ int CAsyncSock::ReceiveBlock(void* buffer, int size, int, int& status) {
             Disconnect();
             return 0;
         }
-        const ssize_t received = ::recv(m_socket, bytes, size_t(remaining), 0);
+        if (m_receivedStart < m_receivedEnd) {
+            // Bytes that came with an earlier receive.
+            const size_t taken = std::min(size_t(remaining), m_receivedEnd - m_receivedStart);
+            std::memcpy(bytes, m_received.data() + m_receivedStart, taken);
+            m_receivedStart += taken;
+            bytes += taken;
+            remaining -= int(taken);
+            continue;
+        }
+        // A small block takes whatever else has arrived with it: replies
+        // that follow each other closely then cost one call, not one each.
+        const bool intoBuffer = size_t(remaining) < kReceiveBuffer;
+        if (intoBuffer && m_received.size() < kReceiveBuffer)
+            m_received.resize(kReceiveBuffer);
+        m_receivedStart = m_receivedEnd = 0;
+        ssize_t received = intoBuffer ? ::recv(m_socket, m_received.data(), m_received.size(), 0)
+                                      : ::recv(m_socket, bytes, size_t(remaining), 0);
+        if (intoBuffer && received > 0) {
+            m_receivedEnd = size_t(received);
+            received = std::min<ssize_t>(received, remaining);
+            std::memcpy(bytes, m_received.data(), size_t(received));
+            m_receivedStart = size_t(received);
+        }
         if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             for (;;) {
                 int pump = 1;

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 // Results of the blocking operations.
 namespace SockResult {
@@ -111,5 +112,10 @@ private:
     BOOL m_socketOpen = FALSE;
     int64_t m_lastWaitStep = 0;
     int m_lastSent = 0;
+    // Bytes received beyond the block asked for, kept for the next one;
+    // they go with the connection.
+    std::vector<BYTE> m_received;
+    size_t m_receivedStart = 0;
+    size_t m_receivedEnd = 0;
     CSockErrorInfo m_error;
 };

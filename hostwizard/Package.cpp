@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <openssl/rand.h>
 
 IMPLEMENT_SERIAL(CPackage, CObject, 1)
@@ -19,6 +20,13 @@ namespace {
 EnvelopeRandomSource& RandomSource() {
     static EnvelopeRandomSource source;
     return source;
+}
+
+// Envelopes are made on more than one thread during an upload; an installed
+// source is called by one of them at a time.
+std::mutex& RandomSourceMutex() {
+    static std::mutex mutex;
+    return mutex;
 }
 
 // `count` uniform numbers below `bound` from the system's random source,
@@ -117,6 +125,7 @@ void RunCascade(const CEnvelopeKeys& keys, const Step (&steps)[9], uint8_t* data
 } // namespace
 
 void SetEnvelopeRandomSource(EnvelopeRandomSource source) {
+    std::lock_guard lock(RandomSourceMutex());
     RandomSource() = std::move(source);
 }
 
@@ -124,12 +133,15 @@ bool CEnvelopeKeys::Generate(int count) {
     if (!GetWizardSecrets() || count < 3)
         return false;
     std::vector<int> drawnIndices;
+    std::unique_lock lock(RandomSourceMutex());
     if (RandomSource()) {
         for (int i = 0; i < count; ++i)
             drawnIndices.push_back(
                 int(RandomSource()(CWizardSecrets::keyTableSize) % CWizardSecrets::keyTableSize));
-    } else if (!SystemRandom(CWizardSecrets::keyTableSize, count, drawnIndices)) {
-        return false;
+    } else {
+        lock.unlock();
+        if (!SystemRandom(CWizardSecrets::keyTableSize, count, drawnIndices))
+            return false;
     }
     drawnIndices.resize(size_t(count / 3));
     m_indices = std::move(drawnIndices);

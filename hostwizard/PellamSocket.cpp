@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <sys/socket.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -441,14 +442,15 @@ void CPellamSocket::CopySocketError() {
     m_lastError = m_socket.GetErrorInfo();
 }
 
-int CPellamSocket::SendBytes(const void* data, size_t length) {
+int CPellamSocket::SendBytes(const void* data, size_t length, bool moreFollows) {
     const auto* bytes = static_cast<const BYTE*>(data);
     m_bytesHanded = 0;
     while (length > 0) {
         // Each slice is one send with its own time-out, so that a slow link
         // is judged by how long one slice stalls, not by the whole request.
         const int slice = int(std::min(length, kSendSlice));
-        const int result = m_socket.Send(bytes, slice);
+        const int result =
+            m_socket.Send(bytes, slice, moreFollows || size_t(slice) < length ? MSG_MORE : 0);
         m_bytesHanded += size_t(m_socket.GetLastSent());
         if (result == SockResult::notDone) {
             SkipServer();
@@ -470,21 +472,12 @@ int CPellamSocket::AppendHeader(WORD command, DWORD payloadLength, std::vector<B
     BYTE identity[Identity::size] = {};
     if (!m_data->m_account.PackIdentity(identity))
         return Conversation::stay;
-    CPackage package;
-    package.SetFlags(0);
-    const BOOL packed = package.Pack(identity, sizeof identity);
+    const bool packed =
+        AppendRequestPrefix(command, payloadLength, identity, sizeof identity, request);
     // The identity never outlives the envelope made of it.
     std::memset(identity, 0, sizeof identity);
     if (!packed)
         return SetError(FALSE, 1, "encrypt data", kErrorEncrypt, 1);
-    RequestHeader header;
-    header.command = command;
-    header.identityLength = DWORD(package.GetLength());
-    header.payloadLength = payloadLength;
-    BYTE bytes[Frame::headerSize];
-    BuildRequestHeader(header, bytes);
-    request.insert(request.end(), bytes, bytes + sizeof bytes);
-    request.insert(request.end(), package.GetBuffer().begin(), package.GetBuffer().end());
     return Conversation::done;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "hostwizard/AsyncSock.h"
+#include "hostwizard/EnvelopesAhead.h"
 #include "hostwizard/MessageFrame.h"
 #include "platform/base/CObject.h"
 #include "platform/base/CString.h"
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 class CPellamData;
@@ -174,7 +176,9 @@ private:
     // The request header and the identity envelope, appended to `request`.
     int AppendHeader(WORD command, DWORD payloadLength, std::vector<BYTE>& request);
     // Sends in slices; `m_bytesHanded` tells how far it got.
-    int SendBytes(const void* data, size_t length);
+    // `moreFollows`: more bytes are sent right after these, so the
+    // connection may hold the last of them back to fill a segment.
+    int SendBytes(const void* data, size_t length, bool moreFollows = false);
     int SendRequest(WORD command, const void* data, size_t length, BOOL encipher);
     // `expected`: -1 any length (into `buffer`), 0 no body, N exactly N (or
     // at most N for the trial publish).
@@ -227,7 +231,7 @@ private:
     int UploadChunks(IWizardProgress* progress);
     int UploadWholeFile(IWizardProgress* progress);
     int SendChunk(WORD command, BYTE header[ChunkHeader::size], const BYTE* bytes, DWORD length,
-                  IWizardProgress* progress);
+                  IWizardProgress* progress, bool moreFollows = false);
     int SendFile(WORD command, std::FILE* archive, DWORD length, IWizardProgress* progress);
     void ShowChunkProgress(IWizardProgress* progress, DWORD sent);
     void TakeRateSample(DWORD sent);
@@ -241,6 +245,8 @@ private:
     std::vector<BYTE> m_chunkRequest;
     // The next chunk request's header and identity, made ahead.
     std::vector<BYTE> m_chunkPrefix;
+    // While chunks go out: the maker of their headers and identities.
+    std::unique_ptr<CEnvelopesAhead> m_envelopes;
 
     // Transfer-rate state of the upload.
     std::array<DWORD, 10> m_rateRing{};

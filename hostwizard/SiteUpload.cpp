@@ -9,9 +9,12 @@
 #include "platform/base/NativePath.h"
 #include "platform/ui/UserInterface.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <new>
 
 namespace {
@@ -36,6 +39,12 @@ constexpr size_t kSlice = 64 * 1024;
 // While chunks go out, the offset being sent reaches the account's settings
 // at most this often; leaving the upload stores it at once.
 constexpr int64_t kOffsetStoreInterval = 1000;
+// Chunks that may be on their way before the first of them is answered,
+// and about how many bytes they may hold together: enough to keep both ends
+// of the connection busy while a reply travels, and while either end waits
+// for the processor on a busy machine.
+constexpr size_t kMostInFlight = 16;
+constexpr size_t kAheadBytes = 512 * 1024;
 constexpr size_t kChecksumPiece = 4096;
 constexpr int64_t kProgressInterval = 250;
 constexpr int64_t kSampleInterval = 100;
@@ -57,6 +66,22 @@ void PutU32(BYTE* at, DWORD value) {
 
 DWORD GetU32(const BYTE* at) {
     return DWORD(at[0]) << 24 | DWORD(at[1]) << 16 | DWORD(at[2]) << 8 | DWORD(at[3]);
+}
+
+// A chunk sent and not yet answered: what its header said.
+struct ChunkInFlight {
+    DWORD offset;
+    DWORD length;
+    DWORD runningBefore; // the running checksum up to the chunk's start
+    bool last;
+    CString handle;
+};
+
+// A server that closes the connection while chunks sent ahead still lie
+// unread in its buffers resets it rather than closing it: for the upload
+// that is the same lost connection, tried again on the next server.
+bool ConnectionReset(const CSockErrorInfo& error) {
+    return error.kind == 2 && error.codes[0] == 1049 && error.codes[1] == ECONNRESET;
 }
 
 bool UploadAllowed(int mode) {
@@ -209,19 +234,18 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
     }
     CString handle = account.GetFileUploadHandle();
     CString storedHandle = handle;
-    // The chunk after the one the server is taking in, read ahead.
-    struct {
-        bool ready = false;
-        DWORD offset = 0;
-        size_t read = 0;
-        DWORD sum = 0;
-        std::vector<BYTE> bytes;
-    } ahead;
-    try {
-        ahead.bytes.resize(buffer.size());
-    } catch (const std::bad_alloc&) {
-        ahead.bytes.clear(); // the upload goes on without reading ahead
-    }
+    // Whole chunks are read straight into the buffer, without a copy through
+    // the stream's own.
+    std::setvbuf(archive, nullptr, _IONBF, 0);
+    long filePosition = -1;
+    // Chunks sent whose replies are still to come, oldest first. The upload
+    // keeps going without waiting for each reply while the server keeps
+    // confirming what it was sent (see the loop below).
+    std::deque<ChunkInFlight> inFlight;
+    const size_t depth = std::clamp<size_t>(kAheadBytes / buffer.size(), 2, kMostInFlight);
+    bool confirming = false; // the last reply named the offset and handle expected
+    // Where a later run resumes: the oldest chunk the server has not confirmed.
+    auto noteConfirmed = [&]() { stored.Set(inFlight.empty() ? offset : inFlight.front().offset); };
     m_chunkPrefix.clear();
     struct ForgetPrefix {
         std::vector<BYTE>& prefix;
@@ -245,154 +269,247 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
             return NoServerLeft("send web site file to server", kCodeUpload);
         return Conversation::done;
     };
+    // The connection is lost: everything from the oldest unconfirmed chunk
+    // goes again to the next server, as it was sent.
+    auto retryElsewhere = [&]() -> int {
+        if (!inFlight.empty()) {
+            offset = inFlight.front().offset;
+            running = inFlight.front().runningBefore;
+            handle = inFlight.front().handle;
+            inFlight.clear();
+        }
+        confirming = false;
+        noteConfirmed();
+        return nextServer();
+    };
+    // A send or a reply that failed: true when the upload goes on at the
+    // next server, false with the upload's result in `end`.
+    auto goesOnElsewhere = [&](int result, int& end) {
+        if (result == Conversation::notDone)
+            return (end = retryElsewhere()) == Conversation::done;
+        end = result == Conversation::failed ? report() : giveUp(Conversation::stay);
+        return false;
+    };
+    auto lostIfReset = [&](int result) {
+        if (result != Conversation::failed || !ConnectionReset(m_lastError))
+            return result;
+        ClearLastError();
+        SkipServer();
+        return Conversation::notDone;
+    };
+    // Reads and sets aside the replies to `count` chunks that went out ahead
+    // of a reply that did not confirm them: 1, or how the connection failed.
+    // A refusal of such a chunk does not count; the chunks after it show
+    // what the server makes of the upload.
+    auto setAside = [&](size_t count) -> int {
+        for (; count > 0; --count) {
+            DWORD error = 0;
+            DWORD extended = 0;
+            CString message;
+            std::vector<BYTE> reply;
+            const int result =
+                lostIfReset(ReceiveReply(Command::fileChunk, error, extended, message,
+                                         long(ChunkHeader::size), reply, FALSE));
+            if (result == Conversation::stay && error == 0)
+                return Conversation::stay; // the user stopped
+            if (result == Conversation::notDone || result == Conversation::failed)
+                return result;
+        }
+        return Conversation::done;
+    };
     int chosen = nextServer();
     if (chosen != Conversation::done)
         return chosen;
+    // The chunk requests' identity envelopes are made on a thread of their
+    // own while the chunks go out. Without it they are made here, the next
+    // one while a reply is awaited.
+    struct EndEnvelopes {
+        std::unique_ptr<CEnvelopesAhead>& maker;
+        ~EndEnvelopes() { maker.reset(); }
+    } endEnvelopes{m_envelopes};
+    {
+        BYTE identity[Identity::size] = {};
+        if (!account.PackIdentity(identity))
+            return giveUp(Conversation::stay);
+        m_envelopes = std::make_unique<CEnvelopesAhead>(
+            Command::fileChunk, DWORD(ChunkHeader::size), identity, sizeof identity, depth + 1);
+        std::memset(identity, 0, sizeof identity);
+        if (!m_envelopes->Running())
+            m_envelopes.reset();
+    }
 
     int restarts = 0;
+    bool readNothing = false; // the last read found the archive's end
     for (;;) {
-        const DWORD passOffset = offset;
-        const DWORD passRunning = running;
-        const CString passHandle = handle;
-        stored.Set(offset);
-        size_t read = 0;
-        DWORD chunkSum = 0;
-        if (ahead.ready && ahead.offset == offset) {
-            // Read while the server answered the chunk before.
-            buffer.swap(ahead.bytes);
-            read = ahead.read;
-            chunkSum = ahead.sum;
-        } else {
-            if (std::fseek(archive, long(offset), SEEK_SET) != 0 ||
-                DWORD(std::ftell(archive)) != offset) {
-                stored.Store();
-                SetError(TRUE, 1, "send your web site to server", kErrorSeek, 1);
-                return giveUp(Conversation::stay);
+        // Another chunk goes out while the replies to those before it are
+        // still to come only when the server has been confirming, the handle
+        // is known, and the chunk does not end the archive: the last-chunk
+        // flag reaches the server only after everything before it is
+        // confirmed.
+        const bool sendNow =
+            inFlight.empty() || (confirming && !readNothing && inFlight.size() < depth &&
+                                 !handle.IsEmpty() && offset + buffer.size() < length);
+        if (sendNow) {
+            noteConfirmed();
+            if (filePosition != long(offset)) {
+                if (std::fseek(archive, long(offset), SEEK_SET) != 0 ||
+                    DWORD(std::ftell(archive)) != offset) {
+                    stored.Store();
+                    SetError(TRUE, 1, "send your web site to server", kErrorSeek, 1);
+                    return giveUp(Conversation::stay);
+                }
             }
-            read = std::fread(buffer.data(), 1, buffer.size(), archive);
-            chunkSum = ByteSum32(buffer.data(), read);
-        }
-        ahead.ready = false;
-        if (read == 0)
-            break;
-        running += chunkSum;
-        BYTE header[ChunkHeader::size] = {};
-        const CString handleText = handle.Left(int(ChunkHeader::handleWidth - 1));
-        std::memcpy(header, handleText.GetString(), size_t(handleText.GetLength()));
-        PutU32(header + ChunkHeader::totalLengthOffset, length);
-        PutU32(header + ChunkHeader::runningSumOffset, running);
-        PutU32(header + ChunkHeader::lengthOffset, DWORD(read));
-        PutU32(header + ChunkHeader::chunkSumOffset, chunkSum);
-        PutU32(header + ChunkHeader::offsetOffset, offset);
-        const bool last = read < buffer.size() || offset + read == length;
-        PutU16(header + ChunkHeader::lastFlagOffset, last ? 1 : 0);
-        header[ChunkHeader::checkOffset] = BYTE(~ByteSum8(header, ChunkHeader::size));
-        m_archiveSent = offset;
-
-        auto retryElsewhere = [&]() -> int {
-            offset = passOffset;
-            running = passRunning;
-            handle = passHandle;
-            return nextServer();
-        };
-        int result = SendChunk(Command::fileChunk, header, buffer.data(), DWORD(read), progress);
-        if (result == Conversation::notDone) {
-            if ((chosen = retryElsewhere()) != Conversation::done)
+            const size_t read = std::fread(buffer.data(), 1, buffer.size(), archive);
+            // A failed read leaves the position unknown: the next one seeks.
+            filePosition = std::ferror(archive) ? -1 : long(offset + read);
+            std::clearerr(archive);
+            if (read == 0) {
+                if (inFlight.empty())
+                    break;
+                readNothing = true; // nothing more to send: the replies decide
+                continue;
+            }
+            const DWORD chunkSum = ByteSum32(buffer.data(), read);
+            ChunkInFlight sent{offset, DWORD(read), running, false, handle};
+            running += chunkSum;
+            BYTE header[ChunkHeader::size] = {};
+            const CString handleText = handle.Left(int(ChunkHeader::handleWidth - 1));
+            std::memcpy(header, handleText.GetString(), size_t(handleText.GetLength()));
+            PutU32(header + ChunkHeader::totalLengthOffset, length);
+            PutU32(header + ChunkHeader::runningSumOffset, running);
+            PutU32(header + ChunkHeader::lengthOffset, DWORD(read));
+            PutU32(header + ChunkHeader::chunkSumOffset, chunkSum);
+            PutU32(header + ChunkHeader::offsetOffset, offset);
+            sent.last = read < buffer.size() || offset + read == length;
+            PutU16(header + ChunkHeader::lastFlagOffset, sent.last ? 1 : 0);
+            header[ChunkHeader::checkOffset] = BYTE(~ByteSum8(header, ChunkHeader::size));
+            m_archiveSent = offset;
+            inFlight.push_back(sent);
+            offset += DWORD(read);
+            // Whether the next pass sends at once: the kernel may then join
+            // this chunk's end with the next one's start.
+            const bool moreFollows = confirming && inFlight.size() < depth && !handle.IsEmpty() &&
+                                     offset + buffer.size() < length;
+            const int result = SendChunk(Command::fileChunk, header, buffer.data(), DWORD(read),
+                                         progress, moreFollows);
+            if (result != Conversation::done) {
+                if (goesOnElsewhere(result, chosen))
+                    continue;
                 return chosen;
+            }
+            if (sent.last && progress) {
+                CString text;
+                text.Format("%ld KBytes sent of total %ld KBytes", LONG(length / 1024),
+                            LONG(length / 1024));
+                progress->SendRequestUpdate(100, text);
+            }
             continue;
         }
-        if (result == Conversation::failed)
-            return report();
-        if (result == Conversation::stay)
-            return giveUp(Conversation::stay);
-        if (last && progress) {
-            CString text;
-            text.Format("%ld KBytes sent of total %ld KBytes", LONG(length / 1024),
-                        LONG(length / 1024));
-            progress->SendRequestUpdate(100, text);
-        }
-        if (!last && !ahead.bytes.empty()) {
-            // While the server takes the chunk in, the one after it is read
-            // and summed and its request header and identity made, so that
-            // it goes out as soon as the server's answer says it should;
-            // an answer naming another offset leaves them unused.
-            ahead.read = std::fread(ahead.bytes.data(), 1, ahead.bytes.size(), archive);
-            // A failed read is left to the next pass, which reads again.
-            ahead.ready = !std::ferror(archive);
-            std::clearerr(archive);
-            ahead.offset = offset + DWORD(read);
-            ahead.sum = ByteSum32(ahead.bytes.data(), ahead.read);
-            if (m_chunkPrefix.empty() && AppendHeader(Command::fileChunk, DWORD(ChunkHeader::size),
-                                                      m_chunkPrefix) != Conversation::done)
-                m_chunkPrefix.clear(); // the next chunk makes its own and meets the failure
-        }
+
+        // While the server takes the chunk in, the next chunk's request
+        // header and identity are made, so that it goes out as soon as the
+        // answer says it should.
+        if (!m_envelopes && m_chunkPrefix.empty() &&
+            AppendHeader(Command::fileChunk, DWORD(ChunkHeader::size), m_chunkPrefix) !=
+                Conversation::done)
+            m_chunkPrefix.clear(); // the next chunk makes its own and meets the failure
+        const ChunkInFlight answered = inFlight.front();
         DWORD error = 0;
         DWORD extended = 0;
         CString message;
         std::vector<BYTE> reply;
-        result = ReceiveReply(Command::fileChunk, error, extended, message, long(ChunkHeader::size),
-                              reply, FALSE);
+        int result = ReceiveReply(Command::fileChunk, error, extended, message,
+                                  long(ChunkHeader::size), reply, FALSE);
         if (result == Conversation::done && reply.size() != ChunkHeader::size)
             result = Conversation::notDone; // a chunk reply must carry its header
+        result = lostIfReset(result);
         if (result == Conversation::stay && error != 0) {
+            // The server refused the chunk: shown at once; server error 21
+            // moves to the next server.
             stored.Store();
             result = SetError(TRUE, 3, message, LONG(error), LONG(extended));
             if (result != Conversation::notDone)
                 return result;
-        } else if (result == Conversation::stay) {
-            return giveUp(Conversation::stay);
         }
-        if (result == Conversation::notDone) {
-            if ((chosen = retryElsewhere()) != Conversation::done)
-                return chosen;
-            continue;
+        if (result != Conversation::done) {
+            if (goesOnElsewhere(result, chosen))
+                continue;
+            return chosen;
         }
-        if (result == Conversation::failed)
-            return report();
 
         const DWORD expected = GetU32(reply.data() + ChunkHeader::offsetOffset);
-        const DWORD sentTo = offset + DWORD(read);
+        const DWORD sentTo = answered.offset + answered.length;
         DWORD next = sentTo;
+        DWORD nextRunning = inFlight.size() > 1 ? inFlight[1].runningBefore : running;
         bool restarted = false;
         if (expected > sentTo) {
             next = 0;
-            running = 0;
+            nextRunning = 0;
             restarted = true;
         } else if (expected < sentTo) {
             next = expected;
-            if (expected != 0 && !ChecksumFileRange(archive, 0, expected, running)) {
+            nextRunning = 0;
+            if (expected != 0 && !ChecksumFileRange(archive, 0, expected, nextRunning)) {
                 stored.Store();
                 SetError(TRUE, 1, "calculate data check sum", kErrorChecksum, 3);
                 return giveUp(Conversation::stay);
             }
-            if (expected == 0)
-                running = 0;
+            filePosition = -1;
         }
         if (next >= length) {
             restarted = restarted || expected >= length;
             next = 0;
-            running = 0;
+            nextRunning = 0;
         }
         const CString replyHandle(
             reinterpret_cast<const char*>(reply.data()),
             int(strnlen(reinterpret_cast<const char*>(reply.data()), ChunkHeader::handleWidth)));
-        if (replyHandle.CompareNoCase(handle) == 0 || handle.IsEmpty() || next == 0) {
-            handle = replyHandle;
+        CString nextHandle = answered.handle;
+        if (replyHandle.CompareNoCase(answered.handle) == 0 || answered.handle.IsEmpty() ||
+            next == 0) {
+            nextHandle = replyHandle;
         } else {
             // The server no longer knows this upload: start it afresh.
-            handle.Empty();
+            nextHandle.Empty();
             next = 0;
-            running = 0;
+            nextRunning = 0;
+        }
+        const bool complete =
+            reply[ChunkHeader::lastFlagOffset] != 0 || reply[ChunkHeader::lastFlagOffset + 1] != 0;
+        inFlight.pop_front();
+        readNothing = false;
+        // The chunks sent after this one went out as if the server would
+        // confirm it, with the handle they carry. When it did not, their
+        // replies are read and set aside, and the upload goes on from where
+        // this reply says. (A chunk sent without a handle is never followed
+        // by another before its reply.)
+        confirming = next == sentTo && !nextHandle.IsEmpty() &&
+                     (nextHandle == answered.handle || answered.handle.IsEmpty());
+        handle = nextHandle;
+        if (!confirming || inFlight.empty()) {
+            offset = next;
+            running = nextRunning;
         }
         if (!handle.IsEmpty() && handle != storedHandle) {
             account.SetFileUploadHandle(handle);
             storedHandle = handle;
         }
-        offset = next;
-        const bool complete =
-            reply[ChunkHeader::lastFlagOffset] != 0 || reply[ChunkHeader::lastFlagOffset + 1] != 0;
         if (complete)
             break;
+        if (!confirming && !inFlight.empty()) {
+            const size_t stale = inFlight.size();
+            inFlight.clear();
+            noteConfirmed();
+            const int setAsideResult = setAside(stale);
+            if (setAsideResult == Conversation::stay)
+                return giveUp(Conversation::stay);
+            if (setAsideResult == Conversation::failed)
+                return report();
+            if (setAsideResult == Conversation::notDone &&
+                (chosen = nextServer()) != Conversation::done)
+                return chosen;
+        }
+        noteConfirmed();
         restarts = restarted ? restarts + 1 : 0;
         if (restarts >= kRestartsWithoutProgress) {
             stored.Store();
@@ -467,7 +584,7 @@ void CPellamSocket::ShowChunkProgress(IWizardProgress* progress, DWORD sent) {
 }
 
 int CPellamSocket::SendChunk(WORD command, BYTE header[ChunkHeader::size], const BYTE* bytes,
-                             DWORD length, IWizardProgress* progress) {
+                             DWORD length, IWizardProgress* progress, bool moreFollows) {
     m_stage = Stage::sendChunk;
     m_sampleStart = Ticks();
     m_sampleBytes = 0;
@@ -489,7 +606,7 @@ int CPellamSocket::SendChunk(WORD command, BYTE header[ChunkHeader::size], const
         int step = Conversation::done;
         if (!m_chunkPrefix.empty())
             request.swap(m_chunkPrefix); // made while the last reply was awaited
-        else
+        else if (!m_envelopes || !m_envelopes->Take(request))
             step = AppendHeader(command, DWORD(ChunkHeader::size), request);
         if (step != Conversation::done)
             return failedMidway(step, false);
@@ -503,7 +620,8 @@ int CPellamSocket::SendChunk(WORD command, BYTE header[ChunkHeader::size], const
             const size_t slice = std::min(kSlice, request.size() - at);
             const DWORD sentBefore = DWORD(at > chunkStart ? at - chunkStart : 0);
             ShowChunkProgress(progress, m_archiveSent + sentBefore);
-            step = SendBytes(request.data() + at, slice);
+            step =
+                SendBytes(request.data() + at, slice, moreFollows || at + slice < request.size());
             if (step != Conversation::done) {
                 const size_t handed = at + m_bytesHanded;
                 return failedMidway(step, handed >= chunkStart + length - finalPiece);

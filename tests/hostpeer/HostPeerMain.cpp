@@ -44,7 +44,8 @@
 //                                and answers with the offset it expects;
 //                                on the K-th chunk (from 1) a fault:
 //                                drop-at, behind (N bytes), ahead, past,
-//                                handle (a new handle)
+//                                handle (a new handle), error (server
+//                                error N, the chunk not kept)
 #include "hostwizard/AccountData.h"
 #include "hostwizard/MessageFrame.h"
 #include "hostwizard/Package.h"
@@ -53,12 +54,16 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -141,7 +146,7 @@ bool LoadScript(const char* path, std::vector<Rule>& rules) {
         } else if (rule.action == "chunks") {
             Fault fault;
             while (fields >> fault.kind >> fault.chunk) {
-                if (fault.kind == "behind")
+                if (fault.kind == "behind" || fault.kind == "error")
                     fields >> fault.amount;
                 rule.faults.push_back(fault);
             }
@@ -155,39 +160,6 @@ bool LoadScript(const char* path, std::vector<Rule>& rules) {
     return true;
 }
 
-// What the client sent, read in as large pieces as have arrived: a request
-// is a header, two envelopes and perhaps a chunk, and a read for each part
-// would cost more than the parts.
-class Incoming {
-public:
-    explicit Incoming(int socket) : m_socket(socket), m_buffer(64 * 1024) {}
-
-    bool ReadExact(void* out, size_t length) {
-        auto* bytes = static_cast<BYTE*>(out);
-        while (length > 0) {
-            if (m_start == m_end) {
-                m_start = m_end = 0;
-                const ssize_t read = ::recv(m_socket, m_buffer.data(), m_buffer.size(), 0);
-                if (read <= 0)
-                    return false;
-                m_end = size_t(read);
-            }
-            const size_t taken = std::min(length, m_end - m_start);
-            std::memcpy(bytes, m_buffer.data() + m_start, taken);
-            m_start += taken;
-            bytes += taken;
-            length -= taken;
-        }
-        return true;
-    }
-
-private:
-    int m_socket;
-    std::vector<BYTE> m_buffer;
-    size_t m_start = 0;
-    size_t m_end = 0;
-};
-
 bool WriteAll(int socket, const void* buffer, size_t length) {
     const auto* bytes = static_cast<const BYTE*>(buffer);
     while (length > 0) {
@@ -199,6 +171,51 @@ bool WriteAll(int socket, const void* buffer, size_t length) {
     }
     return true;
 }
+
+// What the client sent, read in as large pieces as have arrived: a request
+// is a header, two envelopes and perhaps a chunk, and a read for each part
+// would cost more than the parts.
+class Incoming {
+public:
+    explicit Incoming(int socket) : m_socket(socket), m_buffer(256 * 1024) {}
+
+    bool ReadExact(void* out, size_t length) { return Take(static_cast<BYTE*>(out), length); }
+    // Passes over bytes that are not needed.
+    bool Skip(size_t length) { return Take(nullptr, length); }
+
+    // Runs before each read from the connection, which may wait.
+    std::function<void()> beforeRead;
+
+private:
+    // Copies the next `length` bytes to `out`, or passes over them when it
+    // is null.
+    bool Take(BYTE* out, size_t length) {
+        while (length > 0) {
+            if (m_start == m_end) {
+                if (beforeRead)
+                    beforeRead();
+                m_start = m_end = 0;
+                const ssize_t read = ::recv(m_socket, m_buffer.data(), m_buffer.size(), 0);
+                if (read <= 0)
+                    return false;
+                m_end = size_t(read);
+            }
+            const size_t taken = std::min(length, m_end - m_start);
+            if (out) {
+                std::memcpy(out, m_buffer.data() + m_start, taken);
+                out += taken;
+            }
+            m_start += taken;
+            length -= taken;
+        }
+        return true;
+    }
+
+    int m_socket;
+    std::vector<BYTE> m_buffer;
+    size_t m_start = 0;
+    size_t m_end = 0;
+};
 
 bool OpenEnvelope(const std::vector<BYTE>& envelope, std::vector<BYTE>& plain) {
     CPackage package;
@@ -286,6 +303,96 @@ std::vector<BYTE> AccountRecord() {
     return record;
 }
 
+// One request as it came in, its envelopes opened.
+struct Request {
+    RequestHeader header;
+    std::vector<BYTE> identity;
+    std::vector<BYTE> payload;
+    std::vector<BYTE> chunk;
+};
+
+// Reads and opens a connection's requests on a thread of its own, a few
+// ahead of the answers: a client that sends several requests before it
+// reads the replies has the next one opened while this one is answered.
+class RequestReader {
+public:
+    using ReadOne = std::function<bool(Incoming&, Request&)>;
+
+    RequestReader(int socket, ReadOne read)
+        : m_socket(socket), m_read(std::move(read)), m_thread([this] { Run(); }) {}
+    ~RequestReader() {
+        {
+            // Signalled with the lock held, so that no wait can miss it.
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+            m_changed.notify_all();
+        }
+        ::shutdown(m_socket, SHUT_RDWR); // a read that waits ends
+        m_thread.join();
+    }
+
+    // The next request; false at the connection's end or at a request that
+    // could not be read. `beforeWait` runs when none is ready yet.
+    bool Next(Request& request, const std::function<void()>& beforeWait) {
+        std::unique_lock lock(m_mutex);
+        if (m_ready.empty() && !m_ended) {
+            lock.unlock();
+            beforeWait();
+            lock.lock();
+        }
+        m_changed.wait(lock, [this] { return !m_ready.empty() || m_ended; });
+        if (m_ready.empty())
+            return false;
+        request = std::move(m_ready.front());
+        m_ready.pop_front();
+        m_changed.notify_all();
+        return true;
+    }
+
+private:
+    static constexpr size_t kAhead = 16;
+    static constexpr size_t kWakeAnswers = 4;
+
+    // The answering thread is woken for several requests at once, or
+    // before this one may wait for the connection with requests unanswered.
+    void Run() {
+        Incoming incoming(m_socket);
+        incoming.beforeRead = [this] {
+            std::lock_guard lock(m_mutex);
+            if (!m_ready.empty())
+                m_changed.notify_all();
+        };
+        for (;;) {
+            Request request;
+            const bool read = m_read(incoming, request);
+            std::unique_lock lock(m_mutex);
+            if (read)
+                m_ready.push_back(std::move(request));
+            m_ended = !read;
+            if (!read || m_ready.size() >= kWakeAnswers)
+                m_changed.notify_all();
+            if (!read)
+                break;
+            if (m_ready.size() >= kAhead)
+                m_changed.wait(lock, [this] { return m_stop || m_ready.size() <= kAhead / 2; });
+            if (m_stop) {
+                m_ended = true;
+                m_changed.notify_all();
+                break;
+            }
+        }
+    }
+
+    int m_socket;
+    ReadOne m_read;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<Request> m_ready;
+    bool m_ended = false;
+    bool m_stop = false;
+    std::thread m_thread; // last: it starts once the rest is made
+};
+
 class Peer {
 public:
     Peer(std::vector<Rule> rules, std::string logPath, std::string storeFolder)
@@ -293,23 +400,36 @@ public:
           m_storeFolder(std::move(storeFolder)) {}
 
     // Serves one connection until the client closes it or a rule drops it.
+    // The replies wait until no further request has come in, and then go
+    // out together in one write.
     void Serve(int socket, const std::string& address) {
-        Incoming incoming(socket);
-        for (;;) {
-            RequestHeader request;
-            std::vector<BYTE> identity;
-            std::vector<BYTE> payload;
-            std::vector<BYTE> chunk;
-            if (!ReadRequest(incoming, request, identity, payload, chunk))
-                return;
-            if (!Answer(socket, address, request, identity, payload, chunk))
-                return;
+        m_socket = socket;
+        // A chunk's bytes matter only when the upload is stored.
+        const bool keepChunks = !m_storeFolder.empty();
+        RequestReader reader(socket, [keepChunks](Incoming& incoming, Request& request) {
+            return ReadRequest(incoming, request.header, request.identity, request.payload,
+                               request.chunk, keepChunks);
+        });
+        Request request;
+        while (reader.Next(request, [this] { Flush(); })) {
+            if (!Answer(socket, address, request.header, request.identity, request.payload,
+                        request.chunk))
+                break;
         }
+        // What was answered before the end still goes out.
+        Flush();
     }
 
 private:
-    bool ReadRequest(Incoming& incoming, RequestHeader& request, std::vector<BYTE>& identity,
-                     std::vector<BYTE>& payload, std::vector<BYTE>& chunk) {
+    bool Flush() {
+        const bool written =
+            m_replies.empty() || WriteAll(m_socket, m_replies.data(), m_replies.size());
+        m_replies.clear();
+        return written;
+    }
+
+    static bool ReadRequest(Incoming& incoming, RequestHeader& request, std::vector<BYTE>& identity,
+                            std::vector<BYTE>& payload, std::vector<BYTE>& chunk, bool keepChunk) {
         BYTE bytes[Frame::headerSize];
         if (!incoming.ReadExact(bytes, sizeof bytes))
             return false;
@@ -332,9 +452,14 @@ private:
             const DWORD length = GetU32(&payloadBytes[264]);
             if (length > Frame::maximumRequestPayload)
                 return false;
-            chunk.resize(length);
-            if (!incoming.ReadExact(chunk.data(), chunk.size()))
-                return false;
+            if (!keepChunk) {
+                if (!incoming.Skip(length))
+                    return false;
+            } else {
+                chunk.resize(length);
+                if (!incoming.ReadExact(chunk.data(), chunk.size()))
+                    return false;
+            }
             payload = payloadBytes;
             return true;
         }
@@ -402,12 +527,14 @@ private:
         reply.error = error;
         reply.extendedError = extended;
         reply.bodyLength = DWORD(sent.size());
-        // The header and the body in one write: a second small write would
-        // wait for the client's acknowledgement of the first.
-        std::vector<BYTE> bytes(Frame::headerSize);
-        BuildReplyHeader(reply, bytes.data());
-        bytes.insert(bytes.end(), sent.begin(), sent.end());
-        return WriteAll(socket, bytes.data(), bytes.size());
+        // The header and the body in one write, with the replies before it
+        // that are still to go.
+        (void)socket;
+        BYTE header[Frame::headerSize];
+        BuildReplyHeader(reply, header);
+        m_replies.insert(m_replies.end(), header, header + sizeof header);
+        m_replies.insert(m_replies.end(), sent.begin(), sent.end());
+        return true;
     }
 
     std::vector<BYTE> ConfigReply(const Rule& rule) {
@@ -446,9 +573,14 @@ private:
         for (const Fault& fault : rule.faults) {
             if (fault.chunk == m_chunksSeen && fault.kind == "drop-at")
                 return false;
+            if (fault.chunk == m_chunksSeen && fault.kind == "error") {
+                static const char text[] = "chunk refused";
+                return SendReply(socket, 23, DWORD(fault.amount), 0,
+                                 std::vector<BYTE>(text, text + sizeof text), false);
+            }
         }
         if (offset <= held.size) {
-            held.size = offset + chunk.size();
+            held.size = offset + GetU32(&header[264]);
             if (keep) {
                 if (total <= Frame::maximumRequestPayload)
                     held.bytes.reserve(total);
@@ -495,8 +627,10 @@ private:
                 const std::vector<BYTE>& chunk) {
         Log(address, request, identity, payload, chunk);
         const Rule* rule = Match(request.command, address);
-        if (rule && rule->delay > 0)
+        if (rule && rule->delay > 0) {
+            Flush(); // the answers before this one are not held up
             std::this_thread::sleep_for(std::chrono::milliseconds(rule->delay));
+        }
         const WORD command = request.command;
         if (!rule || rule->action == "echo") {
             CParamBlock block;
@@ -516,7 +650,7 @@ private:
             BuildReplyHeader(reply, header);
             for (int i = 0; i < 4; ++i)
                 header[10 + i] = BYTE(rule->number >> (24 - 8 * i));
-            WriteAll(socket, header, sizeof header);
+            m_replies.insert(m_replies.end(), header, header + sizeof header);
             return false;
         }
         if (action == "error") {
@@ -576,6 +710,9 @@ private:
     }
 
     std::vector<Rule> m_rules;
+    // The connection and its replies not yet written.
+    int m_socket = -1;
+    std::vector<BYTE> m_replies;
     std::string m_logPath;
     std::string m_storeFolder;
     struct Upload {

@@ -117,6 +117,47 @@ TEST_F(SocketTest, AfterThePeerClosesTheWaitLimitIsHalved) {
     }
 }
 
+TEST_F(SocketTest, BytesThatCameWithASmallBlockServeTheNextOnesAndGoWithTheConnection) {
+    Listener listener(4);
+    CAsyncSock socket;
+    socket.Init(2000, 2000, nullptr);
+    std::string sent = "ABCDEFGH";
+    for (int i = 0; i < 40000; ++i)
+        sent += char('a' + i % 26);
+    ASSERT_EQ(socket.ConnectServer("127.0.0.1", listener.Port()), SockResult::done);
+    int server = listener.Accept();
+    ASSERT_EQ(::send(server, sent.data(), sent.size(), 0), ssize_t(sent.size()));
+    ::shutdown(server, SHUT_WR);
+    // Small blocks, then one larger than what a small one takes in.
+    std::string received;
+    for (int size : {3, 5, 40000}) {
+        std::vector<char> block(size_t(size), '\0');
+        int status = -1;
+        ASSERT_EQ(socket.ReceiveBlock(block.data(), size, 0, status), size) << size;
+        received.append(block.begin(), block.end());
+    }
+    EXPECT_EQ(received, sent);
+    char rest = 0;
+    int status = -1;
+    EXPECT_EQ(socket.ReceiveBlock(&rest, 1, 0, status), 0);
+    EXPECT_EQ(status, SockResult::notDone);
+
+    // A new connection starts with nothing held from the last one.
+    ASSERT_EQ(socket.ConnectServer("127.0.0.1", listener.Port()), SockResult::done);
+    server = listener.Accept();
+    ASSERT_EQ(::send(server, "ABXY", 4, 0), 4);
+    ::usleep(20000); // all four bytes are there for the first receive
+    std::string first(2, '\0');
+    ASSERT_EQ(socket.ReceiveBlock(first.data(), 2, 0, status), 2);
+    socket.Disconnect();
+    ASSERT_EQ(socket.ConnectServer("127.0.0.1", listener.Port()), SockResult::done);
+    server = listener.Accept();
+    ASSERT_EQ(::send(server, "QR", 2, 0), 2);
+    std::string second(2, '\0');
+    ASSERT_EQ(socket.ReceiveBlock(second.data(), 2, 0, status), 2);
+    EXPECT_EQ(first + second, "ABQR");
+}
+
 TEST_F(SocketTest, StopWhileAReplyIsAwaitedAsksFirst) {
     StartPeer("41 config 127.0.0.1\n44 delay=300 record\n");
     for (int answer : {IDYES, IDNO}) {

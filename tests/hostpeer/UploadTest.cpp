@@ -50,7 +50,11 @@ TEST_F(UploadTest, TheServersOffsetsDecideWhereTheNextChunkStarts) {
     } cases[] = {
         {"an exact multiple of the chunk size", "23 chunks\n", 4000, Offsets{0, 1000, 2000, 3000}},
         {"a short last chunk", "23 chunks\n", 2500, Offsets{0, 1000, 2000}},
-        {"an offset behind", "23 chunks behind 2 300\n", 4000, Offsets{0, 1000, 1700, 2700, 3700}},
+        // Once the server has confirmed a chunk, the next ones go out before
+        // their replies, all but the last: the chunk at 2000 was on its way
+        // when the server asked for 1700, and its reply is set aside.
+        {"an offset behind", "23 chunks behind 2 300\n", 4000,
+         Offsets{0, 1000, 2000, 1700, 2700, 3700}},
         {"an offset ahead", "23 chunks ahead 2\n", 3000, Offsets{0, 1000, 0, 1000, 2000}},
         {"an offset past the end", "23 chunks past 2\n", 3000, Offsets{0, 1000, 0, 1000, 2000}},
         {"a changed handle", "23 chunks handle 2\n", 3000, Offsets{0, 1000, 0, 1000, 2000}},
@@ -165,6 +169,56 @@ TEST_F(UploadTest, ErrorTwentyOneResendsTheChunkToTheNextServer) {
     EXPECT_EQ(chunks[1].substr(0, 12), "at=127.0.0.2");
     EXPECT_EQ(Field(chunks[1], "offset"), "0");
     EXPECT_TRUE(Questions().empty());
+}
+
+TEST_F(UploadTest, RepliesToChunksSentAheadOfARefusalOrAnotherOffset) {
+    // Chunks 3 and 4 (from 2000 and 3000) are on their way when the server
+    // answers chunk 2. Where the upload leaves the connection, what the
+    // server still reads of them is left open.
+    using Offsets = std::vector<long>;
+    const struct {
+        const char* name;
+        const char* script;
+        int result;
+        Offsets first;                   // the first offsets the server gets
+        const char* firstAtSecondServer; // and the first the second one gets
+        bool boxShown;
+    } cases[] = {
+        {"error 21: the unconfirmed chunk goes to the next server", "23 chunks error 2 21\n",
+         Conversation::done, Offsets{0, 1000}, "1000", false},
+        {"a refusal of a chunk sent ahead of another offset is set aside",
+         "23 chunks behind 2 300 error 3 5\n", Conversation::done,
+         Offsets{0, 1000, 2000, 3000, 1700}, "", false},
+        {"a refusal of the oldest chunk is shown and leaves the upload resumable",
+         "23 chunks error 2 5\n", Conversation::stay, Offsets{0, 1000}, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(m_folder.Path("peer.log"));
+        StartPeer(std::string("41 config 127.0.0.1 127.0.0.2\n") + c.script, "127.0.0.1,127.0.0.2");
+        CPellamData& data = Prepare(5000, 1000);
+        const size_t questions = Questions().size();
+        EXPECT_EQ(data.m_socket.UploadSite(&m_progress), c.result);
+        EXPECT_EQ(Questions().size(), questions + (c.boxShown ? 1 : 0));
+        Offsets offsets = ChunkOffsets();
+        offsets.resize(std::min(offsets.size(), c.first.size()));
+        EXPECT_EQ(offsets, c.first);
+        std::string second;
+        for (const std::string& line : LinesOf(23)) {
+            if (second.empty() && line.rfind("at=127.0.0.2", 0) == 0)
+                second = Field(line, "offset");
+        }
+        EXPECT_EQ(second, c.firstAtSecondServer);
+        if (c.result == Conversation::done) {
+            EXPECT_EQ(Uploaded(), m_archive);
+            EXPECT_EQ(AccountValue("File Upload"), "0");
+        } else {
+            EXPECT_EQ(AccountValue("File Upload"), "1");
+            EXPECT_EQ(AccountValue("File Upload Offset"), "1000");
+            EXPECT_EQ(AccountValue("File Upload Handle"), "H1");
+        }
+        m_peer.reset();
+    }
 }
 
 TEST_F(UploadTest, AServerThatNeverConfirmsEndsTheUploadResumable) {
