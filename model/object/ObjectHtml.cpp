@@ -502,7 +502,8 @@ int CQELObject::WriteObjectCSS(CPublishContext* context, const int* zIndex,
             context->SetOptionWord(context->GetOptionWord() | kOptionPageHotspot);
         // The geometry escapes the title where it writes it.
         const char* title = m_linkTitle;
-        const RECT rect = {box.x0, box.y0, box.x0 + box.width, box.y0 + box.height};
+        const RECT rect = {box.x0, box.y0, SaturatingAdd(box.x0, box.width),
+                           SaturatingAdd(box.y0, box.height)};
         const CGeometryHTMLArgs args(this, rect, horizontal.innerSize, vertical.innerSize,
                                      horizontal.sizeUnit, vertical.sizeUnit, zValue, title, page);
         m_geometry->WriteHTML(context, args);
