@@ -17,6 +17,7 @@ class CDocumentClipboard;
 class CQELGeometry;
 class CQELObject;
 class CQELScene;
+class CVertexEditor;
 
 class CDocumentFrame {
 public:
@@ -87,6 +88,9 @@ public:
     // closing.
     virtual CQELObject* GetVertexEditorObject() const { return nullptr; }
     virtual void CloseVertexEditor() {}
+    // The open vertex editor that the vertex commands keep in step, null
+    // without one.
+    virtual CVertexEditor* GetVertexEditor() const { return nullptr; }
     virtual BOOL SuppressesQuickEdit() const { return FALSE; }
     // The centre of the visible page area, and whether a page point lies in
     // the view's client area.

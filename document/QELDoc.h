@@ -25,6 +25,7 @@ class CQELScene;
 class CQELSound;
 class CQELText;
 class CImage;
+struct DoublePoint;
 
 // The output-mode group of the flags word: exactly one of HTML and SVG.
 inline constexpr DWORD kOutputModeMask = kOutputHtml | kOutputSvg;
@@ -385,7 +386,42 @@ public:
     // 0 when the user cancels a save; otherwise 1.
     int AskSaveUnsavedImages(BOOL willSave, BOOL previewing);
 
+    // ---- Current-object transforms and vertices (DocTransformCommands.cpp) ---
+    // Points are view coordinates. Without a current object each returns its
+    // neutral value and changes nothing.
+    int HitTestCurrentHandles(POINT point, DWORD partMask, int* index);
+    int HitTestCurrentHandle(POINT point);
+    int PickCurrentVertex(POINT point);
+    BOOL HitTestCurrentOrigin(POINT point);
+    BOOL HitTestCurrentObject(POINT point);
+    void SetCurrentObjectPosition(double x, double y);
+    void MoveCurrentObjectBy(double dx, double dy);
+    void MoveCurrentObjectByPoint(const DoublePoint& offset);
+    void SetCurrentObjectScale(double sx, double sy);
+    void ScaleCurrentObjectBy(const DoublePoint& factors);
+    void SetCurrentObjectSkew(double kx, double ky);
+    void SetCurrentObjectRotation(double angle);
+    void SetCurrentObjectJoint(POINT point);
+    int RecenterCurrentObject();
+    void SetCurrentObjectOrigin(POINT point);
+    static POINT GetObjectOriginPoint(const CQELObject* object);
+    static POINT GetObjectJointPoint(const CQELObject* object);
+    POINT GetCurrentVertexPoint();
+    int MoveCurrentVertex(POINT point, int flag);
+    int MoveVertex(int index, POINT point, int flag);
+    int SetVertexPoint(CQELObject* object, int index, POINT point);
+    int AppendVertex(CQELObject* object, POINT point);
+    int InsertVertex(POINT point, int index, CQELObject* object);
+    int InsertCurveSegment(POINT point, POINT a, POINT b);
+    int DeleteCurrentVertex();
+    int SetCurrentPathMode(int mode, BOOL nextOnly);
+    int GetCurrentPathMode();
+
 private:
+    friend class CVertexEditor;
+    void TransformChanged();
+    void ShowVertexInEditor(CQELObject* object, int index);
+
     void ClearSelectionReferences();
     void ClearCurrentComponents();
     void CreateDefaultComponents();
