@@ -125,7 +125,10 @@ void CQELDoc::OnArrangeGroup() {
     CQELObject* current = LiveOrNull(CurrentObject());
     if (!current || !m_temporaryGroup)
         return;
-    if (m_flags & kTipPermanentGroup)
+    const int forms = CheckFormGroupsForGroup(current);
+    if (forms == kFormGroupRefused)
+        return;
+    if (forms == kFormGroupsWhole && (m_flags & kTipPermanentGroup))
         ShowTipPermanentGroup();
     if (IsLive(m_temporaryGroup) && !m_temporaryGroup->IsDeleted() &&
         IsGroup(m_temporaryGroup->GetGeometry()))

@@ -47,6 +47,8 @@ public:
     // The arrange bar's row of three alignment buttons, `pressed` the one
     // shown down (0 for none).
     virtual void SetAlignButtons(const UINT (&)[3], UINT) {}
+    // A toggle button of the arrange bar shown pressed or released.
+    virtual void SetCommandButton(UINT /*command*/, BOOL /*pressed*/) {}
     // The guide positions of a ruler (0 horizontal, 1 vertical) with the
     // ruler's origin offset added; how many were written (at most 32).
     virtual int GetRulerGuides(int, int (&)[32]) const { return 0; }

@@ -417,6 +417,19 @@ public:
     int SetCurrentPathMode(int mode, BOOL nextOnly);
     int GetCurrentPathMode();
 
+    // ---- Object settings (DocObjectSettings.cpp) -------------------------------
+    // Before a group becomes permanent: its form controls are whole form
+    // groups (or none), were moved into a new one, or the user refused (or
+    // no new one could be made).
+    enum { kFormGroupRefused = 0, kFormGroupsWhole = 1, kFormGroupMade = 2 };
+    int CheckFormGroupsForGroup(CQELObject* groupObject);
+    void OnToggleRelativePlacement(UINT command);
+    // CQELObject::kHiddenDesktop or kHiddenMobile, members included.
+    void OnToggleHiddenInLayout(DWORD flag);
+    void OnCopyLayoutTransform();
+    void SetCurrentObjectReRender(DWORD value);
+    void SetCurrentObjectAntiAlias(DWORD value);
+
 private:
     friend class CVertexEditor;
     void TransformChanged();

@@ -98,6 +98,13 @@ const std::map<std::string, UINT>& CommandNames() {
         {"embed", kCmdEmbedMedia},
         {"edit-embedded", kCmdEditMedia},
         {"image", kCmdInsertImage},
+        {"relative-x", kCmdRelativeHorizontalPosition},
+        {"relative-y", kCmdRelativeVerticalPosition},
+        {"relative-width", kCmdRelativeHorizontalSize},
+        {"relative-height", kCmdRelativeVerticalSize},
+        {"hide-in-desktop", kCmdToggleHiddenDesktop},
+        {"hide-in-mobile", kCmdToggleHiddenMobile},
+        {"copy-layout", kCmdCopyLayoutTransform},
     };
     return names;
 }
