@@ -430,6 +430,14 @@ public:
     void SetCurrentObjectReRender(DWORD value);
     void SetCurrentObjectAntiAlias(DWORD value);
 
+    // ---- Drops into table cells (DocTableDrop.cpp) -------------------------------
+    // While an object is dragged: the table under the point, its cell shown;
+    // without one the previous target loses its highlight and is returned.
+    CQELObject* TrackTableUnderPoint(POINT point, int hitMode, CQELObject* dragged);
+    // When the drag ends: the table that took the object, else null.
+    CQELObject* DropObjectIntoTableCell(POINT point, int hitMode, CQELObject* object, int* cell);
+    CQELObject* GetDropTargetTable() const { return m_dropTargetTable; }
+
 private:
     friend class CVertexEditor;
     void TransformChanged();
