@@ -26,6 +26,8 @@ class CQELSound;
 class CQELText;
 class CImage;
 struct DoublePoint;
+struct GdiBitmap;
+using HBITMAP = GdiBitmap*;
 
 // The output-mode group of the flags word: exactly one of HTML and SVG.
 inline constexpr DWORD kOutputModeMask = kOutputHtml | kOutputSvg;
@@ -368,6 +370,12 @@ public:
                                 int count, const POINT* point);
     CQELObject* CreateImageObject(CQELScene* page, CImage* image, CString& error, int marks,
                                   int count, const POINT* point);
+    // A dropped or pasted bitmap; the caller keeps the bitmap.
+    CQELObject* CreateImageObjectFromBitmap(CQELScene* page, HBITMAP bitmap, CString& error,
+                                            int marks, int count, const POINT* point);
+    // 1 when the insert position is visible in the view; with `reset`, or
+    // when it is not visible, it becomes the view centre. 0 without a view.
+    int PrepareInsertPosition(BOOL reset);
     CQELObject* PlaceTextObject(CQELScene* page, CQELText* text, CString& error, int count,
                                 const POINT* point);
     CQELObject* CreateRtfTextObject(CQELScene* page, const char* rtf, CString& error, int count,
