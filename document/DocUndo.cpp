@@ -225,6 +225,8 @@ BOOL CObjectDesc::Capture(CQELObject* object, int kind) {
             for (int i = 1; i < CQELScene::GetCount(); ++i) {
                 CQELScene* scene = CQELScene::GetAt(i);
                 CSceneObRecord record{scene, true, {}};
+                // Nothing changes the page here: one index answers for all.
+                CQELScene::QueryIndexScope index(scene);
                 for (int m = 0; m < group->GetMemberCount(); ++m)
                     if (CQELObject* member = group->GetMemberObject(m);
                         member && scene->ContainsObject(member, 1))
