@@ -10,6 +10,7 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/group/Group.h"
 #include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
 #include "platform/ui/UserInterface.h"
 
 #include <map>
@@ -60,8 +61,9 @@ int CQELDoc::CheckFormGroupsForGroup(CQELObject* groupObject) {
     for (const CQELForm* control : controls)
         ++inGroup[control->GetFormElementId()];
     bool whole = inGroup.size() == 1;
+    const CQELScene* page = GetCurrentScene();
     for (const auto& [holder, count] : inGroup)
-        if (CQELForm::CountControlsOfHolder(holder) != count)
+        if (!page || page->CountFormControls(holder) != count)
             whole = false;
     if (whole)
         return kFormGroupsWhole;
