@@ -3,6 +3,7 @@
 // otherwise the box filled with the face colour and framed by style.
 #include "model/components/QELAttribute.h"
 #include "model/content/form/FormButton.h"
+#include "model/core/Coordinates.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "platform/gdi/FrameControls.h"
@@ -235,7 +236,8 @@ void CQELFormButton::DrawNativeFace(CDC* dc, const RECT& rect, COLORREF face) co
 void CQELFormButton::DrawTextArea(CDC* dc, const RECT& rect, COLORREF face, COLORREF line) const {
     RECT field = rect;
     const int zoomed = int(GetSystemMetrics(SM_CXVSCROLL) * CQELMain::Thread().viewScaleX + 0.5);
-    const int barWidth = std::min<int>(zoomed, rect.right - rect.left);
+    // A damaged file's box can span the coordinate range: widths in 64 bits.
+    const int barWidth = std::min<int>(zoomed, SaturateCoordinate(int64_t(rect.right) - rect.left));
     if (m_borderStyle == kBorderSystem) {
         dc->FillSolidRect(&field, face);
         dc->DrawEdge(&field, EDGE_SUNKEN, BF_RECT);
@@ -244,13 +246,14 @@ void CQELFormButton::DrawTextArea(CDC* dc, const RECT& rect, COLORREF face, COLO
         DrawByStyle(dc, field, face, line, m_strokeWidth);
         field = Inflated(field, -std::max(1, int(m_strokeWidth)));
     }
-    RECT bar{field.right - barWidth, field.top, field.right, field.bottom};
+    RECT bar{SaturatingAdd(field.right, -barWidth), field.top, field.right, field.bottom};
     if (bar.right > bar.left) {
         dc->FillSolidRect(&bar, GetSysColor(COLOR_SCROLLBAR));
-        if (bar.bottom - bar.top > 5) {
-            const int arrow = std::min<int>(barWidth, (bar.bottom - bar.top) / 2);
-            RECT up{bar.left, bar.top, bar.right, bar.top + arrow};
-            RECT down{bar.left, bar.bottom - arrow, bar.right, bar.bottom};
+        const int64_t barHeight = int64_t(bar.bottom) - bar.top;
+        if (barHeight > 5) {
+            const int arrow = int(std::min<int64_t>(barWidth, barHeight / 2));
+            RECT up{bar.left, bar.top, bar.right, SaturatingAdd(bar.top, arrow)};
+            RECT down{bar.left, SaturatingAdd(bar.bottom, -arrow), bar.right, bar.bottom};
             dc->DrawFrameControl(&up, DFC_SCROLL, DFCS_SCROLLUP);
             dc->DrawFrameControl(&down, DFC_SCROLL, DFCS_SCROLLDOWN);
         }
