@@ -314,6 +314,21 @@ BOOL CQELDoc::OnEditCommand(UINT command) {
     case kCmdAttach:
         OnAttach();
         return TRUE;
+    case kCmdRelativeHorizontalPosition:
+    case kCmdRelativeVerticalPosition:
+    case kCmdRelativeHorizontalSize:
+    case kCmdRelativeVerticalSize:
+        OnToggleRelativePlacement(command);
+        return TRUE;
+    case kCmdToggleHiddenDesktop:
+        OnToggleHiddenInLayout(CQELObject::kHiddenDesktop);
+        return TRUE;
+    case kCmdToggleHiddenMobile:
+        OnToggleHiddenInLayout(CQELObject::kHiddenMobile);
+        return TRUE;
+    case kCmdCopyLayoutTransform:
+        OnCopyLayoutTransform();
+        return TRUE;
     case kCmdUnattach:
         if (CQELObject* current = CurrentObject(); current && current->GetFollower())
             current->SetFollower(nullptr);

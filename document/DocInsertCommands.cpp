@@ -22,6 +22,7 @@
 #include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
+#include "platform/gdi/Mfc.h"
 #include "platform/system/KnownFolders.h"
 #include "platform/system/Profile.h"
 #include "platform/ui/UserInterface.h"
@@ -55,6 +56,7 @@ constexpr const char* kTooManyImages =
     "performing\na 'Clean Components' operation (from the 'Edit' menu) \nto remove unused "
     "images.";
 constexpr const char* kCannotOpenImage = "Cannot open \"%s\" as an image.";
+constexpr const char* kBitmapNotAnImage = "Could not open HBITMAP as an image.";
 constexpr const char* kNoObject = "Could not create object.";
 constexpr const char* kNoTextObject = "Could create text object";
 constexpr const char* kEditTextQuestion =
@@ -276,6 +278,19 @@ void CQELDoc::OffsetInsertPosition(int count) {
     m_insertY += kInsertStep * count;
 }
 
+int CQELDoc::PrepareInsertPosition(BOOL reset) {
+    if (!m_view)
+        return 0;
+    const POINT position = {int(m_insertX), int(m_insertY)};
+    const bool visible = m_view->IsPagePointVisible(position) != FALSE;
+    if (reset || !visible) {
+        const POINT centre = m_view->GetViewCenter();
+        m_insertX = centre.x;
+        m_insertY = centre.y;
+    }
+    return visible ? 1 : 0;
+}
+
 void CQELDoc::PlaceAtInsertPosition(CQELObject* object, int count, const POINT* point) {
     const POINT centre = m_view ? m_view->GetViewCenter() : POINT{0, 0};
     if (point) {
@@ -463,6 +478,35 @@ CQELObject* CQELDoc::InsertImageFile(CQELScene* page, const char* path, CString&
         delete image;
         if (error.IsEmpty())
             error.Format(kCannotOpenImage, static_cast<const char*>(NameOf(path)));
+        return nullptr;
+    }
+    CQELObject* object = CreateImageObject(page, image, error, marks, count, point);
+    if (!object)
+        delete image;
+    return object;
+}
+
+CQELObject* CQELDoc::CreateImageObjectFromBitmap(CQELScene* page, HBITMAP bitmap, CString& error,
+                                                 int marks, int count, const POINT* point) {
+    if (!bitmap)
+        return nullptr;
+    auto* image = new CImage(CBitmap::FromHandle(bitmap), FALSE);
+    if (!image->IsRegistered()) {
+        delete image;
+        if (error.IsEmpty())
+            error.Format(kTooManyImages, CImage::kTableCapacity);
+        return nullptr;
+    }
+    bool loaded = false;
+    try {
+        loaded = image->IsLoaded() && image->GetWidth() > 0 && image->GetHeight() > 0;
+    } catch (...) {
+        loaded = false;
+    }
+    if (!loaded) {
+        delete image;
+        if (error.IsEmpty())
+            error = kBitmapNotAnImage;
         return nullptr;
     }
     CQELObject* object = CreateImageObject(page, image, error, marks, count, point);

@@ -125,7 +125,10 @@ void CQELDoc::OnArrangeGroup() {
     CQELObject* current = LiveOrNull(CurrentObject());
     if (!current || !m_temporaryGroup)
         return;
-    if (m_flags & kTipPermanentGroup)
+    const int forms = CheckFormGroupsForGroup(current);
+    if (forms == kFormGroupRefused)
+        return;
+    if (forms == kFormGroupsWhole && (m_flags & kTipPermanentGroup))
         ShowTipPermanentGroup();
     if (IsLive(m_temporaryGroup) && !m_temporaryGroup->IsDeleted() &&
         IsGroup(m_temporaryGroup->GetGeometry()))
@@ -292,6 +295,8 @@ void CQELDoc::AlignCurrentObject(UINT command) {
         IsLive(m_temporaryGroup) && m_temporaryGroup == current && IsGroup(current->GetGeometry());
     bool differ = false;
     if (grouped) {
+        // The group's box is recomputed once below, not after every member.
+        CQELObject::ParentGroupUpdateBatch batch;
         CQELGeometry* geometry = current->GetGeometry();
         bool first = true;
         int shared = 0;
@@ -651,11 +656,14 @@ void CQELDoc::ApplyUndoEntry(CQELObject* object, CQELObject* other, CUndoResult&
             CQELScene* page = IsListedPage(result.page) ? result.page : current;
             if (page) {
                 page->AddObject(object);
-                for (const CSceneObRecord& record : result.pages)
-                    if (IsListedPage(record.page))
-                        for (CQELObject* member : record.members)
-                            if (IsLive(member))
-                                record.page->AddObject(member);
+                for (const CSceneObRecord& record : result.pages) {
+                    if (!IsListedPage(record.page))
+                        continue;
+                    CQELScene::AddBatch batch(record.members.size() > 1 ? record.page : nullptr);
+                    for (CQELObject* member : record.members)
+                        if (IsLive(member))
+                            record.page->AddObject(member);
+                }
                 if (page != current)
                     SetCurrentScene(page);
                 SelectObject(object, 2);

@@ -13,6 +13,7 @@
 #include "model/page/QELScene.h"
 
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -129,10 +130,30 @@ CQELTable* AsTable(CQELGeometry* geometry) {
 bool IsRegisteredObject(const CQELObject* object) {
     if (!object)
         return false;
-    for (int i = 1; i < CQELObject::GetCount(); ++i)
-        if (CQELObject::GetAt(i) == object)
-            return true;
-    return false;
+    // A pointer may be stale, so it is looked for rather than asked. While
+    // the table stands still and the question keeps coming (a command over
+    // many objects), a set of the table answers; otherwise a walk does.
+    constexpr int kWalksBeforeSet = 8;
+    static unsigned long long tableState = ~0ULL;
+    static int walks = 0;
+    static std::unordered_set<const CQELObject*> live;
+    const CQELRegistry<CQELObject>& table = CQELObject::Registry();
+    if (table.GetChangeCount() != tableState) {
+        tableState = table.GetChangeCount();
+        walks = 0;
+        live.clear();
+    }
+    if (walks < kWalksBeforeSet) {
+        ++walks;
+        for (int i = 1; i < table.GetCount(); ++i)
+            if (table.GetAt(i) == object)
+                return true;
+        return false;
+    }
+    if (live.empty())
+        for (int i = 1; i < table.GetCount(); ++i)
+            live.insert(table.GetAt(i));
+    return live.count(object) != 0;
 }
 
 // ---- Snapshot -----------------------------------------------------------------
@@ -225,6 +246,8 @@ BOOL CObjectDesc::Capture(CQELObject* object, int kind) {
             for (int i = 1; i < CQELScene::GetCount(); ++i) {
                 CQELScene* scene = CQELScene::GetAt(i);
                 CSceneObRecord record{scene, true, {}};
+                // Nothing changes the page here: one index answers for all.
+                CQELScene::QueryIndexScope index(scene);
                 for (int m = 0; m < group->GetMemberCount(); ++m)
                     if (CQELObject* member = group->GetMemberObject(m);
                         member && scene->ContainsObject(member, 1))

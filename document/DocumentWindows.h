@@ -17,6 +17,7 @@ class CDocumentClipboard;
 class CQELGeometry;
 class CQELObject;
 class CQELScene;
+class CVertexEditor;
 
 class CDocumentFrame {
 public:
@@ -46,6 +47,8 @@ public:
     // The arrange bar's row of three alignment buttons, `pressed` the one
     // shown down (0 for none).
     virtual void SetAlignButtons(const UINT (&)[3], UINT) {}
+    // A toggle button of the arrange bar shown pressed or released.
+    virtual void SetCommandButton(UINT /*command*/, BOOL /*pressed*/) {}
     // The guide positions of a ruler (0 horizontal, 1 vertical) with the
     // ruler's origin offset added; how many were written (at most 32).
     virtual int GetRulerGuides(int, int (&)[32]) const { return 0; }
@@ -87,6 +90,9 @@ public:
     // closing.
     virtual CQELObject* GetVertexEditorObject() const { return nullptr; }
     virtual void CloseVertexEditor() {}
+    // The open vertex editor that the vertex commands keep in step, null
+    // without one.
+    virtual CVertexEditor* GetVertexEditor() const { return nullptr; }
     virtual BOOL SuppressesQuickEdit() const { return FALSE; }
     // The centre of the visible page area, and whether a page point lies in
     // the view's client area.

@@ -25,6 +25,9 @@ class CQELScene;
 class CQELSound;
 class CQELText;
 class CImage;
+struct DoublePoint;
+struct GdiBitmap;
+using HBITMAP = GdiBitmap*;
 
 // The output-mode group of the flags word: exactly one of HTML and SVG.
 inline constexpr DWORD kOutputModeMask = kOutputHtml | kOutputSvg;
@@ -378,6 +381,12 @@ public:
                                 int count, const POINT* point);
     CQELObject* CreateImageObject(CQELScene* page, CImage* image, CString& error, int marks,
                                   int count, const POINT* point);
+    // A dropped or pasted bitmap; the caller keeps the bitmap.
+    CQELObject* CreateImageObjectFromBitmap(CQELScene* page, HBITMAP bitmap, CString& error,
+                                            int marks, int count, const POINT* point);
+    // 1 when the insert position is visible in the view; with `reset`, or
+    // when it is not visible, it becomes the view centre. 0 without a view.
+    int PrepareInsertPosition(BOOL reset);
     CQELObject* PlaceTextObject(CQELScene* page, CQELText* text, CString& error, int count,
                                 const POINT* point);
     CQELObject* CreateRtfTextObject(CQELScene* page, const char* rtf, CString& error, int count,
@@ -396,7 +405,63 @@ public:
     // 0 when the user cancels a save; otherwise 1.
     int AskSaveUnsavedImages(BOOL willSave, BOOL previewing);
 
+    // ---- Current-object transforms and vertices (DocTransformCommands.cpp) ---
+    // Points are view coordinates. Without a current object each returns its
+    // neutral value and changes nothing.
+    int HitTestCurrentHandles(POINT point, DWORD partMask, int* index);
+    int HitTestCurrentHandle(POINT point);
+    int PickCurrentVertex(POINT point);
+    BOOL HitTestCurrentOrigin(POINT point);
+    BOOL HitTestCurrentObject(POINT point);
+    void SetCurrentObjectPosition(double x, double y);
+    void MoveCurrentObjectBy(double dx, double dy);
+    void MoveCurrentObjectByPoint(const DoublePoint& offset);
+    void SetCurrentObjectScale(double sx, double sy);
+    void ScaleCurrentObjectBy(const DoublePoint& factors);
+    void SetCurrentObjectSkew(double kx, double ky);
+    void SetCurrentObjectRotation(double angle);
+    void SetCurrentObjectJoint(POINT point);
+    int RecenterCurrentObject();
+    void SetCurrentObjectOrigin(POINT point);
+    static POINT GetObjectOriginPoint(const CQELObject* object);
+    static POINT GetObjectJointPoint(const CQELObject* object);
+    POINT GetCurrentVertexPoint();
+    int MoveCurrentVertex(POINT point, int flag);
+    int MoveVertex(int index, POINT point, int flag);
+    int SetVertexPoint(CQELObject* object, int index, POINT point);
+    int AppendVertex(CQELObject* object, POINT point);
+    int InsertVertex(POINT point, int index, CQELObject* object);
+    int InsertCurveSegment(POINT point, POINT a, POINT b);
+    int DeleteCurrentVertex();
+    int SetCurrentPathMode(int mode, BOOL nextOnly);
+    int GetCurrentPathMode();
+
+    // ---- Object settings (DocObjectSettings.cpp) -------------------------------
+    // Before a group becomes permanent: its form controls are whole form
+    // groups (or none), were moved into a new one, or the user refused (or
+    // no new one could be made).
+    enum { kFormGroupRefused = 0, kFormGroupsWhole = 1, kFormGroupMade = 2 };
+    int CheckFormGroupsForGroup(CQELObject* groupObject);
+    void OnToggleRelativePlacement(UINT command);
+    // CQELObject::kHiddenDesktop or kHiddenMobile, members included.
+    void OnToggleHiddenInLayout(DWORD flag);
+    void OnCopyLayoutTransform();
+    void SetCurrentObjectReRender(DWORD value);
+    void SetCurrentObjectAntiAlias(DWORD value);
+
+    // ---- Drops into table cells (DocTableDrop.cpp) -------------------------------
+    // While an object is dragged: the table under the point, its cell shown;
+    // without one the previous target loses its highlight and is returned.
+    CQELObject* TrackTableUnderPoint(POINT point, int hitMode, CQELObject* dragged);
+    // When the drag ends: the table that took the object, else null.
+    CQELObject* DropObjectIntoTableCell(POINT point, int hitMode, CQELObject* object, int* cell);
+    CQELObject* GetDropTargetTable() const { return m_dropTargetTable; }
+
 private:
+    friend class CVertexEditor;
+    void TransformChanged();
+    void ShowVertexInEditor(CQELObject* object, int index);
+
     void ClearSelectionReferences();
     void ClearCurrentComponents();
     void CreateDefaultComponents();

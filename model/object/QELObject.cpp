@@ -32,6 +32,16 @@ IMPLEMENT_SERIAL(CQELObject, CQELMain, 0)
 
 namespace {
 
+// The open batches of ParentGroupUpdateBatch and, for each group a move
+// reached while one is open, the first member that moved in it.
+int g_groupUpdateBatches = 0;
+std::vector<CQELObject*> g_deferredGroupUpdates;
+std::unordered_set<const CQELGeometry*> g_deferredGroups;
+
+} // namespace
+
+namespace {
+
 constexpr const char* kGeneratedBase = "obj";
 // Room for a name with one more character appended by the letter rule.
 constexpr int kWorkNameSize = CQELObject::kNameSize + 2;
@@ -237,6 +247,13 @@ CQELObject::~CQELObject() {
     // their members, so that none outlives an object it lists.
     const bool wholeProjectGoes = CQELMain::IsResetting();
     ClearHistoryRefs(this);
+    // A member that goes while its group's update waits hands it on.
+    if (auto deferred =
+            std::find(g_deferredGroupUpdates.begin(), g_deferredGroupUpdates.end(), this);
+        deferred != g_deferredGroupUpdates.end()) {
+        g_deferredGroups.erase(m_enclosingGroup);
+        g_deferredGroupUpdates.erase(deferred);
+    }
 
     // Out of every place that lists the object.
     if (auto removeFromTables = State().services.removeObjectFromTables)
@@ -842,9 +859,28 @@ CQELObject* CQELObject::GetTopGroupObject() {
     return current;
 }
 
+CQELObject::ParentGroupUpdateBatch::ParentGroupUpdateBatch() {
+    ++g_groupUpdateBatches;
+}
+
+CQELObject::ParentGroupUpdateBatch::~ParentGroupUpdateBatch() {
+    if (--g_groupUpdateBatches > 0)
+        return;
+    std::vector<CQELObject*> pending;
+    pending.swap(g_deferredGroupUpdates);
+    g_deferredGroups.clear();
+    for (CQELObject* object : pending)
+        object->UpdateParentGroups();
+}
+
 void CQELObject::UpdateParentGroups() {
     if (!m_geometry || !m_enclosingGroup)
         return;
+    if (g_groupUpdateBatches > 0) {
+        if (g_deferredGroups.insert(m_enclosingGroup).second)
+            g_deferredGroupUpdates.push_back(this);
+        return;
+    }
     // Groups loaded from a damaged file may enclose each other; no chain is
     // longer than the table.
     CQELObject* current = this;

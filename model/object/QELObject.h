@@ -239,6 +239,16 @@ public:
     CQELObject* GetTopGroupObject();
     // Lets every enclosing group recompute its box.
     void UpdateParentGroups();
+    // While a batch is open, moved members leave their groups' boxes to be
+    // recomputed once, when the outermost batch closes, instead of after
+    // every move: commands that move many members of one group open one.
+    class ParentGroupUpdateBatch {
+    public:
+        ParentGroupUpdateBatch();
+        ~ParentGroupUpdateBatch();
+        ParentGroupUpdateBatch(const ParentGroupUpdateBatch&) = delete;
+        ParentGroupUpdateBatch& operator=(const ParentGroupUpdateBatch&) = delete;
+    };
     // Takes the source's component pointers, then its settings.
     void ShareComponents(const CQELObject* source, bool keepTrigger);
     void CopySettings(const CQELObject* source, bool keepTrigger);

@@ -332,6 +332,22 @@ public:
     // (tests compare both answers).
     static void EnableQueryIndex(bool enabled);
 
+    // While a batch is open on a page, AddObject finds what the page lists
+    // in a set kept beside the list instead of walking it, for the commands
+    // that put many objects back at once. Batches nest; a null page is
+    // allowed.
+    class AddBatch {
+    public:
+        explicit AddBatch(CQELScene* page);
+        ~AddBatch();
+        AddBatch(const AddBatch&) = delete;
+        AddBatch& operator=(const AddBatch&) = delete;
+
+    private:
+        void* m_previous = nullptr;
+        void* m_own = nullptr;
+    };
+
     BOOL UsesAttribute(const CQELAttribute* shading) const;
     BOOL UsesEvent(const CQELEvent* behaviour) const;
     BOOL UsesAction(const CQELAction* action) const;

@@ -7,6 +7,9 @@
 #include "model/object/QELObject.h"
 #include "platform/base/Exceptions.h"
 
+#include <optional>
+#include <unordered_set>
+
 namespace {
 
 bool IsValidListEntry(const CQELObject* object) {
@@ -36,6 +39,16 @@ CQELObject* OutermostGroupOwner(CQELObject* object) {
 // holds itself, however deeply, stops here.
 int g_addDepth = 0;
 
+// While a container's members go onto a page, the objects the page lists,
+// so that each member's "already listed?" is not a walk over the list.
+struct ListedWhileAdding {
+    const CQELScene* page = nullptr;
+    std::unordered_set<const CQELObject*> objects;
+};
+ListedWhileAdding* g_listedWhileAdding = nullptr;
+// Fewer members than this are looked for on the list itself.
+constexpr int kMembersWorthListing = 16;
+
 } // namespace
 
 void CQELScene::SetSlotCount(int count) {
@@ -54,16 +67,26 @@ void CQELScene::SetSlot(int position, CQELObject* object) {
 int CQELScene::AddObject(CQELObject* object) {
     if (!object)
         return m_usedCount;
-    if (!ContainsObject(object, 1)) {
+    ListedWhileAdding* known =
+        g_listedWhileAdding && g_listedWhileAdding->page == this ? g_listedWhileAdding : nullptr;
+    const bool listed = known ? known->objects.count(object) != 0 : ContainsObject(object, 1);
+    if (!listed) {
         ++m_usedCount;
         if (m_usedCount >= m_slotCount)
             SetSlotCount(m_slotCount + kSlotGrowth);
         m_objects[m_usedCount - 1] = object;
         m_currentObject = m_usedCount - 1;
         DropQueryIndex();
+        if (known)
+            known->objects.insert(object);
     }
     CQELGeometry* geometry = object->GetGeometry();
     if (IsContainer(geometry) && g_addDepth <= kMaxGroupClimb) {
+        // The outermost container of this call lists the page once; the
+        // list is cleaned of dead entries first, as a walk would have done.
+        std::optional<AddBatch> batch;
+        if (!known && geometry->GetMemberCount() > kMembersWorthListing)
+            batch.emplace(this);
         ++g_addDepth;
         // A table's members are its cells; its caption is not one of them.
         geometry->ForEachMember([&](CQELObject* member) {
@@ -75,10 +98,33 @@ int CQELScene::AddObject(CQELObject* object) {
     return m_usedCount;
 }
 
+CQELScene::AddBatch::AddBatch(CQELScene* page) : m_previous(g_listedWhileAdding) {
+    if (!page || (g_listedWhileAdding && g_listedWhileAdding->page == page))
+        return;
+    // The list is cleaned of dead entries first, as a walk would have done.
+    for (int i = page->m_usedCount - 1; i >= 1; --i)
+        if (i < page->m_usedCount &&
+            !IsValidListEntry(static_cast<CQELObject*>(page->m_objects[i])))
+            page->RemoveObject(static_cast<CQELObject*>(page->m_objects[i]));
+    auto* own = new ListedWhileAdding;
+    own->page = page;
+    for (int i = 1; i < page->m_usedCount && i < page->m_objects.GetSize(); ++i)
+        own->objects.insert(static_cast<CQELObject*>(page->m_objects[i]));
+    m_own = own;
+    g_listedWhileAdding = own;
+}
+
+CQELScene::AddBatch::~AddBatch() {
+    g_listedWhileAdding = static_cast<ListedWhileAdding*>(m_previous);
+    delete static_cast<ListedWhileAdding*>(m_own);
+}
+
 int CQELScene::RemoveObject(CQELObject* object) {
     if (m_usedCount <= 0)
         return m_usedCount;
     DropQueryIndex();
+    if (g_listedWhileAdding && g_listedWhileAdding->page == this)
+        g_listedWhileAdding->objects.erase(object);
     int next = 1;
     for (int i = 1; i < m_usedCount && i < m_objects.GetSize(); ++i) {
         auto* listed = static_cast<CQELObject*>(m_objects[i]);

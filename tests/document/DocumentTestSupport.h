@@ -20,7 +20,7 @@
 class RecordingFrame : public CDocumentFrame {
 public:
     void RefreshAll() override { ++refreshes; }
-    void RefreshQuickEdit() override {}
+    void RefreshQuickEdit() override { ++quickEditRefreshes; }
     void SyncOutputModeCombo() override { ++comboSyncs; }
     void FillObjectList() override {}
     void AfterObjectListChanged() override {}
@@ -41,6 +41,7 @@ public:
     int beeps = 0;
     std::vector<int> rulerGuides[2];
     int refreshes = 0;
+    int quickEditRefreshes = 0;
     int comboSyncs = 0;
     int rulerChanges = 0;
     BOOL linksListChecked = -1;

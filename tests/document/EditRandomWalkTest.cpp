@@ -1,5 +1,7 @@
 #include "document/EditTestSupport.h"
+#include "document/VertexEditor.h"
 
+#include "model/content/table/Table.h"
 #include "platform/system/Profile.h"
 
 #include <random>
@@ -54,6 +56,15 @@ constexpr UINT kWalkCommands[] = {
     kCmdSameWidth,
     kCmdSpaceEvenlyHorizontally,
     kCmdMergeIntoPath,
+    kCmdRectangle,
+    kCmdEllipse,
+    kCmdPolygon,
+    kCmdCurve,
+    kCmdToggleHiddenDesktop,
+    kCmdToggleHiddenMobile,
+    kCmdCopyLayoutTransform,
+    kCmdRelativeHorizontalPosition,
+    kCmdRelativeVerticalSize,
 };
 
 } // namespace
@@ -75,10 +86,25 @@ TEST_F(RandomWalkTest, ThousandsOfCommandsKeepTheProjectSound) {
             second->AddObject(box); // included on both pages
     }
 
+    {
+        // A table to drop objects into.
+        auto* grid = new CQELTable;
+        grid->SetGridSize(2, 3, false);
+        auto* table = new CQELObject();
+        table->SetGeometry(grid);
+        table->SetName("table");
+        for (CTransformBlock* block : {&table->GetDesktopBlock(), &table->GetMobileBlock()}) {
+            block->pox = 350;
+            block->poy = 250;
+        }
+        grid->RecalcBounds();
+        m_page->AddObject(table);
+    }
+
     constexpr int kSteps = 3000;
     for (int step = 0; step < kSteps; ++step) {
         const POINT point = {pick(700), pick(500)};
-        switch (pick(10)) {
+        switch (pick(13)) {
         case 0:
             m_document->SelectObjectAtPoint(point, 0, nullptr, FALSE);
             break;
@@ -104,6 +130,80 @@ TEST_F(RandomWalkTest, ThousandsOfCommandsKeepTheProjectSound) {
                 // What the frame's object list offers: the page's objects.
                 int position = 1 + pick(page->GetUsedCount() - 1);
                 m_document->SelectObject(page->GetObjectAt(position), pick(6));
+            }
+            break;
+        case 10: {
+            // The transforms and vertex commands the view and the quick-edit
+            // window use, each recorded as a drag is.
+            m_document->RecordUndoCurrentObject();
+            const double a = pick(200) / 100.0;
+            switch (pick(12)) {
+            case 0:
+                m_document->SetCurrentObjectPosition(point.x, point.y);
+                break;
+            case 1:
+                m_document->SetCurrentObjectScale(0.2 + a, 0.2 + a / 2);
+                break;
+            case 2:
+                m_document->ScaleCurrentObjectBy(DoublePoint{0.5 + a, 0.5 + a});
+                break;
+            case 3:
+                m_document->SetCurrentObjectRotation(a * 3);
+                break;
+            case 4:
+                m_document->SetCurrentObjectSkew(a / 4, -a / 4);
+                break;
+            case 5:
+                m_document->SetCurrentObjectOrigin(point);
+                break;
+            case 6:
+                m_document->SetCurrentObjectJoint(point);
+                break;
+            case 7:
+                m_document->RecenterCurrentObject();
+                break;
+            case 8:
+                m_document->MoveVertex(pick(6) - 1, point, 0);
+                break;
+            case 9:
+                m_document->AppendVertex(Current(), point);
+                break;
+            case 10:
+                m_document->PickCurrentVertex(point);
+                m_document->DeleteCurrentVertex();
+                break;
+            default:
+                m_document->InsertCurveSegment(point, POINT{point.x + 9, point.y},
+                                               POINT{point.x, point.y + 9});
+                break;
+            }
+            break;
+        }
+        case 11: {
+            // The vertex editor on the current shape, applied or thrown away.
+            CVertexEditor editor(*m_document);
+            if (!editor.IsOpen())
+                break;
+            editor.SelectExtrudeMode(pick(3));
+            editor.MoveFirstSlider(pick(200) - 100);
+            editor.OnCopiesEdited(std::to_string(pick(4)).c_str());
+            if (pick(2))
+                editor.Insert();
+            m_ui->QueueAnswer(pick(2) ? IDYES : IDNO);
+            editor.OnCloseCommand();
+            break;
+        }
+        case 12:
+            if (CQELObject* current = Current()) {
+                // Into the table when it is still on the page, else anywhere.
+                POINT drop = point;
+                if (CQELObject* table = FindObjectByName("table"); table && Listed(table)) {
+                    const RECT box = table->GetBoundRect();
+                    drop = POINT{box.left + 1 + pick(std::max(1, int(box.right - box.left) - 1)),
+                                 box.top + 1 + pick(std::max(1, int(box.bottom - box.top) - 1))};
+                }
+                m_document->TrackTableUnderPoint(drop, 0, current);
+                m_document->DropObjectIntoTableCell(drop, 0, current, nullptr);
             }
             break;
         default: {

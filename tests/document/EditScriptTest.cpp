@@ -1,6 +1,7 @@
 #include "document/EditTestSupport.h"
 
 #include "imaging/ImageTableTestSupport.h"
+#include "model/geometry/polygon/Polygon.h"
 #include "support/ToolRun.h"
 
 #include <fstream>
@@ -111,4 +112,59 @@ TEST_F(EditScriptTest, ImagesFromFilesReplaceAnUnfinishedShapeAndAreSaved) {
     }
     EXPECT_EQ(images, 2);
     EXPECT_EQ(rectangles, 3); // the fixture's boxes, not the abandoned shape
+}
+
+TEST_F(EditScriptTest, TransformsVerticesAndTheVertexEditorRunFromAScript) {
+    auto* geometry = new CQELPolygon();
+    const POINT points[] = {{20, 0}, {0, 20}, {-20, 0}, {0, -20}};
+    geometry->SetPoints(points, 4);
+    geometry->RecalcBounds();
+    auto* shape = new CQELObject();
+    shape->SetGeometry(geometry);
+    shape->SetName("diamond");
+    for (CTransformBlock* block : {&shape->GetDesktopBlock(), &shape->GetMobileBlock()}) {
+        block->pox = 200;
+        block->poy = 200;
+    }
+    m_page->AddObject(shape);
+    const std::string in = SaveFixture();
+    const std::string out = File("edited.qel");
+    const ToolRun run = Edit(in,
+                             Script("layout both\n"
+                                    "select diamond\n"
+                                    "scale 2 2\n"
+                                    "undo\n"
+                                    "object\n"
+                                    "vertex 1 200 230\n"
+                                    "vertex-editor open\n"
+                                    "vertex-editor mode move\n"
+                                    "vertex-editor first 50\n"
+                                    "vertex-editor second 0\n"
+                                    "vertex-editor copies 2\n"
+                                    "vertex-editor print\n"
+                                    "vertex-pick 200 230\n"
+                                    "object\n"
+                                    "answer yes\n"),
+                             out);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("scale 1.0000 1.0000"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("mode 0 values 50 0 copies 2 linear 0 changed 1 saved 0"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("vertices 12 current 1 mode 1: 220,200 200,230"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("question Would you like to save your Vertex Editor changes?"),
+              std::string::npos)
+        << run.output;
+
+    ASSERT_TRUE(m_document->OpenProject(out.c_str(), kOpenProject));
+    CQELObject* diamond = FindObjectByName("diamond");
+    ASSERT_NE(diamond, nullptr);
+    ASSERT_EQ(diamond->GetGeometry()->GetOutlinePointCount(), 12);
+    EXPECT_EQ(diamond->GetGeometry()->GetCornerPoint(8).x, 70); // the second copy, 2 x 25 on
+
+    const ToolRun closed = Edit(in, Script("vertex-editor point 1\n"), File("never.qel"));
+    EXPECT_EQ(closed.status, 64);
+    const ToolRun box = Edit(in, Script("select a\nvertex-editor open\n"), File("never.qel"));
+    EXPECT_EQ(box.status, 64);
 }

@@ -1,4 +1,5 @@
 #include "tools/qeltool/edit/EditScript.h"
+#include "tools/qeltool/edit/EditScriptShapes.h"
 
 #include "document/DocUndo.h"
 #include "document/DocumentWindows.h"
@@ -97,6 +98,13 @@ const std::map<std::string, UINT>& CommandNames() {
         {"embed", kCmdEmbedMedia},
         {"edit-embedded", kCmdEditMedia},
         {"image", kCmdInsertImage},
+        {"relative-x", kCmdRelativeHorizontalPosition},
+        {"relative-y", kCmdRelativeVerticalPosition},
+        {"relative-width", kCmdRelativeHorizontalSize},
+        {"relative-height", kCmdRelativeVerticalSize},
+        {"hide-in-desktop", kCmdToggleHiddenDesktop},
+        {"hide-in-mobile", kCmdToggleHiddenMobile},
+        {"copy-layout", kCmdCopyLayoutTransform},
     };
     return names;
 }
@@ -154,10 +162,12 @@ bool ParseCommand(const std::string& text, UINT& command) {
 class ScriptRun {
 public:
     ScriptRun(CQELDoc& document, ScriptFrame& frame, CScriptedUserInterface& ui, FILE* report)
-        : m_document(document), m_frame(frame), m_ui(ui), m_report(report) {}
+        : m_document(document), m_frame(frame), m_ui(ui), m_report(report),
+          m_shapes(document, report) {}
 
     // False with a message on the report for a line it cannot run.
     bool RunLine(const std::string& line, int number);
+    void Finish() { m_shapes.Finish(); }
 
 private:
     bool Fail(int number, const std::string& message) {
@@ -183,6 +193,7 @@ private:
     ScriptFrame& m_frame;
     CScriptedUserInterface& m_ui;
     FILE* m_report;
+    ScriptShapes m_shapes;
 };
 
 void ScriptRun::Print() {
@@ -309,6 +320,9 @@ bool ScriptRun::RunLine(const std::string& line, int number) {
         Print();
         return true;
     }
+    std::string shapeError;
+    if (m_shapes.RunLine(words, shapeError))
+        return shapeError.empty() ? true : Fail(number, shapeError);
     UINT command = 0;
     const bool byId = verb == "command" && words.size() == 2;
     if ((byId && ParseCommand(words[1], command)) ||
@@ -349,6 +363,10 @@ int RunEditScript(const char* in, const char* script, const char* out, FILE* rep
             std::fprintf(report, "question %s\n",
                          static_cast<const char*>(ui.Questions()[questionsShown].text));
     }
+    run.Finish();
+    for (; questionsShown < ui.Questions().size(); ++questionsShown)
+        std::fprintf(report, "question %s\n",
+                     static_cast<const char*>(ui.Questions()[questionsShown].text));
     const int saved = document.SaveToFile(out);
     if (saved != 0)
         std::fprintf(stderr, "qeltool: saving %s gives %d\n", out, saved);
