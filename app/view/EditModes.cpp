@@ -669,7 +669,10 @@ bool CEditModes::ClickTableCell(POINT page) {
         m_cellMarker = cell;
         CQELObject* content = cell >= 0 ? table->GetCellObjectAt(cell) : nullptr;
         if (content && GetObjectIndex(content) != 0) {
+            // Selecting away from a table clears its cell; the clicked one
+            // stays the table's current cell.
             m_commands.SelectObject(content);
+            table->SetCurrentCell(cell);
             if (EnclosingTable(content) == table) {
                 m_core.SetHandleMask(m_core.GetHandleMask() | GetHandleMask(content, m_baseTool));
                 m_hitKind = kHitBody;
