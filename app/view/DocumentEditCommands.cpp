@@ -5,6 +5,7 @@
 #include "document/QELDoc.h"
 #include "model/components/QELAnchor.h"
 #include "model/components/QELAttribute.h"
+#include "model/content/table/Table.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/media/Import.h"
 #include "model/geometry/path/Path.h"
@@ -370,11 +371,23 @@ CQELObject* CDocumentEditCommands::AttachToObjectAt(POINT page, CQELObject* obje
     CQELDoc* document = m_document();
     if (!document || !object)
         return nullptr;
-    CQELObject* target = document->DropObjectIntoTableCell(page, 0, object, nullptr);
-    if (!target)
+    // An object taken out of a cell leaves it when it goes into another
+    // one, so that no two cells hold it.
+    CQELGeometry* holder = object->GetEnclosingGroup();
+    CQELTable* from = holder && holder->GetKind() == CQELGeometry::kKindTable
+                          ? static_cast<CQELTable*>(holder)
+                          : nullptr;
+    const int fromCell = from ? from->FindCellObject(object) : CQELTable::kNoCell;
+    int cell = CQELTable::kNoCell;
+    CQELObject* target = document->DropObjectIntoTableCell(page, 0, object, &cell);
+    if (!target) {
         document->TrackTableUnderPoint(kNowhere, 0, object);
-    else
-        document->SetModifiedFlag(TRUE);
+        return nullptr;
+    }
+    const bool sameCell = target->GetGeometry() == from && cell == fromCell;
+    if (fromCell >= 0 && !sameCell && from->GetCellObjectAt(fromCell) == object)
+        from->SetCell(fromCell, nullptr, true);
+    document->SetModifiedFlag(TRUE);
     return target;
 }
 

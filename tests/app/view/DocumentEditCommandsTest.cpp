@@ -415,14 +415,14 @@ TEST_F(DocumentEditTest, PageKeysMoveTheTargetWindowWithinThePage) {
 class TableEditTest : public DocumentEditTest {
 protected:
     // A 2 x 2 table around (200, 200).
-    CQELObject* AddTable() {
+    CQELObject* AddTable(int x = 200, int y = 200) {
         auto* grid = new CQELTable;
         grid->SetGridSize(2, 2, false);
         auto* object = new CQELObject();
         object->SetGeometry(grid);
         object->SetName("table");
-        object->GetLayoutTransform().pox = 200;
-        object->GetLayoutTransform().poy = 200;
+        object->GetLayoutTransform().pox = x;
+        object->GetLayoutTransform().poy = y;
         grid->RecalcBounds();
         m_page->AddObject(object);
         return object;
@@ -549,6 +549,30 @@ TEST_F(TableEditTest, ClicksOnATableChooseTheCellAndWhatItHolds) {
         EXPECT_EQ(CQELDoc::CurrentObject(), c.selected);
         EXPECT_EQ(m_modes.GetEditMode(), kModeObjectEdit);
     }
+    // The selected cell object dragged onto another cell moves there and
+    // leaves its old cell empty.
+    ASSERT_EQ(CQELDoc::CurrentObject(), content);
+    Drag(cells.at(1), cells.at(0));
+    EXPECT_EQ(Grid(table)->FindCellObject(content), 0);
+    EXPECT_EQ(Grid(table)->GetCellObjectAt(1), nullptr);
+    EXPECT_EQ(CQELDoc::CurrentObject(), table);
+}
+
+TEST_F(TableEditTest, ACellObjectDroppedIntoAnotherTableLeavesTheFirst) {
+    CQELObject* first = AddTable(200, 200);
+    CQELObject* second = AddTable(600, 500);
+    CQELObject* content = AddBox(RECT{800, 100, 840, 130}, RGB(0, 0, 255));
+    ASSERT_EQ(m_document.DropObjectIntoTableCell(CellPoints(first).at(2), 0, content, nullptr),
+              first);
+    // A click on the cell takes its object; a drag from there moves it.
+    const POINT from = CellPoints(first).at(2);
+    Click(from.x, from.y);
+    ASSERT_EQ(CQELDoc::CurrentObject(), content);
+    Drag(from, CellPoints(second).at(1));
+    EXPECT_EQ(Grid(second)->FindCellObject(content), 1);
+    EXPECT_EQ(Grid(first)->FindCellObject(content), CQELTable::kNoCell);
+    EXPECT_EQ(content->GetEnclosingGroup(), second->GetGeometry());
+    EXPECT_EQ(CQELDoc::CurrentObject(), second);
 }
 
 TEST_F(TableEditTest, LinkUnderTheMouseShowsItsPageAndAClickGoesThere) {
