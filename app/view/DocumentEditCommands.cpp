@@ -363,8 +363,14 @@ void CDocumentEditCommands::SelectObject(CQELObject* object) {
 }
 
 void CDocumentEditCommands::TrackDropTarget(POINT page, CQELObject* dragged) {
-    if (CQELDoc* document = m_document())
-        document->TrackTableUnderPoint(dragged ? page : kNowhere, 0, dragged);
+    CQELDoc* document = m_document();
+    if (!document)
+        return;
+    document->TrackTableUnderPoint(dragged ? page : kNowhere, 0, dragged);
+    // A locked table takes nothing and shows no cell for it.
+    CQELObject* target = document->GetDropTargetTable();
+    if (target && target->GetLock())
+        document->TrackTableUnderPoint(kNowhere, 0, dragged);
 }
 
 CQELObject* CDocumentEditCommands::AttachToObjectAt(POINT page, CQELObject* object) {

@@ -470,10 +470,17 @@ TEST_F(TableEditTest, BodyDragOverATableShowsTheCellAndTheDropFillsIt) {
     struct Case {
         int cell;
         bool alt;
+        bool locked;
         bool dropped;
-    } cases[] = {{0, false, true}, {3, false, true}, {2, true, false}};
+    } cases[] = {
+        {0, false, false, true},
+        {3, false, false, true},
+        {2, true, false, false},
+        {2, false, true, false},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell);
+        table->SetLock(c.locked ? 1 : 0);
         CQELObject* box = AddBox(RECT{600, 500, 640, 530}, RGB(255, 0, 0));
         // A filled cell grows the table: its cells are measured afresh.
         const std::map<int, POINT> cells = CellPoints(table);
@@ -491,9 +498,8 @@ TEST_F(TableEditTest, BodyDragOverATableShowsTheCellAndTheDropFillsIt) {
         m_modes.OnMouseMove(move);
         // While the box is over it, the table marks the cell that would
         // take it.
-        EXPECT_EQ(m_document.GetDropTargetTable(), c.alt ? nullptr : table);
-        if (!c.alt)
-            EXPECT_EQ(Grid(table)->GetCurrentCell(), c.cell);
+        EXPECT_EQ(m_document.GetDropTargetTable(), c.dropped ? table : nullptr);
+        EXPECT_EQ(Grid(table)->GetCurrentCell(), c.dropped ? c.cell : CQELTable::kNoCell);
         ViewMouse release = At(to.x, to.y);
         release.alt = c.alt;
         m_modes.OnLeftUp(release);
