@@ -3,8 +3,11 @@
 #include "app/view/ViewCore.h"
 #include "app/view/ViewSnap.h"
 #include "document/QELDoc.h"
+#include "model/components/QELAnchor.h"
 #include "model/components/QELAttribute.h"
+#include "model/content/table/Table.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/media/Import.h"
 #include "model/geometry/path/Path.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
@@ -15,6 +18,11 @@ namespace {
 
 // The handle a new rectangle or ellipse is dragged by: its second corner.
 inline constexpr int kDraggedCorner = 1;
+
+// A point off every page: tracking there clears the drop highlight.
+inline constexpr POINT kNowhere = {-0x3FFFFFFF, -0x3FFFFFFF};
+// Link infos up to this are target window codes, not an importing geometry.
+inline constexpr intptr_t kLastWindowCode = 9;
 
 CQELPath* PathOf(CQELGeometry* geometry) {
     return geometry && geometry->GetKind() == CQELGeometry::kKindPath
@@ -341,4 +349,96 @@ void CDocumentEditCommands::InsertCurveAt(POINT first, POINT second, POINT third
     if (index >= 0)
         CQELDoc::SetCurrentVertexIndex(index);
     SetModified();
+}
+
+// ---- Tables, drops and page links ---------------------------------------------
+
+void CDocumentEditCommands::SelectObject(CQELObject* object) {
+    CQELDoc* document = m_document();
+    if (!document || !object)
+        return;
+    m_core.InvalidateCurrentObject(true, kInvalidateImmediate);
+    document->SelectObject(object, 1);
+    m_core.InvalidateCurrentObject(true, kInvalidateImmediate);
+}
+
+void CDocumentEditCommands::TrackDropTarget(POINT page, CQELObject* dragged) {
+    CQELDoc* document = m_document();
+    if (!document)
+        return;
+    document->TrackTableUnderPoint(dragged ? page : kNowhere, 0, dragged);
+    // A locked table takes nothing and shows no cell for it.
+    CQELObject* target = document->GetDropTargetTable();
+    if (target && target->GetLock())
+        document->TrackTableUnderPoint(kNowhere, 0, dragged);
+}
+
+CQELObject* CDocumentEditCommands::AttachToObjectAt(POINT page, CQELObject* object) {
+    CQELDoc* document = m_document();
+    if (!document || !object)
+        return nullptr;
+    // An object taken out of a cell leaves it when it goes into another
+    // one, so that no two cells hold it.
+    CQELGeometry* holder = object->GetEnclosingGroup();
+    CQELTable* from = holder && holder->GetKind() == CQELGeometry::kKindTable
+                          ? static_cast<CQELTable*>(holder)
+                          : nullptr;
+    const int fromCell = from ? from->FindCellObject(object) : CQELTable::kNoCell;
+    int cell = CQELTable::kNoCell;
+    CQELObject* target = document->DropObjectIntoTableCell(page, 0, object, &cell);
+    if (!target) {
+        document->TrackTableUnderPoint(kNowhere, 0, object);
+        return nullptr;
+    }
+    const bool sameCell = target->GetGeometry() == from && cell == fromCell;
+    if (fromCell >= 0 && !sameCell && from->GetCellObjectAt(fromCell) == object)
+        from->SetCell(fromCell, nullptr, true);
+    document->SetModifiedFlag(TRUE);
+    return target;
+}
+
+CQELScene* CDocumentEditCommands::FindLinkAt(POINT page, CQELObject** media) const {
+    if (media)
+        *media = nullptr;
+    CQELScene* scene = GetCurrentScene();
+    if (!m_document() || !scene)
+        return nullptr;
+    intptr_t info = 0;
+    CQELAnchor* anchor = scene->FindLinkTargetAt(page, info);
+    CQELScene* target = anchor ? anchor->GetPage() : nullptr;
+    if (!target || !media || info <= kLastWindowCode)
+        return target;
+    // The link lies inside an embedded page: the object whose geometry
+    // embeds it is the media object.
+    const auto* geometry = reinterpret_cast<const CQELGeometry*>(info);
+    for (int position = 1; position < scene->GetUsedCount(); ++position) {
+        int at = position;
+        CQELObject* object = scene->GetObjectAt(at);
+        if (object && object->GetGeometry() == geometry &&
+            geometry->GetKind() == CQELGeometry::kKindMedia) {
+            *media = object;
+            break;
+        }
+    }
+    return target;
+}
+
+void CDocumentEditCommands::GoToPage(CQELScene* page) {
+    CQELDoc* document = m_document();
+    if (!document || !page)
+        return;
+    document->SelectObject(nullptr, 0);
+    document->SetCurrentScene(page);
+    m_core.RepaintAll();
+}
+
+void CDocumentEditCommands::SetMediaTargetPage(CQELObject* media, CQELScene* page) {
+    CQELDoc* document = m_document();
+    auto* import = media ? dynamic_cast<CQELImport*>(media->GetGeometry()) : nullptr;
+    if (!document || !import || !page)
+        return;
+    import->SetTargetPage(page);
+    document->SetModifiedFlag(TRUE);
+    // Every object showing this geometry shows the new page.
+    m_core.InvalidateObjectsWithGeometry(import);
 }

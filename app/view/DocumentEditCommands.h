@@ -63,6 +63,13 @@ public:
     void InsertVertexAt(POINT page) override;
     void InsertCurveAt(POINT first, POINT second, POINT third) override;
 
+    void SelectObject(CQELObject* object) override;
+    void TrackDropTarget(POINT page, CQELObject* dragged) override;
+    CQELObject* AttachToObjectAt(POINT page, CQELObject* object) override;
+    CQELScene* FindLinkAt(POINT page, CQELObject** media) const override;
+    void GoToPage(CQELScene* page) override;
+    void SetMediaTargetPage(CQELObject* media, CQELScene* page) override;
+
 private:
     CQELGeometry* CurrentGeometry() const;
 

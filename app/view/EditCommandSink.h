@@ -7,6 +7,7 @@
 #include "platform/base/Geometry.h"
 
 class CQELObject;
+class CQELScene;
 
 class CEditCommands {
 public:
@@ -84,4 +85,26 @@ public:
     virtual void InsertVertexAt(POINT) {}
     // A curve segment of three points after the current vertex.
     virtual void InsertCurveAt(POINT, POINT, POINT) {}
+
+    // ---- Tables, drops and page links ------------------------------------------
+    // Selects `object` itself, not its outermost group.
+    virtual void SelectObject(CQELObject*) {}
+    // While `dragged` moves on its body: the table under `page` shows the
+    // cell that would take it; null clears the highlight.
+    virtual void TrackDropTarget(POINT, CQELObject*) {}
+    // After a body drag: the object that took `object` (a table cell or
+    // caption), else null.
+    virtual CQELObject* AttachToObjectAt(POINT, CQELObject*) { return nullptr; }
+    // The page a link under `page` leads to, null for none; `media` gets
+    // the embedded-media object the link was found in, or null.
+    virtual CQELScene* FindLinkAt(POINT, CQELObject** media) const {
+        if (media)
+            *media = nullptr;
+        return nullptr;
+    }
+    // `page` becomes the current page with nothing selected.
+    virtual void GoToPage(CQELScene*) {}
+    // The embedded-media object shows `page`; every object using its
+    // geometry is repainted.
+    virtual void SetMediaTargetPage(CQELObject*, CQELScene*) {}
 };

@@ -1,8 +1,10 @@
 #include "app/view/EditModes.h"
 
 #include "app/view/ViewCore.h"
+#include "model/content/table/Table.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
 
 #include <cstdlib>
 #include <utility>
@@ -60,6 +62,24 @@ DWORD VertexMask(const CQELObject* object) {
     if (geometry && geometry->GetKind() == kGeometryTable)
         return kMaskVertexTable;
     return kMaskVertexOther;
+}
+
+CQELTable* TableOf(const CQELObject* object) {
+    CQELGeometry* geometry = object ? object->GetGeometry() : nullptr;
+    return geometry && geometry->GetKind() == kGeometryTable ? static_cast<CQELTable*>(geometry)
+                                                             : nullptr;
+}
+
+// The table that holds the object in one of its cells, or null.
+CQELTable* EnclosingTable(const CQELObject* object) {
+    CQELGeometry* holder = object ? object->GetEnclosingGroup() : nullptr;
+    return holder && holder->GetKind() == kGeometryTable ? static_cast<CQELTable*>(holder)
+                                                         : nullptr;
+}
+
+bool IsMedia(const CQELObject* object) {
+    const CQELGeometry* geometry = object ? object->GetGeometry() : nullptr;
+    return geometry && geometry->GetKind() == CQELGeometry::kKindMedia;
 }
 
 bool Near(POINT a, POINT b, int tolerance) {
@@ -210,6 +230,8 @@ int CEditModes::HandleCursor() const {
 }
 
 int CEditModes::GetCursor() const {
+    if ((IsSelectMode(m_mode) || IsVertexMode(m_mode)) && m_linkPage)
+        return kCursorLink;
     if (IsSelectMode(m_mode) || m_mode == kModeDragObject)
         return HandleCursor();
     if (m_mode == kModeZoom)
@@ -343,7 +365,12 @@ void CEditModes::LeftDownSelect(const ViewMouse& mouse, POINT page) {
             object = current;
         }
     }
+    if (object)
+        object = ChooseTableCell(object, page, mouse.alt);
     if (object) {
+        // A click on an embedded page's link shows the linked page there.
+        if ((object != m_commands.CurrentObject() || IsMedia(object)) && FollowLink(page))
+            return;
         BeginObjectDrag(object, page, mouse);
         return;
     }
@@ -352,6 +379,45 @@ void CEditModes::LeftDownSelect(const ViewMouse& mouse, POINT page) {
     m_band.Begin(mouse.client);
     m_banding = true;
     m_host.CaptureMouse(true);
+}
+
+CQELObject* CEditModes::ChooseTableCell(CQELObject* object, POINT page, bool alt) {
+    if (CQELTable* table = TableOf(object)) {
+        // A table inside another one answers with the cell the outer
+        // table's click marked.
+        const int cell = EnclosingTable(object) ? m_cellMarker : object->HitTest(page);
+        if (alt || cell < CQELTable::kCaptionIndex)
+            return object;
+        CQELObject* content = table->GetCellObject(cell);
+        if (cell == table->GetCurrentCell() && GetObjectIndex(content) != 0) {
+            // A press on the table's current cell takes hold of what it
+            // holds.
+            m_cellMarker = cell;
+            m_commands.SelectObject(content);
+            content->SetPositionInt(page);
+            return content;
+        }
+        return object;
+    }
+    if (CQELTable* holder = EnclosingTable(object)) {
+        if (holder->FindCellObject(object) == holder->GetCurrentCell())
+            object->SetPositionInt(page);
+    }
+    return object;
+}
+
+bool CEditModes::FollowLink(POINT page) {
+    CQELObject* media = nullptr;
+    CQELScene* target = m_commands.FindLinkAt(page, &media);
+    if (!target)
+        return false;
+    if (media)
+        m_commands.SetMediaTargetPage(media, target);
+    else
+        m_commands.GoToPage(target);
+    m_linkPage = nullptr;
+    m_linkMedia = nullptr;
+    return true;
 }
 
 void CEditModes::FinishRubberBand(const ViewMouse& mouse) {
@@ -429,6 +495,7 @@ void CEditModes::OnMouseMove(const ViewMouse& mouse) {
     const POINT page = ToPage(SnapClient(mouse.client, snap));
     m_core.SetLastMousePoint(page);
     if ((IsSelectMode(m_mode) || IsVertexMode(m_mode)) && !mouse.left) {
+        UpdateLinkHover(page);
         UpdateHover(page);
         m_core.SetFeedbackMode(false);
     } else if (m_mode == kModeDragNewShape) {
@@ -438,6 +505,11 @@ void CEditModes::OnMouseMove(const ViewMouse& mouse) {
     } else if (m_mode == kModeNewRectangle || m_mode == kModeNewEllipse) {
         m_commands.SetNewShapeCorners(page, page);
     } else if (m_mode == kModeDragObject) {
+        if (mouse.left && m_hitKind == kHitBody && m_dragging) {
+            CQELObject* dragged = m_commands.CurrentObject();
+            const bool track = dragged && !dragged->GetLock() && !mouse.alt;
+            m_commands.TrackDropTarget(page, track ? dragged : nullptr);
+        }
         ApplyCurrentDrag(mouse, page);
     } else if (m_mode == kModeMovePoint) {
         m_commands.MoveCurrentVertex(page, !mouse.ctrl);
@@ -452,6 +524,18 @@ void CEditModes::OnMouseMove(const ViewMouse& mouse) {
     } else if (IsPathMode(m_mode)) {
         MovePath(page);
     }
+}
+
+void CEditModes::UpdateLinkHover(POINT page) {
+    m_linkPage = m_commands.FindLinkAt(page, &m_linkMedia);
+    if (!m_linkPage)
+        return;
+    CString text;
+    CString media;
+    if (m_linkMedia)
+        media.Format("-%s", m_linkMedia->GetName());
+    text.Format("Link: %s%s", m_linkPage->GetName(), media.GetString());
+    SetStatus(text);
 }
 
 void CEditModes::UpdateHover(POINT page) {
@@ -541,26 +625,65 @@ void CEditModes::LeftUpNewShape(POINT page) {
 void CEditModes::LeftUpDrag(const ViewMouse& mouse, POINT page) {
     m_dragging = false;
     if (!mouse.shift && Same(page, m_clickPoint)) {
-        // A click, not a drag: with no first click pending, it reaches the
-        // object below.
-        if (m_clickState == 0) {
+        // A click, not a drag: a table takes it as a cell choice; else,
+        // with no first click pending, it reaches the object below.
+        if (!ClickTableCell(page) && m_clickState == 0) {
             CQELObject* before = m_commands.CurrentObject();
             CQELObject* below = m_commands.SelectObjectAtPoint(page, -1);
             if (below && below != before) {
+                if (CQELTable* holder = EnclosingTable(below)) {
+                    m_cellMarker = CQELTable::kNoCell;
+                    holder->SetCurrentCell(CQELTable::kNoCell);
+                }
                 m_core.SetFeedbackMode(false);
                 SetEditMode(kModeBaseTool);
                 return;
             }
         }
     } else {
-        // The final point of the drag.
-        m_dragging = true;
-        ApplyCurrentDrag(mouse, page);
-        m_dragging = false;
+        CQELObject* dragged = m_commands.CurrentObject();
+        CQELObject* target = nullptr;
+        if (m_hitKind == kHitBody && !mouse.alt && dragged)
+            target = m_commands.AttachToObjectAt(page, dragged);
+        if (target) {
+            m_commands.SelectObject(target);
+            m_hitKind = kHitBody;
+        } else {
+            // The final point of the drag.
+            m_dragging = true;
+            ApplyCurrentDrag(mouse, page);
+            m_dragging = false;
+        }
     }
     m_commands.AddUndoRecord();
     m_core.SetFeedbackMode(false);
     SetEditMode(kModeBaseTool);
+}
+
+bool CEditModes::ClickTableCell(POINT page) {
+    CQELObject* current = m_commands.CurrentObject();
+    CQELTable* table = TableOf(current);
+    if (table && !EnclosingTable(current)) {
+        const int cell = current->HitTest(page);
+        table->SetCurrentCell(cell);
+        m_cellMarker = cell;
+        CQELObject* content = cell >= 0 ? table->GetCellObjectAt(cell) : nullptr;
+        if (content && GetObjectIndex(content) != 0) {
+            // Selecting away from a table clears its cell; the clicked one
+            // stays the table's current cell.
+            m_commands.SelectObject(content);
+            table->SetCurrentCell(cell);
+            if (EnclosingTable(content) == table) {
+                m_core.SetHandleMask(m_core.GetHandleMask() | GetHandleMask(content, m_baseTool));
+                m_hitKind = kHitBody;
+            }
+        }
+        m_host.RepaintCurrentObject();
+        return true;
+    }
+    if (CQELTable* holder = EnclosingTable(current))
+        holder->SetCurrentCell(m_cellMarker);
+    return false;
 }
 
 void CEditModes::OnLeftDoubleClick(const ViewMouse& mouse) {

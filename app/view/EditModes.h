@@ -145,6 +145,10 @@ public:
     // The cursor the set-cursor message shows now.
     int GetCursor() const;
     int GetHitKind() const { return m_hitKind; }
+    // The table cell last clicked or grabbed; -2 for none.
+    int GetCellMarker() const { return m_cellMarker; }
+    // The page a link under the mouse leads to, null when there is none.
+    CQELScene* GetHoverLink() const { return m_linkPage; }
     const CString& GetDragLabel() const { return m_dragLabel; }
 
     void OnLeftDown(const ViewMouse& mouse);
@@ -194,6 +198,10 @@ private:
     void DoubleClickPath();
     void FinishPath(bool open, CEditCommands::Fill fill);
     void UpdateHover(POINT page);
+    void UpdateLinkHover(POINT page);
+    CQELObject* ChooseTableCell(CQELObject* object, POINT page, bool alt);
+    bool ClickTableCell(POINT page);
+    bool FollowLink(POINT page);
     void ApplyCurrentDrag(const ViewMouse& mouse, POINT page);
     int HandleStyle() const;
     int HandleCursor() const;
@@ -218,6 +226,9 @@ private:
     int m_handle = 0;
     int m_sector = 0;
     bool m_lockedHover = false;
+    int m_cellMarker = -2;
+    CQELScene* m_linkPage = nullptr;
+    CQELObject* m_linkMedia = nullptr;
     ObjectDrag m_drag;
     bool m_dragging = false;
     POINT m_shapeStart = {0, 0};

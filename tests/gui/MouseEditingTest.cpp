@@ -3,13 +3,15 @@
 // edge with Ctrl, rotated with angle snap, saved and read back by qeltool;
 // a polygon drawn by clicks and ended by a double-click; the rubber band
 // drawn into the view while it is dragged; wheel zoom with the raster at
-// the new zoom as a fresh drawing makes it.
+// the new zoom as a fresh drawing makes it; a box dragged into a table cell.
 #include "app/view/DocumentEditCommands.h"
 #include "app/view/ViewSettings.h"
 #include "gui/GuiAppTest.h"
+#include "model/content/table/Table.h"
 #include "model/core/FolderGlobals.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
 #include "support/ProjectPages.h"
 #include "ui/dialogs/TipsDialog.h"
 #include "ui/frame/Ruler.h"
@@ -458,6 +460,59 @@ TEST_F(MouseEditingBoxesTest, TheWheelZoomsInTheWheelStateAndTheRasterIsAFreshDr
     m_simulator.MouseClick(wxMOUSE_BTN_MIDDLE);
     ASSERT_TRUE(RunUntil([this] { return Modes().GetWheelState() == 0; }));
     EXPECT_EQ(Modes().GetEditMode(), kModeObjectEdit);
+}
+
+class MouseEditingTableTest : public MouseEditingTest {
+protected:
+    void SetUp() override {
+        m_fill = [](CQELScene* page) {
+            auto* grid = new CQELTable;
+            grid->SetGridSize(2, 2, false);
+            auto* table = new CQELObject;
+            table->SetGeometry(grid);
+            table->GetLayoutTransform().pox = 250;
+            table->GetLayoutTransform().poy = 250;
+            grid->RecalcBounds();
+            page->AddObject(table);
+            AddBoxObject(page, RECT{600, 450, 660, 490}, RGB(220, 40, 40));
+        };
+        MouseEditingTest::SetUp();
+    }
+    // The page's first object whose geometry is of `kind`.
+    static CQELObject* FirstOfKind(int kind) {
+        CQELScene* page = GetCurrentScene();
+        for (int position = 1; page && position < page->GetUsedCount(); ++position) {
+            int at = position;
+            CQELObject* object = page->GetObjectAt(at);
+            if (object && object->GetGeometry() && object->GetGeometry()->GetKind() == kind)
+                return object;
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(MouseEditingTableTest, ABoxDraggedOverATableCellGoesIntoIt) {
+    CQELObject* table = FirstOfKind(CQELGeometry::kKindTable);
+    CQELObject* box = FirstOfKind(CQELGeometry::kKindRect);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(box, nullptr);
+    auto* grid = static_cast<CQELTable*>(table->GetGeometry());
+    // A point inside the table's last cell.
+    const RECT cells = table->GetBoundRect();
+    POINT target = {(cells.left + cells.right) / 2, (cells.top + cells.bottom) / 2};
+    const int last = grid->GetCellCount() - 1;
+    for (int y = cells.top + 1; y < cells.bottom && table->HitTest(target) != last; y += 2)
+        for (int x = cells.left + 1; x < cells.right; x += 2)
+            if (table->HitTest(POINT{x, y}) == last &&
+                table->HitTest(POINT{x + 3, y + 3}) == last) {
+                target = POINT{x + 3, y + 3};
+                break;
+            }
+    ASSERT_EQ(table->HitTest(target), last);
+    const RECT start = box->GetBoundRect();
+    Drag(POINT{(start.left + start.right) / 2, (start.top + start.bottom) / 2}, target, 8);
+    EXPECT_EQ(grid->FindCellObject(box), last);
+    EXPECT_EQ(CQELDoc::CurrentObject(), table);
 }
 
 } // namespace

@@ -7,7 +7,9 @@
 #include "app/view/RubberBand.h"
 #include "app/view/ViewTestSupport.h"
 #include "document/EditCommands.h"
+#include "model/content/table/Table.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/media/Import.h"
 #include "model/geometry/path/Path.h"
 #include "model/object/QELObject.h"
 #include "tests/document/DocumentTestSupport.h"
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 namespace view_test {
@@ -405,6 +408,237 @@ TEST_F(DocumentEditTest, PageKeysMoveTheTargetWindowWithinThePage) {
         m_core.ScrollTargetByPage(c.down);
         EXPECT_EQ(m_core.GetTargetWindowRect().top, c.top) << c.down;
     }
+}
+
+// ---- Tables and page links ---------------------------------------------------
+
+class TableEditTest : public DocumentEditTest {
+protected:
+    // A 2 x 2 table around (200, 200).
+    CQELObject* AddTable(int x = 200, int y = 200) {
+        auto* grid = new CQELTable;
+        grid->SetGridSize(2, 2, false);
+        auto* object = new CQELObject();
+        object->SetGeometry(grid);
+        object->SetName("table");
+        object->GetLayoutTransform().pox = x;
+        object->GetLayoutTransform().poy = y;
+        grid->RecalcBounds();
+        m_page->AddObject(object);
+        return object;
+    }
+    static CQELTable* Grid(CQELObject* object) {
+        return static_cast<CQELTable*>(object->GetGeometry());
+    }
+    // A page point inside each cell.
+    static std::map<int, POINT> CellPoints(CQELObject* table) {
+        std::map<int, POINT> points;
+        const RECT box = table->GetBoundRect();
+        for (int y = box.top + 1; y < box.bottom; y += 2)
+            for (int x = box.left + 1; x < box.right; x += 2) {
+                const int cell = table->HitTest(POINT{x, y});
+                if (cell >= 0 && !points.count(cell))
+                    points[cell] = POINT{x + 2, y + 2};
+            }
+        return points;
+    }
+    static POINT Centre(CQELObject* object) {
+        const RECT box = object->GetBoundRect();
+        return POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
+    }
+    // A press at `from`, a drag through `to` and the release there.
+    void Drag(POINT from, POINT to, bool alt = false) {
+        ExpireClick();
+        ViewMouse press = At(from.x, from.y);
+        press.alt = alt;
+        m_modes.OnLeftDown(press);
+        ViewMouse move = At((from.x + to.x) / 2, (from.y + to.y) / 2, true);
+        move.alt = alt;
+        m_modes.OnMouseMove(move);
+        move = At(to.x, to.y, true);
+        move.alt = alt;
+        m_modes.OnMouseMove(move);
+        ViewMouse release = At(to.x, to.y);
+        release.alt = alt;
+        m_modes.OnLeftUp(release);
+        ExpireClick();
+    }
+};
+
+TEST_F(TableEditTest, BodyDragOverATableShowsTheCellAndTheDropFillsIt) {
+    CQELObject* table = AddTable();
+    struct Case {
+        int cell;
+        bool alt;
+        bool locked;
+        bool dropped;
+    } cases[] = {
+        {0, false, false, true},
+        {3, false, false, true},
+        {2, true, false, false},
+        {2, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        table->SetLock(c.locked ? 1 : 0);
+        CQELObject* box = AddBox(RECT{600, 500, 640, 530}, RGB(255, 0, 0));
+        // A filled cell grows the table: its cells are measured afresh.
+        const std::map<int, POINT> cells = CellPoints(table);
+        ASSERT_EQ(cells.size(), 4u);
+        const POINT to = cells.at(c.cell);
+        ExpireClick();
+        ViewMouse press = At(Centre(box).x, Centre(box).y);
+        press.alt = c.alt;
+        m_modes.OnLeftDown(press);
+        ASSERT_EQ(CQELDoc::CurrentObject(), box);
+        ASSERT_EQ(m_modes.GetEditMode(), kModeDragObject);
+        ASSERT_EQ(m_modes.GetHitKind(), kHitBody);
+        ViewMouse move = At(to.x, to.y, true);
+        move.alt = c.alt;
+        m_modes.OnMouseMove(move);
+        // While the box is over it, the table marks the cell that would
+        // take it.
+        EXPECT_EQ(m_document.GetDropTargetTable(), c.dropped ? table : nullptr);
+        EXPECT_EQ(Grid(table)->GetCurrentCell(), c.dropped ? c.cell : CQELTable::kNoCell);
+        ViewMouse release = At(to.x, to.y);
+        release.alt = c.alt;
+        m_modes.OnLeftUp(release);
+        EXPECT_EQ(Grid(table)->FindCellObject(box), c.dropped ? c.cell : CQELTable::kNoCell);
+        EXPECT_EQ(CQELDoc::CurrentObject(), c.dropped ? table : box);
+        EXPECT_EQ(m_modes.GetEditMode(), kModeObjectEdit);
+        ExpireClick();
+    }
+}
+
+TEST_F(TableEditTest, DragAwayFromATableLeavesNoHighlight) {
+    CQELObject* table = AddTable();
+    CQELObject* box = AddBox(RECT{600, 500, 640, 530}, RGB(255, 0, 0));
+    const POINT over = CellPoints(table).at(1);
+    ExpireClick();
+    m_modes.OnLeftDown(At(Centre(box).x, Centre(box).y));
+    m_modes.OnMouseMove(At(over.x, over.y, true));
+    ASSERT_EQ(m_document.GetDropTargetTable(), table);
+    m_modes.OnMouseMove(At(700, 600, true));
+    m_modes.OnLeftUp(At(700, 600));
+    EXPECT_EQ(m_document.GetDropTargetTable(), nullptr);
+    EXPECT_EQ(Grid(table)->GetCurrentCell(), CQELTable::kNoCell);
+    EXPECT_EQ(Grid(table)->FindCellObject(box), CQELTable::kNoCell);
+    EXPECT_EQ(CQELDoc::CurrentObject(), box);
+}
+
+TEST_F(TableEditTest, ClicksOnATableChooseTheCellAndWhatItHolds) {
+    CQELObject* table = AddTable();
+    CQELObject* content = AddBox(RECT{600, 500, 640, 530}, RGB(0, 0, 255));
+    int cell = -2;
+    ASSERT_EQ(m_document.DropObjectIntoTableCell(CellPoints(table).at(1), 0, content, &cell),
+              table);
+    ASSERT_EQ(cell, 1);
+    const std::map<int, POINT> cells = CellPoints(table);
+    struct Case {
+        int cell;
+        CQELObject* selected;
+        int marker;
+    } cases[] = {
+        // An empty cell becomes the table's current one; the table stays
+        // selected.
+        {0, table, 0},
+        // A cell with an object: the object is selected.
+        {1, content, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        m_document.SelectObject(table, 1);
+        Grid(table)->SetCurrentCell(CQELTable::kNoCell);
+        Click(cells.at(c.cell).x, cells.at(c.cell).y);
+        EXPECT_EQ(Grid(table)->GetCurrentCell(), c.cell);
+        EXPECT_EQ(m_modes.GetCellMarker(), c.marker);
+        EXPECT_EQ(CQELDoc::CurrentObject(), c.selected);
+        EXPECT_EQ(m_modes.GetEditMode(), kModeObjectEdit);
+    }
+    // The selected cell object dragged onto another cell moves there and
+    // leaves its old cell empty.
+    ASSERT_EQ(CQELDoc::CurrentObject(), content);
+    Drag(cells.at(1), cells.at(0));
+    EXPECT_EQ(Grid(table)->FindCellObject(content), 0);
+    EXPECT_EQ(Grid(table)->GetCellObjectAt(1), nullptr);
+    EXPECT_EQ(CQELDoc::CurrentObject(), table);
+}
+
+TEST_F(TableEditTest, ACellObjectDroppedIntoAnotherTableLeavesTheFirst) {
+    CQELObject* first = AddTable(200, 200);
+    CQELObject* second = AddTable(600, 500);
+    CQELObject* content = AddBox(RECT{800, 100, 840, 130}, RGB(0, 0, 255));
+    ASSERT_EQ(m_document.DropObjectIntoTableCell(CellPoints(first).at(2), 0, content, nullptr),
+              first);
+    // A click on the cell takes its object; a drag from there moves it.
+    const POINT from = CellPoints(first).at(2);
+    Click(from.x, from.y);
+    ASSERT_EQ(CQELDoc::CurrentObject(), content);
+    Drag(from, CellPoints(second).at(1));
+    EXPECT_EQ(Grid(second)->FindCellObject(content), 1);
+    EXPECT_EQ(Grid(first)->FindCellObject(content), CQELTable::kNoCell);
+    EXPECT_EQ(content->GetEnclosingGroup(), second->GetGeometry());
+    EXPECT_EQ(CQELDoc::CurrentObject(), second);
+}
+
+TEST_F(TableEditTest, LinkUnderTheMouseShowsItsPageAndAClickGoesThere) {
+    CQELScene* linked = AddProjectPage("Contact");
+    m_page->MakeCurrent();
+    CQELObject* button = AddBox(RECT{100, 100, 200, 150}, RGB(0, 255, 0));
+    button->SetLinkPage(linked);
+    button->SetLinkFlags(CQELObject::kLinkOption8);
+    CQELObject* plain = AddBox(RECT{400, 100, 500, 150}, RGB(255, 0, 0));
+    struct Case {
+        POINT at;
+        CQELScene* link;
+        int cursor;
+    } cases[] = {{Centre(button), linked, kCursorLink}, {POINT{700, 700}, nullptr, kCursorArrow}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at.x);
+        m_modes.OnMouseMove(At(c.at.x, c.at.y));
+        EXPECT_EQ(m_modes.GetHoverLink(), c.link);
+        EXPECT_EQ(m_modes.GetCursor(), c.cursor);
+        if (c.link)
+            EXPECT_EQ(m_modes.GetStatusText(), "Link: Contact");
+    }
+    // A click selects the linked object; a click on it once it is the
+    // current object takes hold of it as of any other.
+    m_document.SelectObject(plain, 1);
+    Click(Centre(button).x, Centre(button).y);
+    EXPECT_EQ(CQELDoc::CurrentObject(), button);
+    EXPECT_EQ(GetCurrentScene(), m_page);
+}
+
+TEST_F(TableEditTest, ClickOnALinkInsideAnEmbeddedPageShowsTheLinkedPageThere) {
+    CQELScene* linked = AddProjectPage("Contact");
+    CQELScene* shown = AddProjectPage("News");
+    CQELObject* button = AddBoxObject(shown, RECT{50, 50, 150, 100}, RGB(0, 255, 0));
+    button->SetLinkPage(linked);
+    button->SetLinkFlags(CQELObject::kLinkOption8);
+    m_page->MakeCurrent();
+    auto* media = new CQELImport;
+    media->SetMediaType(CQELImport::kMediaIFrame);
+    media->SetBoundRect(RECT{0, 0, 400, 400});
+    auto* frame = new CQELObject;
+    frame->SetGeometry(media);
+    frame->SetName("frame");
+    frame->GetLayoutTransform().pox = 0;
+    frame->GetLayoutTransform().poy = 0;
+    m_page->AddObject(frame);
+    media->SetTargetPage(shown);
+    const RECT box = frame->GetBoundRect();
+    const POINT over = {box.left + 100, box.top + 75};
+
+    m_modes.OnMouseMove(At(over.x, over.y));
+    EXPECT_EQ(m_modes.GetHoverLink(), linked);
+    EXPECT_EQ(m_modes.GetStatusText(), "Link: Contact-frame");
+    Click(over.x, over.y);
+    EXPECT_EQ(media->GetTargetPage(), linked);
+    CString expected;
+    expected.Format("page://%04d:Contact", linked->GetRegistryIndex());
+    EXPECT_STREQ(media->GetLinkText(), expected.GetString());
+    EXPECT_EQ(GetCurrentScene(), m_page);
+    EXPECT_EQ(m_modes.GetEditMode(), kModeObjectEdit);
 }
 
 } // namespace
