@@ -10,6 +10,7 @@
 #include <openssl/crypto.h>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -153,6 +154,10 @@ int CSendra::Load() {
     for (const std::string& candidate : LibraryCandidates()) {
         // The library's own dependencies come from its RUNPATH, never from
         // the working directory, which no step here changes.
+        // A missing file is passed over without the loader, whose lock a
+        // library loading on another thread may hold.
+        if (::access(candidate.c_str(), F_OK) != 0)
+            continue;
         m_module = LoadLibrary(FromNativePath(candidate));
         if (!m_module)
             continue;
