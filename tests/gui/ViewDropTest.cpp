@@ -416,9 +416,10 @@ void DragThroughServer(const wxPoint& from, const wxPoint& to) {
     XCloseDisplay(display);
 }
 
-// A file and a text dragged from a second program under the same X server
-// and dropped on empty page space: the toolkit's drag protocol carries the
-// offer to the view's target, which places what it received.
+// A file, a text and a link dragged from a second program under the same X
+// server: the toolkit's drag protocol carries the offer to the view's
+// target, which places or links what it received and tells the source, or
+// shows no drop where a link finds no object.
 TEST_F(ViewDropTest, ADragFromAnotherProgramPlacesWhatItOffers) {
     const std::string folder = m_world->Path("");
     WriteImage(folder + "dragged.png", wxBITMAP_TYPE_PNG, 240);
@@ -430,16 +431,34 @@ TEST_F(ViewDropTest, ADragFromAnotherProgramPlacesWhatItOffers) {
         const char* kind;
         std::string content;
         POINT pagePoint;
-        DropOutcome::Step step;
-        std::function<void(const CQELObject*)> check;
+        bool taken;
+        DropOutcome::Step step; // of a taken drop
+        std::function<void(const std::vector<CQELObject*>& added, const DropOutcome&)> check;
     } cases[] = {
-        {"PNG file", "uri", "file://" + folder + "dragged.png", POINT{100, 500},
-         DropOutcome::kFileList, [](const CQELObject* made) { EXPECT_TRUE(IsImage(made)); }},
-        {"plain text", "text", "Carried across", POINT{600, 450}, DropOutcome::kPlainText,
-         [](const CQELObject* made) {
-             const auto* text = dynamic_cast<const CQELText*>(made->GetGeometry());
+        {"PNG file", "uri", "file://" + folder + "dragged.png", POINT{100, 500}, true,
+         DropOutcome::kFileList,
+         [](const std::vector<CQELObject*>& added, const DropOutcome&) {
+             ASSERT_EQ(added.size(), 1u);
+             EXPECT_TRUE(IsImage(added[0]));
+         }},
+        {"plain text", "text", "Carried across", POINT{600, 450}, true, DropOutcome::kPlainText,
+         [](const std::vector<CQELObject*>& added, const DropOutcome&) {
+             ASSERT_EQ(added.size(), 1u);
+             const auto* text = dynamic_cast<const CQELText*>(added[0]->GetGeometry());
              ASSERT_NE(text, nullptr);
              EXPECT_NE(std::string(text->GetText()).find("Carried across"), std::string::npos);
+         }},
+        {"link onto the box", "url", "https://example.org/dragged\nA page", POINT{350, 250}, true,
+         DropOutcome::kUrlLink,
+         [](const std::vector<CQELObject*>& added, const DropOutcome& outcome) {
+             EXPECT_TRUE(added.empty());
+             ASSERT_NE(outcome.object, nullptr);
+             EXPECT_STREQ(outcome.object->GetLink(), "https://example.org/dragged");
+         }},
+        {"link onto empty page space", "url", "https://example.org/none\nNone", POINT{700, 100},
+         false, DropOutcome::kNothing,
+         [](const std::vector<CQELObject*>& added, const DropOutcome&) {
+             EXPECT_TRUE(added.empty());
          }},
     };
     Screen screen;
@@ -465,14 +484,16 @@ TEST_F(ViewDropTest, ADragFromAnotherProgramPlacesWhatItOffers) {
         const std::vector<CQELObject*> before = PageObjects();
         DragThroughServer(wxPoint(from.x + from.width / 2, from.y + from.height / 2), to);
         EXPECT_TRUE(RunUntil([&] { return !source.Running(); }, 5000));
-        EXPECT_EQ(source.ExitStatus(), 0) << "the source saw its drop refused";
-        EXPECT_EQ(m_target->LastOutcome().step, c.step);
+        EXPECT_EQ(source.ExitStatus() == 0, c.taken)
+            << "the source's status " << source.ExitStatus();
+        // A refused drag never drops: the outcome is the last drop's.
+        if (c.taken)
+            EXPECT_EQ(m_target->LastOutcome().step, c.step);
         std::vector<CQELObject*> added;
         for (CQELObject* object : PageObjects())
             if (std::find(before.begin(), before.end(), object) == before.end())
                 added.push_back(object);
-        ASSERT_EQ(added.size(), 1u);
-        c.check(added[0]);
+        c.check(added, m_target->LastOutcome());
     }
 }
 

@@ -440,7 +440,9 @@ wxDragResult CViewDropTarget::AllowedBySource(wxDragResult effect) const {
 }
 
 void CViewDropTarget::OnLeave() {
-    m_state = DragState{};
+    // The state stays: the toolkit leaves the view just before it drops, and
+    // the drop still needs the effect and the URL rule of the drag. The next
+    // enter replaces it, the drop itself clears it.
 }
 
 bool CViewDropTarget::OnDrop(wxCoord, wxCoord) {
