@@ -6,6 +6,7 @@
 #include "app/frame/DropData.h"
 #include "app/frame/DropEffects.h"
 #include "gui/GuiAppTest.h"
+#include "gui/ProgramWindows.h"
 #include "model/content/text/Text.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
@@ -385,6 +386,115 @@ TEST_F(ViewDropTest, AProjectDroppedWithAnImageReopensAndThenTakesTheImage) {
     ASSERT_EQ(objects.size(), 2u);
     EXPECT_TRUE(IsImage(objects[1]));
     EXPECT_EQ(CQELDoc::CurrentObject(), objects[1]);
+}
+
+// The pointer moved through the X server: pressed at `from`, carried to
+// `to` in steps and released there, the program's loop running between the
+// steps so that both sides of the drag answer each other's messages.
+void DragThroughServer(const wxPoint& from, const wxPoint& to) {
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    auto moveTo = [&](int x, int y) {
+        XTestFakeMotionEvent(display, -1, x, y, 0);
+        XSync(display, False);
+    };
+    moveTo(from.x, from.y);
+    RunFor(150);
+    XTestFakeButtonEvent(display, 1, True, 0);
+    XSync(display, False);
+    RunFor(150);
+    // The first steps are short: the source starts its drag once the
+    // pointer passed its threshold, before it leaves the source's window.
+    constexpr int kSteps = 30;
+    for (int step = 1; step <= kSteps; ++step) {
+        moveTo(from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps);
+        RunFor(40);
+    }
+    RunFor(300);
+    XTestFakeButtonEvent(display, 1, False, 0);
+    XSync(display, False);
+    XCloseDisplay(display);
+}
+
+// A file, a text and a link dragged from a second program under the same X
+// server: the toolkit's drag protocol carries the offer to the view's
+// target, which places or links what it received and tells the source, or
+// shows no drop where a link finds no object.
+TEST_F(ViewDropTest, ADragFromAnotherProgramPlacesWhatItOffers) {
+    const std::string folder = m_world->Path("");
+    WriteImage(folder + "dragged.png", wxBITMAP_TYPE_PNG, 240);
+    // The source's window sits left of the frame, none covering the other.
+    Frame()->Move(260, 0);
+    RunFor(300);
+    struct Case {
+        const char* name;
+        const char* kind;
+        std::string content;
+        POINT pagePoint;
+        bool taken;
+        DropOutcome::Step step; // of a taken drop
+        std::function<void(const std::vector<CQELObject*>& added, const DropOutcome&)> check;
+    } cases[] = {
+        {"PNG file", "uri", "file://" + folder + "dragged.png", POINT{100, 500}, true,
+         DropOutcome::kFileList,
+         [](const std::vector<CQELObject*>& added, const DropOutcome&) {
+             ASSERT_EQ(added.size(), 1u);
+             EXPECT_TRUE(IsImage(added[0]));
+         }},
+        {"plain text", "text", "Carried across", POINT{600, 450}, true, DropOutcome::kPlainText,
+         [](const std::vector<CQELObject*>& added, const DropOutcome&) {
+             ASSERT_EQ(added.size(), 1u);
+             const auto* text = dynamic_cast<const CQELText*>(added[0]->GetGeometry());
+             ASSERT_NE(text, nullptr);
+             EXPECT_NE(std::string(text->GetText()).find("Carried across"), std::string::npos);
+         }},
+        {"link onto the box", "url", "https://example.org/dragged\nA page", POINT{350, 250}, true,
+         DropOutcome::kUrlLink,
+         [](const std::vector<CQELObject*>& added, const DropOutcome& outcome) {
+             EXPECT_TRUE(added.empty());
+             ASSERT_NE(outcome.object, nullptr);
+             EXPECT_STREQ(outcome.object->GetLink(), "https://example.org/dragged");
+         }},
+        {"link onto empty page space", "url", "https://example.org/none\nNone", POINT{700, 100},
+         false, DropOutcome::kNothing,
+         [](const std::vector<CQELObject*>& added, const DropOutcome&) {
+             EXPECT_TRUE(added.empty());
+         }},
+    };
+    Screen screen;
+    ASSERT_TRUE(screen.Open());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildProgram source({QEL_DRAG_SOURCE_PATH, "20", "300", c.kind, c.content});
+        Window window = 0;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                const std::vector<Window> shown = screen.WindowsOf(source.Pid());
+                window = shown.empty() ? 0 : shown.front();
+                return window != 0 || !source.Running();
+            },
+            8000));
+        ASSERT_NE(window, 0u) << "the drag source showed no window";
+        RunFor(200);
+        const wxRect from = screen.ScreenRect(window);
+        const POINT client = Client(c.pagePoint);
+        const wxPoint to = View()->ClientToScreen(wxPoint(client.x, client.y));
+        ASSERT_TRUE(View()->GetScreenRect().Contains(to));
+
+        const std::vector<CQELObject*> before = PageObjects();
+        DragThroughServer(wxPoint(from.x + from.width / 2, from.y + from.height / 2), to);
+        EXPECT_TRUE(RunUntil([&] { return !source.Running(); }, 5000));
+        EXPECT_EQ(source.ExitStatus() == 0, c.taken)
+            << "the source's status " << source.ExitStatus();
+        // A refused drag never drops: the outcome is the last drop's.
+        if (c.taken)
+            EXPECT_EQ(m_target->LastOutcome().step, c.step);
+        std::vector<CQELObject*> added;
+        for (CQELObject* object : PageObjects())
+            if (std::find(before.begin(), before.end(), object) == before.end())
+                added.push_back(object);
+        c.check(added, m_target->LastOutcome());
+    }
 }
 
 } // namespace

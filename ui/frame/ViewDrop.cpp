@@ -226,7 +226,7 @@ wxDataFormat CMimeDataObject::GetPreferredFormat(Direction dir) const {
 }
 
 size_t CMimeDataObject::GetFormatCount(Direction dir) const {
-    if (dir == Set)
+    if (dir == Set || m_receiver)
         return Supported().size();
     // A copy offers only what it holds.
     size_t count = 0;
@@ -237,7 +237,7 @@ size_t CMimeDataObject::GetFormatCount(Direction dir) const {
 
 void CMimeDataObject::GetAllFormats(wxDataFormat* formats, Direction dir) const {
     size_t at = 0;
-    if (dir == Set) {
+    if (dir == Set || m_receiver) {
         for (const wxDataFormat& format : Supported())
             formats[at++] = format;
         return;
@@ -392,7 +392,9 @@ wxDragResult ToDragResult(int effect) {
 
 CViewDropTarget::CViewDropTarget(CQELView& view)
     : wxDropTarget(new CMimeDataObject(ViewDropFormats())), m_view(view),
-      m_data(static_cast<CMimeDataObject*>(GetDataObject())) {}
+      m_data(static_cast<CMimeDataObject*>(GetDataObject())) {
+    m_data->MakeReceiver();
+}
 
 std::set<std::string> CViewDropTarget::OfferedTypes() const {
     std::set<std::string> types;
@@ -438,7 +440,9 @@ wxDragResult CViewDropTarget::AllowedBySource(wxDragResult effect) const {
 }
 
 void CViewDropTarget::OnLeave() {
-    m_state = DragState{};
+    // The state stays: the toolkit leaves the view just before it drops, and
+    // the drop still needs the effect and the URL rule of the drag. The next
+    // enter replaces it, the drop itself clears it.
 }
 
 bool CViewDropTarget::OnDrop(wxCoord, wxCoord) {

@@ -46,6 +46,10 @@ public:
     // one the view prefers rather than the source's first.
     void RestrictTo(const wxDataFormat& format) { m_only = format; }
     void LiftRestriction() { m_only = wxDataFormat(); }
+    // A receiver names the formats it takes when asked what it gives as
+    // well: the toolkit's drop target matches a drag's types against that
+    // side, and an empty receiver would match none.
+    void MakeReceiver() { m_receiver = true; }
 
     wxDataFormat GetPreferredFormat(Direction dir = Get) const override;
     size_t GetFormatCount(Direction dir = Get) const override;
@@ -60,6 +64,7 @@ private:
     std::vector<wxDataFormat> m_formats;
     std::vector<std::pair<wxDataFormat, std::vector<uint8_t>>> m_data;
     wxDataFormat m_only;
+    bool m_receiver = false;
 };
 
 // The formats the view takes in its order of preference.
