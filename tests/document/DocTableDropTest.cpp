@@ -1,6 +1,7 @@
 #include "document/EditTestSupport.h"
 
 #include "model/content/table/Table.h"
+#include "support/ProjectPages.h"
 
 #include <map>
 
@@ -25,18 +26,7 @@ struct DocTableDropTest : EditTest {
     static CQELTable* Grid(CQELObject* object) {
         return static_cast<CQELTable*>(object->GetGeometry());
     }
-    // A view point inside each cell (and the caption's -1 when it shows).
-    static std::map<int, POINT> CellPoints(CQELObject* table) {
-        std::map<int, POINT> points;
-        const RECT box = table->GetBoundRect();
-        for (int y = box.top + 1; y < box.bottom; y += 2)
-            for (int x = box.left + 1; x < box.right; x += 2) {
-                const int cell = table->HitTest(POINT{x, y});
-                if (cell >= 0 && !points.count(cell))
-                    points[cell] = POINT{x + 2, y + 2};
-            }
-        return points;
-    }
+    static std::map<int, POINT> CellPoints(CQELObject* table) { return TableCellPoints(table); }
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 
+#include <map>
 #include <vector>
 
 // A page as a project holds it: behind the scratch page (made first when the
@@ -76,4 +77,18 @@ inline std::vector<CQELObject*> ListedObjects(const CQELScene* page) {
             objects.push_back(object);
     }
     return objects;
+}
+
+// A point inside each cell of a table object, by cell number, found by the
+// table's own hit test (a caption that shows is -1 and not listed).
+inline std::map<int, POINT> TableCellPoints(CQELObject* table) {
+    std::map<int, POINT> points;
+    const RECT box = table->GetBoundRect();
+    for (int y = box.top + 1; y < box.bottom; y += 2)
+        for (int x = box.left + 1; x < box.right; x += 2) {
+            const int cell = table->HitTest(POINT{x, y});
+            if (cell >= 0 && !points.count(cell))
+                points[cell] = POINT{x + 2, y + 2};
+        }
+    return points;
 }

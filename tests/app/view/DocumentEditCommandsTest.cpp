@@ -12,6 +12,7 @@
 #include "model/geometry/media/Import.h"
 #include "model/geometry/path/Path.h"
 #include "model/object/QELObject.h"
+#include "support/ProjectPages.h"
 #include "tests/document/DocumentTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -430,18 +431,7 @@ protected:
     static CQELTable* Grid(CQELObject* object) {
         return static_cast<CQELTable*>(object->GetGeometry());
     }
-    // A page point inside each cell.
-    static std::map<int, POINT> CellPoints(CQELObject* table) {
-        std::map<int, POINT> points;
-        const RECT box = table->GetBoundRect();
-        for (int y = box.top + 1; y < box.bottom; y += 2)
-            for (int x = box.left + 1; x < box.right; x += 2) {
-                const int cell = table->HitTest(POINT{x, y});
-                if (cell >= 0 && !points.count(cell))
-                    points[cell] = POINT{x + 2, y + 2};
-            }
-        return points;
-    }
+    static std::map<int, POINT> CellPoints(CQELObject* table) { return TableCellPoints(table); }
     static POINT Centre(CQELObject* object) {
         const RECT box = object->GetBoundRect();
         return POINT{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
