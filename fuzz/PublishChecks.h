@@ -11,6 +11,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -284,6 +285,13 @@ inline void CheckPage(const std::string& file, const std::string& text, PageChec
         }
         for (size_t at = xml.find(" loop="); at != std::string::npos;
              at = xml.find(" loop=", at + 6)) {
+            // Only the players' own attribute, not the same text inside
+            // another attribute's quoted value.
+            const size_t tag = xml.rfind('<', at);
+            if (tag == std::string::npos ||
+                (xml.compare(tag, 6, "<embed") != 0 && xml.compare(tag, 8, "<bgsound") != 0) ||
+                std::count(xml.begin() + long(tag), xml.begin() + long(at), '"') % 2 != 0)
+                continue;
             const size_t value = at + 6;
             if (value < xml.size() && xml[value] != '"') {
                 const size_t end = xml.find_first_of(" >", value);

@@ -6,6 +6,7 @@
 #include "model/content/table/TableGrid.h"
 
 #include "model/content/text/Text.h"
+#include "model/core/Coordinates.h"
 #include "model/core/QELMain.h"
 #include "model/object/QELObject.h"
 #include "platform/gdi/Gdi.h"
@@ -206,10 +207,12 @@ int CQELTable::DrawGrid(CDC* dc, CQELObject* tableObject) {
             if (state.stopped)
                 return false;
             if (walk.index == m_currentCell && showSelection) {
-                const POINT inside[4] = {{corners[0].x + 1, corners[0].y + 1},
-                                         {corners[1].x - 1, corners[1].y + 1},
-                                         {corners[2].x - 1, corners[2].y - 1},
-                                         {corners[3].x + 1, corners[3].y - 1}};
+                // A damaged table's corners can lie at the ends of the range.
+                const POINT inside[4] = {
+                    {SaturatingAdd(corners[0].x, 1), SaturatingAdd(corners[0].y, 1)},
+                    {SaturatingAdd(corners[1].x, -1), SaturatingAdd(corners[1].y, 1)},
+                    {SaturatingAdd(corners[2].x, -1), SaturatingAdd(corners[2].y, -1)},
+                    {SaturatingAdd(corners[3].x, 1), SaturatingAdd(corners[3].y, -1)}};
                 dc->SelectObject(&selectionPen);
                 DrawSides(dc, inside);
                 dc->SelectObject(&gridPen);
@@ -228,7 +231,8 @@ int CQELTable::DrawGrid(CDC* dc, CQELObject* tableObject) {
             CPen border(PS_SOLID, b, gridColour);
             dc->SelectObject(&border);
             CGdiObject* oldBrush = dc->SelectStockObject(NULL_BRUSH);
-            dc->Rectangle(corners[0].x, corners[0].y, corners[2].x + 1, corners[2].y + 1);
+            dc->Rectangle(corners[0].x, corners[0].y, SaturatingAdd(corners[2].x, 1),
+                          SaturatingAdd(corners[2].y, 1));
             dc->SelectObject(oldBrush);
             dc->SelectObject(&gridPen);
         } else {
