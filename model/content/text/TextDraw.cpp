@@ -5,6 +5,7 @@
 #include "model/content/richtext/RichTextDraw.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
+#include "model/core/Coordinates.h"
 #include "model/core/FontStyle.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -250,7 +252,8 @@ int CQELText::DrawContent(CQELObject*, CDC* dc, const RECT& box, const RECT& cli
     RECT r;
     r.left = std::max(box.left, clipBox.left);
     r.top = std::max(box.top, clipBox.top);
-    r.right = r.left + (box.right - box.left);
+    // A damaged file's box can span the coordinate range: its width in 64 bits.
+    r.right = SaturateCoordinate(int64_t(r.left) + (int64_t(box.right) - box.left));
     r.bottom = std::min(box.bottom, clipBox.bottom);
 
     m_lines.SetSize(1);
@@ -266,8 +269,14 @@ int CQELText::DrawContent(CQELObject*, CDC* dc, const RECT& box, const RECT& cli
     engine.ListIndent = 0;
     ResetCursor();
 
+    // A box past any raster (a damaged file's coordinates) lays out no
+    // lines, which keeps the layout's arithmetic in range.
+    constexpr int64_t kLayoutLimit = int64_t(1) << 29;
+    bool inRange = true;
+    for (const LONG edge : {box.left, box.top, box.right, box.bottom})
+        inRange = inRange && std::abs(int64_t(edge)) <= kLayoutLimit;
     int result = 0;
-    if (m_text && m_length > 0 && *m_text) {
+    if (m_text && m_length > 0 && *m_text && inRange) {
         LayoutDPI = (dc->IsPrinting() || (m_flags & kFlagSizeInPixels)) ? 96 : DeviceDpi(dc);
         const bool svgMode = (CQELMain::GetOutputFlags() & kOutputModeSvg) != 0;
         switch (m_textKind) {
@@ -314,8 +323,8 @@ RECT CQELText::LayoutText(CDC* dc, RECT& box, int mode) {
         if (m_textKind == kKindRichText && m_lineCount > 0)
             box.bottom = RichTextDrawing().LayoutBox.bottom;
     }
-    box.bottom += 1;
-    box.right += 1;
+    box.bottom = SaturatingAdd(box.bottom, 1);
+    box.right = SaturatingAdd(box.right, 1);
     if (mode == 1) {
         if (box.bottom - box.top <= kSmallLayoutHeight)
             box.bottom += kSmallLayoutGrowth;
