@@ -197,6 +197,15 @@ inline std::string ScriptStringError(std::string_view script) {
     return "";
 }
 
+// Whether a position inside a tag lies within one of its quoted attribute
+// values (the writers escape '<' in values, so the tag starts at the last
+// '<').
+inline bool InsideQuotedValue(const std::string& xml, size_t at) {
+    const size_t tag = xml.rfind('<', at);
+    return tag != std::string::npos &&
+           std::count(xml.begin() + long(tag), xml.begin() + long(at), '"') % 2 != 0;
+}
+
 [[noreturn]] inline void PageFault(const std::string& file, const std::string& what,
                                    std::string_view context = {}) {
     std::fprintf(stderr, "%s: %s\n", file.c_str(), what.c_str());
@@ -279,7 +288,7 @@ inline void CheckPage(const std::string& file, const std::string& text, PageChec
             for (size_t at = xml.find(word); at != std::string::npos;
                  at = xml.find(word, at + length)) {
                 const char after = at + length < xml.size() ? xml[at + length] : '\0';
-                if (after == ' ' || after == '>' || after == '/')
+                if ((after == ' ' || after == '>' || after == '/') && !InsideQuotedValue(xml, at))
                     xml.insert(at + length, std::string("=\"") + (word + 1) + "\"");
             }
         }
@@ -290,7 +299,7 @@ inline void CheckPage(const std::string& file, const std::string& text, PageChec
             const size_t tag = xml.rfind('<', at);
             if (tag == std::string::npos ||
                 (xml.compare(tag, 6, "<embed") != 0 && xml.compare(tag, 8, "<bgsound") != 0) ||
-                std::count(xml.begin() + long(tag), xml.begin() + long(at), '"') % 2 != 0)
+                InsideQuotedValue(xml, at))
                 continue;
             const size_t value = at + 6;
             if (value < xml.size() && xml[value] != '"') {

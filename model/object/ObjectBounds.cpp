@@ -202,17 +202,18 @@ RECT CQELObject::GetFullStrokeBoundRect(DWORD mask) const {
 
 POINT CQELObject::GetCenter(DWORD mask) const {
     RECT rect = GetBoundRect(mask);
-    return POINT{rect.left + (rect.right - rect.left) / 2, rect.top + (rect.bottom - rect.top) / 2};
+    return POINT{SaturateCoordinate(rect.left + (int64_t(rect.right) - rect.left) / 2),
+                 SaturateCoordinate(rect.top + (int64_t(rect.bottom) - rect.top) / 2)};
 }
 
 int CQELObject::GetBoundWidth() const {
     RECT rect = GetStrokeBoundRect();
-    return rect.right - rect.left;
+    return SaturateCoordinate(int64_t(rect.right) - rect.left);
 }
 
 int CQELObject::GetBoundHeight() const {
     RECT rect = GetStrokeBoundRect();
-    return rect.bottom - rect.top;
+    return SaturateCoordinate(int64_t(rect.bottom) - rect.top);
 }
 
 void CQELObject::GetCornerPoints(POINT corners[4], DWORD mask) const {
