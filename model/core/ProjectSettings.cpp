@@ -245,7 +245,9 @@ void CQELMain::SetCompression(int value) {
     SetSetting(&s_compression, value);
 }
 void CQELMain::SetMobileCompression(int value) {
-    SetSetting(&s_mobileCompression, value);
+    // Every picture geometry of a loaded file sets it: its key is found once.
+    static const SettingKey& key = KeyOf(&s_mobileCompression);
+    s_mobileCompression = FitSetting(key, value);
 }
 
 void CQELMain::ResetPreviewSizes() {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 namespace {
 
@@ -228,6 +229,14 @@ CArchive& CArchive::operator>>(CString& text) {
     ULONGLONG bytes = wide ? length * 2 : length;
     if (length > kMaxStringLength || bytes > GetBytesLeft())
         AfxThrowArchiveException(CArchiveException::endOfFile, m_strFileName);
+    if (m_loading && !wide && m_position <= m_limit && length <= m_limit - m_position) {
+        // Most stored texts are short and sit whole in the buffer: taken from
+        // there, they skip the zero-filled copy and the general read loop.
+        text = CString(std::string_view(reinterpret_cast<const char*>(m_buffer.data() + m_position),
+                                        size_t(length)));
+        m_position += size_t(length);
+        return *this;
+    }
     if (!wide) {
         CString result;
         char* buffer = result.GetBufferSetLength(int(length));

@@ -320,3 +320,38 @@ TEST(ArchiveFiles, WindowsDrivePathsDoNotOpen) {
     EXPECT_FALSE(file.Open("C:\\Projects\\site.qel", CFile::modeRead, &error));
     EXPECT_FALSE(file.Open("\\\\server\\share\\site.qel", CFile::modeRead, &error));
 }
+
+TEST(ArchiveStrings, TextsReadTheSameWhereverTheyFallInTheBuffer) {
+    // With the smallest buffer, texts sit whole in it, cross its end, start
+    // at its end or are longer than it; each comes back as it was stored.
+    const std::vector<size_t> lengths = {0, 1, 5, 100, 126, 127, 128, 129, 254, 255, 300, 1000, 3};
+    std::vector<CString> texts;
+    for (size_t i = 0; i < lengths.size(); ++i)
+        texts.emplace_back(std::string(lengths[i], char('a' + i)));
+    Bytes bytes = Store([&](CArchive& archive) {
+        for (const auto& text : texts)
+            archive << text << BYTE(0x5A);
+    });
+    for (int bufferSize : {128, 200, 4096}) {
+        SCOPED_TRACE(bufferSize);
+        CMemFile file(bytes.data(), UINT(bytes.size()));
+        CArchive archive(&file, CArchive::load, bufferSize);
+        for (const auto& text : texts) {
+            CString back("left over");
+            BYTE marker = 0;
+            archive >> back >> marker;
+            EXPECT_EQ(back, text);
+            EXPECT_EQ(marker, 0x5A);
+        }
+        EXPECT_EQ(archive.GetBytesLeft(), 0u);
+    }
+}
+
+TEST(ArchiveModes, ReadingTextFromAStoringArchiveIsRefused) {
+    CMemFile file;
+    CArchive archive(&file, CArchive::store);
+    archive << CString("some text") << int32_t(1);
+    CString text;
+    EXPECT_THROW(archive >> text, CArchiveException);
+    archive.Abort();
+}
