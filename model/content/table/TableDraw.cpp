@@ -11,6 +11,7 @@
 #include "model/object/QELObject.h"
 #include "platform/gdi/Gdi.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -22,7 +23,7 @@ constexpr int kTextAlignRight = 2;
 constexpr int kTextAlignCentre = 3;
 
 int HalfUp(int value) {
-    return (value + 1) / 2;
+    return int((int64_t(value) + 1) / 2);
 }
 
 int AlignCode(DWORD word, int fallback) {
@@ -95,15 +96,19 @@ struct DrawnLayout {
 };
 
 DrawnLayout LayOutDrawing(const CQELTable& table) {
-    const int b = table.GetBorderWidth();
-    const int s = table.GetCellSpacing();
-    const int p = table.GetCellPadding();
-    const int one = b != 0 ? 1 : 0;
-    const int half = HalfUp(b) - 1;
+    // A damaged table's border, spacing and padding can be anything: the
+    // sums are taken in 64 bits and held to the coordinate range.
+    const int64_t b = table.GetBorderWidth();
+    const int64_t s = table.GetCellSpacing();
+    const int64_t p = table.GetCellPadding();
+    const int64_t one = b != 0 ? 1 : 0;
+    const int64_t halfUp = HalfUp(int(b));
+    const int64_t half = halfUp - 1;
     const RECT& box = table.GetBoundRect();
     DrawnLayout layout;
-    layout.spacing = {int(box.left) + half + s + 1, int(box.top) + HalfUp(b) + s, s + 1, s + 1,
-                      s + one};
+    layout.spacing = {SaturateCoordinate(box.left + half + s + 1),
+                      SaturateCoordinate(box.top + halfUp + s), SaturateCoordinate(s + 1),
+                      SaturateCoordinate(s + 1), SaturateCoordinate(s + one)};
     const CQELObject* caption = table.GetCaptionObject();
     if (!caption || !caption->GetGeometry())
         return layout;
@@ -112,15 +117,16 @@ DrawnLayout LayOutDrawing(const CQELTable& table) {
     layout.captionBelow =
         (captionFlags & CQELTable::kAlignBottom) && !(captionFlags & CQELTable::kCellUseTableAlign);
     const SIZE size = table.GetCaptionSize();
-    layout.band = 2 * (s + p) + one + int(size.cy) + 2 * b;
+    layout.band = SaturateCoordinate(2 * (s + p) + one + size.cy + 2 * b);
     RECT& rect = layout.caption;
-    rect.left = box.left + p + s + half;
-    rect.right = box.right - (p + s + half);
-    rect.top = layout.captionBelow ? box.bottom - HalfUp(b) - p - one - int(size.cy)
-                                   : box.top + HalfUp(b) + p + one;
-    rect.bottom = rect.top + int(size.cy);
+    rect.left = SaturateCoordinate(box.left + p + s + half);
+    rect.right = SaturateCoordinate(box.right - (p + s + half));
+    rect.top = SaturateCoordinate(layout.captionBelow ? box.bottom - halfUp - p - one - size.cy
+                                                      : box.top + halfUp + p + one);
+    rect.bottom = SaturateCoordinate(int64_t(rect.top) + size.cy);
     if (!layout.captionBelow)
-        layout.spacing.top += b != 0 ? layout.band : layout.band - 1;
+        layout.spacing.top = SaturateCoordinate(int64_t(layout.spacing.top) +
+                                                (b != 0 ? layout.band : int64_t(layout.band) - 1));
     return layout;
 }
 
@@ -160,13 +166,14 @@ int CQELTable::DrawGrid(CDC* dc, CQELObject* tableObject) {
             PlacedDraw draw(caption);
             if (!(m_tableFlags & kNoBackground))
                 FillTransformed(dc, rect, m_captionColour);
-            PlaceCellObject(kCaptionIndex, rect.left, rect.top, rect.right - rect.left,
-                            rect.bottom - rect.top);
+            PlaceCellObject(kCaptionIndex, rect.left, rect.top,
+                            SaturateCoordinate(int64_t(rect.right) - rect.left),
+                            SaturateCoordinate(int64_t(rect.bottom) - rect.top));
             draw.RestoreLink();
             caption->Draw(dc, nullptr, nullptr);
         }
         if (layout.captionBelow)
-            grid.bottom -= layout.band;
+            grid.bottom = SaturatingAdd(grid.bottom, -layout.band);
         else
             grid.top += layout.band;
     }

@@ -3,6 +3,7 @@
 // its cell.
 #include "model/content/table/Table.h"
 #include "model/content/table/TableGrid.h"
+#include "model/core/Coordinates.h"
 
 #include "model/content/text/Text.h"
 #include "model/core/QELMain.h"
@@ -85,11 +86,12 @@ int CQELTable::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args)
     if (caption && caption->GetGeometry()) {
         const bool below =
             (m_captionFlags & kAlignBottom) && !(m_captionFlags & kCellUseTableAlign);
-        const int band = int(GetCaptionSize().cy) + one + 2 * (s + b) + p;
+        const int band =
+            SaturateCoordinate(int64_t(GetCaptionSize().cy) + one + 2 * (int64_t(s) + b) + p);
         const double x = box.left + boxWidth / 2;
         double y = box.top + caption->GetGeometry()->GetHeight() / 2;
         if (below)
-            y += box.bottom - (box.top + band + 1) + half + 2;
+            y += double(box.bottom) - (double(box.top) + band + 1) + half + 2;
         {
             PlacedWrite write(caption);
             caption->SetViewPosition(
@@ -97,10 +99,10 @@ int CQELTable::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args)
                 y * CQELMain::Thread().viewScaleY + CQELMain::Thread().viewOffsetY);
             caption->WriteSVG(context, zValue);
         }
-        frameHeight -= p + band;
+        frameHeight = SaturateCoordinate(int64_t(frameHeight) - p - band);
         if (!below) {
-            frameTop += p + band;
-            rowCursor += one + p + band - 1;
+            frameTop = SaturateCoordinate(int64_t(frameTop) + p + band);
+            rowCursor = SaturateCoordinate(int64_t(rowCursor) + one + p + band - 1);
         }
     }
 
