@@ -726,27 +726,26 @@ void CQELDoc::OnInsertTextCommand(UINT command) {
     };
     switch (command) {
     case kCmdInsertText:
+    case kCmdInsertCode: {
+        // With a text of the same family current, the command offers to edit
+        // it instead of inserting another.
+        const bool code = command == kCmdInsertCode;
+        const bool sameFamily = code ? currentKind >= CQELText::kKindGenericCode &&
+                                           currentKind <= CQELText::kKindHTMLHeader
+                                     : currentKind == CQELText::kKindRichText;
         if (m_frame)
             m_frame->SetToolButton(int(command));
-        if (currentKind == CQELText::kKindRichText &&
-            AfxMessageBox(kEditTextQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        if (sameFamily && AfxMessageBox(code ? kEditCodeQuestion : kEditTextQuestion,
+                                        MB_YESNO | MB_ICONQUESTION) == IDYES) {
             EditCurrentText();
             return;
         }
-        SelectObject(CreateTextObject(CQELText::kKindRichText, GetCurrentScene()), 0);
+        SelectObject(CreateTextObject(code ? CQELText::kKindGenericCode : CQELText::kKindRichText,
+                                      GetCurrentScene()),
+                     0);
         reset();
         return;
-    case kCmdInsertCode:
-        if (m_frame)
-            m_frame->SetToolButton(int(command));
-        if (currentKind >= CQELText::kKindGenericCode && currentKind <= CQELText::kKindHTMLHeader &&
-            AfxMessageBox(kEditCodeQuestion, MB_YESNO | MB_ICONQUESTION) == IDYES) {
-            EditCurrentText();
-            return;
-        }
-        SelectObject(CreateTextObject(CQELText::kKindGenericCode, GetCurrentScene()), 0);
-        reset();
-        return;
+    }
     case kCmdEnterHtml:
         if (m_frame)
             m_frame->SetToolButton(int(kCmdInsertCode));

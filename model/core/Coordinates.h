@@ -1,9 +1,11 @@
 // Computed doubles turned into 32-bit coordinates and sizes.
 #pragma once
 
+#include "platform/base/Geometry.h"
 #include "platform/base/WinTypes.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 // Truncation toward zero. Values beyond the 32-bit range saturate and NaN
 // gives 0, so that a degenerate matrix, view or scale yields a far-away point
@@ -34,4 +36,15 @@ inline LONG SaturatingDistance(LONG from, LONG to) {
 }
 inline LONG SaturatingAdd(LONG a, LONG b) {
     return SaturateCoordinate(int64_t(a) + int64_t(b));
+}
+
+// No raster reaches past this distance from the origin: a box that does (a
+// damaged file's coordinates or scales) is neither drawn nor laid out, which
+// keeps the drawing code's box arithmetic in range.
+inline constexpr int64_t kDrawableLimit = int64_t(1) << 29;
+inline bool IsWithinDrawableRange(const RECT& box) {
+    for (const LONG edge : {box.left, box.top, box.right, box.bottom})
+        if (edge > kDrawableLimit || edge < -kDrawableLimit)
+            return false;
+    return true;
 }

@@ -5,6 +5,7 @@
 #include "model/object/QELObject.h"
 
 #include "imaging/Image.h"
+#include "model/core/Coordinates.h"
 #include "model/core/QELMain.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/group/Group.h"
@@ -13,8 +14,6 @@
 #include "platform/gdi/Gdi.h"
 
 #include <cmath>
-#include <cstdint>
-#include <cstdlib>
 #include <new>
 
 namespace {
@@ -52,21 +51,6 @@ POINT CQELObject::GetJointPointInt(POINT& point) const {
     return point;
 }
 
-namespace {
-
-// No raster reaches this far: an object whose box does (a damaged file's
-// coordinates or scales) is not drawn, which keeps the drawing code's box
-// arithmetic in range.
-bool WithinDrawableRange(const RECT& box) {
-    constexpr int64_t kDrawableLimit = int64_t(1) << 29;
-    for (const LONG edge : {box.left, box.top, box.right, box.bottom})
-        if (std::abs(int64_t(edge)) > kDrawableLimit)
-            return false;
-    return true;
-}
-
-} // namespace
-
 int CQELObject::Draw(CDC* dc, void* renderContext, CDC* secondDc) {
     ObjectDrawState& state = g_drawState;
     if (state.stopObject == this)
@@ -92,7 +76,7 @@ int CQELObject::Draw(CDC* dc, void* renderContext, CDC* secondDc) {
     const RECT deviceBox = m_geometry->GetDeviceBoundRect();
     const bool outline = CQELMain::GetEditMode() != 0 || m_outlineOnly != 0;
     const RECT clippedBox = outline ? deviceBox : ClipToPage(deviceBox, CQELMain::GetDrawFrame());
-    if (!IsEmptyBox(clippedBox) && WithinDrawableRange(deviceBox)) {
+    if (!IsEmptyBox(clippedBox) && IsWithinDrawableRange(deviceBox)) {
         if (outline) {
             XORDraw(dc, deviceBox, clippedBox);
         } else {

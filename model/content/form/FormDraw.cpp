@@ -13,8 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -341,13 +339,8 @@ void CQELFormButton::DrawSelectionList(CDC* dc, const RECT& rect, COLORREF face,
 void CQELFormButton::DrawForm(CDC* dc, const RECT& rect, int, CQELObject* object) {
     if (!dc)
         return;
-    // No raster reaches this far: a control whose box does (a damaged file's
-    // coordinates) is not drawn, which also keeps the box arithmetic of its
-    // parts in range.
-    constexpr int64_t kDrawableLimit = int64_t(1) << 29;
-    for (const LONG edge : {rect.left, rect.top, rect.right, rect.bottom})
-        if (std::abs(int64_t(edge)) > kDrawableLimit)
-            return;
+    if (!IsWithinDrawableRange(rect))
+        return;
     const CQELAttribute* shading = object ? object->GetAttribute() : nullptr;
     COLORREF face = 0;
     if (m_controlKind == kImage || m_controlKind == kFileUpload) {

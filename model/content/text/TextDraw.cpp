@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -269,14 +268,8 @@ int CQELText::DrawContent(CQELObject*, CDC* dc, const RECT& box, const RECT& cli
     engine.ListIndent = 0;
     ResetCursor();
 
-    // A box past any raster (a damaged file's coordinates) lays out no
-    // lines, which keeps the layout's arithmetic in range.
-    constexpr int64_t kLayoutLimit = int64_t(1) << 29;
-    bool inRange = true;
-    for (const LONG edge : {box.left, box.top, box.right, box.bottom})
-        inRange = inRange && std::abs(int64_t(edge)) <= kLayoutLimit;
     int result = 0;
-    if (m_text && m_length > 0 && *m_text && inRange) {
+    if (m_text && m_length > 0 && *m_text && IsWithinDrawableRange(box)) {
         LayoutDPI = (dc->IsPrinting() || (m_flags & kFlagSizeInPixels)) ? 96 : DeviceDpi(dc);
         const bool svgMode = (CQELMain::GetOutputFlags() & kOutputModeSvg) != 0;
         switch (m_textKind) {
