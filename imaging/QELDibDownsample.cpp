@@ -238,8 +238,25 @@ void BoxFilterTwoByTwo(BYTE* target, int width, int height, const BYTE* source, 
                 _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(c, zero)),
                               _mm_slli_epi16(_mm_unpackhi_epi8(b, zero), 1));
         };
+        // Twelve equal source pixels average to their own value: the
+        // inside and the outside of a drawn shape are mostly such blocks.
+        auto uniform = [&](size_t at) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + at));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + at));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(third + at));
+            const __m128i same =
+                _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(a, b), _mm_cmpeq_epi32(a, c)),
+                              _mm_cmpeq_epi32(a, _mm_shuffle_epi32(a, 0)));
+            return _mm_movemask_epi8(same) == 0xFFFF;
+        };
         int x = 0;
         for (; x + 2 <= width; x += 2) {
+            if (uniform(size_t(x) * 2 * kChannels)) {
+                const uint32_t word = read.One(first + size_t(x) * 2 * kChannels);
+                const uint32_t pair[2] = {word, word};
+                std::memcpy(out + size_t(x) * kChannels, pair, sizeof pair);
+                continue;
+            }
             __m128i low;
             __m128i high;
             sums(size_t(x) * 2 * kChannels, low, high);

@@ -419,22 +419,56 @@ constexpr Lanes8 kTransparencyLanes = {0, 0, 0, 0xFFFF, 0, 0, 0, 0xFFFF};
 // s·(256 − q) + d·q, at most 255·256. With `smoothTransparency` the
 // transparency byte becomes (q·(t + 256 − q)) >> 8 (at most 65280 before
 // the shift) instead of blending like the colours.
-int BlendRun(BYTE* pixels, const BYTE* from, int count, bool smoothTransparency) {
+[[gnu::always_inline]] inline void BlendPair(BYTE* pixel, const BYTE* from,
+                                             bool smoothTransparency) {
     const Lanes8 whole = {256, 256, 256, 256, 256, 256, 256, 256};
     const Lanes8 one = {1, 1, 1, 1, 1, 1, 1, 1};
-    int k = 0;
-    for (; k + 2 <= count; k += 2) {
-        BYTE* pixel = pixels + size_t(k) * kChannels;
-        const Lanes8 source = Widen(from + size_t(k) * kChannels);
-        const Lanes8 destination = Widen(pixel);
-        const Lanes8 q = __builtin_shufflevector(source, source, 3, 3, 3, 3, 7, 7, 7, 7) + one;
-        Lanes8 result = (source * (whole - q) + destination * q) >> 8;
-        if (smoothTransparency) {
-            const Lanes8 transparency = (q * (destination + whole - q)) >> 8;
-            result = (result & ~kTransparencyLanes) | (transparency & kTransparencyLanes);
-        }
-        Narrow(pixel, result);
+    const Lanes8 source = Widen(from);
+    const Lanes8 destination = Widen(pixel);
+    const Lanes8 q = __builtin_shufflevector(source, source, 3, 3, 3, 3, 7, 7, 7, 7) + one;
+    Lanes8 result = (source * (whole - q) + destination * q) >> 8;
+    if (smoothTransparency) {
+        const Lanes8 transparency = (q * (destination + whole - q)) >> 8;
+        result = (result & ~kTransparencyLanes) | (transparency & kTransparencyLanes);
     }
+    Narrow(pixel, result);
+}
+
+// Most of a rendered shape is wholly opaque or wholly transparent: four
+// such source pixels are done in byte operations. Transparent ones (q = 256)
+// leave every byte as it was. Opaque ones (q = 1) give each colour
+// (s·255 + d) >> 8, which is s less one where d < s (as copying does), the
+// transparency byte 0, or with `smoothTransparency` (d + 255) >> 8: 1 where
+// d is above 0.
+int BlendRun(BYTE* pixels, const BYTE* from, int count, bool smoothTransparency) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128i transparencyBytes = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i colourOnes = _mm_set1_epi32(0x00010101);
+    const __m128i transparencyOnes = _mm_set1_epi32(0x01000000);
+    const __m128i zero = _mm_setzero_si128();
+    for (; k + 4 <= count; k += 4) {
+        BYTE* pixel = pixels + size_t(k) * kChannels;
+        const BYTE* at = from + size_t(k) * kChannels;
+        const __m128i source = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i transparency = _mm_and_si128(source, transparencyBytes);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(transparency, transparencyBytes)) == 0xFFFF)
+            continue;
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(transparency, zero)) == 0xFFFF) {
+            const __m128i destination = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
+            const __m128i below = _mm_min_epu8(_mm_subs_epu8(source, destination), colourOnes);
+            __m128i result = _mm_sub_epi8(source, below);
+            if (smoothTransparency)
+                result = _mm_or_si128(result, _mm_min_epu8(destination, transparencyOnes));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), result);
+            continue;
+        }
+        BlendPair(pixel, at, smoothTransparency);
+        BlendPair(pixel + 2 * kChannels, at + 2 * kChannels, smoothTransparency);
+    }
+#endif
+    for (; k + 2 <= count; k += 2)
+        BlendPair(pixels + size_t(k) * kChannels, from + size_t(k) * kChannels, smoothTransparency);
     return k;
 }
 

@@ -6,6 +6,10 @@
 
 #include <cairo.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -62,6 +66,36 @@ void AddPath(cairo_t* cairo, const std::vector<Figure>& figures, double shift) {
     }
 }
 
+// Mask bytes looked at together: one bit of a 64-bit word each.
+constexpr int kChunk = 64;
+
+// A chunk of mask bytes: bit k of `bits` is set where byte k is 128 or
+// above; `any` tells whether a byte is not zero, `all` whether every one is
+// 255.
+struct Chunk {
+    uint64_t bits;
+    bool any;
+    bool all;
+};
+
+#if defined(__SSE2__)
+Chunk ReadChunk(const unsigned char* bytes) {
+    __m128i parts[4];
+    for (int k = 0; k < 4; ++k)
+        parts[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * k));
+    const __m128i either =
+        _mm_or_si128(_mm_or_si128(parts[0], parts[1]), _mm_or_si128(parts[2], parts[3]));
+    const __m128i both =
+        _mm_and_si128(_mm_and_si128(parts[0], parts[1]), _mm_and_si128(parts[2], parts[3]));
+    Chunk chunk;
+    chunk.any = _mm_movemask_epi8(_mm_cmpeq_epi8(either, _mm_setzero_si128())) != 0xFFFF;
+    chunk.all = _mm_movemask_epi8(_mm_cmpeq_epi8(both, _mm_set1_epi8(char(0xFF)))) == 0xFFFF;
+    chunk.bits = 0;
+    for (int k = 0; k < 4; ++k)
+        chunk.bits |= uint64_t(uint32_t(_mm_movemask_epi8(parts[k])) & 0xFFFFu) << (16 * k);
+    return chunk;
+}
+#else
 uint64_t Load(const unsigned char* bytes) {
     uint64_t word;
     std::memcpy(&word, bytes, 8);
@@ -70,14 +104,28 @@ uint64_t Load(const unsigned char* bytes) {
 
 // Bit 7 of each byte of a mask word.
 constexpr uint64_t kHighBits = 0x8080808080808080u;
-// Mask bytes looked at together: one bit of a 64-bit word each.
-constexpr int kChunk = 64;
 
 // Bit 7 of byte k of `word` as bit k of the result: the multiplier moves
 // byte k's bit to bit 56 + k (right for all 256 patterns of the bits).
 uint64_t HighBitsOf(uint64_t word) {
     return ((word & kHighBits) * 0x0002040810204081u) >> 56;
 }
+
+Chunk ReadChunk(const unsigned char* bytes) {
+    Chunk chunk{0, false, false};
+    uint64_t any = 0;
+    uint64_t all = ~uint64_t(0);
+    for (int k = 0; k < kChunk / 8; ++k) {
+        const uint64_t word = Load(bytes + 8 * k);
+        any |= word;
+        all &= word;
+        chunk.bits |= HighBitsOf(word) << (8 * k);
+    }
+    chunk.any = any != 0;
+    chunk.all = all == ~uint64_t(0);
+    return chunk;
+}
+#endif
 
 // Appends the runs of mask bytes of 128 and above in one row as spans, and
 // clears the row as it goes. The row is read a chunk at a time as one bit
@@ -90,16 +138,8 @@ void ScanRow(unsigned char* line, int width, int y, int left, BYTE code, int* ed
     uint64_t inside = 0; // 1 when the byte before the chunk is in a run
     int x = 0;
     for (; x + kChunk <= width; x += kChunk) {
-        uint64_t words[kChunk / 8];
-        uint64_t any = 0;
-        uint64_t all = ~uint64_t(0);
-#pragma GCC unroll 8
-        for (int k = 0; k < kChunk / 8; ++k) {
-            words[k] = Load(line + x + 8 * k);
-            any |= words[k];
-            all &= words[k];
-        }
-        if (any == 0) {
+        const Chunk chunk = ReadChunk(line + x);
+        if (!chunk.any) {
             if (inside)
                 edges[count++] = x;
             inside = 0;
@@ -107,12 +147,9 @@ void ScanRow(unsigned char* line, int width, int y, int left, BYTE code, int* ed
         }
         std::memset(line + x, 0, kChunk);
         // Inside a run, a chunk of 255s changes nothing.
-        if (all == ~uint64_t(0) && inside)
+        if (chunk.all && inside)
             continue;
-        uint64_t bits = 0;
-#pragma GCC unroll 8
-        for (int k = 0; k < kChunk / 8; ++k)
-            bits |= HighBitsOf(words[k]) << (8 * k);
+        const uint64_t bits = chunk.bits;
         uint64_t changes = bits ^ ((bits << 1) | inside);
         inside = bits >> 63;
         while (changes) {

@@ -115,30 +115,39 @@ TEST_F(DibFastPath, MappedTransfersWithoutRotationMatchTheGeneralWalk) {
         {"CrossFadeMappedSmooth",
          [](CQELDib& d, const CQELDib& s) { d.CrossFadeMappedSmooth(s, 100); }},
     };
-    CQELDib source;
-    ASSERT_TRUE(source.CreateBlank(29, 17));
-    FillNoise(source, 7, {0, 0, 255, 255, 1, 127, 254});
-    for (const Placement& placement : placements) {
-        for (const auto& [name, transfer] : transfers) {
-            SCOPED_TRACE(placement.name + ", " + name);
-            CQELMain::SetViewState(RECT{0, 0, 1000, 800}, placement.viewScale, placement.viewScale,
-                                   0, 0);
-            CQELMain::ResetTransform();
-            CQELMain::TopMatrix() = placement.matrix;
-            source.SetOrigin(placement.sourceOrigin.x, placement.sourceOrigin.y);
-            std::vector<BYTE> results[2];
-            for (bool fast : {false, true}) {
-                DibFastPaths paths(fast);
-                CQELDib destination;
-                ASSERT_TRUE(destination.CreateBlank(37, 23));
-                FillNoise(destination, 11);
-                destination.SetOrigin(placement.destinationOrigin.x, placement.destinationOrigin.y);
-                transfer(destination, source);
-                results[fast] = BytesOf(destination);
+    // Noise, and the same with the transparency in runs of five pixels: the
+    // runs reach whole blocks of opaque and of transparent pixels.
+    CQELDib noise;
+    ASSERT_TRUE(noise.CreateBlank(29, 17));
+    FillNoise(noise, 7, {0, 0, 255, 255, 1, 127, 254});
+    CQELDib runs(noise);
+    for (int y = 0; y < runs.GetHeight(); ++y)
+        for (int x = 0; x < runs.GetWidth(); ++x)
+            runs.PixelAt(x, y)[3] = runs.PixelAt(x - x % 5, y)[3];
+    for (const Placement& placement : placements)
+        for (CQELDib* source : {&noise, &runs})
+            for (const auto& [name, transfer] : transfers) {
+                SCOPED_TRACE(placement.name + ", " + name +
+                             (source == &runs ? ", transparency in runs" : ""));
+                CQELMain::SetViewState(RECT{0, 0, 1000, 800}, placement.viewScale,
+                                       placement.viewScale, 0, 0);
+                CQELMain::ResetTransform();
+                CQELMain::TopMatrix() = placement.matrix;
+                source->SetOrigin(placement.sourceOrigin.x, placement.sourceOrigin.y);
+                std::vector<BYTE> results[2];
+                for (bool fast : {false, true}) {
+                    DibFastPaths paths(fast);
+                    CQELDib destination;
+                    ASSERT_TRUE(destination.CreateBlank(37, 23));
+                    // The device's fourth byte is mostly 0.
+                    FillNoise(destination, 11, {0, 0, 1, 128, 255});
+                    destination.SetOrigin(placement.destinationOrigin.x,
+                                          placement.destinationOrigin.y);
+                    transfer(destination, *source);
+                    results[fast] = BytesOf(destination);
+                }
+                EXPECT_TRUE(SameBytes(results[1], results[0]));
             }
-            EXPECT_TRUE(SameBytes(results[1], results[0]));
-        }
-    }
 }
 
 // The merge and mask loops run their bulk in blocks of four pixels and the
@@ -240,32 +249,43 @@ TEST_F(DibFastPath, BoxFilterFollowsItsRuleInTheBulkAndTheRest) {
 // A drawn outline mask merged as it shrinks by two against the merge and
 // the shrink one after the other on the general road: white, black, the
 // outline's grey and noise in every position of a block, on odd and even
-// widths and one pixel; keys with a transparency byte match no pixel.
+// widths and one pixel; keys with a transparency byte match no pixel. With
+// `block`, the words come in squares of that side, as a drawn shape's
+// inside and outside do, so that whole blocks, and blocks that one word
+// fills but for a corner, a row or a column, are met.
 TEST_F(DibFastPath, OutlineMergedWhileShrinkingMatchesMergeThenShrink) {
     struct MergeCase {
         int width;
         int height;
         uint32_t white;
         uint32_t black;
+        int block = 1;
     };
-    const std::vector<MergeCase> cases = {{7, 5, 0x00FFFFFF, 0},
-                                          {8, 3, 0x00FFFFFF, 0},
-                                          {1, 1, 0x00FFFFFF, 0},
-                                          {3, 4, 0x01FFFFFF, 0},
-                                          {5, 2, 0x00888888, 0x00FFFFFF}};
+    const std::vector<MergeCase> cases = {
+        {7, 5, 0x00FFFFFF, 0},          {8, 3, 0x00FFFFFF, 0},
+        {1, 1, 0x00FFFFFF, 0},          {3, 4, 0x01FFFFFF, 0},
+        {5, 2, 0x00888888, 0x00FFFFFF}, {17, 9, 0x00FFFFFF, 0, 5},
+        {12, 7, 0x00FFFFFF, 0, 3},      {9, 6, 0x00888888, 0x00FFFFFF, 4}};
     const COLORREF fill = (DWORD(77) << 24) | RGB(10, 200, 30);
     const COLORREF line = RGB(250, 5, 128);
     for (const MergeCase& test : cases) {
-        SCOPED_TRACE(testing::Message() << test.width << " x " << test.height);
+        SCOPED_TRACE(testing::Message()
+                     << test.width << " x " << test.height << " in blocks of " << test.block);
         CQELDib mask;
         ASSERT_TRUE(mask.CreateBlank(test.width * 2, test.height * 2));
         FillNoise(mask, 17);
         const uint32_t drawn[] = {0x00FFFFFF, 0, 0x00888888, 0xFF000000, 0x12FFFFFF, 0x00123456};
+        const int blocksAcross = (mask.GetWidth() + test.block - 1) / test.block;
+        std::vector<uint32_t> words;
         uint32_t seed = 3;
+        for (int k = 0; k < blocksAcross * ((mask.GetHeight() + test.block - 1) / test.block);
+             ++k) {
+            seed = seed * 1103515245u + 12345u;
+            words.push_back(drawn[(seed >> 16) % 6]);
+        }
         for (int y = 0; y < mask.GetHeight(); ++y)
             for (int x = 0; x < mask.GetWidth(); ++x) {
-                seed = seed * 1103515245u + 12345u;
-                const uint32_t word = drawn[(seed >> 16) % 6];
+                const uint32_t word = words[size_t(y / test.block * blocksAcross + x / test.block)];
                 std::memcpy(mask.PixelAt(x, y), &word, sizeof word);
             }
         CQELDib general;
