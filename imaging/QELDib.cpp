@@ -128,7 +128,7 @@ int CQELDib::FreeBits() {
     return 1;
 }
 
-int CQELDib::CreateSection(int width, int height) {
+int CQELDib::CreateSection(int width, int height, bool cleared) {
     FreeBits();
     std::memset(&m_header, 0, sizeof m_header);
     // A size of 0 is refused like any failed section; a negative height
@@ -144,7 +144,9 @@ int CQELDib::CreateSection(int width, int height) {
     header.biCompression = BI_RGB;
     header.biSizeImage = DWORD(uint64_t(width) * uint64_t(height) * kBytesPerPixel);
     void* bits = nullptr;
-    HBITMAP section = CreateDIBSection(nullptr, &m_header, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP section = cleared
+                          ? CreateDIBSection(nullptr, &m_header, DIB_RGB_COLORS, &bits, nullptr, 0)
+                          : CreateUnclearedDIBSection(&m_header, &bits);
     if (!section)
         return 0;
     if (!bits) {
@@ -169,6 +171,10 @@ int CQELDib::Create(int width, int height, COLORREF colour) {
 
 int CQELDib::CreateBlank(int width, int height) {
     return CreateSection(width, height);
+}
+
+int CQELDib::CreateForOverwrite(int width, int height) {
+    return CreateSection(width, height, false);
 }
 
 bool CQELDib::SameSize(const CQELDib& other) const {

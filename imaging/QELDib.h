@@ -70,8 +70,11 @@ public:
     // 1 on success, 0 (and an empty raster) when no section can be made or
     // a size is not positive.
     int Create(int width, int height, COLORREF colour);
-    // The same without filling.
+    // The same without filling: every byte 0.
     int CreateBlank(int width, int height);
+    // The same with the pixels left as the memory came, for a raster that
+    // the caller writes whole before reading it.
+    int CreateForOverwrite(int width, int height);
 
     int GetWidth() const { return m_width; }
     int GetHeight() const { return m_height; }
@@ -312,7 +315,7 @@ private:
     BOOL ResampleBlock(const BYTE* source, size_t sourceStride, int sourceWidth, int sourceHeight,
                        int sourceBitsPerPixel, BYTE* destination, int x, int y, int width,
                        int height, int invert, const COLORREF* key);
-    int CreateSection(int width, int height);
+    int CreateSection(int width, int height, bool cleared = true);
     bool SameSize(const CQELDib& other) const;
     bool CanMerge(const CQELDib& other) const;
     size_t PixelCount() const { return size_t(m_width) * size_t(m_height); }

@@ -590,7 +590,11 @@ CQELDib* RenderShape(CDC& memory, const RenderJob& job, std::vector<POINT>& poin
     }
     // A supersampled mask merged with flat colours is merged as it shrinks.
     if (frame.supersample && job.road != Road::Title && MergesFlatOutline(job, frame)) {
-        reduced.CreateBlank(frame.width / job.factor, frame.height / job.factor);
+        // Every pixel of the shrunk raster is written from the mask.
+        if (shape.HasPixels())
+            reduced.CreateForOverwrite(frame.width / job.factor, frame.height / job.factor);
+        else
+            reduced.CreateBlank(frame.width / job.factor, frame.height / job.factor);
         reduced.DownsampleMergedOutline(shape, kMaskWhite, kMaskBlack, MaskFillColour(job),
                                         MaskLineColour(job));
         shape.FreeBits();
@@ -643,6 +647,24 @@ void MapTransparency(const CQELAttribute* shading, CQELDib& result) {
         result.MapLuminanceToTransparency(shading->GetColor(2));
 }
 
+// Whether the device pixels of the stroke box are copied one for one (no
+// scaling mapping) and all lie on the device's bitmap: the copy then writes
+// every pixel of the backdrop, which needs no clearing first.
+bool DeviceCoversBackdrop(CDC& dc, const RenderJob& job) {
+    if (dc.GetMapMode() != MM_TEXT)
+        return false;
+    CBitmap* bitmap = dc.GetCurrentBitmap();
+    BITMAP size{};
+    if (!bitmap || !bitmap->GetBitmap(&size))
+        return false;
+    const POINT origin = job.strokeOrigin;
+    RECT box = {origin.x, origin.y, LONG(int64_t(origin.x) + job.strokeWidth),
+                LONG(int64_t(origin.y) + job.strokeHeight)};
+    dc.LPtoDP(&box);
+    return box.left >= 0 && box.top >= 0 && box.right <= size.bmWidth &&
+           box.bottom <= size.bmHeight;
+}
+
 // The result blended (or, for export, copied) through the object's
 // transform onto a copy of the device pixels under it, which is then written
 // back.
@@ -664,7 +686,10 @@ void PlaceOnDevice(CDC& dc, CDC& memory, const RenderJob& job, CQELDib& result) 
         // origin is that box's corner.
         const POINT origin = job.strokeOrigin;
         CQELDib backdrop;
-        backdrop.CreateBlank(job.strokeWidth, job.strokeHeight);
+        if (DeviceCoversBackdrop(dc, job))
+            backdrop.CreateForOverwrite(job.strokeWidth, job.strokeHeight);
+        else
+            backdrop.CreateBlank(job.strokeWidth, job.strokeHeight);
         backdrop.SetOrigin(origin.x, origin.y);
         SectionSelection section(memory, backdrop);
         if (backdrop.HasPixels()) {

@@ -119,7 +119,9 @@ BitmapObject* StockMonoBitmap() {
     return MonoStock();
 }
 
-HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE, DWORD) {
+namespace {
+
+HBITMAP NewSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, bool cleared) {
     if (bits)
         *bits = nullptr;
     if (!info || !ValidHeader(info->bmiHeader) ||
@@ -127,13 +129,23 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
         return nullptr;
     const BITMAPINFOHEADER& header = info->bmiHeader;
     BitmapObject* bitmap = NewBitmap(header.biWidth, std::abs(header.biHeight), header.biBitCount,
-                                     header.biHeight < 0, true, 4);
+                                     header.biHeight < 0, true, 4, cleared);
     if (!bitmap)
         return nullptr;
     bitmap->colours = ReadTable(info, usage, dc);
     if (bits)
         *bits = bitmap->bits;
     return bitmap;
+}
+
+} // namespace
+
+HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE, DWORD) {
+    return NewSection(dc, info, usage, bits, true);
+}
+
+HBITMAP CreateUnclearedDIBSection(const BITMAPINFO* info, void** bits) {
+    return NewSection(nullptr, info, DIB_RGB_COLORS, bits, false);
 }
 
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {

@@ -9,6 +9,10 @@
 // The bits are zeroed; *bits receives them.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD offset);
+// A DIB section with DIB_RGB_COLORS whose bits are left as they were
+// allocated, for a raster whose every pixel is written before it is read:
+// clearing it would cost as much as writing it.
+HBITMAP CreateUnclearedDIBSection(const BITMAPINFO* info, void** bits);
 // 32 bpp, or monochrome when the DC still holds its first 1 x 1 monochrome
 // bitmap (or another monochrome one). A zero size gives that 1 x 1 bitmap.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);

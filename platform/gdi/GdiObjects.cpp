@@ -11,7 +11,7 @@ BitmapObject::~BitmapObject() {
 }
 
 BitmapObject* NewBitmap(int width, int height, int bitsPerPixel, bool topDown, bool isDib,
-                        int rowAlignment) {
+                        int rowAlignment, bool cleared) {
     if (width <= 0 || height <= 0 || width > kMaxBitmapSide || height > kMaxBitmapSide)
         return nullptr;
     uint64_t rowBits = uint64_t(width) * uint64_t(bitsPerPixel);
@@ -20,7 +20,7 @@ BitmapObject* NewBitmap(int width, int height, int bitsPerPixel, bool topDown, b
     uint64_t bytes = stride * uint64_t(height);
     if (bytes > kMaxBitmapBytes)
         return nullptr;
-    void* bits = std::calloc(size_t(bytes), 1);
+    void* bits = cleared ? std::calloc(size_t(bytes), 1) : std::malloc(size_t(bytes));
     if (!bits)
         return nullptr;
     auto* bitmap = new BitmapObject;

@@ -68,9 +68,10 @@ struct BitmapObject final : GdiBitmap {
     bool IsMonoDdb() const { return bitsPerPixel == 1 && !isDib; }
 };
 
-// Allocates a zeroed bitmap; null when the size is refused or memory is short.
+// Allocates a bitmap, zeroed unless `cleared` is false; null when the size
+// is refused or memory is short.
 BitmapObject* NewBitmap(int width, int height, int bitsPerPixel, bool topDown, bool isDib,
-                        int rowAlignment);
+                        int rowAlignment, bool cleared = true);
 
 // Bytes per row of a DIB: rows are padded to 4 bytes.
 int DibStride(int width, int bitsPerPixel);
