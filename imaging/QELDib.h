@@ -22,10 +22,23 @@
 #include "platform/base/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class CDC;
 class CImage;
+
+// Rows of 32-bit pixels that another owner keeps, such as a device's
+// bitmap, taken as a raster at (originX, originY): memory row j starts
+// `step` bytes after row j - 1, and the step may be negative.
+struct DibRows {
+    BYTE* first = nullptr;
+    ptrdiff_t step = 0;
+    int width = 0;
+    int height = 0;
+    int originX = 0;
+    int originY = 0;
+};
 
 class CQELDib : public CQELMain {
     DECLARE_DYNCREATE(CQELDib)
@@ -81,6 +94,11 @@ public:
     BYTE* GetBits() const { return m_bits; }
     bool HasPixels() const { return m_bits != nullptr; }
     HBITMAP GetSection() const { return m_section; }
+    // The raster's rows, one after the other from its bits, at its origin.
+    DibRows Rows() const {
+        return DibRows{m_bits,   ptrdiff_t(m_width) * kBytesPerPixel, m_width, m_height, m_originX,
+                       m_originY};
+    }
     const BITMAPINFO& GetHeader() const { return m_header; }
     // The position of pixel (0, 0) in the space in which mapped transfers
     // place the raster.
@@ -232,6 +250,12 @@ public:
     void BlendMappedSmooth(const CQELDib& source);
     // Bilinear, interpolated colour and transparency copied.
     void CopyMappedSmooth(const CQELDib& source);
+    // The same four onto rows another owner keeps: the same bytes as a
+    // raster of those rows' pixels at their origin would get.
+    static void BlendMappedOnto(const DibRows& target, const CQELDib& source);
+    static void CopyMappedOnto(const DibRows& target, const CQELDib& source);
+    static void BlendMappedSmoothOnto(const DibRows& target, const CQELDib& source);
+    static void CopyMappedSmoothOnto(const DibRows& target, const CQELDib& source);
     // Nearest pixel clamped to the raster's edge, the whole pixel copied; the
     // source must have this raster's size.
     void CopyMappedClamped(const CQELDib& source);

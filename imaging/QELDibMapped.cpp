@@ -28,6 +28,10 @@ struct Sample {
     int transparency;
 };
 
+BYTE* RowAt(const DibRows& rows, int j) {
+    return rows.first + ptrdiff_t(j) * rows.step;
+}
+
 // A view scale of 0 (possible in a damaged project) has no inverse: no
 // device position maps back into the model, so nothing is transferred.
 bool ViewMappingInvertible() {
@@ -93,15 +97,15 @@ void FindRun(AxisColumns& columns) {
 }
 
 template <class Combine, class Run>
-void WalkNearestAxisAligned(CQELDib& destination, const CQELDib& source, const CQELMatrix& m,
+void WalkNearestAxisAligned(const DibRows& destination, const CQELDib& source, const CQELMatrix& m,
                             Combine combine, Run run) {
     const BYTE* from = source.GetBits();
     const int sourceWidth = source.GetWidth();
     const int sourceHeight = source.GetHeight();
-    const int width = destination.GetWidth();
-    const int height = destination.GetHeight();
-    const double firstX = double(destination.GetOriginX());
-    const double firstY = double(destination.GetOriginY());
+    const int width = destination.width;
+    const int height = destination.height;
+    const double firstX = double(destination.originX);
+    const double firstY = double(destination.originY);
     AxisColumns& columns = ScratchColumns();
     columns.index.resize(size_t(width));
     for (int i = 0; i < width; ++i) {
@@ -119,7 +123,7 @@ void WalkNearestAxisAligned(CQELDib& destination, const CQELDib& source, const C
         if (!(v > -1 && v < sourceHeight))
             continue;
         const BYTE* sourceRow = from + size_t(int(v)) * rowBytes;
-        BYTE* row = destination.GetBits() + size_t(j) * size_t(width) * kChannels;
+        BYTE* row = RowAt(destination, j);
         if (columns.contiguous) {
             BYTE* pixel = row + size_t(columns.first) * kChannels;
             run(pixel, sourceRow + size_t(columns.index[size_t(columns.first)]) * kChannels,
@@ -144,9 +148,9 @@ template <class Combine> auto PixelByPixel(Combine combine) {
 }
 
 template <class Combine, class Run>
-void WalkNearest(CQELDib& destination, const CQELDib& source, bool fullMapping, Combine combine,
-                 Run run) {
-    if (!destination.HasPixels())
+void WalkNearest(const DibRows& destination, const CQELDib& source, bool fullMapping,
+                 Combine combine, Run run) {
+    if (!destination.first)
         return;
     if (fullMapping && !ViewMappingInvertible())
         return;
@@ -161,13 +165,13 @@ void WalkNearest(CQELDib& destination, const CQELDib& source, bool fullMapping, 
     }
     const int sourceWidth = source.GetWidth();
     const int sourceHeight = source.GetHeight();
-    const int width = destination.GetWidth();
-    const int height = destination.GetHeight();
-    BYTE* pixel = destination.GetBits();
+    const int width = destination.width;
+    const int height = destination.height;
     for (int j = 0; j < height; ++j) {
-        const double y = double(destination.GetOriginY()) + j;
+        const double y = double(destination.originY) + j;
+        BYTE* pixel = RowAt(destination, j);
         for (int i = 0; i < width; ++i, pixel += kChannels) {
-            const double x = double(destination.GetOriginX()) + i;
+            const double x = double(destination.originX) + i;
             const double u = m.a * x + m.c * y + m.tx;
             const double v = m.b * x + m.d * y + m.ty;
             // trunc(u) lies in 0 .. width - 1 exactly when -1 < u < width.
@@ -253,15 +257,15 @@ std::vector<AxisSample>& ScratchSamples() {
 // exactly the lower neighbour's byte, so the row is combined straight from
 // it.
 template <class Combine, class Run>
-void WalkBilinearAxisAligned(CQELDib& destination, const CQELDib& source, const CQELMatrix& m,
+void WalkBilinearAxisAligned(const DibRows& destination, const CQELDib& source, const CQELMatrix& m,
                              Combine combine, Run run) {
     const BYTE* from = source.GetBits();
     const int sourceWidth = source.GetWidth();
     const int sourceHeight = source.GetHeight();
-    const int width = destination.GetWidth();
-    const int height = destination.GetHeight();
-    const double firstX = double(destination.GetOriginX());
-    const double firstY = double(destination.GetOriginY()) + 1;
+    const int width = destination.width;
+    const int height = destination.height;
+    const double firstX = double(destination.originX);
+    const double firstY = double(destination.originY) + 1;
     std::vector<AxisSample>& samples = ScratchSamples();
     samples.resize(size_t(width));
     AxisColumns& whole = ScratchColumns();
@@ -284,7 +288,7 @@ void WalkBilinearAxisAligned(CQELDib& destination, const CQELDib& source, const 
         const AxisSample row = SampleAxis(m.b * firstX + m.d * y + m.ty, sourceHeight);
         if (!row.valid)
             continue;
-        BYTE* pixels = destination.GetBits() + size_t(j) * size_t(width) * kChannels;
+        BYTE* pixels = RowAt(destination, j);
         const BYTE* lowRow = row.lowInside ? from + size_t(row.index) * rowBytes : nullptr;
         const BYTE* highRow = row.highInside ? from + size_t(row.index + 1) * rowBytes : nullptr;
         if (wholeColumns && row.fraction == 0 && whole.contiguous) {
@@ -315,9 +319,9 @@ template <class Combine> auto SampleBySample(Combine combine) {
 }
 
 template <class Combine, class Run>
-void WalkBilinear(CQELDib& destination, const CQELDib& source, bool fullMapping, Combine combine,
-                  Run run) {
-    if (!destination.HasPixels())
+void WalkBilinear(const DibRows& destination, const CQELDib& source, bool fullMapping,
+                  Combine combine, Run run) {
+    if (!destination.first)
         return;
     if (fullMapping && !ViewMappingInvertible())
         return;
@@ -332,13 +336,13 @@ void WalkBilinear(CQELDib& destination, const CQELDib& source, bool fullMapping,
     }
     const int sourceWidth = source.GetWidth();
     const int sourceHeight = source.GetHeight();
-    const int width = destination.GetWidth();
-    const int height = destination.GetHeight();
-    BYTE* pixel = destination.GetBits();
+    const int width = destination.width;
+    const int height = destination.height;
     for (int j = 0; j < height; ++j) {
-        const double y = double(destination.GetOriginY()) + 1 + j;
+        const double y = double(destination.originY) + 1 + j;
+        BYTE* pixel = RowAt(destination, j);
         for (int i = 0; i < width; ++i, pixel += kChannels) {
-            const double x = double(destination.GetOriginX()) + i;
+            const double x = double(destination.originX) + i;
             const double u = m.a * x + m.c * y + m.tx;
             const double v = m.b * x + m.d * y + m.ty;
             if (!(u > -1 && u < sourceWidth && v > -1 && v < sourceHeight))
@@ -373,12 +377,14 @@ void WalkBilinear(CQELDib& destination, const CQELDib& source, bool fullMapping,
 }
 
 template <class Combine>
-void WalkNearest(CQELDib& destination, const CQELDib& source, bool fullMapping, Combine combine) {
+void WalkNearest(const DibRows& destination, const CQELDib& source, bool fullMapping,
+                 Combine combine) {
     WalkNearest(destination, source, fullMapping, combine, PixelByPixel(combine));
 }
 
 template <class Combine>
-void WalkBilinear(CQELDib& destination, const CQELDib& source, bool fullMapping, Combine combine) {
+void WalkBilinear(const DibRows& destination, const CQELDib& source, bool fullMapping,
+                  Combine combine) {
     WalkBilinear(destination, source, fullMapping, combine, SampleBySample(combine));
 }
 
@@ -533,29 +539,29 @@ void CrossFadePixel(BYTE* pixel, const int source[kChannels], int weight) {
 
 } // namespace
 
-void CQELDib::BlendMapped(const CQELDib& source) {
+void CQELDib::BlendMappedOnto(const DibRows& target, const CQELDib& source) {
     auto blend = [](BYTE* pixel, const BYTE* from) {
         const int q = from[3] + 1;
         for (int c = 0; c < 3; ++c)
             pixel[c] = BYTE((from[c] * 256 + (pixel[c] - from[c]) * q) >> 8);
         pixel[3] = BYTE((from[3] * 256 + (pixel[3] - from[3]) * q) >> 8);
     };
-    WalkNearest(*this, source, true, blend,
+    WalkNearest(target, source, true, blend,
                 Runs([](BYTE* pixels, const BYTE* from,
                         int count) { return BlendRun(pixels, from, count, false); },
                      PixelByPixel(blend)));
 }
 
-void CQELDib::CopyMapped(const CQELDib& source) {
+void CQELDib::CopyMappedOnto(const DibRows& target, const CQELDib& source) {
     auto copy = [](BYTE* pixel, const BYTE* from) {
         for (int c = 0; c < 3; ++c)
             pixel[c] = BYTE((from[c] * 255 + pixel[c]) >> 8);
         pixel[3] = from[3];
     };
-    WalkNearest(*this, source, true, copy, Runs(CopyRun, PixelByPixel(copy)));
+    WalkNearest(target, source, true, copy, Runs(CopyRun, PixelByPixel(copy)));
 }
 
-void CQELDib::BlendMappedSmooth(const CQELDib& source) {
+void CQELDib::BlendMappedSmoothOnto(const DibRows& target, const CQELDib& source) {
     auto blend = [](BYTE* pixel, Sample sample) {
         const int q = std::min(sample.transparency + 1, 256);
         const int colour[3] = {sample.blue, sample.green, sample.red};
@@ -564,20 +570,36 @@ void CQELDib::BlendMappedSmooth(const CQELDib& source) {
         pixel[3] = BYTE((q * (pixel[3] + 256 - q)) >> 8);
     };
     // Whole source pixels have transparency at most 255: q is t + 1.
-    WalkBilinear(*this, source, true, blend,
+    WalkBilinear(target, source, true, blend,
                  Runs([](BYTE* pixels, const BYTE* from,
                          int count) { return BlendRun(pixels, from, count, true); },
                       SampleBySample(blend)));
 }
 
-void CQELDib::CopyMappedSmooth(const CQELDib& source) {
+void CQELDib::CopyMappedSmoothOnto(const DibRows& target, const CQELDib& source) {
     auto copy = [](BYTE* pixel, Sample sample) {
         const int colour[3] = {sample.blue, sample.green, sample.red};
         for (int c = 0; c < 3; ++c)
             pixel[c] = BYTE((colour[c] * 255 + pixel[c]) >> 8);
         pixel[3] = BYTE(std::min(sample.transparency, 255));
     };
-    WalkBilinear(*this, source, true, copy, Runs(CopyRun, SampleBySample(copy)));
+    WalkBilinear(target, source, true, copy, Runs(CopyRun, SampleBySample(copy)));
+}
+
+void CQELDib::BlendMapped(const CQELDib& source) {
+    BlendMappedOnto(Rows(), source);
+}
+
+void CQELDib::CopyMapped(const CQELDib& source) {
+    CopyMappedOnto(Rows(), source);
+}
+
+void CQELDib::BlendMappedSmooth(const CQELDib& source) {
+    BlendMappedSmoothOnto(Rows(), source);
+}
+
+void CQELDib::CopyMappedSmooth(const CQELDib& source) {
+    CopyMappedSmoothOnto(Rows(), source);
 }
 
 void CQELDib::CopyMappedClamped(const CQELDib& source) {
@@ -611,7 +633,7 @@ void CQELDib::CopyMappedClamped(const CQELDib& source) {
 }
 
 void CQELDib::BlendMappedUnder(const CQELDib& source) {
-    WalkNearest(*this, source, false, [](BYTE* pixel, const BYTE* from) {
+    WalkNearest(Rows(), source, false, [](BYTE* pixel, const BYTE* from) {
         const int weight = pixel[3] + 1;
         for (int c = 0; c < 3; ++c)
             pixel[c] = BYTE((from[c] * 256 + (pixel[c] - from[c]) * weight) >> 8);
@@ -619,7 +641,7 @@ void CQELDib::BlendMappedUnder(const CQELDib& source) {
 }
 
 void CQELDib::BlendMappedUnderSmooth(const CQELDib& source) {
-    WalkBilinear(*this, source, true, [](BYTE* pixel, Sample sample) {
+    WalkBilinear(Rows(), source, true, [](BYTE* pixel, Sample sample) {
         const int weight = pixel[3] + 1;
         const int colour[3] = {sample.blue, sample.green, sample.red};
         for (int c = 0; c < 3; ++c)
@@ -629,7 +651,7 @@ void CQELDib::BlendMappedUnderSmooth(const CQELDib& source) {
 
 void CQELDib::CrossFadeMapped(const CQELDib& source, int fade) {
     const int weight = FadeWeight(fade);
-    WalkNearest(*this, source, true, [weight](BYTE* pixel, const BYTE* from) {
+    WalkNearest(Rows(), source, true, [weight](BYTE* pixel, const BYTE* from) {
         const int values[kChannels] = {from[0], from[1], from[2], from[3]};
         CrossFadePixel(pixel, values, weight);
     });
@@ -637,7 +659,7 @@ void CQELDib::CrossFadeMapped(const CQELDib& source, int fade) {
 
 void CQELDib::CrossFadeMappedSmooth(const CQELDib& source, int fade) {
     const int weight = FadeWeight(fade);
-    WalkBilinear(*this, source, true, [weight](BYTE* pixel, Sample sample) {
+    WalkBilinear(Rows(), source, true, [weight](BYTE* pixel, Sample sample) {
         const int values[kChannels] = {sample.blue, sample.green, sample.red, sample.transparency};
         CrossFadePixel(pixel, values, weight);
     });

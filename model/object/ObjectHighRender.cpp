@@ -665,6 +665,66 @@ bool DeviceCoversBackdrop(CDC& dc, const RenderJob& job) {
            box.bottom <= size.bmHeight;
 }
 
+// The device's own rows under the stroke box, in the order the backdrop
+// would hold them, when the device is a 32-bit bitmap that holds the whole
+// box one for one and nothing clips it: copying those pixels into a
+// backdrop and back would then give the same bytes as working on them
+// where they are.
+bool DeviceRowsUnderStrokeBox(CDC& dc, const RenderJob& job, DibRows& rows) {
+    if (!DibFastPathsEnabled() || dc.GetMapMode() != MM_TEXT)
+        return false;
+    CBitmap* bitmap = dc.GetCurrentBitmap();
+    DIBSECTION section{};
+    if (!bitmap || bitmap->GetObject(sizeof section, &section) != int(sizeof section))
+        return false;
+    const BITMAP& pixels = section.dsBm;
+    if (pixels.bmBitsPixel != 32 || !pixels.bmBits || job.strokeWidth <= 0 || job.strokeHeight <= 0)
+        return false;
+    const POINT origin = job.strokeOrigin;
+    const RECT logical = {origin.x, origin.y, LONG(int64_t(origin.x) + job.strokeWidth),
+                          LONG(int64_t(origin.y) + job.strokeHeight)};
+    RECT clip{};
+    if (dc.GetClipBox(&clip) != SIMPLEREGION || logical.left < clip.left ||
+        logical.top < clip.top || logical.right > clip.right || logical.bottom > clip.bottom)
+        return false;
+    RECT device = logical;
+    dc.LPtoDP(&device);
+    if (device.left < 0 || device.top < 0 || device.right > pixels.bmWidth ||
+        device.bottom > pixels.bmHeight || device.right - device.left != job.strokeWidth ||
+        device.bottom - device.top != job.strokeHeight)
+        return false;
+    // The backdrop's memory rows run from the box's bottom row upwards.
+    const bool topDown = section.dsBmih.biHeight < 0;
+    const ptrdiff_t stride = pixels.bmWidthBytes;
+    const int bottomRow = device.bottom - 1;
+    const ptrdiff_t memoryRow = topDown ? bottomRow : pixels.bmHeight - 1 - bottomRow;
+    rows.first = static_cast<BYTE*>(pixels.bmBits) + memoryRow * stride +
+                 ptrdiff_t(device.left) * CQELDib::kBytesPerPixel;
+    rows.step = topDown ? -stride : stride;
+    rows.width = job.strokeWidth;
+    rows.height = job.strokeHeight;
+    rows.originX = origin.x;
+    rows.originY = origin.y;
+    return true;
+}
+
+// The result combined with the device's rows, where they are or in the
+// backdrop.
+void CombineOnDevice(const DibRows& rows, const RenderJob& job, const CQELDib& result) {
+    const bool copy = job.object->IsExportRendering() != 0;
+    if (job.smooth) {
+        if (copy)
+            CQELDib::CopyMappedSmoothOnto(rows, result);
+        else
+            CQELDib::BlendMappedSmoothOnto(rows, result);
+    } else {
+        if (copy)
+            CQELDib::CopyMappedOnto(rows, result);
+        else
+            CQELDib::BlendMappedOnto(rows, result);
+    }
+}
+
 // The result blended (or, for export, copied) through the object's
 // transform onto a copy of the device pixels under it, which is then written
 // back.
@@ -681,7 +741,13 @@ void PlaceOnDevice(CDC& dc, CDC& memory, const RenderJob& job, CQELDib& result) 
         result.SetOrigin(resultWidth / 2, resultHeight / 2);
     else
         result.SetOrigin(-job.originX, -job.originY);
-    {
+    DibRows deviceRows;
+    // An upright title's frame is drawn through a device context of its
+    // own, so it keeps the backdrop.
+    const bool framed = HasTitleFrame(job) && !CQELMain::IsTransformSkewed();
+    if (!framed && DeviceRowsUnderStrokeBox(dc, job, deviceRows)) {
+        CombineOnDevice(deviceRows, job, result);
+    } else {
         // The backdrop holds the device pixels of the stroke box, so its
         // origin is that box's corner.
         const POINT origin = job.strokeOrigin;
@@ -695,21 +761,10 @@ void PlaceOnDevice(CDC& dc, CDC& memory, const RenderJob& job, CQELDib& result) 
         if (backdrop.HasPixels()) {
             memory.BitBlt(0, 0, job.strokeWidth, job.strokeHeight, &dc, origin.x, origin.y,
                           SRCCOPY);
-            const bool copy = job.object->IsExportRendering() != 0;
-            if (job.smooth) {
-                if (copy)
-                    backdrop.CopyMappedSmooth(result);
-                else
-                    backdrop.BlendMappedSmooth(result);
-            } else {
-                if (copy)
-                    backdrop.CopyMapped(result);
-                else
-                    backdrop.BlendMapped(result);
-            }
+            CombineOnDevice(backdrop.Rows(), job, result);
             // An upright title's frame is drawn at device pixels, over what
             // its letters left.
-            if (HasTitleFrame(job) && !CQELMain::IsTransformSkewed())
+            if (framed)
                 DrawTitleFrame(memory, job, backdrop);
             const int oldMode = memory.SetStretchBltMode(COLORONCOLOR);
             dc.BitBlt(origin.x, origin.y, job.strokeWidth, job.strokeHeight, &memory, 0, 0,
