@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
@@ -325,8 +327,27 @@ namespace {
 
 // Outlined shapes with flat, half transparent, gradient and no fills, a
 // rounded box, turned, skewed and scaled objects: each drawn onto a canvas
-// of noise with the raster fast paths on and off must leave the same bytes.
+// of noise (fourth bytes included) with the raster fast paths on and off
+// must leave the same bytes. The fast road works on the canvas's own rows
+// where it holds the whole object unclipped, so the canvas comes in both
+// row orders, with a moved viewport, with the object reaching past its
+// edge or cut by a clip rectangle, and rendering for export.
 TEST_F(HighRenderTest, FastPathsLeaveTheSameBytesAsTheGeneralRoad) {
+    struct Setting {
+        const char* name;
+        bool topDown;
+        double x;
+        POINT viewport;
+        bool clipped;
+        bool exporting;
+    } settings[] = {
+        {"top-down canvas", true, 31.5, {0, 0}, false, false},
+        {"bottom-up canvas", false, 31.5, {0, 0}, false, false},
+        {"moved viewport", false, 31.5, {5, -3}, false, false},
+        {"past the left edge", true, 9, {0, 0}, false, false},
+        {"under a clip rectangle", false, 31.5, {0, 0}, true, false},
+        {"rendering for export", true, 31.5, {0, 0}, false, true},
+    };
     struct Case {
         const char* name;
         int32_t kind;
@@ -352,39 +373,45 @@ TEST_F(HighRenderTest, FastPathsLeaveTheSameBytesAsTheGeneralRoad) {
         {"ellipse without line", CQELGeometry::kKindEllipse, CQELAttribute::kFillFlat, kRed, 0, 0,
          0, 1},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::vector<uint32_t> results[2];
-        for (bool fast : {false, true}) {
-            SetDibFastPathsEnabled(fast);
-            CQELObject* object = NewShape(c.kind, RECT{-17, -11, 18, 12}, 31.5, 30);
-            if (c.fill != 0) {
-                CQELAttribute* shading = NewShading(c.fill, c.colour, kBlue);
-                shading->SetGradientPoint(0, POINT{10, -20});
-                shading->SetGradientPoint(1, POINT{0, 0});
-                object->SetAttribute(shading);
+    for (const Setting& setting : settings)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + setting.name);
+            std::vector<uint32_t> results[2];
+            for (bool fast : {false, true}) {
+                SetDibFastPathsEnabled(fast);
+                CQELObject* object = NewShape(c.kind, RECT{-17, -11, 18, 12}, setting.x, 30);
+                if (c.fill != 0) {
+                    CQELAttribute* shading = NewShading(c.fill, c.colour, kBlue);
+                    shading->SetGradientPoint(0, POINT{10, -20});
+                    shading->SetGradientPoint(1, POINT{0, 0});
+                    object->SetAttribute(shading);
+                }
+                object->GetGeometry()->SetStrokeWidth(c.lineWidth);
+                object->GetGeometry()->SetStrokeColor(RGB(20, 200, 90));
+                object->SetRotation(c.angle);
+                object->SetSkew(c.skew, 0);
+                object->SetScale(c.scale, c.scale);
+                object->SetExportRendering(setting.exporting ? 1 : 0);
+                Canvas canvas(64, 64, kWhite, setting.topDown);
+                DIBSECTION section{};
+                ASSERT_NE(GetObject(canvas.bitmap(), sizeof section, &section), 0);
+                auto* pixels = static_cast<uint32_t*>(section.dsBm.bmBits);
+                ASSERT_NE(pixels, nullptr);
+                uint32_t seed = 5;
+                for (int k = 0; k < 64 * 64; ++k) {
+                    seed = seed * 1103515245u + 12345u;
+                    // The fourth byte mostly 0, as drawing leaves it.
+                    pixels[k] = seed % 3 == 0 ? seed : (seed >> 8) & 0x00FFFFFF;
+                }
+                SetViewportOrgEx(canvas.dc(), setting.viewport.x, setting.viewport.y, nullptr);
+                if (setting.clipped)
+                    IntersectClipRect(canvas.dc(), 20, 0, 64, 64);
+                Render(object, canvas);
+                results[fast] = canvas.Snapshot();
             }
-            object->GetGeometry()->SetStrokeWidth(c.lineWidth);
-            object->GetGeometry()->SetStrokeColor(RGB(20, 200, 90));
-            object->SetRotation(c.angle);
-            object->SetSkew(c.skew, 0);
-            object->SetScale(c.scale, c.scale);
-            Canvas canvas(64, 64);
-            DIBSECTION section{};
-            ASSERT_NE(GetObject(canvas.bitmap(), sizeof section, &section), 0);
-            auto* pixels = static_cast<uint32_t*>(section.dsBm.bmBits);
-            ASSERT_NE(pixels, nullptr);
-            uint32_t seed = 5;
-            for (int k = 0; k < 64 * 64; ++k) {
-                seed = seed * 1103515245u + 12345u;
-                pixels[k] = (seed >> 8) & 0x00FFFFFF;
-            }
-            Render(object, canvas);
-            results[fast] = canvas.Snapshot();
+            SetDibFastPathsEnabled(true);
+            EXPECT_TRUE(results[1] == results[0]);
         }
-        SetDibFastPathsEnabled(true);
-        EXPECT_TRUE(results[1] == results[0]);
-    }
 }
 
 } // namespace
