@@ -238,6 +238,41 @@ void Rasterise(const RECT& box, BYTE code, std::vector<Span>& spans, Draw draw) 
     cairo_surface_destroy(surface);
 }
 
+// The pixel box of a figure that is one upright rectangle with whole-pixel
+// corners (four corners, or five with the first repeated): such a fill
+// covers exactly the pixels whose centres lie inside, whatever the
+// rasteriser's rules for centres on an edge, since none lies on one.
+bool PixelAlignedBox(const std::vector<Figure>& figures, RECT& box) {
+    if (figures.size() != 1)
+        return false;
+    const std::vector<FigurePoint>& points = figures[0].points;
+    size_t count = points.size();
+    if (count == 5 && points[4].x == points[0].x && points[4].y == points[0].y)
+        count = 4;
+    if (count != 4)
+        return false;
+    const FigurePoint& a = points[0];
+    const FigurePoint& c = points[2];
+    for (const FigurePoint& corner : {a, c})
+        if (corner.x != std::floor(corner.x) || corner.y != std::floor(corner.y) ||
+            Clamp(corner.x) != corner.x || Clamp(corner.y) != corner.y)
+            return false;
+    if (a.x == c.x || a.y == c.y)
+        return false;
+    // The other two corners, in either turning sense.
+    auto at = [](const FigurePoint& point, double x, double y) {
+        return point.x == x && point.y == y;
+    };
+    if (!(at(points[1], a.x, c.y) && at(points[3], c.x, a.y)) &&
+        !(at(points[1], c.x, a.y) && at(points[3], a.x, c.y)))
+        return false;
+    box.left = LONG(std::min(points[0].x, points[2].x));
+    box.right = LONG(std::max(points[0].x, points[2].x));
+    box.top = LONG(std::min(points[0].y, points[2].y));
+    box.bottom = LONG(std::max(points[0].y, points[2].y));
+    return true;
+}
+
 } // namespace
 
 void NormalizeSpans(std::vector<Span>& spans) {
@@ -327,6 +362,15 @@ void FillCoverage(const std::vector<Figure>& figures, int fillMode, BYTE code, c
     bool inside = false;
     if (!Bounds(figures, 0, limit, box, &inside))
         return;
+    RECT pixels;
+    if (FastPathsEnabled() && PixelAlignedBox(figures, pixels)) {
+        const int left = std::max(pixels.left, box.left);
+        const int right = std::min(pixels.right, box.right);
+        for (int y = std::max(pixels.top, box.top); y < std::min(pixels.bottom, box.bottom); ++y)
+            if (left < right)
+                spans.push_back(Span{y, left, right, code});
+        return;
+    }
     // Our own converter gives the mask's pixels without the mask where the
     // outline lies wholly on one strip's surface, translated as the strip
     // is, and is not one Cairo fills as boxes.

@@ -107,6 +107,40 @@ TEST(ScanConverter, CoversWhatTheMaskCoversForShapedOutlines) {
         ExpectSameFill(test.figures, test.name);
 }
 
+// Upright rectangles with whole-pixel corners are filled without the mask;
+// others that look like one (half pixels, a missing or repeated corner,
+// more figures) go through the mask and still must agree.
+TEST(ScanConverter, CoversWhatTheMaskCoversForUprightBoxes) {
+    struct Case {
+        std::string name;
+        std::vector<Figure> figures;
+    };
+    const std::vector<Case> cases = {
+        {"box", {Polygon({{10, 20}, {90, 20}, {90, 70}, {10, 70}})}},
+        {"box drawn the other way", {Polygon({{10, 20}, {10, 70}, {90, 70}, {90, 20}})}},
+        {"box from its bottom right corner", {Polygon({{90, 70}, {10, 70}, {10, 20}, {90, 20}})}},
+        {"box with its first corner repeated",
+         {Polygon({{10, 20}, {90, 20}, {90, 70}, {10, 70}, {10, 20}})}},
+        {"open box", {Polygon({{10, 20}, {90, 20}, {90, 70}, {10, 70}}, false)}},
+        {"one pixel", {Polygon({{7, 8}, {8, 8}, {8, 9}, {7, 9}})}},
+        {"past every side of the limit",
+         {Polygon({{-60, -50}, {420, -50}, {420, 320}, {-60, 320}})}},
+        {"past the left and top", {Polygon({{-45, -31}, {5, -31}, {5, 4}, {-45, 4}})}},
+        {"wholly outside", {Polygon({{500, 10}, {520, 10}, {520, 40}, {500, 40}})}},
+        {"negative corners", {Polygon({{-20, -10}, {-3, -10}, {-3, -1}, {-20, -1}})}},
+        {"no width", {Polygon({{10, 20}, {10, 20}, {10, 70}, {10, 70}})}},
+        {"half pixels", {Polygon({{10.5, 20}, {90.5, 20}, {90.5, 70.5}, {10.5, 70.5}})}},
+        {"corner folded back", {Polygon({{0, 0}, {0, 5}, {5, 5}, {0, 5}})}},
+        {"three corners", {Polygon({{10, 20}, {90, 20}, {90, 70}})}},
+        {"two boxes",
+         {Polygon({{10, 20}, {90, 20}, {90, 70}, {10, 70}}),
+          Polygon({{30, 30}, {40, 30}, {40, 40}, {30, 40}})}},
+        {"step", {Polygon({{10, 10}, {50, 10}, {50, 30}, {30, 30}, {30, 50}, {10, 50}})}},
+    };
+    for (const Case& test : cases)
+        ExpectSameFill(test.figures, test.name);
+}
+
 TEST(ScanConverter, CoversWhatTheMaskCoversForRandomOutlines) {
     std::mt19937 random(20261219);
     std::uniform_real_distribution<double> coordinate(-30.0, 380.0);
