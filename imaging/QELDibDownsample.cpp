@@ -15,6 +15,7 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 // The box filter packs a pixel's four channel sums into one word.
@@ -209,6 +210,76 @@ struct MergedOutlinePixels {
     }
 };
 
+// How many blocks of two source pixels on each of three rows, from the
+// start of the rows and at most `limit`, hold nothing but `word`.
+int UniformBlocksBySse2(const BYTE* first, const BYTE* second, const BYTE* third, int limit,
+                        uint32_t word) {
+    const __m128i words = _mm_set1_epi32(int(word));
+    int blocks = 0;
+    for (; blocks + 2 <= limit; blocks += 2) {
+        const size_t at = size_t(blocks) * 2 * kChannels;
+        auto same = [&](const BYTE* row) {
+            return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)),
+                                   words);
+        };
+        const int mask =
+            _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(same(first), same(second)), same(third)));
+        if (mask != 0xFFFF)
+            return blocks + ((mask & 0xFF) == 0xFF ? 1 : 0);
+    }
+    if (blocks < limit) {
+        const size_t at = size_t(blocks) * 2 * kChannels;
+        auto same = [&](const BYTE* row) {
+            return _mm_cmpeq_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + at)),
+                                   words);
+        };
+        const int mask =
+            _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(same(first), same(second)), same(third)));
+        if ((mask & 0xFF) == 0xFF)
+            ++blocks;
+    }
+    return blocks;
+}
+
+__attribute__((target("avx2"))) int UniformBlocksByAvx2(const BYTE* first, const BYTE* second,
+                                                        const BYTE* third, int limit,
+                                                        uint32_t word) {
+    const __m256i words = _mm256_set1_epi32(int(word));
+    int blocks = 0;
+    for (; blocks + 4 <= limit; blocks += 4) {
+        const size_t at = size_t(blocks) * 2 * kChannels;
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + at));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + at));
+        const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(third + at));
+        const __m256i same = _mm256_and_si256(
+            _mm256_and_si256(_mm256_cmpeq_epi32(a, words), _mm256_cmpeq_epi32(b, words)),
+            _mm256_cmpeq_epi32(c, words));
+        const uint32_t mask = uint32_t(_mm256_movemask_epi8(same));
+        // A block is eight bytes of the mask: the run ends at the first
+        // block with a byte unset.
+        if (mask != 0xFFFFFFFFu)
+            return blocks + __builtin_ctz(~mask) / 8;
+    }
+    const size_t at = size_t(blocks) * 2 * kChannels;
+    return blocks + UniformBlocksBySse2(first + at, second + at, third + at, limit - blocks, word);
+}
+
+int UniformBlocks(const BYTE* first, const BYTE* second, const BYTE* third, int limit,
+                  uint32_t word) {
+    static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+    return avx2 ? UniformBlocksByAvx2(first, second, third, limit, word)
+                : UniformBlocksBySse2(first, second, third, limit, word);
+}
+
+void StoreWords(BYTE* out, int count, uint32_t word) {
+    const __m128i words = _mm_set1_epi32(int(word));
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(k) * kChannels), words);
+    for (; k < count; ++k)
+        std::memcpy(out + size_t(k) * kChannels, &word, sizeof word);
+}
+
 // Blocks of two by two, the renderer's usual factor: the block's two rows
 // and the row one further are r0 + 2 r1 + r2, and two output pixels are
 // made from 16 bytes of each row without the column sums in memory. Eight
@@ -238,23 +309,18 @@ void BoxFilterTwoByTwo(BYTE* target, int width, int height, const BYTE* source, 
                 _mm_add_epi16(_mm_add_epi16(_mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(c, zero)),
                               _mm_slli_epi16(_mm_unpackhi_epi8(b, zero), 1));
         };
-        // Twelve equal source pixels average to their own value: the
-        // inside and the outside of a drawn shape are mostly such blocks.
-        auto uniform = [&](size_t at) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + at));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + at));
-            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(third + at));
-            const __m128i same =
-                _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi32(a, b), _mm_cmpeq_epi32(a, c)),
-                              _mm_cmpeq_epi32(a, _mm_shuffle_epi32(a, 0)));
-            return _mm_movemask_epi8(same) == 0xFFFF;
-        };
         int x = 0;
-        for (; x + 2 <= width; x += 2) {
-            if (uniform(size_t(x) * 2 * kChannels)) {
-                const uint32_t word = read.One(first + size_t(x) * 2 * kChannels);
-                const uint32_t pair[2] = {word, word};
-                std::memcpy(out + size_t(x) * kChannels, pair, sizeof pair);
+        while (x + 2 <= width) {
+            // Twelve equal source pixels average to their own value: the
+            // inside and the outside of a drawn shape are mostly runs of
+            // such blocks of one word.
+            const size_t at = size_t(x) * 2 * kChannels;
+            uint32_t word;
+            std::memcpy(&word, first + at, sizeof word);
+            const int run = UniformBlocks(first + at, second + at, third + at, width - x, word);
+            if (run > 0) {
+                StoreWords(out + size_t(x) * kChannels, run, read.One(first + at));
+                x += run;
                 continue;
             }
             __m128i low;
@@ -267,6 +333,7 @@ void BoxFilterTwoByTwo(BYTE* target, int width, int height, const BYTE* source, 
             const __m128i scaled = _mm_srli_epi16(_mm_mullo_epi16(blocks, scale), 8);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(out + size_t(x) * kChannels),
                              _mm_packus_epi16(scaled, zero));
+            x += 2;
         }
         for (; x < width; ++x) {
             const size_t at = size_t(x) * 2 * kChannels;
