@@ -210,6 +210,19 @@ struct MergedOutlinePixels {
     }
 };
 
+// The byte mask of where 16 bytes (8 with `half`) of each of three rows
+// from `at` equal `words`.
+int SameAsWords(const BYTE* first, const BYTE* second, const BYTE* third, size_t at, __m128i words,
+                bool half) {
+    __m128i same = _mm_set1_epi8(char(0xFF));
+    for (const BYTE* row : {first, second, third}) {
+        const auto* bytes = reinterpret_cast<const __m128i*>(row + at);
+        const __m128i loaded = half ? _mm_loadl_epi64(bytes) : _mm_loadu_si128(bytes);
+        same = _mm_and_si128(same, _mm_cmpeq_epi32(loaded, words));
+    }
+    return _mm_movemask_epi8(same);
+}
+
 // How many blocks of two source pixels on each of three rows, from the
 // start of the rows and at most `limit`, hold nothing but `word`.
 int UniformBlocksBySse2(const BYTE* first, const BYTE* second, const BYTE* third, int limit,
@@ -217,27 +230,15 @@ int UniformBlocksBySse2(const BYTE* first, const BYTE* second, const BYTE* third
     const __m128i words = _mm_set1_epi32(int(word));
     int blocks = 0;
     for (; blocks + 2 <= limit; blocks += 2) {
-        const size_t at = size_t(blocks) * 2 * kChannels;
-        auto same = [&](const BYTE* row) {
-            return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)),
-                                   words);
-        };
         const int mask =
-            _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(same(first), same(second)), same(third)));
+            SameAsWords(first, second, third, size_t(blocks) * 2 * kChannels, words, false);
         if (mask != 0xFFFF)
             return blocks + ((mask & 0xFF) == 0xFF ? 1 : 0);
     }
-    if (blocks < limit) {
-        const size_t at = size_t(blocks) * 2 * kChannels;
-        auto same = [&](const BYTE* row) {
-            return _mm_cmpeq_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + at)),
-                                   words);
-        };
-        const int mask =
-            _mm_movemask_epi8(_mm_and_si128(_mm_and_si128(same(first), same(second)), same(third)));
-        if ((mask & 0xFF) == 0xFF)
-            ++blocks;
-    }
+    if (blocks < limit &&
+        (SameAsWords(first, second, third, size_t(blocks) * 2 * kChannels, words, true) & 0xFF) ==
+            0xFF)
+        ++blocks;
     return blocks;
 }
 
