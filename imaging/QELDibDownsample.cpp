@@ -212,8 +212,9 @@ struct MergedOutlinePixels {
 
 // The byte mask of where 16 bytes (8 with `half`) of each of three rows
 // from `at` equal `words`.
-int SameAsWords(const BYTE* first, const BYTE* second, const BYTE* third, size_t at, __m128i words,
-                bool half) {
+[[gnu::always_inline]] inline int SameAsWords(const BYTE* first, const BYTE* second,
+                                              const BYTE* third, size_t at, __m128i words,
+                                              bool half) {
     __m128i same = _mm_set1_epi8(char(0xFF));
     for (const BYTE* row : {first, second, third}) {
         const auto* bytes = reinterpret_cast<const __m128i*>(row + at);
