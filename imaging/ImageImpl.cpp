@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
+#include <unistd.h>
 
 namespace {
 
@@ -271,6 +273,36 @@ BOOL WritePictureFile(const std::string& nativePath, const std::function<BOOL(FI
         return TRUE;
     RemoveRegularFile(nativePath);
     errno = error != 0 ? error : EIO;
+    return FALSE;
+}
+
+BOOL WritePictureBytes(const std::string& nativePath, const std::vector<BYTE>& bytes) {
+    if (nativePath.empty()) {
+        errno = ENOENT;
+        return FALSE;
+    }
+    // The C library's "wb", kept from programs the run starts.
+    const int file = ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (file < 0)
+        return FALSE;
+    int error = 0;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(file, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            error = written < 0 ? errno : EIO;
+            break;
+        }
+        done += size_t(written);
+    }
+    if (::close(file) != 0 && error == 0)
+        error = errno;
+    if (error == 0)
+        return TRUE;
+    RemoveRegularFile(nativePath);
+    errno = error;
     return FALSE;
 }
 
