@@ -306,18 +306,32 @@ BOOL WritePictureBytes(const std::string& nativePath, const std::vector<BYTE>& b
     return FALSE;
 }
 
+namespace {
+
+// A stream whose writes land at the end of a byte vector.
+ssize_t AppendToBytes(void* cookie, const char* data, size_t size) {
+    auto* bytes = static_cast<std::vector<BYTE>*>(cookie);
+    bytes->insert(bytes->end(), data, data + size);
+    return ssize_t(size);
+}
+
+} // namespace
+
 BOOL EncodePicture(CImageImpl& codec, const ImageSaveOptions& options, std::vector<BYTE>& bytes) {
     bytes.clear();
-    char* data = nullptr;
-    size_t size = 0;
-    FILE* memory = open_memstream(&data, &size);
+    // Written straight into the vector through a buffer on the stack: no
+    // zero-filled stream buffer to make and no copy to take afterwards.
+    cookie_io_functions_t functions{};
+    functions.write = AppendToBytes;
+    FILE* memory = fopencookie(&bytes, "w", functions);
     if (!memory)
         return FALSE;
+    char buffer[BUFSIZ];
+    std::setvbuf(memory, buffer, _IOFBF, sizeof buffer);
     bool encoded = codec.WriteStream(memory, options) != FALSE;
     encoded = std::fclose(memory) == 0 && encoded;
-    if (encoded && data)
-        bytes.assign(data, data + size);
-    std::free(data);
+    if (!encoded)
+        bytes.clear();
     return encoded ? TRUE : FALSE;
 }
 
