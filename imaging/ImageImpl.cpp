@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -281,13 +282,20 @@ BOOL WritePictureBytes(const std::string& nativePath, const std::vector<BYTE>& b
         errno = ENOENT;
         return FALSE;
     }
-    // The C library's "wb", kept from programs the run starts.
-    const int file = ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // A picture published again replaces one of much the same size: it is
+    // written over the old bytes and the rest cut off afterwards, as
+    // cutting the old file off first frees its blocks (on a file system
+    // that hands freed blocks back to the disk, waiting for the disk) only
+    // to take new ones.
+    const int file = ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (file < 0)
         return FALSE;
     int error = 0;
+    struct stat status {};
+    if (::fstat(file, &status) != 0)
+        error = errno;
     size_t done = 0;
-    while (done < bytes.size()) {
+    while (error == 0 && done < bytes.size()) {
         const ssize_t written = ::write(file, bytes.data() + done, bytes.size() - done);
         if (written < 0 && errno == EINTR)
             continue;
@@ -297,6 +305,10 @@ BOOL WritePictureBytes(const std::string& nativePath, const std::vector<BYTE>& b
         }
         done += size_t(written);
     }
+    // Only a regular file has an end to cut (a device or a pipe has none).
+    if (error == 0 && S_ISREG(status.st_mode) && status.st_size > off_t(bytes.size()) &&
+        ::ftruncate(file, off_t(bytes.size())) != 0)
+        error = errno;
     if (::close(file) != 0 && error == 0)
         error = errno;
     if (error == 0)

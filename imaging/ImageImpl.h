@@ -74,9 +74,10 @@ void Decode16BitPixel(const BITMAPINFO& info, WORD value, BYTE& red, BYTE& green
 // device or a link). On failure errno says why.
 BOOL WritePictureFile(const std::string& nativePath, const std::function<BOOL(FILE*)>& write);
 
-// Creates the file at `nativePath` holding `bytes`, as WritePictureFile
-// would with a writer that wrote them: checked to the close, removed when it
-// did not reach the disk whole, errno saying why.
+// Makes the file at `nativePath` hold `bytes`, as WritePictureFile would
+// with a writer that wrote them: checked to the close, removed when it did
+// not reach the disk whole, errno saying why. A file already there is
+// written over and cut to the new length.
 BOOL WritePictureBytes(const std::string& nativePath, const std::vector<BYTE>& bytes);
 
 class CImageImpl;

@@ -323,6 +323,10 @@ bool MakeAbsoluteInScope(std::string& nativePath) {
     return true;
 }
 
+// Past this many names a folder is not listed: each thread of a run would
+// hold a copy of a listing that large, and its names are examined instead.
+constexpr size_t kMaxListedNames = 50000;
+
 // The names a folder holds and their types, read through its descriptor.
 void ListKeptFolder(KeptFolder& folder) {
     if (folder.descriptor < 0)
@@ -335,10 +339,18 @@ void ListKeptFolder(KeptFolder& folder) {
             ::close(descriptor);
         return;
     }
-    while (const dirent* entry = ::readdir(listing))
+    bool whole = true;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (folder.names.size() >= kMaxListedNames) {
+            whole = false;
+            break;
+        }
         folder.names.emplace(entry->d_name, entry->d_type);
+    }
     ::closedir(listing);
-    folder.listed = true;
+    if (!whole)
+        folder.names.clear();
+    folder.listed = whole;
 }
 
 std::string_view WithoutTrailingSlashes(std::string_view path) {

@@ -45,9 +45,10 @@ enum class Saver {
 } // namespace
 
 // Whatever thread of a run saves a picture, its file ends up holding what a
-// save outside any run writes; a later save to the same file wins; a save
-// that cannot be written is answered by the run with its path and cause and
-// leaves nothing behind.
+// save outside any run writes, over a longer file already there too; a
+// later save to the same file wins; a link to a device takes the bytes as
+// it would outside a run; a save that cannot be written is answered by the
+// run with its path and cause and leaves nothing behind.
 TEST(PictureWrites, EveryThreadOfARunWritesWholePictures) {
     TemporaryFolder folder;
     const std::vector<std::string> names = {"a.png", "b.jpg", "c.png"};
@@ -65,6 +66,8 @@ TEST(PictureWrites, EveryThreadOfARunWritesWholePictures) {
         SCOPED_TRACE(c.label);
         const std::string round = std::string(c.label) + "/";
         std::filesystem::create_directories(folder.Path(round));
+        std::ofstream(folder.Path(round + names[0])) << std::string(100000, 'x');
+        std::filesystem::create_symlink("/dev/null", folder.Path(round + "null.png"));
         const std::string unwritable = folder.Path(round + "missing/x.png");
         std::vector<PictureWriteFailure> failures;
         ::testing::internal::CaptureStderr();
@@ -80,6 +83,7 @@ TEST(PictureWrites, EveryThreadOfARunWritesWholePictures) {
                 SaveSample(folder.Path(round + "twice.png"), 1);
                 SaveSample(folder.Path(round + "twice.png"), 9);
                 SaveSample(unwritable, 0);
+                EXPECT_TRUE(SaveSample(folder.Path(round + "null.png"), 0));
                 // Once nothing is pending for it, the file is whole.
                 WaitForPictureWrite(folder.Path(round + "twice.png").c_str());
                 EXPECT_EQ(FileBytes(folder.Path(round + "twice.png")),
