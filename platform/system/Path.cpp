@@ -417,6 +417,7 @@ bool ResolveFile(std::string nativePath, std::vector<std::string>& resolved) {
         // Asked about again, it is examined: it may have become one since.
         const auto [found, unlisted] = folder->names.emplace(name, DT_UNKNOWN);
         if (unlisted || (found->second != DT_LNK && found->second != DT_UNKNOWN)) {
+            found->second = DT_UNKNOWN;
             resolved.reserve(folder->components.size() + 1);
             resolved = folder->components;
             resolved.push_back(name);

@@ -172,13 +172,18 @@ TEST(PathUnder, AScopeSeesLinksMadeAfterTheFirstCheck) {
     const std::string base = folder.Path("base");
     std::filesystem::create_directories(base + "/pages");
     std::filesystem::create_directories(folder.Path("outside"));
+    std::ofstream(base + "/pages/c.html") << "x";
     ResolvedFolderScope scope;
     EXPECT_TRUE(IsPathStrictlyUnder((base + "/pages/a.html").c_str(), base.c_str()));
+    EXPECT_TRUE(IsPathStrictlyUnder((base + "/pages/c.html").c_str(), base.c_str()));
     EXPECT_TRUE(IsPathStrictlyUnder((base + "/later/b.html").c_str(), base.c_str()));
 
-    // A file name that becomes a link out of the folder.
+    // File names, new or already there, that become links out of the folder.
     std::filesystem::create_symlink(folder.Path("outside/a.html"), base + "/pages/a.html");
     EXPECT_FALSE(IsPathStrictlyUnder((base + "/pages/a.html").c_str(), base.c_str()));
+    std::filesystem::remove(base + "/pages/c.html");
+    std::filesystem::create_symlink(folder.Path("outside/c.html"), base + "/pages/c.html");
+    EXPECT_FALSE(IsPathStrictlyUnder((base + "/pages/c.html").c_str(), base.c_str()));
     // A folder that did not exist at the first check, made as a link out.
     std::filesystem::create_directory_symlink(folder.Path("outside"), base + "/later");
     EXPECT_FALSE(IsPathStrictlyUnder((base + "/later/b.html").c_str(), base.c_str()));
