@@ -10,7 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <new>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -274,18 +277,73 @@ BOOL WritePictureFile(const std::string& nativePath, const std::function<BOOL(FI
     return FALSE;
 }
 
+BOOL WritePictureBytes(const std::string& nativePath, const std::vector<BYTE>& bytes) {
+    if (nativePath.empty()) {
+        errno = ENOENT;
+        return FALSE;
+    }
+    // A picture published again replaces one of much the same size: it is
+    // written over the old bytes and the rest cut off afterwards, as
+    // cutting the old file off first frees its blocks (on a file system
+    // that hands freed blocks back to the disk, waiting for the disk) only
+    // to take new ones.
+    const int file = ::open(nativePath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (file < 0)
+        return FALSE;
+    int error = 0;
+    struct stat status {};
+    if (::fstat(file, &status) != 0)
+        error = errno;
+    size_t done = 0;
+    while (error == 0 && done < bytes.size()) {
+        const ssize_t written = ::write(file, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            error = written < 0 ? errno : EIO;
+            break;
+        }
+        done += size_t(written);
+    }
+    // Only a regular file has an end to cut (a device or a pipe has none).
+    if (error == 0 && S_ISREG(status.st_mode) && status.st_size > off_t(bytes.size()) &&
+        ::ftruncate(file, off_t(bytes.size())) != 0)
+        error = errno;
+    if (::close(file) != 0 && error == 0)
+        error = errno;
+    if (error == 0)
+        return TRUE;
+    RemoveRegularFile(nativePath);
+    errno = error;
+    return FALSE;
+}
+
+namespace {
+
+// A stream whose writes land at the end of a byte vector.
+ssize_t AppendToBytes(void* cookie, const char* data, size_t size) {
+    auto* bytes = static_cast<std::vector<BYTE>*>(cookie);
+    bytes->insert(bytes->end(), data, data + size);
+    return ssize_t(size);
+}
+
+} // namespace
+
 BOOL EncodePicture(CImageImpl& codec, const ImageSaveOptions& options, std::vector<BYTE>& bytes) {
     bytes.clear();
-    char* data = nullptr;
-    size_t size = 0;
-    FILE* memory = open_memstream(&data, &size);
+    // Written straight into the vector through a buffer on the stack: no
+    // zero-filled stream buffer to make and no copy to take afterwards.
+    cookie_io_functions_t functions{};
+    functions.write = AppendToBytes;
+    FILE* memory = fopencookie(&bytes, "w", functions);
     if (!memory)
         return FALSE;
+    char buffer[BUFSIZ];
+    std::setvbuf(memory, buffer, _IOFBF, sizeof buffer);
     bool encoded = codec.WriteStream(memory, options) != FALSE;
     encoded = std::fclose(memory) == 0 && encoded;
-    if (encoded && data)
-        bytes.assign(data, data + size);
-    std::free(data);
+    if (!encoded)
+        bytes.clear();
     return encoded ? TRUE : FALSE;
 }
 

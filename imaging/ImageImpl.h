@@ -74,6 +74,12 @@ void Decode16BitPixel(const BITMAPINFO& info, WORD value, BYTE& red, BYTE& green
 // device or a link). On failure errno says why.
 BOOL WritePictureFile(const std::string& nativePath, const std::function<BOOL(FILE*)>& write);
 
+// Makes the file at `nativePath` hold `bytes`, as WritePictureFile would
+// with a writer that wrote them: checked to the close, removed when it did
+// not reach the disk whole, errno saying why. A file already there is
+// written over and cut to the new length.
+BOOL WritePictureBytes(const std::string& nativePath, const std::vector<BYTE>& bytes);
+
 class CImageImpl;
 // The encoded picture in memory, as WriteStream writes it.
 BOOL EncodePicture(CImageImpl& codec, const ImageSaveOptions& options, std::vector<BYTE>& bytes);

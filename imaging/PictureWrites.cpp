@@ -3,6 +3,7 @@
 #include "imaging/Image.h"
 #include "imaging/ImageImpl.h"
 #include "platform/base/LogLine.h"
+#include "platform/base/NativePath.h"
 #include "platform/system/WorkerPool.h"
 
 #include <algorithm>
@@ -35,6 +36,8 @@ struct WriteQueue {
 };
 
 thread_local PictureCaptureScope* t_capture = nullptr;
+// The scopes open on this thread.
+thread_local int t_scopes = 0;
 
 const char* MimeTypeOf(int32_t format) {
     switch (format) {
@@ -83,6 +86,7 @@ bool WritesInBackground(int32_t format) {
 
 PictureWriteScope::PictureWriteScope() {
     WriteQueue& queue = Queue();
+    ++t_scopes;
     std::lock_guard<std::mutex> lock(queue.mutex);
     m_firstFailure = queue.failures.size();
     if (queue.scopes++ > 0)
@@ -95,6 +99,7 @@ PictureWriteScope::PictureWriteScope() {
 
 PictureWriteScope::~PictureWriteScope() {
     WriteQueue& queue = Queue();
+    --t_scopes;
     std::unique_ptr<CWorkerPool> pool;
     {
         std::lock_guard<std::mutex> lock(queue.mutex);
@@ -173,10 +178,11 @@ BOOL SavePicture(CImage& picture, const char* path, const ImageSaveOptions& requ
         return TRUE;
     }
     CWorkerPool* pool = nullptr;
-    if (path && WritesInBackground(options.format)) {
+    bool owner = false;
+    if (path && t_scopes > 0 && WritesInBackground(options.format)) {
         std::lock_guard<std::mutex> lock(queue.mutex);
-        if (queue.pool && queue.owner == std::this_thread::get_id())
-            pool = queue.pool.get();
+        pool = queue.pool.get();
+        owner = queue.owner == std::this_thread::get_id();
     }
     if (!pool) {
         if (path)
@@ -196,16 +202,36 @@ BOOL SavePicture(CImage& picture, const char* path, const ImageSaveOptions& requ
         return FALSE;
     }
     std::string target(path);
+    // Another thread of the run (one writing pages side by side with
+    // others) encodes here, where it has a core of its own, and leaves only
+    // the file to the writers: one folder taking files from many threads at
+    // once makes them queue for it in the kernel.
+    std::shared_ptr<std::vector<BYTE>> bytes;
+    std::string nativeTarget;
+    if (!owner) {
+        bytes = std::make_shared<std::vector<BYTE>>();
+        nativeTarget = ToNativePath(target.c_str());
+        const bool encoded = !nativeTarget.empty() && EncodePicture(*codec, options, *bytes);
+        codec.reset();
+        if (!encoded) {
+            RecordFailure(queue, path, nativeTarget.empty() ? ENOENT : EIO);
+            LogLine(failureLine);
+            return FALSE;
+        }
+    }
     {
         std::unique_lock<std::mutex> lock(queue.mutex);
         WaitUntilNotPending(queue, lock, target);
         ++queue.pending[target];
     }
-    pool->Submit([&queue, codec = std::move(codec), target, options, failureLine]() mutable {
+    pool->Submit([&queue, codec = std::move(codec), bytes = std::move(bytes),
+                  nativeTarget = std::move(nativeTarget), target, options, failureLine]() mutable {
         errno = 0;
-        const bool written = codec->WriteFile(target.c_str(), options) != FALSE;
+        const bool written = codec ? codec->WriteFile(target.c_str(), options) != FALSE
+                                   : WritePictureBytes(nativeTarget, *bytes) != FALSE;
         const int error = errno;
         codec.reset();
+        bytes.reset();
         if (!written) {
             RecordFailure(queue, target.c_str(), error);
             LogLine(failureLine);

@@ -22,6 +22,9 @@ struct PictureWriteFailure {
 
 // While one is alive, SavePicture called on the thread that opened it queues
 // the write; the last scope to end waits for every queued write. Scopes nest.
+// A scope opened on another thread while the first one lives makes that
+// thread one of the run's: its pictures are encoded on it and only their
+// files are written in the background.
 class PictureWriteScope {
 public:
     PictureWriteScope();

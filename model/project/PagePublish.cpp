@@ -409,6 +409,7 @@ private:
 
     void Work() {
         ResolvedFolderScope folderScope;
+        PictureWriteScope pictureScope;
         std::optional<ScopedCNumericLocale> periodLocale;
         if (m_periodLocale)
             periodLocale.emplace();

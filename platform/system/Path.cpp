@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -278,21 +279,79 @@ namespace {
 struct KeptFolder {
     std::vector<std::string> components;
     int descriptor = -1;
+    // The names it held when it was first kept, with their types; without
+    // a listing every name is examined.
+    bool listed = false;
+    std::unordered_map<std::string, unsigned char> names;
 };
 
 struct ResolvedFolders {
     int scopes = 0;
     std::unordered_map<std::string, KeptFolder> folders;
+    // The working folder, read once for the scope's relative paths.
+    std::string workingFolder;
+    bool workingFolderRead = false;
 
     void Forget() {
         for (auto& entry : folders)
             if (entry.second.descriptor >= 0)
                 ::close(entry.second.descriptor);
         folders.clear();
+        workingFolder.clear();
+        workingFolderRead = false;
     }
     ~ResolvedFolders() { Forget(); }
 };
 thread_local ResolvedFolders t_resolvedFolders;
+
+// A relative native path made absolute against the scope's working folder;
+// false when that cannot be read.
+bool MakeAbsoluteInScope(std::string& nativePath) {
+    if (nativePath[0] == '/')
+        return true;
+    ResolvedFolders& scope = t_resolvedFolders;
+    if (!scope.workingFolderRead) {
+        scope.workingFolderRead = true;
+        if (char* workingFolder = ::getcwd(nullptr, 0)) {
+            scope.workingFolder = workingFolder;
+            std::free(workingFolder);
+        }
+    }
+    if (scope.workingFolder.empty())
+        return false;
+    nativePath = scope.workingFolder + "/" + nativePath;
+    return true;
+}
+
+// Past this many names a folder is not listed: each thread of a run would
+// hold a copy of a listing that large, and its names are examined instead.
+constexpr size_t kMaxListedNames = 50000;
+
+// The names a folder holds and their types, read through its descriptor.
+void ListKeptFolder(KeptFolder& folder) {
+    if (folder.descriptor < 0)
+        return;
+    // The listing comes from a descriptor of its own, read from the start.
+    const int descriptor = ::openat(folder.descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = descriptor >= 0 ? ::fdopendir(descriptor) : nullptr;
+    if (!listing) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        return;
+    }
+    bool whole = true;
+    while (const dirent* entry = ::readdir(listing)) {
+        if (folder.names.size() >= kMaxListedNames) {
+            whole = false;
+            break;
+        }
+        folder.names.emplace(entry->d_name, entry->d_type);
+    }
+    ::closedir(listing);
+    if (!whole)
+        folder.names.clear();
+    folder.listed = whole;
+}
 
 std::string_view WithoutTrailingSlashes(std::string_view path) {
     size_t end = path.find_last_not_of('/');
@@ -301,7 +360,7 @@ std::string_view WithoutTrailingSlashes(std::string_view path) {
 
 // The folder kept for the scope; null when it does not exist as a folder
 // (it is then not kept).
-const KeptFolder* FindKeptFolder(std::string_view folder) {
+KeptFolder* FindKeptFolder(std::string_view folder) {
     const std::string key(folder);
     auto found = t_resolvedFolders.folders.find(key);
     if (found != t_resolvedFolders.folders.end())
@@ -316,12 +375,16 @@ const KeptFolder* FindKeptFolder(std::string_view folder) {
     // The folder as it was resolved: a link put in its place later does not
     // redirect the checks (the scope's stated limit).
     kept.descriptor = ::open(resolved.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    // Publishing puts thousands of new names into a few folders: asking the
+    // file system about each name that is not there would queue every
+    // writer behind the folder's lock. The listing answers for them.
+    ListKeptFolder(kept);
     return &t_resolvedFolders.folders.emplace(key, std::move(kept)).first->second;
 }
 
 // ResolveNativePath for a folder, through the kept folders in a scope.
-bool ResolveFolder(const std::string& nativeFolder, std::vector<std::string>& resolved) {
-    if (t_resolvedFolders.scopes > 0 && nativeFolder[0] == '/') {
+bool ResolveFolder(std::string nativeFolder, std::vector<std::string>& resolved) {
+    if (t_resolvedFolders.scopes > 0 && MakeAbsoluteInScope(nativeFolder)) {
         if (const KeptFolder* kept = FindKeptFolder(WithoutTrailingSlashes(nativeFolder))) {
             resolved = kept->components;
             return true;
@@ -332,8 +395,8 @@ bool ResolveFolder(const std::string& nativeFolder, std::vector<std::string>& re
 
 // ResolveNativePath for a file: in a scope, its folder comes from the kept
 // folders and only its own name is examined, and followed when it is a link.
-bool ResolveFile(const std::string& nativePath, std::vector<std::string>& resolved) {
-    if (t_resolvedFolders.scopes <= 0 || nativePath[0] != '/')
+bool ResolveFile(std::string nativePath, std::vector<std::string>& resolved) {
+    if (t_resolvedFolders.scopes <= 0 || !MakeAbsoluteInScope(nativePath))
         return ResolveNativePath(nativePath, resolved);
     const std::string_view path = WithoutTrailingSlashes(nativePath);
     if (auto found = t_resolvedFolders.folders.find(std::string(path));
@@ -345,10 +408,22 @@ bool ResolveFile(const std::string& nativePath, std::vector<std::string>& resolv
     const std::string name(path.substr(slash + 1));
     if (name.empty() || name == "." || name == "..")
         return ResolveNativePath(nativePath, resolved);
-    const KeptFolder* folder =
-        FindKeptFolder(slash == 0 ? std::string_view("/") : path.substr(0, slash));
+    KeptFolder* folder = FindKeptFolder(slash == 0 ? std::string_view("/") : path.substr(0, slash));
     if (!folder)
         return ResolveNativePath(nativePath, resolved);
+    if (folder->listed) {
+        // A name the folder did not hold is not a link the first time it is
+        // asked about, nor is one listed with a type other than a link's.
+        // Asked about again, it is examined: it may have become one since.
+        const auto [found, unlisted] = folder->names.emplace(name, DT_UNKNOWN);
+        if (unlisted || (found->second != DT_LNK && found->second != DT_UNKNOWN)) {
+            found->second = DT_UNKNOWN;
+            resolved.reserve(folder->components.size() + 1);
+            resolved = folder->components;
+            resolved.push_back(name);
+            return true;
+        }
+    }
     struct stat status {};
     int examined = -1;
     if (folder->descriptor >= 0) {
@@ -379,7 +454,8 @@ int ResolvedPrefix(const char* path, const char* folder, size_t& extra) {
         return -1;
     std::vector<std::string> pathComponents;
     std::vector<std::string> folderComponents;
-    if (!ResolveFile(nativePath, pathComponents) || !ResolveFolder(nativeFolder, folderComponents))
+    if (!ResolveFile(std::move(nativePath), pathComponents) ||
+        !ResolveFolder(std::move(nativeFolder), folderComponents))
         return -1;
     if (pathComponents.size() < folderComponents.size())
         return 0;
@@ -393,8 +469,8 @@ int ResolvedPrefix(const char* path, const char* folder, size_t& extra) {
 
 // The kept folder of a native path's folder part, and the path's own name;
 // null when the scope keeps no such folder.
-const KeptFolder* KeptFolderOf(const std::string& nativePath, std::string& name) {
-    if (t_resolvedFolders.scopes <= 0 || nativePath.empty() || nativePath[0] != '/')
+const KeptFolder* KeptFolderOf(std::string nativePath, std::string& name) {
+    if (t_resolvedFolders.scopes <= 0 || nativePath.empty() || !MakeAbsoluteInScope(nativePath))
         return nullptr;
     const std::string_view path = WithoutTrailingSlashes(nativePath);
     const size_t slash = path.rfind('/');
@@ -476,8 +552,8 @@ std::vector<int> FilesExistInKeptFolders(const std::vector<const char*>& paths) 
 bool IsKeptFolder(const char* folder) {
     if (t_resolvedFolders.scopes <= 0)
         return false;
-    const std::string native = ToNativePath(folder);
-    if (native.empty() || native[0] != '/')
+    std::string native = ToNativePath(folder);
+    if (native.empty() || !MakeAbsoluteInScope(native))
         return false;
     return t_resolvedFolders.folders.count(std::string(WithoutTrailingSlashes(native))) != 0;
 }

@@ -53,9 +53,14 @@ bool IsPathStrictlyUnder(const char* path, const char* folder);
 // the path for every file: a publish run checks thousands of files in a few
 // folders. A folder that did not exist when asked about is not kept, so one
 // made later (as a link, say) is seen; a name that is a link is followed as
-// before. What is missed is a kept folder replaced by a link while the scope
-// lasts, which the run's own writes never do. Scopes nest; the last one to
-// end forgets the folders.
+// before. A kept folder's names are read once, so that a new name is not
+// looked for in it the first time it is checked (a file system takes the
+// folder's lock for a name it does not hold); checked again, it is examined.
+// Relative paths are taken from the working folder as it was at the scope's
+// first one. What is missed is a kept folder replaced by a link while the
+// scope lasts, and a link put into one under a name not yet checked, which
+// the run's own writes never do. Scopes nest; the last one to end forgets
+// the folders.
 class ResolvedFolderScope {
 public:
     ResolvedFolderScope();

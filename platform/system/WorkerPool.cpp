@@ -25,10 +25,11 @@ void CWorkerPool::Submit(std::function<void()> job) {
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         if (m_queue.size() >= m_maxQueued) {
-            ++m_waiting;
-            m_jobQueued.notify_all();
-            m_roomOrIdle.wait(lock, [this] { return m_queue.size() < m_maxQueued; });
-            --m_waiting;
+            ++m_waitingForRoom;
+            if (m_idle > 0)
+                m_jobQueued.notify_all();
+            m_room.wait(lock, [this] { return m_queue.size() < m_maxQueued; });
+            --m_waitingForRoom;
         }
         m_queue.push_back(std::move(job));
         // Waking a worker costs the caller a system call: a busy worker
@@ -42,10 +43,10 @@ void CWorkerPool::Submit(std::function<void()> job) {
 
 void CWorkerPool::WaitIdle() {
     std::unique_lock<std::mutex> lock(m_mutex);
-    ++m_waiting;
+    ++m_waitingForIdle;
     m_jobQueued.notify_all();
-    m_roomOrIdle.wait(lock, [this] { return m_queue.empty() && m_running == 0; });
-    --m_waiting;
+    m_allDone.wait(lock, [this] { return m_queue.empty() && m_running == 0; });
+    --m_waitingForIdle;
 }
 
 void CWorkerPool::WakeWorkers() {
@@ -70,15 +71,17 @@ void CWorkerPool::Work() {
         std::function<void()> job = std::move(m_queue.front());
         m_queue.pop_front();
         ++m_running;
-        const bool wake = m_waiting > 0;
+        // One place came free: one waiting caller can take it (waking them
+        // all would have them queue for the lock, one job each).
+        const bool room = m_waitingForRoom > 0;
         lock.unlock();
-        if (wake)
-            m_roomOrIdle.notify_all();
+        if (room)
+            m_room.notify_one();
         job();
         job = nullptr; // what the job holds is freed on this thread, outside the lock
         lock.lock();
         --m_running;
-        if (m_waiting > 0 && m_queue.empty() && m_running == 0)
-            m_roomOrIdle.notify_all();
+        if (m_waitingForIdle > 0 && m_queue.empty() && m_running == 0)
+            m_allDone.notify_all();
     }
 }

@@ -41,13 +41,15 @@ private:
 
     std::mutex m_mutex;
     std::condition_variable m_jobQueued;
-    std::condition_variable m_roomOrIdle;
+    std::condition_variable m_room;    // a place came free in the queue
+    std::condition_variable m_allDone; // the queue is empty and no job runs
     std::deque<std::function<void()>> m_queue;
     size_t m_maxQueued;
     size_t m_wakeBatch; // queued jobs that wake an idle worker
     int m_running = 0;
-    int m_idle = 0;    // workers waiting for a job
-    int m_waiting = 0; // callers waiting for room or for the end of the work
+    int m_idle = 0;           // workers waiting for a job
+    int m_waitingForRoom = 0; // callers waiting for a place in the queue
+    int m_waitingForIdle = 0; // callers waiting for the end of the work
     bool m_ending = false;
     std::vector<std::thread> m_threads;
 };

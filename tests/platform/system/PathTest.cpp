@@ -172,13 +172,18 @@ TEST(PathUnder, AScopeSeesLinksMadeAfterTheFirstCheck) {
     const std::string base = folder.Path("base");
     std::filesystem::create_directories(base + "/pages");
     std::filesystem::create_directories(folder.Path("outside"));
+    std::ofstream(base + "/pages/c.html") << "x";
     ResolvedFolderScope scope;
     EXPECT_TRUE(IsPathStrictlyUnder((base + "/pages/a.html").c_str(), base.c_str()));
+    EXPECT_TRUE(IsPathStrictlyUnder((base + "/pages/c.html").c_str(), base.c_str()));
     EXPECT_TRUE(IsPathStrictlyUnder((base + "/later/b.html").c_str(), base.c_str()));
 
-    // A file name that becomes a link out of the folder.
+    // File names, new or already there, that become links out of the folder.
     std::filesystem::create_symlink(folder.Path("outside/a.html"), base + "/pages/a.html");
     EXPECT_FALSE(IsPathStrictlyUnder((base + "/pages/a.html").c_str(), base.c_str()));
+    std::filesystem::remove(base + "/pages/c.html");
+    std::filesystem::create_symlink(folder.Path("outside/c.html"), base + "/pages/c.html");
+    EXPECT_FALSE(IsPathStrictlyUnder((base + "/pages/c.html").c_str(), base.c_str()));
     // A folder that did not exist at the first check, made as a link out.
     std::filesystem::create_directory_symlink(folder.Path("outside"), base + "/later");
     EXPECT_FALSE(IsPathStrictlyUnder((base + "/later/b.html").c_str(), base.c_str()));
@@ -237,16 +242,43 @@ TEST(PathUnder, AScopeTellsWhatItsKeptFoldersHold) {
     EXPECT_EQ(FilesExistInKeptFolders(paths), expected);
 }
 
+// Relative paths and folders answer as their absolute forms do, in a scope
+// (which reads the working folder once) as outside one.
 TEST(PathUnder, RelativePathsResolveAgainstTheWorkingFolder) {
     TemporaryFolder folder;
-    std::filesystem::create_directories(folder.Path("base"));
+    std::filesystem::create_directories(folder.Path("base/pages"));
+    std::filesystem::create_directories(folder.Path("outside"));
+    std::filesystem::create_symlink(folder.Path("outside/x.html"), folder.Path("base/out.html"));
+    const std::string absolute = folder.Path("base");
+    const struct {
+        const char* path;
+        const char* folder; // null: the base folder's absolute path
+        bool under;
+    } cases[] = {
+        {"base/x.html", nullptr, true},      {"base/../x.html", "base", false},
+        {"base/pages/y.html", "base", true}, {"./base/pages/y.html", "base/", true},
+        {"base/out.html", "base", false},    {"base/out.html", nullptr, false},
+        {"outside/x.html", "base", false},
+    };
     std::string previous = std::filesystem::current_path();
     ASSERT_EQ(::chdir(folder.Path().c_str()), 0);
-    bool inside = IsPathUnder("base/x.html", folder.Path("base").c_str());
-    bool escaped = IsPathUnder("base/../x.html", "base");
+    std::vector<bool> answers;
+    for (int scoped = 0; scoped < 2; ++scoped) {
+        std::optional<ResolvedFolderScope> scope;
+        if (scoped)
+            scope.emplace();
+        for (int pass = 0; pass < 1 + scoped; ++pass)
+            for (const auto& c : cases)
+                answers.push_back(IsPathUnder(c.path, c.folder ? c.folder : absolute.c_str()));
+    }
     ASSERT_EQ(::chdir(previous.c_str()), 0);
-    EXPECT_TRUE(inside);
-    EXPECT_FALSE(escaped);
+    size_t at = 0;
+    for (int scoped = 0; scoped < 2; ++scoped)
+        for (int pass = 0; pass < 1 + scoped; ++pass)
+            for (const auto& c : cases)
+                EXPECT_EQ(answers[at++], c.under)
+                    << c.path << " in " << (c.folder ? c.folder : "the absolute base")
+                    << (scoped ? " in a scope" : "");
 }
 
 TEST(PathSafeName, MakesOneSafeComponentAndKeepsSafeNames) {

@@ -9,18 +9,31 @@
 #include <vector>
 
 TEST(WorkerPool, RunsEveryJobThroughASmallQueue) {
-    // More jobs than the queue holds: Submit must wait for room, never drop.
-    for (int threads : {1, 3}) {
+    // More jobs than the queue holds, from one caller or several at once:
+    // Submit must wait for room, never drop, and each freed place must
+    // reach a waiting caller.
+    const struct {
+        int threads;
+        int callers;
+    } cases[] = {{1, 1}, {3, 1}, {1, 6}, {3, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.threads << " threads, " << c.callers << " callers");
         std::atomic<int> done{0};
-        CWorkerPool pool(threads, 2);
-        for (int n = 0; n < 500; ++n)
-            pool.Submit([&done] { done.fetch_add(1); });
+        CWorkerPool pool(c.threads, 2);
+        std::vector<std::thread> callers;
+        for (int caller = 0; caller < c.callers; ++caller)
+            callers.emplace_back([&] {
+                for (int n = 0; n < 500; ++n)
+                    pool.Submit([&done] { done.fetch_add(1); });
+            });
+        for (std::thread& caller : callers)
+            caller.join();
         pool.WaitIdle();
-        EXPECT_EQ(done.load(), 500) << threads << " threads";
+        EXPECT_EQ(done.load(), 500 * c.callers);
         // The pool stays usable after it ran dry.
         pool.Submit([&done] { done.fetch_add(1); });
         pool.WaitIdle();
-        EXPECT_EQ(done.load(), 501) << threads << " threads";
+        EXPECT_EQ(done.load(), 500 * c.callers + 1);
     }
 }
 
