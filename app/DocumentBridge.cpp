@@ -119,8 +119,10 @@ int CProgramDocument::PublishUnattended(const CXuICommandLineInfo& record) {
     document.SetOutputMode(document.GetExportFlg() & kAutomatedOutputModeBits, FALSE);
 
     // The run header names the transfer library's version: the library opens
-    // while the run cleans the project's components. (Not while the project
-    // loads: a library's opening holds up the making of threads.)
+    // and reads it while the run cleans the project's components. (Not while
+    // the settings or the project load: while a library opens, each thread's
+    // first per-thread value with a destructor waits for it, and both make
+    // such values.)
     const TransferLibraryPreload transferLibrary;
     DocumentAutomatedPublish automated;
     automated.codeType = record.codeType;

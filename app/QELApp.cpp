@@ -9,6 +9,7 @@
 #include "model/core/PathHelpers.h"
 #include "model/core/QELMain.h"
 #include "model/output/PublishServices.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/Profile.h"
 #include "platform/ui/UserInterface.h"
@@ -63,6 +64,26 @@ constexpr const char* kPageNameInUseText =
 
 int g_osVersionCode = 0;
 
+// The first text a run draws reads the font configuration and opens a face,
+// several milliseconds in which every page that draws text waits for it. An
+// unattended run has that done while its project loads; the common face of
+// web pages stands for the faces the project uses.
+void PrepareTextFonts() {
+    LOGFONTA font{};
+    font.lfHeight = -16;
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = ANSI_CHARSET;
+    std::strncpy(font.lfFaceName, "Arial", sizeof font.lfFaceName - 1);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT handle = CreateFontIndirect(&font);
+    HGDIOBJ previous = SelectObject(dc, handle);
+    TEXTMETRICA metrics{};
+    GetTextMetrics(dc, &metrics);
+    SelectObject(dc, previous);
+    DeleteObject(handle);
+    DeleteDC(dc);
+}
+
 bool HasProjectExtension(const char* path) {
     char extension[MAX_PATH];
     GetFileExt(path, extension);
@@ -94,7 +115,10 @@ void InstallScriptLibraryPaths() {
 }
 
 CQELApp::CQELApp() = default;
-CQELApp::~CQELApp() = default;
+CQELApp::~CQELApp() {
+    if (m_fontsPrepared.joinable())
+        m_fontsPrepared.join();
+}
 
 int CQELApp::Run(int argc, const char* const* argv) {
     // From the start: a Ctrl+C while the project loads stops the run
@@ -229,6 +253,8 @@ BOOL CQELApp::OpenCommandLineFile() {
         m_commandLine.errorCode = kCommandLineFileMissing;
         return FALSE;
     }
+    if (m_commandLine.automatedRun && !m_fontsPrepared.joinable())
+        m_fontsPrepared = std::thread(PrepareTextFonts);
     if (!OpenProject(m_commandLine.fileName, kOpenNormally) ||
         m_lastOpenOutcome != OpenOutcome::opened) {
         m_commandLine.errorCode = kCommandLineOpenFailed;

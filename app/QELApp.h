@@ -10,6 +10,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <memory>
+#include <thread>
 
 // Command ids of the recent files.
 inline constexpr UINT ID_FILE_MRU_FILE1 = 57616;
@@ -90,6 +91,8 @@ private:
     OpenOutcome m_lastOpenOutcome = OpenOutcome::opened;
     std::unique_ptr<CAppDocument> m_document;
     std::unique_ptr<CRecentFileList> m_recentFiles;
+    // An unattended run's text fonts, made ready while the project loads.
+    std::thread m_fontsPrepared;
     CXuICommandLineInfo m_commandLine;
 };
 

@@ -11,11 +11,13 @@
 #include "BenchFolder.h"
 #include "BenchSupport.h"
 
+#include "document/QELDoc.h"
 #include "imaging/Image.h"
 #include "imaging/ImageImpl.h"
 #include "model/components/QELAttribute.h"
 #include "model/content/text/Text.h"
 #include "model/core/OutputFlags.h"
+#include "model/core/PathHelpers.h"
 #include "model/core/QELMain.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/ellipse/Ellipse.h"
@@ -28,6 +30,8 @@
 #include "model/output/OutputFileSink.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
+#include "publish/ExportProfiles.h"
+#include "publish/PublishDriver.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +39,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <spawn.h>
@@ -289,11 +294,32 @@ void WriteFile(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+// Every file under `one` is under `other` with the same bytes, and the
+// other way round.
+bool SameFolders(const std::string& one, const std::string& other) {
+    namespace fs = std::filesystem;
+    auto contents = [](const std::string& root) {
+        std::map<std::string, std::string> files;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+            if (!entry.is_regular_file())
+                continue;
+            std::ifstream file(entry.path(), std::ios::binary);
+            files[fs::relative(entry.path(), root).string()].assign(
+                std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        }
+        return files;
+    };
+    return contents(one) == contents(other);
+}
+
 // The program's unattended disk run of the same project (`QELTobbinV2
 // site.qel /pub Site /pages all /disk`, the whole process from start to exit,
-// in a settings world of the benchmark's own), beside the in-process page-set
-// run of the same pages into an empty folder: `vsDriver` is the median of the
-// first's time over the second's.
+// in a settings world of the benchmark's own), beside the publish driver's
+// in-process run of the same pages with the same profile and flags into an
+// empty folder, as the program's Publish runs it on the open project:
+// `vsDriver` is the median of the first's time over the second's. Before
+// timing, one round checks that the two folders hold the same files with
+// the same bytes.
 void UnattendedPublish(benchmark::State& state) {
     BenchFolder work("qel-unattended-bench");
     const std::vector<std::string> pictures = MakePictures(work);
@@ -348,29 +374,55 @@ void UnattendedPublish(benchmark::State& state) {
               "[Status]\nversion=102\ncount=1\n[Profile 0]\nname=Site\ndestination=1\n"
               "flags=4096\npath=" +
                   work.File("site/") + "\n");
+    // The driver's side: the profile above with its folder in the driver's
+    // place, and the export flags the program's run takes from a project
+    // with a new project's settings (HTML pages whose kinds follow their
+    // scripts, the project file published beside them).
     const std::string driverSite = work.File("driver/");
-    const DWORD runFlags = kOutputHtml | kPageKindHtmlScripted | kDocTypeHtmlGroup | 0x1000;
-    COutputFileSink sink;
-    sink.Install();
-    using bench_support::Clock;
-    bench_support::PeerTimes times;
-    for (auto _ : state) {
+    CQELExportProfiles profile;
+    profile.name = "Site";
+    profile.destination = kDestinationDisk;
+    profile.flags = kOutputGatherFiles;
+    profile.path = driverSite.c_str();
+    DocumentPublishRequest request;
+    request.profileIndex = profile.tableIndex;
+    request.exportFlags = kDefaultExportFlg | kDocTypeNoneGroup;
+    request.imageOptions = 1;
+    request.firstPage = 1;
+    request.lastPage = kPageCount;
+    request.publishFolder = driverSite.c_str();
+    SetProjectPath(project.c_str());
+
+    auto runBoth = [&](double* unattendedTime, double* driverTime) {
         std::filesystem::remove_all(work.File("site"));
         std::filesystem::remove_all(driverSite);
         std::filesystem::create_directories(work.File("site"));
         std::filesystem::create_directories(driverSite);
+        using bench_support::Clock;
         const Clock::time_point start = Clock::now();
         const int unattended =
             RunToEnd({QELTOBBIN_PATH, project, "/pub", "Site", "/pages", "all", "/disk"});
         const Clock::time_point middle = Clock::now();
-        const int driver = Publish(sink, driverSite, runFlags);
+        const int driver = RunPublishProject(request);
         const Clock::time_point end = Clock::now();
-        if (unattended != 0 || driver != 0) {
+        *unattendedTime = bench_support::Seconds(start, middle);
+        *driverTime = bench_support::Seconds(middle, end);
+        return unattended == 0 && driver == kPublishDone;
+    };
+    double unattendedTime = 0;
+    double driverTime = 0;
+    if (!runBoth(&unattendedTime, &driverTime) || !SameFolders(work.File("site"), driverSite)) {
+        state.SkipWithError("the two runs did not write the same folder");
+        CQELMain::ResetProject(1);
+        return;
+    }
+    bench_support::PeerTimes times;
+    for (auto _ : state) {
+        if (!runBoth(&unattendedTime, &driverTime)) {
             state.SkipWithError("a run failed");
             break;
         }
-        times.Add(state, bench_support::Seconds(start, middle),
-                  bench_support::Seconds(middle, end));
+        times.Add(state, unattendedTime, driverTime);
     }
     times.Report(state, "vsDriver", "driverTime");
     CQELMain::ResetProject(1);

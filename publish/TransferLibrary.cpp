@@ -14,6 +14,7 @@
 #include <curl/curl.h>
 
 #include <cstdarg>
+#include <string>
 
 // The option and information numbers are enumerations, as the library's own
 // definitions of these calls take them before their one further argument.
@@ -49,6 +50,10 @@ struct TransferCalls {
     CURLMcode (*multiPoll)(CURLM*, struct curl_waitfd*, unsigned int, int, int*) = nullptr;
     CURLMcode (*multiWakeup)(CURLM*) = nullptr;
     CURLMsg* (*multiInfoRead)(CURLM*, int*) = nullptr;
+    // The library's version line, read as it opens: its first reading sets
+    // up the directory and authentication libraries behind it, work that the
+    // opening thread does instead of whichever thread asks next.
+    std::string versionLine;
     bool loaded = false;
 };
 
@@ -84,6 +89,8 @@ const TransferCalls& Calls() {
         Bind(library, "curl_multi_poll", found.multiPoll);
         Bind(library, "curl_multi_wakeup", found.multiWakeup);
         Bind(library, "curl_multi_info_read", found.multiInfoRead);
+        if (const char* line = found.version ? found.version() : nullptr)
+            found.versionLine = line;
         // Handles come only from a library that has every call they need.
         found.loaded = found.easyInit && found.easyCleanup && found.easySetopt &&
                        found.easyGetinfo && found.easyPerform && found.easyRecv && found.easySend &&
@@ -196,8 +203,8 @@ void curl_free(void* pointer) {
 
 char* curl_version() {
     const TransferCalls& calls = Calls();
-    char* line = calls.version ? calls.version() : nullptr;
-    return line ? line : const_cast<char*>(kNoTransferLibrary);
+    return const_cast<char*>(calls.versionLine.empty() ? kNoTransferLibrary
+                                                       : calls.versionLine.c_str());
 }
 
 curl_version_info_data* curl_version_info(CURLversion age) {

@@ -12,9 +12,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -190,12 +192,27 @@ bool WriteAll(int descriptor, const std::string& text) {
     return true;
 }
 
+// The file holds exactly `text`.
+bool FileHolds(const std::string& nativePath, const std::string& text) {
+    struct stat status {};
+    if (::stat(nativePath.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        uint64_t(status.st_size) != text.size())
+        return false;
+    std::ifstream file(nativePath, std::ios::binary);
+    std::string held(text.size(), '\0');
+    return file.read(held.data(), std::streamsize(held.size())) && held == text;
+}
+
 // Writes a complete new file beside the old one and renames it over it, so
-// that a failure part way leaves the previous file as it was.
+// that a failure part way leaves the previous file as it was. A file that
+// already holds the text is left as it is: most runs end with the history
+// they started with, and need not wait for the disk to take it again.
 bool ReplaceFileContents(const char* path, const std::string& text) {
     std::string nativePath = ToNativePath(path);
     if (nativePath.empty())
         return false;
+    if (FileHolds(nativePath, text))
+        return true;
     CString folder = GetFolder(path);
     if (folder.IsEmpty())
         folder = "./";

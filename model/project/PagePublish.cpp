@@ -32,6 +32,7 @@
 #include "platform/system/Profile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -283,16 +284,39 @@ void WritePage(const PageRun& run, int position, CPublishContext& context, PageO
 
 int g_pageWriterThreads = 0;
 
+// Pictures a thread reads at least, when there are more threads to share
+// them: below that, starting a thread costs more than it saves.
+constexpr size_t kPicturesPerReader = 32;
+
+// Reads each picture from its file, on up to `threads` threads. Every
+// picture is its own file and raster, so no two readers share anything.
+void ReadPictures(const std::vector<CImage*>& pictures, int threads) {
+    std::atomic<size_t> next{0};
+    auto read = [&] {
+        for (size_t at = next++; at < pictures.size(); at = next++)
+            pictures[at]->IsLoaded();
+    };
+    const size_t wanted = pictures.size() / kPicturesPerReader;
+    std::vector<std::thread> readers;
+    for (size_t reader = 1; reader < std::min(wanted, size_t(std::max(threads, 1))); ++reader)
+        readers.emplace_back(read);
+    read();
+    for (std::thread& reader : readers)
+        reader.join();
+}
+
 // What the writers would otherwise fill in on first use, filled in once
 // before the pages start side by side: pictures shared by pages are read
 // from their files here rather than by whichever page needs them first.
-void SettleSharedStateForPageThreads() {
+void SettleSharedStateForPageThreads(int threads) {
     if (BaseStyle.baseSize == 0)
         ResetWriterFontStyle();
     CQELObject::SettleGroupCaches();
+    std::vector<CImage*> pending;
     for (int i = 0; i < CImage::GetCount(); ++i)
         if (CImage* image = CImage::GetAt(i); image && image->IsLoadPending())
-            image->IsLoaded();
+            pending.push_back(image);
+    ReadPictures(pending, threads);
 }
 
 // The writers keep a little state on each object and geometry while they
@@ -583,7 +607,7 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
         } else {
             const ContextArguments arguments{outputFolder, programFolder, scriptFileStem,
                                              contextValue, runFlags};
-            SettleSharedStateForPageThreads();
+            SettleSharedStateForPageThreads(threads);
             const BehaviourFactsScope behaviourFacts;
             PageWriterTeam team(run, arguments, first, last, threads, periodLocale.has_value());
             for (int position = last; position >= first; --position)

@@ -13,6 +13,7 @@
 #include <linux/capability.h>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
@@ -314,6 +315,39 @@ TEST_F(URLHistoryTest, FailedWriteKeepsThePreviousHistory) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(ReadTextFile(path), previous);
     EXPECT_EQ(FolderNames(m_folder.Path()), std::vector<std::string>{"urllist.htm"});
+}
+
+// A save that would write the bytes the file holds leaves the file itself in
+// place (same inode, no new copy renamed over it); any change replaces it.
+TEST_F(URLHistoryTest, OnlyAChangedHistoryReplacesTheFile) {
+    struct Case {
+        const char* name;
+        const char* addedAddress; // null: nothing added since the last save
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"unchanged", nullptr, false},
+        {"one more entry", "http://new/", true},
+        {"the same address again", "http://first/", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQELAnchor::ClearURLHistory();
+        CQELAnchor::AddToURLHistory("http://first/", "First", 0);
+        const std::string path = Path("urllist.htm");
+        ASSERT_EQ(CQELAnchor::WriteBookmarkFile(path.c_str()), 1);
+        const std::string before = ReadTextFile(path);
+        struct stat first {};
+        ASSERT_EQ(::stat(path.c_str(), &first), 0);
+        if (c.addedAddress)
+            CQELAnchor::AddToURLHistory(c.addedAddress, "First", 0);
+        ASSERT_EQ(CQELAnchor::WriteBookmarkFile(path.c_str()), 1);
+        struct stat second {};
+        ASSERT_EQ(::stat(path.c_str(), &second), 0);
+        EXPECT_EQ(second.st_ino != first.st_ino, c.replaced);
+        EXPECT_EQ(ReadTextFile(path) != before, c.replaced);
+        EXPECT_EQ(FolderNames(m_folder.Path()), std::vector<std::string>{"urllist.htm"});
+    }
 }
 
 TEST_F(URLHistoryTest, ReadOnlyHistoryIsNotReplaced) {
