@@ -21,7 +21,9 @@
 
 #include <functional>
 #include <memory>
+#include <numeric>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -113,11 +115,21 @@ struct EditBench {
         FillPage(page);
         document->SetCurrentScene(page);
     }
+    // The project file is written as the document's save writes it, and the
+    // document is told so: a project left modified would make the next New
+    // ask to save it, the unanswered question take Yes, the unanswered file
+    // dialog cancel, and the next page be filled on top of this one.
     void Save() {
         if (SaveProjectFile(savePath.c_str()) != 0)
             std::abort();
+        document->SetModifiedFlag(FALSE);
     }
 
+    // As the program does at start-up, a first model object sets the
+    // project-wide defaults before the document exists: made later, it would
+    // set them after the first new project has loaded its settings, and that
+    // project would save apart from all the others.
+    CQELMain projectDefaults;
     BenchFolder folder;
     std::unique_ptr<CScriptedUserInterface> ui;
     std::unique_ptr<CQELDoc> document;
@@ -164,15 +176,17 @@ void SelectAllAndDelete(CQELDoc& document) {
     document.OnEditCommand(kCmdDelete);
 }
 
+void MoveSelection(CQELDoc& document) {
+    document.RecordUndoCurrentObject();
+    CQELDoc::CurrentObject()->MoveBy(15, 10);
+    document.NotifyObjectChanged(CQELDoc::CurrentObject());
+}
+
 void EditSelectAll(benchmark::State& state) {
     RunBesideSave(state, Nothing, SelectAll);
 }
 void EditMove(benchmark::State& state) {
-    RunBesideSave(state, SelectAll, [](CQELDoc& document) {
-        document.RecordUndoCurrentObject();
-        CQELDoc::CurrentObject()->MoveBy(15, 10);
-        document.NotifyObjectChanged(CQELDoc::CurrentObject());
-    });
+    RunBesideSave(state, SelectAll, MoveSelection);
 }
 void EditAlign(benchmark::State& state) {
     RunBesideSave(state, SelectAll,
@@ -199,6 +213,40 @@ void EditRedo(benchmark::State& state) {
         [](CQELDoc& document) { document.OnEditCommand(kCmdRedo); });
 }
 
+// One hundred new projects in one session, each filled, edited and saved:
+// the saves of the last ten should take what those of the first ten do
+// (`lastVsFirst`, the ratio of their means, near 1.0). The saves of the
+// first and the last round are reported in seconds, beside the objects the
+// last project holds.
+void EditSaveAfterNewProjects(benchmark::State& state) {
+    constexpr int kRounds = 100;
+    constexpr int kCompared = 10;
+    EditBench& bench = Bench();
+    std::vector<double> seconds(kRounds, 0.0);
+    for (auto _ : state) {
+        double total = 0;
+        for (double& save : seconds) {
+            bench.NewPage();
+            SelectAll(*bench.document);
+            MoveSelection(*bench.document);
+            const auto start = bench_support::Clock::now();
+            bench.Save();
+            const double taken = bench_support::Seconds(start, bench_support::Clock::now());
+            save += taken;
+            total += taken;
+        }
+        state.SetIterationTime(total);
+    }
+    const double first = std::accumulate(seconds.begin(), seconds.begin() + kCompared, 0.0);
+    const double last = std::accumulate(seconds.end() - kCompared, seconds.end(), 0.0);
+    state.counters["firstSave"] =
+        benchmark::Counter(seconds.front(), benchmark::Counter::kAvgIterations);
+    state.counters["lastSave"] =
+        benchmark::Counter(seconds.back(), benchmark::Counter::kAvgIterations);
+    state.counters["lastVsFirst"] = first > 0 ? last / first : 0;
+    state.counters["lastObjects"] = CQELObject::GetCount();
+}
+
 } // namespace
 
 // A page of a thousand objects in one group takes the model long to take
@@ -210,3 +258,4 @@ BENCHMARK(EditGroup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations
 BENCHMARK(EditDelete)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(EditUndo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(EditRedo)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(EditSaveAfterNewProjects)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);

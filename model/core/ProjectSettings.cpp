@@ -285,6 +285,10 @@ void CQELMain::SaveCodeSettings() {
     SaveSettings(kGroupCode);
 }
 
+void CQELMain::ResetImageFormatSettings() {
+    ResetSettings(kGroupPictures);
+}
+
 void CQELMain::LoadImageFormatSettings() {
     LoadSettings(kGroupPictures);
 }

@@ -153,8 +153,16 @@ void CQELMain::ResetProject(int restoreDefaults) {
     s_resetting = false;
 }
 
+// Nothing of the project that went may reach the next one: what a project
+// file sets and a new project does not read again (the picture values whose
+// missing settings keep the current ones, the media strings, the two texts
+// kept for the file) goes back to where a new project starts.
 void CQELMain::RestoreProjectDefaults() {
     ResetPreviewSizes();
+    ResetImageFormatSettings();
+    ResetMediaStrings();
+    for (CString& text : s_reservedTexts)
+        text.Empty();
     ResetProjectValues();
 }
 

@@ -280,6 +280,9 @@ public:
     static DWORD GetMobileImageFormat() { return s_mobileImageFormat; }
     static int GetCompression() { return s_compression; }
     static int GetMobileCompression() { return s_mobileCompression; }
+    // The picture formats and compressions back to their program-start
+    // values, which the settings store's missing entries then keep.
+    static void ResetImageFormatSettings();
     static void LoadImageFormatSettings();
     static void SaveImageFormatSettings();
 

@@ -150,9 +150,9 @@ public:
     }
 
     // Deletes from the last instance down, so that nothing shifts, then
-    // restarts the creation counter. The index is dropped as a whole rather
-    // than instance by instance; until it is filed again, names are looked
-    // up by a scan.
+    // restarts the creation counter and the capacity. The index is dropped
+    // as a whole rather than instance by instance; until it is filed again,
+    // names are looked up by a scan.
     void DeleteAll() {
         ++m_changes;
         const bool indexed = m_indexed;
@@ -174,6 +174,15 @@ public:
             }
         }
         m_creationCounter = 0;
+        // The next project starts with the capacity and the slots of a fresh
+        // program, not with those of the biggest project before it: the
+        // capacity is written into the next project file.
+        if (m_count == 0) {
+            m_capacity = 0;
+            std::vector<T*>().swap(m_items);
+            std::vector<size_t>().swap(m_nameHashes);
+            m_byName.Release();
+        }
     }
 
     // The next default-name number; the caller formats its pattern with it.
@@ -199,8 +208,8 @@ public:
         }
     }
 
-    // Program-start state, for the model's test reset: the counters and the
-    // capacity, which a project reset keeps.
+    // Program-start state, for the model's test reset: the counters, which a
+    // project reset keeps, and the capacity.
     void ResetCounters() {
         m_creationCounter = 0;
         m_clashCounter = 0;
@@ -280,6 +289,11 @@ private:
 
         void Clear() {
             std::fill(m_slots.begin(), m_slots.end(), Slot{});
+            m_filed = 0;
+        }
+
+        void Release() {
+            std::vector<Slot>().swap(m_slots);
             m_filed = 0;
         }
 

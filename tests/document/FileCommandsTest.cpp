@@ -9,6 +9,8 @@
 #include "support/TestPaths.h"
 
 #include <filesystem>
+#include <optional>
+#include <string>
 
 TEST_F(DocumentTest, TemplateOpensUntitledBesideThePreviousProject) {
     std::filesystem::create_directories(File("templates"));
@@ -187,5 +189,46 @@ TEST_F(DocumentTest, CleanComponentsReports) {
                               ? "2 Action Components are not being used\n OK to delete them?"
                               : "2 Action Components are not being used"),
                       0);
+    }
+}
+
+// New on a modified project asks first. Only No, or Yes with a save that
+// took place, start the new project; Cancel, and Yes whose file dialog is
+// cancelled, keep the project and its objects as they were, unsaved.
+TEST_F(DocumentTest, NewOnAModifiedProjectStartsOnlyWhenTheProjectIsLetGoOrSaved) {
+    const struct {
+        const char* name;
+        int answer;
+        bool named;
+        bool started;
+    } cases[] = {
+        {"No", IDNO, false, true},
+        {"Yes, saved under a name", IDYES, true, true},
+        {"Yes, the file dialog cancelled", IDYES, false, false},
+        {"Cancel", IDCANCEL, false, false},
+        // As a run without a user has it: the question takes its default
+        // button, Yes, and the file dialog is cancelled.
+        {"unanswered", 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_document->OnNewDocument();
+        const int fresh = CQELObject::GetCount();
+        auto* box = new CQELObject;
+        box->SetGeometry(new CQELRect(20, 10));
+        GetCurrentScene()->AddObject(box);
+        m_document->SetModifiedFlag(TRUE);
+        const std::string saved = File(std::string(c.name) + ".qel");
+        if (c.answer)
+            m_ui->QueueAnswer(c.answer);
+        if (c.answer == IDYES)
+            m_ui->QueueFile(c.named ? std::optional<CString>(saved.c_str()) : std::nullopt);
+        const size_t asked = m_ui->Questions().size();
+        m_document->OnFileNew();
+        ASSERT_EQ(m_ui->Questions().size(), asked + 1);
+        EXPECT_EQ(m_ui->Questions().back().text, "Save changes to unnamed?");
+        EXPECT_EQ(CQELObject::GetCount(), c.started ? fresh : fresh + 1);
+        EXPECT_EQ(m_document->IsModified() ? true : false, !c.started);
+        EXPECT_EQ(FileExists(saved.c_str()) ? true : false, c.named);
     }
 }

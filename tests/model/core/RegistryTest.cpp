@@ -90,6 +90,23 @@ TEST_F(RegistryTest, CapacityGrowsInStepsBeforeTheCountReachesIt) {
     EXPECT_EQ(CTestComponent::s_registry.GetCapacity(), 20);
 }
 
+// The capacity is written into project files: after a big project the next
+// one starts from nothing, as the first did, and grows in the same steps.
+TEST_F(RegistryTest, DeleteAllStartsTheCapacityOver) {
+    auto& registry = CTestComponent::s_registry;
+    for (const int made : {45, 3}) {
+        SCOPED_TRACE(made);
+        Make(made);
+        EXPECT_EQ(registry.GetCapacity(), (made / 10 + 1) * 10);
+        CTestComponent::DeleteAll();
+        EXPECT_EQ(registry.GetCapacity(), 0);
+        EXPECT_EQ(registry.GetCount(), 0);
+    }
+    auto again = Make(2);
+    EXPECT_EQ(registry.GetCapacity(), 10);
+    EXPECT_EQ(registry.FindByName(again[1]->GetName()), again[1]);
+}
+
 TEST_F(RegistryTest, DefaultNamesFollowTheCreationCounterWhichDeleteAllRestarts) {
     auto made = Make(3);
     EXPECT_STREQ(made[2]->GetName(), "shd2");
