@@ -167,10 +167,12 @@ TEST(FormatCTest, MatchesPrintfForEveryConversionWritersUse) {
         expect(FormatC("rgb(%3d,%3d,%3d)", value, value, value), "rgb(%3d,%3d,%3d)", value, value,
                value);
     }
-    for (const double value : {0.0, -0.0, 0.5, -0.5, 0.125, 0.375, 1.005, 2.675, -2.675, 1e-7,
-                               123456.789, -98765.4321, 1e15, 1e300, -1e300, 3.0 / 7.0}) {
+    for (const double value :
+         {0.0,   -0.0,   0.5,       -0.5,    0.125,      0.375,        1.005,
+          2.675, -2.675, 1e-7,      -1e-7,   123456.789, -98765.4321,  1e15,
+          1e300, -1e300, 3.0 / 7.0, 0.00005, -0.00015,   std::nan(""), HUGE_VAL}) {
         for (const char* format :
-             {"%f", "%.2f", "%.0f", "%.1f", "%.3f", "%8.2f", "%-8.2f|", "%.40f"}) {
+             {"%f", "%.2f", "%.0f", "%.1f", "%.3f", "%.4f", "%.9f", "%8.2f", "%-8.2f|", "%.40f"}) {
             expect(FormatC(format, value), format, value);
         }
         expect(FormatC("matrix(%.2f,%.2f)", value, float(value)), "matrix(%.2f,%.2f)", value,
