@@ -228,7 +228,16 @@ bool FormatCommon(std::string& out, const char* format, va_list args, bool perio
         }
         // The plain conversions that make up most of the writers' lines
         // ("%d", "%u", "%s", "%.2f" ...) go straight in; the general road
-        // below gives the same text for them.
+        // below gives the same text for them. A '-' with no width to fill
+        // and an `l` on an integer (dropped below too) change nothing.
+        const char* plain = p;
+        if (plain[0] == '-' && (plain[1] == 'd' || plain[1] == 'i' || plain[1] == 'u' ||
+                                plain[1] == 's' || plain[1] == 'l'))
+            ++plain;
+        if (plain[0] == 'l' && (plain[1] == 'd' || plain[1] == 'i' || plain[1] == 'u'))
+            ++plain;
+        if (*plain == 'd' || *plain == 'i' || *plain == 'u' || (*plain == 's' && plain[-1] != 'l'))
+            p = plain;
         if (*p == 'd' || *p == 'i') {
             const int value = va_arg(args, int);
             char digits[16];

@@ -191,6 +191,8 @@ TEST(FormatCTest, MatchesPrintfForEveryConversionWritersUse) {
            "%05d|%+d|% d|%x|%X|%c|%.3d", 42, 42, 42, 255, 255, 'q', 7);
     expect(FormatC("%e %g %.3s", 1234.5, 0.0001, "abcdef"), "%e %g %.3s", 1234.5, 0.0001, "abcdef");
     expect(FormatC("%ld|%lu", long(-5), 7UL), "%d|%u", -5, 7u);
+    expect(FormatC("%-d|%-ld|%-s|%-lu|%-i", -5, long(-6), "t", 7UL, INT32_MIN),
+           "%-d|%-d|%-s|%-u|%-i", -5, -6, "t", 7u, INT32_MIN);
     expect(FormatC("%f %f", std::nan(""), -HUGE_VAL), "%f %f", std::nan(""), -HUGE_VAL);
     expect(FormatC("%s", static_cast<const char*>(nullptr)), "%s",
            static_cast<const char*>(nullptr));
