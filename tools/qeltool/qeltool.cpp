@@ -47,6 +47,7 @@
 #include "tools/qeltool/ProjectDump.h"
 #include "tools/qeltool/edit/EditScript.h"
 
+#include "platform/base/LeakChecks.h"
 #include "platform/gdi/Gdi.h"
 
 #include <algorithm>
@@ -553,19 +554,6 @@ int Usage() {
                  "       qeltool dirs\n");
     return kUsageStatus;
 }
-
-// Where leaks are looked for, every run frees what it made.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kLooksForLeaks = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
-constexpr bool kLooksForLeaks = true;
-#else
-constexpr bool kLooksForLeaks = false;
-#endif
-#else
-constexpr bool kLooksForLeaks = false;
-#endif
 
 // A command that loaded a project and wrote what it writes (its files are
 // closed) ends the process here: the project's records, the libraries and
