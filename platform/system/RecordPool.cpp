@@ -3,10 +3,8 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <new>
-#include <system_error>
 
 namespace {
 
@@ -15,14 +13,6 @@ constexpr size_t kPageBytes = 4096;
 constexpr size_t kHugePageBytes = size_t(2) << 20;
 constexpr size_t kFirstBlockBytes = size_t(64) << 10;
 constexpr size_t kLargestGrowthBytes = size_t(32) << 20;
-// How far ahead of the carving the helper thread has pages faulted in, and
-// the step it takes at a time.
-constexpr size_t kPrefaultAheadBytes = size_t(8) << 20;
-constexpr size_t kPrefaultStepBytes = kHugePageBytes;
-// How often it looks whether the carving has caught up, and for how many
-// looks in a row without carving it waits before it ends.
-constexpr std::chrono::microseconds kPrefaultPoll{100};
-constexpr int kPrefaultPatience = 50;
 
 size_t RoundUp(size_t value, size_t step) {
     return (value + step - 1) / step * step;
@@ -139,7 +129,6 @@ void* CRecordPool::Carve(size_t bytes) {
         throw std::bad_alloc();
     void* record = m_next;
     m_next += bytes;
-    m_carved.store(m_next, std::memory_order_relaxed);
     return record;
 }
 
@@ -172,59 +161,10 @@ bool CRecordPool::AddBlock(size_t atLeast) {
     }
     m_next = start;
     m_end = start + bytes;
-    m_carved.store(start, std::memory_order_relaxed);
-    if (bytes >= kHugePageBytes)
-        StartPrefault(start, bytes);
     return true;
 }
 
-// The kernel faults the pages in without writing to them, so the carving
-// may touch the same memory meanwhile. Without a kernel that can do it (or
-// a thread to do it on), the pages are faulted in as records touch them.
-void CRecordPool::StartPrefault(char* start, size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-    StopPrefault();
-    m_stopPrefault.store(false);
-    try {
-        m_prefault = std::thread([this, start, end = start + bytes] {
-            char* carved = nullptr;
-            int idle = 0;
-            for (char* next = start; next < end && !m_stopPrefault.load();) {
-                char* const now = m_carved.load(std::memory_order_relaxed);
-                if (next > now + kPrefaultAheadBytes) {
-                    // Carving that has paused (the load has moved on to
-                    // other records, or ended) is left to itself.
-                    idle = now == carved ? idle + 1 : 0;
-                    carved = now;
-                    if (idle > kPrefaultPatience)
-                        return;
-                    std::this_thread::sleep_for(kPrefaultPoll);
-                    continue;
-                }
-                const size_t step = std::min(kPrefaultStepBytes, size_t(end - next));
-                if (madvise(next, step, MADV_POPULATE_WRITE) != 0)
-                    return;
-                next += step;
-            }
-        });
-    } catch (const std::system_error&) {
-        // No thread to spare: the records fault their pages in themselves.
-    }
-#else
-    (void)start;
-    (void)bytes;
-#endif
-}
-
-void CRecordPool::StopPrefault() {
-    if (!m_prefault.joinable())
-        return;
-    m_stopPrefault.store(true);
-    m_prefault.join();
-}
-
 void CRecordPool::ReleaseBlocks() {
-    StopPrefault();
     for (const Block& block : m_blocks)
         munmap(block.start, block.bytes);
     m_blocks.clear();

@@ -11,20 +11,10 @@
 // rounded up to 16 bytes, so each size has its own list and a block holds
 // records of any size. Thread-safe. Under AddressSanitizer every record comes
 // from the ordinary heap, so that the sanitizer still sees each one.
-//
-// Even carved, a new record's first touch of a page costs the kernel's
-// zeroing of it, as much as the load spends on everything else. While
-// records are carved from a large block, a helper thread has the kernel
-// fault in the pages a little ahead of them, so that the zeroing runs beside
-// the reader instead of in its way; it never runs further than a few huge
-// pages ahead, so a file that declares more records than it holds makes the
-// pool take no more memory than the records it does hold.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -80,8 +70,6 @@ private:
     void* Carve(size_t bytes);
     bool AddBlock(size_t atLeast);
     void ReleaseBlocks();
-    void StartPrefault(char* start, size_t bytes);
-    void StopPrefault();
 
     mutable std::mutex m_mutex;
     std::vector<Block> m_blocks;
@@ -91,8 +79,4 @@ private:
     size_t m_reserved = 0;
     size_t m_growth = 0; // the size of the last block that no reserve asked for
     size_t m_live = 0;
-    // The block the helper thread faults in ahead of the carving.
-    std::thread m_prefault;
-    std::atomic<char*> m_carved{nullptr};
-    std::atomic<bool> m_stopPrefault{false};
 };

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -143,35 +139,4 @@ TEST(RecordPool, ThreadsTakeAndFreeRecordsTogether) {
     EXPECT_TRUE(Intact(anchor));
     EXPECT_EQ(pool.GetLiveCount(), 1u);
     pool.Free(anchor.memory, anchor.bytes);
-}
-
-// A file may declare far more records than it holds: the pages faulted in
-// ahead of the carving stay a few huge pages ahead of the records taken,
-// however long the pool is left alone.
-TEST(RecordPool, PagesFaultedInAheadStayNearTheRecordsTaken) {
-    if (!CRecordPool::kCarvesBlocks)
-        GTEST_SKIP() << "records come from the heap under the address sanitizer";
-    CRecordPool pool;
-    constexpr size_t kDeclared = size_t(256) << 20;
-    pool.Reserve(kDeclared);
-    std::vector<Record> records;
-    for (int n = 0; n < 4000; ++n)
-        records.push_back(Take(pool, 880, 3));
-    // Long enough for a helper without a limit to fault in the whole block.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    auto* start = reinterpret_cast<unsigned char*>(reinterpret_cast<uintptr_t>(records[0].memory) /
-                                                   page * page);
-    std::vector<unsigned char> resident(kDeclared / page);
-    ASSERT_EQ(mincore(start, kDeclared, resident.data()), 0);
-    size_t residentBytes = 0;
-    for (unsigned char flags : resident)
-        residentBytes += (flags & 1) ? page : 0;
-    EXPECT_GE(residentBytes, 4000u * 880u);
-    EXPECT_LE(residentBytes, 4000u * 880u + (size_t(12) << 20));
-    for (const Record& record : records) {
-        ASSERT_TRUE(Intact(record));
-        pool.Free(record.memory, record.bytes);
-    }
-    EXPECT_EQ(pool.GetBlockBytes(), 0u);
 }
