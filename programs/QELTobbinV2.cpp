@@ -11,6 +11,7 @@
 #include "document/DocumentServices.h"
 #include "model/core/FolderGlobals.h"
 #include "model/project/ModelSetup.h"
+#include "platform/base/LeakChecks.h"
 #include "publish/ExportProfiles.h"
 #include "publish/MediaTargets.h"
 #include "publish/PublishDriver.h"
@@ -60,19 +61,6 @@ bool OpenWindowsAndStart() {
     return services.startUserInterface && services.startUserInterface != OpenWindowsAndStart &&
            services.startUserInterface();
 }
-#endif
-
-// Where leaks are looked for, every run frees what it made.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kLooksForLeaks = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
-constexpr bool kLooksForLeaks = true;
-#else
-constexpr bool kLooksForLeaks = false;
-#endif
-#else
-constexpr bool kLooksForLeaks = false;
 #endif
 
 void InstallProgramServices() {

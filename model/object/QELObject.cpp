@@ -748,6 +748,7 @@ CQELObject* CQELObject::FindGeometryOwner(const CQELGeometry* group) {
     if (!cache.gathered || cache.geometryChanges != g_geometryChanges ||
         cache.tableChanges != table.GetChangeCount() || cache.table != &table) {
         cache.owners.clear();
+        cache.owners.reserve(size_t(std::max(table.GetCount(), 0)));
         // Later positions overwrite earlier ones: the last holder wins.
         for (int i = 0; i < table.GetCount(); ++i) {
             CQELObject* object = table.GetAt(i);
@@ -787,6 +788,7 @@ bool IsListedGeometry(const CQELGeometry* group) {
     // The second question in a row against the same table builds the set.
     if (cache.lastAsked == changes && cache.table == &table) {
         cache.items.clear();
+        cache.items.reserve(size_t(std::max(table.GetCount(), 0)));
         for (int i = 0; i < table.GetCount(); ++i)
             cache.items.insert(table.GetAt(i));
         cache.changes = changes;

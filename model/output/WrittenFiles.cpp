@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <string>
 #include <unistd.h>
 
@@ -82,7 +83,11 @@ FILE* OpenWrittenFile(const std::string& nativePath) {
         ::close(descriptor);
         delete cookie;
         errno = error;
+        return nullptr;
     }
+    // A written file is one writer's, on one thread at a time: its hundreds
+    // of thousands of small writes need not take the stream's lock each.
+    __fsetlocking(stream, FSETLOCKING_BYCALLER);
     return stream;
 }
 

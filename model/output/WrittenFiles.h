@@ -11,7 +11,8 @@
 // Creates (or empties) the file at `nativePath` for writing and reading, as
 // fopen's "w+" does, as a stream that remembers why its first write failed:
 // the cause then comes back from FinishWrittenFile, however much the writer
-// did after it. Null, with errno set, when the file cannot be opened.
+// did after it. Null, with errno set, when the file cannot be opened. The
+// stream takes no lock of its own: it is used by one thread at a time.
 FILE* OpenWrittenFile(const std::string& nativePath);
 
 // Flushes and closes `file`: 0 when everything written reached the file,

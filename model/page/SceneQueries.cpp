@@ -162,6 +162,16 @@ const SceneQueryIndex* CQELScene::QueryIndex() const {
         index.built = true;
         if (m_usedCount > m_objects.GetSize())
             return nullptr;
+        // Room for every listed object at once, instead of growing set by
+        // set as they come; the two sets of one object's references keep
+        // theirs from object to object.
+        const size_t listed = size_t(std::max(m_usedCount - 1, 0));
+        index.listed.reserve(listed);
+        index.held.reserve(listed);
+        index.geometries.reserve(listed);
+        index.shadings.reserve(listed);
+        std::unordered_set<const void*> named;
+        std::unordered_set<const void*> given;
         for (int i = 1; i < m_usedCount; ++i) {
             auto* object = static_cast<const CQELObject*>(m_objects[i]);
             const int registryIndex = object ? object->GetRegistryIndex() : 0;
@@ -178,10 +188,10 @@ const SceneQueryIndex* CQELScene::QueryIndex() const {
                 index.anyContainer = true;
             }
             // What the behaviour and action name, each at its first position.
-            std::unordered_set<const void*> named;
+            named.clear();
             if (const CQELEvent* behaviour = object->GetEvent()) {
                 behaviour->CollectReferences(named);
-                std::unordered_set<const void*> given;
+                given.clear();
                 behaviour->CollectGivenGeometries(given);
                 for (const void* item : given)
                     index.firstGiver.emplace(item, i);

@@ -377,7 +377,7 @@ bool PagesShareNoObjects(int first, int last) {
 int PageWriterThreadCount(int pages) {
     int threads = g_pageWriterThreads;
     if (threads <= 0)
-        threads = int(std::thread::hardware_concurrency());
+        threads = std::min(int(std::thread::hardware_concurrency()), kMostPageWriters);
     return std::max(1, std::min(threads, pages));
 }
 

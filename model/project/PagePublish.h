@@ -38,7 +38,11 @@ void InstallPageWriterHooks(const PageWriterHooks& hooks);
 const PageWriterHooks& InstalledPageWriterHooks();
 
 // How many threads write the pages of a run at once: 0 (the default) takes
-// as many as the machine has hardware threads, 1 writes every page on the
-// calling thread. Whatever the number, the files, the sink's list and the
-// log come out the same.
+// as many as the machine has hardware threads, up to kMostPageWriters; 1
+// writes every page on the calling thread. Whatever the number, the files,
+// the sink's list and the log come out the same.
 void SetPageWriterThreads(int threads);
+// Every page and picture file of a run is made in the one output folder,
+// and the file system makes the files of one folder one at a time: beyond
+// this many writers, the threads wait on each other more than they write.
+inline constexpr int kMostPageWriters = 8;

@@ -226,6 +226,65 @@ bool FormatCommon(std::string& out, const char* format, va_list args, bool perio
             ++p;
             continue;
         }
+        // The plain conversions that make up most of the writers' lines
+        // ("%d", "%u", "%s", "%.2f" ...) go straight in; the general road
+        // below gives the same text for them. A '-' with no width to fill
+        // and an `l` on an integer (dropped below too) change nothing.
+        const char* plain = p;
+        if (plain[0] == '-' && (plain[1] == 'd' || plain[1] == 'i' || plain[1] == 'u' ||
+                                plain[1] == 's' || plain[1] == 'l'))
+            ++plain;
+        if (plain[0] == 'l' && (plain[1] == 'd' || plain[1] == 'i' || plain[1] == 'u'))
+            ++plain;
+        if (*plain == 'd' || *plain == 'i' || *plain == 'u' || (*plain == 's' && plain[-1] != 'l'))
+            p = plain;
+        if (*p == 'd' || *p == 'i') {
+            const int value = va_arg(args, int);
+            char digits[16];
+            char* first = digits + 1;
+            char* end = std::to_chars(first, digits + sizeof digits,
+                                      value < 0 ? 0u - unsigned(value) : unsigned(value))
+                            .ptr;
+            if (value < 0)
+                *--first = '-';
+            out.append(first, size_t(end - first));
+            ++p;
+            continue;
+        }
+        if (*p == 'u') {
+            char digits[16];
+            char* end = std::to_chars(digits, digits + sizeof digits, va_arg(args, unsigned)).ptr;
+            out.append(digits, size_t(end - digits));
+            ++p;
+            continue;
+        }
+        if (*p == 's') {
+            const char* text = va_arg(args, const char*);
+            out.append(text ? text : "(null)");
+            ++p;
+            continue;
+        }
+        if (p[0] == '.' && p[1] >= '0' && p[1] <= '9' && p[2] == 'f' && decimalPointChecked) {
+            const double value = va_arg(args, double);
+            const int precision = p[1] - '0';
+            char buffer[32];
+            buffer[0] = '-';
+            size_t count = 0;
+            if (std::isfinite(value) &&
+                FixedDigitsFast(std::fabs(value), precision, buffer + 1, count)) {
+                if (std::signbit(value))
+                    out.append(buffer, count + 1);
+                else
+                    out.append(buffer + 1, count);
+            } else {
+                Spec spec;
+                spec.precision = precision;
+                if (!EmitFloating(out, spec, 'f', value))
+                    return false;
+            }
+            p += 3;
+            continue;
+        }
         Spec spec;
         for (;; ++p) {
             if (*p == '-')

@@ -47,6 +47,7 @@
 #include "tools/qeltool/ProjectDump.h"
 #include "tools/qeltool/edit/EditScript.h"
 
+#include "platform/base/LeakChecks.h"
 #include "platform/gdi/Gdi.h"
 
 #include <algorithm>
@@ -554,6 +555,18 @@ int Usage() {
     return kUsageStatus;
 }
 
+// A command that loaded a project and wrote what it writes (its files are
+// closed) ends the process here: the project's records, the libraries and
+// the heap go back to the system at once instead of one by one, which for a
+// large project takes longer than writing its pages.
+int Finished(int status) {
+    if (!kLooksForLeaks) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
+}
+
 } // namespace
 
 // Exit statuses hold one byte: a newer-version result (version * 65536 + 3)
@@ -563,18 +576,19 @@ int ExitStatus(int result) {
 }
 
 int main(int argc, char** argv) {
-    // Whatever a command loads is freed when main returns.
+    // Whatever a command loads is freed when main returns, or with the
+    // process when the command ends it (Finished).
     const ModelLifetime model;
     CQELMain first; // the first model object sets the project-wide defaults
     // As the program does when it starts: the preview and viewport settings
     // come from the user's settings, and a load of an older file keeps them.
     CQELMain::LoadPreviewSettings();
     if (argc == 3 && std::strcmp(argv[1], "dump") == 0)
-        return ExitStatus(Dump(argv[2]));
+        return Finished(ExitStatus(Dump(argv[2])));
     if (argc == 5 && std::strcmp(argv[1], "dump") == 0) {
         if (std::strcmp(argv[3], "--append") != 0)
             return Usage();
-        return ExitStatus(DumpAppended(argv[2], argv[4]));
+        return Finished(ExitStatus(DumpAppended(argv[2], argv[4])));
     }
     if ((argc == 4 || argc == 6) && std::strcmp(argv[1], "resave") == 0) {
         int version = kCurrentFileVersion;
@@ -585,20 +599,20 @@ int main(int argc, char** argv) {
             if (version != kCurrentFileVersion && version != kPreviousFileVersion)
                 return Usage();
         }
-        return ExitStatus(Resave(argv[2], argv[3], version));
+        return Finished(ExitStatus(Resave(argv[2], argv[3], version)));
     }
     if (argc >= 5 && std::strcmp(argv[1], "render") == 0) {
         RenderOptions options;
         if (!ParseRenderOptions(argc, argv, 5, options))
             return Usage();
-        return ExitStatus(Render(argv[2], argv[3], argv[4], options));
+        return Finished(ExitStatus(Render(argv[2], argv[3], argv[4], options)));
     }
     if (argc == 5 && std::strcmp(argv[1], "edit") == 0)
         return ExitStatus(RunEditScript(argv[2], argv[3], argv[4], stdout));
     if (argc == 2 && std::strcmp(argv[1], "dirs") == 0)
         return Dirs();
     if (argc == 4 && std::strcmp(argv[1], "cells") == 0)
-        return ExitStatus(Cells(argv[2], argv[3]));
+        return Finished(ExitStatus(Cells(argv[2], argv[3])));
     if (argc >= 3 && std::strcmp(argv[1], "preview") == 0) {
         int page = 0;
         bool svg = false;
@@ -622,7 +636,7 @@ int main(int argc, char** argv) {
                          options.kind);
             return Usage();
         }
-        return ExitStatus(Publish(argv[2], argv[3], options));
+        return Finished(ExitStatus(Publish(argv[2], argv[3], options)));
     }
     if ((argc == 5 || argc == 7) && std::strcmp(argv[1], "upload") == 0) {
         if (argc == 7 && std::strcmp(argv[5], "--ca-file") != 0)

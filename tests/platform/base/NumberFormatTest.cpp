@@ -167,10 +167,12 @@ TEST(FormatCTest, MatchesPrintfForEveryConversionWritersUse) {
         expect(FormatC("rgb(%3d,%3d,%3d)", value, value, value), "rgb(%3d,%3d,%3d)", value, value,
                value);
     }
-    for (const double value : {0.0, -0.0, 0.5, -0.5, 0.125, 0.375, 1.005, 2.675, -2.675, 1e-7,
-                               123456.789, -98765.4321, 1e15, 1e300, -1e300, 3.0 / 7.0}) {
+    for (const double value :
+         {0.0,   -0.0,   0.5,       -0.5,    0.125,      0.375,        1.005,
+          2.675, -2.675, 1e-7,      -1e-7,   123456.789, -98765.4321,  1e15,
+          1e300, -1e300, 3.0 / 7.0, 0.00005, -0.00015,   std::nan(""), HUGE_VAL}) {
         for (const char* format :
-             {"%f", "%.2f", "%.0f", "%.1f", "%.3f", "%8.2f", "%-8.2f|", "%.40f"}) {
+             {"%f", "%.2f", "%.0f", "%.1f", "%.3f", "%.4f", "%.9f", "%8.2f", "%-8.2f|", "%.40f"}) {
             expect(FormatC(format, value), format, value);
         }
         expect(FormatC("matrix(%.2f,%.2f)", value, float(value)), "matrix(%.2f,%.2f)", value,
@@ -189,6 +191,8 @@ TEST(FormatCTest, MatchesPrintfForEveryConversionWritersUse) {
            "%05d|%+d|% d|%x|%X|%c|%.3d", 42, 42, 42, 255, 255, 'q', 7);
     expect(FormatC("%e %g %.3s", 1234.5, 0.0001, "abcdef"), "%e %g %.3s", 1234.5, 0.0001, "abcdef");
     expect(FormatC("%ld|%lu", long(-5), 7UL), "%d|%u", -5, 7u);
+    expect(FormatC("%-d|%-ld|%-s|%-lu|%-i", -5, long(-6), "t", 7UL, INT32_MIN),
+           "%-d|%-d|%-s|%-u|%-i", -5, -6, "t", 7u, INT32_MIN);
     expect(FormatC("%f %f", std::nan(""), -HUGE_VAL), "%f %f", std::nan(""), -HUGE_VAL);
     expect(FormatC("%s", static_cast<const char*>(nullptr)), "%s",
            static_cast<const char*>(nullptr));
