@@ -97,7 +97,7 @@ for ((r = 0; r < rounds; ++r)); do
 done
 startup=$(printf '%s\n' "${startups[@]}" | median)
 loader=$(LD_DEBUG=statistics "$qeltool" dump "$work/p1.qel" 2>&1 > /dev/null |
-  awk '/total startup time in dynamic loader/ { t = $(NF - 1) } /final number of relocations:/ { r = $NF }
+  awk '/total startup time in dynamic loader/ { t = $(NF - 1) } /number of relocations:/ { r = $NF }
        END { print t " cycles in the loader, " r " relocations" }')
 libraries=$(ldd "$qeltool" | wc -l)
 row "\`qeltool\` start-up ($(size "$work/p1.qel") B project)" "$startup s" \
