@@ -3,6 +3,7 @@
 // copies, and the kind table's entry.
 #include "model/content/table/Table.h"
 
+#include "model/core/Coordinates.h"
 #include "model/core/QELMain.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -688,7 +690,8 @@ int CQELTable::MoveHandle(int handle, POINT point, int) {
         box.top = page.y;
     else
         box.bottom = page.y;
-    SetSize(box.right - box.left, box.bottom - box.top);
+    SetSize(SaturateCoordinate(int64_t(box.right) - box.left),
+            SaturateCoordinate(int64_t(box.bottom) - box.top));
     return handle;
 }
 

@@ -112,6 +112,11 @@ TEST_F(TableDrawTest, BordersSpacingAndPaddingAtTheEndsOfTheRangeDrawAndRelease)
                     << hit;
             }
 
+            // A corner dragged to the far end of the range: the table's new
+            // size is a distance past the int range.
+            EXPECT_EQ(table->MoveHandle(0, POINT{kSmallestPoint, kSmallestPoint}, 0), 0);
+            EXPECT_LE(table->GetBoundRect().left, table->GetBoundRect().right);
+
             EXPECT_EQ(table->ReleaseMembers(owner, -1, -1), 0);
             EXPECT_EQ(table->GetCellObjectAt(0), nullptr);
             EXPECT_TRUE(page->ContainsObject(box, 0));
