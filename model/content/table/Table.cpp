@@ -293,7 +293,9 @@ int CQELTable::ResolveMergedCell(int index) const {
     const Cell& cell = m_cells[size_t(index)];
     if (!(cell.flags & kCellCovered))
         return index;
-    return cell.span.cy * m_columns + cell.span.cx;
+    // A damaged file's span may name a cell past any int: none then.
+    const int64_t covering = int64_t(cell.span.cy) * m_columns + cell.span.cx;
+    return covering >= INT32_MIN && covering <= INT32_MAX ? int(covering) : kNoCell;
 }
 
 SIZE CQELTable::GetCaptionSize() const {

@@ -154,6 +154,43 @@ TEST_F(TableRecordTest, TheWriterStoresTheSameBytes) {
     }
 }
 
+// A covered cell stores where its covering cell stands; a damaged file's
+// may name a cell past the grid or past any int, which covers nothing.
+TEST_F(TableRecordTest, ACoveredCellNamingAFarCellResolvesToNone) {
+    struct Case {
+        const char* what;
+        int32_t column;
+        int32_t row;
+        int resolved;
+    };
+    const Case cases[] = {
+        {"the first cell", 0, 0, 0},
+        {"a cell past the grid", 5, 0, 5},
+        {"a row past any int", 0, 1886999552, CQELTable::kNoCell},
+        {"a row before any int", 0, -2147483647 - 1, CQELTable::kNoCell},
+        {"a column and a row at the int's end", 2147483647, 2147483647, CQELTable::kNoCell},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQELMain::ResetModelForTests();
+        TableFields fields = TwoCells();
+        fields.caption = 0;
+        fields.cells[0].object = 0;
+        fields.cells[1].span1 = c.column;
+        fields.cells[1].span2 = c.row;
+        const RecordBytes bytes = TableSection(225, fields);
+        LoadArchive archive(bytes);
+        ASSERT_EQ(SerializeGeometryList(*archive, FALSE, 225, 0), 0);
+        auto* table = dynamic_cast<CQELTable*>(CQELGeometry::GetAt(1));
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->ResolveMergedCell(1), c.resolved);
+        // The layout measures the cell itself when its covering cell is none.
+        table->RecalcBounds();
+        EXPECT_LE(table->GetBoundRect().left, table->GetBoundRect().right);
+        EXPECT_GE(table->GetCellSpanWidth(1, nullptr), 0);
+    }
+}
+
 TEST_F(TableRecordTest, DamagedCountsFailTheRead) {
     struct Case {
         const char* what;
