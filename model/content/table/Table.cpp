@@ -357,8 +357,8 @@ SIZE CQELTable::SetCellSpan(int index, int extraColumns, int extraRows) {
             if (cell.flags & kCellCovering) {
                 ClearCellSpan(i);
             } else if (cell.flags & kCellCovered) {
-                const int covering = cell.span.cy * m_columns + cell.span.cx;
-                ClearCellSpan(std::clamp(covering, 0, GetCellCount() - 1));
+                const int64_t covering = int64_t(cell.span.cy) * m_columns + cell.span.cx;
+                ClearCellSpan(int(std::clamp<int64_t>(covering, 0, GetCellCount() - 1)));
             }
             cell.span = SIZE{column, row};
             cell.flags |= kCellCovered;
@@ -384,8 +384,9 @@ void CQELTable::ClearCellSpan(int index) {
     }
     const int column = GetCellColumn(index);
     const int row = GetCellRow(index);
-    const int lastRow = std::min(row + int(cell.span.cy), m_rows - 1);
-    const int lastColumn = std::min(column + int(cell.span.cx), m_columns - 1);
+    // A damaged file's span may reach past any int.
+    const int lastRow = int(std::min<int64_t>(int64_t(row) + cell.span.cy, m_rows - 1));
+    const int lastColumn = int(std::min<int64_t>(int64_t(column) + cell.span.cx, m_columns - 1));
     for (int r = row; r <= lastRow; ++r) {
         for (int c = column; c <= lastColumn; ++c) {
             Cell& member = m_cells[size_t(r * m_columns + c)];

@@ -118,10 +118,11 @@ bool ForEachCell(const CQELTable& table, const Spacing& spacing, OnCell onCell,
             const int extraColumns = std::max(int(cell.span.cx), 0);
             const int extraRows = std::max(int(cell.span.cy), 0);
             int64_t width = (int64_t)extraColumns * spacing.spanGap;
-            for (int c = column; c <= std::min(column + extraColumns, columns - 1); ++c)
+            for (int c = column;
+                 c <= std::min<int64_t>(int64_t(column) + extraColumns, columns - 1); ++c)
                 width += sizes.columnWidths[size_t(c)];
             int64_t height = (int64_t)extraRows * spacing.spanGap;
-            for (int r = row; r <= std::min(row + extraRows, rows - 1); ++r)
+            for (int r = row; r <= std::min<int64_t>(int64_t(row) + extraRows, rows - 1); ++r)
                 height += sizes.rowHeights[size_t(r)];
             const GridCell grid{index,
                                 row,

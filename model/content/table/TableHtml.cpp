@@ -330,9 +330,11 @@ void WriteCellTag(FILE* file, const CQELTable& table, const table_grid::GridCell
         WriteOutput(file, HexColour(" bgcolor=\"#%2.2x%2.2x%2.2x\"", cell.colour));
     if (cell.flags & CQELTable::kCellCovering) {
         if (cell.span.cx > 0)
-            WriteOutputFormat(file, " colspan=\"%d\"", int(cell.span.cx) + 1);
+            WriteOutputFormat(file, " colspan=\"%d\"",
+                              int(SaturateCoordinate(int64_t(cell.span.cx) + 1)));
         if (cell.span.cy > 0)
-            WriteOutputFormat(file, " rowspan=\"%d\"", int(cell.span.cy) + 1);
+            WriteOutputFormat(file, " rowspan=\"%d\"",
+                              int(SaturateCoordinate(int64_t(cell.span.cy) + 1)));
     }
     WriteOutput(file, ">\n");
 }

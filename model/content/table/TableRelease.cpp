@@ -98,10 +98,11 @@ int CQELTable::ReleaseMembers(CQELObject* tableObject, int, int) {
             const int extraColumns = std::max(int(cell.span.cx), 0);
             const int extraRows = std::max(int(cell.span.cy), 0);
             int64_t width = extraColumns * s;
-            for (int c = column; c <= std::min(column + extraColumns, m_columns - 1); ++c)
+            for (int c = column;
+                 c <= std::min<int64_t>(int64_t(column) + extraColumns, m_columns - 1); ++c)
                 width += columnWidths[size_t(c)];
             int64_t height = extraRows * s;
-            for (int r = row; r <= std::min(row + extraRows, m_rows - 1); ++r)
+            for (int r = row; r <= std::min<int64_t>(int64_t(row) + extraRows, m_rows - 1); ++r)
                 height += rowHeights[size_t(r)];
             const RECT rect = CQELMain::TransformRectToScreen(RECT{
                 table_grid::HeldEdge(cursorX), table_grid::HeldEdge(rowCursor),
