@@ -6,12 +6,14 @@
 #include "imaging/Image.h"
 #include "imaging/ImagePalette.h"
 #include "model/components/QELAttribute.h"
+#include "model/core/Coordinates.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "platform/gdi/Gdi.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -33,10 +35,10 @@ RECT BackgroundArea(const RECT& rect) {
     const auto& thread = CQELMain::Thread();
     const auto x = [&](LONG v) { return thread.viewScaleX * v + thread.viewOffsetX; };
     const auto y = [&](LONG v) { return thread.viewScaleY * v + thread.viewOffsetY; };
-    return RECT{std::min(rect.left, LONG(std::floor(x(rect.left)))),
-                std::min(rect.top, LONG(std::floor(y(rect.top)))),
-                std::max(rect.right, LONG(std::ceil(x(rect.right)))),
-                std::max(rect.bottom, LONG(std::ceil(y(rect.bottom))))};
+    return RECT{std::min(rect.left, TruncateCoordinate(std::floor(x(rect.left)))),
+                std::min(rect.top, TruncateCoordinate(std::floor(y(rect.top)))),
+                std::max(rect.right, TruncateCoordinate(std::ceil(x(rect.right)))),
+                std::max(rect.bottom, TruncateCoordinate(std::ceil(y(rect.bottom))))};
 }
 
 RECT Ordered(const RECT& rect) {
@@ -147,7 +149,9 @@ int CQELScene::DrawBackground(CDC* dc, void*, float zoom) {
     if (brush.CreateSolidBrush(colour & 0xFFFFFF)) {
         CBrush* previous = dc->SelectObject(&brush);
         const RECT area = BackgroundArea(m_drawRect);
-        dc->PatBlt(area.left, area.top, area.right - area.left, area.bottom - area.top, PATCOPY);
+        // A damaged page's area may span more than an int.
+        dc->PatBlt(area.left, area.top, SaturateCoordinate(int64_t(area.right) - area.left),
+                   SaturateCoordinate(int64_t(area.bottom) - area.top), PATCOPY);
         dc->SelectObject(previous);
     }
     if (GetLayoutMode() == kLayoutMobileOnly && (m_pageFlags & kPageNoMobileBackgroundImage))

@@ -28,6 +28,7 @@
 #include "app/QELApp.h"
 #include "document/QELDoc.h"
 #include "model/content/table/Table.h"
+#include "model/core/Coordinates.h"
 #include "model/core/FolderGlobals.h"
 #include "model/core/OutputFlags.h"
 #include "model/core/PathHelpers.h"
@@ -52,6 +53,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -189,7 +191,9 @@ void PrintTableCells(CQELObject* object) {
         line += entry;
     }
     std::printf("%s]}\n", line.c_str());
-    const int padding = table->GetCellPadding();
+    // A damaged file's padding can be anything: the padded box is held to
+    // the coordinate range.
+    const int64_t padding = table->GetCellPadding();
     for (const CQELTable::CellRect& cell : cells) {
         CQELObject* member = table->GetCellObjectAt(cell.index);
         if (!member || !dynamic_cast<CQELTable*>(member->GetGeometry()))
@@ -201,9 +205,11 @@ void PrintTableCells(CQELObject* object) {
         CQELGeometry* enclosing = member->GetEnclosingGroup();
         member->SetLock(0);
         member->SetEnclosingGroup(nullptr);
-        table->PlaceCellObject(cell.index, cell.rect.left + padding, cell.rect.top + padding,
-                               cell.rect.right - cell.rect.left - 2 * padding,
-                               cell.rect.bottom - cell.rect.top - 2 * padding);
+        table->PlaceCellObject(
+            cell.index, SaturateCoordinate(cell.rect.left + padding),
+            SaturateCoordinate(cell.rect.top + padding),
+            SaturateCoordinate(int64_t(cell.rect.right) - cell.rect.left - 2 * padding),
+            SaturateCoordinate(int64_t(cell.rect.bottom) - cell.rect.top - 2 * padding));
         member->SetEnclosingGroup(enclosing);
         PrintTableCells(member);
         member->SetTransformState(block, box);

@@ -3,6 +3,7 @@
 // copies, and the kind table's entry.
 #include "model/content/table/Table.h"
 
+#include "model/core/Coordinates.h"
 #include "model/core/QELMain.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -291,7 +293,9 @@ int CQELTable::ResolveMergedCell(int index) const {
     const Cell& cell = m_cells[size_t(index)];
     if (!(cell.flags & kCellCovered))
         return index;
-    return cell.span.cy * m_columns + cell.span.cx;
+    // A damaged file's span may name a cell past any int: none then.
+    const int64_t covering = int64_t(cell.span.cy) * m_columns + cell.span.cx;
+    return covering >= INT32_MIN && covering <= INT32_MAX ? int(covering) : kNoCell;
 }
 
 SIZE CQELTable::GetCaptionSize() const {
@@ -353,8 +357,8 @@ SIZE CQELTable::SetCellSpan(int index, int extraColumns, int extraRows) {
             if (cell.flags & kCellCovering) {
                 ClearCellSpan(i);
             } else if (cell.flags & kCellCovered) {
-                const int covering = cell.span.cy * m_columns + cell.span.cx;
-                ClearCellSpan(std::clamp(covering, 0, GetCellCount() - 1));
+                const int64_t covering = int64_t(cell.span.cy) * m_columns + cell.span.cx;
+                ClearCellSpan(int(std::clamp<int64_t>(covering, 0, GetCellCount() - 1)));
             }
             cell.span = SIZE{column, row};
             cell.flags |= kCellCovered;
@@ -380,8 +384,9 @@ void CQELTable::ClearCellSpan(int index) {
     }
     const int column = GetCellColumn(index);
     const int row = GetCellRow(index);
-    const int lastRow = std::min(row + int(cell.span.cy), m_rows - 1);
-    const int lastColumn = std::min(column + int(cell.span.cx), m_columns - 1);
+    // A damaged file's span may reach past any int.
+    const int lastRow = int(std::min<int64_t>(int64_t(row) + cell.span.cy, m_rows - 1));
+    const int lastColumn = int(std::min<int64_t>(int64_t(column) + cell.span.cx, m_columns - 1));
     for (int r = row; r <= lastRow; ++r) {
         for (int c = column; c <= lastColumn; ++c) {
             Cell& member = m_cells[size_t(r * m_columns + c)];
@@ -688,7 +693,8 @@ int CQELTable::MoveHandle(int handle, POINT point, int) {
         box.top = page.y;
     else
         box.bottom = page.y;
-    SetSize(box.right - box.left, box.bottom - box.top);
+    SetSize(SaturateCoordinate(int64_t(box.right) - box.left),
+            SaturateCoordinate(int64_t(box.bottom) - box.top));
     return handle;
 }
 

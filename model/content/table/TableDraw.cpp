@@ -22,8 +22,8 @@ constexpr int kTextAlignLeft = 1;
 constexpr int kTextAlignRight = 2;
 constexpr int kTextAlignCentre = 3;
 
-int HalfUp(int value) {
-    return int((int64_t(value) + 1) / 2);
+int64_t HalfUp(int64_t value) {
+    return (value + 1) / 2;
 }
 
 int AlignCode(DWORD word, int fallback) {
@@ -90,25 +90,25 @@ private:
 struct DrawnLayout {
     bool hasCaption = false;
     bool captionBelow = false;
-    int band = 0;
+    int64_t band = 0;
     RECT caption = {0, 0, 0, 0};
     table_grid::Spacing spacing;
 };
 
 DrawnLayout LayOutDrawing(const CQELTable& table) {
     // A damaged table's border, spacing and padding can be anything: the
-    // sums are taken in 64 bits and held to the coordinate range.
-    const int64_t b = table.GetBorderWidth();
-    const int64_t s = table.GetCellSpacing();
-    const int64_t p = table.GetCellPadding();
-    const int64_t one = b != 0 ? 1 : 0;
-    const int64_t halfUp = HalfUp(int(b));
+    // sums are taken in 64 bits and held to the coordinate range where they
+    // become coordinates.
+    const table_grid::FrameSizes sizes(table);
+    const int64_t b = sizes.border;
+    const int64_t s = sizes.spacing;
+    const int64_t p = sizes.padding;
+    const int64_t one = sizes.one;
+    const int64_t halfUp = HalfUp(b);
     const int64_t half = halfUp - 1;
     const RECT& box = table.GetBoundRect();
     DrawnLayout layout;
-    layout.spacing = {SaturateCoordinate(box.left + half + s + 1),
-                      SaturateCoordinate(box.top + halfUp + s), SaturateCoordinate(s + 1),
-                      SaturateCoordinate(s + 1), SaturateCoordinate(s + one)};
+    layout.spacing = {box.left + half + s + 1, box.top + halfUp + s, s + 1, s + 1, s + one};
     const CQELObject* caption = table.GetCaptionObject();
     if (!caption || !caption->GetGeometry())
         return layout;
@@ -117,7 +117,7 @@ DrawnLayout LayOutDrawing(const CQELTable& table) {
     layout.captionBelow =
         (captionFlags & CQELTable::kAlignBottom) && !(captionFlags & CQELTable::kCellUseTableAlign);
     const SIZE size = table.GetCaptionSize();
-    layout.band = SaturateCoordinate(2 * (s + p) + one + size.cy + 2 * b);
+    layout.band = 2 * (s + p) + one + size.cy + 2 * b;
     RECT& rect = layout.caption;
     rect.left = SaturateCoordinate(box.left + p + s + half);
     rect.right = SaturateCoordinate(box.right - (p + s + half));
@@ -125,8 +125,7 @@ DrawnLayout LayOutDrawing(const CQELTable& table) {
                                                       : box.top + halfUp + p + one);
     rect.bottom = SaturateCoordinate(int64_t(rect.top) + size.cy);
     if (!layout.captionBelow)
-        layout.spacing.top = SaturateCoordinate(int64_t(layout.spacing.top) +
-                                                (b != 0 ? layout.band : int64_t(layout.band) - 1));
+        layout.spacing.top += b != 0 ? layout.band : layout.band - 1;
     return layout;
 }
 
@@ -149,8 +148,7 @@ int CQELTable::DrawGrid(CDC* dc, CQELObject* tableObject) {
                            : (m_tableFlags & kAlignRight)  ? kTextAlignRight
                            : (m_tableFlags & kAlignCentre) ? kTextAlignCentre
                                                            : kTextAlignLeft;
-    const int b = m_borderWidth;
-    const int p = m_cellPadding;
+    const table_grid::FrameSizes sizes(*this);
     const COLORREF gridColour = GetGridColour();
     CPen gridPen(PS_INSIDEFRAME, 1, gridColour);
     CPen selectionPen(PS_DOT, 1, kSelectionColour);
@@ -173,9 +171,9 @@ int CQELTable::DrawGrid(CDC* dc, CQELObject* tableObject) {
             caption->Draw(dc, nullptr, nullptr);
         }
         if (layout.captionBelow)
-            grid.bottom = SaturatingAdd(grid.bottom, -layout.band);
+            grid.bottom = SaturateCoordinate(grid.bottom - layout.band);
         else
-            grid.top += layout.band;
+            grid.top = SaturateCoordinate(grid.top + layout.band);
     }
     if (!(m_tableFlags & kNoBackground))
         FillTransformed(dc, grid, GetBackgroundColour());
@@ -194,8 +192,10 @@ int CQELTable::DrawGrid(CDC* dc, CQELObject* tableObject) {
             if (object && object->GetGeometry()) {
                 CQELGeometry* geometry = object->GetGeometry();
                 PlacedDraw draw(object);
-                PlaceCellObject(walk.index, rect.left + p, rect.top + p,
-                                rect.right - rect.left - 2 * p, rect.bottom - rect.top - 2 * p);
+                const table_grid::PaddedBox inside =
+                    table_grid::InsidePadding(rect.left, rect.top, int64_t(rect.right) - rect.left,
+                                              int64_t(rect.bottom) - rect.top, sizes.padding);
+                PlaceCellObject(walk.index, inside.x, inside.y, inside.width, inside.height);
                 draw.RestoreLink();
                 const bool text = geometry->GetKind() == kKindText &&
                                   (geometry->GetKindCode() == CQELText::kKindRichText ||
@@ -224,12 +224,13 @@ int CQELTable::DrawGrid(CDC* dc, CQELObject* tableObject) {
                 DrawSides(dc, inside);
                 dc->SelectObject(&gridPen);
             }
-            if (b != 0)
+            if (sizes.border != 0)
                 DrawSides(dc, corners);
             return true;
         });
 
-    if (!stopped && b > 0) {
+    if (!stopped && sizes.border > 0) {
+        const int b = int(sizes.border);
         POINT corners[4];
         CQELMain::TransformRectToScreenPoly(box, corners);
         const bool upright = corners[0].y == corners[1].y && corners[1].x == corners[2].x &&

@@ -13,13 +13,44 @@
 
 namespace table_grid {
 
-struct Spacing {
-    int left = 0;      // the first column's left edge
-    int top = 0;       // the first row's top edge
-    int columnGap = 0; // after each column's width
-    int rowGap = 0;    // after each row's height
-    int spanGap = 0;   // inside a merged cell, for each further column or row it covers
+// A table's border width, cell spacing and cell padding, widened: a damaged
+// file's may lie anywhere in the int range, and the sums that the writers and
+// the drawing build from them must not overflow.
+struct FrameSizes {
+    int64_t border = 0;
+    int64_t spacing = 0;
+    int64_t padding = 0;
+    int64_t one = 0; // the pixel a border adds beside each cell
+
+    explicit FrameSizes(const CQELTable& table)
+        : border(table.GetBorderWidth()), spacing(table.GetCellSpacing()),
+          padding(table.GetCellPadding()), one(border != 0 ? 1 : 0) {}
 };
+
+// Where the walk starts and the gaps it leaves, as sums of a table's sizes:
+// the walk holds the rectangles it builds from them to the coordinate range.
+struct Spacing {
+    int64_t left = 0;      // the first column's left edge
+    int64_t top = 0;       // the first row's top edge
+    int64_t columnGap = 0; // after each column's width
+    int64_t rowGap = 0;    // after each row's height
+    int64_t spanGap = 0;   // inside a merged cell, for each further column or row it covers
+};
+
+// A cell object's box inside its cell's padding, each value held to the
+// coordinate range.
+struct PaddedBox {
+    LONG x = 0;
+    LONG y = 0;
+    LONG width = 0;
+    LONG height = 0;
+};
+
+inline PaddedBox InsidePadding(int64_t x, int64_t y, int64_t width, int64_t height,
+                               int64_t padding) {
+    return {SaturateCoordinate(x + padding), SaturateCoordinate(y + padding),
+            SaturateCoordinate(width - 2 * padding), SaturateCoordinate(height - 2 * padding)};
+}
 
 struct GridCell {
     int index = 0;
@@ -87,10 +118,11 @@ bool ForEachCell(const CQELTable& table, const Spacing& spacing, OnCell onCell,
             const int extraColumns = std::max(int(cell.span.cx), 0);
             const int extraRows = std::max(int(cell.span.cy), 0);
             int64_t width = (int64_t)extraColumns * spacing.spanGap;
-            for (int c = column; c <= std::min(column + extraColumns, columns - 1); ++c)
+            for (int c = column;
+                 c <= std::min<int64_t>(int64_t(column) + extraColumns, columns - 1); ++c)
                 width += sizes.columnWidths[size_t(c)];
             int64_t height = (int64_t)extraRows * spacing.spanGap;
-            for (int r = row; r <= std::min(row + extraRows, rows - 1); ++r)
+            for (int r = row; r <= std::min<int64_t>(int64_t(row) + extraRows, rows - 1); ++r)
                 height += sizes.rowHeights[size_t(r)];
             const GridCell grid{index,
                                 row,

@@ -17,6 +17,7 @@
 #include "platform/base/Color.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -214,9 +215,8 @@ TableSize PublishedSize(const CQELTable& table, const GivenBox& given, const CQE
     // taken in 64 bits and held to it.
     int64_t height = given.height;
     if (caption) {
-        const int64_t b = table.GetBorderWidth();
-        const int64_t one = b != 0 ? 1 : 0;
-        height -= one + 2 * (int64_t(table.GetCellPadding()) + table.GetCellSpacing() + b) +
+        const table_grid::FrameSizes sizes(table);
+        height -= sizes.one + 2 * (sizes.padding + sizes.spacing + sizes.border) +
                   caption->GetBoundHeight();
     }
     if (CGeometryHTMLArgs::IsPercentUnit(given.heightUnit))
@@ -301,19 +301,21 @@ void WriteCellTag(FILE* file, const CQELTable& table, const table_grid::GridCell
     WriteOutputFormat(file, "<TD Align=\"%s\" Valign=\"%s\"", alignment.horizontal,
                       alignment.vertical);
     if (cell.flags & CQELTable::kFixedSize) {
-        const int b = table.GetBorderWidth();
-        const int s = table.GetCellSpacing();
+        const table_grid::FrameSizes sizes(table);
         // The stored size, or its share of the size the user asked for when
-        // the cell is sized in percent.
+        // the cell is sized in percent; a damaged file's sizes are held to
+        // the int range.
         auto writeSize = [&](int natural, bool percent, int requested, int lines,
                              const char* percentFormat, const char* pixelFormat) {
-            natural = std::abs(natural);
+            const int64_t magnitude = std::abs(int64_t(natural));
             if (!percent) {
-                WriteOutputFormat(file, pixelFormat, natural);
+                WriteOutputFormat(file, pixelFormat, int(SaturateCoordinate(magnitude)));
                 return;
             }
-            const int base = std::max(1, requested + b - (s + b != 0 ? lines : 0));
-            WriteOutputFormat(file, percentFormat, int(natural * 100.0 / base));
+            const int64_t base = std::max<int64_t>(
+                1, requested + sizes.border - (sizes.spacing + sizes.border != 0 ? lines : 0));
+            WriteOutputFormat(file, percentFormat,
+                              int(TruncateCoordinate(double(magnitude) * 100.0 / double(base))));
         };
         writeSize(table.GetCellNaturalWidth(walk.index),
                   (cell.flags & CQELTable::kCellWidthPercent) != 0, table.GetRequestedWidth(),
@@ -328,9 +330,11 @@ void WriteCellTag(FILE* file, const CQELTable& table, const table_grid::GridCell
         WriteOutput(file, HexColour(" bgcolor=\"#%2.2x%2.2x%2.2x\"", cell.colour));
     if (cell.flags & CQELTable::kCellCovering) {
         if (cell.span.cx > 0)
-            WriteOutputFormat(file, " colspan=\"%d\"", int(cell.span.cx) + 1);
+            WriteOutputFormat(file, " colspan=\"%d\"",
+                              int(SaturateCoordinate(int64_t(cell.span.cx) + 1)));
         if (cell.span.cy > 0)
-            WriteOutputFormat(file, " rowspan=\"%d\"", int(cell.span.cy) + 1);
+            WriteOutputFormat(file, " rowspan=\"%d\"",
+                              int(SaturateCoordinate(int64_t(cell.span.cy) + 1)));
     }
     WriteOutput(file, ">\n");
 }
@@ -353,12 +357,13 @@ void WriteCellObject(CQELTable& table, const CellPass& pass, const table_grid::G
     const CQELTable::Cell& cell = *walk.cell;
     CQELObject* object = walk.object;
     CQELGeometry* geometry = object->GetGeometry();
-    const int p = table.GetCellPadding();
     CellWrite write(object, alignment.code);
     CQELGeometry* enclosing = object->GetEnclosingGroup();
     object->SetEnclosingGroup(nullptr);
-    table.PlaceCellObject(walk.index, walk.rect.left + p, walk.rect.top + p, viewWidth - 2 * p,
-                          viewHeight - 2 * p);
+    const table_grid::PaddedBox inside =
+        table_grid::InsidePadding(walk.rect.left, walk.rect.top, viewWidth, viewHeight,
+                                  table_grid::FrameSizes(table).padding);
+    table.PlaceCellObject(walk.index, inside.x, inside.y, inside.width, inside.height);
     object->SetEnclosingGroup(enclosing);
 
     const bool form = IsFormControl(geometry);
@@ -430,16 +435,16 @@ int CQELTable::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args
 
     const Alignment tableAlign = TableAlignment(m_tableFlags);
     const RECT box = m_box;
-    int rowCursor = box.top;
+    int64_t rowCursor = box.top;
     if (caption) {
         WriteCaption(context, file, cssPass, *this, *caption, tableAlign, given.zValue, args.m_rect,
                      page);
         rowCursor += caption->GetGeometry()->GetHeight();
     }
 
-    const int s = m_cellSpacing;
+    const int64_t s = table_grid::FrameSizes(*this).spacing;
     const CellPass pass{context, page, &background, outerFlow, &given.zValue};
-    const table_grid::Spacing spacing{int(box.left) + s, rowCursor + s, s, s, s};
+    const table_grid::Spacing spacing{box.left + s, rowCursor + s, s, s, s};
     table_grid::ForEachCell(
         *this, spacing,
         [&](const table_grid::GridCell& walk) {
@@ -475,14 +480,16 @@ int CQELTable::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args
 int CQELTable::WriteGeometryInitJS(FILE* file, int, DWORD) {
     if (!file)
         return 1;
-    const int margin = 2 * std::max(m_borderWidth, 1);
+    // The box and the border around it, held to the int range.
+    const int64_t margin = 2 * std::max<int64_t>(m_borderWidth, 1);
     const unsigned styleCode = (m_open ? 1u : 0u) * 8 + 2;
     CheckedOutput output(file);
     output.Put("var pts =new  Array(%d,%d,%d,%d);\n", int(m_box.left), int(m_box.top),
                int(m_box.right), int(m_box.bottom));
     output.Put("initGeo(%-u,%-u,%d,%d,%d,%d,%d,%d);\n", unsigned(m_index), styleCode,
-               int(m_box.right - m_box.left) + margin, int(m_box.bottom - m_box.top) + margin,
-               int(m_box.left), int(m_box.top), int(m_box.right), int(m_box.bottom));
+               int(SaturateCoordinate(int64_t(m_box.right) - m_box.left + margin)),
+               int(SaturateCoordinate(int64_t(m_box.bottom) - m_box.top + margin)), int(m_box.left),
+               int(m_box.top), int(m_box.right), int(m_box.bottom));
     return output.Failed() ? 0 : 1;
 }
 

@@ -11,6 +11,7 @@
 #include "model/object/QELObject.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -50,9 +51,11 @@ int Truncate(double value) {
     return TruncateCoordinate(value + kTruncationAllowance);
 }
 
-// The room a nested table needs besides its columns' (rows') sizes.
-int NestedExtra(int border, int count, int padding, int spacing) {
-    return border + std::max(count, 1) * (BorderOne(border) + 2 * (padding + spacing));
+// The room a nested table needs besides its columns' (rows') sizes, in 64
+// bits: a damaged file's border, padding and spacing can be anything.
+int64_t NestedExtra(int border, int count, int padding, int spacing) {
+    return border +
+           int64_t(std::max(count, 1)) * (BorderOne(border) + 2 * (int64_t(padding) + spacing));
 }
 
 constexpr int DefaultSize(CQELTable::Axis axis) {
@@ -107,9 +110,9 @@ template <CQELTable::Axis axis>
             // weigh on every measure, nested table or not.
             const SizeSums sums =
                 axis == Axis::kAcross ? nested->SumColumnWidths() : nested->SumRowHeights();
-            int nestedSize = SaturatingAdd(
-                sums.total, NestedExtra(nested->m_borderWidth, nested->LineCount(axis),
-                                        nested->m_cellPadding, nested->m_cellSpacing));
+            int nestedSize = SaturateCoordinate(
+                sums.total + NestedExtra(nested->m_borderWidth, nested->LineCount(axis),
+                                         nested->m_cellPadding, nested->m_cellSpacing));
             // A caption takes room above or below the grid, never beside it.
             const CQELObject* caption = axis == Axis::kDown ? GetCaptionObject() : nullptr;
             if (caption && caption->GetGeometry())
@@ -502,40 +505,43 @@ void CQELTable::PlaceCellObject(int index, double x, double y, double width, dou
 // ---- The cell under a point ------------------------------------------------------------
 
 int CQELTable::HitTestCell(POINT point) {
-    POINT page = CQELMain::ScreenToModelPoint(point);
-    page.x -= 1;
-    page.y -= 1;
+    const POINT model = CQELMain::ScreenToModelPoint(point);
+    // In 64 bits: a damaged file's box, border, spacing and padding can lie
+    // anywhere in the int range.
+    const int64_t x = int64_t(model.x) - 1;
+    const int64_t y = int64_t(model.y) - 1;
     const RECT& box = m_box;
-    if (page.x < box.left || page.x >= box.right || page.y < box.top || page.y >= box.bottom)
+    if (x < box.left || x >= box.right || y < box.top || y >= box.bottom)
         return kNoCell;
-    const int b = m_borderWidth;
-    const int s = m_cellSpacing;
-    const int one = BorderOne(b);
-    int gridTop = box.top;
+    const int64_t b = m_borderWidth;
+    const int64_t s = m_cellSpacing;
+    const int64_t one = BorderOne(m_borderWidth);
+    int64_t gridTop = box.top;
     const CQELObject* caption = GetCaptionObject();
     if (caption && caption->GetGeometry()) {
-        const int band = caption->GetGeometry()->GetHeight() + one + 2 * (b + s) + m_cellPadding;
+        const int64_t band =
+            caption->GetGeometry()->GetHeight() + one + 2 * (b + s) + m_cellPadding;
         const bool above =
             (m_captionFlags & kCellUseTableAlign) || !(m_captionFlags & kAlignBottom);
         if (above) {
-            if (page.y <= box.top + band)
+            if (y <= box.top + band)
                 return kCaptionIndex;
             gridTop = box.top + band;
-        } else if (page.y >= box.bottom - band) {
+        } else if (y >= box.bottom - band) {
             return kCaptionIndex;
         }
     }
     float rowCarry = 0;
-    int rowCursor = gridTop + b / 2 + s;
+    int64_t rowCursor = gridTop + b / 2 + s;
     for (int row = 0; row < m_rows; ++row) {
         rowCursor += one + s + GetRowHeight(row, &rowCarry);
-        if (rowCursor <= page.y)
+        if (rowCursor <= y)
             continue;
         float columnCarry = 0;
-        int columnCursor = box.left + b / 2 + s;
+        int64_t columnCursor = box.left + b / 2 + s;
         for (int column = 0; column < m_columns; ++column) {
             columnCursor += one + s + GetColumnWidth(column, &columnCarry);
-            if (columnCursor > page.x)
+            if (columnCursor > x)
                 return ResolveMergedCell(row * m_columns + column);
         }
         return kNoCell;

@@ -2,12 +2,14 @@
 // its cell lies on the page, then leaves the table and joins the pages that
 // hold the table object. The caption stays the table's.
 #include "model/content/table/Table.h"
+#include "model/content/table/TableGrid.h"
 
 #include "model/core/QELMain.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_set>
 #include <vector>
 
@@ -43,17 +45,20 @@ double AlignedCentre(double low, double high, double size, bool atLow, bool atHi
 int CQELTable::ReleaseMembers(CQELObject* tableObject, int, int) {
     ResolveMemberRefs();
     CQELObject* owner = tableObject ? tableObject : m_owner;
-    const int b = m_borderWidth;
-    const int s = m_cellSpacing;
+    // In 64 bits: a damaged file's border and spacing can be anything; each
+    // cell's edges are held within half the coordinate range.
+    const table_grid::FrameSizes sizes(*this);
+    const int64_t b = sizes.border;
+    const int64_t s = sizes.spacing;
     const RECT box = m_box;
-    int rowCursor = box.top + b + s;
+    int64_t rowCursor = box.top + b + s;
 
     CQELObject* caption = GetCaptionObject();
     if (caption && caption->GetGeometry()) {
         const int captionHeight = caption->GetGeometry()->GetHeight();
         LockLifted lifted(caption);
         caption->SaveTransform();
-        const POINT centre = CQELMain::TransformXYToScreen((box.left + box.right) / 2.0,
+        const POINT centre = CQELMain::TransformXYToScreen((double(box.left) + box.right) / 2.0,
                                                            box.top + captionHeight / 2.0);
         caption->SetViewPosition(centre.x, centre.y);
         rowCursor += captionHeight + s;
@@ -78,10 +83,10 @@ int CQELTable::ReleaseMembers(CQELObject* tableObject, int, int) {
     std::unordered_set<const CQELObject*> placed;
     const int count = GetCellCount();
     for (int row = 0; row < m_rows; ++row) {
-        int columnCursor = box.left + b + s;
+        int64_t columnCursor = box.left + b + s;
         for (int column = 0; column < m_columns; ++column) {
             const int index = row * m_columns + column;
-            const int cursorX = columnCursor;
+            const int64_t cursorX = columnCursor;
             columnCursor += columnWidths[size_t(column)] + s;
             if (index >= count)
                 continue;
@@ -92,14 +97,16 @@ int CQELTable::ReleaseMembers(CQELObject* tableObject, int, int) {
                 continue;
             const int extraColumns = std::max(int(cell.span.cx), 0);
             const int extraRows = std::max(int(cell.span.cy), 0);
-            int width = extraColumns * s;
-            for (int c = column; c <= std::min(column + extraColumns, m_columns - 1); ++c)
+            int64_t width = extraColumns * s;
+            for (int c = column;
+                 c <= std::min<int64_t>(int64_t(column) + extraColumns, m_columns - 1); ++c)
                 width += columnWidths[size_t(c)];
-            int height = extraRows * s;
-            for (int r = row; r <= std::min(row + extraRows, m_rows - 1); ++r)
+            int64_t height = extraRows * s;
+            for (int r = row; r <= std::min<int64_t>(int64_t(row) + extraRows, m_rows - 1); ++r)
                 height += rowHeights[size_t(r)];
-            const RECT rect = CQELMain::TransformRectToScreen(
-                RECT{cursorX, rowCursor, cursorX + width, rowCursor + height});
+            const RECT rect = CQELMain::TransformRectToScreen(RECT{
+                table_grid::HeldEdge(cursorX), table_grid::HeldEdge(rowCursor),
+                table_grid::HeldEdge(cursorX + width), table_grid::HeldEdge(rowCursor + height)});
 
             LockLifted lifted(object);
             const int geometryWidth = object->GetGeometryWidth();
@@ -115,12 +122,12 @@ int CQELTable::ReleaseMembers(CQELObject* tableObject, int, int) {
             if (geometryWidth != 0 || geometryHeight != 0)
                 object->ScaleBy(factor, factor);
 
-            double objectWidth = rect.right - rect.left;
-            double objectHeight = rect.bottom - rect.top;
+            double objectWidth = double(rect.right) - rect.left;
+            double objectHeight = double(rect.bottom) - rect.top;
             if (!((m_tableFlags | cell.flags) & kFixedSize)) {
                 const RECT extent = object->GetBoundRect();
-                objectWidth = extent.right - extent.left;
-                objectHeight = extent.bottom - extent.top;
+                objectWidth = double(extent.right) - extent.left;
+                objectHeight = double(extent.bottom) - extent.top;
             }
             const DWORD align = (cell.flags & kCellUseTableAlign) ? m_tableFlags : cell.flags;
             object->SetViewPosition(

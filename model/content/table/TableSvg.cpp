@@ -32,8 +32,8 @@ CString RgbText(const char* format, COLORREF colour) {
 }
 
 // Half the border less one, rounded down: -1 without a border.
-int HalfBelow(int borderWidth) {
-    const int value = borderWidth - 1;
+int64_t HalfBelow(int64_t borderWidth) {
+    const int64_t value = borderWidth - 1;
     return value >= 0 ? value / 2 : -((-value + 1) / 2);
 }
 
@@ -69,29 +69,31 @@ int CQELTable::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args)
     CheckedOutput output(file);
     const int zValue = args.m_value;
 
-    const int b = m_borderWidth;
-    const int s = m_cellSpacing;
-    const int p = m_cellPadding;
-    const int one = b != 0 ? 1 : 0;
-    const int half = HalfBelow(b);
+    // A damaged file's border, spacing and padding can be anything: the sums
+    // are taken in 64 bits and held to the coordinate range where written.
+    const table_grid::FrameSizes sizes(*this);
+    const int64_t b = sizes.border;
+    const int64_t s = sizes.spacing;
+    const int64_t p = sizes.padding;
+    const int64_t one = sizes.one;
+    const int64_t half = HalfBelow(b);
     output.Put("<g id=\"G%s\">\n", EscapeXml(m_name).GetString());
 
     const RECT box = m_box;
-    const int boxWidth = box.right - box.left;
-    int frameTop = box.top;
-    int frameHeight = box.bottom - box.top;
-    int rowCursor = box.top;
+    const int64_t boxWidth = int64_t(box.right) - box.left;
+    int64_t frameTop = box.top;
+    int64_t frameHeight = int64_t(box.bottom) - box.top;
+    int64_t rowCursor = box.top;
 
     CQELObject* caption = GetCaptionObject();
     if (caption && caption->GetGeometry()) {
         const bool below =
             (m_captionFlags & kAlignBottom) && !(m_captionFlags & kCellUseTableAlign);
-        const int band =
-            SaturateCoordinate(int64_t(GetCaptionSize().cy) + one + 2 * (int64_t(s) + b) + p);
-        const double x = box.left + boxWidth / 2;
-        double y = box.top + caption->GetGeometry()->GetHeight() / 2;
+        const int64_t band = SaturateCoordinate(GetCaptionSize().cy + one + 2 * (s + b) + p);
+        const double x = double(box.left + boxWidth / 2);
+        double y = double(box.top + int64_t(caption->GetGeometry()->GetHeight() / 2));
         if (below)
-            y += double(box.bottom) - (double(box.top) + band + 1) + half + 2;
+            y += double(box.bottom) - (double(box.top) + double(band) + 1) + double(half) + 2;
         {
             PlacedWrite write(caption);
             caption->SetViewPosition(
@@ -99,10 +101,10 @@ int CQELTable::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args)
                 y * CQELMain::Thread().viewScaleY + CQELMain::Thread().viewOffsetY);
             caption->WriteSVG(context, zValue);
         }
-        frameHeight = SaturateCoordinate(int64_t(frameHeight) - p - band);
+        frameHeight -= p + band;
         if (!below) {
-            frameTop = SaturateCoordinate(int64_t(frameTop) + p + band);
-            rowCursor = SaturateCoordinate(int64_t(rowCursor) + one + p + band - 1);
+            frameTop += p + band;
+            rowCursor += one + p + band - 1;
         }
     }
 
@@ -114,10 +116,11 @@ int CQELTable::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs& args)
                 (m_tableFlags & kNoBorderColour) ? kNoBorderGrey : m_borderColour);
     output.Put("<rect style=\"%sstroke-width:%d;%s\" x=\"%d\" y=\"%d\" width=\"%d\" "
                "height=\"%d\" />\n",
-               fill.GetString(), b, stroke.GetString(), int(box.left), frameTop, boxWidth,
-               frameHeight);
+               fill.GetString(), int(b), stroke.GetString(), int(box.left),
+               int(SaturateCoordinate(frameTop)), int(SaturateCoordinate(boxWidth)),
+               int(SaturateCoordinate(frameHeight)));
 
-    const table_grid::Spacing spacing{int(box.left) + half + s + one, rowCursor + b / 2 + one + s,
+    const table_grid::Spacing spacing{box.left + half + s + one, rowCursor + b / 2 + one + s,
                                       s + one, one + s, s + one};
     table_grid::ForEachCell(*this, spacing, [&](const table_grid::GridCell& walk) {
         const Cell& cell = *walk.cell;

@@ -4,6 +4,7 @@
 #include "model/components/QELAttribute.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/text/Text.h"
+#include "model/core/Coordinates.h"
 #include "model/core/FontStyle.h"
 #include "model/core/TextHelpers.h"
 #include "model/geometry/path/Path.h"
@@ -15,6 +16,7 @@
 #include "platform/gdi/Mfc.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -33,8 +35,10 @@ constexpr int kAlignRightCode = 2;
 constexpr int kAlignCentreCode = 3;
 
 void PrintRect(FILE* file, const RECT& box) {
+    // A damaged file's box may span more than an int.
     std::fprintf(file, "<rect x=\"%dpx\" y=\"%dpx\" width=\"%d\" height=\"%d\"", int(box.left),
-                 int(box.top), int(box.right - box.left), int(box.bottom - box.top));
+                 int(box.top), int(SaturateCoordinate(int64_t(box.right) - box.left)),
+                 int(SaturateCoordinate(int64_t(box.bottom) - box.top)));
 }
 
 void PrintStroke(FILE* file, const CQELGeometry& geometry, const char* fill) {

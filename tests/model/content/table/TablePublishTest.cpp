@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -379,6 +380,72 @@ TEST_F(TablePublishTest, ScriptDataListsTheCellObjects) {
                       int(box.bottom))
                   .GetString());
     delete object;
+}
+
+// A damaged file's border, spacing and padding may lie at the ends of the
+// int range: the table's HTML, style sheet, SVG and script data are still
+// written, well-formed, and the start tag gives the sizes as they stand.
+TEST_F(TablePublishTest, BordersSpacingAndPaddingAtTheEndsOfTheRangeAreWritten) {
+    for (const table_test::FrameSizes& sizes : table_test::kDamagedFrameSizes) {
+        for (const table_test::CaptionPlace& place : table_test::kCaptionPlaces) {
+            SCOPED_TRACE(std::string(sizes.what) + ", " + place.what);
+            CQELMain::ResetModelForTests();
+            InitializeModel();
+            MakePage();
+            CQELTable* table = nullptr;
+            CQELObject* object = TableObject("T", 2, 2, &table);
+            auto* text = new CQELText(CQELText::kKindRichText);
+            text->SetStreamFormat(CQELText::kStreamRTF);
+            text->AppendText(0, "{\\rtf1\\ansi\\f0\\fs20 Cell\\par}");
+            table->SetCell(0, Put(text, "Story"), true);
+            table->SetCell(3, table_test::Shape("Box", 20, 10), true);
+            table->SetCellFlags(1, table->GetCellFlags(1) | CQELTable::kFixedSize |
+                                       CQELTable::kCellWidthPercent |
+                                       CQELTable::kCellHeightPercent);
+            table->SetCellSize(1, SIZE{30, 20});
+            table->SetTableFlags(table->GetTableFlags() | CQELTable::kFixedSize);
+            if (place.present) {
+                table->SetCaptionObject(table_test::Shape("Title", 40, 10));
+                table->SetCaptionFlags(place.flags);
+            }
+            table->SetBorderWidth(sizes.border);
+            table->SetCellSpacing(sizes.spacing);
+            table->SetCellPadding(sizes.padding);
+            table->SetSize(100, 80);
+            GetCurrentScene()->AddObject(object);
+
+            CQELMain::Thread().xhtmlSwitch = 1;
+            const std::string html = WriteTable(*table, object);
+            EXPECT_NE(html.find(FormatC("Border=\"%d\" Cellspacing=\"%d\" Cellpadding=\"%d\"",
+                                        sizes.border, sizes.spacing, sizes.padding)
+                                    .GetString()),
+                      std::string::npos)
+                << html;
+            EXPECT_EQ(XhtmlFragmentError(html), "") << html;
+            WriteTable(*table, object, kOptionStyleSheetPass);
+            const std::string svg = WriteTable(*table, object, 0, true);
+            EXPECT_EQ(SvgFragmentError(svg), "") << svg;
+            EXPECT_EQ(XhtmlFragmentError(WriteObject(object, kPageKindHtmlScripted, 0)), "");
+            EXPECT_EQ(SvgFragmentError(WriteObject(object, kPageKindSvgScripted, 0)), "");
+
+            // The script's box and the border around it stay in the range.
+            OutputCapture init;
+            EXPECT_EQ(table->WriteGeometryInitJS(init.File(), 0, 0), 1);
+            int index = 0;
+            unsigned style = 0;
+            int width = 0;
+            int height = 0;
+            ASSERT_EQ(std::sscanf(init.Text().c_str(),
+                                  "var pts =new  Array(%*d,%*d,%*d,%*d);\n"
+                                  "initGeo(%d,%u,%d,%d,",
+                                  &index, &style, &width, &height),
+                      4)
+                << init.Text();
+            EXPECT_GT(width, 0);
+            EXPECT_GT(height, 0);
+            EXPECT_FALSE(CQELTable::IsFlowLayout());
+        }
+    }
 }
 
 // The committed fixture is written with QEL_WRITE_FIXTURES=1 in the

@@ -154,6 +154,60 @@ TEST_F(TableRecordTest, TheWriterStoresTheSameBytes) {
     }
 }
 
+// A covered cell stores where its covering cell stands; a damaged file's
+// may name a cell past the grid or past any int, which covers nothing. A
+// covering cell's stored span may reach past any int: the grid's walk and
+// the block's undoing stop at the grid's edge.
+TEST_F(TableRecordTest, SpansPastTheGridOrAnyIntStayInTheGrid) {
+    constexpr int32_t kLargest = 2147483647;
+    constexpr int32_t kSmallest = -kLargest - 1;
+    struct Case {
+        const char* what;
+        int cell; // the damaged cell
+        uint32_t flags;
+        int32_t column;
+        int32_t row;
+        int resolved; // what the second cell resolves to
+    };
+    const Case cases[] = {
+        {"a covered cell naming the first cell", 1, CQELTable::kCellCovered, 0, 0, 0},
+        {"a covered cell naming a cell past the grid", 1, CQELTable::kCellCovered, 5, 0, 5},
+        {"a covered cell naming a row past any int", 1, CQELTable::kCellCovered, 0, 1886999552,
+         CQELTable::kNoCell},
+        {"a covered cell naming a row before any int", 1, CQELTable::kCellCovered, 0, kSmallest,
+         CQELTable::kNoCell},
+        {"a covered cell naming the int's last cell", 1, CQELTable::kCellCovered, kLargest,
+         kLargest, CQELTable::kNoCell},
+        {"a covering cell spanning the int", 0, CQELTable::kCellCovering, kLargest, kLargest, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQELMain::ResetModelForTests();
+        TableFields fields = TwoCells();
+        fields.caption = 0;
+        fields.cells[0].object = 0;
+        fields.cells[1].flags = 0x28A;
+        fields.cells[size_t(c.cell)].flags = 0x28A | c.flags;
+        fields.cells[size_t(c.cell)].span1 = c.column;
+        fields.cells[size_t(c.cell)].span2 = c.row;
+        const RecordBytes bytes = TableSection(225, fields);
+        LoadArchive archive(bytes);
+        ASSERT_EQ(SerializeGeometryList(*archive, FALSE, 225, 0), 0);
+        auto* table = dynamic_cast<CQELTable*>(CQELGeometry::GetAt(1));
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->ResolveMergedCell(1), c.resolved);
+        table->RecalcBounds();
+        EXPECT_LE(table->GetBoundRect().left, table->GetBoundRect().right);
+        EXPECT_GE(table->GetCellSpanWidth(1, nullptr), 0);
+        for (const CQELTable::CellRect& cell : table->GetCellRects())
+            EXPECT_LE(cell.rect.left, cell.rect.right) << cell.index;
+        // Undoing the block clears the cells the grid holds.
+        table->SetCellSpan(0, 0, 0);
+        EXPECT_EQ(table->GetCellFlags(0) & (CQELTable::kCellCovered | CQELTable::kCellCovering),
+                  0u);
+    }
+}
+
 TEST_F(TableRecordTest, DamagedCountsFailTheRead) {
     struct Case {
         const char* what;

@@ -36,6 +36,42 @@ inline CQELObject* TableObject(const std::string& name, int rows, int columns,
     return object;
 }
 
+// Border widths, cell spacings and paddings a damaged file may hold: each
+// end of the int range alone, all three together and mixed.
+struct FrameSizes {
+    const char* what;
+    int border;
+    int spacing;
+    int padding;
+};
+inline constexpr int kLargest = 2147483647;
+inline constexpr int kSmallest = -kLargest - 1;
+inline constexpr FrameSizes kDamagedFrameSizes[] = {
+    {"the widest border", kLargest, 1, 1},
+    {"the most negative border", kSmallest, 1, 1},
+    {"the widest spacing", 1, kLargest, 1},
+    {"the most negative spacing", 1, kSmallest, 1},
+    {"the widest padding", 1, 1, kLargest},
+    {"the most negative padding", 1, 1, kSmallest},
+    {"all three the largest", kLargest, kLargest, kLargest},
+    {"all three the most negative", kSmallest, kSmallest, kSmallest},
+    {"no border between the widest spacing and padding", 0, kLargest, kLargest},
+    {"ends mixed", kLargest, kSmallest, kLargest},
+    {"ends mixed the other way", kSmallest, kLargest, kSmallest},
+};
+
+// Where a damaged table's caption may stand.
+struct CaptionPlace {
+    const char* what;
+    bool present;
+    DWORD flags;
+};
+inline constexpr CaptionPlace kCaptionPlaces[] = {
+    {"without a caption", false, 0},
+    {"with a caption above", true, CQELTable::kAlignTop},
+    {"with a caption below", true, CQELTable::kAlignBottom},
+};
+
 inline CQELTable* TableOf(const CQELObject* object) {
     return object ? dynamic_cast<CQELTable*>(object->GetGeometry()) : nullptr;
 }
