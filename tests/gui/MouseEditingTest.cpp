@@ -3,7 +3,9 @@
 // edge with Ctrl, rotated with angle snap, saved and read back by qeltool;
 // a polygon drawn by clicks and ended by a double-click; the rubber band
 // drawn into the view while it is dragged; wheel zoom with the raster at
-// the new zoom as a fresh drawing makes it; a box dragged into a table cell.
+// the new zoom as a fresh drawing makes it; a box dragged into a table cell;
+// the drawing tools chosen by their buttons on the Tools bar.
+#include "app/BandLayout.h"
 #include "app/view/DocumentEditCommands.h"
 #include "app/view/ViewSettings.h"
 #include "gui/GuiAppTest.h"
@@ -17,6 +19,7 @@
 #include "ui/frame/Ruler.h"
 #include "ui/frame/View.h"
 #include "ui/frame/ViewMouse.h"
+#include "ui/frame/XuToolBar.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -258,6 +261,40 @@ TEST_F(MouseEditingTest, DrawScaleRotateAndSaveARectangle) {
     const std::string geometry = "\"name\":\"" + std::string(box->GetGeometry()->GetName()) + "\"";
     EXPECT_NEAR(DumpNumber(dump, geometry, "right") - DumpNumber(dump, geometry, "left"), 450, 1);
     EXPECT_NEAR(DumpNumber(dump, geometry, "bottom") - DumpNumber(dump, geometry, "top"), 270, 1);
+}
+
+// A button sends its command to the frame; the view's tools must still
+// reach the view, and the shape then drawn is made.
+TEST_F(MouseEditingTest, TheToolsBarsButtonsChooseTheDrawingTool) {
+    struct Case {
+        int command;
+        int mode;
+        int kind;
+    };
+    const Case cases[] = {
+        {22819, kModeNewRectangle, CQELGeometry::kKindRect},
+        {22820, kModeNewEllipse, CQELGeometry::kKindEllipse},
+    };
+    CXuToolBar* tools = Frame()->Bar(kToolsBarId);
+    ASSERT_NE(tools, nullptr);
+    int left = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const wxRect button = tools->GetToolRect(CXuToolBar::ToolIdOf(c.command));
+        ASSERT_FALSE(button.IsEmpty());
+        m_simulator.MouseMove(ScreenPoint(tools, button.GetPosition() + button.GetSize() / 2));
+        RunFor(60);
+        m_simulator.MouseClick();
+        RunFor(100);
+        EXPECT_EQ(Modes().GetEditMode(), c.mode);
+        Drag(POINT{left, 200}, POINT{left + 100, 260});
+        CQELObject* shape = CQELDoc::CurrentObject();
+        ASSERT_NE(shape, nullptr);
+        ASSERT_NE(shape->GetGeometry(), nullptr);
+        EXPECT_EQ(shape->GetGeometry()->GetKind(), c.kind);
+        EXPECT_NEAR(shape->GetBoundRect().left, left, 1);
+        left += 200;
+    }
 }
 
 TEST_F(MouseEditingTest, APolygonOfClicksEndsWithADoubleClick) {

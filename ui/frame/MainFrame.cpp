@@ -387,9 +387,26 @@ void CMainFrame::OnMenu(wxCommandEvent& event) {
             document->OnEditCommand(kCmdPublishToWeb);
         break;
     default:
-        event.Skip();
+        if (!ForwardToView(event, id))
+            event.Skip();
         break;
     }
+}
+
+bool CMainFrame::ForwardToView(const wxCommandEvent& event, int command) {
+    // A menu item or tool bar button sends its command to the frame, and
+    // events go up from a window to its parents, never down: the editing
+    // view's commands (the drawing tools, the display toggles, its editors)
+    // are handed to it here. What the view sends itself and leaves has been
+    // there already.
+    if (!m_view || event.GetEventObject() == m_view)
+        return false;
+    wxCommandEvent forwarded(event);
+    forwarded.SetId(command);
+    forwarded.SetEventObject(m_view);
+    // It must not climb back to the frame when the view has no use for it.
+    forwarded.StopPropagation();
+    return m_view->GetEventHandler()->ProcessEvent(forwarded);
 }
 
 // ---- closing ----
