@@ -4,7 +4,8 @@
 // a polygon drawn by clicks and ended by a double-click; the rubber band
 // drawn into the view while it is dragged; wheel zoom with the raster at
 // the new zoom as a fresh drawing makes it; a box dragged into a table cell;
-// the drawing tools chosen by their buttons on the Tools bar.
+// the drawing tools chosen by their buttons on the Tools bar; undo, redo and
+// save chosen from the menu.
 #include "app/BandLayout.h"
 #include "app/view/DocumentEditCommands.h"
 #include "app/view/ViewSettings.h"
@@ -16,6 +17,7 @@
 #include "model/page/QELScene.h"
 #include "support/ProjectPages.h"
 #include "ui/dialogs/TipsDialog.h"
+#include "ui/frame/FrameMenus.h"
 #include "ui/frame/Ruler.h"
 #include "ui/frame/View.h"
 #include "ui/frame/ViewMouse.h"
@@ -24,6 +26,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <gtest/gtest.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
@@ -295,6 +298,34 @@ TEST_F(MouseEditingTest, TheToolsBarsButtonsChooseTheDrawingTool) {
         EXPECT_NEAR(shape->GetBoundRect().left, left, 1);
         left += 200;
     }
+}
+
+// The menu sends its commands to the frame: those of the document reach it.
+TEST_F(MouseEditingTest, UndoRedoAndSaveFromTheMenuReachTheDocument) {
+    auto menu = [this](int command) {
+        wxCommandEvent event(wxEVT_MENU, MenuItemId(command));
+        event.SetEventObject(Frame()->GetMenuBar()->GetMenu(0));
+        Frame()->GetEventHandler()->ProcessEvent(event);
+        RunFor(50);
+    };
+    auto objectsSaved = [this] { return DumpNumber(RunDump(m_project), "\"counts\"", "objects"); };
+    const double before = objectsSaved();
+    Command(22819);
+    Drag(POINT{200, 200}, POINT{300, 260});
+    CQELScene* page = GetCurrentScene();
+    ASSERT_NE(page, nullptr);
+    const int drawn = page->GetUsedCount();
+    struct Step {
+        int command;
+        int objectsOnPage; // relative to the page with the drawn rectangle
+    };
+    for (const Step& step : {Step{kCmdUndo, -1}, Step{kCmdRedo, 0}}) {
+        SCOPED_TRACE(step.command);
+        menu(step.command);
+        EXPECT_EQ(page->GetUsedCount(), drawn + step.objectsOnPage);
+    }
+    menu(ID_FILE_SAVE);
+    EXPECT_EQ(objectsSaved(), before + 1);
 }
 
 TEST_F(MouseEditingTest, APolygonOfClicksEndsWithADoubleClick) {

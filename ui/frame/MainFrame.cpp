@@ -386,9 +386,19 @@ void CMainFrame::OnMenu(wxCommandEvent& event) {
         if (CQELDoc* document = m_view->GetDocument())
             document->OnEditCommand(kCmdPublishToWeb);
         break;
+    case ID_FILE_SAVE:
+        if (CQELDoc* document = m_view->GetDocument())
+            document->OnFileSave();
+        break;
     default:
-        if (!ForwardToView(event, id))
-            event.Skip();
+        if (ForwardToView(event, id))
+            break;
+        // The editing commands (undo, delete, group, align, order ...) are
+        // the document's.
+        if (CQELDoc* document = m_view ? m_view->GetDocument() : nullptr;
+            document && event.GetEventObject() != m_view && document->OnEditCommand(UINT(id)))
+            break;
+        event.Skip();
         break;
     }
 }
