@@ -4,8 +4,8 @@
 // a polygon drawn by clicks and ended by a double-click; the rubber band
 // drawn into the view while it is dragged; wheel zoom with the raster at
 // the new zoom as a fresh drawing makes it; a box dragged into a table cell;
-// the drawing tools chosen by their buttons on the Tools bar; undo, redo and
-// save chosen from the menu.
+// the drawing tools chosen by their buttons on the Tools bar; undo, redo,
+// save and new chosen from the menu.
 #include "app/BandLayout.h"
 #include "app/view/DocumentEditCommands.h"
 #include "app/view/ViewSettings.h"
@@ -301,7 +301,7 @@ TEST_F(MouseEditingTest, TheToolsBarsButtonsChooseTheDrawingTool) {
 }
 
 // The menu sends its commands to the frame: those of the document reach it.
-TEST_F(MouseEditingTest, UndoRedoAndSaveFromTheMenuReachTheDocument) {
+TEST_F(MouseEditingTest, UndoRedoSaveAndNewFromTheMenuReachTheDocument) {
     auto menu = [this](int command) {
         wxCommandEvent event(wxEVT_MENU, MenuItemId(command));
         event.SetEventObject(Frame()->GetMenuBar()->GetMenu(0));
@@ -326,6 +326,11 @@ TEST_F(MouseEditingTest, UndoRedoAndSaveFromTheMenuReachTheDocument) {
     }
     menu(ID_FILE_SAVE);
     EXPECT_EQ(objectsSaved(), before + 1);
+    // Saved, New asks nothing and starts a blank project.
+    menu(ID_FILE_NEW);
+    ASSERT_NE(GetCurrentScene(), nullptr);
+    EXPECT_LT(GetCurrentScene()->GetUsedCount(), drawn);
+    EXPECT_FALSE(View()->GetDocument()->IsModified());
 }
 
 TEST_F(MouseEditingTest, APolygonOfClicksEndsWithADoubleClick) {

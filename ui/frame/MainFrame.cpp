@@ -386,6 +386,10 @@ void CMainFrame::OnMenu(wxCommandEvent& event) {
         if (CQELDoc* document = m_view->GetDocument())
             document->OnEditCommand(kCmdPublishToWeb);
         break;
+    case ID_FILE_NEW:
+        if (CQELDoc* document = m_view->GetDocument())
+            document->OnFileNew();
+        break;
     case ID_FILE_SAVE:
         if (CQELDoc* document = m_view->GetDocument())
             document->OnFileSave();
