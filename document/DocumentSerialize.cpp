@@ -274,6 +274,12 @@ void CQELDoc::ApplyTrailer(const DocumentTrailer& trailer, DWORD documentFlags, 
         }
         if (CQELScene* first = GetScene(1))
             first->MakeCurrent();
+    } else if (!appending && m_frame) {
+        // A file without the trailer (as the tools write it) keeps the page
+        // it was saved on; the frame's lists still show its pages and
+        // objects.
+        m_frame->FillObjectList();
+        m_frame->AfterObjectListChanged();
     }
     if (trailer.hasRulers && !appending) {
         for (int ruler = 0; ruler < 2; ++ruler)

@@ -53,7 +53,10 @@ void AppendMarkup(std::string& out, char ch) {
         out += "&gt;";
         break;
     default:
-        out += ch;
+        if (static_cast<unsigned char>(ch) >= 0x80)
+            AppendFormatted(out, "&#%u;", CodePointOf(ch));
+        else
+            out += ch;
     }
 }
 
@@ -106,12 +109,7 @@ void AppendCssName(std::string& out, char ch) {
 }
 
 void AppendXml(std::string& out, char ch) {
-    const unsigned char byte = static_cast<unsigned char>(ch);
-    if (byte >= 0x80) {
-        AppendFormatted(out, "&#%u;", CodePointOf(ch));
-    } else {
-        AppendMarkup(out, ch);
-    }
+    AppendMarkup(out, ch);
 }
 
 } // namespace textescape

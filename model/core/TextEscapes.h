@@ -10,7 +10,10 @@ namespace textescape {
 
 // Markup text or a double-quoted attribute value of HTML and XHTML: '&', '"',
 // '<' and '>' as entities; the controls that XML forbids dropped, so that an
-// XHTML page stays well-formed; everything else as it stands.
+// XHTML page stays well-formed; 8-bit characters as character references of
+// their Unicode code point, which read the same under whatever character set
+// the page declares (UTF-8 unless the project names another); everything
+// else as it stands.
 void AppendMarkup(std::string& out, char ch);
 
 // Inside a quoted script string of either quote, in a script element of an
@@ -28,8 +31,7 @@ void AppendScript(std::string& out, char ch);
 void AppendCssName(std::string& out, char ch);
 
 // XML text or attribute value with no encoding declared (so read as UTF-8):
-// the markup entities, the controls that XML forbids dropped, and 8-bit
-// characters as character references of their Unicode code point.
+// the same as markup text.
 void AppendXml(std::string& out, char ch);
 
 // The controls below the blank other than tab and line breaks: no characters

@@ -22,7 +22,7 @@ public:
     void RefreshAll() override { ++refreshes; }
     void RefreshQuickEdit() override { ++quickEditRefreshes; }
     void SyncOutputModeCombo() override { ++comboSyncs; }
-    void FillObjectList() override {}
+    void FillObjectList() override { ++objectListFills; }
     void AfterObjectListChanged() override {}
     void NotifyNoCurrentObject() override {}
     void TakeFocus() override {}
@@ -44,6 +44,7 @@ public:
     int quickEditRefreshes = 0;
     int comboSyncs = 0;
     int rulerChanges = 0;
+    int objectListFills = 0;
     BOOL linksListChecked = -1;
 };
 

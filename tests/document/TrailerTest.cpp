@@ -2,6 +2,7 @@
 
 #include "model/components/QELAction.h"
 #include "model/components/QELSound.h"
+#include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
 
 #include <fstream>
@@ -56,10 +57,13 @@ protected:
         DocumentTest::SetUp();
         if (HasFatalFailure())
             return;
-        // Two actions and a sound beside the defaults.
+        // Two actions and a sound beside the defaults, and a second page.
         (new CQELAction)->SetName("walk");
         (new CQELAction)->SetName("run");
         new CQELSound;
+        auto* second = new CQELScene;
+        second->SetName("second", -1);
+        second->MakeCurrent();
         Fakes().table = {DocumentProfile{"Preview"}, DocumentProfile{"Disk"},
                          DocumentProfile{"Web"}};
     }
@@ -101,6 +105,7 @@ TEST_F(TrailerTest, EachTagReadsTheFieldsItGates) {
         m_document->SetExportFlg(0x400008);
         m_document->SetExportFlgEx(0);
         const int rulerChanges = m_frame.rulerChanges;
+        const int objectListFills = m_frame.objectListFills;
         ASSERT_TRUE(m_document->OpenProject(path.c_str(), kOpenProject));
         ASSERT_EQ(m_document->LastLoadResult(), 0);
         EXPECT_TRUE(m_ui->Questions().empty() ||
@@ -115,9 +120,12 @@ TEST_F(TrailerTest, EachTagReadsTheFieldsItGates) {
         EXPECT_EQ(m_document->GetExportFlgEx(), extended ? 9u : 0u);
         EXPECT_EQ(m_document->GetRulerTabs(1)[31], test.rulers ? 231 : 0);
         EXPECT_EQ(m_frame.rulerChanges, rulerChanges + (test.rulers ? 1 : 0));
-        // A loaded project opens at its first page.
-        if (test.currents)
-            EXPECT_EQ(GetCurrentScene(), GetScene(1));
+        // A loaded project opens at its first page when the trailer names
+        // the current components, else at the page it was saved on; the
+        // frame's lists are filled either way.
+        ASSERT_GE(CQELScene::GetCount(), 3);
+        EXPECT_EQ(GetCurrentScene(), GetScene(test.currents ? 1 : 2));
+        EXPECT_GT(m_frame.objectListFills, objectListFills);
     }
 }
 

@@ -3,7 +3,10 @@
 // edge with Ctrl, rotated with angle snap, saved and read back by qeltool;
 // a polygon drawn by clicks and ended by a double-click; the rubber band
 // drawn into the view while it is dragged; wheel zoom with the raster at
-// the new zoom as a fresh drawing makes it; a box dragged into a table cell.
+// the new zoom as a fresh drawing makes it; a box dragged into a table cell;
+// the drawing tools chosen by their buttons on the Tools bar; undo, redo,
+// save and new chosen from the menu.
+#include "app/BandLayout.h"
 #include "app/view/DocumentEditCommands.h"
 #include "app/view/ViewSettings.h"
 #include "gui/GuiAppTest.h"
@@ -14,13 +17,16 @@
 #include "model/page/QELScene.h"
 #include "support/ProjectPages.h"
 #include "ui/dialogs/TipsDialog.h"
+#include "ui/frame/FrameMenus.h"
 #include "ui/frame/Ruler.h"
 #include "ui/frame/View.h"
 #include "ui/frame/ViewMouse.h"
+#include "ui/frame/XuToolBar.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <gtest/gtest.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/statusbr.h>
 #include <wx/uiaction.h>
@@ -258,6 +264,73 @@ TEST_F(MouseEditingTest, DrawScaleRotateAndSaveARectangle) {
     const std::string geometry = "\"name\":\"" + std::string(box->GetGeometry()->GetName()) + "\"";
     EXPECT_NEAR(DumpNumber(dump, geometry, "right") - DumpNumber(dump, geometry, "left"), 450, 1);
     EXPECT_NEAR(DumpNumber(dump, geometry, "bottom") - DumpNumber(dump, geometry, "top"), 270, 1);
+}
+
+// A button sends its command to the frame; the view's tools must still
+// reach the view, and the shape then drawn is made.
+TEST_F(MouseEditingTest, TheToolsBarsButtonsChooseTheDrawingTool) {
+    struct Case {
+        int command;
+        int mode;
+        int kind;
+    };
+    const Case cases[] = {
+        {22819, kModeNewRectangle, CQELGeometry::kKindRect},
+        {22820, kModeNewEllipse, CQELGeometry::kKindEllipse},
+    };
+    CXuToolBar* tools = Frame()->Bar(kToolsBarId);
+    ASSERT_NE(tools, nullptr);
+    int left = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const wxRect button = tools->GetToolRect(CXuToolBar::ToolIdOf(c.command));
+        ASSERT_FALSE(button.IsEmpty());
+        m_simulator.MouseMove(ScreenPoint(tools, button.GetPosition() + button.GetSize() / 2));
+        RunFor(60);
+        m_simulator.MouseClick();
+        RunFor(100);
+        EXPECT_EQ(Modes().GetEditMode(), c.mode);
+        Drag(POINT{left, 200}, POINT{left + 100, 260});
+        CQELObject* shape = CQELDoc::CurrentObject();
+        ASSERT_NE(shape, nullptr);
+        ASSERT_NE(shape->GetGeometry(), nullptr);
+        EXPECT_EQ(shape->GetGeometry()->GetKind(), c.kind);
+        EXPECT_NEAR(shape->GetBoundRect().left, left, 1);
+        left += 200;
+    }
+}
+
+// The menu sends its commands to the frame: those of the document reach it.
+TEST_F(MouseEditingTest, UndoRedoSaveAndNewFromTheMenuReachTheDocument) {
+    auto menu = [this](int command) {
+        wxCommandEvent event(wxEVT_MENU, MenuItemId(command));
+        event.SetEventObject(Frame()->GetMenuBar()->GetMenu(0));
+        Frame()->GetEventHandler()->ProcessEvent(event);
+        RunFor(50);
+    };
+    auto objectsSaved = [this] { return DumpNumber(RunDump(m_project), "\"counts\"", "objects"); };
+    const double before = objectsSaved();
+    Command(22819);
+    Drag(POINT{200, 200}, POINT{300, 260});
+    CQELScene* page = GetCurrentScene();
+    ASSERT_NE(page, nullptr);
+    const int drawn = page->GetUsedCount();
+    struct Step {
+        int command;
+        int objectsOnPage; // relative to the page with the drawn rectangle
+    };
+    for (const Step& step : {Step{kCmdUndo, -1}, Step{kCmdRedo, 0}}) {
+        SCOPED_TRACE(step.command);
+        menu(step.command);
+        EXPECT_EQ(page->GetUsedCount(), drawn + step.objectsOnPage);
+    }
+    menu(ID_FILE_SAVE);
+    EXPECT_EQ(objectsSaved(), before + 1);
+    // Saved, New asks nothing and starts a blank project.
+    menu(ID_FILE_NEW);
+    ASSERT_NE(GetCurrentScene(), nullptr);
+    EXPECT_LT(GetCurrentScene()->GetUsedCount(), drawn);
+    EXPECT_FALSE(View()->GetDocument()->IsModified());
 }
 
 TEST_F(MouseEditingTest, APolygonOfClicksEndsWithADoubleClick) {

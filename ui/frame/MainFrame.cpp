@@ -386,10 +386,41 @@ void CMainFrame::OnMenu(wxCommandEvent& event) {
         if (CQELDoc* document = m_view->GetDocument())
             document->OnEditCommand(kCmdPublishToWeb);
         break;
+    case ID_FILE_NEW:
+        if (CQELDoc* document = m_view->GetDocument())
+            document->OnFileNew();
+        break;
+    case ID_FILE_SAVE:
+        if (CQELDoc* document = m_view->GetDocument())
+            document->OnFileSave();
+        break;
     default:
+        if (ForwardToView(event, id))
+            break;
+        // The editing commands (undo, delete, group, align, order ...) are
+        // the document's.
+        if (CQELDoc* document = m_view ? m_view->GetDocument() : nullptr;
+            document && event.GetEventObject() != m_view && document->OnEditCommand(UINT(id)))
+            break;
         event.Skip();
         break;
     }
+}
+
+bool CMainFrame::ForwardToView(const wxCommandEvent& event, int command) {
+    // A menu item or tool bar button sends its command to the frame, and
+    // events go up from a window to its parents, never down: the editing
+    // view's commands (the drawing tools, the display toggles, its editors)
+    // are handed to it here. What the view sends itself and leaves has been
+    // there already.
+    if (!m_view || event.GetEventObject() == m_view)
+        return false;
+    wxCommandEvent forwarded(event);
+    forwarded.SetId(command);
+    forwarded.SetEventObject(m_view);
+    // It must not climb back to the frame when the view has no use for it.
+    forwarded.StopPropagation();
+    return m_view->GetEventHandler()->ProcessEvent(forwarded);
 }
 
 // ---- closing ----

@@ -190,6 +190,9 @@ private:
     void OnMove(wxMoveEvent& event);
     void OnIdle(wxIdleEvent& event);
     void OnMenu(wxCommandEvent& event);
+    // Hands a command the frame does not handle to the editing view; false
+    // when the view did not take it.
+    bool ForwardToView(const wxCommandEvent& event, int command);
     // The Options menu's sheets; FALSE for other commands.
     bool HandleOptionsCommand(int command);
     // The help pages on the maker's site (FrameCommands.cpp); FALSE for

@@ -232,7 +232,7 @@ TEST_F(ObjectNameEscapeTest, HostileLinkTitles) {
         {"Plain title", "Plain title", "Plain title"},
         {"R&D <b>\"x\"</b>", "R&amp;D &lt;b&gt;&quot;x&quot;&lt;/b&gt;",
          "R&amp;D &lt;b&gt;&quot;x&quot;&lt;/b&gt;"},
-        {"bell\x07 caf\xe9", "bell caf\xe9", "bell caf&#233;"},
+        {"bell\x07 caf\xe9", "bell caf&#233;", "bell caf&#233;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);

@@ -22,7 +22,7 @@ void ExpectEscapes(Escaper escape, std::initializer_list<EscapeCase> cases) {
 // The same hostile inputs for every target: markup, quotes, a backslash, the
 // end of a script element, controls and Windows-1252 letters (0xE9 e-acute,
 // 0x80 the euro sign, 0x81 a byte the code page leaves free).
-TEST(TextEscapers, HtmlTextAndAttributeEscapeTheFourMarkupCharacters) {
+TEST(TextEscapers, HtmlTextAndAttributeEscapeMarkupAndReferenceEightBitCharacters) {
     for (Escaper escape : {&EscapeHtmlText, &EscapeAttribute}) {
         ExpectEscapes(escape, {
                                   {"plain_Name-2", "plain_Name-2"},
@@ -31,7 +31,10 @@ TEST(TextEscapers, HtmlTextAndAttributeEscapeTheFourMarkupCharacters) {
                                   {"</script>", "&lt;/script&gt;"},
                                   // XHTML pages take no controls but tab and line breaks.
                                   {"tab\there\nline\r\x01\x07\x1f", "tab\there\nline\r"},
-                                  {"caf\xe9 \x80", "caf\xe9 \x80"},
+                                  // Pages declare UTF-8 by default: a code-page
+                                  // byte as it stands would show as a broken
+                                  // character there.
+                                  {"caf\xe9 \x80 \x9f \xff", "caf&#233; &#8364; &#376; &#255;"},
                               });
     }
 }

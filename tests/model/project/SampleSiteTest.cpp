@@ -342,8 +342,9 @@ void BuildSite(const std::string& folder) {
     AddFirstElements();
     CQELMain::SetDefaultFontStyle(CFontStyle("Arial", 0, 1252, 0x20, 14, 14, 0, 0, 0, 0, 0, 0, 0,
                                              CFontStyle::kDefaultScaleWords));
-    Site site{{NewPage("index", "Harbour Café"), NewPage("menu", "Harbour Café: menu"),
-               NewPage("contact", "Harbour Café: book a table")},
+    // Model text is Windows-1252: 0xE9 is the e-acute.
+    Site site{{NewPage("index", "Harbour Caf\xe9"), NewPage("menu", "Harbour Caf\xe9: menu"),
+               NewPage("contact", "Harbour Caf\xe9: book a table")},
               {"Home", "Menu", "Contact"}};
     CQELAttribute* band = Fill("Band", kNavy);
     for (int i = 0; i < 3; ++i)
@@ -389,6 +390,9 @@ TEST_F(SampleSiteTest, SampleHoldsTheBuiltSite) {
     ASSERT_EQ(LoadProjectFile(project.c_str(), 0, nullptr, &flags), kResultOk);
     EXPECT_EQ(DumpProjectJson(0, kCurrentFileVersion, contents), built)
         << "rerun with QEL_WRITE_FIXTURES=1";
+    // The page titles hold the e-acute as one code-page byte, which the dump
+    // shows as UTF-8 once.
+    EXPECT_NE(built.find("\"title\":\"Harbour Caf\xc3\xa9\""), std::string::npos);
     for (const char* picture : {"harbour.png", "cup.png"}) {
         CTempImage image((folder + picture).c_str(), -1, FALSE);
         EXPECT_TRUE(image.IsLoaded()) << picture;

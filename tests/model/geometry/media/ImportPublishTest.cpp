@@ -190,7 +190,7 @@ TEST_F(ImportPublishTest, VideoLeavesOutTheAttributesThatParametersGive) {
 // Every text of the element with 8-bit characters and a control: SVG pages
 // take them as character references, HTML pages in the page's code page; the
 // control is dropped from both.
-TEST_F(ImportPublishTest, EightBitTextIsReferencedInSvgAndKeptInHtml) {
+TEST_F(ImportPublishTest, EightBitTextIsReferencedInSvgAndHtml) {
     struct Case {
         int32_t type;
         std::vector<std::string> svgParts;
@@ -217,8 +217,8 @@ TEST_F(ImportPublishTest, EightBitTextIsReferencedInSvgAndKeptInHtml) {
             EXPECT_NE(svg.find(part), std::string::npos) << part << "\n" << svg;
         EXPECT_EQ(svg.find_first_of("\x01\x07\x80\xe9\xff"), std::string::npos) << svg;
         const std::string html = Write(Writer::Html, 0, 0);
-        EXPECT_NE(html.find("\"http://example.com/caf\xe9.mpg\""), std::string::npos) << html;
-        EXPECT_EQ(html.find_first_of("\x01\x07"), std::string::npos) << html;
+        EXPECT_NE(html.find("\"http://example.com/caf&#233;.mpg\""), std::string::npos) << html;
+        EXPECT_EQ(html.find_first_of("\x01\x07\x80\xe9\xff"), std::string::npos) << html;
     }
 }
 
