@@ -66,8 +66,8 @@ int g_osVersionCode = 0;
 
 // The first text a run draws reads the font configuration and opens a face,
 // several milliseconds in which every page that draws text waits for it. An
-// unattended run has that done while its settings and project load; the common face of
-// web pages stands for the faces the project uses.
+// unattended run has that done while its settings and project load; the
+// common face of web pages stands for the faces the project uses.
 void PrepareTextFonts() {
     LOGFONTA font{};
     font.lfHeight = -16;
