@@ -97,10 +97,9 @@ const SecretSchema& KeySchema() {
 
 constexpr const char* kKeyPurpose = "stored-passwords";
 
-// libsecret, and the gcrypt and D-Bus clients it brings, open when a secret
-// is first needed rather than with every start of the program: most runs
-// never touch one. Without the library no service answers, as when the
-// desktop has none.
+// libsecret, and the gcrypt it brings, open when a secret is first needed
+// rather than with every start of the program: most runs never touch one.
+// Without the library no service answers, as when the desktop has none.
 struct DesktopSecretCalls {
     gchar* (*lookup)(const SecretSchema*, GCancellable*, GError**, ...) = nullptr;
     gboolean (*store)(const SecretSchema*, const gchar*, const gchar*, const gchar*, GCancellable*,
