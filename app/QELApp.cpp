@@ -66,8 +66,8 @@ int g_osVersionCode = 0;
 
 // The first text a run draws reads the font configuration and opens a face,
 // several milliseconds in which every page that draws text waits for it. An
-// unattended run has that done while its project loads; the common face of
-// web pages stands for the faces the project uses.
+// unattended run has that done while its settings and project load; the
+// common face of web pages stands for the faces the project uses.
 void PrepareTextFonts() {
     LOGFONTA font{};
     font.lfHeight = -16;
@@ -168,6 +168,11 @@ BOOL CQELApp::InitInstance(int argc, const char* const* argv) {
     const AppServices& services = InstalledAppServices();
     if (services.markAutomatedRun)
         services.markAutomatedRun(m_commandLine.automatedRun);
+    // The fonts need nothing of the settings, so an unattended run of a
+    // project has them ready from its very start.
+    if (m_commandLine.automatedRun && m_commandLine.shellCommand == kShellFileOpen &&
+        HasProjectExtension(m_commandLine.fileName) && !m_fontsPrepared.joinable())
+        m_fontsPrepared = std::thread(PrepareTextFonts);
     // The windows open before the keyboard is asked: only they can tell
     // whether Ctrl is held.
     const bool startsWindows =
@@ -253,8 +258,6 @@ BOOL CQELApp::OpenCommandLineFile() {
         m_commandLine.errorCode = kCommandLineFileMissing;
         return FALSE;
     }
-    if (m_commandLine.automatedRun && !m_fontsPrepared.joinable())
-        m_fontsPrepared = std::thread(PrepareTextFonts);
     if (!OpenProject(m_commandLine.fileName, kOpenNormally) ||
         m_lastOpenOutcome != OpenOutcome::opened) {
         m_commandLine.errorCode = kCommandLineOpenFailed;

@@ -1,6 +1,7 @@
 #include "platform/system/SecretProtection.h"
 
 #include "platform/base/LogLine.h"
+#include "platform/system/DynamicLibrary.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/KnownFolders.h"
 
@@ -96,10 +97,44 @@ const SecretSchema& KeySchema() {
 
 constexpr const char* kKeyPurpose = "stored-passwords";
 
+// libsecret, and the gcrypt it brings, open when a secret is first needed
+// rather than with every start of the program: most runs never touch one.
+// Without the library no service answers, as when the desktop has none.
+struct DesktopSecretCalls {
+    gchar* (*lookup)(const SecretSchema*, GCancellable*, GError**, ...) = nullptr;
+    gboolean (*store)(const SecretSchema*, const gchar*, const gchar*, const gchar*, GCancellable*,
+                      GError**, ...) = nullptr;
+    void (*free)(gchar*) = nullptr;
+};
+
+const DesktopSecretCalls* DesktopCalls() {
+    static const std::optional<DesktopSecretCalls> calls =
+        []() -> std::optional<DesktopSecretCalls> {
+        // Kept open for the rest of the process: the types it registers
+        // cannot be unloaded.
+        HMODULE library = LoadSystemLibrary("libsecret-1.so.0");
+        if (!library)
+            return std::nullopt;
+        DesktopSecretCalls found;
+        found.lookup = reinterpret_cast<decltype(found.lookup)>(
+            GetProcAddress(library, "secret_password_lookup_sync"));
+        found.store = reinterpret_cast<decltype(found.store)>(
+            GetProcAddress(library, "secret_password_store_sync"));
+        found.free =
+            reinterpret_cast<decltype(found.free)>(GetProcAddress(library, "secret_password_free"));
+        if (!found.lookup || !found.store || !found.free)
+            return std::nullopt;
+        return found;
+    }();
+    return calls ? &*calls : nullptr;
+}
+
 int DesktopLookup(std::string& keyText) {
+    const DesktopSecretCalls* calls = DesktopCalls();
+    if (!calls)
+        return -1;
     GError* error = nullptr;
-    gchar* found =
-        secret_password_lookup_sync(&KeySchema(), nullptr, &error, "purpose", kKeyPurpose, nullptr);
+    gchar* found = calls->lookup(&KeySchema(), nullptr, &error, "purpose", kKeyPurpose, nullptr);
     if (error) {
         g_error_free(error);
         return -1;
@@ -107,15 +142,18 @@ int DesktopLookup(std::string& keyText) {
     if (!found)
         return 0;
     keyText = found;
-    secret_password_free(found);
+    calls->free(found);
     return 1;
 }
 
 bool DesktopStore(const std::string& keyText) {
+    const DesktopSecretCalls* calls = DesktopCalls();
+    if (!calls)
+        return false;
     GError* error = nullptr;
-    gboolean stored = secret_password_store_sync(
-        &KeySchema(), SECRET_COLLECTION_DEFAULT, "QELTobbinV2 password protection key",
-        keyText.c_str(), nullptr, &error, "purpose", kKeyPurpose, nullptr);
+    gboolean stored =
+        calls->store(&KeySchema(), SECRET_COLLECTION_DEFAULT, "QELTobbinV2 password protection key",
+                     keyText.c_str(), nullptr, &error, "purpose", kKeyPurpose, nullptr);
     if (error) {
         g_error_free(error);
         return false;

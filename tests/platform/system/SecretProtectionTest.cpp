@@ -178,3 +178,19 @@ TEST_F(SecretProtectionTest, KeyFileMovesIntoAServiceThatAppears) {
 }
 
 } // namespace
+
+// The desktop's service is reached through its library, opened when a secret
+// is first needed; with no session bus to answer, the key goes to the key
+// file and what it sealed opens again.
+TEST_F(SecretProtectionTest, WithNoDesktopServiceAnsweringTheKeyFileHoldsTheKey) {
+    ScopedEnvironment bus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + m_folder.Path("no-bus")};
+    InstallDesktopSecretService();
+    const std::string sealed = ProtectSecret("a secret");
+    ASSERT_TRUE(IsProtectedSecret(sealed)) << sealed;
+    EXPECT_EQ(ModeOf(GetSecretKeyFilePath()), 0600u);
+    InstallDesktopSecretService();
+    EXPECT_TRUE(HasSecretKey());
+    std::string back;
+    ASSERT_TRUE(UnprotectSecret(sealed, back));
+    EXPECT_EQ(back, "a secret");
+}
