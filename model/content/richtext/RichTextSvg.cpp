@@ -293,8 +293,10 @@ int CQELText::OpenTSpan(CPublishContext* context) {
                 numberLine = !bulletLine;
             }
         }
+        // Browsers drop a length written after blanks, and with it the
+        // line's place: the numbers go in without padding.
         char tag[64];
-        std::snprintf(tag, sizeof tag, "\n<tspan x=\"%5dpx\" y=\"%5dpx\"", x, y);
+        std::snprintf(tag, sizeof tag, "\n<tspan x=\"%dpx\" y=\"%dpx\"", x, y);
         PutString(tag);
         engine.StyleChanges &= ~kChangeNewLine;
         engine.WriterFlags |= kLineStarted | RichTextEngine::kSpanOpen;

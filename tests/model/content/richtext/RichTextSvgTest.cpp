@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <regex>
 #include <string>
 
 namespace {
@@ -201,6 +202,22 @@ TEST_F(RichTextSvgTest, WrappedLinkIsReopenedOnEveryLine) {
     EXPECT_EQ(Count(svg, "</a></tspan>"), 3) << svg;
     for (const char* word : {"alpha ", "beta ", "gamma"})
         EXPECT_NE(svg.find(start + word + "</a>"), std::string::npos) << word << "\n" << svg;
+}
+
+// Each line's tspan places it with plain numbers: a browser ignores a
+// length with blanks before it, which runs every line into the first.
+TEST_F(RichTextSvgTest, LinesArePlacedWithUnpaddedLengths) {
+    const std::string svg = WriteSvg("one\\par two\\par three", 300);
+    const std::regex place("<tspan x=\"([^\"]*)\" y=\"([^\"]*)\"");
+    int lines = 0;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), place);
+         it != std::sregex_iterator(); ++it, ++lines) {
+        for (int value : {1, 2})
+            EXPECT_TRUE(std::regex_match((*it)[value].str(), std::regex("-?[0-9]+px")))
+                << (*it)[0] << "\n"
+                << svg;
+    }
+    EXPECT_EQ(lines, 3) << svg;
 }
 
 // An escaped character inside a link tag belongs to the tag, not to the
