@@ -131,16 +131,16 @@ constexpr BlockDefaults MakeBlockDefaults() {
 }
 constexpr BlockDefaults kBlockDefaults = MakeBlockDefaults();
 
-// True when no value of a whole block is NaN or infinite (all exponent bits
-// set), tested without a branch for each value.
+// True when no value of a whole block is NaN or infinite. A value's 11
+// exponent bits plus one reach 0x800 only when they are all set; or-ing
+// those sums tests the block without a branch for each value.
 bool AllFinite(const double (&values)[kBlockValues]) {
     uint64_t bits[kBlockValues];
     std::memcpy(bits, values, sizeof bits);
-    constexpr uint64_t kExponent = 0x7FF0000000000000u;
-    bool finite = true;
+    uint64_t sums = 0;
     for (uint64_t value : bits)
-        finite &= (value & kExponent) != kExponent;
-    return finite;
+        sums |= ((value >> 52) & 0x7FF) + 1;
+    return (sums & 0x800) == 0;
 }
 
 void ReadBlock(CArchive& archive, CTransformBlock& block, int version) {
