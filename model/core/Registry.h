@@ -131,6 +131,19 @@ public:
     // The capacity a loaded project file gives; nothing is reserved for it.
     void SetCapacity(int capacity) { m_capacity = capacity; }
 
+    // Makes room for `more` instances beyond those listed, so that a load
+    // that knows its count (already checked against the bytes it has) fills
+    // the table without growing it on the way.
+    void Reserve(long long more) {
+        if (more <= 0)
+            return;
+        const size_t total = size_t(m_count) + size_t(more);
+        m_items.reserve(total);
+        m_nameHashes.reserve(total);
+        if (m_indexed)
+            m_byName.Reserve(total);
+    }
+
     // Takes the instance out and renumbers the later ones.
     void Remove(T* instance) {
         ++m_changes;
@@ -287,6 +300,15 @@ private:
             --m_filed;
         }
 
+        // Slots enough for `count` entries without growing.
+        void Reserve(size_t count) {
+            size_t slots = std::max<size_t>(m_slots.size(), 64);
+            while ((count + 1) * 4 > slots * 3)
+                slots *= 2;
+            if (slots != m_slots.size())
+                Rehash(slots);
+        }
+
         void Clear() {
             std::fill(m_slots.begin(), m_slots.end(), Slot{});
             m_filed = 0;
@@ -305,9 +327,11 @@ private:
 
         size_t Mask() const { return m_slots.size() - 1; }
 
-        void Grow() {
+        void Grow() { Rehash(std::max<size_t>(m_slots.size() * 2, 64)); }
+
+        void Rehash(size_t slots) {
             std::vector<Slot> old = std::move(m_slots);
-            m_slots.assign(std::max<size_t>(old.size() * 2, 64), Slot{});
+            m_slots.assign(slots, Slot{});
             m_filed = 0;
             for (const Slot& slot : old)
                 if (slot.item)

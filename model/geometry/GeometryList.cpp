@@ -84,6 +84,7 @@ int ReadList(CArchive& archive, int version, DWORD saveFlags) {
     // Shapes of every kind share the pool; most are a little larger than
     // the base, and a larger one takes what the reserve leaves.
     ReserveModelRecords(elements, sizeof(CQELGeometry));
+    CQELGeometry::Registry().Reserve(elements + 1);
     if (first == 1 && CQELGeometry::GetCount() == 0)
         new CQELGeometry;
     for (int i = first; i < count; ++i) {

@@ -118,8 +118,32 @@ void WriteBlock(CArchive& archive, const CTransformBlock& block) {
     archive.Write(&block, UINT(sizeof block));
 }
 
+// The defaults of a block's values in their stored order.
+struct BlockDefaults {
+    double values[kBlockValues];
+};
+constexpr BlockDefaults MakeBlockDefaults() {
+    constexpr CTransformBlock defaults;
+    BlockDefaults result{};
+    for (int i = 0; i < kBlockValues; ++i)
+        result.values[i] = defaults.*kBlockFields[i];
+    return result;
+}
+constexpr BlockDefaults kBlockDefaults = MakeBlockDefaults();
+
+// True when no value of a whole block is NaN or infinite. A value's 11
+// exponent bits plus one reach 0x800 only when they are all set; or-ing
+// those sums tests the block without a branch for each value.
+bool AllFinite(const double (&values)[kBlockValues]) {
+    uint64_t bits[kBlockValues];
+    std::memcpy(bits, values, sizeof bits);
+    uint64_t sums = 0;
+    for (uint64_t value : bits)
+        sums |= ((value >> 52) & 0x7FF) + 1;
+    return (sums & 0x800) == 0;
+}
+
 void ReadBlock(CArchive& archive, CTransformBlock& block, int version) {
-    static constexpr CTransformBlock defaults;
     int count = BlockValueCount(version);
     if (version >= kFirstVersionWithDoubles) {
         double stored[kBlockValues];
@@ -128,16 +152,21 @@ void ReadBlock(CArchive& archive, CTransformBlock& block, int version) {
         // The values read whole are kept even when the record ends early,
         // as field-by-field reading would have left them.
         const int complete = int(got / sizeof(double));
-        for (int i = 0; i < complete; ++i) {
-            const double value = stored[i];
-            block.*kBlockFields[i] = std::isfinite(value) ? value : defaults.*kBlockFields[i];
-        }
+        if (complete != kBlockValues || !AllFinite(stored))
+            for (int i = 0; i < complete; ++i)
+                if (!std::isfinite(stored[i]))
+                    stored[i] = kBlockDefaults.values[i];
+        // The block's doubles lie in memory in their stored order.
+        if (complete == kBlockValues)
+            std::memcpy(&block, stored, sizeof block);
+        else
+            std::memcpy(&block, stored, size_t(complete) * sizeof(double));
         if (got != wanted)
             ThrowDamaged(archive);
         return;
     }
     for (int i = 0; i < count; ++i)
-        block.*kBlockFields[i] = ReadFiniteFloat(archive, float(defaults.*kBlockFields[i]));
+        block.*kBlockFields[i] = ReadFiniteFloat(archive, float(kBlockDefaults.values[i]));
 }
 
 int32_t ShiftStoredIndex(int32_t stored, ModelRegistry registry) {
@@ -270,6 +299,9 @@ int CQELObject::WriteRecord(CArchive& archive, int version, DWORD flags) {
 }
 
 int CQELObject::ReadRecord(CArchive& archive, int version) {
+    // Records before whole blocks leave some values of the blocks unread.
+    if (version < kObjectWholeBlockFrom)
+        InitTransforms(true);
     ReadName(archive, version, m_name, kNameSize);
     Registry().NameChanged(this);
     if (CQELMain::GetAppendOffset(kRegistryObjects) > 1) {
@@ -450,13 +482,14 @@ int SerializeObjectSection(CArchive& archive, BOOL storing, int version, DWORD d
     const long long capacity = offset > 0 ? (long long)count + offset + 49 : (long long)count + 50;
     CQELObject::Registry().SetCapacity(int(std::min<long long>(capacity, INT_MAX)));
     ReserveModelRecords(records, sizeof(CQELObject));
+    CQELObject::Registry().Reserve(records + 1);
     if (CQELObject::GetCount() == 0)
         new CQELObject();
     if (version <= kLastVersionWithElementZero && count > 0 &&
         CQELObject::GetAt(0)->ReadRecord(archive, version) != 0)
         return kReadFailure;
     for (int32_t i = 1; i < count; ++i) {
-        CQELObject* object = new CQELObject();
+        CQELObject* object = new CQELObject(CQELObject::FromRecord{});
         if (object->ReadRecord(archive, version) != 0)
             return kReadFailure;
     }

@@ -142,7 +142,7 @@ const ObjectShapeServices& GetObjectShapeServices() {
 
 // ---- Construction ------------------------------------------------------------
 
-CQELObject::CQELObject() : CQELMain() {
+void CQELObject::JoinTableNumbered() {
     // Named before it joins the table, so that the table files it once.
     ObjectTableState& state = State();
     ++state.nameCounter;
@@ -166,10 +166,19 @@ CQELObject::CQELObject() : CQELMain() {
         MakeUniqueName(base);
     }
     ++state.constructionCounter;
+}
+
+CQELObject::CQELObject() : CQELMain() {
+    JoinTableNumbered();
     m_linkAddress = CopyText(kDefaultLinkAddress);
     m_placementFlags = DWORD(CQELMain::GetPositionMode());
     InitTransforms(true);
     m_savedBlock = CTransformBlock();
+}
+
+CQELObject::CQELObject(FromRecord) : CQELMain() {
+    JoinTableNumbered();
+    m_placementFlags = DWORD(CQELMain::GetPositionMode());
 }
 
 CQELObject::CQELObject(CQELGeometry** group, const CQELGeometry* source) : CQELMain() {

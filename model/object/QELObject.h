@@ -154,6 +154,11 @@ public:
     // Registers (growth 50), named "obj%d" from the name counter made
     // unique, with the defaults of a new object.
     CQELObject();
+    // An object about to be filled from its record in a project file: it is
+    // named and registered as above, and what every record of the newer
+    // versions sets (the link, the transform blocks) is left to the record.
+    struct FromRecord {};
+    explicit CQELObject(FromRecord);
     // The group object: makes a new group geometry (a copy of the source
     // group, owned by this object, or empty) and hands it back.
     CQELObject(CQELGeometry** group, const CQELGeometry* source);
@@ -746,6 +751,8 @@ private:
     char* NumberName(char* work, long long number, bool counterRule);
     // Moves the object, or the root of its chain, to a document position.
     void PlaceAt(double x, double y);
+    // Takes the next generated name, made unique, and joins the table.
+    void JoinTableNumbered();
     // They rename and renumber the table and turn stored indices into links.
     friend int NormalizeObjectNames();
     friend void FixUpObjectReferences(int version);

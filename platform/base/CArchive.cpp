@@ -66,7 +66,7 @@ UINT CArchive::ReadFile(void* buffer, UINT count) {
     return done;
 }
 
-UINT CArchive::Read(void* buffer, UINT count) {
+UINT CArchive::ReadPastBuffer(void* buffer, UINT count) {
     CheckLoading();
     BYTE* out = static_cast<BYTE*>(buffer);
     UINT done = 0;
@@ -224,6 +224,21 @@ CArchive& CArchive::operator<<(const CString& text) {
 }
 
 CArchive& CArchive::operator>>(CString& text) {
+    // A short text (a 1-byte length below 0xFF, so no wide marker) that sits
+    // whole in the buffer is taken from there without the general prefix
+    // reader; empty texts, the most common, keep no storage at all.
+    if (m_position < m_limit) {
+        const size_t shortLength = m_buffer[m_position];
+        if (shortLength < 0xFF && shortLength < m_limit - m_position) {
+            const char* start = reinterpret_cast<const char*>(m_buffer.data() + m_position + 1);
+            m_position += shortLength + 1;
+            if (shortLength == 0)
+                text.Empty();
+            else
+                text = CString(std::string_view(start, shortLength));
+            return *this;
+        }
+    }
     bool wide = false;
     ULONGLONG length = ReadStringLength(wide);
     ULONGLONG bytes = wide ? length * 2 : length;

@@ -38,7 +38,16 @@ public:
 
     // Raw bytes. Read returns the count read, which is short at the end of
     // the data; the typed operators throw CArchiveException(endOfFile) instead.
-    UINT Read(void* buffer, UINT count);
+    UINT Read(void* buffer, UINT count) {
+        // The buffer bound alone: a store has no read-ahead (m_limit is 0),
+        // so a read from one goes the checked way.
+        if (m_position + count <= m_limit && count != 0) {
+            std::memcpy(buffer, m_buffer.data() + m_position, count);
+            m_position += count;
+            return count;
+        }
+        return ReadPastBuffer(buffer, count);
+    }
     void Write(const void* buffer, UINT count);
     void Flush();
     void Close();
@@ -129,6 +138,8 @@ private:
         return *this;
     }
     void ReadExact(void* buffer, UINT count);
+    // Read when the buffer does not hold all of what is asked for.
+    UINT ReadPastBuffer(void* buffer, UINT count);
     // Reads from the file past the buffer, keeping the count of bytes left.
     UINT ReadFile(void* buffer, UINT count);
     void WriteFile(const void* buffer, size_t count);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -243,6 +244,43 @@ TEST(ArchiveReads, ShortReadRaisesEndOfFileButRawReadReturnsCount) {
     CArchive raw(&again, CArchive::load);
     BYTE buffer[8];
     EXPECT_EQ(raw.Read(buffer, 8), 3u);
+}
+
+TEST(ArchiveReads, RawReadsTakeTheBytesInOrderWhereverTheyFallInTheBuffer) {
+    // With the smallest buffer, reads sit whole in it, reach its end exactly,
+    // cross it or are longer than it; the last one is cut short by the data.
+    Bytes bytes(900);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = BYTE(i % 251);
+    const struct {
+        UINT asked;
+        UINT got;
+    } reads[] = {{0, 0},     {1, 1},     {7, 7}, {120, 120}, {0, 0},     {1, 1},
+                 {127, 127}, {300, 300}, {5, 5}, {200, 200}, {500, 139}, {4, 0}};
+    for (int bufferSize : {128, 4096}) {
+        SCOPED_TRACE(bufferSize);
+        CMemFile file(bytes.data(), UINT(bytes.size()));
+        CArchive archive(&file, CArchive::load, bufferSize);
+        size_t offset = 0;
+        for (const auto& read : reads) {
+            SCOPED_TRACE(read.asked);
+            Bytes out(read.asked + 1, 0xEE);
+            ASSERT_EQ(archive.Read(out.data(), read.asked), read.got);
+            EXPECT_TRUE(std::equal(out.begin(), out.begin() + read.got, bytes.begin() + offset));
+            EXPECT_EQ(out[read.got], 0xEE);
+            offset += read.got;
+            EXPECT_EQ(archive.GetBytesLeft(), bytes.size() - offset);
+        }
+    }
+}
+
+TEST(ArchiveModes, RawReadFromAStoringArchiveIsRefused) {
+    CMemFile file;
+    CArchive archive(&file, CArchive::store);
+    archive << int32_t(1) << int32_t(2);
+    BYTE buffer[4];
+    EXPECT_THROW(archive.Read(buffer, 4), CArchiveException);
+    archive.Abort();
 }
 
 TEST(ArchiveModes, WritingALoadingArchiveIsRefused) {
