@@ -80,14 +80,7 @@ TEST_F(TableDrawTest, BordersSpacingAndPaddingAtTheEndsOfTheRangeDrawAndRelease)
             CQELObject* box = RedBox(20, 10);
             table->SetCell(0, box, true);
             table->SetCellFlags(3, table->GetCellFlags(3) & ~CQELTable::kNoBackground);
-            if (place.present) {
-                table->SetCaptionObject(table_test::Shape("Title", 40, 10));
-                table->SetCaptionFlags(place.flags);
-            }
-            table->SetBorderWidth(sizes.border);
-            table->SetCellSpacing(sizes.spacing);
-            table->SetCellPadding(sizes.padding);
-            table->SetSize(100, 80);
+            table_test::ApplyDamagedFrame(*table, sizes, place);
             owner->GetLayoutTransform().pox = 80;
             owner->GetLayoutTransform().poy = 60;
             page->AddObject(owner);

@@ -404,14 +404,7 @@ TEST_F(TablePublishTest, BordersSpacingAndPaddingAtTheEndsOfTheRangeAreWritten) 
                                        CQELTable::kCellHeightPercent);
             table->SetCellSize(1, SIZE{30, 20});
             table->SetTableFlags(table->GetTableFlags() | CQELTable::kFixedSize);
-            if (place.present) {
-                table->SetCaptionObject(table_test::Shape("Title", 40, 10));
-                table->SetCaptionFlags(place.flags);
-            }
-            table->SetBorderWidth(sizes.border);
-            table->SetCellSpacing(sizes.spacing);
-            table->SetCellPadding(sizes.padding);
-            table->SetSize(100, 80);
+            table_test::ApplyDamagedFrame(*table, sizes, place);
             GetCurrentScene()->AddObject(object);
 
             CQELMain::Thread().xhtmlSwitch = 1;

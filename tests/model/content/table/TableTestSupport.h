@@ -72,6 +72,20 @@ inline constexpr CaptionPlace kCaptionPlaces[] = {
     {"with a caption below", true, CQELTable::kAlignBottom},
 };
 
+// Gives a table the damaged sizes of one case, its caption where the case
+// puts it, and a 100 x 80 box.
+inline void ApplyDamagedFrame(CQELTable& table, const FrameSizes& sizes,
+                              const CaptionPlace& place) {
+    if (place.present) {
+        table.SetCaptionObject(Shape("Title", 40, 10));
+        table.SetCaptionFlags(place.flags);
+    }
+    table.SetBorderWidth(sizes.border);
+    table.SetCellSpacing(sizes.spacing);
+    table.SetCellPadding(sizes.padding);
+    table.SetSize(100, 80);
+}
+
 inline CQELTable* TableOf(const CQELObject* object) {
     return object ? dynamic_cast<CQELTable*>(object->GetGeometry()) : nullptr;
 }
