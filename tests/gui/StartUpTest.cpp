@@ -146,6 +146,11 @@ TEST_F(StartUpTest, AnOpenedProjectFillsTheListsAndSelectsOnTheShownPage) {
         ASSERT_TRUE(Start({project}));
         RunFor(200);
         ASSERT_NE(Frame(), nullptr);
+        auto* program = dynamic_cast<CProgramDocument*>(m_app->GetDocument());
+        ASSERT_NE(program, nullptr);
+        CQELDoc& document = program->Document();
+        // Setting the view up changes nothing of the project.
+        EXPECT_FALSE(document.IsModified());
         CQELScene* shown = GetCurrentScene();
         ASSERT_NE(shown, nullptr);
         EXPECT_STREQ(shown->GetName(), c.shownPage);
@@ -160,9 +165,6 @@ TEST_F(StartUpTest, AnOpenedProjectFillsTheListsAndSelectsOnTheShownPage) {
         if (CQELObject* current = CQELDoc::CurrentObject())
             EXPECT_TRUE(shown->ContainsObject(current, 2)) << current->GetName();
         // The program saves the project with "address" on "contact" current.
-        auto* program = dynamic_cast<CProgramDocument*>(m_app->GetDocument());
-        ASSERT_NE(program, nullptr);
-        CQELDoc& document = program->Document();
         document.SetCurrentScene(GetScene(2));
         int first = 1;
         document.SelectObject(GetScene(2)->GetObjectAt(first), 1);

@@ -221,9 +221,13 @@ void CQELView::SetPageRects(const RECT& page) {
     m_core.SetPageRects(page);
 }
 
-void CQELView::UpdateScrollSizes() {
+void CQELView::UpdateScrollSizesOnly() {
     m_core.UpdateScrollSizes();
     SyncVirtualSize();
+}
+
+void CQELView::UpdateScrollSizes() {
+    UpdateScrollSizesOnly();
     // A loaded project sets the view up again once the load is over.
     CallAfter([this] { OnInitialUpdate(); });
 }
