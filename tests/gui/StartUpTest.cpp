@@ -1,13 +1,17 @@
 // Which windows the program's start shows, in which order, for each state of
 // the settings; and how long the start takes to its first paint.
 #include "gui/GuiAppTest.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
 #include "support/ProjectFiles.h"
+#include "support/ProjectPages.h"
 #include "ui/dialogs/SplashOffer.h"
 #include "ui/dialogs/TipsDialog.h"
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/combobox.h>
 #include <wx/event.h>
 
 #include <chrono>
@@ -100,6 +104,77 @@ TEST_F(StartUpTest, TheStartReachesItsFirstPaintSoon) {
         std::chrono::duration_cast<std::chrono::milliseconds>(paintedAt - started).count();
     std::printf("start-up to the frame's first paint, empty project: %lld ms (goal 1000)\n",
                 (long long)elapsed);
+}
+
+// A project opened at start-up shows its pages and the current page's
+// objects in the frame's lists, and the current object is one the shown
+// page holds: first as the tools wrote the file (no trailer; it opens on the
+// page it was saved on), then as the program saved it from its window (the
+// trailer names the object on "contact"; it opens on the first page).
+TEST_F(StartUpTest, AnOpenedProjectFillsTheListsAndSelectsOnTheShownPage) {
+    AppServices services = InstalledAppServices();
+    services.createDocument = []() -> std::unique_ptr<CAppDocument> {
+        return std::make_unique<CProgramDocument>();
+    };
+    InstallAppServices(services);
+    FinishFirstRun();
+    const std::string project = m_world->Path("two.qel");
+    AddFirstElements();
+    CQELMain::SetLayoutWord(DWORD(kLayoutDesktopOnly));
+    const RECT box{0, 0, 800, 600};
+    CQELMain::SetPageRect(box);
+    const char* const boxNames[] = {"welcome", "address"};
+    const char* const pageNames[] = {"index", "contact"};
+    for (int index = 0; index < 2; ++index) {
+        CQELScene* page = AddProjectPage(pageNames[index]);
+        page->SetPageRect(box);
+        AddBoxObject(page, RECT{100, 100, 300, 200}, RGB(0, 0, 255))->SetName(boxNames[index]);
+    }
+    GetScene(2)->MakeCurrent();
+    ASSERT_EQ(SaveProjectFile(project.c_str()), 0);
+
+    struct Case {
+        const char* file;
+        const char* shownPage;
+        const char* shownObject;
+    } cases[] = {
+        {"without the trailer", "contact", "address"},
+        {"saved from the window", "index", "welcome"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(Start({project}));
+        RunFor(200);
+        ASSERT_NE(Frame(), nullptr);
+        auto* program = dynamic_cast<CProgramDocument*>(m_app->GetDocument());
+        ASSERT_NE(program, nullptr);
+        CQELDoc& document = program->Document();
+        // Setting the view up changes nothing of the project.
+        EXPECT_FALSE(document.IsModified());
+        CQELScene* shown = GetCurrentScene();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_STREQ(shown->GetName(), c.shownPage);
+        wxComboBox* pages = Frame()->PageCombo();
+        wxComboBox* objects = Frame()->ObjectCombo();
+        ASSERT_NE(pages, nullptr);
+        ASSERT_NE(objects, nullptr);
+        ASSERT_EQ(pages->GetCount(), 2u);
+        EXPECT_EQ(pages->GetClientData(unsigned(pages->GetSelection())), shown);
+        EXPECT_NE(objects->FindString(c.shownObject), wxNOT_FOUND);
+        // No handles of an object the shown page does not hold.
+        if (CQELObject* current = CQELDoc::CurrentObject())
+            EXPECT_TRUE(shown->ContainsObject(current, 2)) << current->GetName();
+        // The program saves the project with "address" on "contact" current.
+        document.SetCurrentScene(GetScene(2));
+        int first = 1;
+        document.SelectObject(GetScene(2)->GetObjectAt(first), 1);
+        ASSERT_NE(CQELDoc::CurrentObject(), nullptr);
+        ASSERT_STREQ(CQELDoc::CurrentObject()->GetName(), "address");
+        document.OnFileSave();
+        RunFor(50);
+        ASSERT_FALSE(document.IsModified());
+        Restart();
+    }
 }
 
 } // namespace

@@ -80,11 +80,26 @@ public:
         if (m_view.m_document)
             m_view.m_document->SetView(&m_view);
     }
+    // The frame's lists, the current page and the selection go through the
+    // frame and the document, which keep them in step: a page made current
+    // drops a current object it does not hold, so that no handles are drawn
+    // on a page without their object.
+    void FillObjectList() override {
+        if (m_view.m_frame)
+            m_view.m_frame->FillObjectList();
+    }
     void SetCurrentScene(CQELScene* page) override {
-        if (page)
+        if (m_view.m_document)
+            m_view.m_document->SetCurrentScene(page);
+        else if (page)
             page->MakeCurrent();
     }
-    void SelectObject(CQELObject* object, int) override { CQELDoc::SetCurrentObject(object); }
+    void SelectObject(CQELObject* object, int mode) override {
+        if (m_view.m_document)
+            m_view.m_document->SelectObject(object, mode);
+        else
+            CQELDoc::SetCurrentObject(object);
+    }
     void SetNewObjectCentre(double x, double y) override { m_view.m_newObjectCentre = {x, y}; }
     // The menu's check marks of the commands the frame's menus hold.
     void DisplayFlagsChanged(DWORD flags) override {
@@ -206,9 +221,13 @@ void CQELView::SetPageRects(const RECT& page) {
     m_core.SetPageRects(page);
 }
 
-void CQELView::UpdateScrollSizes() {
+void CQELView::UpdateScrollSizesOnly() {
     m_core.UpdateScrollSizes();
     SyncVirtualSize();
+}
+
+void CQELView::UpdateScrollSizes() {
+    UpdateScrollSizesOnly();
     // A loaded project sets the view up again once the load is over.
     CallAfter([this] { OnInitialUpdate(); });
 }

@@ -75,7 +75,10 @@ public:
     void BeginDrawing(int type) override { SetEditMode(type); }
     DWORD GetDisplayFlags() const override { return m_core.GetDisplayFlags(); }
     void SetPageRects(const RECT& page) override;
+    // After a load: the scroll sizes, then the set-up for the new project.
     void UpdateScrollSizes() override;
+    // The scroll sizes for a new scale, keeping the view as it is set up.
+    void UpdateScrollSizesOnly();
     BOOL IsZoomed() const override { return m_core.IsZoomed() ? TRUE : FALSE; }
     void PostZoomedPage() override;
     BOOL IsLeftButtonDown() const override { return m_core.IsLeftButtonDown() ? TRUE : FALSE; }

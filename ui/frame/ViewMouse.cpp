@@ -199,7 +199,9 @@ void CViewMouse::ZoomBy(bool in, const POINT* page) {
         wxBell();
     core.SetZoomFactor(factor);
     core.SetScale(factor);
-    m_view.UpdateScrollSizes();
+    // A zoom keeps the page, its selection and the tool: only the scroll
+    // sizes change.
+    m_view.UpdateScrollSizesOnly();
     core.SyncScrollOrigin();
     core.CenterOnPoint(page ? *page : core.GetViewCenter(), true);
     core.RepaintAll();
