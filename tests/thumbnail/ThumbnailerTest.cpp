@@ -177,3 +177,29 @@ TEST(Thumbnailer, DamagedProjectsGiveAPicture) {
         EXPECT_EQ(PngSize(output), (std::pair<uint32_t, uint32_t>{64, 64})) << input;
     }
 }
+
+// A picture that cannot be written whole (here a file size limit stands for a
+// full disk) fails the run and leaves no cut-off PNG: an earlier thumbnail
+// stays as it was, and no other file is left beside it.
+TEST(Thumbnailer, APictureThatCannotBeWrittenWholeLeavesNoPartOfIt) {
+    struct Case {
+        const char* name;
+        bool earlier;
+    } cases[] = {{"no earlier picture", false}, {"an earlier picture", true}};
+    for (const Case& c : cases) {
+        TemporaryFolder folder;
+        const std::string output = folder.Path("out.png");
+        if (c.earlier)
+            WriteBytes(output, "earlier");
+        const ProcessRun run =
+            RunProcess({"/bin/sh", "-c", "ulimit -f 2; trap '' XFSZ; exec \"$0\" \"$@\"",
+                        QEL_THUMBNAILER_PATH, "-s", "256", Sample(), output});
+        EXPECT_EQ(run.status, 1) << c.name;
+        EXPECT_EQ(fs::exists(output), c.earlier) << c.name;
+        if (c.earlier)
+            EXPECT_EQ(ReadBytes(output), "earlier") << c.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()),
+                  c.earlier ? 1 : 0)
+            << c.name;
+    }
+}
