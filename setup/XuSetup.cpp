@@ -57,10 +57,10 @@ extern "C" uint32_t fnXuSetup(XuInstallSession* session) {
 
     char keyPath[kPropertyBufferSize] = {};
     DWORD size = kPropertyBufferSize;
-    MsiGetProperty(session, "CustomActionData", keyPath, &size);
-    // An empty key path would name the store's root itself: nothing belongs
-    // there, so the action fails without writing.
-    if (keyPath[0] == '\0')
+    // A key path longer than the buffer would arrive cut short and name some
+    // other key; an empty one would name the store's root itself. Nothing
+    // belongs in either, so the action fails without writing.
+    if (MsiGetProperty(session, "CustomActionData", keyPath, &size) != 0 || keyPath[0] == '\0')
         return kActionFailed;
     return WriteSetupValue(HKEY_LOCAL_MACHINE, keyPath, "Setup", stamp, TRUE) ? kActionSucceeded
                                                                               : kActionFailed;

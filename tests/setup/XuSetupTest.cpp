@@ -78,6 +78,13 @@ TEST(XuSetup, FailsWithFiveAndWritesNothing) {
     // No key path: it would name the store's root.
     EXPECT_EQ(RunAt(folder.Path(), "2024-07-04 09:05:03", {""}), 5);
     EXPECT_TRUE(fs::is_empty(folder.Path()));
+    // A key path longer than the action's buffer would be cut short into
+    // another key.
+    std::string longKey = "Software";
+    while (longKey.size() < 600)
+        longKey += "\\" + std::string(99, 'a');
+    EXPECT_EQ(RunAt(folder.Path(), "2024-07-04 09:05:03", {longKey}), 5);
+    EXPECT_TRUE(fs::is_empty(folder.Path()));
     // A store that cannot be written: its folder's parent is a file (fails as
     // root too).
     WriteTextFile(folder.Path("file"), "x");
