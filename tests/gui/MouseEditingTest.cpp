@@ -5,7 +5,8 @@
 // drawn into the view while it is dragged; wheel zoom with the raster at
 // the new zoom as a fresh drawing makes it; a box dragged into a table cell;
 // the drawing tools chosen by their buttons on the Tools bar; undo, redo,
-// save and new chosen from the menu.
+// save and new chosen from the menu; the menu items and buttons greyed
+// while they cannot act.
 #include "app/BandLayout.h"
 #include "app/view/DocumentEditCommands.h"
 #include "app/view/ViewSettings.h"
@@ -331,6 +332,47 @@ TEST_F(MouseEditingTest, UndoRedoSaveAndNewFromTheMenuReachTheDocument) {
     ASSERT_NE(GetCurrentScene(), nullptr);
     EXPECT_LT(GetCurrentScene()->GetUsedCount(), drawn);
     EXPECT_FALSE(View()->GetDocument()->IsModified());
+}
+
+// A menu item's or button's state is asked of the frame: the document and
+// the view answer it, so what cannot act is greyed.
+TEST_F(MouseEditingTest, MenuItemsAndButtonsAreGreyedUntilASelectionLetsThemAct) {
+    wxMenuBar* menus = Frame()->GetMenuBar();
+    CXuToolBar* edit = Frame()->Bar(kEditBarId);
+    ASSERT_NE(menus, nullptr);
+    ASSERT_NE(edit, nullptr);
+    struct Item {
+        int command;
+        bool beforeSelection;
+        bool afterDrawing;
+        bool onEditBar;
+    };
+    const Item items[] = {
+        {kCmdCut, false, true, true},       {kCmdCopy, false, true, true},
+        {kCmdDelete, false, true, true},    {kCmdUndo, false, true, true},
+        {kCmdRedo, false, false, true},     {kCmdGroup, false, true, false},
+        {kCmdUngroup, false, false, false}, {kCmdToFront, false, true, false},
+        {kCmdRectangle, true, true, false}, {ID_FILE_SAVE, true, true, false},
+    };
+    auto check = [&](bool drawn) {
+        Frame()->DoMenuUpdates();
+        edit->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+        for (const Item& item : items) {
+            SCOPED_TRACE(item.command);
+            const bool expected = drawn ? item.afterDrawing : item.beforeSelection;
+            wxMenuItem* entry = menus->FindItem(MenuItemId(item.command));
+            ASSERT_NE(entry, nullptr);
+            EXPECT_EQ(entry->IsEnabled(), expected) << (drawn ? "drawn" : "fresh");
+            if (item.onEditBar)
+                EXPECT_EQ(edit->GetToolEnabled(CXuToolBar::ToolIdOf(item.command)), expected)
+                    << (drawn ? "drawn" : "fresh");
+        }
+    };
+    check(false);
+    Command(22819);
+    Drag(POINT{200, 200}, POINT{300, 260});
+    ASSERT_NE(CQELDoc::CurrentObject(), nullptr);
+    check(true);
 }
 
 TEST_F(MouseEditingTest, APolygonOfClicksEndsWithADoubleClick) {
