@@ -338,34 +338,43 @@ TEST_F(MouseEditingTest, UndoRedoSaveAndNewFromTheMenuReachTheDocument) {
 // the view answer it, so what cannot act is greyed.
 TEST_F(MouseEditingTest, MenuItemsAndButtonsAreGreyedUntilASelectionLetsThemAct) {
     wxMenuBar* menus = Frame()->GetMenuBar();
-    CXuToolBar* edit = Frame()->Bar(kEditBarId);
     ASSERT_NE(menus, nullptr);
-    ASSERT_NE(edit, nullptr);
     struct Item {
         int command;
+        bool onMenu;
+        int bar; // 0: on no bar
         bool beforeSelection;
         bool afterDrawing;
-        bool onEditBar;
     };
     const Item items[] = {
-        {kCmdCut, false, true, true},       {kCmdCopy, false, true, true},
-        {kCmdDelete, false, true, true},    {kCmdUndo, false, true, true},
-        {kCmdRedo, false, false, true},     {kCmdGroup, false, true, false},
-        {kCmdUngroup, false, false, false}, {kCmdToFront, false, true, false},
-        {kCmdRectangle, true, true, false}, {ID_FILE_SAVE, true, true, false},
+        {kCmdCut, true, kEditBarId, false, true},
+        {kCmdCopy, true, kEditBarId, false, true},
+        {kCmdDelete, true, kEditBarId, false, true},
+        {kCmdUndo, true, kEditBarId, false, true},
+        {kCmdRedo, true, kEditBarId, false, false},
+        {kCmdGroup, false, kArrangeBarId, false, true},
+        {kCmdUngroup, false, kArrangeBarId, false, false},
+        {kCmdToFront, false, kArrangeBarId, false, true},
+        {kCmdRectangle, false, kToolsBarId, true, true},
+        {ID_FILE_SAVE, true, kFileBarId, true, true},
     };
     auto check = [&](bool drawn) {
         Frame()->DoMenuUpdates();
-        edit->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+        for (int bar : {kEditBarId, kArrangeBarId, kToolsBarId, kFileBarId})
+            Frame()->Bar(bar)->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
         for (const Item& item : items) {
             SCOPED_TRACE(item.command);
             const bool expected = drawn ? item.afterDrawing : item.beforeSelection;
-            wxMenuItem* entry = menus->FindItem(MenuItemId(item.command));
-            ASSERT_NE(entry, nullptr);
-            EXPECT_EQ(entry->IsEnabled(), expected) << (drawn ? "drawn" : "fresh");
-            if (item.onEditBar)
-                EXPECT_EQ(edit->GetToolEnabled(CXuToolBar::ToolIdOf(item.command)), expected)
-                    << (drawn ? "drawn" : "fresh");
+            const char* when = drawn ? "with the drawn rectangle" : "before a selection";
+            if (item.onMenu) {
+                wxMenuItem* entry = menus->FindItem(MenuItemId(item.command));
+                ASSERT_NE(entry, nullptr);
+                EXPECT_EQ(entry->IsEnabled(), expected) << "menu item " << when;
+            }
+            CXuToolBar* bar = Frame()->Bar(item.bar);
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->GetToolEnabled(CXuToolBar::ToolIdOf(item.command)), expected)
+                << "button " << when;
         }
     };
     check(false);
