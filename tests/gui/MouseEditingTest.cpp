@@ -382,6 +382,15 @@ TEST_F(MouseEditingTest, MenuItemsAndButtonsAreGreyedUntilASelectionLetsThemAct)
     Drag(POINT{200, 200}, POINT{300, 260});
     ASSERT_NE(CQELDoc::CurrentObject(), nullptr);
     check(true);
+    // What was copied can be pasted: the menu asks the clipboard.
+    wxCommandEvent copy(wxEVT_MENU, MenuItemId(kCmdCopy));
+    copy.SetEventObject(menus->GetMenu(1));
+    Frame()->GetEventHandler()->ProcessEvent(copy);
+    RunFor(50);
+    Frame()->DoMenuUpdates();
+    wxMenuItem* paste = menus->FindItem(MenuItemId(kCmdPaste));
+    ASSERT_NE(paste, nullptr);
+    EXPECT_TRUE(paste->IsEnabled());
 }
 
 TEST_F(MouseEditingTest, APolygonOfClicksEndsWithADoubleClick) {
