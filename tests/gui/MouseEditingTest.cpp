@@ -5,7 +5,8 @@
 // drawn into the view while it is dragged; wheel zoom with the raster at
 // the new zoom as a fresh drawing makes it; a box dragged into a table cell;
 // the drawing tools chosen by their buttons on the Tools bar; undo, redo,
-// save and new chosen from the menu.
+// save and new chosen from the menu; the menu items and buttons greyed
+// while they cannot act.
 #include "app/BandLayout.h"
 #include "app/view/DocumentEditCommands.h"
 #include "app/view/ViewSettings.h"
@@ -331,6 +332,65 @@ TEST_F(MouseEditingTest, UndoRedoSaveAndNewFromTheMenuReachTheDocument) {
     ASSERT_NE(GetCurrentScene(), nullptr);
     EXPECT_LT(GetCurrentScene()->GetUsedCount(), drawn);
     EXPECT_FALSE(View()->GetDocument()->IsModified());
+}
+
+// A menu item's or button's state is asked of the frame: the document and
+// the view answer it, so what cannot act is greyed.
+TEST_F(MouseEditingTest, MenuItemsAndButtonsAreGreyedUntilASelectionLetsThemAct) {
+    wxMenuBar* menus = Frame()->GetMenuBar();
+    ASSERT_NE(menus, nullptr);
+    struct Item {
+        int command;
+        bool onMenu;
+        int bar; // 0: on no bar
+        bool beforeSelection;
+        bool afterDrawing;
+    };
+    const Item items[] = {
+        {kCmdCut, true, kEditBarId, false, true},
+        {kCmdCopy, true, kEditBarId, false, true},
+        {kCmdDelete, true, kEditBarId, false, true},
+        {kCmdUndo, true, kEditBarId, false, true},
+        {kCmdRedo, true, kEditBarId, false, false},
+        {kCmdGroup, false, kArrangeBarId, false, true},
+        {kCmdUngroup, false, kArrangeBarId, false, false},
+        {kCmdToFront, false, kArrangeBarId, false, true},
+        {kCmdRectangle, false, kToolsBarId, true, true},
+        {ID_FILE_SAVE, true, kFileBarId, true, true},
+    };
+    auto check = [&](bool drawn) {
+        Frame()->DoMenuUpdates();
+        for (int bar : {kEditBarId, kArrangeBarId, kToolsBarId, kFileBarId})
+            Frame()->Bar(bar)->UpdateWindowUI(wxUPDATE_UI_FROMIDLE);
+        for (const Item& item : items) {
+            SCOPED_TRACE(item.command);
+            const bool expected = drawn ? item.afterDrawing : item.beforeSelection;
+            const char* when = drawn ? "with the drawn rectangle" : "before a selection";
+            if (item.onMenu) {
+                wxMenuItem* entry = menus->FindItem(MenuItemId(item.command));
+                ASSERT_NE(entry, nullptr);
+                EXPECT_EQ(entry->IsEnabled(), expected) << "menu item " << when;
+            }
+            CXuToolBar* bar = Frame()->Bar(item.bar);
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->GetToolEnabled(CXuToolBar::ToolIdOf(item.command)), expected)
+                << "button " << when;
+        }
+    };
+    check(false);
+    Command(22819);
+    Drag(POINT{200, 200}, POINT{300, 260});
+    ASSERT_NE(CQELDoc::CurrentObject(), nullptr);
+    check(true);
+    // What was copied can be pasted: the menu asks the clipboard.
+    wxCommandEvent copy(wxEVT_MENU, MenuItemId(kCmdCopy));
+    copy.SetEventObject(menus->GetMenu(1));
+    Frame()->GetEventHandler()->ProcessEvent(copy);
+    RunFor(50);
+    Frame()->DoMenuUpdates();
+    wxMenuItem* paste = menus->FindItem(MenuItemId(kCmdPaste));
+    ASSERT_NE(paste, nullptr);
+    EXPECT_TRUE(paste->IsEnabled());
 }
 
 TEST_F(MouseEditingTest, APolygonOfClicksEndsWithADoubleClick) {

@@ -51,6 +51,73 @@ RECT ToRect(const wxRect& rect) {
     return RECT{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
 }
 
+// The editing commands whose enabled and checked state the document
+// answers; others fall to the frame's own handling.
+constexpr UINT kDocumentStateCommands[] = {
+    kCmdAlignRight,
+    kCmdAlignLeft,
+    kCmdAlignCentreVertical,
+    kCmdAlignTop,
+    kCmdAlignCentreHorizontal,
+    kCmdAlignBottom,
+    kCmdToFront,
+    kCmdForward,
+    kCmdBack,
+    kCmdToBack,
+    kCmdGroup,
+    kCmdUngroup,
+    kCmdDelete,
+    kCmdCopy,
+    kCmdCut,
+    kCmdPaste,
+    kCmdPasteClone,
+    kCmdAttach,
+    kCmdUnattach,
+    kCmdMergeIntoPath,
+    kCmdIncludeObject,
+    kCmdIncludeOnAllPages,
+    kCmdIncludeOnSelectedPages,
+    kCmdPageListOrder,
+    kCmdHideOnMouseOver,
+    kCmdHideOnMouseLeave,
+    kCmdHideWhileLoading,
+    kCmdHideAfterLoading,
+    kCmdColorEnhance,
+    kCmdRelativeHorizontalPosition,
+    kCmdRelativeVerticalPosition,
+    kCmdRelativeHorizontalSize,
+    kCmdRelativeVerticalSize,
+    kCmdSpaceEvenlyHorizontally,
+    kCmdSpaceEvenlyVertically,
+    kCmdSameWidth,
+    kCmdSameHeight,
+    kCmdSameSize,
+    kCmdNextPage,
+    kCmdPreviousPage,
+    kCmdTextEditor,
+    kCmdEditMedia,
+    kCmdUndo,
+    kCmdRedo,
+};
+
+bool IsDocumentStateCommand(int command) {
+    for (UINT entry : kDocumentStateCommands)
+        if (int(entry) == command)
+            return true;
+    return false;
+}
+
+bool IsEventFlagCommand(int command) {
+    return command == int(kCmdHideOnMouseOver) || command == int(kCmdHideOnMouseLeave) ||
+           command == int(kCmdHideWhileLoading) || command == int(kCmdHideAfterLoading);
+}
+
+// Asking the system clipboard what it holds waits for its owner: done
+// only while a menu opens, not for a tool bar's button on every idle turn.
+bool AsksClipboard(int command) {
+    return command == int(kCmdPaste) || command == int(kCmdPasteClone);
+}
+
 CString Prefixed(const char* prefix, const char* text) {
     const CString value = text ? text : "";
     return value.GetLength() <= kPrefixLimit ? CString(prefix) + value : value;
@@ -95,6 +162,7 @@ CMainFrame::CMainFrame(CQELApp& app, CQELSplashOffer* offer)
     Bind(wxEVT_MOVE, &CMainFrame::OnMove, this);
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
     Bind(wxEVT_MENU, &CMainFrame::OnMenu, this);
+    Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
     // The Display bar's embedded Help push button.
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
         if (!HandleHelpCommand(event.GetId()))
@@ -421,6 +489,42 @@ bool CMainFrame::ForwardToView(const wxCommandEvent& event, int command) {
     // It must not climb back to the frame when the view has no use for it.
     forwarded.StopPropagation();
     return m_view->GetEventHandler()->ProcessEvent(forwarded);
+}
+
+void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
+    // A menu item's or button's state is asked of the frame, like its
+    // command: the view answers for its tools and display toggles, the
+    // document for the editing commands, the way OnMenu hands them on.
+    const int command = CommandOfMenuItem(event.GetId());
+    if (!m_view || event.GetEventObject() == m_view || BarOfCommand(command)) {
+        event.Skip();
+        return;
+    }
+    wxUpdateUIEvent forwarded(command);
+    forwarded.SetEventObject(m_view);
+    forwarded.SetString(event.GetString());
+    if (!event.IsCheckable())
+        forwarded.DisallowCheck();
+    forwarded.StopPropagation();
+    if (m_view->GetEventHandler()->ProcessEvent(forwarded)) {
+        if (forwarded.GetSetEnabled())
+            event.Enable(forwarded.GetEnabled());
+        if (forwarded.GetSetChecked())
+            event.Check(forwarded.GetChecked());
+        return;
+    }
+    CQELDoc* document = m_view->GetDocument();
+    const bool fromMenu = wxDynamicCast(event.GetEventObject(), wxMenu) != nullptr;
+    if (!document || !IsDocumentStateCommand(command) || (AsksClipboard(command) && !fromMenu)) {
+        event.Skip();
+        return;
+    }
+    const CQELDoc::CommandState state = document->GetCommandState(UINT(command));
+    event.Enable(state.enabled != FALSE);
+    // Only the hide flags are checked by the document; the Arrange bar's
+    // alignment buttons keep the checks the frame gives them.
+    if (event.IsCheckable() && IsEventFlagCommand(command))
+        event.Check(state.checked != FALSE);
 }
 
 // ---- closing ----

@@ -193,6 +193,9 @@ private:
     // Hands a command the frame does not handle to the editing view; false
     // when the view did not take it.
     bool ForwardToView(const wxCommandEvent& event, int command);
+    // Greys or checks a menu item or button by what the view or the
+    // document says of its command.
+    void OnUpdateCommand(wxUpdateUIEvent& event);
     // The Options menu's sheets; FALSE for other commands.
     bool HandleOptionsCommand(int command);
     // The help pages on the maker's site (FrameCommands.cpp); FALSE for
