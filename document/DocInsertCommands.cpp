@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 #include <vector>
 
@@ -176,6 +177,31 @@ DialogPicture DialogPictureOf(CImage* image) {
         }
     }
     return picture;
+}
+
+// Keeps an image that took a place in the image table and loads; otherwise
+// frees it and gives the first error the caller meets. The load may throw
+// on a damaged picture, which counts as not loading.
+bool KeepLoadedImage(CImage* image, const std::function<bool(CImage&)>& load, CString& error,
+                     const CString& loadFailure) {
+    if (!image->IsRegistered()) {
+        delete image;
+        if (error.IsEmpty())
+            error.Format(kTooManyImages, CImage::kTableCapacity);
+        return false;
+    }
+    bool loaded = false;
+    try {
+        loaded = load(*image);
+    } catch (...) {
+        loaded = false;
+    }
+    if (!loaded) {
+        delete image;
+        if (error.IsEmpty())
+            error = loadFailure;
+    }
+    return loaded;
 }
 
 } // namespace
@@ -461,25 +487,16 @@ CQELObject* CQELDoc::InsertImageFile(CQELScene* page, const char* path, CString&
         std::fclose(file);
     else
         return nullptr;
+    CString loadFailure;
+    loadFailure.Format(kCannotOpenImage, static_cast<const char*>(NameOf(path)));
     auto* image = new CImage(FALSE);
-    if (!image->IsRegistered()) {
-        delete image;
-        if (error.IsEmpty())
-            error.Format(kTooManyImages, CImage::kTableCapacity);
+    if (!KeepLoadedImage(
+            image,
+            [&](CImage& loading) {
+                return loading.LoadFile(path, CImage::kFormatNone, FALSE) && loading.IsLoaded();
+            },
+            error, loadFailure))
         return nullptr;
-    }
-    bool loaded = false;
-    try {
-        loaded = image->LoadFile(path, CImage::kFormatNone, FALSE) && image->IsLoaded();
-    } catch (...) {
-        loaded = false;
-    }
-    if (!loaded) {
-        delete image;
-        if (error.IsEmpty())
-            error.Format(kCannotOpenImage, static_cast<const char*>(NameOf(path)));
-        return nullptr;
-    }
     CQELObject* object = CreateImageObject(page, image, error, marks, count, point);
     if (!object)
         delete image;
@@ -491,24 +508,13 @@ CQELObject* CQELDoc::CreateImageObjectFromBitmap(CQELScene* page, HBITMAP bitmap
     if (!bitmap)
         return nullptr;
     auto* image = new CImage(CBitmap::FromHandle(bitmap), FALSE);
-    if (!image->IsRegistered()) {
-        delete image;
-        if (error.IsEmpty())
-            error.Format(kTooManyImages, CImage::kTableCapacity);
+    if (!KeepLoadedImage(
+            image,
+            [](CImage& made) {
+                return made.IsLoaded() && made.GetWidth() > 0 && made.GetHeight() > 0;
+            },
+            error, kBitmapNotAnImage))
         return nullptr;
-    }
-    bool loaded = false;
-    try {
-        loaded = image->IsLoaded() && image->GetWidth() > 0 && image->GetHeight() > 0;
-    } catch (...) {
-        loaded = false;
-    }
-    if (!loaded) {
-        delete image;
-        if (error.IsEmpty())
-            error = kBitmapNotAnImage;
-        return nullptr;
-    }
     CQELObject* object = CreateImageObject(page, image, error, marks, count, point);
     if (!object)
         delete image;

@@ -41,15 +41,7 @@ struct DocTransformCommandsTest : EditTest {
         geometry->SetPoints(list.data(), int(list.size()));
         geometry->SetOpen(FALSE);
         geometry->RecalcBounds();
-        auto* object = new CQELObject();
-        object->SetGeometry(geometry);
-        object->SetName(name);
-        for (CTransformBlock* block : {&object->GetDesktopBlock(), &object->GetMobileBlock()}) {
-            block->pox = x;
-            block->poy = y;
-        }
-        m_page->AddObject(object);
-        return object;
+        return Place(geometry, name, x, y);
     }
     CQELObject* Square() { return Polygon("square", {{-20, -20}, {20, -20}, {20, 20}, {-20, 20}}); }
 

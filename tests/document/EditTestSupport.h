@@ -37,6 +37,13 @@ protected:
                     CQELScene* page = nullptr) {
         auto* geometry = new CQELRect(width, height);
         geometry->RecalcBounds();
+        return Place(geometry, name, x, y, page);
+    }
+
+    // An object of the geometry placed at (x, y) in both layouts, on the page
+    // (the current one by default).
+    CQELObject* Place(CQELGeometry* geometry, const char* name, int x, int y,
+                      CQELScene* page = nullptr) {
         auto* object = new CQELObject();
         object->SetGeometry(geometry);
         object->SetName(name);
