@@ -12,16 +12,8 @@ struct DocTableDropTest : EditTest {
     CQELObject* Table(const char* name) {
         auto* grid = new CQELTable;
         grid->SetGridSize(2, 2, false);
-        auto* object = new CQELObject();
-        object->SetGeometry(grid);
-        object->SetName(name);
-        for (CTransformBlock* block : {&object->GetDesktopBlock(), &object->GetMobileBlock()}) {
-            block->pox = 200;
-            block->poy = 200;
-        }
         grid->RecalcBounds();
-        m_page->AddObject(object);
-        return object;
+        return Place(grid, name, 200, 200);
     }
     static CQELTable* Grid(CQELObject* object) {
         return static_cast<CQELTable*>(object->GetGeometry());
