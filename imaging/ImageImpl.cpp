@@ -294,17 +294,10 @@ BOOL WritePictureBytes(const std::string& nativePath, const std::vector<BYTE>& b
     struct stat status {};
     if (::fstat(file, &status) != 0)
         error = errno;
-    size_t done = 0;
-    while (error == 0 && done < bytes.size()) {
-        const ssize_t written = ::write(file, bytes.data() + done, bytes.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            error = written < 0 ? errno : EIO;
-            break;
-        }
-        done += size_t(written);
-    }
+    errno = 0;
+    if (error == 0 && !WriteAll(file, std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                                       bytes.size())))
+        error = errno != 0 ? errno : EIO;
     // Only a regular file has an end to cut (a device or a pipe has none).
     if (error == 0 && S_ISREG(status.st_mode) && status.st_size > off_t(bytes.size()) &&
         ::ftruncate(file, off_t(bytes.size())) != 0)

@@ -1,10 +1,12 @@
 #include "platform/base/FileReplace.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -106,4 +108,51 @@ void RemoveStaleTemporaries(const std::string& target, TemporaryNaming naming) {
             ::unlink(stale.c_str());
     }
     ::closedir(directory);
+}
+
+bool WriteAll(int descriptor, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t count = write(descriptor, text.data(), text.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        text.remove_prefix(size_t(count));
+    }
+    return true;
+}
+
+bool WriteFileAtomically(const std::string& linkOrFile, std::string_view text, bool ownerOnly) {
+    const std::string path = FollowSymbolicLinks(linkOrFile);
+    if (path.empty())
+        return false;
+    RemoveStaleTemporaries(path, TemporaryNaming::processIdAndCounter);
+    static std::atomic<unsigned> counter{0};
+    constexpr int attempts = 100;
+    std::string temporary;
+    int descriptor = -1;
+    for (int attempt = 0; attempt < attempts && descriptor < 0; ++attempt) {
+        temporary =
+            path + "." + std::to_string(getpid()) + "." + std::to_string(counter++) + ".tmp";
+        // 0666 lets the umask decide, as for any new file.
+        descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                          ownerOnly ? 0600 : 0666);
+        if (descriptor < 0 && errno != EEXIST)
+            return false;
+    }
+    if (descriptor < 0)
+        return false;
+    struct stat info;
+    if (ownerOnly)
+        fchmod(descriptor, 0600);
+    else if (stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        fchmod(descriptor, info.st_mode & 07777);
+    bool written = WriteAll(descriptor, text);
+    if (close(descriptor) != 0)
+        written = false;
+    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Removes what a failed write left at `path` when it is a regular file of
 // its own; a device, a folder or a symbolic link standing there is left
@@ -28,3 +29,14 @@ enum class TemporaryNaming {
 // process is no longer alive. Files of running processes (this one
 // included) and every other name are left alone.
 void RemoveStaleTemporaries(const std::string& target, TemporaryNaming naming);
+
+// Writes all of `text` to the descriptor, going on after interrupted and
+// short writes. Whether everything was written.
+bool WriteAll(int descriptor, std::string_view text);
+
+// Replaces the file `linkOrFile` names with `text` through a temporary
+// file beside it, renamed over it once complete, so that a failed write
+// leaves the old file as it was and nothing else behind. A symbolic link
+// is written through: its target is replaced, the link stays. The new file
+// keeps the mode of the one it replaces, unless `ownerOnly` asks for 0600.
+bool WriteFileAtomically(const std::string& linkOrFile, std::string_view text, bool ownerOnly);

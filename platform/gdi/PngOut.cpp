@@ -1,13 +1,10 @@
 #include "platform/gdi/PngOut.h"
 
+#include "platform/base/FileReplace.h"
 #include "platform/gdi/Raster.h"
 
 #include <cairo.h>
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -15,36 +12,6 @@ namespace {
 cairo_status_t AppendToBuffer(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
-}
-
-bool WriteAll(int file, const std::string& bytes) {
-    size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t step = ::write(file, bytes.data() + written, bytes.size() - written);
-        if (step < 0 && errno == EINTR)
-            continue;
-        if (step <= 0)
-            return false;
-        written += size_t(step);
-    }
-    return true;
-}
-
-// The picture goes to a file of its own beside the target and takes the
-// target's name only once it is whole, so that a full disk or a size limit
-// leaves no cut-off PNG and keeps an earlier one as it was.
-bool ReplaceFile(const char* path, const std::string& bytes) {
-    const std::string temporary = std::string(path) + "." + std::to_string(::getpid()) + ".tmp";
-    const int file = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (file < 0)
-        return false;
-    const bool written = WriteAll(file, bytes);
-    const bool closed = ::close(file) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), path) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -75,7 +42,9 @@ BOOL SaveBitmapPng(HBITMAP handle, const char* path) {
     const bool made = cairo_surface_write_to_png_stream(surface, AppendToBuffer, &encoded) ==
                       CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(surface);
-    return made && ReplaceFile(path, encoded);
+    // Through a file beside the target, so that a full disk or a size limit
+    // leaves no cut-off PNG and keeps an earlier one as it was.
+    return made && WriteFileAtomically(path, encoded, false);
 }
 
 BOOL SaveBitmapPng(HDC dc, const char* path) {
