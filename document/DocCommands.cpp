@@ -140,6 +140,7 @@ CQELDoc::CommandState CQELDoc::GetCommandState(UINT command) {
     case kCmdHideWhileLoading:
     case kCmdHideAfterLoading:
         state.enabled = hasCurrent;
+        state.checks = TRUE;
         for (const EventFlagCommand& entry : kEventFlagCommands)
             if (entry.command == command && hasCurrent)
                 state.checked = (current->GetBehaviourFlags() & entry.flag) != 0;
@@ -203,6 +204,7 @@ CQELDoc::CommandState CQELDoc::GetCommandState(UINT command) {
         state.enabled = CanRedo() && !(m_frame && m_frame->IsCommandBlocked());
         break;
     default:
+        state.known = FALSE;
         break;
     }
     return state;

@@ -302,6 +302,10 @@ public:
     struct CommandState {
         BOOL enabled = FALSE;
         BOOL checked = FALSE;
+        // Whether the document answers for the command at all, and whether
+        // `checked` is its answer (for the rest the caller keeps its own).
+        BOOL known = TRUE;
+        BOOL checks = FALSE;
     };
     CommandState GetCommandState(UINT command);
     // Runs an editing command by its id; FALSE for an id it does not know.

@@ -51,67 +51,6 @@ RECT ToRect(const wxRect& rect) {
     return RECT{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
 }
 
-// The editing commands whose enabled and checked state the document
-// answers; others fall to the frame's own handling.
-constexpr UINT kDocumentStateCommands[] = {
-    kCmdAlignRight,
-    kCmdAlignLeft,
-    kCmdAlignCentreVertical,
-    kCmdAlignTop,
-    kCmdAlignCentreHorizontal,
-    kCmdAlignBottom,
-    kCmdToFront,
-    kCmdForward,
-    kCmdBack,
-    kCmdToBack,
-    kCmdGroup,
-    kCmdUngroup,
-    kCmdDelete,
-    kCmdCopy,
-    kCmdCut,
-    kCmdPaste,
-    kCmdPasteClone,
-    kCmdAttach,
-    kCmdUnattach,
-    kCmdMergeIntoPath,
-    kCmdIncludeObject,
-    kCmdIncludeOnAllPages,
-    kCmdIncludeOnSelectedPages,
-    kCmdPageListOrder,
-    kCmdHideOnMouseOver,
-    kCmdHideOnMouseLeave,
-    kCmdHideWhileLoading,
-    kCmdHideAfterLoading,
-    kCmdColorEnhance,
-    kCmdRelativeHorizontalPosition,
-    kCmdRelativeVerticalPosition,
-    kCmdRelativeHorizontalSize,
-    kCmdRelativeVerticalSize,
-    kCmdSpaceEvenlyHorizontally,
-    kCmdSpaceEvenlyVertically,
-    kCmdSameWidth,
-    kCmdSameHeight,
-    kCmdSameSize,
-    kCmdNextPage,
-    kCmdPreviousPage,
-    kCmdTextEditor,
-    kCmdEditMedia,
-    kCmdUndo,
-    kCmdRedo,
-};
-
-bool IsDocumentStateCommand(int command) {
-    for (UINT entry : kDocumentStateCommands)
-        if (int(entry) == command)
-            return true;
-    return false;
-}
-
-bool IsEventFlagCommand(int command) {
-    return command == int(kCmdHideOnMouseOver) || command == int(kCmdHideOnMouseLeave) ||
-           command == int(kCmdHideWhileLoading) || command == int(kCmdHideAfterLoading);
-}
-
 // Asking the system clipboard what it holds waits for its owner: done
 // only while a menu opens, not for a tool bar's button on every idle turn.
 bool AsksClipboard(int command) {
@@ -515,15 +454,19 @@ void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
     }
     CQELDoc* document = m_view->GetDocument();
     const bool fromMenu = wxDynamicCast(event.GetEventObject(), wxMenu) != nullptr;
-    if (!document || !IsDocumentStateCommand(command) || (AsksClipboard(command) && !fromMenu)) {
+    if (!document || (AsksClipboard(command) && !fromMenu)) {
         event.Skip();
         return;
     }
     const CQELDoc::CommandState state = document->GetCommandState(UINT(command));
+    if (!state.known) {
+        event.Skip();
+        return;
+    }
     event.Enable(state.enabled != FALSE);
-    // Only the hide flags are checked by the document; the Arrange bar's
-    // alignment buttons keep the checks the frame gives them.
-    if (event.IsCheckable() && IsEventFlagCommand(command))
+    // Where the document gives no check (the Arrange bar's alignment
+    // buttons), the frame's own checks stay.
+    if (event.IsCheckable() && state.checks)
         event.Check(state.checked != FALSE);
 }
 
