@@ -706,12 +706,11 @@ int CPellamSocket::ShowServerError(LONG code, LONG extended, const char*) {
                        (const char*)m_data->m_account.GetSiteName());
         return box(message, Conversation::stay);
     case 11:
-        return box(
-            CString(GetWizardString(WizardString::passwordIncorrect)) +
-                "\n\nIf you don\xe2\x80\x99t know your password, or if you are certain\nthat "
-                "you have entered it correctly, please contact technical support \nto help "
-                "remedy the situation.",
-            Conversation::stay);
+        return box(CString(GetWizardString(WizardString::passwordIncorrect)) +
+                       "\n\nIf you don\x92t know your password, or if you are certain\nthat "
+                       "you have entered it correctly, please contact technical support \nto help "
+                       "remedy the situation.",
+                   Conversation::stay);
     case 14:
     case 15:
     case 16:

@@ -1,5 +1,6 @@
 #include "platform/ui/UserInterface.h"
 
+#include "platform/base/CodePage.h"
 #include "platform/base/StringTable.h"
 
 #include <atomic>
@@ -49,7 +50,10 @@ int DefaultMessageBoxAnswer(UINT type) {
 
 int CConsoleUserInterface::MessageBox(const char* text, const char* caption, UINT type) {
     int answer = DefaultMessageBoxAnswer(type);
-    std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
+    // Texts are in the program's code page; the terminal reads UTF-8.
+    const std::string shownCaption = AnsiToUtf8(caption ? caption : "");
+    const std::string shownText = AnsiToUtf8(text ? text : "");
+    std::fprintf(stderr, "%s: %s\n", shownCaption.c_str(), shownText.c_str());
     return answer;
 }
 

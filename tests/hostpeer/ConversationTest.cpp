@@ -74,6 +74,8 @@ TEST_F(ConversationTest, ServerErrorsAreShownAsTheTableSays) {
         {6, Conversation::stay, "is already in use; please pick another site name"},
         {9, Conversation::stay, "temporarily blocked"},
         {10, Conversation::stay, "The site name \"mysite\" is not available"},
+        // In the program's code page, as every text it shows: the box turns it into ’.
+        {11, Conversation::stay, "If you don\x92t know your password"},
         {14, Conversation::failed, "1025 - 0 - 0 - 0"},
         {22, Conversation::failed, "1033 - 0 - 0 - 0"},
         {23, Conversation::stay, "1034 - 0 - 0 - 0"},

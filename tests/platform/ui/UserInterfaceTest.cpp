@@ -23,6 +23,17 @@ TEST(MessageBoxDefaults, AnswerIsTheDefaultButtonOfTheBoxType) {
     }
 }
 
+TEST(MessageBoxDefaults, TheConsoleShowsCodePageTextAsUtf8) {
+    ::testing::internal::CaptureStderr();
+    CConsoleUserInterface().MessageBox("Caf\xe9 \x80 don\x92t",
+                                       "Pr\xfc"
+                                       "fen",
+                                       MB_OK);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Pr\xc3\xbc"
+              "fen: Caf\xc3\xa9 \xe2\x82\xac don\xe2\x80\x99t\n");
+}
+
 TEST(ScriptedInterface, RecordsQuestionsAndGivesQueuedAnswers) {
     CScriptedUserInterface script;
     script.QueueAnswer(IDNO);
