@@ -1,5 +1,6 @@
 #include "publish/Log.h"
 
+#include "platform/base/FileReplace.h"
 #include "platform/base/NativePath.h"
 
 #include <cerrno>
@@ -29,18 +30,6 @@ std::string FormatTime(const char* format, time_t when, const char* localeName) 
     const size_t length = strftime_l(buffer, sizeof buffer, format, &local, locale);
     freelocale(locale);
     return std::string(buffer, length);
-}
-
-void WriteAll(int descriptor, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t count = ::write(descriptor, text.data() + done, text.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return;
-        done += size_t(count);
-    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "model/output/TextEscapers.h"
 #include "platform/base/CFile.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileReplace.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/KnownFolders.h"
 #include "platform/system/Path.h"
@@ -178,19 +179,6 @@ private:
     UINT m_length = 0;
     UINT m_position = 0;
 };
-
-bool WriteAll(int descriptor, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        ssize_t written = ::write(descriptor, text.data() + done, text.size() - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += size_t(written);
-    }
-    return true;
-}
 
 // The file holds exactly `text`.
 bool FileHolds(const std::string& nativePath, const std::string& text) {

@@ -1,6 +1,7 @@
 #include "platform/system/FileSystem.h"
 
 #include "platform/base/CodePage.h"
+#include "platform/base/FileReplace.h"
 #include "platform/system/KnownFolders.h"
 
 #include <algorithm>
@@ -25,20 +26,6 @@ bool StatPath(const char* path, struct stat& status) {
     return !nativePath.empty() && ::stat(nativePath.c_str(), &status) == 0;
 }
 
-bool WriteAll(int descriptor, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t written = ::write(descriptor, data, size);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += written;
-        size -= size_t(written);
-    }
-    return true;
-}
-
 bool CopyContents(int source, int target) {
     std::vector<char> buffer(kCopyBufferSize);
     for (;;) {
@@ -49,7 +36,7 @@ bool CopyContents(int source, int target) {
             return false;
         if (count == 0)
             return true;
-        if (!WriteAll(target, buffer.data(), size_t(count)))
+        if (!WriteAll(target, std::string_view(buffer.data(), size_t(count))))
             return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/system/SecretProtection.h"
 
+#include "platform/base/FileReplace.h"
 #include "platform/base/LogLine.h"
 #include "platform/system/DynamicLibrary.h"
 #include "platform/system/FileSystem.h"
@@ -195,18 +196,6 @@ bool ReadAll(int descriptor, std::string& text, size_t limit) {
             return false;
         text.append(buffer, size_t(count));
     }
-}
-
-bool WriteAll(int descriptor, std::string_view text) {
-    while (!text.empty()) {
-        ssize_t count = ::write(descriptor, text.data(), text.size());
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        text.remove_prefix(size_t(count));
-    }
-    return true;
 }
 
 // 1 read, 0 missing, -1 unusable (logged).
