@@ -15,6 +15,7 @@ void* OpenLibrary(DelayLoadedLibrary& library, std::string* why) {
     void* handle = library.handle.load(std::memory_order_acquire);
     if (handle)
         return handle;
+    ::dlerror();
     handle = LoadSystemLibrary(library.fileName);
     if (!handle) {
         if (why) {
