@@ -2,7 +2,6 @@
 
 #include "model/output/TextEscapers.h"
 #include "platform/base/CString.h"
-#include "platform/system/DelayLoad.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -32,8 +31,6 @@ bool ProtectPageText(std::string_view bytes, std::string_view password, std::str
         return Fail(out, error, "the password is empty");
     if (bytes.size() > size_t(INT_MAX) - kPageTagSize || password.size() > size_t(INT_MAX))
         return Fail(out, error, "the page is too large to protect");
-    if (std::string why; !CipherLibraryOpens(&why))
-        return Fail(out, error, ("the cipher library cannot be loaded: " + why).c_str());
 
     out.charset = charset;
     out.iterations = kPageKeyIterations;

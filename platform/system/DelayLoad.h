@@ -39,7 +39,7 @@ inline void* DelayLoadedFunction(DelayLoadedLibrary& library, std::atomic<void*>
 bool DelayLoadedLibraryOpens(DelayLoadedLibrary& library, std::string* why);
 
 // The cipher library (protected pages, the secret protection, the hosting
-// wizard's envelopes).
+// wizard's envelopes); `why` gets a sentence naming it and the reason.
 bool CipherLibraryOpens(std::string* why);
 
 // One definition per function: the library's name and prototype (the

@@ -19,7 +19,13 @@ constinit DelayLoadedLibrary cryptoLibrary{"libcrypto.so.3"};
 } // namespace
 
 bool CipherLibraryOpens(std::string* why) {
-    return DelayLoadedLibraryOpens(cryptoLibrary, why);
+    std::string reason;
+    if (DelayLoadedLibraryOpens(cryptoLibrary, &reason))
+        return true;
+    if (why)
+        *why = std::string("the cipher library ") + cryptoLibrary.fileName +
+               " cannot be loaded: " + reason;
+    return false;
 }
 
 // clang-format off

@@ -328,7 +328,7 @@ bool CipherAvailable() {
     std::string why;
     if (CipherLibraryOpens(&why))
         return true;
-    LogLine("the cipher library cannot be loaded: " + why);
+    LogLine(why);
     return false;
 }
 

@@ -383,3 +383,19 @@ TEST_F(QelToolTest, DrawingAndCipherLibrariesLoadOnlyForWorkThatCallsThem) {
         }
     }
 }
+
+// Without the cipher library a protected page is not published, in the clear
+// or otherwise, and the run fails as a page it cannot write fails it; the
+// process does not end on the library's first call.
+TEST_F(QelToolTest, AProtectedPageWithoutTheCipherLibraryIsNotPublished) {
+    const std::string libraries = m_folder->Path() + "libraries/";
+    std::filesystem::create_directory(libraries);
+    std::ofstream(libraries + "libcrypto.so.3") << "not a library\n";
+    const std::string out = m_folder->Path() + "site/";
+    const ToolRun run =
+        RunShellCommand("LD_LIBRARY_PATH='" + libraries + "' '" + QELTOOL_PATH + "' publish " +
+                        Quoted(FixtureFile("browser/protected.qel")) + " " + Quoted(out) + " 2>&1");
+    EXPECT_EQ(run.status, 6) << run.output;
+    EXPECT_NE(run.output.find("protected.html"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(out + "protected.html"));
+}
