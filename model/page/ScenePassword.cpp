@@ -15,6 +15,7 @@
 #include "platform/base/CodePage.h"
 #include "platform/base/FileReplace.h"
 #include "platform/base/NativePath.h"
+#include "platform/system/DelayLoad.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -169,6 +170,10 @@ int CQELScene::WritePasswordPage(CPublishContext* context, const char* path) {
         return fail("its file has no usable path", ENOENT);
     if (!GetPassword() || !*GetPassword())
         return fail("it is password protected but its password is empty", EINVAL);
+    // Checked before the page is put together: its pictures are inlined with
+    // the cipher library's encoder.
+    if (std::string why; !CipherLibraryOpens(&why))
+        return fail(why.c_str(), ELIBACC);
     std::string page;
     if (!buffer || !buffer->PageWithPictures(context->GetOutputFolder(), page))
         return fail("the page or one of its pictures could not be written in memory", EIO);

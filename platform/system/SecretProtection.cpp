@@ -2,6 +2,7 @@
 
 #include "platform/base/FileReplace.h"
 #include "platform/base/LogLine.h"
+#include "platform/system/DelayLoad.h"
 #include "platform/system/DynamicLibrary.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/KnownFolders.h"
@@ -310,6 +311,16 @@ const Key* ObtainKey(KeyState& state) {
     return state.key ? &*state.key : nullptr;
 }
 
+// Without the cipher library no secret is sealed or opened: the callers'
+// failure roads (a password not stored, a value that does not open) apply.
+bool CipherAvailable() {
+    std::string why;
+    if (CipherLibraryOpens(&why))
+        return true;
+    LogLine(why);
+    return false;
+}
+
 struct CipherFree {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
 };
@@ -318,6 +329,8 @@ using Cipher = std::unique_ptr<EVP_CIPHER_CTX, CipherFree>;
 } // namespace
 
 std::string ProtectSecret(std::string_view secret) {
+    if (!CipherAvailable())
+        return std::string();
     KeyState& state = State();
     std::lock_guard lock(state.mutex);
     const Key* key = ObtainKey(state);
@@ -353,7 +366,7 @@ bool IsProtectedSecret(std::string_view text) {
 
 bool UnprotectSecret(std::string_view text, std::string& secret) {
     secret.clear();
-    if (!IsProtectedSecret(text) || text.size() > 2 * kMaximumProtectedLength)
+    if (!IsProtectedSecret(text) || text.size() > 2 * kMaximumProtectedLength || !CipherAvailable())
         return false;
     std::vector<unsigned char> sealed;
     if (!DecodeBase64(text.substr(kProtectedSecretMarker.size()), sealed) ||
@@ -390,6 +403,8 @@ bool UnprotectSecret(std::string_view text, std::string& secret) {
 }
 
 bool HasSecretKey() {
+    if (!CipherAvailable())
+        return false;
     KeyState& state = State();
     std::lock_guard lock(state.mutex);
     if (state.key)

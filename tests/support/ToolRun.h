@@ -13,9 +13,8 @@ struct ToolRun {
     std::string output;
 };
 
-// `arguments` follow the tool's path; standard error is dropped.
-inline ToolRun RunTool(const char* toolPath, const std::string& arguments) {
-    const std::string command = std::string("'") + toolPath + "' " + arguments + " 2>/dev/null";
+// A shell command line and what it writes to standard output.
+inline ToolRun RunShellCommand(const std::string& command) {
     ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -27,4 +26,9 @@ inline ToolRun RunTool(const char* toolPath, const std::string& arguments) {
     const int status = pclose(pipe);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// `arguments` follow the tool's path; standard error is dropped.
+inline ToolRun RunTool(const char* toolPath, const std::string& arguments) {
+    return RunShellCommand(std::string("'") + toolPath + "' " + arguments + " 2>/dev/null");
 }

@@ -19,9 +19,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -308,4 +311,91 @@ TEST_F(QelToolTest, DumpWrittenInBlocksIsTheDumpMadeInMemory) {
         std::fclose(file);
         EXPECT_EQ(written, inMemory);
     }
+}
+
+namespace {
+
+// The shared libraries that a run of the tool loaded, as the dynamic linker
+// reports them on standard error, and the run's status.
+ToolRun RunToolReportingLibraries(const std::string& arguments) {
+    return RunShellCommand(std::string("LD_DEBUG=libs '") + QELTOOL_PATH + "' " + arguments +
+                           " 2>&1 >/dev/null");
+}
+
+// Each line of the report starts with the process id; the tool's own lines
+// come first. Lines of other processes (a sanitizer's symbolizer that the
+// tool starts) do not count.
+bool Loaded(const ToolRun& run, const std::string& library) {
+    std::istringstream report(run.output);
+    std::string line;
+    std::string tool;
+    while (std::getline(report, line)) {
+        std::istringstream words(line);
+        std::string process;
+        words >> process;
+        if (tool.empty())
+            tool = process;
+        if (process == tool && line.find("/" + library) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The drawing and cipher libraries are opened by the first call into them:
+// a dump or a resave loads none, a render loads the drawing ones and draws,
+// a protected page's publish loads the cipher and writes the page sealed.
+TEST_F(QelToolTest, DrawingAndCipherLibrariesLoadOnlyForWorkThatCallsThem) {
+    const std::string site = Quoted(FixtureFolder() + "/../../samples/site/site.qel");
+    const std::string protectedSite = Quoted(FixtureFile("browser/protected.qel"));
+    const std::string out = m_folder->Path();
+    const std::vector<std::string> drawing = {"libcairo.so.2",     "libpangocairo-1.0.so.0",
+                                              "libpango-1.0.so.0", "libgobject-2.0.so.0",
+                                              "libglib-2.0.so.0",  "libfreetype.so.6"};
+    struct Case {
+        std::string arguments;
+        std::vector<std::string> loaded;
+        std::vector<std::string> notLoaded;
+        std::string written;
+    };
+    std::vector<std::string> none = drawing;
+    none.push_back("libcrypto.so.3");
+    const Case cases[] = {
+        {"dump " + site, {}, none, ""},
+        {"resave " + site + " '" + out + "resaved.qel'", {}, none, "resaved.qel"},
+        {"render " + site + " 1 '" + out + "page.png'", drawing, {"libcrypto.so.3"}, "page.png"},
+        {"publish " + protectedSite + " '" + out + "site'",
+         {"libcrypto.so.3"},
+         {},
+         "site/protected.html"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ToolRun run = RunToolReportingLibraries(c.arguments);
+        EXPECT_EQ(run.status, 0) << run.output;
+        for (const std::string& library : c.loaded)
+            EXPECT_TRUE(Loaded(run, library)) << library;
+        for (const std::string& library : c.notLoaded)
+            EXPECT_FALSE(Loaded(run, library)) << library;
+        if (!c.written.empty()) {
+            EXPECT_GT(std::filesystem::file_size(out + c.written), 0u) << c.written;
+        }
+    }
+}
+
+// Without the cipher library a protected page is not published, in the clear
+// or otherwise, and the run fails as a page it cannot write fails it; the
+// process does not end on the library's first call.
+TEST_F(QelToolTest, AProtectedPageWithoutTheCipherLibraryIsNotPublished) {
+    const std::string libraries = m_folder->Path() + "libraries/";
+    std::filesystem::create_directory(libraries);
+    std::ofstream(libraries + "libcrypto.so.3") << "not a library\n";
+    const std::string out = m_folder->Path() + "site/";
+    const ToolRun run =
+        RunShellCommand("LD_LIBRARY_PATH='" + libraries + "' '" + QELTOOL_PATH + "' publish " +
+                        Quoted(FixtureFile("browser/protected.qel")) + " " + Quoted(out) + " 2>&1");
+    EXPECT_EQ(run.status, 6) << run.output;
+    EXPECT_NE(run.output.find("protected.html"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(out + "protected.html"));
 }

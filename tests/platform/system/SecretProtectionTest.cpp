@@ -1,10 +1,14 @@
 #include "platform/system/SecretProtection.h"
 
+#include "support/ProcessRun.h"
 #include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <sys/stat.h>
 
 namespace {
@@ -192,5 +196,45 @@ TEST_F(SecretProtectionTest, WithNoDesktopServiceAnsweringTheKeyFileHoldsTheKey)
     EXPECT_TRUE(HasSecretKey());
     std::string back;
     ASSERT_TRUE(UnprotectSecret(sealed, back));
+    EXPECT_EQ(back, "a secret");
+}
+
+// Where the cipher library cannot be loaded, nothing is sealed or opened and
+// the key file stays as it is: the callers' failure roads apply, and the
+// process goes on. The case runs again in a process of its own whose loader
+// finds a file that is no library under the cipher library's name.
+TEST_F(SecretProtectionTest, WithoutTheCipherLibraryNothingIsSealedOrOpened) {
+    if (const char* sealed = std::getenv("QEL_TEST_SEALED_WITHOUT_CIPHER")) {
+        ScopedEnvironment config{"XDG_CONFIG_HOME", std::getenv("QEL_TEST_CONFIG_HOME")};
+        EXPECT_EQ(ProtectSecret("another secret"), "");
+        EXPECT_FALSE(HasSecretKey());
+        std::string back;
+        EXPECT_FALSE(UnprotectSecret(sealed, back));
+        EXPECT_EQ(back, "");
+        return;
+    }
+    const std::string sealed = ProtectSecret("a secret");
+    ASSERT_TRUE(IsProtectedSecret(sealed)) << sealed;
+    auto keyFile = [] {
+        std::stringstream text;
+        text << std::ifstream(GetSecretKeyFilePath()).rdbuf();
+        return text.str();
+    };
+    const std::string key = keyFile();
+    ASSERT_FALSE(key.empty());
+
+    const std::string libraries = m_folder.Path("libraries/");
+    std::filesystem::create_directory(libraries);
+    std::ofstream(libraries + "libcrypto.so.3") << "not a library\n";
+    const ProcessRun run = RunProcess(
+        {"/proc/self/exe",
+         "--gtest_filter=SecretProtectionTest.WithoutTheCipherLibraryNothingIsSealedOrOpened"},
+        {"LD_LIBRARY_PATH=" + libraries, "QEL_TEST_SEALED_WITHOUT_CIPHER=" + sealed,
+         "QEL_TEST_CONFIG_HOME=" + m_folder.Path("config")});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+    EXPECT_EQ(keyFile(), key);
+    std::string back;
+    EXPECT_TRUE(UnprotectSecret(sealed, back));
     EXPECT_EQ(back, "a secret");
 }
