@@ -7,9 +7,11 @@
 #include "platform/base/CString.h"
 #include "platform/base/NumberFormat.h"
 
+#include <charconv>
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 // False without a file or when not every byte was written.
 bool WriteOutput(FILE* file, const char* text, size_t length);
@@ -50,5 +52,65 @@ public:
 
 private:
     FILE* m_file;
+    bool m_failed = false;
+};
+
+// One element or line of output gathered in a buffer of the calling thread
+// and written in one piece. The hot writers put a few hundred thousand such
+// lines: numbers go in straight from their digits and names through the
+// escapers, where a formatted write per piece would parse its format and
+// pass through a buffer of its own every time. The numbers read as the
+// formatter writes "%d", "%u", "%Nd" and "%.Nf" in the "C" conventions.
+// Lines may nest (a writer that gathers one may call another that does).
+class OutputLine {
+public:
+    explicit OutputLine(FILE* file);
+    ~OutputLine();
+    OutputLine(const OutputLine&) = delete;
+    OutputLine& operator=(const OutputLine&) = delete;
+
+    OutputLine& Text(std::string_view text) {
+        m_text->append(text);
+        return *this;
+    }
+    OutputLine& Text(const char* text) { return Text(std::string_view(text ? text : "")); }
+    OutputLine& Text(const CString& text) {
+        return Text(std::string_view(text.GetString(), size_t(text.GetLength())));
+    }
+    OutputLine& Char(char ch) {
+        m_text->push_back(ch);
+        return *this;
+    }
+    // "%u".
+    OutputLine& Unsigned(unsigned value) {
+        char digits[16];
+        const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        m_text->append(digits, size_t(end - digits));
+        return *this;
+    }
+    // "%d"; with a width, "%Nd": blanks in front up to the width.
+    OutputLine& Int(int value, int width = 0);
+    // "%.Nf".
+    OutputLine& Fixed(double value, int precision) {
+        AppendFixedC(*m_text, value, precision);
+        return *this;
+    }
+    // The text through the XML, script string or CSS name escaper.
+    OutputLine& Xml(const char* text);
+    OutputLine& ScriptString(const char* text);
+    OutputLine& CssName(const char* text);
+    // Anything else through the general formatter.
+    template <typename... Args> OutputLine& Format(const char* format, const Args&... args) {
+        qel::detail::AppendFormatC(*m_text, format, qel::detail::FormatArg(args)...);
+        return *this;
+    }
+
+    // Writes what was gathered since the last write and starts again; false
+    // when this or an earlier write of the line failed.
+    bool Write();
+
+private:
+    FILE* m_file;
+    std::string* m_text;
     bool m_failed = false;
 };

@@ -15,18 +15,21 @@ bool KeptByEveryRule(char ch) {
            ch == '_' || ch == '-';
 }
 
-CString Escape(const char* text, AppendRule rule) {
-    // Names, the most common text by far, are kept whole; the rule sees
-    // only what follows the first character it may change.
+// Names, the most common text by far, are kept whole; the rule sees only
+// what follows the first character it may change.
+void AppendEscaped(std::string& out, const char* text, AppendRule rule) {
     const char* begin = text ? text : "";
     const char* kept = begin;
     while (KeptByEveryRule(*kept))
         ++kept;
-    if (!*kept)
-        return CString(begin);
-    std::string escaped(begin, size_t(kept - begin));
+    out.append(begin, size_t(kept - begin));
     for (const char* p = kept; *p; ++p)
-        rule(escaped, *p);
+        rule(out, *p);
+}
+
+CString Escape(const char* text, AppendRule rule) {
+    std::string escaped;
+    AppendEscaped(escaped, text, rule);
     return CString(std::move(escaped));
 }
 
@@ -62,6 +65,18 @@ CString EscapeCssName(const char* text) {
 
 CString EscapeXml(const char* text) {
     return Escape(text, textescape::AppendXml);
+}
+
+void AppendEscapedScriptString(std::string& out, const char* text) {
+    AppendEscaped(out, text, textescape::AppendScript);
+}
+
+void AppendEscapedCssName(std::string& out, const char* text) {
+    AppendEscaped(out, text, textescape::AppendCssName);
+}
+
+void AppendEscapedXml(std::string& out, const char* text) {
+    AppendEscaped(out, text, textescape::AppendXml);
 }
 
 void AppendXmlText(std::string& out, char ch) {

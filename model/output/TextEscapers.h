@@ -49,6 +49,12 @@ CString EscapeXml(const char* text);
 // by character.
 void AppendXmlText(std::string& out, char ch);
 
+// The script string, CSS name and XML escapes appended to `out`, for
+// writers that gather a whole element before they write it.
+void AppendEscapedScriptString(std::string& out, const char* text);
+void AppendEscapedCssName(std::string& out, const char* text);
+void AppendEscapedXml(std::string& out, const char* text);
+
 // Whether the character is a control that XHTML and SVG pages cannot hold
 // (below the blank, other than tab and line breaks), for writers that put
 // characters one by one.

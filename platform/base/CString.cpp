@@ -160,9 +160,14 @@ bool FixedDigitsFast(double magnitude, int precision, char* buffer, size_t& coun
     char* end = std::to_chars(buffer, buffer + 24, integer).ptr;
     if (precision > 0) {
         *end++ = '.';
-        for (int digit = precision - 1; digit >= 0; --digit) {
-            end[digit] = char('0' + decimals % 10);
-            decimals /= 10;
+        // Whole numbers, the most common values by far, need no digit loop.
+        if (decimals == 0) {
+            std::memset(end, '0', size_t(precision));
+        } else {
+            for (int digit = precision - 1; digit >= 0; --digit) {
+                end[digit] = char('0' + decimals % 10);
+                decimals /= 10;
+            }
         }
         end += precision;
     }
@@ -207,6 +212,24 @@ bool EmitFloating(std::string& out, const Spec& spec, char conversion, double va
                 buffer[i] = 'E';
     Emit(out, spec, sign, 0, std::string_view(buffer, count), true);
     return true;
+}
+
+// "%.Nf" in the "C" conventions: the digits straight from the value where
+// they can be told apart from a rounding tie, the exact conversion otherwise.
+bool AppendFixed(std::string& out, double value, int precision) {
+    char buffer[32];
+    buffer[0] = '-';
+    size_t count = 0;
+    if (std::isfinite(value) && FixedDigitsFast(std::fabs(value), precision, buffer + 1, count)) {
+        if (std::signbit(value))
+            out.append(buffer, count + 1);
+        else
+            out.append(buffer + 1, count);
+        return true;
+    }
+    Spec spec;
+    spec.precision = precision;
+    return EmitFloating(out, spec, 'f', value);
 }
 
 // One pass over the format, taking the arguments as it goes; false (and
@@ -265,23 +288,8 @@ bool FormatCommon(std::string& out, const char* format, va_list args, bool perio
             continue;
         }
         if (p[0] == '.' && p[1] >= '0' && p[1] <= '9' && p[2] == 'f' && decimalPointChecked) {
-            const double value = va_arg(args, double);
-            const int precision = p[1] - '0';
-            char buffer[32];
-            buffer[0] = '-';
-            size_t count = 0;
-            if (std::isfinite(value) &&
-                FixedDigitsFast(std::fabs(value), precision, buffer + 1, count)) {
-                if (std::signbit(value))
-                    out.append(buffer, count + 1);
-                else
-                    out.append(buffer + 1, count);
-            } else {
-                Spec spec;
-                spec.precision = precision;
-                if (!EmitFloating(out, spec, 'f', value))
-                    return false;
-            }
+            if (!AppendFixed(out, va_arg(args, double), p[1] - '0'))
+                return false;
             p += 3;
             continue;
         }
@@ -467,6 +475,13 @@ void AppendFormatC(std::string& out, const char* format, ...) {
 }
 
 } // namespace qel::detail
+
+void AppendFixedC(std::string& out, double value, int precision) {
+    // What the formatter cannot convert (a precision past its buffer) it
+    // leaves to the C library; so does this.
+    if (precision < 0 || !qel::detail::AppendFixed(out, value, precision))
+        qel::detail::AppendFormatC(out, "%.*f", precision < 0 ? 6 : precision, value);
+}
 
 int CompareNoCaseAscii(const char* a, const char* b) {
     a = a ? a : "";

@@ -38,6 +38,12 @@ extern const char kDigitPairs[201];
 // numbers, and the general conversion costs hundreds of steps each.
 char* FormatTenths(char* first, char* last, int64_t tenths, int precision);
 
+// `value` appended to `out` as "%.*f" with `precision` writes it in the "C"
+// numeric conventions, through the formatter's own conversion, so that a
+// writer that puts its numbers one by one writes the same bytes as one that
+// formats them (NaN and infinities included).
+void AppendFixedC(std::string& out, double value, int precision);
+
 // CString::Format in the "C" numeric locale.
 template <typename... Args> CString FormatC(const char* format, const Args&... args) {
     std::string text;
