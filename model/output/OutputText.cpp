@@ -27,33 +27,10 @@ void Empty(std::string& text) {
     text.clear();
 }
 
-// The buffers of the lines alive on this thread, innermost last. Lines nest
-// only a few deep (an element and the geometry inside it); a deeper one
-// takes a buffer of its own.
-constexpr size_t kKeptLineBuffers = 4;
-struct LineBuffers {
-    std::array<std::string, kKeptLineBuffers> kept;
-    size_t inUse = 0;
-};
-thread_local LineBuffers t_lineBuffers;
-
-std::string* TakeLineBuffer() {
-    LineBuffers& buffers = t_lineBuffers;
-    if (buffers.inUse < kKeptLineBuffers) {
-        std::string* text = &buffers.kept[buffers.inUse++];
-        Empty(*text);
-        return text;
-    }
-    return new std::string;
-}
-
-void GiveBackLineBuffer(std::string* text) {
-    LineBuffers& buffers = t_lineBuffers;
-    if (buffers.inUse > 0 && text == &buffers.kept[buffers.inUse - 1]) {
-        --buffers.inUse;
-        return;
-    }
-    delete text;
+// Names, the most common text by far, pass every escaper unchanged.
+bool KeptByEveryEscaper(char ch) {
+    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+           ch == '_' || ch == '-';
 }
 
 } // namespace
@@ -64,14 +41,78 @@ std::string& OutputScratch() {
     return scratch;
 }
 
-OutputLine::OutputLine(FILE* file) : m_file(file), m_text(TakeLineBuffer()) {}
+// The room of one line; lines alive on the same thread nest only a few deep
+// (an element and the geometry inside it), and a deeper one takes a buffer
+// of its own.
+struct OutputLineBuffer {
+    std::unique_ptr<char[]> data;
+    size_t capacity = 0;
+};
+
+namespace {
+
+constexpr size_t kLineRoom = 4096;
+constexpr size_t kKeptLineBuffers = 4;
+
+struct LineBuffers {
+    std::array<OutputLineBuffer, kKeptLineBuffers> kept;
+    size_t inUse = 0;
+};
+thread_local LineBuffers t_lineBuffers;
+
+OutputLineBuffer* TakeLineBuffer() {
+    LineBuffers& buffers = t_lineBuffers;
+    OutputLineBuffer* buffer =
+        buffers.inUse < kKeptLineBuffers ? &buffers.kept[buffers.inUse++] : new OutputLineBuffer;
+    if (!buffer->data || buffer->capacity > kKeptCapacity) {
+        buffer->data.reset(new char[kLineRoom]);
+        buffer->capacity = kLineRoom;
+    }
+    return buffer;
+}
+
+void GiveBackLineBuffer(OutputLineBuffer* buffer) {
+    LineBuffers& buffers = t_lineBuffers;
+    if (buffers.inUse > 0 && buffer == &buffers.kept[buffers.inUse - 1]) {
+        --buffers.inUse;
+        return;
+    }
+    delete buffer;
+}
+
+} // namespace
+
+OutputLine::OutputLine(FILE* file) : m_file(file), m_buffer(TakeLineBuffer()) {
+    m_begin = m_end = m_buffer->data.get();
+    m_limit = m_begin + m_buffer->capacity;
+}
 
 OutputLine::~OutputLine() {
-    GiveBackLineBuffer(m_text);
+    GiveBackLineBuffer(m_buffer);
+}
+
+void OutputLine::Grow(size_t length) {
+    const size_t used = size_t(m_end - m_begin);
+    size_t capacity = m_buffer->capacity * 2;
+    while (capacity - used < length)
+        capacity *= 2;
+    std::unique_ptr<char[]> data(new char[capacity]);
+    std::memcpy(data.get(), m_begin, used);
+    m_buffer->data = std::move(data);
+    m_buffer->capacity = capacity;
+    m_begin = m_buffer->data.get();
+    m_end = m_begin + used;
+    m_limit = m_begin + capacity;
+}
+
+void OutputLine::FixedAtLength(double value, int precision) {
+    std::string& text = OutputScratch();
+    AppendFixedC(text, value, precision);
+    Text(text);
 }
 
 OutputLine& OutputLine::Int(int value, int width) {
-    char digits[16];
+    char digits[kNumberRoom];
     char* first = digits + 1;
     char* end = std::to_chars(first, digits + sizeof digits,
                               value < 0 ? 0u - unsigned(value) : unsigned(value))
@@ -79,31 +120,44 @@ OutputLine& OutputLine::Int(int value, int width) {
     if (value < 0)
         *--first = '-';
     const size_t length = size_t(end - first);
-    if (width > 0 && size_t(width) > length)
-        m_text->append(size_t(width) - length, ' ');
-    m_text->append(first, length);
+    const size_t blanks = width > 0 && size_t(width) > length ? size_t(width) - length : 0;
+    char* at = Room(blanks + length);
+    std::memset(at, ' ', blanks);
+    std::memcpy(at + blanks, first, length);
+    m_end = at + blanks + length;
+    return *this;
+}
+
+template <typename Escape> OutputLine& OutputLine::Escaped(const char* text, Escape escape) {
+    const char* begin = text ? text : "";
+    const char* kept = begin;
+    while (KeptByEveryEscaper(*kept))
+        ++kept;
+    Text(std::string_view(begin, size_t(kept - begin)));
+    if (*kept) {
+        std::string& escaped = OutputScratch();
+        escape(escaped, kept);
+        Text(escaped);
+    }
     return *this;
 }
 
 OutputLine& OutputLine::Xml(const char* text) {
-    AppendEscapedXml(*m_text, text);
-    return *this;
+    return Escaped(text, AppendEscapedXml);
 }
 
 OutputLine& OutputLine::ScriptString(const char* text) {
-    AppendEscapedScriptString(*m_text, text);
-    return *this;
+    return Escaped(text, AppendEscapedScriptString);
 }
 
 OutputLine& OutputLine::CssName(const char* text) {
-    AppendEscapedCssName(*m_text, text);
-    return *this;
+    return Escaped(text, AppendEscapedCssName);
 }
 
 bool OutputLine::Write() {
-    if (!WriteOutput(m_file, m_text->data(), m_text->size()))
+    if (!WriteOutput(m_file, m_begin, size_t(m_end - m_begin)))
         m_failed = true;
-    m_text->clear();
+    m_end = m_begin;
     return !m_failed;
 }
 

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,8 @@ private:
     bool m_failed = false;
 };
 
+struct OutputLineBuffer;
+
 // One element or line of output gathered in a buffer of the calling thread
 // and written in one piece. The hot writers put a few hundred thousand such
 // lines: numbers go in straight from their digits and names through the
@@ -70,7 +73,8 @@ public:
     OutputLine& operator=(const OutputLine&) = delete;
 
     OutputLine& Text(std::string_view text) {
-        m_text->append(text);
+        std::memcpy(Room(text.size()), text.data(), text.size());
+        m_end += text.size();
         return *this;
     }
     OutputLine& Text(const char* text) { return Text(std::string_view(text ? text : "")); }
@@ -78,21 +82,25 @@ public:
         return Text(std::string_view(text.GetString(), size_t(text.GetLength())));
     }
     OutputLine& Char(char ch) {
-        m_text->push_back(ch);
+        *Room(1) = ch;
+        ++m_end;
         return *this;
     }
     // "%u".
     OutputLine& Unsigned(unsigned value) {
-        char digits[16];
-        const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        m_text->append(digits, size_t(end - digits));
+        char* at = Room(kNumberRoom);
+        m_end = std::to_chars(at, at + kNumberRoom, value).ptr;
         return *this;
     }
     // "%d"; with a width, "%Nd": blanks in front up to the width.
     OutputLine& Int(int value, int width = 0);
     // "%.Nf".
     OutputLine& Fixed(double value, int precision) {
-        AppendFixedC(*m_text, value, precision);
+        char* at = Room(kFixedDirectRoom);
+        if (char* end = FormatFixedC(at, at + kFixedDirectRoom, value, precision))
+            m_end = end;
+        else
+            FixedAtLength(value, precision);
         return *this;
     }
     // The text through the XML, script string or CSS name escaper.
@@ -101,8 +109,9 @@ public:
     OutputLine& CssName(const char* text);
     // Anything else through the general formatter.
     template <typename... Args> OutputLine& Format(const char* format, const Args&... args) {
-        qel::detail::AppendFormatC(*m_text, format, qel::detail::FormatArg(args)...);
-        return *this;
+        std::string& text = OutputScratch();
+        qel::detail::AppendFormatC(text, format, qel::detail::FormatArg(args)...);
+        return Text(text);
     }
 
     // Writes what was gathered since the last write and starts again; false
@@ -110,7 +119,22 @@ public:
     bool Write();
 
 private:
+    // The digits of any int with its sign.
+    static constexpr size_t kNumberRoom = 16;
+
+    char* Room(size_t length) {
+        if (size_t(m_limit - m_end) < length)
+            Grow(length);
+        return m_end;
+    }
+    void Grow(size_t length);
+    void FixedAtLength(double value, int precision);
+    template <typename Escape> OutputLine& Escaped(const char* text, Escape escape);
+
     FILE* m_file;
-    std::string* m_text;
+    OutputLineBuffer* m_buffer;
+    char* m_begin;
+    char* m_end;
+    char* m_limit;
     bool m_failed = false;
 };

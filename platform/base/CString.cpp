@@ -142,8 +142,6 @@ void EmitInteger(std::string& out, const Spec& spec, char conversion, unsigned l
 // then decides.
 bool FixedDigitsFast(double magnitude, int precision, char* buffer, size_t& count) {
     static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    static constexpr uint64_t kDivisors[] = {1,      10,      100,      1000,      10000,
-                                             100000, 1000000, 10000000, 100000000, 1000000000};
     if (precision < 0 || precision > 9)
         return false;
     const double scaled = magnitude * kScales[precision];
@@ -155,19 +153,64 @@ bool FixedDigitsFast(double magnitude, int precision, char* buffer, size_t& coun
     if (std::fabs(fraction - 0.5) < 1e-3)
         return false;
     const uint64_t rounded = truncated + (fraction > 0.5 ? 1 : 0);
-    const uint64_t integer = rounded / kDivisors[precision];
-    uint64_t decimals = rounded % kDivisors[precision];
-    char* end = std::to_chars(buffer, buffer + 24, integer).ptr;
+    uint64_t integer = rounded;
+    uint64_t decimals = 0;
+    // Constant divisors, which the compiler turns into multiplications.
+    switch (precision) {
+    case 1:
+        integer = rounded / 10, decimals = rounded % 10;
+        break;
+    case 2:
+        integer = rounded / 100, decimals = rounded % 100;
+        break;
+    case 3:
+        integer = rounded / 1000, decimals = rounded % 1000;
+        break;
+    case 4:
+        integer = rounded / 10000, decimals = rounded % 10000;
+        break;
+    case 5:
+        integer = rounded / 100000, decimals = rounded % 100000;
+        break;
+    case 6:
+        integer = rounded / 1000000, decimals = rounded % 1000000;
+        break;
+    case 7:
+        integer = rounded / 10000000, decimals = rounded % 10000000;
+        break;
+    case 8:
+        integer = rounded / 100000000, decimals = rounded % 100000000;
+        break;
+    case 9:
+        integer = rounded / 1000000000, decimals = rounded % 1000000000;
+        break;
+    default:
+        break;
+    }
+    char* end = buffer;
+    if (integer < 10) {
+        *end++ = char('0' + integer);
+    } else if (integer < 100) {
+        std::memcpy(end, kDigitPairs + 2 * integer, 2);
+        end += 2;
+    } else {
+        end = std::to_chars(buffer, buffer + 24, integer).ptr;
+    }
     if (precision > 0) {
         *end++ = '.';
-        // Whole numbers, the most common values by far, need no digit loop.
+        // The buffer holds room for nine decimals after the thirteen digits
+        // of the largest whole part, so all nine may be stored.
         if (decimals == 0) {
-            std::memset(end, '0', size_t(precision));
+            // Whole numbers, the most common values by far.
+            std::memcpy(end, "000000000", 9);
         } else {
-            for (int digit = precision - 1; digit >= 0; --digit) {
-                end[digit] = char('0' + decimals % 10);
-                decimals /= 10;
+            int digit = precision;
+            for (; digit >= 2; digit -= 2) {
+                std::memcpy(end + digit - 2, kDigitPairs + 2 * (decimals % 100), 2);
+                decimals /= 100;
             }
+            if (digit == 1)
+                end[0] = char('0' + decimals);
         }
         end += precision;
     }
@@ -475,6 +518,23 @@ void AppendFormatC(std::string& out, const char* format, ...) {
 }
 
 } // namespace qel::detail
+
+char* FormatFixedC(char* first, char* last, double value, int precision) {
+    size_t count = 0;
+    const bool negative = std::signbit(value);
+    if (size_t(last - first) >= kFixedDirectRoom && std::isfinite(value) &&
+        qel::detail::FixedDigitsFast(std::fabs(value), precision, first + negative, count)) {
+        if (negative)
+            first[0] = '-';
+        return first + negative + count;
+    }
+    std::string text;
+    AppendFixedC(text, value, precision);
+    if (size_t(last - first) < text.size())
+        return nullptr;
+    std::memcpy(first, text.data(), text.size());
+    return first + text.size();
+}
 
 void AppendFixedC(std::string& out, double value, int precision) {
     // What the formatter cannot convert (a precision past its buffer) it

@@ -44,6 +44,13 @@ char* FormatTenths(char* first, char* last, int64_t tenths, int precision);
 // formats them (NaN and infinities included).
 void AppendFixedC(std::string& out, double value, int precision);
 
+// The same into [first, last) without a terminating zero: the end of the
+// text, or nullptr when it does not fit. With kFixedDirectRoom bytes or
+// more, the common values (finite, below 2^40 scaled, not a rounding tie)
+// take no allocation.
+inline constexpr size_t kFixedDirectRoom = 48;
+char* FormatFixedC(char* first, char* last, double value, int precision);
+
 // CString::Format in the "C" numeric locale.
 template <typename... Args> CString FormatC(const char* format, const Args&... args) {
     std::string text;
