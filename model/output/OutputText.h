@@ -92,6 +92,12 @@ public:
         m_end = std::to_chars(at, at + kNumberRoom, value).ptr;
         return *this;
     }
+    // "%x".
+    OutputLine& Hex(unsigned value) {
+        char* at = Room(kNumberRoom);
+        m_end = std::to_chars(at, at + kNumberRoom, value, 16).ptr;
+        return *this;
+    }
     // "%d"; with a width, "%Nd": blanks in front up to the width.
     OutputLine& Int(int value, int width = 0);
     // "%.Nf".

@@ -148,8 +148,9 @@ bool FixedDigitsFast(double magnitude, int precision, char* buffer, size_t& coun
     if (!(scaled < 0x1p40))
         return false;
     // Truncation is the floor of a value that is not negative.
-    const uint64_t truncated = uint64_t(scaled);
-    const double fraction = scaled - double(truncated);
+    // Below 2^40 the signed conversion, one instruction, is exact.
+    const uint64_t truncated = uint64_t(int64_t(scaled));
+    const double fraction = scaled - double(int64_t(truncated));
     if (std::fabs(fraction - 0.5) < 1e-3)
         return false;
     const uint64_t rounded = truncated + (fraction > 0.5 ? 1 : 0);
