@@ -21,6 +21,19 @@ double ClampScaleFactor(double factor) {
     return std::fabs(factor) < kMinimumScaleFactor ? kMinimumScaleFactor : factor;
 }
 
+// Most objects stand unrotated and unskewed: sin and tan of a zero angle
+// are that zero, sign and all, and its cosine is 1, so the library calls
+// are left out for it without changing a bit of the result.
+double Sine(double angle) {
+    return angle == 0 ? angle : std::sin(angle);
+}
+double Cosine(double angle) {
+    return angle == 0 ? 1.0 : std::cos(angle);
+}
+double Tangent(double angle) {
+    return angle == 0 ? angle : std::tan(angle);
+}
+
 // Adds 0.5 and truncates toward zero: -2.7 gives -2, -2.3 gives -1.
 LONG Round(double value) {
     return TruncateCoordinate(value + 0.5);
@@ -127,8 +140,8 @@ void CQELMain::Scale(double sx, double sy) {
 }
 
 void CQELMain::Rotate(double angle) {
-    const double s = std::sin(angle);
-    const double k = std::cos(angle);
+    const double s = Sine(angle);
+    const double k = Cosine(angle);
     CQELMatrix& m = s_thread.matrices[s_thread.top];
     const CQELMatrix old = m;
     m.a = k * old.a + s * old.c;
@@ -138,8 +151,8 @@ void CQELMain::Rotate(double angle) {
 }
 
 void CQELMain::Skew(double xAngle, double yAngle) {
-    const double u = std::tan(xAngle);
-    const double v = std::tan(yAngle);
+    const double u = Tangent(xAngle);
+    const double v = Tangent(yAngle);
     CQELMatrix& m = s_thread.matrices[s_thread.top];
     const CQELMatrix old = m;
     m.a = old.a + v * old.c;
@@ -169,8 +182,8 @@ void CQELMain::ScaleOutput(double sx, double sy) {
 }
 
 void CQELMain::RotateOutput(double angle) {
-    const double s = std::sin(angle);
-    const double k = std::cos(angle);
+    const double s = Sine(angle);
+    const double k = Cosine(angle);
     CQELMatrix& m = s_thread.matrices[s_thread.top];
     const CQELMatrix old = m;
     m.a = k * old.a - s * old.b;
@@ -182,8 +195,8 @@ void CQELMain::RotateOutput(double angle) {
 }
 
 void CQELMain::SkewOutput(double xAngle, double yAngle) {
-    const double u = std::tan(xAngle);
-    const double v = std::tan(yAngle);
+    const double u = Tangent(xAngle);
+    const double v = Tangent(yAngle);
     CQELMatrix& m = s_thread.matrices[s_thread.top];
     const CQELMatrix old = m;
     m.a = old.a + u * old.b;
