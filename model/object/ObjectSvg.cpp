@@ -217,7 +217,7 @@ int CQELObject::WriteSVG(CPublishContext* context, int value) {
         PopTransform();
 
         if (imageFill) {
-            output.Put(kImageClipEnd);
+            output.PutText(kImageClipEnd);
             // A fill without a picture has nothing to show through the clip.
             if (CImage* image = m_shading->GetImage()) {
                 const CString address =
@@ -228,9 +228,9 @@ int CQELObject::WriteSVG(CPublishContext* context, int value) {
             }
         }
         if (anchor)
-            output.Put("</a>\n");
+            output.PutText("</a>\n");
         if (!inFlow)
-            output.Put("</g>\n");
+            output.PutText("</g>\n");
         if (text && BakesScale(geometry))
             RestoreTransform();
     }

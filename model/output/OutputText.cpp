@@ -122,9 +122,12 @@ OutputLine& OutputLine::Int(int value, int width) {
     const size_t length = size_t(end - first);
     const size_t blanks = width > 0 && size_t(width) > length ? size_t(width) - length : 0;
     char* at = Room(blanks + length);
-    std::memset(at, ' ', blanks);
-    std::memcpy(at + blanks, first, length);
-    m_end = at + blanks + length;
+    // A few characters each: loops, not calls.
+    for (size_t i = 0; i < blanks; ++i)
+        *at++ = ' ';
+    for (size_t i = 0; i < length; ++i)
+        *at++ = first[i];
+    m_end = at;
     return *this;
 }
 

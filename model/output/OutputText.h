@@ -98,8 +98,18 @@ public:
         m_end = std::to_chars(at, at + kNumberRoom, value, 16).ptr;
         return *this;
     }
-    // "%d"; with a width, "%Nd": blanks in front up to the width.
-    OutputLine& Int(int value, int width = 0);
+    // "%d".
+    OutputLine& Int(int value) {
+        char* at = Room(kNumberRoom);
+        if (value < 0)
+            *at++ = '-';
+        m_end = std::to_chars(at, at + kNumberRoom - 1,
+                              value < 0 ? 0u - unsigned(value) : unsigned(value))
+                    .ptr;
+        return *this;
+    }
+    // "%Nd": blanks in front up to the width.
+    OutputLine& Int(int value, int width);
     // "%.Nf".
     OutputLine& Fixed(double value, int precision) {
         char* at = Room(kFixedDirectRoom);
