@@ -139,7 +139,7 @@ void EmitInteger(std::string& out, const Spec& spec, char conversion, unsigned l
 // precision: the scaled value is exact to within 2^-13 below 2^40, so a
 // fraction farther than that from one half rounds the same way. False when
 // the value is too large or too near a half to tell; the exact conversion
-// then decides.
+// then decides. `buffer` holds 24 bytes or more.
 bool FixedDigitsFast(double magnitude, int precision, char* buffer, size_t& count) {
     static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     if (precision < 0 || precision > 9)
@@ -147,47 +147,18 @@ bool FixedDigitsFast(double magnitude, int precision, char* buffer, size_t& coun
     const double scaled = magnitude * kScales[precision];
     if (!(scaled < 0x1p40))
         return false;
-    // Truncation is the floor of a value that is not negative.
-    // Below 2^40 the signed conversion, one instruction, is exact.
+    // Truncation is the floor of a value that is not negative; below 2^40
+    // the signed conversion (one instruction, the unsigned one is several)
+    // gives it.
     const uint64_t truncated = uint64_t(int64_t(scaled));
     const double fraction = scaled - double(int64_t(truncated));
     if (std::fabs(fraction - 0.5) < 1e-3)
         return false;
     const uint64_t rounded = truncated + (fraction > 0.5 ? 1 : 0);
-    uint64_t integer = rounded;
-    uint64_t decimals = 0;
-    // Constant divisors, which the compiler turns into multiplications.
-    switch (precision) {
-    case 1:
-        integer = rounded / 10, decimals = rounded % 10;
-        break;
-    case 2:
-        integer = rounded / 100, decimals = rounded % 100;
-        break;
-    case 3:
-        integer = rounded / 1000, decimals = rounded % 1000;
-        break;
-    case 4:
-        integer = rounded / 10000, decimals = rounded % 10000;
-        break;
-    case 5:
-        integer = rounded / 100000, decimals = rounded % 100000;
-        break;
-    case 6:
-        integer = rounded / 1000000, decimals = rounded % 1000000;
-        break;
-    case 7:
-        integer = rounded / 10000000, decimals = rounded % 10000000;
-        break;
-    case 8:
-        integer = rounded / 100000000, decimals = rounded % 100000000;
-        break;
-    case 9:
-        integer = rounded / 1000000000, decimals = rounded % 1000000000;
-        break;
-    default:
-        break;
-    }
+    static constexpr uint64_t kDivisors[] = {1,      10,      100,      1000,      10000,
+                                             100000, 1000000, 10000000, 100000000, 1000000000};
+    const uint64_t integer = rounded / kDivisors[precision];
+    uint64_t decimals = rounded % kDivisors[precision];
     char* end = buffer;
     if (integer < 10) {
         *end++ = char('0' + integer);
@@ -200,7 +171,7 @@ bool FixedDigitsFast(double magnitude, int precision, char* buffer, size_t& coun
     if (precision > 0) {
         *end++ = '.';
         // The buffer holds room for nine decimals after the thirteen digits
-        // of the largest whole part, so all nine may be stored.
+        // of the largest whole part (24 bytes), so all nine may be stored.
         if (decimals == 0) {
             // Whole numbers, the most common values by far.
             std::memcpy(end, "000000000", 9);
