@@ -27,12 +27,6 @@ void Empty(std::string& text) {
     text.clear();
 }
 
-// Names, the most common text by far, pass every escaper unchanged.
-bool KeptByEveryEscaper(char ch) {
-    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-           ch == '_' || ch == '-';
-}
-
 } // namespace
 
 std::string& OutputScratch() {
@@ -133,9 +127,7 @@ OutputLine& OutputLine::Int(int value, int width) {
 
 template <typename Escape> OutputLine& OutputLine::Escaped(const char* text, Escape escape) {
     const char* begin = text ? text : "";
-    const char* kept = begin;
-    while (KeptByEveryEscaper(*kept))
-        ++kept;
+    const char* kept = begin + KeptPrefixLength(begin);
     Text(std::string_view(begin, size_t(kept - begin)));
     if (*kept) {
         std::string& escaped = OutputScratch();

@@ -491,6 +491,21 @@ void AppendFormatC(std::string& out, const char* format, ...) {
 
 } // namespace qel::detail
 
+namespace {
+
+// The values the digits cannot be told from directly, apart from the common
+// road so that it sets up no string.
+[[gnu::noinline]] char* FormatFixedExactly(char* first, char* last, double value, int precision) {
+    std::string text;
+    AppendFixedC(text, value, precision);
+    if (size_t(last - first) < text.size())
+        return nullptr;
+    std::memcpy(first, text.data(), text.size());
+    return first + text.size();
+}
+
+} // namespace
+
 char* FormatFixedC(char* first, char* last, double value, int precision) {
     size_t count = 0;
     const bool negative = std::signbit(value);
@@ -500,12 +515,7 @@ char* FormatFixedC(char* first, char* last, double value, int precision) {
             first[0] = '-';
         return first + negative + count;
     }
-    std::string text;
-    AppendFixedC(text, value, precision);
-    if (size_t(last - first) < text.size())
-        return nullptr;
-    std::memcpy(first, text.data(), text.size());
-    return first + text.size();
+    return FormatFixedExactly(first, last, value, precision);
 }
 
 void AppendFixedC(std::string& out, double value, int precision) {
