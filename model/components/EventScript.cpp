@@ -22,15 +22,6 @@
 
 namespace {
 
-constexpr const char* kNoTargets = "var objs =new Array(0,0);\n";
-constexpr const char* kTargetsStart = "var objs =new Array(%d\n";
-constexpr const char* kTargetEntry = ",%d";
-constexpr const char* kTargetsEnd = ");\n\n";
-// The keys and the link value are quoted in the call; they are passed as
-// escaped texts so that a quote in them cannot end the literal.
-constexpr const char* kInitEvtFormat =
-    "initEvt(%u,%ld,%ld,%ld,'%s',%d,%d,%d,%ld,%ld,%ld,'%s',%d,%d,%d,%d,%d,%d,%d,0x%x,0x%x,%d,%d,%d,"
-    "%d,%d,%d,%d,%d,%d,%d,%d,\"%s\",%d,%d,objs);\n";
 constexpr const char* kNoLink = " ";
 
 template <typename T> int32_t IndexOf(const T* item) {
@@ -45,18 +36,24 @@ int32_t PublishedIndexOf(CQELObject* object) {
     return object->GetRegistryIndex();
 }
 
-// The text of a script string literal, without its quotes.
-std::string EscapeForScript(const char* text) {
-    return EscapeScriptString(text).GetString();
+// The key as the quoted character, escaped as a script string: a space for
+// none or for a control key, whose code the number beside it carries.
+void PutKey(OutputLine& line, char key) {
+    if (static_cast<unsigned char>(key) < 0x20 || key == 0x7F) {
+        line.Char(' ');
+        return;
+    }
+    const char text[2] = {key, '\0'};
+    line.ScriptString(text);
 }
 
-// The key as the quoted character: a space for none or for a control key,
-// whose code the number beside it carries.
-std::string KeyText(char key) {
-    if (static_cast<unsigned char>(key) < 0x20 || key == 0x7F)
-        return " ";
-    char text[2] = {key, '\0'};
-    return EscapeForScript(text);
+// The conditions, time and value of a state, then its key quoted and the
+// key's code, each followed by a comma.
+void PutConditionStart(OutputLine& line, const CQELEvent::Condition& condition) {
+    line.Int(int(condition.conditions)).Char(',').Int(int(condition.time)).Char(',');
+    line.Int(int(condition.value)).Text(",'");
+    PutKey(line, condition.key);
+    line.Text("',").Int(int(static_cast<unsigned char>(condition.key))).Char(',');
 }
 
 } // namespace
@@ -64,16 +61,14 @@ std::string KeyText(char key) {
 int CQELEvent::WriteJS(FILE* file, DWORD, DWORD outputFlags) {
     if (!file)
         return FALSE;
+    OutputLine line(file);
     if (m_targetCount == 0) {
-        if (!WriteOutput(file, kNoTargets))
-            return FALSE;
+        line.Text("var objs =new Array(0,0);\n");
     } else {
-        CString targets = FormatC(kTargetsStart, m_targetCount);
+        line.Text("var objs =new Array(").Int(m_targetCount).Char('\n');
         for (int i = 0; i < m_targetCount; ++i)
-            targets.AppendFormat(kTargetEntry, IndexOf(m_targets[i]));
-        targets += kTargetsEnd;
-        if (!WriteOutput(file, targets))
-            return FALSE;
+            line.Char(',').Int(IndexOf(m_targets[i]));
+        line.Text(");\n\n");
     }
 
     const char* link = kNoLink;
@@ -86,21 +81,31 @@ int CQELEvent::WriteJS(FILE* file, DWORD, DWORD outputFlags) {
             link = kNoLink;
     }
 
-    int32_t resetTrigger = PublishedIndexOf(m_resetTriggerObject.object);
-    int32_t resetReset = PublishedIndexOf(m_resetResetObject.object);
-    CString line = FormatC(
-        kInitEvtFormat, m_index, m_trigger.conditions, m_trigger.time, m_trigger.value,
-        KeyText(m_trigger.key), int(static_cast<unsigned char>(m_trigger.key)),
-        IndexOf(m_trigger.enterObject), IndexOf(m_trigger.leaveObject), m_reset.conditions,
-        m_reset.time, m_reset.value, KeyText(m_reset.key),
-        int(static_cast<unsigned char>(m_reset.key)), IndexOf(m_reset.enterObject),
-        IndexOf(m_reset.leaveObject), PublishedIndexOf(m_triggeredTriggerObject.object),
-        PublishedIndexOf(m_triggeredResetObject.object), IndexOf(m_furtherObjects[0].object),
-        m_triggeredActions, m_resetActions, IndexOf(m_furtherObjects[1].object), m_parameters[0],
-        m_parameters[1], m_parameters[2], m_parameters[3], IndexOf(m_shading), IndexOf(m_geometry),
-        IndexOf(m_action), m_recordFormat, IndexOf(m_chain), resetTrigger, resetReset,
-        EscapeForScript(link), resetTrigger, resetReset);
-    return WriteOutput(file, line) ? TRUE : FALSE;
+    const int32_t resetTrigger = PublishedIndexOf(m_resetTriggerObject.object);
+    const int32_t resetReset = PublishedIndexOf(m_resetResetObject.object);
+    // The keys and the link are quoted in the call; they go in escaped, so
+    // that a quote in them cannot end the literal. The triggered actions are
+    // written in decimal, the reset actions and the second further object
+    // in hexadecimal.
+    line.Text("initEvt(").Unsigned(unsigned(m_index)).Char(',');
+    PutConditionStart(line, m_trigger);
+    line.Int(IndexOf(m_trigger.enterObject)).Char(',').Int(IndexOf(m_trigger.leaveObject));
+    line.Char(',');
+    PutConditionStart(line, m_reset);
+    line.Int(IndexOf(m_reset.enterObject)).Char(',').Int(IndexOf(m_reset.leaveObject)).Char(',');
+    line.Int(PublishedIndexOf(m_triggeredTriggerObject.object)).Char(',');
+    line.Int(PublishedIndexOf(m_triggeredResetObject.object)).Char(',');
+    line.Int(IndexOf(m_furtherObjects[0].object)).Char(',');
+    line.Int(int(m_triggeredActions)).Text(",0x").Hex(unsigned(m_resetActions)).Text(",0x");
+    line.Hex(unsigned(IndexOf(m_furtherObjects[1].object))).Char(',');
+    for (const int32_t parameter : m_parameters)
+        line.Int(parameter).Char(',');
+    line.Int(IndexOf(m_shading)).Char(',').Int(IndexOf(m_geometry)).Char(',');
+    line.Int(IndexOf(m_action)).Char(',').Int(m_recordFormat).Char(',');
+    line.Int(IndexOf(m_chain)).Char(',').Int(resetTrigger).Char(',').Int(resetReset);
+    line.Text(",\"").ScriptString(link).Text("\",").Int(resetTrigger).Char(',');
+    line.Int(resetReset).Text(",objs);\n");
+    return line.Write() ? TRUE : FALSE;
 }
 
 namespace {

@@ -21,9 +21,58 @@ double ClampScaleFactor(double factor) {
     return std::fabs(factor) < kMinimumScaleFactor ? kMinimumScaleFactor : factor;
 }
 
+// Most objects stand unrotated and unskewed: sin and tan of a zero angle
+// are that zero, sign and all, and its cosine is 1, so the library calls
+// are left out for it without changing a bit of the result.
+double Sine(double angle) {
+    return angle == 0 ? angle : std::sin(angle);
+}
+double Cosine(double angle) {
+    return angle == 0 ? 1.0 : std::cos(angle);
+}
+double Tangent(double angle) {
+    return angle == 0 ? angle : std::tan(angle);
+}
+
 // Adds 0.5 and truncates toward zero: -2.7 gives -2, -2.3 gives -1.
 LONG Round(double value) {
     return TruncateCoordinate(value + 0.5);
+}
+
+// The operations in the matrix's own axes (M := M x T), shared by the
+// single steps and the pushes of a whole transform block.
+void TranslateMatrix(CQELMatrix& m, double x, double y) {
+    m.tx += m.a * x + m.c * y;
+    m.ty += m.b * x + m.d * y;
+}
+
+void ScaleMatrix(CQELMatrix& m, double sx, double sy) {
+    sx = ClampScaleFactor(sx);
+    sy = ClampScaleFactor(sy);
+    m.a *= sx;
+    m.b *= sx;
+    m.c *= sy;
+    m.d *= sy;
+}
+
+void RotateMatrix(CQELMatrix& m, double angle) {
+    const double s = Sine(angle);
+    const double k = Cosine(angle);
+    const CQELMatrix old = m;
+    m.a = k * old.a + s * old.c;
+    m.b = k * old.b + s * old.d;
+    m.c = k * old.c - s * old.a;
+    m.d = k * old.d - s * old.b;
+}
+
+void SkewMatrix(CQELMatrix& m, double xAngle, double yAngle) {
+    const double u = Tangent(xAngle);
+    const double v = Tangent(yAngle);
+    const CQELMatrix old = m;
+    m.a = old.a + v * old.c;
+    m.b = old.b + v * old.d;
+    m.c = old.c + u * old.a;
+    m.d = old.d + u * old.b;
 }
 
 } // namespace
@@ -111,41 +160,19 @@ void CQELMain::PopTransform() {
 // ---- Operations in the top matrix's own axes (M := M x T) -------------------
 
 void CQELMain::Translate(double x, double y) {
-    CQELMatrix& m = s_thread.matrices[s_thread.top];
-    m.tx += m.a * x + m.c * y;
-    m.ty += m.b * x + m.d * y;
+    TranslateMatrix(s_thread.matrices[s_thread.top], x, y);
 }
 
 void CQELMain::Scale(double sx, double sy) {
-    sx = ClampScaleFactor(sx);
-    sy = ClampScaleFactor(sy);
-    CQELMatrix& m = s_thread.matrices[s_thread.top];
-    m.a *= sx;
-    m.b *= sx;
-    m.c *= sy;
-    m.d *= sy;
+    ScaleMatrix(s_thread.matrices[s_thread.top], sx, sy);
 }
 
 void CQELMain::Rotate(double angle) {
-    const double s = std::sin(angle);
-    const double k = std::cos(angle);
-    CQELMatrix& m = s_thread.matrices[s_thread.top];
-    const CQELMatrix old = m;
-    m.a = k * old.a + s * old.c;
-    m.b = k * old.b + s * old.d;
-    m.c = k * old.c - s * old.a;
-    m.d = k * old.d - s * old.b;
+    RotateMatrix(s_thread.matrices[s_thread.top], angle);
 }
 
 void CQELMain::Skew(double xAngle, double yAngle) {
-    const double u = std::tan(xAngle);
-    const double v = std::tan(yAngle);
-    CQELMatrix& m = s_thread.matrices[s_thread.top];
-    const CQELMatrix old = m;
-    m.a = old.a + v * old.c;
-    m.b = old.b + v * old.d;
-    m.c = old.c + u * old.a;
-    m.d = old.d + u * old.b;
+    SkewMatrix(s_thread.matrices[s_thread.top], xAngle, yAngle);
 }
 
 // ---- Operations on the output side (M := T x M) -------------------------------
@@ -169,8 +196,8 @@ void CQELMain::ScaleOutput(double sx, double sy) {
 }
 
 void CQELMain::RotateOutput(double angle) {
-    const double s = std::sin(angle);
-    const double k = std::cos(angle);
+    const double s = Sine(angle);
+    const double k = Cosine(angle);
     CQELMatrix& m = s_thread.matrices[s_thread.top];
     const CQELMatrix old = m;
     m.a = k * old.a - s * old.b;
@@ -182,8 +209,8 @@ void CQELMain::RotateOutput(double angle) {
 }
 
 void CQELMain::SkewOutput(double xAngle, double yAngle) {
-    const double u = std::tan(xAngle);
-    const double v = std::tan(yAngle);
+    const double u = Tangent(xAngle);
+    const double v = Tangent(yAngle);
     CQELMatrix& m = s_thread.matrices[s_thread.top];
     const CQELMatrix old = m;
     m.a = old.a + u * old.b;
@@ -201,18 +228,19 @@ void CQELMain::PushObjectTransform(const CTransformBlock& block, DWORD flags) {
         PushIdentity();
     else
         PushTransform();
+    CQELMatrix& m = s_thread.matrices[s_thread.top];
     if (flags & kTransformPosition)
-        Translate(block.pox, block.poy);
+        TranslateMatrix(m, block.pox, block.poy);
     if (flags & kTransformOrigin)
-        Translate(block.orx, block.ory);
+        TranslateMatrix(m, block.orx, block.ory);
     if (flags & kTransformRotation)
-        Rotate(block.rot);
+        RotateMatrix(m, block.rot);
     if (flags & kTransformScale)
-        Scale(block.scx, block.scy);
+        ScaleMatrix(m, block.scx, block.scy);
     if (flags & kTransformSkew)
-        Skew(block.skx, block.sky);
+        SkewMatrix(m, block.skx, block.sky);
     if (flags & kTransformOrigin)
-        Translate(-block.orx, -block.ory);
+        TranslateMatrix(m, -block.orx, -block.ory);
 }
 
 // The linear part is inverted as the steps left it on the top; the

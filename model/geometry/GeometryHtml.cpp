@@ -336,9 +336,14 @@ int CQELGeometry::WriteGeometryInitJS(FILE* file, int, DWORD) {
     const long long extraHeight = m_strokeWidth != 0 && HasStroke() ? 1 : 0;
     const unsigned shapeCode = (m_open ? 1u : 0u) * 8 + 1;
     const RECT box = GetNormalBoundRect();
-    WriteOutputFormat(file, "initGeo(%-u,%-u,%d,%d,%d,%d,%d,%d);\n", unsigned(m_index), shapeCode,
-                      SaturatedSum(m_width + margin), SaturatedSum(m_height + margin + extraHeight),
-                      box.left, box.top, box.right, box.bottom);
+    OutputLine line(file);
+    line.Text("initGeo(").Unsigned(unsigned(m_index)).Char(',').Unsigned(shapeCode).Char(',');
+    line.Int(SaturatedSum(m_width + margin)).Char(',');
+    line.Int(SaturatedSum(m_height + margin + extraHeight)).Char(',');
+    line.Int(int(box.left)).Char(',').Int(int(box.top)).Char(',').Int(int(box.right)).Char(',');
+    line.Int(int(box.bottom)).Text(");\n");
+    // A failed write is not reported from here.
+    line.Write();
     return 1;
 }
 

@@ -148,17 +148,67 @@ unsigned TriggerIndex(const CQELObject& object, DWORD behaviour) {
     return unsigned(GetObjectIndex(object.GetReferencedObject()));
 }
 
+// A centred page shifts its objects by the view's offset, unless the
+// project places them relatively.
+double HtmlExtraX() {
+    const CQELScene* page = GetCurrentScene();
+    if (page && (page->GetPageFlags() & CQELScene::kPageCentred) &&
+        !(CQELMain::GetPositionMode() & CQELMain::kPositionModeTableCentring))
+        return CQELMain::Thread().viewOffsetX;
+    return 0;
+}
+
+// The values every transform list starts from: the output block with the
+// enclosing groups' offsets added and the rotation in degrees.
+struct TransformValues {
+    const CTransformBlock& block;
+    double x;
+    double y;
+    double degrees;
+};
+
+TransformValues GetTransformValues(CQELObject& object, double extraX) {
+    const CTransformBlock& block = object.GetOutputBlock();
+    double offsetX = 0;
+    double offsetY = 0;
+    GetGroupOffset(object, offsetX, offsetY);
+    return {block, block.pox + offsetX + (offsetX == 0 ? extraX : 0), block.poy + offsetY,
+            block.rot * kDegreesPerRadian};
+}
+
+// The transform values as one run of arguments; `matrix` adds the six terms
+// of the top matrix.
+void PutTransformArguments(OutputLine& line, CQELObject& object, bool matrix, double extraX) {
+    const TransformValues values = GetTransformValues(object, extraX);
+    const CTransformBlock& block = values.block;
+    line.Fixed(values.x, 4).Char(',').Fixed(values.y, 4).Char(',');
+    line.Fixed(block.scx, 3).Char(',').Fixed(block.scy, 3).Char(',');
+    line.Fixed(values.degrees, 1).Char(',');
+    line.Fixed(block.skx, 3).Char(',').Fixed(block.sky, 3).Char(',');
+    line.Fixed(block.orx, 4).Char(',').Fixed(block.ory, 4).Char(',');
+    line.Fixed(block.jtx, 4).Char(',').Fixed(block.jty, 4).Char(',');
+    if (matrix) {
+        const CQELMatrix& top = CQELMain::GetTopMatrix();
+        for (const double term : {top.a, top.b, top.c, top.d, top.tx, top.ty})
+            line.Fixed(term, 4).Char(',');
+        line.Int(object.GetInitialValue()).Char(',');
+    } else {
+        line.Int(object.GetInitialValue()).Text(", ");
+    }
+}
+
 // InitO of either page kind; `svg` adds the matrix and takes the SVG colour.
-int WriteInitOCall(CQELObject& object, FILE* file, const char* dataFolder, DWORD flags,
-                   int& listCounter, int runningNumber, BOOL listed, bool svg) {
+int WriteInitOCall(CQELObject& object, FILE* file, int& listCounter, int runningNumber, BOOL listed,
+                   bool svg) {
     if (!IsWrittenAtAll(object))
         return 1;
     const DWORD behaviour = object.GetEffectiveFlags();
     const DWORD initFlags = MakeInitFlags(object, behaviour);
     const unsigned objectIndex = unsigned(GetObjectIndex(&object));
-    CheckedOutput output(file);
+    OutputLine line(file);
     if (listed && behaviour) {
-        output.Put("Molst[%-u] = %-u;\n", unsigned(listCounter), objectIndex);
+        line.Text("Molst[").Unsigned(unsigned(listCounter)).Text("] = ").Unsigned(objectIndex);
+        line.Text(";\n");
         ++listCounter;
     }
 
@@ -177,54 +227,39 @@ int WriteInitOCall(CQELObject& object, FILE* file, const char* dataFolder, DWORD
         colour = text ? DWORD(geometry->GetTextColor()) : kHtmlDefaultColour;
     }
 
-    output.Put("InitO(%-u,%-u,%-u,%-u,%-u,%-u,%-u,%-u,%-u,%-u,", unsigned(runningNumber),
-               objectIndex, geometryIndex, unsigned(StoredIndexOf(object.GetAttribute())),
-               unsigned(colour), unsigned(StoredIndexOf(object.GetEvent())),
-               unsigned(StoredIndexOf(object.GetSound())),
-               unsigned(StoredIndexOf(object.GetAction())),
-               unsigned(GetGeometryIndex(object.GetEnclosingGroup())),
-               unsigned(GetObjectIndex(object.GetAttachedTo())));
-    if (output.Failed())
-        return 0;
-    if (svg)
-        object.WriteJSTransform(file, dataFolder, flags, listCounter, runningNumber, 0);
-    else
-        object.WriteJSTransformHTML(file, dataFolder, flags, listCounter, runningNumber, 0);
-    output.Put("%-u,%-u,", TriggerIndex(object, behaviour), unsigned(initFlags));
-    output.Put("\"O%s\",\"G%s\");\n", EscapeScriptString(object.GetName()).GetString(),
-               EscapeScriptString(geometry ? geometry->GetName() : "").GetString());
-    return output.Failed() ? 0 : 1;
+    line.Text("InitO(").Unsigned(unsigned(runningNumber)).Char(',');
+    line.Unsigned(objectIndex).Char(',').Unsigned(geometryIndex).Char(',');
+    line.Unsigned(unsigned(StoredIndexOf(object.GetAttribute()))).Char(',');
+    line.Unsigned(unsigned(colour)).Char(',');
+    line.Unsigned(unsigned(StoredIndexOf(object.GetEvent()))).Char(',');
+    line.Unsigned(unsigned(StoredIndexOf(object.GetSound()))).Char(',');
+    line.Unsigned(unsigned(StoredIndexOf(object.GetAction()))).Char(',');
+    line.Unsigned(unsigned(GetGeometryIndex(object.GetEnclosingGroup()))).Char(',');
+    line.Unsigned(unsigned(GetObjectIndex(object.GetAttachedTo()))).Char(',');
+    PutTransformArguments(line, object, svg, svg ? 0 : HtmlExtraX());
+    line.Unsigned(TriggerIndex(object, behaviour)).Char(',').Unsigned(unsigned(initFlags));
+    line.Text(",\"O").ScriptString(object.GetName()).Text("\",\"G");
+    line.ScriptString(geometry ? geometry->GetName() : "").Text("\");\n");
+    return line.Write() ? 1 : 0;
 }
 
 // The transform values; `matrix` adds the six terms of the top matrix.
 int WriteTransformValues(CQELObject& object, FILE* file, int lineMode, bool matrix, double extraX) {
-    const CTransformBlock& block = object.GetOutputBlock();
-    double offsetX = 0;
-    double offsetY = 0;
-    GetGroupOffset(object, offsetX, offsetY);
-    const double x = block.pox + offsetX + (offsetX == 0 ? extraX : 0);
-    const double y = block.poy + offsetY;
-    const double degrees = block.rot * kDegreesPerRadian;
+    if (lineMode == 0) {
+        OutputLine line(file);
+        PutTransformArguments(line, object, matrix, extraX);
+        return line.Write() ? 1 : 0;
+    }
+    const TransformValues values = GetTransformValues(object, extraX);
+    const CTransformBlock& block = values.block;
     const CQELMatrix& top = CQELMain::GetTopMatrix();
     CheckedOutput output(file);
-    if (lineMode == 0) {
-        output.Put("%.4f,%.4f,%.3f,%.3f,%.1f,%.3f,%.3f,%.4f,%.4f,%.4f,%.4f,", x, y, block.scx,
-                   block.scy, degrees, block.skx, block.sky, block.orx, block.ory, block.jtx,
-                   block.jty);
-        if (matrix) {
-            output.Put("%.4f,%.4f,%.4f,%.4f,%.4f,%.4f,%ld,", top.a, top.b, top.c, top.d, top.tx,
-                       top.ty, long(object.GetInitialValue()));
-        } else {
-            output.Put("%ld, ", long(object.GetInitialValue()));
-        }
-        return output.Failed() ? 0 : 1;
-    }
     const unsigned index = unsigned(GetObjectIndex(&object));
-    output.Put("ob[%-u].cpox =%.4f;\n", index, x);
-    output.Put("ob[%-u].cpoy =%.4f;\n", index, y);
+    output.Put("ob[%-u].cpox =%.4f;\n", index, values.x);
+    output.Put("ob[%-u].cpoy =%.4f;\n", index, values.y);
     output.Put("ob[%-u].cscx =%.3f;\n", index, block.scx);
     output.Put("ob[%-u].cscy =%.3f;\n", index, block.scy);
-    output.Put("ob[%-u].crot =%.1f;\n", index, degrees);
+    output.Put("ob[%-u].crot =%.1f;\n", index, values.degrees);
     output.Put("ob[%-u].cskx =%.3f;\n", index, block.skx);
     output.Put("ob[%-u].csky =%.3f;\n", index, block.sky);
     output.Put("ob[%-u].corx =%.4f;\n", index, block.orx);
@@ -262,15 +297,14 @@ bool HasEffectsScript(const CQELScene* page) {
 
 } // namespace
 
-int CQELObject::WriteInitO(FILE* file, const char* dataFolder, DWORD flags, int& listCounter,
-                           int runningNumber, BOOL listed) {
-    return WriteInitOCall(*this, file, dataFolder, flags, listCounter, runningNumber, listed, true);
+int CQELObject::WriteInitO(FILE* file, const char*, DWORD, int& listCounter, int runningNumber,
+                           BOOL listed) {
+    return WriteInitOCall(*this, file, listCounter, runningNumber, listed, true);
 }
 
-int CQELObject::WriteInitOHTML(FILE* file, const char* dataFolder, DWORD flags, int& listCounter,
-                               int runningNumber, BOOL listed) {
-    return WriteInitOCall(*this, file, dataFolder, flags, listCounter, runningNumber, listed,
-                          false);
+int CQELObject::WriteInitOHTML(FILE* file, const char*, DWORD, int& listCounter, int runningNumber,
+                               BOOL listed) {
+    return WriteInitOCall(*this, file, listCounter, runningNumber, listed, false);
 }
 
 int CQELObject::WriteJSTransform(FILE* file, const char*, DWORD, int, int, int lineMode) {
@@ -279,14 +313,7 @@ int CQELObject::WriteJSTransform(FILE* file, const char*, DWORD, int, int, int l
 }
 
 int CQELObject::WriteJSTransformHTML(FILE* file, const char*, DWORD, int, int, int lineMode) {
-    // A centred page shifts its objects by the view's offset, unless the
-    // project places them relatively.
-    double extraX = 0;
-    const CQELScene* page = GetCurrentScene();
-    if (page && (page->GetPageFlags() & CQELScene::kPageCentred) &&
-        !(CQELMain::GetPositionMode() & kPositionModeTableCentring))
-        extraX = Thread().viewOffsetX;
-    WriteTransformValues(*this, file, lineMode, false, extraX);
+    WriteTransformValues(*this, file, lineMode, false, HtmlExtraX());
     return 0;
 }
 

@@ -30,16 +30,6 @@ namespace {
 constexpr const char* kOverflowClip = "<clipPath id=\"CT%s\"><rect x=\"%d\" y=\"%d\" width=\"%d\" "
                                       "height=\"%d\"/></clipPath>\n";
 constexpr const char* kOverflowStyle = "clip-path:url(#CT%s);";
-constexpr const char* kGroupPlain = "<g id=\"O%s\" style=\"fill:none;fill-rule:evenodd;%s\" "
-                                    "transform=\"matrix(%.2f,%.2f,%.2f,%.2f,%.2f,%.2f)\"";
-constexpr const char* kGroupFlat = "<g id=\"O%s\" class=\"S%s\" style=\"%s\" "
-                                   "transform=\"matrix(%.2f,%.2f,%.2f,%.2f,%.2f,%.2f)\"";
-constexpr const char* kGroupFilter =
-    "<g id=\"O%s\" class=\"S%s\" style=\"%s\" filter=\"url(#F%s)\" "
-    "transform=\"matrix(%.2f,%.2f,%.2f,%.2f,%.2f,%.2f)\"";
-constexpr const char* kGroupPattern =
-    "<g id=\"O%s\" class=\"S%s\" style=\"fill:url(#S%s);fill-rule:%s;%s\" "
-    "transform=\"matrix(%.2f,%.2f,%.2f,%.2f,%.2f,%.2f)\"";
 constexpr const char* kImageClipStart =
     "<clipPath id=\"C%s\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\">\n";
 constexpr const char* kImageClipEnd = "</clipPath>\n";
@@ -106,6 +96,32 @@ RECT LayOutText(CQELObject& object, CQELGeometry& geometry) {
     return box;
 }
 
+// The group's opening tag: the object's id, its shading, the whole
+// transform as a matrix, and the code text inside the tag as it stands.
+bool WriteGroupStart(FILE* file, const char* objectName, const CQELAttribute* shading,
+                     bool rendered, const CString& style, const CQELMatrix& matrix,
+                     const CString& code) {
+    OutputLine line(file);
+    line.Text("<g id=\"O").Xml(objectName);
+    if (!shading) {
+        line.Text("\" style=\"fill:none;fill-rule:evenodd;").Text(style);
+    } else if (!rendered && shading->GetKind() == CQELAttribute::kFillFlat) {
+        line.Text("\" class=\"S").Xml(shading->GetName()).Text("\" style=\"").Text(style);
+    } else if (!rendered && shading->GetKind() == CQELAttribute::kFillTransparency) {
+        line.Text("\" class=\"S").Xml(shading->GetName()).Text("\" style=\"").Text(style);
+        line.Text("\" filter=\"url(#F").CssName(shading->GetName()).Char(')');
+    } else {
+        line.Text("\" class=\"S").Xml(shading->GetName());
+        line.Text("\" style=\"fill:url(#S").CssName(shading->GetName()).Text(");fill-rule:");
+        line.Text(shading->GetFillRule()).Char(';').Text(style);
+    }
+    line.Text("\" transform=\"matrix(").Fixed(matrix.a, 2).Char(',').Fixed(matrix.b, 2);
+    line.Char(',').Fixed(matrix.c, 2).Char(',').Fixed(matrix.d, 2).Char(',');
+    line.Fixed(matrix.tx, 2).Char(',').Fixed(matrix.ty, 2).Text(")\"");
+    line.Text(code).Text(">\n");
+    return line.Write();
+}
+
 } // namespace
 
 int CQELObject::WriteSVG(CPublishContext* context, int value) {
@@ -113,6 +129,7 @@ int CQELObject::WriteSVG(CPublishContext* context, int value) {
         return 1;
     const auto [file, outputFolder, optionWord, outputFlags] = context->GetOutput();
     CheckedOutput output(file);
+    bool groupFailed = false;
 
     const bool excluded = (m_outputFlags & kExcludedFromPageType & GetPageTypeWord()) != 0;
     if (m_geometry && !excluded && IsShownInLayout()) {
@@ -156,14 +173,20 @@ int CQELObject::WriteSVG(CPublishContext* context, int value) {
         const RECT rect = text ? LayOutText(*this, geometry) : GetPenBoundRect();
         const RECT& box = geometry.GetBoundRect();
         const bool inFlow = IsInFlow();
+        const bool overflowClip = IsOverflowHidden() || IsOverflowScroll();
+        const bool imageFill = IsImageFill(m_shading);
         // An id is an XML attribute value; a reference to it inside url(#...)
         // is CSS text. Both name the same element.
-        const CString geometryId = EscapeXml(geometry.GetName());
-        const CString geometryReference = EscapeCssName(geometry.GetName());
+        CString geometryId;
+        CString geometryReference;
+        if ((overflowClip && !inFlow) || imageFill) {
+            geometryId = EscapeXml(geometry.GetName());
+            geometryReference = EscapeCssName(geometry.GetName());
+        }
 
         if (!inFlow) {
             CString style;
-            if (IsOverflowHidden() || IsOverflowScroll()) {
+            if (overflowClip) {
                 output.Put(kOverflowClip, geometryId.GetString(), int(box.left), int(box.top),
                            geometry.GetWidth(), geometry.GetHeight());
                 style = FormatC(kOverflowStyle, geometryReference.GetString());
@@ -171,40 +194,16 @@ int CQELObject::WriteSVG(CPublishContext* context, int value) {
             RefreshOutputBlock();
             PushObjectTransform(GetLayoutTransform(), transformFlags);
             CQELMatrix matrix = GetTopMatrix();
+            PopTransform();
             if (rendered) {
                 // The rendered picture already holds scale, rotation and skew.
                 matrix.a = matrix.d = 1;
                 matrix.b = matrix.c = 0;
             }
-            const CQELAttribute* shading = m_shading;
-            const CString escapedName = EscapeXml(m_name);
-            const char* name = escapedName.GetString();
-            const CString shadingClass = shading ? EscapeXml(shading->GetName()) : CString();
-            const char* shadingName = shadingClass.GetString();
-            const CString shadingReference =
-                shading ? EscapeCssName(shading->GetName()) : CString();
-            const char* shadingUrl = shadingReference.GetString();
-            if (!shading) {
-                output.Put(kGroupPlain, name, style.GetString(), matrix.a, matrix.b, matrix.c,
-                           matrix.d, matrix.tx, matrix.ty);
-            } else if (!rendered && shading->GetKind() == CQELAttribute::kFillFlat) {
-                output.Put(kGroupFlat, name, shadingName, style.GetString(), matrix.a, matrix.b,
-                           matrix.c, matrix.d, matrix.tx, matrix.ty);
-            } else if (!rendered && shading->GetKind() == CQELAttribute::kFillTransparency) {
-                output.Put(kGroupFilter, name, shadingName, style.GetString(), shadingUrl, matrix.a,
-                           matrix.b, matrix.c, matrix.d, matrix.tx, matrix.ty);
-            } else {
-                output.Put(kGroupPattern, name, shadingName, shadingUrl, shading->GetFillRule(),
-                           style.GetString(), matrix.a, matrix.b, matrix.c, matrix.d, matrix.tx,
-                           matrix.ty);
-            }
-            // The code text lands inside the opening tag as it stands.
-            output.Put("%s>\n", m_code.GetString());
-            PopTransform();
+            if (!WriteGroupStart(file, m_name, m_shading, rendered, style, matrix, m_code))
+                groupFailed = true;
         }
-
         const bool anchor = WriteLinkSVG(context) != FALSE;
-        const bool imageFill = IsImageFill(m_shading);
         if (imageFill)
             output.Put(kImageClipStart, geometryId.GetString(), int(box.left), int(box.top),
                        geometry.GetWidth(), geometry.GetHeight());
@@ -218,7 +217,7 @@ int CQELObject::WriteSVG(CPublishContext* context, int value) {
         PopTransform();
 
         if (imageFill) {
-            output.Put(kImageClipEnd);
+            output.PutText(kImageClipEnd);
             // A fill without a picture has nothing to show through the clip.
             if (CImage* image = m_shading->GetImage()) {
                 const CString address =
@@ -229,16 +228,16 @@ int CQELObject::WriteSVG(CPublishContext* context, int value) {
             }
         }
         if (anchor)
-            output.Put("</a>\n");
+            output.PutText("</a>\n");
         if (!inFlow)
-            output.Put("</g>\n");
+            output.PutText("</g>\n");
         if (text && BakesScale(geometry))
             RestoreTransform();
     }
 
     if (m_sound)
         m_sound->WriteSVG(file, outputFolder, optionWord, outputFlags);
-    return output.Failed() ? 0 : 1;
+    return output.Failed() || groupFailed ? 0 : 1;
 }
 
 void InstallObjectSvgWriters() {

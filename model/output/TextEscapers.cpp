@@ -10,23 +10,29 @@ namespace {
 using AppendRule = void (*)(std::string&, char);
 
 // ASCII letters, digits, '_' and '-' pass every rule unchanged.
-bool KeptByEveryRule(char ch) {
-    return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-           ch == '_' || ch == '-';
+struct KeptCharacters {
+    bool kept[256] = {};
+    constexpr KeptCharacters() {
+        for (int ch = 0; ch < 256; ++ch)
+            kept[ch] = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
+                       (ch >= '0' && ch <= '9') || ch == '_' || ch == '-';
+    }
+};
+constexpr KeptCharacters kKeptByEveryRule;
+
+// Names, the most common text by far, are kept whole; the rule sees only
+// what follows the first character it may change.
+void AppendEscaped(std::string& out, const char* text, AppendRule rule) {
+    const char* begin = text ? text : "";
+    const char* kept = begin + KeptPrefixLength(begin);
+    out.append(begin, size_t(kept - begin));
+    for (const char* p = kept; *p; ++p)
+        rule(out, *p);
 }
 
 CString Escape(const char* text, AppendRule rule) {
-    // Names, the most common text by far, are kept whole; the rule sees
-    // only what follows the first character it may change.
-    const char* begin = text ? text : "";
-    const char* kept = begin;
-    while (KeptByEveryRule(*kept))
-        ++kept;
-    if (!*kept)
-        return CString(begin);
-    std::string escaped(begin, size_t(kept - begin));
-    for (const char* p = kept; *p; ++p)
-        rule(escaped, *p);
+    std::string escaped;
+    AppendEscaped(escaped, text, rule);
     return CString(std::move(escaped));
 }
 
@@ -35,6 +41,13 @@ char LowerAscii(char ch) {
 }
 
 } // namespace
+
+size_t KeptPrefixLength(const char* text) {
+    const char* end = text ? text : "";
+    while (kKeptByEveryRule.kept[static_cast<unsigned char>(*end)])
+        ++end;
+    return size_t(end - (text ? text : end));
+}
 
 CString EscapeHtmlText(const char* text) {
     return Escape(text, textescape::AppendMarkup);
@@ -62,6 +75,18 @@ CString EscapeCssName(const char* text) {
 
 CString EscapeXml(const char* text) {
     return Escape(text, textescape::AppendXml);
+}
+
+void AppendEscapedScriptString(std::string& out, const char* text) {
+    AppendEscaped(out, text, textescape::AppendScript);
+}
+
+void AppendEscapedCssName(std::string& out, const char* text) {
+    AppendEscaped(out, text, textescape::AppendCssName);
+}
+
+void AppendEscapedXml(std::string& out, const char* text) {
+    AppendEscaped(out, text, textescape::AppendXml);
 }
 
 void AppendXmlText(std::string& out, char ch) {

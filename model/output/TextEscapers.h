@@ -8,6 +8,7 @@
 
 #include "platform/base/CString.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -48,6 +49,17 @@ CString EscapeXml(const char* text);
 // The same for one character, for writers that go through a text character
 // by character.
 void AppendXmlText(std::string& out, char ch);
+
+// How many characters at the start of the text every escaper leaves as they
+// stand (ASCII letters, digits, '_' and '-'): names, the most common text by
+// far, are often all of it. 0 for a null text.
+size_t KeptPrefixLength(const char* text);
+
+// The script string, CSS name and XML escapes appended to `out`, for
+// writers that gather a whole element before they write it.
+void AppendEscapedScriptString(std::string& out, const char* text);
+void AppendEscapedCssName(std::string& out, const char* text);
+void AppendEscapedXml(std::string& out, const char* text);
 
 // Whether the character is a control that XHTML and SVG pages cannot hold
 // (below the blank, other than tab and line breaks), for writers that put

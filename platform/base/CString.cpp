@@ -139,30 +139,50 @@ void EmitInteger(std::string& out, const Spec& spec, char conversion, unsigned l
 // precision: the scaled value is exact to within 2^-13 below 2^40, so a
 // fraction farther than that from one half rounds the same way. False when
 // the value is too large or too near a half to tell; the exact conversion
-// then decides.
+// then decides. `buffer` holds 24 bytes or more.
 bool FixedDigitsFast(double magnitude, int precision, char* buffer, size_t& count) {
     static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    static constexpr uint64_t kDivisors[] = {1,      10,      100,      1000,      10000,
-                                             100000, 1000000, 10000000, 100000000, 1000000000};
     if (precision < 0 || precision > 9)
         return false;
     const double scaled = magnitude * kScales[precision];
     if (!(scaled < 0x1p40))
         return false;
-    // Truncation is the floor of a value that is not negative.
-    const uint64_t truncated = uint64_t(scaled);
-    const double fraction = scaled - double(truncated);
+    // Truncation is the floor of a value that is not negative; below 2^40
+    // the signed conversion (one instruction, the unsigned one is several)
+    // gives it.
+    const uint64_t truncated = uint64_t(int64_t(scaled));
+    const double fraction = scaled - double(int64_t(truncated));
     if (std::fabs(fraction - 0.5) < 1e-3)
         return false;
     const uint64_t rounded = truncated + (fraction > 0.5 ? 1 : 0);
+    static constexpr uint64_t kDivisors[] = {1,      10,      100,      1000,      10000,
+                                             100000, 1000000, 10000000, 100000000, 1000000000};
     const uint64_t integer = rounded / kDivisors[precision];
     uint64_t decimals = rounded % kDivisors[precision];
-    char* end = std::to_chars(buffer, buffer + 24, integer).ptr;
+    char* end = buffer;
+    if (integer < 10) {
+        *end++ = char('0' + integer);
+    } else if (integer < 100) {
+        std::memcpy(end, kDigitPairs + 2 * integer, 2);
+        end += 2;
+    } else {
+        end = std::to_chars(buffer, buffer + 24, integer).ptr;
+    }
     if (precision > 0) {
         *end++ = '.';
-        for (int digit = precision - 1; digit >= 0; --digit) {
-            end[digit] = char('0' + decimals % 10);
-            decimals /= 10;
+        // The buffer holds room for nine decimals after the thirteen digits
+        // of the largest whole part (24 bytes), so all nine may be stored.
+        if (decimals == 0) {
+            // Whole numbers, the most common values by far.
+            std::memcpy(end, "000000000", 9);
+        } else {
+            int digit = precision;
+            for (; digit >= 2; digit -= 2) {
+                std::memcpy(end + digit - 2, kDigitPairs + 2 * (decimals % 100), 2);
+                decimals /= 100;
+            }
+            if (digit == 1)
+                end[0] = char('0' + decimals);
         }
         end += precision;
     }
@@ -207,6 +227,24 @@ bool EmitFloating(std::string& out, const Spec& spec, char conversion, double va
                 buffer[i] = 'E';
     Emit(out, spec, sign, 0, std::string_view(buffer, count), true);
     return true;
+}
+
+// "%.Nf" in the "C" conventions: the digits straight from the value where
+// they can be told apart from a rounding tie, the exact conversion otherwise.
+bool AppendFixed(std::string& out, double value, int precision) {
+    char buffer[32];
+    buffer[0] = '-';
+    size_t count = 0;
+    if (std::isfinite(value) && FixedDigitsFast(std::fabs(value), precision, buffer + 1, count)) {
+        if (std::signbit(value))
+            out.append(buffer, count + 1);
+        else
+            out.append(buffer + 1, count);
+        return true;
+    }
+    Spec spec;
+    spec.precision = precision;
+    return EmitFloating(out, spec, 'f', value);
 }
 
 // One pass over the format, taking the arguments as it goes; false (and
@@ -265,23 +303,8 @@ bool FormatCommon(std::string& out, const char* format, va_list args, bool perio
             continue;
         }
         if (p[0] == '.' && p[1] >= '0' && p[1] <= '9' && p[2] == 'f' && decimalPointChecked) {
-            const double value = va_arg(args, double);
-            const int precision = p[1] - '0';
-            char buffer[32];
-            buffer[0] = '-';
-            size_t count = 0;
-            if (std::isfinite(value) &&
-                FixedDigitsFast(std::fabs(value), precision, buffer + 1, count)) {
-                if (std::signbit(value))
-                    out.append(buffer, count + 1);
-                else
-                    out.append(buffer + 1, count);
-            } else {
-                Spec spec;
-                spec.precision = precision;
-                if (!EmitFloating(out, spec, 'f', value))
-                    return false;
-            }
+            if (!AppendFixed(out, va_arg(args, double), p[1] - '0'))
+                return false;
             p += 3;
             continue;
         }
@@ -467,6 +490,40 @@ void AppendFormatC(std::string& out, const char* format, ...) {
 }
 
 } // namespace qel::detail
+
+namespace {
+
+// The values the digits cannot be told from directly, apart from the common
+// road so that it sets up no string.
+[[gnu::noinline]] char* FormatFixedExactly(char* first, char* last, double value, int precision) {
+    std::string text;
+    AppendFixedC(text, value, precision);
+    if (size_t(last - first) < text.size())
+        return nullptr;
+    std::memcpy(first, text.data(), text.size());
+    return first + text.size();
+}
+
+} // namespace
+
+char* FormatFixedC(char* first, char* last, double value, int precision) {
+    size_t count = 0;
+    const bool negative = std::signbit(value);
+    if (size_t(last - first) >= kFixedDirectRoom && std::isfinite(value) &&
+        qel::detail::FixedDigitsFast(std::fabs(value), precision, first + negative, count)) {
+        if (negative)
+            first[0] = '-';
+        return first + negative + count;
+    }
+    return FormatFixedExactly(first, last, value, precision);
+}
+
+void AppendFixedC(std::string& out, double value, int precision) {
+    // What the formatter cannot convert (a precision past its buffer) it
+    // leaves to the C library; so does this.
+    if (precision < 0 || !qel::detail::AppendFixed(out, value, precision))
+        qel::detail::AppendFormatC(out, "%.*f", precision < 0 ? 6 : precision, value);
+}
 
 int CompareNoCaseAscii(const char* a, const char* b) {
     a = a ? a : "";

@@ -38,6 +38,19 @@ extern const char kDigitPairs[201];
 // numbers, and the general conversion costs hundreds of steps each.
 char* FormatTenths(char* first, char* last, int64_t tenths, int precision);
 
+// `value` appended to `out` as "%.*f" with `precision` writes it in the "C"
+// numeric conventions, through the formatter's own conversion, so that a
+// writer that puts its numbers one by one writes the same bytes as one that
+// formats them (NaN and infinities included).
+void AppendFixedC(std::string& out, double value, int precision);
+
+// The same into [first, last) without a terminating zero: the end of the
+// text, or nullptr when it does not fit. With kFixedDirectRoom bytes or
+// more, the common values (finite, below 2^40 scaled, not a rounding tie)
+// take no allocation.
+inline constexpr size_t kFixedDirectRoom = 48;
+char* FormatFixedC(char* first, char* last, double value, int precision);
+
 // CString::Format in the "C" numeric locale.
 template <typename... Args> CString FormatC(const char* format, const Args&... args) {
     std::string text;

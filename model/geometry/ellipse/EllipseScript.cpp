@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr const char* kInitGeo = "initGeo(%-u,%-u,%d,%d,%d,%d,%d,%d);\n";
 // The shape code of the script library: 2 for an ellipse, plus 8 when open.
 constexpr unsigned kShapeCode = 2;
 constexpr unsigned kOpenShapeCode = 8;
@@ -26,9 +25,10 @@ int CQELEllipse::WriteGeometryInitJS(FILE* file, int, DWORD) {
     // box is written as stored.
     const long long margin = m_strokeWidth > 0 ? 2LL * m_strokeWidth : 2;
     const unsigned shapeCode = (m_open ? kOpenShapeCode : 0) + kShapeCode;
-    const bool written =
-        WriteOutputFormat(file, kInitGeo, unsigned(m_index), shapeCode,
-                          SaturatedSum(m_width + margin), SaturatedSum(m_height + margin),
-                          int(m_box.left), int(m_box.top), int(m_box.right), int(m_box.bottom));
-    return written ? 1 : 0;
+    OutputLine line(file);
+    line.Text("initGeo(").Unsigned(unsigned(m_index)).Char(',').Unsigned(shapeCode).Char(',');
+    line.Int(SaturatedSum(m_width + margin)).Char(',').Int(SaturatedSum(m_height + margin));
+    line.Char(',').Int(int(m_box.left)).Char(',').Int(int(m_box.top)).Char(',');
+    line.Int(int(m_box.right)).Char(',').Int(int(m_box.bottom)).Text(");\n");
+    return line.Write() ? 1 : 0;
 }

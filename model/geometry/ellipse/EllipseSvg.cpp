@@ -8,52 +8,39 @@
 
 #include <cstdio>
 
-namespace {
-
-constexpr const char* kPathStart =
-    "<path id=\"G%s\" style=\"stroke:rgb(%3d,%3d,%3d);stroke-width:%d;\" d=\"\n";
-// Items separated by single blanks, a blank at the end.
-constexpr const char* kArcData = "M %d,%d A %d,%d 0 %d,1 %d,%d ";
-constexpr const char* kArcEnd = "\"/>\n";
-// A pie slice closes through the centre, the origin.
-constexpr const char* kPieEnd = "L 0 0 z\"/>\n";
-constexpr const char* kEllipseStart =
-    "<ellipse id=\"G%s\" cx=\"%d\" cy=\"%d\" rx=\"%.2f\" ry=\"%.2f\" ";
-constexpr const char* kOpenStyle =
-    " style=\"fill:none;stroke:rgb(%3d,%3d,%3d);stroke-width:%d\" />\n";
-constexpr const char* kClosedStyle = " style=\"stroke:rgb(%3d,%3d,%3d);stroke-width:%d\" />\n";
-
-} // namespace
-
 int CQELEllipse::WriteSVG(CPublishContext* context, const CGeometryHTMLArgs&) {
     FILE* file = context ? context->GetPageFile() : nullptr;
     if (!file)
         return 1;
-    const int red = m_strokeColor[2];
-    const int green = m_strokeColor[1];
-    const int blue = m_strokeColor[0];
-    const int strokeWidth = m_strokeWidth;
-    bool written = true;
+    OutputLine line(file);
+    const auto putColour = [&] {
+        line.Int(int(m_strokeColor[2]), 3).Char(',').Int(int(m_strokeColor[1]), 3).Char(',');
+        line.Int(int(m_strokeColor[0]), 3).Text(");stroke-width:").Int(int(m_strokeWidth));
+    };
     if (!IsFull()) {
         const POINT start = GetStartPoint();
         const POINT end = GetEndPoint();
         const int largeArc = m_endAngle - m_startAngle > kHalfTurn ? 1 : 0;
-        written = WriteOutputFormat(file, kPathStart, EscapeXml(m_name).GetString(), red, green,
-                                    blue, strokeWidth) &&
-                  WriteOutputFormat(file, kArcData, int(start.x), int(start.y),
-                                    int(TruncateCoordinate(m_width * 0.5)),
-                                    int(TruncateCoordinate(m_height * 0.5)), largeArc, int(end.x),
-                                    int(end.y)) &&
-                  WriteOutput(file, m_open ? kArcEnd : kPieEnd);
+        line.Text("<path id=\"G").Xml(m_name).Text("\" style=\"stroke:rgb(");
+        putColour();
+        // The arc's items separated by single blanks, a blank at the end.
+        line.Text(";\" d=\"\nM ").Int(int(start.x)).Char(',').Int(int(start.y)).Text(" A ");
+        line.Int(int(TruncateCoordinate(m_width * 0.5))).Char(',');
+        line.Int(int(TruncateCoordinate(m_height * 0.5))).Text(" 0 ").Int(largeArc).Text(",1 ");
+        line.Int(int(end.x)).Char(',').Int(int(end.y)).Char(' ');
+        // A pie slice closes through the centre, the origin.
+        line.Text(m_open ? "\"/>\n" : "L 0 0 z\"/>\n");
     } else {
         const int centreX =
             TruncateCoordinate((double(m_box.right) - m_box.left) * 0.5 + m_box.left);
         const int centreY =
             TruncateCoordinate((double(m_box.bottom) - m_box.top) * 0.5 + m_box.top);
-        written = WriteOutputFormat(file, kEllipseStart, EscapeXml(m_name).GetString(), centreX,
-                                    centreY, m_width * 0.5, m_height * 0.5) &&
-                  WriteOutputFormat(file, m_open ? kOpenStyle : kClosedStyle, red, green, blue,
-                                    strokeWidth);
+        line.Text("<ellipse id=\"G").Xml(m_name).Text("\" cx=\"").Int(centreX);
+        line.Text("\" cy=\"").Int(centreY).Text("\" rx=\"").Fixed(m_width * 0.5, 2);
+        line.Text("\" ry=\"").Fixed(m_height * 0.5, 2);
+        line.Text(m_open ? "\"  style=\"fill:none;stroke:rgb(" : "\"  style=\"stroke:rgb(");
+        putColour();
+        line.Text("\" />\n");
     }
-    return written ? 1 : 0;
+    return line.Write() ? 1 : 0;
 }

@@ -122,3 +122,20 @@ TEST(TextEscapers, AttributeNamesAreLettersDigitsAndFewMarks) {
 }
 
 } // namespace
+
+TEST(TextEscapers, TheKeptPrefixEndsAtTheFirstCharacterAnEscaperMayChange) {
+    const struct {
+        const char* text;
+        size_t kept;
+    } cases[] = {{nullptr, 0},     {"", 0},       {"obj12", 5}, {"a b", 1},
+                 {"\xe9t\xe9", 0}, {"-_x9Z.", 5}, {"G&amp", 1}, {"x\x7f", 1}};
+    for (const auto& test : cases) {
+        EXPECT_EQ(KeptPrefixLength(test.text), test.kept) << (test.text ? test.text : "(null)");
+        // What is kept is what every escaper leaves as it stands.
+        const std::string kept(test.text ? test.text : "", test.kept);
+        EXPECT_EQ(std::string(EscapeXml(kept.c_str())), kept);
+        EXPECT_EQ(std::string(EscapeCssName(kept.c_str())), kept);
+        EXPECT_EQ(std::string(EscapeScriptString(kept.c_str())), kept);
+        EXPECT_EQ(std::string(EscapeHtmlText(kept.c_str())), kept);
+    }
+}

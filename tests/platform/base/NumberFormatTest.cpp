@@ -199,3 +199,60 @@ TEST(FormatCTest, MatchesPrintfForEveryConversionWritersUse) {
     expect(FormatC("100%% plain"), "100%% plain");
     expect(FormatC("%d and %d", 1, 2, 3), "%d and %d", 1, 2);
 }
+
+// The writers that put numbers one by one must give the bytes printf gives,
+// through the fast digits and through the exact conversion alike.
+TEST(FormatFixedTest, DirectFixedDecimalsMatchPrintf) {
+    const double values[] = {0.0,
+                             -0.0,
+                             1.0,
+                             -1.0,
+                             40.0,
+                             0.125,
+                             -0.125,
+                             0.375,
+                             2.5,
+                             -2.5,
+                             0.0005,
+                             -0.0015,
+                             1.005,
+                             2.675,
+                             99.995,
+                             -0.004,
+                             -0.00004,
+                             123456.789,
+                             1099511627775.0,
+                             1099511627776.0,
+                             1e15,
+                             -1e300,
+                             5e-324,
+                             3.0 / 7.0,
+                             std::nan(""),
+                             -std::nan(""),
+                             HUGE_VAL,
+                             -HUGE_VAL};
+    for (const double value : values) {
+        for (const int precision : {0, 1, 2, 3, 4, 5, 9, 12}) {
+            char printed[512];
+            std::snprintf(printed, sizeof printed, "%.*f", precision, value);
+            std::string appended = "x";
+            AppendFixedC(appended, value, precision);
+            EXPECT_EQ(appended, std::string("x") + printed) << value << " at " << precision;
+            char text[512];
+            char* end = FormatFixedC(text, text + sizeof text, value, precision);
+            ASSERT_NE(end, nullptr) << value;
+            EXPECT_EQ(std::string(text, end), printed) << value << " at " << precision;
+        }
+    }
+}
+
+TEST(FormatFixedTest, DirectFixedDecimalsInAShortBufferGiveNull) {
+    char text[kFixedDirectRoom];
+    // A value too long for the room, and one that fits it exactly.
+    EXPECT_EQ(FormatFixedC(text, text + sizeof text, 1e300, 2), nullptr);
+    char small[5];
+    EXPECT_EQ(FormatFixedC(small, small + sizeof small, -12.345, 2), nullptr);
+    char* end = FormatFixedC(small, small + sizeof small, -1.25, 2);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(std::string(small, end), "-1.25");
+}
