@@ -5,6 +5,7 @@
 #include "app/DateTime.h"
 #include "app/InterruptStop.h"
 #include "app/SystemInfo.h"
+#include "model/content/richtext/RichTextState.h"
 #include "model/core/FolderGlobals.h"
 #include "model/core/PathHelpers.h"
 #include "model/core/QELMain.h"
@@ -13,6 +14,7 @@
 #include "platform/system/FileSystem.h"
 #include "platform/system/Profile.h"
 #include "platform/ui/UserInterface.h"
+#include "publish/TransferLibrary.h"
 
 #include <cstdio>
 #include <cstring>
@@ -168,11 +170,17 @@ BOOL CQELApp::InitInstance(int argc, const char* const* argv) {
     const AppServices& services = InstalledAppServices();
     if (services.markAutomatedRun)
         services.markAutomatedRun(m_commandLine.automatedRun);
-    // The fonts need nothing of the settings, so an unattended run of a
-    // project has them ready from its very start.
+    // The fonts and the transfer library need nothing of the settings, so
+    // an unattended run of a project has them ready from its very start.
     if (m_commandLine.automatedRun && m_commandLine.shellCommand == kShellFileOpen &&
-        HasProjectExtension(m_commandLine.fileName) && !m_fontsPrepared.joinable())
+        HasProjectExtension(m_commandLine.fileName) && !m_fontsPrepared.joinable()) {
         m_fontsPrepared = std::thread(PrepareTextFonts);
+        // While a library opens, a thread's first use of a per-thread value
+        // with a destructor waits for the opening to end. The load's one
+        // such value is made now, before the opening begins.
+        RichText();
+        m_transferLibrary = std::make_unique<TransferLibraryPreload>();
+    }
     // The windows open before the keyboard is asked: only they can tell
     // whether Ctrl is held.
     const bool startsWindows =
