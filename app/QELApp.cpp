@@ -291,6 +291,8 @@ int CQELApp::ExitInstance() {
         WriteAppText(kSettingInstallVer, CString(kInstallVersion) + kInstallVersionLetter);
         WriteAppNumber(kSettingStartup, 0);
     }
+    if (m_document)
+        m_document->FinishBackupCopy();
     const CString& backup = FolderGlobals().backupProjectPath;
     if (!backup.IsEmpty() && FileExists(backup))
         DeleteFile(backup);

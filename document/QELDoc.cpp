@@ -68,6 +68,7 @@ CQELDoc::CQELDoc() {
 }
 
 CQELDoc::~CQELDoc() {
+    FinishBackupCopy();
     SaveClosingState();
     CQELMain::ResetProject(0);
     if (g_document == this)

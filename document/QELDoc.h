@@ -16,6 +16,8 @@
 #include "platform/base/Color.h"
 #include "platform/base/WinTypes.h"
 
+#include <thread>
+
 class CQELAction;
 class CQELAttribute;
 class CQELEvent;
@@ -127,7 +129,12 @@ public:
     void OnRecoverPrevious();
     void OnCleanComponents();
     int CleanComponents(BOOL quiet);
+    // Starts the recovery copy of the current file on a thread of its own;
+    // FinishBackupCopy waits for it. Saving, opening and the document's end
+    // wait for it themselves: until a save, the file on disk is the one
+    // being copied.
     void CopyToBackup();
+    void FinishBackupCopy();
     const CString& GetCurrentFilePath() const { return m_currentFilePath; }
     DWORD GetOpenModeFlags() const { return m_openModeFlags; }
 
@@ -526,6 +533,7 @@ private:
     int m_lastLoadResult = 0;
     // Set while the backup is reopened: it never enters the recent files.
     bool m_keepRecentList = false;
+    std::thread m_backupCopy;
     const DocumentAutomatedPublish* m_automatedPublish = nullptr;
     POINT m_pastePosition = {0, 0};
     double m_insertX = 0;
