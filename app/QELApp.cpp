@@ -170,17 +170,13 @@ BOOL CQELApp::InitInstance(int argc, const char* const* argv) {
     const AppServices& services = InstalledAppServices();
     if (services.markAutomatedRun)
         services.markAutomatedRun(m_commandLine.automatedRun);
-    // The fonts and the transfer library need nothing of the settings, so
-    // an unattended run of a project has them ready from its very start.
-    if (m_commandLine.automatedRun && m_commandLine.shellCommand == kShellFileOpen &&
-        HasProjectExtension(m_commandLine.fileName) && !m_fontsPrepared.joinable()) {
+    // The fonts need nothing of the settings, so an unattended run of a
+    // project has them ready from its very start.
+    const bool publishesProject = m_commandLine.automatedRun &&
+                                  m_commandLine.shellCommand == kShellFileOpen &&
+                                  HasProjectExtension(m_commandLine.fileName);
+    if (publishesProject && !m_fontsPrepared.joinable())
         m_fontsPrepared = std::thread(PrepareTextFonts);
-        // While a library opens, a thread's first use of a per-thread value
-        // with a destructor waits for the opening to end. The load's one
-        // such value is made now, before the opening begins.
-        RichText();
-        m_transferLibrary = std::make_unique<TransferLibraryPreload>();
-    }
     // The windows open before the keyboard is asked: only they can tell
     // whether Ctrl is held.
     const bool startsWindows =
@@ -209,6 +205,15 @@ BOOL CQELApp::InitInstance(int argc, const char* const* argv) {
 
     m_document =
         services.createDocument ? services.createDocument() : std::make_unique<CProjectDocument>();
+    // The run's header names the transfer library's version: the library
+    // opens while the project loads. While it opens, a new thread, and a
+    // thread's first use of a per-thread value with a destructor, wait for
+    // the opening to end: the document has made its thread by now, and the
+    // load's one such value is made here first.
+    if (publishesProject && !m_transferLibrary) {
+        RichText();
+        m_transferLibrary = std::make_unique<TransferLibraryPreload>();
+    }
 
     if (IsFirstRun() && m_commandLine.automatedRun) {
         std::fputs(kFirstRunPublishMessage, stderr);

@@ -15,14 +15,13 @@
 #include "platform/system/FileSystem.h"
 #include "platform/system/Launcher.h"
 #include "platform/system/Profile.h"
+#include "platform/system/WorkerPool.h"
 #include "platform/ui/UserInterface.h"
 
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
 #include <string>
-#include <system_error>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -120,16 +119,15 @@ void CQELDoc::CopyToBackup() {
         if (CopyFile(source.c_str(), target.c_str(), FALSE) && IsFileReadOnly(target.c_str()))
             SetFileReadOnly(target.c_str(), FALSE);
     };
-    try {
-        m_backupCopy = std::thread(copy);
-    } catch (const std::system_error&) {
+    if (m_backupCopier)
+        m_backupCopier->Submit(copy);
+    else
         copy(); // no thread to be had: the copy is made here
-    }
 }
 
 void CQELDoc::FinishBackupCopy() {
-    if (m_backupCopy.joinable())
-        m_backupCopy.join();
+    if (m_backupCopier)
+        m_backupCopier->WaitIdle();
 }
 
 BOOL CQELDoc::OpenProject(const char* path, int mode) {

@@ -16,7 +16,7 @@
 #include "platform/base/Color.h"
 #include "platform/base/WinTypes.h"
 
-#include <thread>
+#include <memory>
 
 class CQELAction;
 class CQELAttribute;
@@ -26,6 +26,7 @@ class CQELObject;
 class CQELScene;
 class CQELSound;
 class CQELText;
+class CWorkerPool;
 class CImage;
 struct DoublePoint;
 struct GdiBitmap;
@@ -533,7 +534,9 @@ private:
     int m_lastLoadResult = 0;
     // Set while the backup is reopened: it never enters the recent files.
     bool m_keepRecentList = false;
-    std::thread m_backupCopy;
+    // The thread of the recovery copies, made with the document: a thread
+    // made while another opens a library waits for the opening to end.
+    std::unique_ptr<CWorkerPool> m_backupCopier;
     const DocumentAutomatedPublish* m_automatedPublish = nullptr;
     POINT m_pastePosition = {0, 0};
     double m_insertX = 0;
