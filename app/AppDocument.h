@@ -27,6 +27,9 @@ public:
     // Writes what closing writes while the contents stay in memory: the
     // process ends next and the document is never destroyed.
     virtual void SaveClosingState() {}
+    // Waits for the recovery copy of the project file that opening or
+    // saving started, before the copy is deleted.
+    virtual void FinishBackupCopy() {}
 };
 
 // The project in the model, opened and saved through the project file. A

@@ -4,7 +4,6 @@
 #include "app/RecentFiles.h"
 #include "document/DocumentServices.h"
 #include "publish/ExportProfiles.h"
-#include "publish/TransferLibrary.h"
 
 #include "model/core/FolderGlobals.h"
 
@@ -118,12 +117,6 @@ int CProgramDocument::PublishUnattended(const CXuICommandLineInfo& record) {
     document.SetExpRange(1, 1);
     document.SetOutputMode(document.GetExportFlg() & kAutomatedOutputModeBits, FALSE);
 
-    // The run header names the transfer library's version: the library opens
-    // and reads it while the run cleans the project's components. (Not while
-    // the settings or the project load: while a library opens, each thread's
-    // first per-thread value with a destructor waits for it, and both make
-    // such values.)
-    const TransferLibraryPreload transferLibrary;
     DocumentAutomatedPublish automated;
     automated.codeType = record.codeType;
     automated.destinationType = record.destinationType;

@@ -23,6 +23,7 @@ public:
     // record's format, destination, pages and log, and asks nothing.
     int PublishUnattended(const CXuICommandLineInfo& record) override;
     void SaveClosingState() override { m_document.SaveClosingState(); }
+    void FinishBackupCopy() override { m_document.FinishBackupCopy(); }
     CQELDoc& Document() { return m_document; }
 
 private:

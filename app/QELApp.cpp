@@ -5,6 +5,7 @@
 #include "app/DateTime.h"
 #include "app/InterruptStop.h"
 #include "app/SystemInfo.h"
+#include "model/content/richtext/RichTextState.h"
 #include "model/core/FolderGlobals.h"
 #include "model/core/PathHelpers.h"
 #include "model/core/QELMain.h"
@@ -13,6 +14,7 @@
 #include "platform/system/FileSystem.h"
 #include "platform/system/Profile.h"
 #include "platform/ui/UserInterface.h"
+#include "publish/TransferLibrary.h"
 
 #include <cstdio>
 #include <cstring>
@@ -170,8 +172,10 @@ BOOL CQELApp::InitInstance(int argc, const char* const* argv) {
         services.markAutomatedRun(m_commandLine.automatedRun);
     // The fonts need nothing of the settings, so an unattended run of a
     // project has them ready from its very start.
-    if (m_commandLine.automatedRun && m_commandLine.shellCommand == kShellFileOpen &&
-        HasProjectExtension(m_commandLine.fileName) && !m_fontsPrepared.joinable())
+    const bool publishesProject = m_commandLine.automatedRun &&
+                                  m_commandLine.shellCommand == kShellFileOpen &&
+                                  HasProjectExtension(m_commandLine.fileName);
+    if (publishesProject && !m_fontsPrepared.joinable())
         m_fontsPrepared = std::thread(PrepareTextFonts);
     // The windows open before the keyboard is asked: only they can tell
     // whether Ctrl is held.
@@ -201,6 +205,15 @@ BOOL CQELApp::InitInstance(int argc, const char* const* argv) {
 
     m_document =
         services.createDocument ? services.createDocument() : std::make_unique<CProjectDocument>();
+    // The run's header names the transfer library's version: the library
+    // opens while the project loads. While it opens, a new thread, and a
+    // thread's first use of a per-thread value with a destructor, wait for
+    // the opening to end: the document has made its thread by now, and the
+    // load's one such value is made here first.
+    if (publishesProject && !m_transferLibrary) {
+        RichText();
+        m_transferLibrary = std::make_unique<TransferLibraryPreload>();
+    }
 
     if (IsFirstRun() && m_commandLine.automatedRun) {
         std::fputs(kFirstRunPublishMessage, stderr);
@@ -283,6 +296,8 @@ int CQELApp::ExitInstance() {
         WriteAppText(kSettingInstallVer, CString(kInstallVersion) + kInstallVersionLetter);
         WriteAppNumber(kSettingStartup, 0);
     }
+    if (m_document)
+        m_document->FinishBackupCopy();
     const CString& backup = FolderGlobals().backupProjectPath;
     if (!backup.IsEmpty() && FileExists(backup))
         DeleteFile(backup);

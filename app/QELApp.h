@@ -12,6 +12,8 @@
 #include <memory>
 #include <thread>
 
+class TransferLibraryPreload;
+
 // Command ids of the recent files.
 inline constexpr UINT ID_FILE_MRU_FILE1 = 57616;
 inline constexpr int kMaximumRecentFiles = 16;
@@ -93,6 +95,9 @@ private:
     std::unique_ptr<CRecentFileList> m_recentFiles;
     // An unattended run's text fonts, made ready while the project loads.
     std::thread m_fontsPrepared;
+    // The transfer library whose version an unattended run's header names,
+    // opened while the run's settings and project load.
+    std::unique_ptr<TransferLibraryPreload> m_transferLibrary;
     CXuICommandLineInfo m_commandLine;
 };
 

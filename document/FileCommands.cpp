@@ -15,12 +15,13 @@
 #include "platform/system/FileSystem.h"
 #include "platform/system/Launcher.h"
 #include "platform/system/Profile.h"
+#include "platform/system/WorkerPool.h"
 #include "platform/ui/UserInterface.h"
 
 #include <cstdio>
 #include <fcntl.h>
 #include <memory>
-#include <unistd.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -105,18 +106,35 @@ void RegisterDocumentStrings() {
 }
 
 void CQELDoc::CopyToBackup() {
+    FinishBackupCopy();
     const CString& backup = FolderGlobals().backupProjectPath;
     if (backup.IsEmpty() || m_currentFilePath.IsEmpty())
         return;
-    if (FileExists(backup))
-        SetFileReadOnly(backup, FALSE);
-    if (CopyFile(m_currentFilePath, backup, FALSE) && IsFileReadOnly(backup))
-        SetFileReadOnly(backup, FALSE);
+    // The thread keeps copies of both paths: the document's own may change
+    // while it runs.
+    auto copy = [source = std::string(m_currentFilePath.GetString()),
+                 target = std::string(backup.GetString())] {
+        if (FileExists(target.c_str()))
+            SetFileReadOnly(target.c_str(), FALSE);
+        if (CopyFile(source.c_str(), target.c_str(), FALSE) && IsFileReadOnly(target.c_str()))
+            SetFileReadOnly(target.c_str(), FALSE);
+    };
+    if (m_backupCopier)
+        m_backupCopier->Submit(copy);
+    else
+        copy(); // no thread to be had: the copy is made here
+}
+
+void CQELDoc::FinishBackupCopy() {
+    if (m_backupCopier)
+        m_backupCopier->WaitIdle();
 }
 
 BOOL CQELDoc::OpenProject(const char* path, int mode) {
     if (!path)
         return FALSE;
+    // The file opened may be the recovery copy itself.
+    FinishBackupCopy();
     const CString requested(path);
     ReleaseTemporaryGroup();
     ResetEditState();
@@ -212,6 +230,8 @@ void CQELDoc::OnFileNew() {
 
 BOOL CQELDoc::OnSaveDocument(const char* path) {
     ReleaseTemporaryGroup();
+    // The file saved over may be the one still being copied.
+    FinishBackupCopy();
     if (!IsDocumentAutomatedRun()) {
         if (m_lastSavedProjectNumber < m_nextProjectNumber) {
             WriteProfileInt("Document", "ProjectNo", m_nextProjectNumber);

@@ -13,6 +13,9 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "platform/system/Profile.h"
+#include "platform/system/WorkerPool.h"
+
+#include <system_error>
 
 namespace {
 
@@ -56,6 +59,11 @@ void CQELDoc::SetCurrentObject(CQELObject* object) {
 }
 
 CQELDoc::CQELDoc() {
+    try {
+        m_backupCopier = std::make_unique<CWorkerPool>(1, 1);
+    } catch (const std::system_error&) {
+        // Without a thread the copies are made as they are asked for.
+    }
     RegisterDocumentStrings();
     SetCurrentObject(nullptr);
     for (int slot = 0; slot < kColorSlots; ++slot)
@@ -68,6 +76,7 @@ CQELDoc::CQELDoc() {
 }
 
 CQELDoc::~CQELDoc() {
+    FinishBackupCopy();
     SaveClosingState();
     CQELMain::ResetProject(0);
     if (g_document == this)

@@ -16,6 +16,8 @@
 #include "platform/base/Color.h"
 #include "platform/base/WinTypes.h"
 
+#include <memory>
+
 class CQELAction;
 class CQELAttribute;
 class CQELEvent;
@@ -24,6 +26,7 @@ class CQELObject;
 class CQELScene;
 class CQELSound;
 class CQELText;
+class CWorkerPool;
 class CImage;
 struct DoublePoint;
 struct GdiBitmap;
@@ -127,7 +130,12 @@ public:
     void OnRecoverPrevious();
     void OnCleanComponents();
     int CleanComponents(BOOL quiet);
+    // Starts the recovery copy of the current file on a thread of its own;
+    // FinishBackupCopy waits for it. Saving, opening and the document's end
+    // wait for it themselves: until a save, the file on disk is the one
+    // being copied.
     void CopyToBackup();
+    void FinishBackupCopy();
     const CString& GetCurrentFilePath() const { return m_currentFilePath; }
     DWORD GetOpenModeFlags() const { return m_openModeFlags; }
 
@@ -526,6 +534,9 @@ private:
     int m_lastLoadResult = 0;
     // Set while the backup is reopened: it never enters the recent files.
     bool m_keepRecentList = false;
+    // The thread of the recovery copies, made with the document: a thread
+    // made while another opens a library waits for the opening to end.
+    std::unique_ptr<CWorkerPool> m_backupCopier;
     const DocumentAutomatedPublish* m_automatedPublish = nullptr;
     POINT m_pastePosition = {0, 0};
     double m_insertX = 0;

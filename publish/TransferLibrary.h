@@ -7,7 +7,10 @@
 #include <thread>
 
 // Opens the transfer library on a thread of its own; a call made meanwhile
-// waits for the opening to end. The thread is joined when this goes.
+// waits for the opening to end. So do a thread being made meanwhile and a
+// thread's first use of a per-thread value with a destructor (both need the
+// loader's lock that the opening holds): work beside the opening makes its
+// threads first. The thread is joined when this goes.
 class TransferLibraryPreload {
 public:
     TransferLibraryPreload();

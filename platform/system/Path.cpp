@@ -286,7 +286,6 @@ struct KeptFolder {
 };
 
 struct ResolvedFolders {
-    int scopes = 0;
     std::unordered_map<std::string, KeptFolder> folders;
     // The working folder, read once for the scope's relative paths.
     std::string workingFolder;
@@ -303,6 +302,10 @@ struct ResolvedFolders {
     ~ResolvedFolders() { Forget(); }
 };
 thread_local ResolvedFolders t_resolvedFolders;
+// The scopes alive on this thread, apart from the folders: a thread outside
+// every scope asks only this, and its first question never registers the
+// folders' destructor (which waits while another thread opens a library).
+thread_local int t_resolvedScopes = 0;
 
 // A relative native path made absolute against the scope's working folder;
 // false when that cannot be read.
@@ -384,7 +387,7 @@ KeptFolder* FindKeptFolder(std::string_view folder) {
 
 // ResolveNativePath for a folder, through the kept folders in a scope.
 bool ResolveFolder(std::string nativeFolder, std::vector<std::string>& resolved) {
-    if (t_resolvedFolders.scopes > 0 && MakeAbsoluteInScope(nativeFolder)) {
+    if (t_resolvedScopes > 0 && MakeAbsoluteInScope(nativeFolder)) {
         if (const KeptFolder* kept = FindKeptFolder(WithoutTrailingSlashes(nativeFolder))) {
             resolved = kept->components;
             return true;
@@ -396,7 +399,7 @@ bool ResolveFolder(std::string nativeFolder, std::vector<std::string>& resolved)
 // ResolveNativePath for a file: in a scope, its folder comes from the kept
 // folders and only its own name is examined, and followed when it is a link.
 bool ResolveFile(std::string nativePath, std::vector<std::string>& resolved) {
-    if (t_resolvedFolders.scopes <= 0 || !MakeAbsoluteInScope(nativePath))
+    if (t_resolvedScopes <= 0 || !MakeAbsoluteInScope(nativePath))
         return ResolveNativePath(nativePath, resolved);
     const std::string_view path = WithoutTrailingSlashes(nativePath);
     if (auto found = t_resolvedFolders.folders.find(std::string(path));
@@ -470,7 +473,7 @@ int ResolvedPrefix(const char* path, const char* folder, size_t& extra) {
 // The kept folder of a native path's folder part, and the path's own name;
 // null when the scope keeps no such folder.
 const KeptFolder* KeptFolderOf(std::string nativePath, std::string& name) {
-    if (t_resolvedFolders.scopes <= 0 || nativePath.empty() || !MakeAbsoluteInScope(nativePath))
+    if (t_resolvedScopes <= 0 || nativePath.empty() || !MakeAbsoluteInScope(nativePath))
         return nullptr;
     const std::string_view path = WithoutTrailingSlashes(nativePath);
     const size_t slash = path.rfind('/');
@@ -550,7 +553,7 @@ std::vector<int> FilesExistInKeptFolders(const std::vector<const char*>& paths) 
 }
 
 bool IsKeptFolder(const char* folder) {
-    if (t_resolvedFolders.scopes <= 0)
+    if (t_resolvedScopes <= 0)
         return false;
     std::string native = ToNativePath(folder);
     if (native.empty() || !MakeAbsoluteInScope(native))
@@ -559,11 +562,11 @@ bool IsKeptFolder(const char* folder) {
 }
 
 ResolvedFolderScope::ResolvedFolderScope() {
-    ++t_resolvedFolders.scopes;
+    ++t_resolvedScopes;
 }
 
 ResolvedFolderScope::~ResolvedFolderScope() {
-    if (--t_resolvedFolders.scopes == 0)
+    if (--t_resolvedScopes == 0)
         t_resolvedFolders.Forget();
 }
 

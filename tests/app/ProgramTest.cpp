@@ -265,6 +265,9 @@ TEST_F(ProgramTest, UnattendedPublishRunsEndWithTheirCodesAndLeaveTheirFilesAlon
             EXPECT_TRUE(PublishedNames().count(c.page)) << run.errors;
         }
         ExpectKept(kept);
+        // The recovery copy the open made goes when the run ends.
+        EXPECT_FALSE(
+            std::filesystem::exists(m_world->Path("documents/My QEL Projects/webackup.qel")));
     }
     // The disk road of a profile that uploads goes into that profile's folder.
     EXPECT_TRUE(std::filesystem::exists(m_world->Path("sending/index.html")));

@@ -76,6 +76,7 @@ TEST_F(DocumentTest, AppendKeepsTitlePathAndRecentFiles) {
 
 TEST_F(DocumentTest, BackupFollowsOpenAndSaveAndRecoversUntitled) {
     const std::string site = SaveAs("site.qel");
+    m_document->FinishBackupCopy();
     EXPECT_EQ(ReadFileBytes(File("webackup.qel")), ReadFileBytes(site));
     const FileBytes firstSave = ReadFileBytes(site);
     new CQELScene;
@@ -92,6 +93,63 @@ TEST_F(DocumentTest, BackupFollowsOpenAndSaveAndRecoversUntitled) {
     m_document->OnRestoreLast();
     EXPECT_EQ(m_ui->Questions().back().text, "There is nothing to Restore");
     (void)firstSave;
+}
+
+// The recovery copy is made beside the work that follows an open or a save;
+// each step that needs the copy or writes what it reads waits for it, so the
+// copy is whole and of the last file opened or saved, however soon the step
+// comes after it.
+TEST_F(DocumentTest, EachStepRightAfterAnOpenFindsTheRecoveryCopyWhole) {
+    // A project of many pages, so that its copy takes a while.
+    for (int page = 0; page < 300; ++page)
+        new CQELScene;
+    const std::string big = SaveAs("big.qel");
+    m_document->OnFileNew();
+    const std::string small = SaveAs("small.qel");
+    const int smallPages = CQELScene::GetCount();
+    const std::string backup = File("webackup.qel");
+    struct Case {
+        const char* step;
+        // Done right after big.qel opens; the file the copy must equal.
+        std::string (*run)(CQELDoc& document, CScriptedUserInterface& ui, const std::string& small);
+    } cases[] = {
+        {"nothing",
+         [](CQELDoc&, CScriptedUserInterface&, const std::string&) { return std::string(); }},
+        {"a save over the file being copied",
+         [](CQELDoc& document, CScriptedUserInterface&, const std::string&) {
+             new CQELScene;
+             document.OnFileSave();
+             return std::string(document.GetCurrentFilePath().GetString());
+         }},
+        {"opening another project",
+         [](CQELDoc& document, CScriptedUserInterface&, const std::string& other) {
+             EXPECT_TRUE(document.OpenProject(other.c_str(), kOpenProject));
+             return other;
+         }},
+        {"recovering the previous save",
+         [](CQELDoc& document, CScriptedUserInterface& ui, const std::string&) {
+             ui.QueueAnswer(IDOK);
+             document.OnRecoverPrevious();
+             EXPECT_EQ(document.LastLoadResult(), 0);
+             return std::string();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        const std::string copy = File(std::string("copy of ") + c.step + ".qel");
+        std::filesystem::copy_file(big, copy, std::filesystem::copy_options::overwrite_existing);
+        const FileBytes opened = ReadFileBytes(copy);
+        ASSERT_TRUE(m_document->OpenProject(copy.c_str(), kOpenProject));
+        const std::string expected = c.run(*m_document, *m_ui, small);
+        m_document->FinishBackupCopy();
+        EXPECT_EQ(ReadFileBytes(backup), expected.empty() ? opened : ReadFileBytes(expected));
+        if (std::string(c.step) == "opening another project")
+            EXPECT_EQ(CQELScene::GetCount(), smallPages);
+    }
+    // The document's end waits for the copy it started.
+    ASSERT_TRUE(m_document->OpenProject(big.c_str(), kOpenProject));
+    m_document.reset();
+    EXPECT_EQ(ReadFileBytes(backup), ReadFileBytes(big));
 }
 
 TEST_F(DocumentTest, ProjectWithoutTrailerOpens) {
