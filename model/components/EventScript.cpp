@@ -64,13 +64,13 @@ std::string KeyText(char key) {
 int CQELEvent::WriteJS(FILE* file, DWORD, DWORD outputFlags) {
     if (!file)
         return FALSE;
-    if (m_targetCount == 0) {
+    if (m_targets.empty()) {
         if (!WriteOutput(file, kNoTargets))
             return FALSE;
     } else {
-        CString targets = FormatC(kTargetsStart, m_targetCount);
-        for (int i = 0; i < m_targetCount; ++i)
-            targets.AppendFormat(kTargetEntry, IndexOf(m_targets[i]));
+        CString targets = FormatC(kTargetsStart, GetTargetCount());
+        for (CQELObject* target : m_targets)
+            targets.AppendFormat(kTargetEntry, IndexOf(target));
         targets += kTargetsEnd;
         if (!WriteOutput(file, targets))
             return FALSE;
