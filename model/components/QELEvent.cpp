@@ -20,7 +20,9 @@ CQELRegistry<CQELEvent>& CQELEvent::Registry() {
 }
 
 CQELEvent::CQELEvent() {
-    Registry().Insert(this);
+    // Filed by name once it has its name: the one made below, or the one a
+    // record gives it when the behaviour is read.
+    Registry().InsertUnfiled(this);
     CString name;
     name.Format(kNamePattern, Registry().TakeCreationNumber());
     MakeUniqueName(name);

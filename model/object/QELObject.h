@@ -751,8 +751,10 @@ private:
     char* NumberName(char* work, long long number, bool counterRule);
     // Moves the object, or the root of its chain, to a document position.
     void PlaceAt(double x, double y);
-    // Takes the next generated name, made unique, and joins the table.
-    void JoinTableNumbered();
+    // Takes the next generated name, made unique, and joins the table. For
+    // an object whose record is read next, a name taken at once is not filed
+    // by name: the record's name is, when read.
+    void JoinTableNumbered(bool nameReadNext);
     // They rename and renumber the table and turn stored indices into links.
     friend int NormalizeObjectNames();
     friend void FixUpObjectReferences(int version);
