@@ -177,7 +177,7 @@ CQELObject::CQELObject() : CQELMain() {
     m_linkAddress = CopyText(kDefaultLinkAddress);
     m_placementFlags = DWORD(CQELMain::GetPositionMode());
     InitTransforms(true);
-    m_savedBlock = CTransformBlock();
+    m_saved.reset();
 }
 
 CQELObject::CQELObject(FromRecord) : CQELMain() {
@@ -205,7 +205,7 @@ CQELObject::CQELObject(CQELGeometry** group, const CQELGeometry* source) : CQELM
     ResetLayoutTransformB(false);
     ResetLayoutTransformA(false);
     m_outputBlock = CTransformBlock();
-    m_savedBlock = CTransformBlock();
+    m_saved.reset();
     m_lock = 0;
 }
 
@@ -219,7 +219,7 @@ CQELObject::CQELObject(const CQELObject& source) : CQELMain() {
     m_linkAddress = CopyText(kDefaultLinkAddress);
     m_placementFlags = DWORD(CQELMain::GetPositionMode());
     InitTransforms(true);
-    m_savedBlock = CTransformBlock();
+    m_saved.reset();
 
     if (const CQELGeometry* geometry = source.m_geometry) {
         const GeometryKindEntry* kind = FindGeometryKind(geometry->GetKind());
