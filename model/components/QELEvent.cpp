@@ -11,6 +11,7 @@ IMPLEMENT_DYNCREATE(CQELEvent, CQELMain)
 namespace {
 
 constexpr const char* kNamePattern = "bhv%d";
+constexpr const char* kNameBase = "bhv"; // the pattern's text before the number
 
 } // namespace
 
@@ -23,9 +24,9 @@ CQELEvent::CQELEvent() {
     // Filed by name once it has its name: the one made below, or the one a
     // record gives it when the behaviour is read.
     Registry().InsertUnfiled(this);
-    CString name;
-    name.Format(kNamePattern, Registry().TakeCreationNumber());
-    MakeUniqueName(name);
+    char name[kNameSize];
+    FormatNumberedName(name, sizeof name, kNameBase, Registry().TakeCreationNumber());
+    Registry().MakeUniqueName(this, m_name, sizeof m_name, name);
     Init();
 }
 
