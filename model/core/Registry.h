@@ -139,9 +139,6 @@ public:
         return index;
     }
 
-    // True while the instance is listed but not yet filed by name.
-    bool IsUnfiled(const T* instance) const { return instance && instance == m_unfiled; }
-
     // The capacity a loaded project file gives; nothing is reserved for it.
     void SetCapacity(int capacity) { m_capacity = capacity; }
 
@@ -222,26 +219,22 @@ public:
     int GetClashCounter() const { return m_clashCounter; }
 
     // Gives `instance` a name no instance ahead of it has, writing into its
-    // fixed-width name field (`width` bytes with the terminator).
-    // An unfiled instance, the last listed, stays unfiled: a name is free for
-    // it when no other instance holds it.
+    // fixed-width name field (`width` bytes with the terminator). An unfiled
+    // instance, the last listed, stays unfiled: a name is free for it when no
+    // other instance holds it.
     void MakeUniqueName(T* instance, char* nameField, size_t width, const char* candidate) {
-        CopyName(nameField, width, candidate);
-        if (instance == m_unfiled) {
-            while (FindOther(nameField, instance)) {
-                if (m_clashCounter >= kMaxClashCounter) {
-                    ++m_clashCounter;
-                    return;
-                }
-                ++m_clashCounter;
-                CString name;
-                name.Format("%.3s%d", candidate ? candidate : "", m_clashCounter);
-                CopyName(nameField, width, name);
-            }
-            return;
-        }
-        NameChanged(instance);
-        while (FindByName(nameField) != instance) {
+        const bool unfiled = instance == m_unfiled;
+        auto take = [&](const char* name) {
+            CopyName(nameField, width, name);
+            if (!unfiled)
+                NameChanged(instance);
+        };
+        auto taken = [&] {
+            return unfiled ? FindOther(nameField, instance) != nullptr
+                           : FindByName(nameField) != instance;
+        };
+        take(candidate);
+        while (taken()) {
             if (m_clashCounter >= kMaxClashCounter) {
                 ++m_clashCounter;
                 return;
@@ -249,8 +242,7 @@ public:
             ++m_clashCounter;
             CString name;
             name.Format("%.3s%d", candidate ? candidate : "", m_clashCounter);
-            CopyName(nameField, width, name);
-            NameChanged(instance);
+            take(name);
         }
     }
 
