@@ -102,9 +102,9 @@ int CQELEvent::Write(CArchive& archive, int) {
     archive << StoredIndexOf(m_shading) << StoredIndexOf(m_geometry) << StoredIndexOf(m_action);
     archive << m_recordFormat;
     archive << StoredIndexOf(m_chain);
-    archive << m_targetCount;
-    for (int i = 0; i < m_targetCount; ++i)
-        archive << StoredIndexOf(m_targets[i]);
+    archive << int32_t(m_targets.size());
+    for (CQELObject* target : m_targets)
+        archive << StoredIndexOf(target);
     return 0;
 }
 
@@ -216,14 +216,14 @@ void CQELEvent::FixUpAfterLoad() {
         ResolveInto(loaded.m_geometry, loaded.m_storedGeometry, kRegistryGeometries);
         ResolveInto(loaded.m_shading, loaded.m_storedShading, kRegistryAttributes);
 
-        loaded.m_targetCount = 0;
-        std::fill(std::begin(loaded.m_targets), std::end(loaded.m_targets), nullptr);
+        loaded.m_targets.clear();
+        loaded.m_targets.reserve(size_t(loaded.m_storedTargetCount));
         for (int32_t entry = 0; entry < loaded.m_storedTargetCount; ++entry) {
             int32_t stored = loaded.m_storedTargets[entry];
             CQELObject* object =
                 stored > 0 ? ResolveStoredIndex<CQELObject>(stored, kRegistryObjects) : nullptr;
-            if (object && loaded.m_targetCount < kMaxTargets)
-                loaded.m_targets[loaded.m_targetCount++] = object;
+            if (object && loaded.m_targets.size() < size_t(kMaxTargets))
+                loaded.m_targets.push_back(object);
         }
         delete[] loaded.m_storedTargets;
         loaded.m_storedTargets = nullptr;

@@ -86,9 +86,8 @@ int CQELEvent::CountObjectUsers(const CQELObject* object) {
     if (!object)
         return 0;
     return CountBehaviours([object](const CQELEvent& candidate) {
-        const CQELObject* const* begin = candidate.m_targets;
-        const CQELObject* const* end = begin + candidate.m_targetCount;
-        if (std::find(begin, end, object) != end)
+        const std::vector<CQELObject*>& targets = candidate.m_targets;
+        if (std::find(targets.begin(), targets.end(), object) != targets.end())
             return true;
         const CQELObject* references[] = {
             candidate.m_trigger.enterObject,

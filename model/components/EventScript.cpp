@@ -62,12 +62,12 @@ int CQELEvent::WriteJS(FILE* file, DWORD, DWORD outputFlags) {
     if (!file)
         return FALSE;
     OutputLine line(file);
-    if (m_targetCount == 0) {
+    if (m_targets.empty()) {
         line.Text("var objs =new Array(0,0);\n");
     } else {
-        line.Text("var objs =new Array(").Int(m_targetCount).Char('\n');
-        for (int i = 0; i < m_targetCount; ++i)
-            line.Char(',').Int(IndexOf(m_targets[i]));
+        line.Text("var objs =new Array(").Int(GetTargetCount()).Char('\n');
+        for (CQELObject* target : m_targets)
+            line.Char(',').Int(IndexOf(target));
         line.Text(");\n\n");
     }
 

@@ -11,6 +11,7 @@ IMPLEMENT_DYNCREATE(CQELEvent, CQELMain)
 namespace {
 
 constexpr const char* kNamePattern = "bhv%d";
+constexpr const char* kNameBase = "bhv"; // the pattern's text before the number
 
 } // namespace
 
@@ -20,10 +21,12 @@ CQELRegistry<CQELEvent>& CQELEvent::Registry() {
 }
 
 CQELEvent::CQELEvent() {
-    Registry().Insert(this);
-    CString name;
-    name.Format(kNamePattern, Registry().TakeCreationNumber());
-    MakeUniqueName(name);
+    // Filed by name once it has its name: the one made below, or the one a
+    // record gives it when the behaviour is read.
+    Registry().InsertUnfiled(this);
+    char name[kNameSize];
+    FormatNumberedName(name, sizeof name, kNameBase, Registry().TakeCreationNumber());
+    Registry().MakeUniqueName(this, m_name, sizeof m_name, name);
     Init();
 }
 
@@ -102,8 +105,7 @@ char* CQELEvent::MakeUniqueName(const char* candidate) {
 // ---- Settings ---------------------------------------------------------------
 
 void CQELEvent::Init() {
-    m_targetCount = 0;
-    std::fill(std::begin(m_targets), std::end(m_targets), nullptr);
+    m_targets.clear();
     delete[] m_storedTargets;
     m_storedTargets = nullptr;
     m_storedTargetCount = 0;
@@ -152,8 +154,7 @@ void CQELEvent::CopySettings(const CQELEvent& source) {
     m_geometry = source.m_geometry;
     m_shading = source.m_shading;
     m_recordFormat = source.m_recordFormat;
-    m_targetCount = source.m_targetCount;
-    std::copy(std::begin(source.m_targets), std::end(source.m_targets), m_targets);
+    m_targets = source.m_targets;
     SetLinkText(source.m_linkText);
 }
 
@@ -166,20 +167,17 @@ void CQELEvent::SetLinkText(const char* text) {
 }
 
 int CQELEvent::SetTarget(BOOL add, CQELObject* object) {
-    CQELObject** end = m_targets + m_targetCount;
     if (add) {
-        if (!object || std::find(m_targets, end, object) != end)
-            return m_targetCount;
+        if (!object || std::find(m_targets.begin(), m_targets.end(), object) != m_targets.end())
+            return GetTargetCount();
         // The script's target array has room for this many objects only.
-        if (m_targetCount >= kMaxTargets)
-            return m_targetCount;
-        m_targets[m_targetCount++] = object;
-        return m_targetCount;
+        if (GetTargetCount() >= kMaxTargets)
+            return GetTargetCount();
+        m_targets.push_back(object);
+        return GetTargetCount();
     }
-    CQELObject** kept = std::remove(m_targets, end, object);
-    std::fill(kept, end, nullptr);
-    m_targetCount = int32_t(kept - m_targets);
-    return m_targetCount;
+    m_targets.erase(std::remove(m_targets.begin(), m_targets.end(), object), m_targets.end());
+    return GetTargetCount();
 }
 
 // The project reset deletes every behaviour; the model's test reset also

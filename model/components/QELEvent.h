@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <unordered_set>
+#include <vector>
 
 class CArchive;
 class CQELAction;
@@ -132,9 +133,9 @@ public:
     // Adds (once) or removes (every occurrence of) an object; returns the
     // new count. A 101st target is refused.
     int SetTarget(BOOL add, CQELObject* object);
-    int GetTargetCount() const { return m_targetCount; }
+    int GetTargetCount() const { return int(m_targets.size()); }
     CQELObject* GetTarget(int index) const {
-        return index >= 0 && index < m_targetCount ? m_targets[index] : nullptr;
+        return index >= 0 && index < GetTargetCount() ? m_targets[size_t(index)] : nullptr;
     }
 
     DWORD GetTriggerConditions() const { return m_trigger.conditions; }
@@ -237,9 +238,11 @@ private:
     template <typename Visit> bool WalkGivenGeometries(Visit visit) const;
     char m_name[kNameSize] = {};
     int32_t m_index = 0;
-    int32_t m_targetCount = 0;
-    CQELObject* m_targets[kMaxTargets] = {}; // not owned
-    int32_t* m_storedTargets = nullptr;      // owned from Read until the fix-up
+    // Held out of line: most behaviours name a few targets, and a full
+    // array of the most allowed in every record made behaviours five times
+    // the size they need.
+    std::vector<CQELObject*> m_targets; // not owned
+    int32_t* m_storedTargets = nullptr; // owned from Read until the fix-up
     int32_t m_storedTargetCount = 0;
     Condition m_trigger;
     Condition m_reset;

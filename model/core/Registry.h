@@ -7,7 +7,9 @@
 // Beside the positions the registry keeps an index by name, so that a name
 // is found without comparing it with every other. Names live in the
 // instances' own fields: whatever writes one tells the registry through
-// NameChanged before the next lookup.
+// NameChanged before the next lookup. An instance about to be given its
+// real name (one read from a file) may join unfiled: until its first
+// NameChanged, or the next insertion, lookups compare with it directly.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -68,6 +70,11 @@ public:
             if (!first || item->GetRegistryIndex() < first->GetRegistryIndex())
                 first = item;
         });
+        // The unfiled instance is the last listed: it comes after any found.
+        if (!first && m_unfiled && m_unfiled != except &&
+            GetAt(m_unfiled->GetRegistryIndex()) == m_unfiled &&
+            std::strcmp(m_unfiled->GetName(), name) == 0)
+            first = m_unfiled;
         return first;
     }
 
@@ -77,6 +84,12 @@ public:
         if (!m_indexed || GetAt(index) != instance)
             return;
         const size_t hash = HashName(instance->GetName());
+        if (instance == m_unfiled) {
+            m_unfiled = nullptr;
+            m_nameHashes[size_t(index)] = hash;
+            m_byName.Add(hash, instance);
+            return;
+        }
         if (hash == m_nameHashes[size_t(index)])
             return;
         Unindex(instance);
@@ -92,7 +105,7 @@ public:
         size_t listed = 0;
         for (int i = 0; i < m_count; ++i) {
             T* item = m_items[size_t(i)];
-            if (!item)
+            if (!item || item == m_unfiled)
                 continue;
             ++listed;
             const size_t hash = HashName(item->GetName());
@@ -108,23 +121,21 @@ public:
 
     // Appends the instance and stores its position in it.
     int Insert(T* instance) {
-        ++m_changes;
-        int index = m_count;
-        instance->SetRegistryIndex(index);
-        ++m_count;
-        if (m_count >= m_capacity)
-            m_capacity += m_growBy;
-        // The capacity is the number the project file keeps; the slots are
-        // only made as instances arrive.
-        if (size_t(index) >= m_items.size()) {
-            m_items.resize(size_t(index) + size_t(std::max(m_growBy, 1)), nullptr);
-            m_nameHashes.resize(m_items.size());
-        }
-        m_items[size_t(index)] = instance;
+        int index = Append(instance);
         if (m_indexed) {
             m_nameHashes[size_t(index)] = HashName(instance->GetName());
             m_byName.Add(m_nameHashes[size_t(index)], instance);
         }
+        return index;
+    }
+
+    // Insert, filed by name only at its first NameChanged: for an instance
+    // whose name field is overwritten next, so that the name it is made with
+    // is neither hashed nor filed and taken out again.
+    int InsertUnfiled(T* instance) {
+        int index = Append(instance);
+        if (m_indexed)
+            m_unfiled = instance;
         return index;
     }
 
@@ -147,7 +158,10 @@ public:
     // Takes the instance out and renumbers the later ones.
     void Remove(T* instance) {
         ++m_changes;
-        Unindex(instance);
+        if (instance == m_unfiled)
+            m_unfiled = nullptr;
+        else
+            Unindex(instance);
         --m_count;
         int index = instance->GetRegistryIndex();
         if (index < 0 || size_t(index) >= m_items.size() || m_items[size_t(index)] != instance)
@@ -170,6 +184,7 @@ public:
         ++m_changes;
         const bool indexed = m_indexed;
         m_indexed = false;
+        m_unfiled = nullptr;
         m_byName.Clear();
         while (m_count > 0) {
             T* item = m_items[size_t(m_count) - 1];
@@ -204,11 +219,22 @@ public:
     int GetClashCounter() const { return m_clashCounter; }
 
     // Gives `instance` a name no instance ahead of it has, writing into its
-    // fixed-width name field (`width` bytes with the terminator).
+    // fixed-width name field (`width` bytes with the terminator). An unfiled
+    // instance, the last listed, stays unfiled: a name is free for it when no
+    // other instance holds it.
     void MakeUniqueName(T* instance, char* nameField, size_t width, const char* candidate) {
-        CopyName(nameField, width, candidate);
-        NameChanged(instance);
-        while (FindByName(nameField) != instance) {
+        const bool unfiled = instance == m_unfiled;
+        auto take = [&](const char* name) {
+            CopyName(nameField, width, name);
+            if (!unfiled)
+                NameChanged(instance);
+        };
+        auto taken = [&] {
+            return unfiled ? FindOther(nameField, instance) != nullptr
+                           : FindByName(nameField) != instance;
+        };
+        take(candidate);
+        while (taken()) {
             if (m_clashCounter >= kMaxClashCounter) {
                 ++m_clashCounter;
                 return;
@@ -216,8 +242,7 @@ public:
             ++m_clashCounter;
             CString name;
             name.Format("%.3s%d", candidate ? candidate : "", m_clashCounter);
-            CopyName(nameField, width, name);
-            NameChanged(instance);
+            take(name);
         }
     }
 
@@ -242,6 +267,27 @@ public:
 
 private:
     static size_t HashName(const char* name) { return std::hash<std::string_view>()(name); }
+
+    // Lists the instance at the end; an instance still unfiled is filed
+    // first, so that at most one ever is and it is the last.
+    int Append(T* instance) {
+        ++m_changes;
+        if (m_unfiled)
+            NameChanged(m_unfiled);
+        int index = m_count;
+        instance->SetRegistryIndex(index);
+        ++m_count;
+        if (m_count >= m_capacity)
+            m_capacity += m_growBy;
+        // The capacity is the number the project file keeps; the slots are
+        // only made as instances arrive.
+        if (size_t(index) >= m_items.size()) {
+            m_items.resize(size_t(index) + size_t(std::max(m_growBy, 1)), nullptr);
+            m_nameHashes.resize(m_items.size());
+        }
+        m_items[size_t(index)] = instance;
+        return index;
+    }
 
     // Takes the instance out of the index, found through the hash filed
     // beside its position.
@@ -354,4 +400,5 @@ private:
     // instances by that hash; a lookup compares the names it finds there.
     std::vector<size_t> m_nameHashes;
     HashTable m_byName;
+    T* m_unfiled = nullptr;
 };

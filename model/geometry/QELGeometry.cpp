@@ -84,9 +84,14 @@ CQELGeometry::CQELGeometry() {
     char name[kNameSize];
     FormatNumberedName(name, sizeof name, kCounterNameBase, BumpNameCounter());
     CopyName(m_name, name, kMaxStoredNameLength);
-    Registry().Insert(this);
-    if (!s_loading)
+    // A geometry made for a record takes the record's name next, and is
+    // filed under that one.
+    if (s_loading) {
+        Registry().InsertUnfiled(this);
+    } else {
+        Registry().Insert(this);
         MakeNameUnique(name);
+    }
     ++s_constructionCount;
     TakeProjectPictureSettings(m_formatWordMain, m_formatWordMobile, m_mainQuality,
                                m_mediaOptionMain, m_mediaOptionMobile);

@@ -595,18 +595,32 @@ void CQELObject::ResetOutputBlock() {
 
 // ---- Saved block and undo state -------------------------------------------------
 
+CQELObject::SavedTransform& CQELObject::Saved() {
+    if (!m_saved)
+        m_saved = std::make_unique<SavedTransform>();
+    return *m_saved;
+}
+
+CTransformBlock& CQELObject::GetSavedBlock() {
+    return Saved().block;
+}
+
 void CQELObject::SaveTransform() {
-    CopyBlockValues(m_savedBlock, GetLayoutTransform());
+    SavedTransform& saved = Saved();
+    CopyBlockValues(saved.block, GetLayoutTransform());
     if (m_geometry)
-        m_savedBox = m_geometry->GetBoundRect();
+        saved.box = m_geometry->GetBoundRect();
 }
 
 void CQELObject::RestoreTransform() {
-    CopyBlockValues(GetLayoutTransform(), m_savedBlock);
+    // With nothing saved, the defaults are restored, as from a fresh object.
+    const SavedTransform fresh;
+    const SavedTransform& saved = m_saved ? *m_saved : fresh;
+    CopyBlockValues(GetLayoutTransform(), saved.block);
     if (!m_geometry)
         return;
-    m_geometry->SetSize(m_savedBox.right - m_savedBox.left, m_savedBox.bottom - m_savedBox.top);
-    m_geometry->SetBoundRect(m_savedBox);
+    m_geometry->SetSize(saved.box.right - saved.box.left, saved.box.bottom - saved.box.top);
+    m_geometry->SetBoundRect(saved.box);
 }
 
 void CQELObject::GetTransformState(CTransformBlock& block, RECT& box) const {

@@ -142,7 +142,7 @@ const ObjectShapeServices& GetObjectShapeServices() {
 
 // ---- Construction ------------------------------------------------------------
 
-void CQELObject::JoinTableNumbered() {
+void CQELObject::JoinTableNumbered(bool nameReadNext) {
     // Named before it joins the table, so that the table files it once.
     ObjectTableState& state = State();
     ++state.nameCounter;
@@ -151,9 +151,13 @@ void CQELObject::JoinTableNumbered() {
     // numbering below would settle on at once, leaving the counter as it is:
     // the common case, taken without making the name again.
     const bool nameFree = state.nameCounter >= 0 && !FindObjectByName(m_name);
-    Registry().Insert(this);
+    // A record's name replaces the one made here: it is filed when read.
+    if (nameFree && nameReadNext)
+        Registry().InsertUnfiled(this);
+    else
+        Registry().Insert(this);
     if (nameFree) {
-        // Filed under its name already.
+        // Filed under its name already, or to be filed under the read one.
     } else if (state.nameCounter >= 0) {
         // What MakeUniqueName would find in the name just made, without
         // parsing it again: every object of a loaded file comes this way.
@@ -169,15 +173,15 @@ void CQELObject::JoinTableNumbered() {
 }
 
 CQELObject::CQELObject() : CQELMain() {
-    JoinTableNumbered();
+    JoinTableNumbered(false);
     m_linkAddress = CopyText(kDefaultLinkAddress);
     m_placementFlags = DWORD(CQELMain::GetPositionMode());
     InitTransforms(true);
-    m_savedBlock = CTransformBlock();
+    m_saved.reset();
 }
 
 CQELObject::CQELObject(FromRecord) : CQELMain() {
-    JoinTableNumbered();
+    JoinTableNumbered(true);
     m_placementFlags = DWORD(CQELMain::GetPositionMode());
 }
 
@@ -201,7 +205,7 @@ CQELObject::CQELObject(CQELGeometry** group, const CQELGeometry* source) : CQELM
     ResetLayoutTransformB(false);
     ResetLayoutTransformA(false);
     m_outputBlock = CTransformBlock();
-    m_savedBlock = CTransformBlock();
+    m_saved.reset();
     m_lock = 0;
 }
 
@@ -215,7 +219,7 @@ CQELObject::CQELObject(const CQELObject& source) : CQELMain() {
     m_linkAddress = CopyText(kDefaultLinkAddress);
     m_placementFlags = DWORD(CQELMain::GetPositionMode());
     InitTransforms(true);
-    m_savedBlock = CTransformBlock();
+    m_saved.reset();
 
     if (const CQELGeometry* geometry = source.m_geometry) {
         const GeometryKindEntry* kind = FindGeometryKind(geometry->GetKind());

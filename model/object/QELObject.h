@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 class CArchive;
@@ -425,7 +426,8 @@ public:
     CTransformBlock& GetOutputBlock() { return m_outputBlock; }
     CTransformBlock& GetDesktopBlock() { return m_desktopBlock; }
     CTransformBlock& GetMobileBlock() { return m_mobileBlock; }
-    CTransformBlock& GetSavedBlock() { return m_savedBlock; }
+    // The block SaveTransform kept; the defaults until one is saved.
+    CTransformBlock& GetSavedBlock();
 
     // Getters of the current block.
     void GetPosition(double& x, double& y) const;
@@ -751,8 +753,10 @@ private:
     char* NumberName(char* work, long long number, bool counterRule);
     // Moves the object, or the root of its chain, to a document position.
     void PlaceAt(double x, double y);
-    // Takes the next generated name, made unique, and joins the table.
-    void JoinTableNumbered();
+    // Takes the next generated name, made unique, and joins the table. For
+    // an object whose record is read next, a name taken at once is not filed
+    // by name: the record's name is, when read.
+    void JoinTableNumbered(bool nameReadNext);
     // They rename and renumber the table and turn stored indices into links.
     friend int NormalizeObjectNames();
     friend void FixUpObjectReferences(int version);
@@ -790,9 +794,15 @@ private:
     CTransformBlock m_outputBlock;
     CTransformBlock m_mobileBlock;
     CTransformBlock m_desktopBlock;
-    CTransformBlock m_savedBlock;
-    RECT m_savedBox = {0, 0, 0, 0}; // the geometry's box when the block was saved
-    DWORD m_lock = 0;               // non-zero: setters leave the object alone
+    // What SaveTransform keeps: the block and the geometry's box then. Out
+    // of line, as only objects being laid out or edited ever save one.
+    struct SavedTransform {
+        CTransformBlock block;
+        RECT box = {0, 0, 0, 0};
+    };
+    SavedTransform& Saved();
+    std::unique_ptr<SavedTransform> m_saved;
+    DWORD m_lock = 0; // non-zero: setters leave the object alone
     DWORD m_placementFlags = 0;
     DWORD m_antiAliasing = 1;
     DWORD m_reRender = 1;

@@ -19,10 +19,26 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 IMPLEMENT_SERIAL(CQELScene, CQELMain, 0)
 
 namespace {
+
+// Pages 1 .. filedThrough by name, each name under the first page in
+// storage order that holds it; the pages after them are compared one by one.
+struct LoadedPageNames {
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const {
+            return std::hash<std::string_view>()(name);
+        }
+    };
+    std::unordered_map<std::string, CQELScene*, Hash, std::equal_to<>> first;
+    int filedThrough = 0;
+};
 
 struct PageTables {
     CQELScene* pages[CQELScene::kTableSize] = {};
@@ -31,6 +47,7 @@ struct PageTables {
     int currentIndex = 0;
     int nextPageNumber = 0;
     bool useAnchorNames = false;
+    LoadedPageNames* loadedNames = nullptr;
 };
 
 // Function-local so that pages built from static initialisers elsewhere find
@@ -396,10 +413,70 @@ CQELScene* FindSceneByName(const char* name) {
     if (!name)
         return nullptr;
     const PageTables& tables = Tables();
-    for (int i = 1; i < tables.count; ++i)
+    int first = 1;
+    if (const LoadedPageNames* names = tables.loadedNames) {
+        auto filed = names->first.find(std::string_view(name));
+        if (filed != names->first.end())
+            return filed->second;
+        first = std::max(first, names->filedThrough + 1);
+    }
+    for (int i = first; i < tables.count; ++i)
         if (std::strcmp(tables.pages[i]->GetName(), name) == 0)
             return tables.pages[i];
     return nullptr;
+}
+
+ScenesByNameWhileLoading::ScenesByNameWhileLoading() {
+    PageTables& tables = Tables();
+    if (tables.loadedNames)
+        return;
+    tables.loadedNames = new LoadedPageNames;
+    m_owner = true;
+    FileFinishedPages();
+}
+
+ScenesByNameWhileLoading::~ScenesByNameWhileLoading() {
+    if (!m_owner)
+        return;
+    PageTables& tables = Tables();
+    delete tables.loadedNames;
+    tables.loadedNames = nullptr;
+}
+
+void ScenesByNameWhileLoading::FileFinishedPages() {
+    PageTables& tables = Tables();
+    if (!m_owner)
+        return;
+    LoadedPageNames& names = *tables.loadedNames;
+    for (int i = std::max(names.filedThrough + 1, 1); i < tables.count; ++i)
+        names.first.try_emplace(std::string(tables.pages[i]->GetName()), tables.pages[i]);
+    names.filedThrough = std::max(names.filedThrough, tables.count - 1);
+}
+
+int FindOtherSceneNamed(const char* name, int skipIndex, int selfIndex) {
+    const PageTables& tables = Tables();
+    auto other = [&](int i) { return i != skipIndex && i != selfIndex; };
+    auto holds = [&](int i) { return std::strcmp(tables.pages[i]->GetName(), name) == 0; };
+    const LoadedPageNames* names = tables.loadedNames;
+    // The index answers for the filed pages only when neither page to pass
+    // over is among them.
+    const bool indexed = names && !(skipIndex >= 1 && skipIndex <= names->filedThrough) &&
+                         !(selfIndex >= 1 && selfIndex <= names->filedThrough);
+    if (!indexed) {
+        for (int i = 0; i < tables.count; ++i)
+            if (other(i) && holds(i))
+                return i;
+        return -1;
+    }
+    if (tables.count > 0 && other(0) && holds(0))
+        return 0;
+    auto filed = names->first.find(std::string_view(name));
+    if (filed != names->first.end())
+        return filed->second->GetRegistryIndex();
+    for (int i = std::max(names->filedThrough + 1, 1); i < tables.count; ++i)
+        if (other(i) && holds(i))
+            return i;
+    return -1;
 }
 
 CQELScene* FindScene(int& index, const char* name) {

@@ -678,6 +678,26 @@ int GetNextPageNumber();
 void SetNextPageNumber(int number);
 // Storage order 1 .. count - 1, exact name.
 CQELScene* FindSceneByName(const char* name);
+// While one lives, the name checks of the pages being read (FindSceneByName,
+// SetName and MakeUniqueName) find the names of the pages before them in an
+// index instead of comparing with every page, with the same results. Pages
+// may only be added meanwhile; FileFinishedPages files every page then in
+// the table, whose names must not change afterwards. One at a time, on the
+// loading thread; one made while another lives leaves the index to it.
+class ScenesByNameWhileLoading {
+public:
+    ScenesByNameWhileLoading();
+    ~ScenesByNameWhileLoading();
+    ScenesByNameWhileLoading(const ScenesByNameWhileLoading&) = delete;
+    ScenesByNameWhileLoading& operator=(const ScenesByNameWhileLoading&) = delete;
+    void FileFinishedPages();
+
+private:
+    bool m_owner = false;
+};
+// The first page in storage order 0 .. count - 1, other than the pages at
+// skipIndex and selfIndex, with exactly this name; -1 when none.
+int FindOtherSceneNamed(const char* name, int skipIndex, int selfIndex);
 // By storage index and name; negative indices are relative to the current
 // page. May rewrite the index.
 CQELScene* FindScene(int& index, const char* name);

@@ -35,12 +35,9 @@ int CQELScene::SetName(const char* name, int skipIndex) {
         return kNameEmpty;
     if (HasAnyOf(stored, kRefusedNameCharacters))
         return kNameRefused;
-    for (int i = 0; i < GetCount(); ++i) {
-        if (i == skipIndex || i == m_storageIndex)
-            continue;
-        if (std::strcmp(GetAt(i)->GetName(), stored) == 0)
-            return i;
-    }
+    const int holder = FindOtherSceneNamed(stored, skipIndex, m_storageIndex);
+    if (holder >= 0)
+        return holder;
     std::strcpy(m_name, stored);
     return HasAnyOf(stored, kWarnedNameCharacters) ? kNameSetWithWarning : kNameSet;
 }

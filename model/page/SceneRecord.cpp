@@ -162,12 +162,17 @@ int ReadSection(CArchive& archive, int version) {
 
     const int shift = CQELMain::GetLoadOffset(kRegistryPages);
     const int limit = stored + shift > kSceneReadLimit ? kSceneReadLimit - shift : stored;
-    for (int i = 1; i < limit; ++i) {
-        if (CQELScene::GetCount() >= CQELScene::kTableSize)
-            ThrowDamaged(archive);
-        auto* page = new CQELScene;
-        if (page->Read(archive, version) != 0)
-            return 5;
+    {
+        // Each page read is named against every page before it.
+        ScenesByNameWhileLoading names;
+        for (int i = 1; i < limit; ++i) {
+            if (CQELScene::GetCount() >= CQELScene::kTableSize)
+                ThrowDamaged(archive);
+            auto* page = new CQELScene;
+            if (page->Read(archive, version) != 0)
+                return 5;
+            names.FileFinishedPages();
+        }
     }
     // Records past the page limit are read into the clipboard page and
     // dropped; it keeps nothing of them.

@@ -141,8 +141,11 @@ bool CRecordPool::AddBlock(size_t atLeast) {
     const size_t ordinary = std::max(atLeast, growth);
     const size_t reserved = m_reserved;
     m_reserved = 0;
+    // A block of half a huge page or more is made a whole one: the records
+    // that follow fill the rest, and the block is faulted in a huge page at
+    // a time instead of some five hundred small ones.
     auto map = [](size_t wanted, size_t& bytes) {
-        bytes = RoundUp(wanted, wanted >= kHugePageBytes ? kHugePageBytes : kPageBytes);
+        bytes = RoundUp(wanted, wanted >= kHugePageBytes / 2 ? kHugePageBytes : kPageBytes);
         return MapBlock(bytes);
     };
     size_t bytes = 0;

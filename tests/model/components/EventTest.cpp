@@ -156,6 +156,46 @@ TEST_F(EventTest, AHundredAndFirstTargetIsRefused) {
     EXPECT_EQ(behaviour->SetTarget(TRUE, objects[100]), 100);
 }
 
+// A copy starts with the source's targets in their order, repeats and all,
+// and each list changes apart from the other afterwards.
+TEST_F(EventTest, ACopyHoldsItsOwnListOfTheSourcesTargets) {
+    std::vector<int32_t> full;
+    for (int i = 0; i < CQELEvent::kMaxTargets; ++i)
+        full.push_back(1 + i % 4);
+    struct Case {
+        const char* what;
+        std::vector<int32_t> stored;
+    };
+    const Case cases[] = {
+        {"no target", {}},
+        {"one target", {3}},
+        {"a full list naming each object many times", full},
+    };
+    CQELObject* extra = new CQELObject();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQELEvent* source = LoadBehaviours({StoredBehaviour{.targets = c.stored}})[0];
+        ASSERT_EQ(source->GetTargetCount(), int(c.stored.size()));
+        CQELEvent* copy = new CQELEvent(source);
+        ASSERT_EQ(copy->GetTargetCount(), source->GetTargetCount());
+        for (int i = 0; i < source->GetTargetCount(); ++i)
+            EXPECT_EQ(copy->GetTarget(i), m_objects[size_t(c.stored[size_t(i)])]) << i;
+
+        const int threes = int(std::count(c.stored.begin(), c.stored.end(), 3));
+        EXPECT_EQ(copy->SetTarget(FALSE, m_objects[3]), int(c.stored.size()) - threes);
+        EXPECT_EQ(copy->SetTarget(TRUE, extra), int(c.stored.size()) - threes + 1);
+        // The source keeps its list, and a full one still refuses another.
+        ASSERT_EQ(source->GetTargetCount(), int(c.stored.size()));
+        for (int i = 0; i < source->GetTargetCount(); ++i)
+            EXPECT_EQ(source->GetTarget(i), m_objects[size_t(c.stored[size_t(i)])]) << i;
+        const bool full = c.stored.size() == size_t(CQELEvent::kMaxTargets);
+        EXPECT_EQ(source->SetTarget(TRUE, extra), int(c.stored.size()) + (full ? 0 : 1));
+        EXPECT_EQ(CQELEvent::CountObjectUsers(extra), full ? 1 : 2);
+        delete copy;
+        delete source;
+    }
+}
+
 TEST_F(EventTest, CopyTakesEverySettingWithItsOwnLinkText) {
     StoredBehaviour stored;
     stored.triggerEnter = 2;

@@ -19,6 +19,18 @@ public:
         name.Format("shd%d", s_registry.TakeCreationNumber());
         s_registry.MakeUniqueName(this, m_name, sizeof m_name, name);
     }
+    // Joins filed, or unfiled as a record's instance does, and is named at
+    // once (a behaviour) or later (`name` null: what a record read then
+    // names).
+    enum JoinAs { kFiled, kUnfiled };
+    CTestComponent(JoinAs join, const char* name) {
+        if (join == kUnfiled)
+            s_registry.InsertUnfiled(this);
+        else
+            s_registry.Insert(this);
+        if (name)
+            s_registry.MakeUniqueName(this, m_name, sizeof m_name, name);
+    }
     explicit CTestComponent(const CTestComponent& source) : CQELMain() {
         s_registry.Insert(this);
         s_registry.MakeUniqueName(this, m_name, sizeof m_name, source.m_name);
@@ -216,7 +228,7 @@ TEST_F(RegistryTest, NameLookupMatchesAScanThroughManyRenamesAndRemovals) {
     };
     for (int step = 0; step < 3000; ++step) {
         const std::string name = "n" + std::to_string(next(40)); // many share a name
-        switch (next(4)) {
+        switch (next(6)) {
         case 0:
             live[next(unsigned(live.size()))]->Rename(name.c_str());
             break;
@@ -229,6 +241,16 @@ TEST_F(RegistryTest, NameLookupMatchesAScanThroughManyRenamesAndRemovals) {
             break;
         case 2:
             live.push_back(new CTestComponent);
+            break;
+        case 3:
+            live.push_back(new CTestComponent(CTestComponent::kUnfiled, name.c_str()));
+            break;
+        case 4:
+            // Named later, after lookups that must see it under its first name.
+            live.push_back(new CTestComponent(CTestComponent::kUnfiled, nullptr));
+            ASSERT_EQ(registry.FindByName(""), scan("")) << step;
+            if (next(2))
+                live.back()->Rename(name.c_str());
             break;
         default:
             break;
@@ -264,4 +286,42 @@ TEST_F(RegistryTest, LoadOffsetsShiftAppendedReferences) {
         EXPECT_EQ(CQELMain::GetLoadOffset(ModelRegistry(registry)), 0);
     CQELMain::SetAppendOffset(kRegistryObjects, 1);
     EXPECT_EQ(CQELMain::GetLoadOffset(kRegistryObjects), 0);
+}
+
+// An instance that joins unfiled is named as one filed at once would be: the
+// same names, clash counter and lookups, whether it is removed, renamed or
+// followed by another.
+TEST_F(RegistryTest, UnfiledInstancesAreNamedAndFoundAsFiledOnes) {
+    auto& registry = CTestComponent::s_registry;
+    const std::vector<std::string> candidates = {"shd0", "shd0", "abc", "shd1", "abc", "abc1"};
+    auto run = [&](bool unfiled) {
+        CTestComponent::DeleteAll();
+        registry.ResetCounters();
+        std::vector<std::string> names;
+        std::vector<CTestComponent*> made = Make(2); // shd0, shd1
+        for (const std::string& candidate : candidates) {
+            auto* item = new CTestComponent(
+                unfiled ? CTestComponent::kUnfiled : CTestComponent::kFiled, candidate.c_str());
+            names.push_back(item->GetName());
+            EXPECT_EQ(registry.FindByName(item->GetName()), item) << candidate;
+            EXPECT_EQ(registry.FindOther(item->GetName(), item), nullptr) << candidate;
+            made.push_back(item);
+        }
+        names.push_back(std::to_string(registry.GetClashCounter()));
+        return names;
+    };
+    const std::vector<std::string> filed = run(false);
+    EXPECT_EQ(run(true), filed);
+    EXPECT_TRUE(registry.IsNameIndexCurrent());
+
+    // Removed before it is filed, and filed by the next insertion.
+    auto* gone = new CTestComponent(CTestComponent::kUnfiled, "gone");
+    EXPECT_EQ(registry.FindByName("gone"), gone);
+    delete gone;
+    EXPECT_EQ(registry.FindByName("gone"), nullptr);
+    auto* kept = new CTestComponent(CTestComponent::kUnfiled, "kept");
+    auto* after = new CTestComponent;
+    EXPECT_TRUE(registry.IsNameIndexCurrent());
+    EXPECT_EQ(registry.FindByName("kept"), kept);
+    EXPECT_EQ(registry.FindOther(after->GetName(), after), nullptr);
 }

@@ -754,3 +754,57 @@ TEST_F(SceneRecordTest, ImageObjectsOfOlderRecordsAreReadAndDiscarded) {
     EXPECT_EQ(CImage::GetCount(), 1);
     EXPECT_EQ(PageNames(), (std::vector<std::string>{"home", "news"}));
 }
+
+// Names as the file holds them, clashing with each other, with the scratch
+// page, with the names the reading pages are made with, and with the pages
+// of a project appended to.
+TEST_F(SceneRecordTest, LoadedPageNamesClashAsTheyDoOneByOne) {
+    const std::string cut(49, 'c');
+    struct Case {
+        const char* what;
+        std::vector<std::string> existing; // pages before an append; none: a plain load
+        std::vector<std::string> stored;
+        std::vector<std::string> expected; // every page after the load
+    };
+    const Case cases[] = {
+        {"all different", {}, {"a", "b", "c"}, {"a", "b", "c"}},
+        {"the same name thrice", {}, {"a", "a", "a"}, {"a", "page2", "page3"}},
+        {"the scratch page's name", {}, {"<temp>", "x"}, {"index", "x"}},
+        {"a made name taken before it is made",
+         {},
+         {"page3", "x", "y", "page3"},
+         {"page3", "x", "y", "page5"}},
+        {"made names stored later",
+         {},
+         {"x", "page2", "page3", "index"},
+         {"x", "page2", "page3", "index"}},
+        {"names equal once cut", {}, {cut + "1", cut + "2", cut}, {cut, "page2", "page3"}},
+        {"appended over the same names",
+         {"index", "news"},
+         {"news", "index", "news", "news1"},
+         {"index", "news", "news1", "index1", "news2", "news3"}},
+        {"appended names with numbers",
+         {"a1", "a2"},
+         {"a1", "a", "a3", "a"},
+         {"a1", "a2", "a3", "a4", "a5", "a6"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQELMain::ResetModelForTests();
+        std::vector<StoredPage> pages;
+        if (!c.existing.empty()) {
+            new CQELScene;
+            for (const std::string& name : c.existing)
+                (new CQELScene)->SetName(name.c_str(), -1);
+            ASSERT_EQ(PageNames(), c.existing);
+            CQELMain::SetAppendOffset(kRegistryPages, CQELScene::GetCount());
+        }
+        for (const std::string& name : c.stored)
+            pages.push_back(PlainPage(name));
+        bool atSentinel = false;
+        EXPECT_EQ(ReadSection(BuildSection(pages, 225, 1), 225, &atSentinel), 0);
+        EXPECT_TRUE(atSentinel);
+        EXPECT_EQ(PageNames(), c.expected);
+        CQELMain::SetAppendOffset(kRegistryPages, 0);
+    }
+}

@@ -114,6 +114,44 @@ TEST(RecordPool, AReserveMakesOneBlockForTheDeclaredRecords) {
     pool.Free(first.memory, first.bytes);
 }
 
+// A reserve of half a huge page or more takes whole huge pages, so that the
+// kernel can fault it in a huge page at a time; a smaller one takes small
+// pages. What the reserve leaves over serves the records that follow.
+TEST(RecordPool, ReservesFromHalfAHugePageTakeWholeHugePages) {
+    if (!CRecordPool::kCarvesBlocks)
+        GTEST_SKIP() << "records come from the heap under the address sanitizer";
+    constexpr size_t kHuge = size_t(2) << 20;
+    struct Case {
+        const char* what;
+        size_t records; // of 384 bytes
+        size_t block;   // the block the reserve makes
+    };
+    const Case cases[] = {
+        {"under half a huge page: small pages", 2600, 999424},
+        {"half a huge page", 2731, kHuge},
+        {"just under a huge page", 5000, kHuge},
+        {"just over a huge page", 5462, 2 * kHuge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRecordPool pool;
+        Record first = Take(pool, 384, 1); // the first block, of the ordinary growth
+        const size_t before = pool.GetBlockBytes();
+        pool.Reserve(c.records * 384);
+        std::vector<Record> records;
+        for (size_t n = 0; n < c.records; ++n)
+            records.push_back(Take(pool, 384, 2));
+        EXPECT_EQ(pool.GetBlockBytes() - before, c.block);
+        records.push_back(Take(pool, 384, 3)); // from what the reserve left
+        for (const Record& record : records) {
+            ASSERT_TRUE(Intact(record));
+            pool.Free(record.memory, record.bytes);
+        }
+        ASSERT_TRUE(Intact(first));
+        pool.Free(first.memory, first.bytes);
+    }
+}
+
 TEST(RecordPool, ThreadsTakeAndFreeRecordsTogether) {
     CRecordPool pool;
     Record anchor = Take(pool, 64, 0x55); // keeps the blocks while threads come and go
