@@ -24,6 +24,8 @@ void* OpenLibrary(DelayLoadedLibrary& library, std::string* why) {
         }
         return nullptr;
     }
+    if (library.opened)
+        library.opened(handle);
     library.handle.store(handle, std::memory_order_release);
     return handle;
 }

@@ -18,6 +18,8 @@ struct DelayLoadedLibrary {
     // The versioned file name, found where the dynamic linker finds the
     // program's own dependencies.
     const char* fileName;
+    // Called once the library is open, before any of its functions is found.
+    void (*opened)(void* handle) = nullptr;
     std::atomic<void*> handle{nullptr};
 };
 

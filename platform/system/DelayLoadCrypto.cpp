@@ -10,11 +10,23 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <dlfcn.h>
+
 namespace {
 
 // The file name follows the header's major version.
 static_assert(OPENSSL_VERSION_MAJOR == 3);
-constinit DelayLoadedLibrary cryptoLibrary{"libcrypto.so.3"};
+// The library cleans itself up from an exit handler unless told not to, and
+// a thread still sealing or drawing random bytes while the process ends (a
+// transfer the user did not wait for) would then call into freed locks. The
+// system takes back its memory at exit anyway.
+void KeepUntilTheProcessEnds(void* handle) {
+    using Init = decltype(&::OPENSSL_init_crypto);
+    if (auto init = reinterpret_cast<Init>(::dlsym(handle, "OPENSSL_init_crypto")))
+        init(OPENSSL_INIT_NO_ATEXIT, nullptr);
+}
+
+constinit DelayLoadedLibrary cryptoLibrary{"libcrypto.so.3", KeepUntilTheProcessEnds};
 
 } // namespace
 

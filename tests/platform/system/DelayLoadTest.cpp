@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <openssl/rand.h>
+
+#include <cstdlib>
 #include <dlfcn.h>
 #include <string>
 
@@ -56,4 +59,22 @@ TEST(DelayLoad, CallersWithAFailureRoadLearnWhyTheLibraryDoesNotOpen) {
     EXPECT_FALSE(DelayLoadedLibraryOpens(absent, &why));
     EXPECT_NE(why.find("libqel-absent.so.1"), std::string::npos) << why;
     EXPECT_TRUE(CipherLibraryOpens(&why));
+}
+
+TEST(DelayLoadDeathTest, TheCipherLibraryStillAnswersWhileTheProcessEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // An exit handler made before the library's first use runs after any
+    // handler the library makes for itself, as a thread still working while
+    // the process ends would.
+    EXPECT_EXIT(
+        {
+            std::atexit([] {
+                unsigned char bytes[16];
+                RAND_bytes(bytes, sizeof bytes);
+            });
+            unsigned char bytes[16];
+            RAND_bytes(bytes, sizeof bytes);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
