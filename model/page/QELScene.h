@@ -282,7 +282,7 @@ public:
     // Inside a query scope, every object the page can hold (ContainsObject
     // in modes 0 and 2 is false for any other); null without an index, when
     // only asking tells.
-    const std::unordered_set<const CQELObject*>* IndexedHeldObjects() const;
+    const PointerSet<const CQELObject*>* IndexedHeldObjects() const;
     // Null outside 1 .. used count - 1.
     CQELObject* GetObjectAt(int& position) const;
     int FindObjectIndex(const CQELObject* object, int& position) const;

@@ -94,7 +94,7 @@ GroupClimb ClimbGroups(CQELObject* object, DWORD flags, int maxSteps) {
 
 // Every object inside the container, members of members included; each
 // container is walked once, so that a group holding itself ends the walk.
-void AddHeldMembers(const CQELGeometry* container, std::unordered_set<const CQELObject*>& held) {
+void AddHeldMembers(const CQELGeometry* container, PointerSet<const CQELObject*>& held) {
     std::unordered_set<const CQELGeometry*> walked;
     std::vector<const CQELGeometry*> pending{container};
     while (!pending.empty()) {
@@ -148,7 +148,7 @@ void CQELScene::EnableQueryIndex(bool enabled) {
     g_queryIndexEnabled = enabled;
 }
 
-const std::unordered_set<const CQELObject*>* CQELScene::IndexedHeldObjects() const {
+const PointerSet<const CQELObject*>* CQELScene::IndexedHeldObjects() const {
     const SceneQueryIndex* index = QueryIndex();
     return index ? &index->held : nullptr;
 }
@@ -233,8 +233,7 @@ bool ListedObjects(const CQELScene& page, std::vector<CQELObject*>& objects) {
 }
 
 template <typename Element>
-bool SortedRegistryIndices(const std::unordered_set<const Element*>& elements,
-                           std::vector<int>& indices) {
+bool SortedRegistryIndices(const PointerSet<const Element*>& elements, std::vector<int>& indices) {
     indices.clear();
     for (const Element* element : elements) {
         if (!element)
@@ -254,7 +253,9 @@ bool ListHeldObjectIndices(const CQELScene& page, std::vector<int>& indices) {
     std::vector<CQELObject*> listed;
     if (!g_queryIndexEnabled || !ListedObjects(page, listed))
         return false;
-    std::unordered_set<const CQELObject*> held(listed.begin(), listed.end());
+    PointerSet<const CQELObject*> held;
+    held.reserve(listed.size());
+    held.insert(listed.begin(), listed.end());
     for (const CQELObject* object : listed) {
         if (IsContainer(object->GetGeometry()))
             AddHeldMembers(object->GetGeometry(), held);
@@ -266,7 +267,7 @@ bool ListTakenShadingIndices(const CQELScene& page, std::vector<int>& indices) {
     std::vector<CQELObject*> listed;
     if (!g_queryIndexEnabled || !ListedObjects(page, listed))
         return false;
-    std::unordered_set<const CQELAttribute*> shadings;
+    PointerSet<const CQELAttribute*> shadings;
     for (const CQELObject* object : listed) {
         shadings.insert(object->GetAttribute());
         if (const CQELAction* action = object->GetAction())

@@ -5,8 +5,9 @@
 // list changes; the answers are those of the walks they replace.
 #pragma once
 
+#include "platform/base/PointerSet.h"
+
 #include <unordered_map>
-#include <unordered_set>
 
 class CQELAction;
 class CQELAttribute;
@@ -22,17 +23,17 @@ struct SceneQueryIndex {
     // those up as they meet them, so they answer instead.
     bool usable = false;
     // The listed objects themselves.
-    std::unordered_set<const CQELObject*> listed;
+    PointerSet<const CQELObject*> listed;
     // The listed objects and every object inside a listed group or table,
     // however deep: no other object can be held by the list.
-    std::unordered_set<const CQELObject*> held;
+    PointerSet<const CQELObject*> held;
     // The listed objects' geometries, shadings (their actions' included),
     // behaviours, actions and sounds; null stands for an object without one.
-    std::unordered_set<const CQELGeometry*> geometries;
-    std::unordered_set<const CQELAttribute*> shadings;
-    std::unordered_set<const CQELEvent*> behaviours;
-    std::unordered_set<const CQELAction*> actions;
-    std::unordered_set<const CQELSound*> sounds;
+    PointerSet<const CQELGeometry*> geometries;
+    PointerSet<const CQELAttribute*> shadings;
+    PointerSet<const CQELEvent*> behaviours;
+    PointerSet<const CQELAction*> actions;
+    PointerSet<const CQELSound*> sounds;
     // A listed object has a behaviour or an action, which may refer to any
     // geometry.
     bool anyBehaviourOrAction = false;
