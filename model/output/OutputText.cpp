@@ -107,13 +107,8 @@ void OutputLine::FixedAtLength(double value, int precision) {
 
 OutputLine& OutputLine::Int(int value, int width) {
     char digits[kNumberRoom];
-    char* first = digits + 1;
-    char* end = std::to_chars(first, digits + sizeof digits,
-                              value < 0 ? 0u - unsigned(value) : unsigned(value))
-                    .ptr;
-    if (value < 0)
-        *--first = '-';
-    const size_t length = size_t(end - first);
+    const char* first = digits;
+    const size_t length = size_t(PutInt(digits, value) - first);
     const size_t blanks = width > 0 && size_t(width) > length ? size_t(width) - length : 0;
     char* at = Room(blanks + length);
     // A few characters each: loops, not calls.

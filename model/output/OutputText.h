@@ -100,12 +100,7 @@ public:
     }
     // "%d".
     OutputLine& Int(int value) {
-        char* at = Room(kNumberRoom);
-        if (value < 0)
-            *at++ = '-';
-        m_end = std::to_chars(at, at + kNumberRoom - 1,
-                              value < 0 ? 0u - unsigned(value) : unsigned(value))
-                    .ptr;
+        m_end = PutInt(Room(kNumberRoom), value);
         return *this;
     }
     // "%Nd": blanks in front up to the width.
@@ -138,6 +133,14 @@ private:
     // The digits of any int with its sign.
     static constexpr size_t kNumberRoom = 16;
 
+    // The sign and digits of `value` at `at` (kNumberRoom bytes); their end.
+    static char* PutInt(char* at, int value) {
+        if (value < 0)
+            *at++ = '-';
+        return std::to_chars(at, at + kNumberRoom - 1,
+                             value < 0 ? 0u - unsigned(value) : unsigned(value))
+            .ptr;
+    }
     char* Room(size_t length) {
         if (size_t(m_limit - m_end) < length)
             Grow(length);

@@ -229,17 +229,26 @@ bool EmitFloating(std::string& out, const Spec& spec, char conversion, double va
     return true;
 }
 
+// The sign and digits of "%.Nf" at `first` (room for kFixedDirectRoom
+// bytes) where FixedDigitsFast can tell them; their end, or nullptr.
+char* FixedDirect(char* first, double value, int precision) {
+    if (!std::isfinite(value))
+        return nullptr;
+    const bool negative = std::signbit(value);
+    size_t count = 0;
+    if (!FixedDigitsFast(std::fabs(value), precision, first + negative, count))
+        return nullptr;
+    if (negative)
+        first[0] = '-';
+    return first + negative + count;
+}
+
 // "%.Nf" in the "C" conventions: the digits straight from the value where
 // they can be told apart from a rounding tie, the exact conversion otherwise.
 bool AppendFixed(std::string& out, double value, int precision) {
-    char buffer[32];
-    buffer[0] = '-';
-    size_t count = 0;
-    if (std::isfinite(value) && FixedDigitsFast(std::fabs(value), precision, buffer + 1, count)) {
-        if (std::signbit(value))
-            out.append(buffer, count + 1);
-        else
-            out.append(buffer + 1, count);
+    char buffer[kFixedDirectRoom];
+    if (const char* end = FixedDirect(buffer, value, precision)) {
+        out.append(buffer, size_t(end - buffer));
         return true;
     }
     Spec spec;
@@ -507,14 +516,9 @@ namespace {
 } // namespace
 
 char* FormatFixedC(char* first, char* last, double value, int precision) {
-    size_t count = 0;
-    const bool negative = std::signbit(value);
-    if (size_t(last - first) >= kFixedDirectRoom && std::isfinite(value) &&
-        qel::detail::FixedDigitsFast(std::fabs(value), precision, first + negative, count)) {
-        if (negative)
-            first[0] = '-';
-        return first + negative + count;
-    }
+    if (size_t(last - first) >= kFixedDirectRoom)
+        if (char* end = qel::detail::FixedDirect(first, value, precision))
+            return end;
     return FormatFixedExactly(first, last, value, precision);
 }
 
