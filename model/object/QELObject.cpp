@@ -15,6 +15,8 @@
 #include "model/page/QELScene.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/PointerMap.h"
+#include "platform/base/PointerSet.h"
 
 #include <algorithm>
 #include <cctype>
@@ -739,7 +741,7 @@ struct GeometryOwners {
     unsigned long long tableChanges = 0;
     const void* table = nullptr;
     bool gathered = false;
-    std::unordered_map<const CQELGeometry*, CQELObject*> owners;
+    PointerMap<const CQELGeometry*, CQELObject*> owners;
 };
 
 GeometryOwners& Owners() {
@@ -748,6 +750,11 @@ GeometryOwners& Owners() {
 }
 
 unsigned long long g_geometryChanges = 0;
+
+// Settled over a project none of whose listed objects is in a group or
+// table: nothing was built, and a question (from an object outside the
+// table) walks the tables and keeps nothing.
+bool g_groupWalksReadOnly = false;
 
 } // namespace
 
@@ -758,6 +765,12 @@ void CQELObject::NoteGeometryChange() {
 CQELObject* CQELObject::FindGeometryOwner(const CQELGeometry* group) {
     GeometryOwners& cache = Owners();
     const CQELRegistry<CQELObject>& table = Registry();
+    if (g_groupWalksReadOnly) {
+        for (int i = table.GetCount() - 1; i >= 0; --i)
+            if (CQELObject* object = table.GetAt(i); object && object->m_geometry == group)
+                return group ? object : nullptr;
+        return nullptr;
+    }
     if (!cache.gathered || cache.geometryChanges != g_geometryChanges ||
         cache.tableChanges != table.GetChangeCount() || cache.table != &table) {
         cache.owners.clear();
@@ -773,8 +786,8 @@ CQELObject* CQELObject::FindGeometryOwner(const CQELGeometry* group) {
         cache.table = &table;
         cache.gathered = true;
     }
-    auto found = cache.owners.find(group);
-    return found == cache.owners.end() ? nullptr : found->second;
+    CQELObject* const* found = cache.owners.find(group);
+    return found ? *found : nullptr;
 }
 
 namespace {
@@ -789,15 +802,17 @@ struct ListedGeometries {
     unsigned long long changes = ~0ull;
     unsigned long long lastAsked = ~0ull;
     bool built = false;
-    std::unordered_set<const CQELGeometry*> items;
+    PointerSet<const CQELGeometry*> items;
 };
 
 bool IsListedGeometry(const CQELGeometry* group) {
     static ListedGeometries cache;
+    if (g_groupWalksReadOnly)
+        return IsListed(group);
     const auto& table = CQELGeometry::Registry();
     const unsigned long long changes = table.GetChangeCount();
     if (cache.built && cache.table == &table && cache.changes == changes)
-        return cache.items.count(group) != 0;
+        return cache.items.contains(group);
     // The second question in a row against the same table builds the set.
     if (cache.lastAsked == changes && cache.table == &table) {
         cache.items.clear();
@@ -806,7 +821,7 @@ bool IsListedGeometry(const CQELGeometry* group) {
             cache.items.insert(table.GetAt(i));
         cache.changes = changes;
         cache.built = true;
-        return cache.items.count(group) != 0;
+        return cache.items.contains(group);
     }
     cache.table = &table;
     cache.lastAsked = changes;
@@ -816,11 +831,26 @@ bool IsListedGeometry(const CQELGeometry* group) {
 
 } // namespace
 
-void CQELObject::SettleGroupCaches() {
+CQELObject::SettledGroupCaches::SettledGroupCaches() {
+    // Only an object in a group or table asks: over a project without one,
+    // building the caches for every object would be work for nothing.
+    const CQELRegistry<CQELObject>& table = Registry();
+    bool grouped = false;
+    for (int i = 0; i < table.GetCount() && !grouped; ++i)
+        if (const CQELObject* object = table.GetAt(i))
+            grouped = object->m_enclosingGroup != nullptr;
+    if (!grouped) {
+        g_groupWalksReadOnly = true;
+        return;
+    }
     // The listed-geometry set is built at the second question in a row.
     IsListedGeometry(nullptr);
     IsListedGeometry(nullptr);
     FindGeometryOwner(nullptr);
+}
+
+CQELObject::SettledGroupCaches::~SettledGroupCaches() {
+    g_groupWalksReadOnly = false;
 }
 
 CQELObject* CQELObject::GetTopGroupObject() {

@@ -239,9 +239,16 @@ public:
     CQELObject* GetFollower() const { return m_follower; }
     CQELObject* GetReferencedObject() const { return m_trigger; }
     // The outermost object whose group or table holds this one; never loops.
-    // Builds the caches the group walks answer from while the project stands
-    // still, so that threads writing pages side by side only read them.
-    static void SettleGroupCaches();
+    // While one stands, the group walks only read what they answer from, so
+    // that threads writing pages side by side may ask them; the project
+    // stands still meanwhile.
+    class SettledGroupCaches {
+    public:
+        SettledGroupCaches();
+        ~SettledGroupCaches();
+        SettledGroupCaches(const SettledGroupCaches&) = delete;
+        SettledGroupCaches& operator=(const SettledGroupCaches&) = delete;
+    };
     CQELObject* GetTopGroupObject();
     // Lets every enclosing group recompute its box.
     void UpdateParentGroups();

@@ -311,7 +311,6 @@ void ReadPictures(const std::vector<CImage*>& pictures, int threads) {
 void SettleSharedStateForPageThreads(int threads) {
     if (BaseStyle.baseSize == 0)
         ResetWriterFontStyle();
-    CQELObject::SettleGroupCaches();
     std::vector<CImage*> pending;
     for (int i = 0; i < CImage::GetCount(); ++i)
         if (CImage* image = CImage::GetAt(i); image && image->IsLoadPending())
@@ -608,6 +607,7 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
             const ContextArguments arguments{outputFolder, programFolder, scriptFileStem,
                                              contextValue, runFlags};
             SettleSharedStateForPageThreads(threads);
+            const CQELObject::SettledGroupCaches settledGroups;
             const BehaviourFactsScope behaviourFacts;
             PageWriterTeam team(run, arguments, first, last, threads, periodLocale.has_value());
             for (int position = last; position >= first; --position)

@@ -695,6 +695,49 @@ TEST_F(ObjectTableTest, TopGroupObjectDropsAGroupThatIsNoLongerInTheTable) {
     }
 }
 
+// While the caches stand settled for pages written side by side, the walks
+// answer as they do outside a run: over a project with a listed object in a
+// group (the caches are built), and over one whose only grouped object is
+// out of the table (nothing is built and each question walks the tables).
+// After the run the walks follow changes again.
+TEST_F(ObjectTableTest, TopGroupObjectAnswersAlikeWhileTheCachesStandSettled) {
+    for (const bool memberListed : {true, false}) {
+        SCOPED_TRACE(memberListed ? "member listed" : "member out of the table");
+        CQELObject* first = new CQELObject();
+        CQELObject* owner = new CQELObject();
+        CQELObject* member = new CQELObject();
+        CQELObject* lone = new CQELObject();
+        CQELGeometry* group = new CQELGeometry();
+        CQELGeometry* gone = new CQELGeometry();
+        // Two objects hold the group: the later one owns it.
+        first->SetGeometry(group);
+        owner->SetGeometry(group);
+        member->SetEnclosingGroup(group);
+        if (!memberListed)
+            CQELObject::Registry().Remove(member);
+        // Out of the table too, in a group deleted since: it is dropped.
+        lone->SetEnclosingGroup(gone);
+        delete gone;
+        CQELObject::Registry().Remove(lone);
+        {
+            const CQELObject::SettledGroupCaches settled;
+            EXPECT_EQ(member->GetTopGroupObject(), owner);
+            EXPECT_EQ(owner->GetTopGroupObject(), owner);
+            EXPECT_EQ(lone->GetTopGroupObject(), lone);
+            EXPECT_EQ(lone->GetEnclosingGroup(), nullptr);
+        }
+        CQELObject::Registry().Insert(lone);
+        auto* later = new CQELObject();
+        later->SetGeometry(group);
+        EXPECT_EQ(member->GetTopGroupObject(), later) << "after the run";
+        if (!memberListed)
+            CQELObject::Registry().Insert(member);
+        member->SetEnclosingGroup(nullptr);
+        for (CQELObject* holder : {first, owner, later})
+            holder->SetGeometry(nullptr);
+    }
+}
+
 TEST_F(ObjectTableTest, ParentGroupWalkEndsOnGroupsThatEncloseEachOther) {
     CQELObject* first = new CQELObject();
     CQELObject* second = new CQELObject();
