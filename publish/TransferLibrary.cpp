@@ -13,7 +13,16 @@
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
 #include <string>
 
 // The option and information numbers are enumerations, as the library's own
@@ -103,12 +112,139 @@ const TransferCalls& Calls() {
     return calls;
 }
 
+// ---- The version line read by a child process ----
+
+// Whether no thread runs here but the calling one: only then may a child
+// made by fork open libraries, as no other thread can have held a lock the
+// child would wait for.
+bool IsSingleThreaded() {
+    const int file = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    char text[8192];
+    const ssize_t length = ::read(file, text, sizeof text - 1);
+    ::close(file);
+    if (length <= 0)
+        return false;
+    text[length] = 0;
+    const char* threads = std::strstr(text, "\nThreads:");
+    return threads && std::strtol(threads + std::strlen("\nThreads:"), nullptr, 10) == 1;
+}
+
+struct VersionChild {
+    std::mutex mutex;
+    pid_t child = -1;
+    int answer = -1;    // the read end of the child's pipe
+    bool taken = false; // its answer was read, or it was given up
+    std::string line;   // empty: it gave none
+};
+
+VersionChild& Child() {
+    static VersionChild child;
+    return child;
+}
+
+// The child's whole life: the line and a newline in one write, nothing when
+// the library or its call cannot be had; it ends without running this
+// program's exit handlers or flushing its buffers.
+[[noreturn]] void AnswerVersionLine(int out) {
+    HMODULE library = LoadSystemLibrary(kTransferLibrary);
+    using Version = char* (*)();
+    Version version = nullptr;
+    if (library)
+        Bind(library, "curl_version", version);
+    const char* line = version ? version() : nullptr;
+    if (line && *line && !std::strchr(line, '\n')) {
+        const std::string text = std::string(line) + '\n';
+        for (size_t sent = 0; sent < text.size();) {
+            const ssize_t wrote = ::write(out, text.data() + sent, text.size() - sent);
+            if (wrote < 0 && errno == EINTR)
+                continue;
+            if (wrote <= 0)
+                break;
+            sent += size_t(wrote);
+        }
+    }
+    ::_exit(0);
+}
+
+// Whether a child has the line, or had it already.
+bool AskChildForVersionLine() {
+    VersionChild& state = Child();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (state.taken)
+        return !state.line.empty();
+    if (state.child >= 0)
+        return true;
+    if (!IsSingleThreaded())
+        return false;
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        AnswerVersionLine(ends[1]);
+    }
+    ::close(ends[1]);
+    if (child < 0) {
+        ::close(ends[0]);
+        return false;
+    }
+    state.child = child;
+    state.answer = ends[0];
+    return true;
+}
+
+// The child's line, read once (waiting for it) and kept; null when no child
+// was asked or it gave none. `giveUp` ends a child whose line is not wanted.
+const std::string* VersionLineFromChild(bool giveUp = false) {
+    VersionChild& state = Child();
+    std::lock_guard<std::mutex> lock(state.mutex);
+    if (!state.taken && state.child >= 0) {
+        std::string text;
+        if (giveUp) {
+            ::kill(state.child, SIGKILL);
+        } else {
+            char buffer[512];
+            for (;;) {
+                const ssize_t got = ::read(state.answer, buffer, sizeof buffer);
+                if (got < 0 && errno == EINTR)
+                    continue;
+                if (got <= 0)
+                    break;
+                text.append(buffer, size_t(got));
+            }
+        }
+        ::close(state.answer);
+        while (::waitpid(state.child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        // Only a whole answer counts: the child ends its line with a newline.
+        if (text.size() > 1 && text.back() == '\n')
+            state.line = text.substr(0, text.size() - 1);
+        state.child = -1;
+        state.answer = -1;
+        state.taken = true;
+    }
+    return state.line.empty() ? nullptr : &state.line;
+}
+
 } // namespace
 
-TransferLibraryPreload::TransferLibraryPreload() : m_thread([] { Calls(); }) {}
+TransferLibraryPreload::TransferLibraryPreload(Use use) {
+    if (use == Use::kVersionLineOnly && AskChildForVersionLine()) {
+        m_asked = true;
+        return;
+    }
+    m_thread = std::thread([] { Calls(); });
+}
 
 TransferLibraryPreload::~TransferLibraryPreload() {
-    m_thread.join();
+    if (m_thread.joinable())
+        m_thread.join();
+    // A run that ended before its header leaves no child behind.
+    if (m_asked)
+        VersionLineFromChild(true);
 }
 
 // The calls stand in for the library's own inside the program only: a
@@ -202,6 +338,8 @@ void curl_free(void* pointer) {
 }
 
 char* curl_version() {
+    if (const std::string* line = VersionLineFromChild())
+        return const_cast<char*>(line->c_str());
     const TransferCalls& calls = Calls();
     return const_cast<char*>(calls.versionLine.empty() ? kNoTransferLibrary
                                                        : calls.versionLine.c_str());

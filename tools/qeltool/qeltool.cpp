@@ -353,9 +353,9 @@ CPublishDestination GatheringDiskDestination(const std::string& folder) {
 }
 
 int Publish(const char* path, const char* outDir, const PublishOptions& options) {
-    // The run header names the transfer library's version: it opens while
-    // the project loads.
-    const TransferLibraryPreload transferLibrary;
+    // The run header names the transfer library's version, and a run to a
+    // folder sends nothing: the line is read while the project loads.
+    const TransferLibraryPreload transferLibrary(TransferLibraryPreload::Use::kVersionLineOnly);
     int result = LoadProjectFile(path, 0, nullptr);
     if (result != 0) {
         std::fprintf(stderr, "qeltool: loading %s gives %d\n", path, result);
