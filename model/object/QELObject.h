@@ -238,10 +238,9 @@ public:
     CQELObject* GetAttachedTo() const { return m_attachedTo; }
     CQELObject* GetFollower() const { return m_follower; }
     CQELObject* GetReferencedObject() const { return m_trigger; }
-    // The outermost object whose group or table holds this one; never loops.
-    // While one stands, the group walks only read what they answer from, so
-    // that threads writing pages side by side may ask them; the project
-    // stands still meanwhile.
+    // While one stands, the group walks below only read what they answer
+    // from, so that threads writing pages side by side may ask them; the
+    // project stands still meanwhile.
     class SettledGroupCaches {
     public:
         SettledGroupCaches();
@@ -249,6 +248,7 @@ public:
         SettledGroupCaches(const SettledGroupCaches&) = delete;
         SettledGroupCaches& operator=(const SettledGroupCaches&) = delete;
     };
+    // The outermost object whose group or table holds this one; never loops.
     CQELObject* GetTopGroupObject();
     // Lets every enclosing group recompute its box.
     void UpdateParentGroups();
