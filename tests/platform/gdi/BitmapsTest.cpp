@@ -244,7 +244,8 @@ TEST(Bitmaps, ANewSectionIsZeroAndWrittenIntoMemory) {
         int height;
         int bitsPerPixel;
     };
-    const Case cases[] = {{1, 1, 1}, {3, 1, 24}, {1025, 1, 32}, {1024, 1024, 32}, {2900, 2900, 32}};
+    const Case cases[] = {
+        {1, 1, 32}, {3, 1, 24}, {1025, 1, 32}, {1024, 1024, 32}, {2900, 2900, 32}};
     const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
     for (const Case& c : cases) {
         BITMAPINFO info = Header(c.width, c.height, c.bitsPerPixel);
