@@ -5,6 +5,25 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace {
+
+// calloc hands fresh memory over untouched, and drawing reads a pixel
+// before it blends into it: a fresh page read first is mapped to the
+// system's shared zero page and copied on its first write, and with several
+// threads drawing, each such copy interrupts every processor the process
+// runs on to flush the stale mapping. A store into each page first has it
+// filled in once, as a page the process writes; the stores are volatile so
+// that they are not dropped as storing zeros into zeroed memory.
+void TouchForWriting(BYTE* bits, size_t bytes) {
+    constexpr size_t kSmallestPage = 4096;
+    volatile BYTE* const touched = bits;
+    for (size_t at = 0; at < bytes; at += kSmallestPage)
+        touched[at] = 0;
+    touched[bytes - 1] = 0;
+}
+
+} // namespace
+
 BitmapObject::~BitmapObject() {
     if (ownsBits)
         std::free(bits);
@@ -23,6 +42,8 @@ BitmapObject* NewBitmap(int width, int height, int bitsPerPixel, bool topDown, b
     void* bits = cleared ? std::calloc(size_t(bytes), 1) : std::malloc(size_t(bytes));
     if (!bits)
         return nullptr;
+    if (cleared)
+        TouchForWriting(static_cast<BYTE*>(bits), size_t(bytes));
     auto* bitmap = new BitmapObject;
     bitmap->width = width;
     bitmap->height = height;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -226,6 +230,42 @@ TEST(Bitmaps, DeletingASelectedBitmapWaitsUntilItIsReleased) {
     EXPECT_EQ(SetPixel(dc, 1, 1, RGB(1, 2, 3)), RGB(1, 2, 3));
     SelectObject(dc, old);
     DeleteDC(dc);
+}
+
+// A new section's bits read as zero, and each of their pages is already in
+// memory as one the process wrote: memory handed over untouched would be
+// mapped to the shared zero page by drawing's first read and copied on its
+// first write, which stops every processor of a process drawing on
+// several threads. The largest case is beyond any size the allocator keeps
+// in its heaps, so its pages are fresh from the system.
+TEST(Bitmaps, ANewSectionIsZeroAndWrittenIntoMemory) {
+    struct Case {
+        int width;
+        int height;
+        int bitsPerPixel;
+    };
+    const Case cases[] = {
+        {1, 1, 32}, {3, 1, 24}, {1025, 1, 32}, {1024, 1024, 32}, {2900, 2900, 32}};
+    const auto page = uintptr_t(::sysconf(_SC_PAGESIZE));
+    for (const Case& c : cases) {
+        BITMAPINFO info = Header(c.width, c.height, c.bitsPerPixel);
+        void* bits = nullptr;
+        HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(bitmap, nullptr) << c.width << "x" << c.height;
+        const size_t stride = (size_t(c.width) * size_t(c.bitsPerPixel) + 31) / 32 * 4;
+        const size_t bytes = stride * size_t(c.height);
+        const auto* first = static_cast<const unsigned char*>(bits);
+        const uintptr_t start = reinterpret_cast<uintptr_t>(first) / page * page;
+        const uintptr_t end = (reinterpret_cast<uintptr_t>(first) + bytes + page - 1) / page * page;
+        std::vector<unsigned char> resident((end - start) / page);
+        ASSERT_EQ(::mincore(reinterpret_cast<void*>(start), end - start, resident.data()), 0);
+        EXPECT_TRUE(std::all_of(resident.begin(), resident.end(),
+                                [](unsigned char flags) { return (flags & 1) != 0; }))
+            << c.width << "x" << c.height;
+        EXPECT_TRUE(std::all_of(first, first + bytes, [](unsigned char b) { return b == 0; }))
+            << c.width << "x" << c.height;
+        DeleteObject(bitmap);
+    }
 }
 
 } // namespace
