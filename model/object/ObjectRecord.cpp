@@ -488,10 +488,12 @@ int SerializeObjectSection(CArchive& archive, BOOL storing, int version, DWORD d
     if (version <= kLastVersionWithElementZero && count > 0 &&
         CQELObject::GetAt(0)->ReadRecord(archive, version) != 0)
         return kReadFailure;
+    ObjectNamesWhileLoading names(records);
     for (int32_t i = 1; i < count; ++i) {
         CQELObject* object = new CQELObject(CQELObject::FromRecord{});
         if (object->ReadRecord(archive, version) != 0)
             return kReadFailure;
+        names.Note(*object);
     }
     // The pages that follow list group members through their groups.
     FixUpContainers();

@@ -56,6 +56,8 @@ struct ObjectTableState {
     // once, so that each object leaves the groups without a walk over every
     // geometry.
     std::vector<CQELGeometry*> resetGroups;
+    // While an object section is read.
+    const ObjectNamesWhileLoading* loadingNames = nullptr;
 };
 
 ObjectTableState& State() {
@@ -149,8 +151,12 @@ void CQELObject::JoinTableNumbered(bool nameReadNext) {
     FormatNumberedName(m_name, sizeof m_name, kGeneratedBase, state.nameCounter);
     // When no other object has the name just made, it is the one the
     // numbering below would settle on at once, leaving the counter as it is:
-    // the common case, taken without making the name again.
-    const bool nameFree = state.nameCounter >= 0 && !FindObjectByName(m_name);
+    // the common case, taken without making the name again. While a file
+    // loads, the names read so far mostly answer without a lookup.
+    const ObjectNamesWhileLoading* loaded = state.loadingNames;
+    const bool nameFree =
+        state.nameCounter >= 0 &&
+        ((loaded && loaded->IsFree(state.nameCounter)) || !FindObjectByName(m_name));
     // A record's name replaces the one made here: it is filed when read.
     if (nameFree && nameReadNext)
         Registry().InsertUnfiled(this);
@@ -163,7 +169,7 @@ void CQELObject::JoinTableNumbered(bool nameReadNext) {
         // parsing it again: every object of a loaded file comes this way.
         char work[kNameBaseLength + 1];
         CopyBounded(work, kGeneratedBase, kNameBaseLength);
-        NumberName(work, state.nameCounter, true);
+        NumberName(work, state.nameCounter, true, true);
     } else {
         char base[kNameSize];
         CopyBounded(base, m_name, kNameSize - 1);
@@ -591,8 +597,9 @@ char* CQELObject::MakeUniqueName(const char* base) {
     return NumberName(work, number, counterRule);
 }
 
-char* CQELObject::NumberName(char* work, long long number, bool counterRule) {
+char* CQELObject::NumberName(char* work, long long number, bool counterRule, bool firstTaken) {
     int& counter = State().nameCounter;
+    const ObjectNamesWhileLoading* loaded = counterRule ? State().loadingNames : nullptr;
     char candidate[kNameSize] = {};
     for (int attempt = 0; attempt < kMaxNameNumber; ++attempt) {
         char digits[24];
@@ -600,8 +607,17 @@ char* CQELObject::NumberName(char* work, long long number, bool counterRule) {
         if (int(std::strlen(work)) + digitCount >= kNameBaseLength)
             work[std::max(kMaxGeneratedNameLength - digitCount, 0)] = '\0';
         FormatNumberedName(candidate, sizeof candidate, work, number);
-        CQELObject* found = FindObjectByName(candidate);
-        if (!found || found == this)
+        // The object being loaded is the only one not noted yet: a name no
+        // noted object holds is free for it.
+        const bool taken =
+            attempt == 0 && firstTaken
+                ? true
+                : !(loaded && std::strcmp(work, kGeneratedBase) == 0 && loaded->IsFree(number)) &&
+                      [&] {
+                          const CQELObject* found = FindObjectByName(candidate);
+                          return found && found != this;
+                      }();
+        if (!taken)
             break;
         ++number;
         if (counter >= kMaxNameNumber)
@@ -612,6 +628,66 @@ char* CQELObject::NumberName(char* work, long long number, bool counterRule) {
     if (counterRule && counter < number)
         counter = int(std::min<long long>(number + 1, kMaxNameNumber));
     return m_name;
+}
+
+// ---- Names while a file loads ----------------------------------------------
+
+namespace {
+
+// The number of a generated name as the name counter writes it ("obj0",
+// "obj12"; not "obj012" or "obj-1"), saturated past what any counter reaches.
+bool ParseGeneratedNumber(const char* name, long long& number) {
+    const size_t baseLength = std::strlen(kGeneratedBase);
+    if (std::strncmp(name, kGeneratedBase, baseLength) != 0)
+        return false;
+    const char* digits = name + baseLength;
+    if (!std::isdigit(static_cast<unsigned char>(digits[0])) || (digits[0] == '0' && digits[1]))
+        return false;
+    constexpr long long kSaturated = 1LL << 40;
+    number = 0;
+    for (const char* at = digits; *at; ++at) {
+        if (!std::isdigit(static_cast<unsigned char>(*at)))
+            return false;
+        number = std::min(number * 10 + (*at - '0'), kSaturated);
+    }
+    return true;
+}
+
+} // namespace
+
+ObjectNamesWhileLoading::ObjectNamesWhileLoading(long long records) {
+    const int listed = CQELObject::GetCount();
+    // Room for the numbers a project of this size is likely to hold; names
+    // beyond it are kept by their largest number.
+    const long long numbers = 2 * (std::max(records, 0LL) + listed) + 64;
+    m_held.assign(size_t(numbers + 63) / 64, 0);
+    for (int i = 0; i < listed; ++i)
+        if (const CQELObject* object = CQELObject::GetAt(i))
+            Note(*object);
+    m_outer = const_cast<ObjectNamesWhileLoading*>(State().loadingNames);
+    State().loadingNames = this;
+}
+
+ObjectNamesWhileLoading::~ObjectNamesWhileLoading() {
+    State().loadingNames = m_outer;
+}
+
+void ObjectNamesWhileLoading::Note(const CQELObject& object) {
+    long long number = 0;
+    if (!ParseGeneratedNumber(object.GetName(), number))
+        return;
+    if (size_t(number) < m_held.size() * 64)
+        m_held[size_t(number) / 64] |= uint64_t(1) << (number % 64);
+    else
+        m_largestBeyond = std::max(m_largestBeyond, number);
+}
+
+bool ObjectNamesWhileLoading::IsFree(long long number) const {
+    if (number < 0)
+        return false;
+    if (size_t(number) < m_held.size() * 64)
+        return (m_held[size_t(number) / 64] >> (number % 64) & 1) == 0;
+    return number > m_largestBeyond;
 }
 
 int CQELObject::SetName(const char* text) {

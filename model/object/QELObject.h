@@ -750,7 +750,8 @@ private:
     // The numbering half of MakeUniqueName: `work` followed by the first
     // free number from `number` on; the counter rule then moves the name
     // counter past it.
-    char* NumberName(char* work, long long number, bool counterRule);
+    // With `firstTaken`, the first candidate is known to be another object's.
+    char* NumberName(char* work, long long number, bool counterRule, bool firstTaken = false);
     // Moves the object, or the root of its chain, to a document position.
     void PlaceAt(double x, double y);
     // Takes the next generated name, made unique, and joins the table. For
@@ -851,6 +852,32 @@ int CountAttributeUsers(const CQELAttribute* shading);
 int CountSoundUsers(const CQELSound* sound);
 int CountImageUsers(const CImage* image);
 int NormalizeObjectNames();
+
+// While an object section is read: the numbers of the generated names ("obj"
+// and the number as the name counter writes it) that the listed objects hold.
+// Each record's object is made under the next generated name, which its
+// record's name replaces at once; where no listed object holds that name,
+// this answers so without a lookup, and the counter moves as it would have.
+// Every listed object must be noted under the name it holds once it is read;
+// a name noted and since replaced only costs the lookup again.
+class ObjectNamesWhileLoading {
+public:
+    // Notes the objects listed now; `records`, the count the section
+    // declares (already checked against the bytes left), sizes the set.
+    explicit ObjectNamesWhileLoading(long long records);
+    ~ObjectNamesWhileLoading();
+    ObjectNamesWhileLoading(const ObjectNamesWhileLoading&) = delete;
+    ObjectNamesWhileLoading& operator=(const ObjectNamesWhileLoading&) = delete;
+
+    void Note(const CQELObject& object);
+    // True when no noted name is "obj" followed by `number`.
+    bool IsFree(long long number) const;
+
+private:
+    std::vector<uint64_t> m_held;   // bit n: "obj<n>" noted, for n below the bits
+    long long m_largestBeyond = -1; // the largest number noted beyond them
+    ObjectNamesWhileLoading* m_outer = nullptr;
+};
 // Every object linked to the page loses the link.
 void ClearPageLinks(const CQELScene* page);
 // Sets the trigger mark, or clears it unless another object names the trigger.
