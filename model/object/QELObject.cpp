@@ -375,7 +375,7 @@ CQELObject::~CQELObject() {
 
     if (State().nameCounter >= 0)
         --State().nameCounter;
-    m_extraData.clear();
+    m_rare.reset();
 }
 
 // ---- Object table ------------------------------------------------------------
@@ -1017,7 +1017,6 @@ void CQELObject::CopySettings(const CQELObject* source, bool keepTrigger) {
     ReplaceText(m_linkAddress, source->m_linkAddress);
     ReplaceText(m_linkTitle, source->m_linkTitle);
     ReplaceText(m_linkAttributes, source->m_linkAttributes);
-    m_accessKey = source->m_accessKey;
     m_behaviourFlags = source->m_behaviourFlags;
     m_cssLayoutFlags = source->m_cssLayoutFlags;
     if (keepTrigger) {
@@ -1037,15 +1036,32 @@ void CQELObject::CopySettings(const CQELObject* source, bool keepTrigger) {
     m_imageNamingFlags = source->m_imageNamingFlags;
     m_reservedWordB = source->m_reservedWordB;
     m_textScales = source->m_textScales;
-    std::copy(std::begin(source->m_reservedWords), std::end(source->m_reservedWords),
-              std::begin(m_reservedWords));
     ResetOutputBlock();
-    m_code = source->m_code;
-    try {
-        m_extraData = source->m_extraData;
-    } catch (const std::bad_alloc&) {
-        m_extraData.clear();
+    if (!source->m_rare) {
+        m_rare.reset();
+        return;
     }
+    RareFields& rare = RareForWrite();
+    rare.accessKey = source->m_rare->accessKey;
+    std::copy(std::begin(source->m_rare->reservedWords), std::end(source->m_rare->reservedWords),
+              std::begin(rare.reservedWords));
+    rare.code = source->m_rare->code;
+    try {
+        rare.extraData = source->m_rare->extraData;
+    } catch (const std::bad_alloc&) {
+        rare.extraData.clear();
+    }
+}
+
+const CQELObject::RareFields& CQELObject::NoRareFields() {
+    static const RareFields none;
+    return none;
+}
+
+CQELObject::RareFields& CQELObject::RareForWrite() {
+    if (!m_rare)
+        m_rare = std::make_unique<RareFields>();
+    return *m_rare;
 }
 
 void CQELObject::CopyGroupRelations(const CQELObject* source) {

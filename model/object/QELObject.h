@@ -269,13 +269,16 @@ public:
     void SetLink(const char* address);
     void SetLinkTitle(const char* title);
     void SetLinkAttributes(const char* attributes);
-    void SetAccessKey(const char* key) { m_accessKey = key; }
+    void SetAccessKey(const char* key) {
+        if (m_rare || (key && *key))
+            RareForWrite().accessKey = key;
+    }
     const char* GetLink() const { return m_linkAddress; }
     const char* GetLinkTitle() const { return m_linkTitle; }
     const char* GetLinkAttributes() const { return m_linkAttributes; }
-    const CString& GetAccessKey() const { return m_accessKey; }
+    const CString& GetAccessKey() const { return Rare().accessKey; }
     bool HasLinkAttributes() const { return m_linkAttributes && m_linkAttributes[0]; }
-    bool HasAccessKey() const { return !m_accessKey.IsEmpty(); }
+    bool HasAccessKey() const { return !Rare().accessKey.IsEmpty(); }
     int32_t GetLinkKind() const { return m_linkKind; }
     void SetLinkKind(int32_t kind) { m_linkKind = kind; }
     bool IsLinkKind(int32_t kind) const { return m_linkKind == kind; }
@@ -383,9 +386,12 @@ public:
     BYTE HasRectCssBackground() const { return m_rectCssBackground; }
     int32_t GetCssUnit(int which) const { return m_cssUnits[which]; }
     void SetCssUnit(int which, int32_t unit) { m_cssUnits[which] = unit; }
-    const CString& GetCode() const { return m_code; }
-    void SetCode(const char* code) { m_code = code; }
-    const std::vector<BYTE>& GetExtraData() const { return m_extraData; }
+    const CString& GetCode() const { return Rare().code; }
+    void SetCode(const char* code) {
+        if (m_rare || (code && *code))
+            RareForWrite().code = code;
+    }
+    const std::vector<BYTE>& GetExtraData() const { return Rare().extraData; }
     bool IsTable() const;
     bool IsOpenGroup() const;
 
@@ -790,7 +796,6 @@ private:
     char* m_linkAddress = nullptr;    // owned
     char* m_linkTitle = nullptr;      // owned
     char* m_linkAttributes = nullptr; // owned, written verbatim into the anchor
-    CString m_accessKey;
     int32_t m_initialValue = 0;
     CTransformBlock m_outputBlock;
     CTransformBlock m_mobileBlock;
@@ -813,7 +818,6 @@ private:
     DWORD m_imageNamingFlags = 0;
     DWORD m_reservedWordB = kDefaultReservedWordB;
     DWORD m_textScales = kDefaultTextScales;
-    DWORD m_reservedWords[5] = {};
     int32_t m_previewFrame = 0;
     int32_t m_framesPerPass = 0;
     int32_t m_pathPosition = 0;
@@ -829,9 +833,19 @@ private:
     BYTE m_spareByte = 0;
     BYTE m_rectCssBackground = 0;
     int32_t m_cssUnits[4] = {}; // left, top, width, height
-    CString m_code;             // written verbatim into the div tag
-    std::vector<BYTE> m_extraData;
     BYTE m_alwaysDraw = 0;
+    // What few objects hold, out of line: made at the first write of a
+    // value, read as empty until then.
+    struct RareFields {
+        CString accessKey;
+        CString code; // written verbatim into the div tag
+        DWORD reservedWords[5] = {};
+        std::vector<BYTE> extraData;
+    };
+    static const RareFields& NoRareFields();
+    const RareFields& Rare() const { return m_rare ? *m_rare : NoRareFields(); }
+    RareFields& RareForWrite();
+    std::unique_ptr<RareFields> m_rare;
 };
 
 // ---- Object table functions ---------------------------------------------
