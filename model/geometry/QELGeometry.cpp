@@ -128,11 +128,6 @@ CQELGeometry::RareFields& CQELGeometry::RareForWrite() {
     return *m_rare;
 }
 
-void CQELGeometry::TakeReadText(CString RareFields::*field, CString&& text) {
-    if (m_rare || !text.IsEmpty())
-        RareForWrite().*field = std::move(text);
-}
-
 CQELGeometry::~CQELGeometry() {
     Registry().Remove(this);
     // In a reset of the whole project the actions and behaviours go next

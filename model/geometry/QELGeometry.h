@@ -617,7 +617,10 @@ protected:
     RareFields& RareForWrite();
     // A text read from a record, kept only where it holds something or the
     // geometry already holds values of this kind.
-    void TakeReadText(CString RareFields::*field, CString&& text);
+    void TakeReadText(CString RareFields::*field, CString&& text) {
+        if (m_rare || !text.IsEmpty())
+            RareForWrite().*field = std::move(text);
+    }
 
 private:
     std::unique_ptr<RareFields> m_rare;

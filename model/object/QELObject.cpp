@@ -24,6 +24,7 @@
 #include <functional>
 #include <map>
 #include <new>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -42,7 +43,7 @@ std::unordered_set<const CQELGeometry*> g_deferredGroups;
 
 namespace {
 
-constexpr const char* kGeneratedBase = "obj";
+constexpr char kGeneratedBase[] = "obj";
 // Room for a name with one more character appended by the letter rule.
 constexpr int kWorkNameSize = CQELObject::kNameSize + 2;
 
@@ -637,19 +638,24 @@ namespace {
 // The number of a generated name as the name counter writes it ("obj0",
 // "obj12"; not "obj012" or "obj-1"), saturated past what any counter reaches.
 bool ParseGeneratedNumber(const char* name, long long& number) {
-    const size_t baseLength = std::strlen(kGeneratedBase);
-    if (std::strncmp(name, kGeneratedBase, baseLength) != 0)
-        return false;
-    const char* digits = name + baseLength;
-    if (!std::isdigit(static_cast<unsigned char>(digits[0])) || (digits[0] == '0' && digits[1]))
-        return false;
-    constexpr long long kSaturated = 1LL << 40;
-    number = 0;
-    for (const char* at = digits; *at; ++at) {
-        if (!std::isdigit(static_cast<unsigned char>(*at)))
+    // Every record's name comes this way: compared in place, without calls.
+    constexpr size_t kBaseLength = std::char_traits<char>::length(kGeneratedBase);
+    for (size_t i = 0; i < kBaseLength; ++i)
+        if (name[i] != kGeneratedBase[i])
             return false;
-        number = std::min(number * 10 + (*at - '0'), kSaturated);
-    }
+    const char* at = name + kBaseLength;
+    if (at[0] == '0' && at[1])
+        return false;
+    // More digits than any counter reaches stand for a number beyond it.
+    constexpr int kKeptDigits = 15;
+    unsigned long long value = 0;
+    int digitCount = 0;
+    for (; unsigned(*at - '0') <= 9; ++at)
+        if (++digitCount <= kKeptDigits)
+            value = value * 10 + unsigned(*at - '0');
+    if (*at || digitCount == 0)
+        return false;
+    number = digitCount <= kKeptDigits ? (long long)value : 1LL << 50;
     return true;
 }
 
