@@ -363,9 +363,13 @@ char* StraightenQuotes(char* text) {
 void FormatNumberedName(char* out, size_t size, const char* base, long long number) {
     char digits[24];
     const char* digitsEnd = std::to_chars(digits, digits + sizeof digits, number).ptr;
-    const size_t baseLength = std::min(std::strlen(base), size - 1);
-    std::memmove(out, base, baseLength);
-    const size_t digitCount = std::min(size_t(digitsEnd - digits), size - 1 - baseLength);
-    std::memcpy(out + baseLength, digits, digitCount);
-    out[baseLength + digitCount] = '\0';
+    // A load names every record it makes this way; for names this short,
+    // copying byte by byte beats the calls of the string library.
+    const size_t room = size - 1;
+    size_t length = 0;
+    for (; length < room && base[length]; ++length)
+        out[length] = base[length];
+    for (const char* digit = digits; digit < digitsEnd && length < room; ++digit)
+        out[length++] = *digit;
+    out[length] = '\0';
 }

@@ -318,8 +318,8 @@ int CQELGeometry::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& a
                       EscapeAttribute(args.m_altText).GetString());
     if (Thread().mobileMarkupSwitch)
         WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", args.m_width, height);
-    if (!m_extraImageAttributes.IsEmpty())
-        WriteOutputFormat(file, " %s", m_extraImageAttributes.GetString());
+    if (!GetExtraImageAttributes().IsEmpty())
+        WriteOutputFormat(file, " %s", GetExtraImageAttributes().GetString());
     WriteOutput(file, GetTagEnd());
 
     if (exporting && pathsMade) {

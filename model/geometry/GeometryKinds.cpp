@@ -3,6 +3,7 @@
 #include "model/geometry/QELGeometry.h"
 #include "platform/base/CObject.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <map>
@@ -74,6 +75,14 @@ std::vector<const GeometryKindEntry*> GeometryKindEntries() {
     for (const auto& [kind, entry] : KindTable())
         entries.push_back(&entry);
     return entries;
+}
+
+size_t LargestGeometryRecordBytes() {
+    size_t largest = sizeof(CQELGeometry);
+    for (const auto& [kind, entry] : KindTable())
+        if (entry.runtimeClass && entry.create)
+            largest = std::max(largest, size_t(entry.runtimeClass->m_nObjectSize));
+    return largest;
 }
 
 const GeometryKindEntry* FindGeometryKind(int32_t kind) {

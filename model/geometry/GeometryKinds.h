@@ -8,6 +8,7 @@
 
 #include "platform/base/WinTypes.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -71,6 +72,9 @@ GeometryKindEntry KnownGeometryKind(int32_t kind, DWORD traits, int32_t readAs =
 GeometryKindEntry PlainGeometryKind();
 // Every entry, in the order of the kind codes.
 std::vector<const GeometryKindEntry*> GeometryKindEntries();
+// The bytes of the largest geometry that a stored record can make, so that a
+// load reserves enough for records of any kind.
+size_t LargestGeometryRecordBytes();
 // The entry of a kind code, or null for a code no project file holds.
 const GeometryKindEntry* FindGeometryKind(int32_t kind);
 // The entry that reads a stored record of the kind (old text kinds: text).

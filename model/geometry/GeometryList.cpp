@@ -2,6 +2,7 @@
 
 #include "model/core/ModelRecords.h"
 #include "model/core/ProjectFormat.h"
+#include "model/geometry/GeometryKinds.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "platform/base/CArchive.h"
@@ -81,9 +82,9 @@ int ReadList(CArchive& archive, int version, DWORD saveFlags) {
     if (tableCapacity <= count)
         tableCapacity = int64_t(count) + 50;
     CQELGeometry::Registry().SetCapacity(int(std::min<int64_t>(tableCapacity, INT32_MAX)));
-    // Shapes of every kind share the pool; most are a little larger than
-    // the base, and a larger one takes what the reserve leaves.
-    ReserveModelRecords(elements, sizeof(CQELGeometry));
+    // Shapes of every kind share the pool and most are larger than the base:
+    // the reserve is for the largest, whose rest is never touched.
+    ReserveModelRecords(elements, LargestGeometryRecordBytes());
     CQELGeometry::Registry().Reserve(elements + 1);
     if (first == 1 && CQELGeometry::GetCount() == 0)
         new CQELGeometry;

@@ -154,11 +154,12 @@ int CQELGeometry::Write(CArchive& archive, int version) {
         (DWORD(m_mainQuality) & kLowHalf) | (DWORD(GetMobileCompression()) << 16);
     archive << m_formatWordMain << mediaOptions << qualities << m_formatWordMobile;
     if (version >= kGeometryDataBlockFrom) {
+        const RareFields& rare = Rare();
         const size_t blockSize =
-            m_data.size() + size_t(GetArchivedStringSize(m_extraImageAttributes));
-        archive << int32_t(blockSize) << m_extraImageAttributes;
-        if (!m_data.empty())
-            archive.Write(m_data.data(), UINT(m_data.size()));
+            rare.data.size() + size_t(GetArchivedStringSize(rare.extraImageAttributes));
+        archive << int32_t(blockSize) << rare.extraImageAttributes;
+        if (!rare.data.empty())
+            archive.Write(rare.data.data(), UINT(rare.data.size()));
     }
     WriteZeroInts(archive, kReservedTailInts);
     return 0;
@@ -230,22 +231,26 @@ int CQELGeometry::Read(CArchive& archive, int version) {
         archive >> blockSize;
         if (blockSize < 0 || ULONGLONG(blockSize) > archive.GetBytesLeft())
             ThrowDamaged(archive);
-        m_data.clear();
+        if (m_rare)
+            m_rare->data.clear();
         if (blockSize > 0) {
             // The text's stored size is what it took from the archive.
             const ULONGLONG before = archive.GetBytesLeft();
-            archive >> m_extraImageAttributes;
+            CString extraImageAttributes;
+            archive >> extraImageAttributes;
+            TakeReadText(&RareFields::extraImageAttributes, std::move(extraImageAttributes));
             const ULONGLONG textSize = before - archive.GetBytesLeft();
             if (textSize > ULONGLONG(blockSize))
                 ThrowDamaged(archive);
             const size_t dataSize = size_t(ULONGLONG(blockSize) - textSize);
             if (dataSize > 0) {
+                std::vector<BYTE>& data = RareForWrite().data;
                 try {
-                    m_data.resize(dataSize);
+                    data.resize(dataSize);
                 } catch (const std::bad_alloc&) {
                     return kResultNoMemory;
                 }
-                if (archive.Read(m_data.data(), UINT(dataSize)) != dataSize)
+                if (archive.Read(data.data(), UINT(dataSize)) != dataSize)
                     ThrowDamaged(archive);
             }
         }
@@ -261,7 +266,7 @@ int CQELGeometry::WriteTrailer(CArchive& archive, int version) {
     m_labels.Serialize(archive);
     m_values.Serialize(archive);
     m_texts.Serialize(archive);
-    archive << m_controlText;
+    archive << GetControlText();
     return 0;
 }
 
@@ -274,7 +279,9 @@ int CQELGeometry::ReadTrailer(CArchive& archive, int version) {
     m_labels.Serialize(archive);
     m_values.Serialize(archive);
     m_texts.Serialize(archive);
-    archive >> m_controlText;
+    CString controlText;
+    archive >> controlText;
+    TakeReadText(&RareFields::controlText, std::move(controlText));
     return 0;
 }
 

@@ -114,8 +114,18 @@ CQELGeometry::CQELGeometry(const CQELGeometry* other) {
     MakeNameUnique(other->GetName());
     m_kind = kKindPlain;
     m_publishedSizeGiven = 0;
-    m_data.clear();
     CopyBaseValues(*other);
+}
+
+const CQELGeometry::RareFields& CQELGeometry::NoRareFields() {
+    static const RareFields none;
+    return none;
+}
+
+CQELGeometry::RareFields& CQELGeometry::RareForWrite() {
+    if (!m_rare)
+        m_rare = std::make_unique<RareFields>();
+    return *m_rare;
 }
 
 CQELGeometry::~CQELGeometry() {
@@ -293,12 +303,13 @@ void CQELGeometry::CopyBaseValues(const CQELGeometry& other) {
     m_trailerWords[0] = other.m_trailerWords[0];
     m_trailerWords[1] = other.m_trailerWords[1];
     m_transformFlags = other.m_transformFlags;
-    m_controlText = other.m_controlText;
     m_labels.Copy(other.m_labels);
     m_values.Copy(other.m_values);
     m_texts.Copy(other.m_texts);
-    m_extraImageAttributes = other.m_extraImageAttributes;
-    m_data = other.m_data;
+    if (!other.m_rare)
+        m_rare.reset();
+    else if (&other != this)
+        RareForWrite() = *other.m_rare;
 }
 
 void CQELGeometry::CopyFrom(const CQELGeometry& other) {

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -259,10 +260,16 @@ public:
     int32_t IsPublishedSizeGiven() const { return m_publishedSizeGiven; }
     DWORD GetTransformFlags() const { return m_transformFlags; }
     void SetTransformFlags(DWORD flags) { m_transformFlags = flags; }
-    const CString& GetControlText() const { return m_controlText; }
-    void SetControlText(const char* text) { m_controlText = text; }
-    const CString& GetExtraImageAttributes() const { return m_extraImageAttributes; }
-    void SetExtraImageAttributes(const char* text) { m_extraImageAttributes = text; }
+    const CString& GetControlText() const { return Rare().controlText; }
+    void SetControlText(const char* text) {
+        if (m_rare || (text && *text))
+            RareForWrite().controlText = text;
+    }
+    const CString& GetExtraImageAttributes() const { return Rare().extraImageAttributes; }
+    void SetExtraImageAttributes(const char* text) {
+        if (m_rare || (text && *text))
+            RareForWrite().extraImageAttributes = text;
+    }
 
     // ---- Bounds and handles (object coordinates unless named) -----------
 
@@ -595,12 +602,28 @@ protected:
     int32_t m_publishedSizeGiven = 0;
     DWORD m_transformFlags = kDefaultTransformFlags;
     int32_t m_trailerWords[2] = {};
-    CString m_controlText;
     CStringArray m_labels;
     CStringArray m_values;
     CStringArray m_texts;
-    CString m_extraImageAttributes;
-    std::vector<BYTE> m_data; // opaque block carried with the geometry
+    // What few geometries hold, out of line: made at the first write of a
+    // value, read as empty until then.
+    struct RareFields {
+        CString controlText;
+        CString extraImageAttributes;
+        std::vector<BYTE> data; // opaque block carried with the geometry
+    };
+    static const RareFields& NoRareFields();
+    const RareFields& Rare() const { return m_rare ? *m_rare : NoRareFields(); }
+    RareFields& RareForWrite();
+    // A text read from a record, kept only where it holds something or the
+    // geometry already holds values of this kind.
+    void TakeReadText(CString RareFields::*field, CString&& text) {
+        if (m_rare || !text.IsEmpty())
+            RareForWrite().*field = std::move(text);
+    }
+
+private:
+    std::unique_ptr<RareFields> m_rare;
 };
 
 // The kind queries for a geometry that may be missing.

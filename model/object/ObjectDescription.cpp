@@ -143,7 +143,8 @@ CString CQELObject::GetDescriptionText() {
         line = "Other Link Text: no\r\n";
     out += line;
 
-    line.Format("Access Key: %s\r\n", m_accessKey.IsEmpty() ? "none" : m_accessKey.GetString());
+    line.Format("Access Key: %s\r\n",
+                GetAccessKey().IsEmpty() ? "none" : GetAccessKey().GetString());
     out += line;
 
     AppendRect(out, "Bounding Box", GetSelectionRect(false));

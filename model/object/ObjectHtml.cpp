@@ -400,7 +400,7 @@ void CQELObject::WriteHtmlContainerStart(HtmlContainer& container) const {
         WriteOutput(file, "}\n");
     } else if (!cssPass) {
         // The object's own code goes into the tag as typed.
-        WriteOutput(file, m_code);
+        WriteOutput(file, GetCode());
         WriteOutput(file, ">\n");
     }
 }
@@ -549,7 +549,7 @@ int CQELObject::WriteHTMLDiv(CPublishContext* context, const int* zIndex, const 
             WriteOutputFormat(file, "#O%s {%s}", EscapeCssName(m_name), css);
         } else if (!cssPass) {
             WriteOutputFormat(file, "<div id=\"O%s\"", EscapeAttribute(m_name).GetString());
-            WriteOutput(file, m_code);
+            WriteOutput(file, GetCode());
             WriteOutput(file, ">\n");
             // The anchor belongs to the page body, never to the style sheet.
             if (m_linkFlags & kLinkOn) {

@@ -266,7 +266,7 @@ BOOL CQELObject::MakeLinkEventAttributes(CString& out, CPublishContext* context)
         titleText = FormatC(" title=\"%s\"", EscapeAttribute(m_linkTitle));
     CString access;
     if (HasAccessKey())
-        access += FormatC(" accesskey=\"%s\"", EscapeAttribute(m_accessKey));
+        access += FormatC(" accesskey=\"%s\"", EscapeAttribute(GetAccessKey()));
     if (HasLinkAttributes())
         access += FormatC(" %s", m_linkAttributes);
     if (!linked) {

@@ -274,7 +274,8 @@ int CQELObject::WriteRecord(CArchive& archive, int version, DWORD flags) {
             << m_cssLayoutFlags << m_reservedWordB << m_textScales;
 
     if (version >= kObjectExtensionFrom) {
-        for (DWORD word : m_reservedWords)
+        const RareFields& rare = Rare();
+        for (DWORD word : rare.reservedWords)
             archive << word;
         // A local file link also goes in relative to the project, so that a
         // moved project still finds its files.
@@ -284,14 +285,14 @@ int CQELObject::WriteRecord(CArchive& archive, int version, DWORD flags) {
             MakeProjectRelativePath(m_linkAddress, relative, FALSE);
             fileLink = relative;
         }
-        long long length = (long long)GetArchivedStringSize(m_code) +
-                           GetArchivedStringSize(m_accessKey) + GetArchivedStringSize(fileLink) +
-                           (long long)m_extraData.size();
+        long long length = (long long)GetArchivedStringSize(rare.code) +
+                           GetArchivedStringSize(rare.accessKey) + GetArchivedStringSize(fileLink) +
+                           (long long)rare.extraData.size();
         if (length > INT32_MAX)
             AfxThrowArchiveException(CArchiveException::genericException, archive.m_strFileName);
-        archive << int32_t(length) << m_code << m_accessKey << fileLink;
-        if (!m_extraData.empty())
-            archive.Write(m_extraData.data(), UINT(m_extraData.size()));
+        archive << int32_t(length) << rare.code << rare.accessKey << fileLink;
+        if (!rare.extraData.empty())
+            archive.Write(rare.extraData.data(), UINT(rare.extraData.size()));
     }
     for (int i = 0; i < kTrailerWords; ++i)
         archive << int32_t(0);
@@ -414,8 +415,15 @@ int CQELObject::ReadRecord(CArchive& archive, int version) {
         m_textScales = kDefaultTextScales;
 
     if (version >= kObjectExtensionFrom) {
-        for (int i = 0; i < kReservedWords; ++i)
-            archive >> m_reservedWords[i];
+        DWORD reservedWords[kReservedWords];
+        bool anyReserved = false;
+        for (DWORD& word : reservedWords) {
+            archive >> word;
+            anyReserved = anyReserved || word != 0;
+        }
+        if (m_rare || anyReserved)
+            std::copy(std::begin(reservedWords), std::end(reservedWords),
+                      std::begin(RareForWrite().reservedWords));
         // The strings and the extra data share one length, which each string
         // must fit in.
         int32_t length = ReadInt(archive);
@@ -430,19 +438,25 @@ int CQELObject::ReadRecord(CArchive& archive, int version) {
             if (remaining < 0)
                 ThrowDamaged(archive);
         };
-        m_code.Empty();
-        m_accessKey.Empty();
-        readString(m_code);
-        readString(m_accessKey);
+        CString code;
+        CString accessKey;
+        readString(code);
+        readString(accessKey);
         readString(fileLink);
         CheckLength(archive, remaining);
-        try {
-            m_extraData.assign(size_t(remaining), 0);
-        } catch (const std::bad_alloc&) {
-            m_extraData.clear();
-            return kNoMemory;
+        // Most records hold none of these: their object makes no room.
+        if (m_rare || !code.IsEmpty() || !accessKey.IsEmpty() || remaining > 0) {
+            RareFields& rare = RareForWrite();
+            rare.code = std::move(code);
+            rare.accessKey = std::move(accessKey);
+            try {
+                rare.extraData.assign(size_t(remaining), 0);
+            } catch (const std::bad_alloc&) {
+                rare.extraData.clear();
+                return kNoMemory;
+            }
+            ReadExact(archive, rare.extraData.data(), ULONGLONG(remaining));
         }
-        ReadExact(archive, m_extraData.data(), ULONGLONG(remaining));
         if (!fileLink.IsEmpty()) {
             char absolute[MAX_PATH] = {};
             MakeProjectAbsolutePath(fileLink, absolute);
@@ -488,10 +502,12 @@ int SerializeObjectSection(CArchive& archive, BOOL storing, int version, DWORD d
     if (version <= kLastVersionWithElementZero && count > 0 &&
         CQELObject::GetAt(0)->ReadRecord(archive, version) != 0)
         return kReadFailure;
+    ObjectNamesWhileLoading names(records);
     for (int32_t i = 1; i < count; ++i) {
         CQELObject* object = new CQELObject(CQELObject::FromRecord{});
         if (object->ReadRecord(archive, version) != 0)
             return kReadFailure;
+        names.Note(*object);
     }
     // The pages that follow list group members through their groups.
     FixUpContainers();

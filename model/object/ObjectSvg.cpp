@@ -200,7 +200,7 @@ int CQELObject::WriteSVG(CPublishContext* context, int value) {
                 matrix.a = matrix.d = 1;
                 matrix.b = matrix.c = 0;
             }
-            if (!WriteGroupStart(file, m_name, m_shading, rendered, style, matrix, m_code))
+            if (!WriteGroupStart(file, m_name, m_shading, rendered, style, matrix, GetCode()))
                 groupFailed = true;
         }
         const bool anchor = WriteLinkSVG(context) != FALSE;

@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <new>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -44,7 +45,7 @@ std::unordered_set<const CQELGeometry*> g_deferredGroups;
 
 namespace {
 
-constexpr const char* kGeneratedBase = "obj";
+constexpr char kGeneratedBase[] = "obj";
 // Room for a name with one more character appended by the letter rule.
 constexpr int kWorkNameSize = CQELObject::kNameSize + 2;
 
@@ -58,6 +59,8 @@ struct ObjectTableState {
     // once, so that each object leaves the groups without a walk over every
     // geometry.
     std::vector<CQELGeometry*> resetGroups;
+    // While an object section is read.
+    const ObjectNamesWhileLoading* loadingNames = nullptr;
 };
 
 ObjectTableState& State() {
@@ -151,8 +154,12 @@ void CQELObject::JoinTableNumbered(bool nameReadNext) {
     FormatNumberedName(m_name, sizeof m_name, kGeneratedBase, state.nameCounter);
     // When no other object has the name just made, it is the one the
     // numbering below would settle on at once, leaving the counter as it is:
-    // the common case, taken without making the name again.
-    const bool nameFree = state.nameCounter >= 0 && !FindObjectByName(m_name);
+    // the common case, taken without making the name again. While a file
+    // loads, the names read so far mostly answer without a lookup.
+    const ObjectNamesWhileLoading* loaded = state.loadingNames;
+    const bool nameFree =
+        state.nameCounter >= 0 &&
+        ((loaded && loaded->IsFree(state.nameCounter)) || !FindObjectByName(m_name));
     // A record's name replaces the one made here: it is filed when read.
     if (nameFree && nameReadNext)
         Registry().InsertUnfiled(this);
@@ -165,7 +172,7 @@ void CQELObject::JoinTableNumbered(bool nameReadNext) {
         // parsing it again: every object of a loaded file comes this way.
         char work[kNameBaseLength + 1];
         CopyBounded(work, kGeneratedBase, kNameBaseLength);
-        NumberName(work, state.nameCounter, true);
+        NumberName(work, state.nameCounter, true, true);
     } else {
         char base[kNameSize];
         CopyBounded(base, m_name, kNameSize - 1);
@@ -371,7 +378,7 @@ CQELObject::~CQELObject() {
 
     if (State().nameCounter >= 0)
         --State().nameCounter;
-    m_extraData.clear();
+    m_rare.reset();
 }
 
 // ---- Object table ------------------------------------------------------------
@@ -593,8 +600,9 @@ char* CQELObject::MakeUniqueName(const char* base) {
     return NumberName(work, number, counterRule);
 }
 
-char* CQELObject::NumberName(char* work, long long number, bool counterRule) {
+char* CQELObject::NumberName(char* work, long long number, bool counterRule, bool firstTaken) {
     int& counter = State().nameCounter;
+    const ObjectNamesWhileLoading* loaded = counterRule ? State().loadingNames : nullptr;
     char candidate[kNameSize] = {};
     for (int attempt = 0; attempt < kMaxNameNumber; ++attempt) {
         char digits[24];
@@ -602,8 +610,17 @@ char* CQELObject::NumberName(char* work, long long number, bool counterRule) {
         if (int(std::strlen(work)) + digitCount >= kNameBaseLength)
             work[std::max(kMaxGeneratedNameLength - digitCount, 0)] = '\0';
         FormatNumberedName(candidate, sizeof candidate, work, number);
-        CQELObject* found = FindObjectByName(candidate);
-        if (!found || found == this)
+        // The object being loaded is the only one not noted yet: a name no
+        // noted object holds is free for it.
+        const bool taken =
+            attempt == 0 && firstTaken
+                ? true
+                : !(loaded && std::strcmp(work, kGeneratedBase) == 0 && loaded->IsFree(number)) &&
+                      [&] {
+                          const CQELObject* found = FindObjectByName(candidate);
+                          return found && found != this;
+                      }();
+        if (!taken)
             break;
         ++number;
         if (counter >= kMaxNameNumber)
@@ -614,6 +631,71 @@ char* CQELObject::NumberName(char* work, long long number, bool counterRule) {
     if (counterRule && counter < number)
         counter = int(std::min<long long>(number + 1, kMaxNameNumber));
     return m_name;
+}
+
+// ---- Names while a file loads ----------------------------------------------
+
+namespace {
+
+// The number of a generated name as the name counter writes it ("obj0",
+// "obj12"; not "obj012" or "obj-1"), saturated past what any counter reaches.
+bool ParseGeneratedNumber(const char* name, long long& number) {
+    // Every record's name comes this way: compared in place, without calls.
+    constexpr size_t kBaseLength = std::char_traits<char>::length(kGeneratedBase);
+    for (size_t i = 0; i < kBaseLength; ++i)
+        if (name[i] != kGeneratedBase[i])
+            return false;
+    const char* at = name + kBaseLength;
+    if (at[0] == '0' && at[1])
+        return false;
+    // More digits than any counter reaches stand for a number beyond it.
+    constexpr int kKeptDigits = 15;
+    unsigned long long value = 0;
+    int digitCount = 0;
+    for (; unsigned(*at - '0') <= 9; ++at)
+        if (++digitCount <= kKeptDigits)
+            value = value * 10 + unsigned(*at - '0');
+    if (*at || digitCount == 0)
+        return false;
+    number = digitCount <= kKeptDigits ? (long long)value : 1LL << 50;
+    return true;
+}
+
+} // namespace
+
+ObjectNamesWhileLoading::ObjectNamesWhileLoading(long long records) {
+    const int listed = CQELObject::GetCount();
+    // Room for the numbers a project of this size is likely to hold; names
+    // beyond it are kept by their largest number.
+    const long long numbers = 2 * (std::max(records, 0LL) + listed) + 64;
+    m_held.assign(size_t(numbers + 63) / 64, 0);
+    for (int i = 0; i < listed; ++i)
+        if (const CQELObject* object = CQELObject::GetAt(i))
+            Note(*object);
+    m_outer = const_cast<ObjectNamesWhileLoading*>(State().loadingNames);
+    State().loadingNames = this;
+}
+
+ObjectNamesWhileLoading::~ObjectNamesWhileLoading() {
+    State().loadingNames = m_outer;
+}
+
+void ObjectNamesWhileLoading::Note(const CQELObject& object) {
+    long long number = 0;
+    if (!ParseGeneratedNumber(object.GetName(), number))
+        return;
+    if (size_t(number) < m_held.size() * 64)
+        m_held[size_t(number) / 64] |= uint64_t(1) << (number % 64);
+    else
+        m_largestBeyond = std::max(m_largestBeyond, number);
+}
+
+bool ObjectNamesWhileLoading::IsFree(long long number) const {
+    if (number < 0)
+        return false;
+    if (size_t(number) < m_held.size() * 64)
+        return (m_held[size_t(number) / 64] >> (number % 64) & 1) == 0;
+    return number > m_largestBeyond;
 }
 
 int CQELObject::SetName(const char* text) {
@@ -971,7 +1053,6 @@ void CQELObject::CopySettings(const CQELObject* source, bool keepTrigger) {
     ReplaceText(m_linkAddress, source->m_linkAddress);
     ReplaceText(m_linkTitle, source->m_linkTitle);
     ReplaceText(m_linkAttributes, source->m_linkAttributes);
-    m_accessKey = source->m_accessKey;
     m_behaviourFlags = source->m_behaviourFlags;
     m_cssLayoutFlags = source->m_cssLayoutFlags;
     if (keepTrigger) {
@@ -991,15 +1072,32 @@ void CQELObject::CopySettings(const CQELObject* source, bool keepTrigger) {
     m_imageNamingFlags = source->m_imageNamingFlags;
     m_reservedWordB = source->m_reservedWordB;
     m_textScales = source->m_textScales;
-    std::copy(std::begin(source->m_reservedWords), std::end(source->m_reservedWords),
-              std::begin(m_reservedWords));
     ResetOutputBlock();
-    m_code = source->m_code;
-    try {
-        m_extraData = source->m_extraData;
-    } catch (const std::bad_alloc&) {
-        m_extraData.clear();
+    if (!source->m_rare) {
+        m_rare.reset();
+        return;
     }
+    RareFields& rare = RareForWrite();
+    rare.accessKey = source->m_rare->accessKey;
+    std::copy(std::begin(source->m_rare->reservedWords), std::end(source->m_rare->reservedWords),
+              std::begin(rare.reservedWords));
+    rare.code = source->m_rare->code;
+    try {
+        rare.extraData = source->m_rare->extraData;
+    } catch (const std::bad_alloc&) {
+        rare.extraData.clear();
+    }
+}
+
+const CQELObject::RareFields& CQELObject::NoRareFields() {
+    static const RareFields none;
+    return none;
+}
+
+CQELObject::RareFields& CQELObject::RareForWrite() {
+    if (!m_rare)
+        m_rare = std::make_unique<RareFields>();
+    return *m_rare;
 }
 
 void CQELObject::CopyGroupRelations(const CQELObject* source) {

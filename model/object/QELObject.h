@@ -276,13 +276,16 @@ public:
     void SetLink(const char* address);
     void SetLinkTitle(const char* title);
     void SetLinkAttributes(const char* attributes);
-    void SetAccessKey(const char* key) { m_accessKey = key; }
+    void SetAccessKey(const char* key) {
+        if (m_rare || (key && *key))
+            RareForWrite().accessKey = key;
+    }
     const char* GetLink() const { return m_linkAddress; }
     const char* GetLinkTitle() const { return m_linkTitle; }
     const char* GetLinkAttributes() const { return m_linkAttributes; }
-    const CString& GetAccessKey() const { return m_accessKey; }
+    const CString& GetAccessKey() const { return Rare().accessKey; }
     bool HasLinkAttributes() const { return m_linkAttributes && m_linkAttributes[0]; }
-    bool HasAccessKey() const { return !m_accessKey.IsEmpty(); }
+    bool HasAccessKey() const { return !Rare().accessKey.IsEmpty(); }
     int32_t GetLinkKind() const { return m_linkKind; }
     void SetLinkKind(int32_t kind) { m_linkKind = kind; }
     bool IsLinkKind(int32_t kind) const { return m_linkKind == kind; }
@@ -390,9 +393,12 @@ public:
     BYTE HasRectCssBackground() const { return m_rectCssBackground; }
     int32_t GetCssUnit(int which) const { return m_cssUnits[which]; }
     void SetCssUnit(int which, int32_t unit) { m_cssUnits[which] = unit; }
-    const CString& GetCode() const { return m_code; }
-    void SetCode(const char* code) { m_code = code; }
-    const std::vector<BYTE>& GetExtraData() const { return m_extraData; }
+    const CString& GetCode() const { return Rare().code; }
+    void SetCode(const char* code) {
+        if (m_rare || (code && *code))
+            RareForWrite().code = code;
+    }
+    const std::vector<BYTE>& GetExtraData() const { return Rare().extraData; }
     bool IsTable() const;
     bool IsOpenGroup() const;
 
@@ -757,7 +763,8 @@ private:
     // The numbering half of MakeUniqueName: `work` followed by the first
     // free number from `number` on; the counter rule then moves the name
     // counter past it.
-    char* NumberName(char* work, long long number, bool counterRule);
+    // With `firstTaken`, the first candidate is known to be another object's.
+    char* NumberName(char* work, long long number, bool counterRule, bool firstTaken = false);
     // Moves the object, or the root of its chain, to a document position.
     void PlaceAt(double x, double y);
     // Takes the next generated name, made unique, and joins the table. For
@@ -796,7 +803,6 @@ private:
     char* m_linkAddress = nullptr;    // owned
     char* m_linkTitle = nullptr;      // owned
     char* m_linkAttributes = nullptr; // owned, written verbatim into the anchor
-    CString m_accessKey;
     int32_t m_initialValue = 0;
     CTransformBlock m_outputBlock;
     CTransformBlock m_mobileBlock;
@@ -819,7 +825,6 @@ private:
     DWORD m_imageNamingFlags = 0;
     DWORD m_reservedWordB = kDefaultReservedWordB;
     DWORD m_textScales = kDefaultTextScales;
-    DWORD m_reservedWords[5] = {};
     int32_t m_previewFrame = 0;
     int32_t m_framesPerPass = 0;
     int32_t m_pathPosition = 0;
@@ -835,9 +840,19 @@ private:
     BYTE m_spareByte = 0;
     BYTE m_rectCssBackground = 0;
     int32_t m_cssUnits[4] = {}; // left, top, width, height
-    CString m_code;             // written verbatim into the div tag
-    std::vector<BYTE> m_extraData;
     BYTE m_alwaysDraw = 0;
+    // What few objects hold, out of line: made at the first write of a
+    // value, read as empty until then.
+    struct RareFields {
+        CString accessKey;
+        CString code; // written verbatim into the div tag
+        DWORD reservedWords[5] = {};
+        std::vector<BYTE> extraData;
+    };
+    static const RareFields& NoRareFields();
+    const RareFields& Rare() const { return m_rare ? *m_rare : NoRareFields(); }
+    RareFields& RareForWrite();
+    std::unique_ptr<RareFields> m_rare;
 };
 
 // ---- Object table functions ---------------------------------------------
@@ -858,6 +873,32 @@ int CountAttributeUsers(const CQELAttribute* shading);
 int CountSoundUsers(const CQELSound* sound);
 int CountImageUsers(const CImage* image);
 int NormalizeObjectNames();
+
+// While an object section is read: the numbers of the generated names ("obj"
+// and the number as the name counter writes it) that the listed objects hold.
+// Each record's object is made under the next generated name, which its
+// record's name replaces at once; where no listed object holds that name,
+// this answers so without a lookup, and the counter moves as it would have.
+// Every listed object must be noted under the name it holds once it is read;
+// a name noted and since replaced only costs the lookup again.
+class ObjectNamesWhileLoading {
+public:
+    // Notes the objects listed now; `records`, the count the section
+    // declares (already checked against the bytes left), sizes the set.
+    explicit ObjectNamesWhileLoading(long long records);
+    ~ObjectNamesWhileLoading();
+    ObjectNamesWhileLoading(const ObjectNamesWhileLoading&) = delete;
+    ObjectNamesWhileLoading& operator=(const ObjectNamesWhileLoading&) = delete;
+
+    void Note(const CQELObject& object);
+    // True when no noted name is "obj" followed by `number`.
+    bool IsFree(long long number) const;
+
+private:
+    std::vector<uint64_t> m_held;   // bit n: "obj<n>" noted, for n below the bits
+    long long m_largestBeyond = -1; // the largest number noted beyond them
+    ObjectNamesWhileLoading* m_outer = nullptr;
+};
 // Every object linked to the page loses the link.
 void ClearPageLinks(const CQELScene* page);
 // Sets the trigger mark, or clears it unless another object names the trigger.

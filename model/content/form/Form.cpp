@@ -170,7 +170,7 @@ BOOL GetDontConvertCharsDefault() {
 CQELForm::CQELForm() {
     m_kind = kKindForm;
     m_transformFlags &= ~kFormClearedTransformFlags;
-    m_controlText = "";
+    SetControlText("");
     const int count = Register();
     m_formNumber = count;
     char name[kNameSize];
@@ -583,7 +583,7 @@ BOOL CQELForm::FormDiffers(const CQELForm* other) const {
     if (!other || other == this)
         return FALSE;
     if (GetStrokeColor() != other->GetStrokeColor() || m_strokeWidth != other->m_strokeWidth ||
-        m_face != other->m_face || m_controlText != other->m_controlText ||
+        m_face != other->m_face || GetControlText() != other->GetControlText() ||
         m_convertChars != other->m_convertChars || m_pitchCharset != other->m_pitchCharset ||
         m_alignWord != other->m_alignWord || m_fontSize != other->m_fontSize ||
         m_readOnly != other->m_readOnly || m_disabled != other->m_disabled ||

@@ -276,8 +276,8 @@ int CQELFormButton::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs&
     if (GetImageSource(object, outputFolder, optionWord, outputFlags, address))
         source.Format(" src=\"%s\"", EscapeAttribute(address).GetString());
     CString code;
-    if (!m_controlText.IsEmpty())
-        code.Format(" %s", m_controlText.GetString());
+    if (!GetControlText().IsEmpty())
+        code.Format(" %s", GetControlText().GetString());
     CString link;
     object->MakeLinkEventAttributes(link, context);
     const char* style = "";

@@ -190,8 +190,8 @@ int CQELFormHolder::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs&
     if (!m_resetHandler.IsEmpty())
         reset.Format(" onReset=\"%s\"", m_resetHandler.GetString());
     CString code;
-    if (!m_controlText.IsEmpty())
-        code.Format(" %s", m_controlText.GetString());
+    if (!GetControlText().IsEmpty())
+        code.Format(" %s", GetControlText().GetString());
     WriteOutputFormat(file, "<form%s%s%s%s%s%s%s%s%s%s>\n", id.GetString(), name.GetString(),
                       action.GetString(), method.GetString(), enctype.GetString(),
                       submit.GetString(), "", "", reset.GetString(), code.GetString());

@@ -21,8 +21,8 @@ int CQELForm::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args)
     if (!file)
         return 1;
     CString attributes;
-    if (!m_extraImageAttributes.IsEmpty())
-        attributes.Format(" %s", m_extraImageAttributes.GetString());
+    if (!GetExtraImageAttributes().IsEmpty())
+        attributes.Format(" %s", GetExtraImageAttributes().GetString());
     WriteOutputFormat(file,
                       "<img %s=\"G%s\"  alt=\"%s\" border = \"0\"  width=\"%d%s\" "
                       "height=\"%d%s\"%s%s",

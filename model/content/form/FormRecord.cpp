@@ -49,7 +49,7 @@ int CQELForm::WriteForm(CArchive& archive, int version) {
         m_labels.Serialize(archive);
         m_values.Serialize(archive);
         m_texts.Serialize(archive);
-        archive << m_controlText;
+        archive << GetControlText();
     }
     archive << int32_t(0);
     if (version >= kFormExtensionFrom)
@@ -110,7 +110,9 @@ int CQELForm::ReadForm(CArchive& archive, int version) {
         m_labels.Serialize(archive);
         m_values.Serialize(archive);
         m_texts.Serialize(archive);
-        archive >> m_controlText;
+        CString controlText;
+        archive >> controlText;
+        TakeReadText(&RareFields::controlText, std::move(controlText));
     }
     ReadInt(archive); // reserved
     if (version >= kFormExtensionFrom) {

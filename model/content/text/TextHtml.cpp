@@ -89,7 +89,7 @@ int CQELText::WriteTitleHTML(CPublishContext* context, CQELObject* object) {
         engine.LineStart = m_lines[0];
     bool anchorOpen = false;
     if (!inFlow) {
-        WriteElementStart(file, m_name, nullptr, m_extraImageAttributes);
+        WriteElementStart(file, m_name, nullptr, GetExtraImageAttributes());
         engine.WriterFlags |= RichTextEngine::kDivOpen;
         if (object)
             anchorOpen = object->WriteLinkHTML(context) != FALSE;
@@ -150,8 +150,8 @@ int CQELText::WriteTitleImage(CPublishContext* context, const CGeometryHTMLArgs&
     // The size the picture was rendered at, as XHTML pages give every image.
     if (Thread().xhtmlSwitch)
         WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", args.m_width, args.m_height);
-    if (!m_extraImageAttributes.IsEmpty())
-        WriteOutputFormat(file, " %s", m_extraImageAttributes);
+    if (!GetExtraImageAttributes().IsEmpty())
+        WriteOutputFormat(file, " %s", GetExtraImageAttributes());
     WriteOutput(file, GetTagEnd());
     if (exporting) {
         if (CQELExportProfiles* profile = GetPublishingProfile())
@@ -208,7 +208,7 @@ int CQELText::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args)
             }
             bool anchorOpen = false;
             if (!cssPass && file) {
-                WriteElementStart(file, m_name, "dfltt", m_extraImageAttributes);
+                WriteElementStart(file, m_name, "dfltt", GetExtraImageAttributes());
                 if (object)
                     anchorOpen = object->WriteLinkHTML(context) != FALSE;
             }
@@ -229,7 +229,7 @@ int CQELText::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& args)
                 WriteRawText(context);
                 break;
             }
-            WriteElementStart(file, m_name, "dfltc", m_extraImageAttributes);
+            WriteElementStart(file, m_name, "dfltc", GetExtraImageAttributes());
             WriteRawText(context);
             WriteOutput(file, "</div>\n");
             break;

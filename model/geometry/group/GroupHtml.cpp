@@ -141,8 +141,8 @@ int CQELGroup::WritePicture(CPublishContext* context, const CGeometryHTMLArgs& a
     WriteOutputFormat(file, " alt=\"%s\"", EscapeAttribute(args.m_altText));
     if (CQELMain::Thread().mobileMarkupSwitch)
         WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", args.m_width, height);
-    if (!m_extraImageAttributes.IsEmpty())
-        WriteOutputFormat(file, " %s", m_extraImageAttributes);
+    if (!GetExtraImageAttributes().IsEmpty())
+        WriteOutputFormat(file, " %s", GetExtraImageAttributes());
     WriteOutput(file, GetTagEnd());
     if (pathsMade) {
         if (CQELExportProfiles* profile = GetPublishingProfile())

@@ -131,8 +131,8 @@ int CQELSprite::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& arg
         if (Thread().mobileMarkupSwitch)
             WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", args.m_width, args.m_height);
         WriteOutputFormat(file, " alt=\"%s\"", alt);
-        if (!m_extraImageAttributes.IsEmpty())
-            WriteOutputFormat(file, " %s", m_extraImageAttributes);
+        if (!GetExtraImageAttributes().IsEmpty())
+            WriteOutputFormat(file, " %s", GetExtraImageAttributes());
         WriteOutputFormat(file, "%s\n", GetTagEnd());
         return 1;
     }
@@ -151,8 +151,8 @@ int CQELSprite::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& arg
                       EscapeAttribute(record.m_relativeAddress), alt);
     if (Thread().mobileMarkupSwitch)
         WriteOutputFormat(file, " width=\"%d\" height=\"%d\"", args.m_width, height);
-    if (!m_extraImageAttributes.IsEmpty())
-        WriteOutputFormat(file, " %s", m_extraImageAttributes);
+    if (!GetExtraImageAttributes().IsEmpty())
+        WriteOutputFormat(file, " %s", GetExtraImageAttributes());
     WriteOutput(file, GetTagEnd());
     if (pathsMade) {
         if (CQELExportProfiles* profile = GetPublishingProfile())

@@ -250,7 +250,7 @@ int CQELImport::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& arg
     const CString& a2 = t.attributes[1];
     const CString& a3 = t.attributes[2];
     const char* size = "";
-    const CString& extra = m_extraImageAttributes;
+    const CString& extra = GetExtraImageAttributes();
     CString mimeType;
 
     switch (m_mediaType) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -137,6 +138,25 @@ TEST(TextNames, SplitTrailingNumber) {
         EXPECT_EQ(length, int(std::strlen(c.base))) << c.name;
         EXPECT_EQ(number, c.number) << c.name;
     }
+}
+
+TEST(TextNames, NumberedNamesAreCutAsTheFormatterCutsThem) {
+    const char* bases[] = {"", "obj", "geo", "a long base of many letters"};
+    const long long numbers[] = {0, 7, 42, -1, 9999999, LLONG_MIN, LLONG_MAX};
+    const size_t sizes[] = {1, 2, 4, 5, 8, 28, 64};
+    for (const char* base : bases)
+        for (long long number : numbers)
+            for (size_t size : sizes) {
+                SCOPED_TRACE(std::string(base) + " " + std::to_string(number) + " in " +
+                             std::to_string(size));
+                char expected[64];
+                std::snprintf(expected, size, "%s%lld", base, number);
+                char made[65];
+                std::memset(made, 'x', sizeof made);
+                FormatNumberedName(made, size, base, number);
+                EXPECT_STREQ(made, expected);
+                EXPECT_EQ(made[size], 'x') << "written past the field";
+            }
 }
 
 TEST(TextNumbers, FloatToHundredthsRoundsHalfAwayFromZero) {

@@ -8,6 +8,7 @@
 
 #include <climits>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace {
@@ -292,6 +293,60 @@ TEST_F(QELGeometryTest, CopyTakesTheSettingsButNotNameIndexKindOrPublishedSize) 
     EXPECT_FALSE(copy->ItemsDiffer(*source));
     EXPECT_EQ(copy->GetMotionCount(), 4);
     EXPECT_EQ(copy->GetMotionFrame(1), 5);
+}
+
+// The control text and the extra picture attributes are held by few shapes:
+// copying between shapes that hold them and shapes that never did, and
+// clearing them, leaves each shape with exactly the source's values.
+TEST_F(QELGeometryTest, CopiesCarryTheControlTextAndPictureAttributesOrNone) {
+    struct Values {
+        const char* controlText;
+        const char* attributes;
+    };
+    struct Case {
+        const char* what;
+        std::optional<Values> source; // none: never set
+        std::optional<Values> target;
+    };
+    const Case cases[] = {
+        {"neither holds any", std::nullopt, std::nullopt},
+        {"onto a shape that holds none", Values{"c", "alt=\"a\""}, std::nullopt},
+        {"over a shape's own", Values{"", "title=\"t\""}, Values{"d", "e"}},
+        {"none over a shape's own", std::nullopt, Values{"d", "e"}},
+        {"emptied values over a shape's own", Values{"", ""}, Values{"d", "e"}},
+    };
+    auto give = [](CQELGeometry* geometry, const std::optional<Values>& values) {
+        if (values) {
+            geometry->SetControlText("x");
+            geometry->SetExtraImageAttributes("x");
+            geometry->SetControlText(values->controlText);
+            geometry->SetExtraImageAttributes(values->attributes);
+        }
+    };
+    new CQELGeometry;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* source = new CQELGeometry;
+        auto* target = new CQELGeometry;
+        give(source, c.source);
+        give(target, c.target);
+        const Values expected = c.source.value_or(Values{"", ""});
+        target->CopyFrom(*source);
+        EXPECT_STREQ(target->GetControlText(), expected.controlText);
+        EXPECT_STREQ(target->GetExtraImageAttributes(), expected.attributes);
+        auto* copy = new CQELGeometry(target);
+        EXPECT_STREQ(copy->GetControlText(), expected.controlText);
+        EXPECT_STREQ(copy->GetExtraImageAttributes(), expected.attributes);
+        // A copy changes apart from its source.
+        copy->SetControlText("changed");
+        copy->SetExtraImageAttributes(nullptr);
+        EXPECT_STREQ(target->GetControlText(), expected.controlText);
+        EXPECT_STREQ(target->GetExtraImageAttributes(), expected.attributes);
+        EXPECT_STREQ(copy->GetExtraImageAttributes(), "");
+        delete copy;
+        delete target;
+        delete source;
+    }
 }
 
 TEST_F(QELGeometryTest, CopyFromRecomputesTheSizeFromTheBox) {

@@ -1130,3 +1130,127 @@ TEST_F(ObjectRecordTest, ExtensionThatEndsAfterTheCodeLeavesTheOtherStringsEmpty
 }
 
 } // namespace
+
+// ---- Names a load leaves -------------------------------------------------------------
+
+// The names the objects of a load end with, the name counter after it and the
+// name the next new object takes: each record's object is first made under a
+// generated name, which may clash with the names read before it and so move
+// the counter, though the record's own name replaces it.
+TEST_F(ObjectRecordTest, LoadedObjectNamesAndTheNameCounterAreAsRecordByRecord) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> existing; // objects before an append; none: a plain load
+        std::vector<std::string> stored;
+        int version;
+        std::vector<std::string> expected; // every object after the load
+        int counter;
+        const char* next; // the name of an object made after the load
+    };
+    const std::string longName(22, 'q');
+    const Case cases[] = {
+        {"names in the order they were made",
+         {},
+         {"obj1", "obj2", "obj3"},
+         225,
+         {"obj0", "obj1", "obj2", "obj3"},
+         3,
+         "obj4"},
+        {"no generated names", {}, {"a", "b", "c"}, 225, {"obj0", "a", "b", "c"}, 3, "obj4"},
+        {"a generated name ahead of its turn",
+         {},
+         {"obj2", "x", "y", "z"},
+         225,
+         {"obj0", "obj2", "x", "y", "z"},
+         6,
+         "obj7"},
+        {"names made after deletions",
+         {},
+         {"obj1", "obj4", "obj5", "obj2", "obj9"},
+         225,
+         {"obj0", "obj1", "obj4", "obj5", "obj2", "obj9"},
+         8,
+         "obj10"},
+        {"a run of taken names",
+         {},
+         {"obj3", "obj4", "obj5", "obj6", "a", "b"},
+         225,
+         {"obj0", "obj3", "obj4", "obj5", "obj6", "a", "b"},
+         9,
+         "obj10"},
+        {"the same name twice",
+         {},
+         {"obj1", "obj1", "obj1"},
+         225,
+         {"obj0", "obj1", "obj1", "obj1"},
+         3,
+         "obj4"},
+        {"names that only look generated",
+         {},
+         {"obj02", "OBJ3", "obj-4", "obj", "obj5x", "objx6"},
+         225,
+         {"obj0", "obj02", "OBJ3", "obj-4", "obj", "obj5x", "objx6"},
+         6,
+         "obj7"},
+        {"numbers too large for the counter",
+         {},
+         {"obj99999999999", "obj2147483648", "obj9999999"},
+         225,
+         {"obj0", "obj99999999999", "obj2147483648", "obj9999999"},
+         3,
+         "obj4"},
+        {"a long name", {}, {longName, "obj2"}, 225, {"obj0", longName, "obj2"}, 2, "obj3"},
+        {"element 0 stored as a generated name",
+         {},
+         {"obj1", "obj2", "x"},
+         200,
+         {"obj1", "obj2", "x"},
+         4,
+         "obj5"},
+        {"appended to objects with generated names",
+         {"obj1", "obj2", "obj3"},
+         {"obj1", "obj5", "obj6", "a"},
+         225,
+         {"obj0", "obj1", "obj2", "obj3", "obj4", "obj5", "obj6", "a"},
+         7,
+         "obj8"},
+        {"appended to objects with other names",
+         {"a", "b"},
+         {"a", "obj3", "c"},
+         225,
+         {"obj0", "a", "b", "a1", "obj4", "c"},
+         5,
+         "obj6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQELMain::ResetModelForTests();
+        if (!c.existing.empty()) {
+            new CQELObject();
+            for (const std::string& name : c.existing)
+                ASSERT_EQ((new CQELObject())->SetName(name.c_str()), 0);
+            CQELMain::SetAppendOffset(kRegistryObjects, CQELObject::GetCount());
+        }
+        std::vector<std::vector<BYTE>> records;
+        for (const std::string& name : c.stored) {
+            Record record;
+            record.name = name;
+            record.shortNameField =
+                name.substr(0, 9) + std::string(10 - std::min<size_t>(name.size(), 9), '\0');
+            record.geometry = record.shading = record.behaviourIndex = -1;
+            record.action = record.group = record.sound = -1;
+            records.push_back(record.Build(c.version));
+        }
+        const int32_t count =
+            int32_t(records.size()) + (c.version <= kLastVersionWithElementZero ? 0 : 1);
+        ASSERT_EQ(LoadSection(Section(count, records), c.version).result, 0);
+        CQELMain::SetAppendOffset(kRegistryObjects, 0);
+        std::vector<std::string> names;
+        for (int i = 0; i < CQELObject::GetCount(); ++i)
+            names.push_back(CQELObject::GetAt(i)->GetName());
+        EXPECT_EQ(names, c.expected);
+        EXPECT_EQ(CQELObject::GetNameCounter(), c.counter);
+        EXPECT_TRUE(CQELObject::Registry().IsNameIndexCurrent());
+        EXPECT_STREQ((new CQELObject())->GetName(), c.next);
+    }
+}

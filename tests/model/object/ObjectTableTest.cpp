@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -520,6 +521,63 @@ TEST_F(ObjectTableTest, CopyTakesSettingsAndCopiesComponentsDeeply) {
     EXPECT_EQ(copy->GetOutputFlags(), CQELObject::kHiddenMobile);
     EXPECT_STREQ(copy->GetCode(), "data-x=\"1\"");
     EXPECT_EQ(copy->GetDesktopBlock().pox, 12.5);
+}
+
+// The access key and the div code are held by few objects: copying settings
+// between objects that hold them and objects that never did, and clearing
+// them, leaves each object with exactly the source's values.
+TEST_F(ObjectTableTest, SettingsCopiesCarryTheAccessKeyAndCodeOrNone) {
+    struct Values {
+        const char* accessKey;
+        const char* code;
+    };
+    struct Case {
+        const char* what;
+        std::optional<Values> source; // none: never set
+        std::optional<Values> target;
+    };
+    const Case cases[] = {
+        {"neither holds any", std::nullopt, std::nullopt},
+        {"onto an object that holds none", Values{"k", "data-a=\"1\""}, std::nullopt},
+        {"over an object's own", Values{"", "data-b"}, Values{"q", "data-c"}},
+        {"none over an object's own", std::nullopt, Values{"q", "data-c"}},
+        {"emptied values over an object's own", Values{"", ""}, Values{"q", "data-c"}},
+    };
+    auto give = [](CQELObject* object, const std::optional<Values>& values) {
+        if (values) {
+            object->SetAccessKey("x");
+            object->SetCode("x");
+            object->SetAccessKey(values->accessKey);
+            object->SetCode(values->code);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CQELObject* source = new CQELObject();
+        CQELObject* target = new CQELObject();
+        give(source, c.source);
+        give(target, c.target);
+        const Values expected = c.source.value_or(Values{"", ""});
+        EXPECT_STREQ(source->GetAccessKey(), expected.accessKey);
+        EXPECT_STREQ(source->GetCode(), expected.code);
+        EXPECT_EQ(source->HasAccessKey(), expected.accessKey[0] != '\0');
+        target->CopySettings(source, false);
+        EXPECT_STREQ(target->GetAccessKey(), expected.accessKey);
+        EXPECT_STREQ(target->GetCode(), expected.code);
+        EXPECT_EQ(target->HasAccessKey(), source->HasAccessKey());
+        CQELObject* copy = new CQELObject(*target);
+        EXPECT_STREQ(copy->GetAccessKey(), expected.accessKey);
+        EXPECT_STREQ(copy->GetCode(), expected.code);
+        // A copy changes apart from its source.
+        copy->SetCode("data-changed");
+        copy->SetAccessKey(nullptr);
+        EXPECT_STREQ(target->GetCode(), expected.code);
+        EXPECT_STREQ(target->GetAccessKey(), expected.accessKey);
+        EXPECT_STREQ(copy->GetAccessKey(), "");
+        delete copy;
+        delete target;
+        delete source;
+    }
 }
 
 TEST_F(ObjectTableTest, GeometryIsCopiedByTheFunctionOfItsKind) {
