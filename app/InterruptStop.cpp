@@ -1,17 +1,26 @@
 #include "app/InterruptStop.h"
 
-CInterruptStop::CInterruptStop(void (*onInterrupt)()) : m_onInterrupt(onInterrupt) {
+CInterruptStop::CInterruptStop(void (*onInterrupt)(), Watching watching)
+    : m_onInterrupt(onInterrupt) {
     sigset_t interrupt;
     sigemptyset(&interrupt);
     sigaddset(&interrupt, SIGINT);
     pthread_sigmask(SIG_BLOCK, &interrupt, &m_previousMask);
-    m_watcher = std::thread([this] { Watch(); });
+    if (watching == kWatchNow)
+        StartWatching();
+}
+
+void CInterruptStop::StartWatching() {
+    if (!m_watcher.joinable())
+        m_watcher = std::thread([this] { Watch(); });
 }
 
 CInterruptStop::~CInterruptStop() {
     m_ending = true;
-    pthread_kill(m_watcher.native_handle(), SIGINT);
-    m_watcher.join();
+    if (m_watcher.joinable()) {
+        pthread_kill(m_watcher.native_handle(), SIGINT);
+        m_watcher.join();
+    }
     // A Ctrl+C that came after the watcher ended is dropped with it: the
     // run it would stop is over.
     sigset_t pending;

@@ -126,8 +126,14 @@ int CQELApp::Run(int argc, const char* const* argv) {
     // From the start: a Ctrl+C while the project loads stops the run
     // before it writes anything.
     const AppServices& services = InstalledAppServices();
-    CInterruptStop interrupts(services.stopPublishing);
-    if (InitInstance(argc, argv)) {
+    // The watcher starts once the command line is read (InitInstance): a
+    // run to a folder forks a child first, while no other thread runs.
+    CInterruptStop interrupts(services.stopPublishing, CInterruptStop::kWatchWhenStarted);
+    m_interrupts = &interrupts;
+    const BOOL started = InitInstance(argc, argv);
+    interrupts.StartWatching();
+    m_interrupts = nullptr;
+    if (started) {
         if (m_commandLine.automatedRun) {
             PublishUnattended();
         } else if (m_hasMainWindow && InstalledAppServices().runMainWindow) {
@@ -175,8 +181,16 @@ BOOL CQELApp::InitInstance(int argc, const char* const* argv) {
     const bool publishesProject = m_commandLine.automatedRun &&
                                   m_commandLine.shellCommand == kShellFileOpen &&
                                   HasProjectExtension(m_commandLine.fileName);
+    // A run forced to its profile's folder sends nothing: the header's
+    // version line is read by a child made now, while no other thread runs.
+    if (publishesProject && m_commandLine.destinationType == kCommandLineDestinationDisk &&
+        !m_transferLibrary)
+        m_transferLibrary =
+            std::make_unique<TransferLibraryPreload>(TransferLibraryPreload::Use::kVersionLineOnly);
     if (publishesProject && !m_fontsPrepared.joinable())
         m_fontsPrepared = std::thread(PrepareTextFonts);
+    if (m_interrupts)
+        m_interrupts->StartWatching();
     // The windows open before the keyboard is asked: only they can tell
     // whether Ctrl is held.
     const bool startsWindows =

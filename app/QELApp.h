@@ -12,6 +12,7 @@
 #include <memory>
 #include <thread>
 
+class CInterruptStop;
 class TransferLibraryPreload;
 
 // Command ids of the recent files.
@@ -98,6 +99,9 @@ private:
     // The transfer library whose version an unattended run's header names,
     // opened while the run's settings and project load.
     std::unique_ptr<TransferLibraryPreload> m_transferLibrary;
+    // Run's Ctrl+C watcher while InitInstance runs; it starts its thread
+    // once the run's first threads and child are made.
+    CInterruptStop* m_interrupts = nullptr;
     CXuICommandLineInfo m_commandLine;
 };
 
