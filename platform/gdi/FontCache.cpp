@@ -2,9 +2,10 @@
 // by every device context and thread, the least recently used dropped first.
 #include "platform/gdi/FontRealized.h"
 
+#include <atomic>
 #include <cstring>
-#include <list>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -40,33 +41,67 @@ std::string CacheKey(const LOGFONTA& font) {
     return std::string(reinterpret_cast<const char*>(&normalised), sizeof normalised);
 }
 
+// A font is looked up under a shared lock, so threads that find theirs do not
+// wait for one another, and made outside the cache's lock, so a thread
+// loading one face holds up only the threads waiting for that same face.
 class FontCache {
 public:
     std::shared_ptr<const CRealizedFont> Get(const LOGFONTA& font) {
         std::string key = CacheKey(font);
-        std::lock_guard lock(mutex_);
-        auto found = index_.find(key);
-        if (found != index_.end()) {
-            order_.splice(order_.begin(), order_, found->second);
-            return found->second->second;
+        std::shared_ptr<Slot> slot;
+        {
+            std::shared_lock lock(mutex_);
+            auto found = slots_.find(key);
+            if (found != slots_.end())
+                slot = found->second;
         }
-        LOGFONTA record = font;
-        record.lfFaceName[LF_FACESIZE - 1] = '\0';
-        auto realized = std::make_shared<const qel::text::RealizedFont>(record);
-        order_.emplace_front(key, realized);
-        index_.emplace(std::move(key), order_.begin());
-        if (order_.size() > kCacheCapacity) {
-            index_.erase(order_.back().first);
-            order_.pop_back();
-        }
-        return realized;
+        if (slot == nullptr)
+            slot = Insert(std::move(key));
+        slot->lastUse.store(clock_.fetch_add(1, std::memory_order_relaxed) + 1,
+                            std::memory_order_relaxed);
+        std::call_once(slot->made, [&slot, &font] {
+            LOGFONTA record = font;
+            record.lfFaceName[LF_FACESIZE - 1] = '\0';
+            slot->font = std::make_shared<const qel::text::RealizedFont>(record);
+        });
+        return slot->font;
     }
 
 private:
-    using Entry = std::pair<std::string, std::shared_ptr<const CRealizedFont>>;
-    std::mutex mutex_;
-    std::list<Entry> order_; // most recently used first
-    std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+    struct Slot {
+        std::once_flag made;
+        std::shared_ptr<const CRealizedFont> font; // set once, under `made`
+        std::atomic<unsigned long long> lastUse{0};
+    };
+
+    std::shared_ptr<Slot> Insert(std::string key) {
+        std::lock_guard lock(mutex_);
+        auto [entry, inserted] = slots_.try_emplace(std::move(key));
+        if (!inserted)
+            return entry->second;
+        entry->second = std::make_shared<Slot>();
+        entry->second->lastUse.store(clock_.load(std::memory_order_relaxed),
+                                     std::memory_order_relaxed);
+        std::shared_ptr<Slot> slot = entry->second;
+        if (slots_.size() > kCacheCapacity) {
+            // Drop the least recently used; a holder of its font keeps it alive.
+            auto oldest = slots_.end();
+            for (auto candidate = slots_.begin(); candidate != slots_.end(); ++candidate) {
+                if (candidate->second == slot)
+                    continue;
+                if (oldest == slots_.end() ||
+                    candidate->second->lastUse.load(std::memory_order_relaxed) <
+                        oldest->second->lastUse.load(std::memory_order_relaxed))
+                    oldest = candidate;
+            }
+            slots_.erase(oldest);
+        }
+        return slot;
+    }
+
+    std::shared_mutex mutex_;
+    std::unordered_map<std::string, std::shared_ptr<Slot>> slots_;
+    std::atomic<unsigned long long> clock_{0};
 };
 
 } // namespace

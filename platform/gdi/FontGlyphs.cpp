@@ -10,6 +10,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <shared_mutex>
 
 namespace qel::text {
 namespace {
@@ -23,16 +25,21 @@ long long RoundHalfUp(double value) {
     return (long long)std::floor(value + 0.5);
 }
 
+// Draws one glyph as cairo draws it at a whole-pixel origin. Only making
+// the scaled font reaches fontconfig and so holds FontMutex; cairo guards its
+// scaled fonts and their faces itself, so threads raster glyphs side by side.
 std::unique_ptr<GlyphImage> DrawGlyphImage(const RenderFace& face, uint32_t glyph, bool antialias) {
     auto image = std::make_unique<GlyphImage>();
-    std::lock_guard lock(FontMutex());
-    cairo_font_options_t* options = CreateFontOptions(
-        antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE, CAIRO_HINT_STYLE_SLIGHT);
-    cairo_matrix_t identity;
-    cairo_matrix_init_identity(&identity);
-    cairo_scaled_font_t* scaled =
-        cairo_scaled_font_create(face.face, &face.matrix, &identity, options);
-    cairo_font_options_destroy(options);
+    cairo_scaled_font_t* scaled = nullptr;
+    {
+        std::lock_guard lock(FontMutex());
+        cairo_font_options_t* options = CreateFontOptions(
+            antialias ? CAIRO_ANTIALIAS_GRAY : CAIRO_ANTIALIAS_NONE, CAIRO_HINT_STYLE_SLIGHT);
+        cairo_matrix_t identity;
+        cairo_matrix_init_identity(&identity);
+        scaled = cairo_scaled_font_create(face.face, &face.matrix, &identity, options);
+        cairo_font_options_destroy(options);
+    }
     cairo_glyph_t cairoGlyph{glyph, 0, 0};
     cairo_text_extents_t extents{};
     cairo_scaled_font_glyph_extents(scaled, &cairoGlyph, 1, &extents);
@@ -109,22 +116,69 @@ InkBounds FindInk(const unsigned char* data, int stride, int width, int height) 
     return bounds;
 }
 
-const GlyphImage*
-RealizedFont::FindGlyphImage(const RenderFace& face, uint32_t glyph,
-                             std::vector<std::unique_ptr<GlyphImage>>& uncached) const {
-    GlyphKey key{face.face, glyph};
-    auto found = glyphImages_.find(key);
-    if (found != glyphImages_.end())
-        return found->second.get();
-    std::unique_ptr<GlyphImage> image = DrawGlyphImage(face, glyph, antialias_);
-    size_t bytes = image->alpha.size() + sizeof(GlyphImage);
-    if (glyphImageBytes_ + bytes > kGlyphImageBudget) {
-        // The font keeps what it has; this text draws the glyph once more.
-        uncached.push_back(std::move(image));
-        return uncached.back().get();
+void RealizedFont::FindGlyphImages(const ShapedText& shaped, std::vector<const GlyphImage*>& images,
+                                   std::vector<std::unique_ptr<GlyphImage>>& uncached) const {
+    const size_t glyphCount = shaped.glyphs.size();
+    // The glyphs not yet kept, each once however often the text holds it.
+    std::vector<GlyphKey> missing;
+    std::vector<const RenderFace*> missingFaces;
+    {
+        std::shared_lock lock(glyphMutex_);
+        for (size_t index = 0; index < glyphCount; ++index) {
+            const RenderFace& face = shaped.faces[size_t(shaped.glyphs[index].face)];
+            if (face.face == nullptr)
+                continue;
+            GlyphKey key{face.face, shaped.glyphs[index].glyph};
+            auto found = glyphImages_.find(key);
+            if (found != glyphImages_.end()) {
+                images[index] = found->second.get();
+            } else if (std::find(missing.begin(), missing.end(), key) == missing.end()) {
+                missing.push_back(key);
+                missingFaces.push_back(&face);
+            }
+        }
     }
-    glyphImageBytes_ += bytes;
-    return glyphImages_.emplace(key, std::move(image)).first->second.get();
+    if (missing.empty())
+        return;
+
+    // Drawn with no cache lock held, so that text needing other glyphs of
+    // this font is not held up. Two threads may draw one glyph at once: both
+    // get the same bits, and the image inserted first is the one kept.
+    std::vector<std::unique_ptr<GlyphImage>> drawn(missing.size());
+    for (size_t index = 0; index < missing.size(); ++index)
+        drawn[index] = DrawGlyphImage(*missingFaces[index], missing[index].glyph, antialias_);
+
+    std::vector<const GlyphImage*> kept(missing.size(), nullptr);
+    {
+        std::lock_guard lock(glyphMutex_);
+        for (size_t index = 0; index < missing.size(); ++index) {
+            auto found = glyphImages_.find(missing[index]);
+            if (found != glyphImages_.end()) {
+                kept[index] = found->second.get();
+                continue;
+            }
+            size_t bytes = drawn[index]->alpha.size() + sizeof(GlyphImage);
+            if (glyphImageBytes_ + bytes > kGlyphImageBudget) {
+                // The font keeps what it has; this text draws the glyph once more.
+                kept[index] = drawn[index].get();
+                uncached.push_back(std::move(drawn[index]));
+                continue;
+            }
+            glyphImageBytes_ += bytes;
+            kept[index] =
+                glyphImages_.emplace(missing[index], std::move(drawn[index])).first->second.get();
+        }
+    }
+    for (size_t index = 0; index < glyphCount; ++index) {
+        if (images[index] != nullptr)
+            continue;
+        const RenderFace& face = shaped.faces[size_t(shaped.glyphs[index].face)];
+        if (face.face == nullptr)
+            continue;
+        GlyphKey key{face.face, shaped.glyphs[index].glyph};
+        images[index] =
+            kept[size_t(std::find(missing.begin(), missing.end(), key) - missing.begin())];
+    }
 }
 
 void RealizedFont::RenderGlyphImages(const ShapedText& shaped, const Placement& placement,
@@ -133,14 +187,7 @@ void RealizedFont::RenderGlyphImages(const ShapedText& shaped, const Placement& 
     const size_t glyphCount = shaped.glyphs.size();
     std::vector<const GlyphImage*> images(glyphCount, nullptr);
     std::vector<std::unique_ptr<GlyphImage>> uncached;
-    {
-        std::lock_guard lock(glyphMutex_);
-        for (size_t index = 0; index < glyphCount; ++index) {
-            const RenderFace& face = shaped.faces[size_t(shaped.glyphs[index].face)];
-            if (face.face != nullptr)
-                images[index] = FindGlyphImage(face, shaped.glyphs[index].glyph, uncached);
-        }
-    }
+    FindGlyphImages(shaped, images, uncached);
 
     // Each glyph's image box, and the lines', in device pixels.
     struct Area {

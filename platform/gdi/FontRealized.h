@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -165,8 +166,10 @@ private:
     void RenderWithCairo(const ShapedText& shaped, const Placement& placement,
                          const double (&lines)[2][4], int lineCount, int x, int y, const RECT& clip,
                          CoverageMask& mask) const;
-    const GlyphImage* FindGlyphImage(const RenderFace& face, uint32_t glyph,
-                                     std::vector<std::unique_ptr<GlyphImage>>& uncached) const;
+    // The image of each shaped glyph (null where its face is missing); an
+    // image the font has no room to keep is held in `uncached`.
+    void FindGlyphImages(const ShapedText& shaped, std::vector<const GlyphImage*>& images,
+                         std::vector<std::unique_ptr<GlyphImage>>& uncached) const;
     // Upright text without underline or strike-out, outlined from glyph
     // outlines kept per face and glyph; false, with nothing written, where
     // only cairo's own glyph path gives the same points.
@@ -207,8 +210,9 @@ private:
             return std::hash<const void*>()(key.face) ^ (size_t(key.glyph) * 0x9E3779B97F4A7C15ull);
         }
     };
-    // Images are added, never changed or removed, while the font lives.
-    mutable std::mutex glyphMutex_;
+    // Images are added, never changed or removed, while the font lives:
+    // looked up under a shared lock, added under the exclusive one.
+    mutable std::shared_mutex glyphMutex_;
     mutable std::unordered_map<GlyphKey, std::unique_ptr<GlyphImage>, GlyphKeyHash> glyphImages_;
     mutable size_t glyphImageBytes_ = 0;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
@@ -502,6 +503,76 @@ TEST(RealizedFont, ThreadsShareFontsAndGetTheSameResults) {
         thread.join();
     for (int result : results)
         EXPECT_EQ(result, expected);
+}
+
+struct DrawCase {
+    const char* face;
+    LONG height;
+    BYTE quality;
+    const char16_t* text;
+};
+
+bool SameMask(const CoverageMask& left, const CoverageMask& right) {
+    return left.left == right.left && left.top == right.top && left.width == right.width &&
+           left.height == right.height && left.alpha == right.alpha;
+}
+
+// Threads that meet a font's glyphs for the first time at once, some the same
+// text and some other text or other fonts, draw what one thread alone draws.
+// The clip precision makes a font record of its own, with glyphs not yet
+// drawn, that renders like the one-thread record.
+TEST(TextRender, ThreadsDrawingNewGlyphsAtOnceGetTheOneThreadMasks) {
+    const DrawCase cases[] = {
+        {"Arial", -13, DEFAULT_QUALITY, u"Same words on every page"},
+        {"Arial", -13, DEFAULT_QUALITY, u"Other words, other glyphs: xyz 0123"},
+        {"Arial", -13, ANTIALIASED_QUALITY, u"Smoothed Same words on every page"},
+        {"Times New Roman", -21, DEFAULT_QUALITY, u"Serif headline WQ&"},
+        {"Courier New", -11, CLEARTYPE_QUALITY, u"mono(code) {x = 1;}"},
+        {"Arial", -17, DEFAULT_QUALITY, u"Mixed \u05D0\u05D1\u05D2 and \u0416\u03A9"},
+        {"Tahoma", -9, NONANTIALIASED_QUALITY, u"small print, many glyphs: abcdefghijklmnop"},
+    };
+    auto fontFor = [](const DrawCase& drawCase, BYTE clipPrecision) {
+        LOGFONTA font = MakeFont(drawCase.face, drawCase.height, FW_NORMAL, drawCase.quality);
+        font.lfClipPrecision = clipPrecision;
+        return font;
+    };
+    constexpr BYTE kOneThread = 0x71;
+    constexpr BYTE kManyThreads = 0x72;
+    std::vector<CoverageMask> expected;
+    for (const DrawCase& drawCase : cases) {
+        const std::u16string text = drawCase.text;
+        expected.push_back(RenderText(*Realize(fontFor(drawCase, kOneThread)), text, 3, 40));
+        ASSERT_TRUE(HasInk(expected.back())) << drawCase.face << " " << drawCase.height;
+    }
+
+    constexpr size_t kThreads = 8;
+    constexpr size_t kCaseCount = sizeof cases / sizeof cases[0];
+    std::vector<std::vector<CoverageMask>> drawn(kThreads, std::vector<CoverageMask>(kCaseCount));
+    std::atomic<size_t> ready{0};
+    std::vector<std::thread> threads;
+    for (size_t thread = 0; thread < kThreads; ++thread) {
+        threads.emplace_back([&, thread] {
+            ready.fetch_add(1);
+            while (ready.load() < kThreads)
+                std::this_thread::yield();
+            // Every thread starts on a case of its own and goes round them all,
+            // so the same glyphs and other glyphs are drawn at the same time.
+            for (size_t step = 0; step < kCaseCount; ++step) {
+                size_t index = (thread + step) % kCaseCount;
+                const std::u16string text = cases[index].text;
+                drawn[thread][index] =
+                    RenderText(*Realize(fontFor(cases[index], kManyThreads)), text, 3, 40);
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (size_t thread = 0; thread < kThreads; ++thread) {
+        for (size_t index = 0; index < kCaseCount; ++index) {
+            EXPECT_TRUE(SameMask(drawn[thread][index], expected[index]))
+                << "thread " << thread << ": " << cases[index].face << " " << cases[index].height;
+        }
+    }
 }
 
 } // namespace
