@@ -4,6 +4,8 @@
 // entry. Null is a key like any other.
 #pragma once
 
+#include "platform/base/PointerSet.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -66,31 +68,22 @@ public:
 private:
     using Slot = std::pair<Key, Value>; // a null key: empty
 
-    size_t Home(Key key) const {
-        // Fibonacci hashing of the address: its low bits are alignment.
-        const uint64_t mixed = uint64_t(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15u;
-        return size_t(mixed >> m_shift);
-    }
+    size_t Home(Key key) const { return pointer_table::Home(key, m_shift); }
 
     // A table of at least twice `count` slots, the entries filed again.
     void Grow(size_t count) {
-        size_t capacity = 16;
-        int bits = 4;
-        while (capacity < count * 2) {
-            capacity *= 2;
-            ++bits;
-        }
-        if (capacity <= m_slots.size())
+        const pointer_table::Size size = pointer_table::SizeFor(count);
+        if (size.capacity <= m_slots.size())
             return;
-        std::vector<Slot> old(capacity, Slot());
+        std::vector<Slot> old(size.capacity, Slot());
         old.swap(m_slots);
-        m_shift = 64 - bits;
+        m_shift = 64 - size.bits;
         for (const Slot& entry : old) {
             if (!entry.first)
                 continue;
             size_t slot = Home(entry.first);
             while (m_slots[slot].first)
-                slot = (slot + 1) & (capacity - 1);
+                slot = (slot + 1) & (size.capacity - 1);
             m_slots[slot] = entry;
         }
     }

@@ -9,6 +9,33 @@
 #include <cstdint>
 #include <vector>
 
+// What the open-addressed pointer tables (this set, PointerMap) share.
+namespace pointer_table {
+
+// Fibonacci hashing of the address: its low bits are alignment. `shift` is
+// 64 less the table's bits.
+inline size_t Home(const void* key, int shift) {
+    const uint64_t mixed = uint64_t(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15u;
+    return size_t(mixed >> shift);
+}
+
+// The slots of a table for `count` entries (a power of two, at least 16 and
+// at least twice the count), and its bits.
+struct Size {
+    size_t capacity;
+    int bits;
+};
+inline Size SizeFor(size_t count) {
+    Size size{16, 4};
+    while (size.capacity < count * 2) {
+        size.capacity *= 2;
+        ++size.bits;
+    }
+    return size;
+}
+
+} // namespace pointer_table
+
 template <typename Pointer> class PointerSet {
 public:
     using const_iterator = typename std::vector<Pointer>::const_iterator;
@@ -72,30 +99,21 @@ public:
     const_iterator end() const { return m_members.end(); }
 
 private:
-    size_t Home(Pointer member) const {
-        // Fibonacci hashing of the address: its low bits are alignment.
-        const uint64_t mixed = uint64_t(reinterpret_cast<uintptr_t>(member)) * 0x9E3779B97F4A7C15u;
-        return size_t(mixed >> m_shift);
-    }
+    size_t Home(Pointer member) const { return pointer_table::Home(member, m_shift); }
 
     // A table of at least twice `count` slots, the members filed again.
     void Grow(size_t count) {
-        size_t capacity = 16;
-        int bits = 4;
-        while (capacity < count * 2) {
-            capacity *= 2;
-            ++bits;
-        }
-        if (capacity <= m_slots.size())
+        const pointer_table::Size size = pointer_table::SizeFor(count);
+        if (size.capacity <= m_slots.size())
             return;
-        m_slots.assign(capacity, Pointer());
-        m_shift = 64 - bits;
+        m_slots.assign(size.capacity, Pointer());
+        m_shift = 64 - size.bits;
         for (Pointer member : m_members) {
             if (!member)
                 continue;
             size_t slot = Home(member);
             while (m_slots[slot])
-                slot = (slot + 1) & (capacity - 1);
+                slot = (slot + 1) & (size.capacity - 1);
             m_slots[slot] = member;
         }
     }
