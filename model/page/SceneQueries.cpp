@@ -194,13 +194,14 @@ const SceneQueryIndex* CQELScene::QueryIndex() const {
                 given.clear();
                 behaviour->CollectGivenGeometries(given);
                 for (const void* item : given)
-                    index.firstGiver.emplace(item, i);
+                    if (!index.firstGiver.find(item))
+                        index.firstGiver[item] = i;
             }
             if (const CQELAction* action = object->GetAction())
                 named.insert(action->GetObject());
             for (const void* item : named)
-                if (item)
-                    index.firstReferrer.emplace(item, i);
+                if (item && !index.firstReferrer.find(item))
+                    index.firstReferrer[item] = i;
             index.geometries.insert(geometry);
             index.shadings.insert(object->GetAttribute());
             if (const CQELAction* action = object->GetAction())
@@ -457,11 +458,11 @@ BOOL CQELScene::IsObjectScripted(CQELObject* object, DWORD flags) {
         // or whose behaviour's metamorph gives its geometry, as the walk
         // below finds it.
         int first = m_usedCount;
-        if (auto found = index->firstReferrer.find(object); found != index->firstReferrer.end())
-            first = found->second;
+        if (const int* found = index->firstReferrer.find(object))
+            first = *found;
         if (const CQELGeometry* geometry = object->GetGeometry()) {
-            if (auto found = index->firstGiver.find(geometry); found != index->firstGiver.end())
-                first = std::min(first, found->second);
+            if (const int* found = index->firstGiver.find(geometry))
+                first = std::min(first, *found);
         }
         if (first < m_usedCount)
             referrer = static_cast<CQELObject*>(m_objects[first]);

@@ -5,9 +5,8 @@
 // list changes; the answers are those of the walks they replace.
 #pragma once
 
+#include "platform/base/PointerMap.h"
 #include "platform/base/PointerSet.h"
-
-#include <unordered_map>
 
 class CQELAction;
 class CQELAttribute;
@@ -44,8 +43,8 @@ struct SceneQueryIndex {
     // included) or action names, the first list position naming it; for
     // each geometry that a listed behaviour's metamorph gives, the first
     // list position giving it.
-    std::unordered_map<const void*, int> firstReferrer;
-    std::unordered_map<const void*, int> firstGiver;
+    PointerMap<const void*, int> firstReferrer;
+    PointerMap<const void*, int> firstGiver;
 
     void Clear();
 };
