@@ -16,6 +16,8 @@ namespace {
 // that they are not dropped as storing zeros into zeroed memory.
 void TouchForWriting(BYTE* bits, size_t bytes) {
     constexpr size_t kSmallestPage = 4096;
+    if (bytes == 0)
+        return;
     volatile BYTE* const touched = bits;
     for (size_t at = 0; at < bytes; at += kSmallestPage)
         touched[at] = 0;
