@@ -232,7 +232,7 @@ int CQELGeometry::Read(CArchive& archive, int version) {
         if (blockSize < 0 || ULONGLONG(blockSize) > archive.GetBytesLeft())
             ThrowDamaged(archive);
         if (m_rare)
-            m_rare->data.clear();
+            RareForWrite().data.clear();
         if (blockSize > 0) {
             // The text's stored size is what it took from the archive.
             const ULONGLONG before = archive.GetBytesLeft();

@@ -117,17 +117,6 @@ CQELGeometry::CQELGeometry(const CQELGeometry* other) {
     CopyBaseValues(*other);
 }
 
-const CQELGeometry::RareFields& CQELGeometry::NoRareFields() {
-    static const RareFields none;
-    return none;
-}
-
-CQELGeometry::RareFields& CQELGeometry::RareForWrite() {
-    if (!m_rare)
-        m_rare = std::make_unique<RareFields>();
-    return *m_rare;
-}
-
 CQELGeometry::~CQELGeometry() {
     Registry().Remove(this);
     // In a reset of the whole project the actions and behaviours go next
@@ -309,7 +298,7 @@ void CQELGeometry::CopyBaseValues(const CQELGeometry& other) {
     if (!other.m_rare)
         m_rare.reset();
     else if (&other != this)
-        RareForWrite() = *other.m_rare;
+        RareForWrite() = other.Rare();
 }
 
 void CQELGeometry::CopyFrom(const CQELGeometry& other) {

@@ -15,6 +15,7 @@
 #include "platform/base/Collections.h"
 #include "platform/base/Color.h"
 #include "platform/base/Geometry.h"
+#include "platform/base/OutOfLine.h"
 #include "platform/base/WinTypes.h"
 
 #include <algorithm>
@@ -612,9 +613,8 @@ protected:
         CString extraImageAttributes;
         std::vector<BYTE> data; // opaque block carried with the geometry
     };
-    static const RareFields& NoRareFields();
-    const RareFields& Rare() const { return m_rare ? *m_rare : NoRareFields(); }
-    RareFields& RareForWrite();
+    const RareFields& Rare() const { return m_rare.Get(); }
+    RareFields& RareForWrite() { return m_rare.ForWrite(); }
     // A text read from a record, kept only where it holds something or the
     // geometry already holds values of this kind.
     void TakeReadText(CString RareFields::*field, CString&& text) {
@@ -623,7 +623,7 @@ protected:
     }
 
 private:
-    std::unique_ptr<RareFields> m_rare;
+    OutOfLine<RareFields> m_rare;
 };
 
 // The kind queries for a geometry that may be missing.

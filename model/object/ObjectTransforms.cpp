@@ -595,18 +595,12 @@ void CQELObject::ResetOutputBlock() {
 
 // ---- Saved block and undo state -------------------------------------------------
 
-CQELObject::SavedTransform& CQELObject::Saved() {
-    if (!m_saved)
-        m_saved = std::make_unique<SavedTransform>();
-    return *m_saved;
-}
-
 CTransformBlock& CQELObject::GetSavedBlock() {
-    return Saved().block;
+    return m_saved.ForWrite().block;
 }
 
 void CQELObject::SaveTransform() {
-    SavedTransform& saved = Saved();
+    SavedTransform& saved = m_saved.ForWrite();
     CopyBlockValues(saved.block, GetLayoutTransform());
     if (m_geometry)
         saved.box = m_geometry->GetBoundRect();
@@ -614,8 +608,7 @@ void CQELObject::SaveTransform() {
 
 void CQELObject::RestoreTransform() {
     // With nothing saved, the defaults are restored, as from a fresh object.
-    const SavedTransform fresh;
-    const SavedTransform& saved = m_saved ? *m_saved : fresh;
+    const SavedTransform& saved = m_saved.Get();
     CopyBlockValues(GetLayoutTransform(), saved.block);
     if (!m_geometry)
         return;

@@ -610,16 +610,18 @@ char* CQELObject::NumberName(char* work, long long number, bool counterRule, boo
         if (int(std::strlen(work)) + digitCount >= kNameBaseLength)
             work[std::max(kMaxGeneratedNameLength - digitCount, 0)] = '\0';
         FormatNumberedName(candidate, sizeof candidate, work, number);
-        // The object being loaded is the only one not noted yet: a name no
-        // noted object holds is free for it.
-        const bool taken =
-            attempt == 0 && firstTaken
-                ? true
-                : !(loaded && std::strcmp(work, kGeneratedBase) == 0 && loaded->IsFree(number)) &&
-                      [&] {
-                          const CQELObject* found = FindObjectByName(candidate);
-                          return found && found != this;
-                      }();
+        // The caller found the first candidate taken already. While a file
+        // loads, the object being made is the only one not noted yet: a
+        // generated name no noted object holds is free for it.
+        bool taken = true;
+        if (attempt != 0 || !firstTaken) {
+            if (loaded && std::strcmp(work, kGeneratedBase) == 0 && loaded->IsFree(number)) {
+                taken = false;
+            } else {
+                const CQELObject* found = FindObjectByName(candidate);
+                taken = found && found != this;
+            }
+        }
         if (!taken)
             break;
         ++number;
@@ -1077,27 +1079,17 @@ void CQELObject::CopySettings(const CQELObject* source, bool keepTrigger) {
         m_rare.reset();
         return;
     }
+    const RareFields& from = source->Rare();
     RareFields& rare = RareForWrite();
-    rare.accessKey = source->m_rare->accessKey;
-    std::copy(std::begin(source->m_rare->reservedWords), std::end(source->m_rare->reservedWords),
+    rare.accessKey = from.accessKey;
+    std::copy(std::begin(from.reservedWords), std::end(from.reservedWords),
               std::begin(rare.reservedWords));
-    rare.code = source->m_rare->code;
+    rare.code = from.code;
     try {
-        rare.extraData = source->m_rare->extraData;
+        rare.extraData = from.extraData;
     } catch (const std::bad_alloc&) {
         rare.extraData.clear();
     }
-}
-
-const CQELObject::RareFields& CQELObject::NoRareFields() {
-    static const RareFields none;
-    return none;
-}
-
-CQELObject::RareFields& CQELObject::RareForWrite() {
-    if (!m_rare)
-        m_rare = std::make_unique<RareFields>();
-    return *m_rare;
 }
 
 void CQELObject::CopyGroupRelations(const CQELObject* source) {

@@ -16,6 +16,7 @@
 #include "model/core/TransformBlock.h"
 #include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
+#include "platform/base/OutOfLine.h"
 #include "platform/base/WinTypes.h"
 
 #include <cstdint>
@@ -813,8 +814,7 @@ private:
         CTransformBlock block;
         RECT box = {0, 0, 0, 0};
     };
-    SavedTransform& Saved();
-    std::unique_ptr<SavedTransform> m_saved;
+    OutOfLine<SavedTransform> m_saved;
     DWORD m_lock = 0; // non-zero: setters leave the object alone
     DWORD m_placementFlags = 0;
     DWORD m_antiAliasing = 1;
@@ -849,10 +849,9 @@ private:
         DWORD reservedWords[5] = {};
         std::vector<BYTE> extraData;
     };
-    static const RareFields& NoRareFields();
-    const RareFields& Rare() const { return m_rare ? *m_rare : NoRareFields(); }
-    RareFields& RareForWrite();
-    std::unique_ptr<RareFields> m_rare;
+    const RareFields& Rare() const { return m_rare.Get(); }
+    RareFields& RareForWrite() { return m_rare.ForWrite(); }
+    OutOfLine<RareFields> m_rare;
 };
 
 // ---- Object table functions ---------------------------------------------
