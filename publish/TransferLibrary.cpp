@@ -7,21 +7,14 @@
 // library's own calls fail.
 #include "publish/TransferLibrary.h"
 
+#include "platform/system/ChildLine.h"
 #include "platform/system/DynamicLibrary.h"
 
 // The header's type-checking macros would stand in for the definitions.
 #define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdarg>
-#include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <string>
 
@@ -114,27 +107,9 @@ const TransferCalls& Calls() {
 
 // ---- The version line read by a child process ----
 
-// Whether no thread runs here but the calling one: only then may a child
-// made by fork open libraries, as no other thread can have held a lock the
-// child would wait for.
-bool IsSingleThreaded() {
-    const int file = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-    if (file < 0)
-        return false;
-    char text[8192];
-    const ssize_t length = ::read(file, text, sizeof text - 1);
-    ::close(file);
-    if (length <= 0)
-        return false;
-    text[length] = 0;
-    const char* threads = std::strstr(text, "\nThreads:");
-    return threads && std::strtol(threads + std::strlen("\nThreads:"), nullptr, 10) == 1;
-}
-
 struct VersionChild {
     std::mutex mutex;
-    pid_t child = -1;
-    int answer = -1;    // the read end of the child's pipe
+    CChildLine child;
     bool taken = false; // its answer was read, or it was given up
     std::string line;   // empty: it gave none
 };
@@ -144,28 +119,15 @@ VersionChild& Child() {
     return child;
 }
 
-// The child's whole life: the line and a newline in one write, nothing when
-// the library or its call cannot be had; it ends without running this
-// program's exit handlers or flushing its buffers.
-[[noreturn]] void AnswerVersionLine(int out) {
+// What the child answers: empty when the library or its call cannot be had.
+std::string VersionLineHere() {
     HMODULE library = LoadSystemLibrary(kTransferLibrary);
     using Version = char* (*)();
     Version version = nullptr;
     if (library)
         Bind(library, "curl_version", version);
     const char* line = version ? version() : nullptr;
-    if (line && *line && !std::strchr(line, '\n')) {
-        const std::string text = std::string(line) + '\n';
-        for (size_t sent = 0; sent < text.size();) {
-            const ssize_t wrote = ::write(out, text.data() + sent, text.size() - sent);
-            if (wrote < 0 && errno == EINTR)
-                continue;
-            if (wrote <= 0)
-                break;
-            sent += size_t(wrote);
-        }
-    }
-    ::_exit(0);
+    return line ? std::string(line) : std::string();
 }
 
 // Whether a child has the line, or had it already.
@@ -174,26 +136,7 @@ bool AskChildForVersionLine() {
     std::lock_guard<std::mutex> lock(state.mutex);
     if (state.taken)
         return !state.line.empty();
-    if (state.child >= 0)
-        return true;
-    if (!IsSingleThreaded())
-        return false;
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0)
-        return false;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ends[0]);
-        AnswerVersionLine(ends[1]);
-    }
-    ::close(ends[1]);
-    if (child < 0) {
-        ::close(ends[0]);
-        return false;
-    }
-    state.child = child;
-    state.answer = ends[0];
-    return true;
+    return state.child.Started() || state.child.Start(VersionLineHere);
 }
 
 // The child's line, read once (waiting for it) and kept; null when no child
@@ -201,29 +144,11 @@ bool AskChildForVersionLine() {
 const std::string* VersionLineFromChild(bool giveUp = false) {
     VersionChild& state = Child();
     std::lock_guard<std::mutex> lock(state.mutex);
-    if (!state.taken && state.child >= 0) {
-        std::string text;
-        if (giveUp) {
-            ::kill(state.child, SIGKILL);
-        } else {
-            char buffer[512];
-            for (;;) {
-                const ssize_t got = ::read(state.answer, buffer, sizeof buffer);
-                if (got < 0 && errno == EINTR)
-                    continue;
-                if (got <= 0)
-                    break;
-                text.append(buffer, size_t(got));
-            }
-        }
-        ::close(state.answer);
-        while (::waitpid(state.child, nullptr, 0) < 0 && errno == EINTR) {
-        }
-        // Only a whole answer counts: the child ends its line with a newline.
-        if (text.size() > 1 && text.back() == '\n')
-            state.line = text.substr(0, text.size() - 1);
-        state.child = -1;
-        state.answer = -1;
+    if (!state.taken && state.child.Started()) {
+        if (giveUp)
+            state.child.Abandon();
+        else
+            state.line = state.child.Take();
         state.taken = true;
     }
     return state.line.empty() ? nullptr : &state.line;
