@@ -34,6 +34,31 @@ function publish(qeltool, project, out, extra) {
   return out;
 }
 
+// The browser's own operations (a new context or page, closing them) carry
+// no time limit of their own, and a page that closes itself while the
+// browser is closing it can leave one waiting for ever: each is given
+// `ms`, after which it fails as a stall naming `what`.
+class BrowserStall extends Error {}
+
+function bounded(ms, what, promise) {
+  let timer;
+  const stall = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new BrowserStall(`the browser did not finish ${what} in ${ms / 1000} s`)), ms);
+  });
+  return Promise.race([promise, stall]).finally(() => clearTimeout(timer));
+}
+
+// Closes a context or browser, going on if it hangs (what it held is not
+// needed any more; the browser is killed with this process at the end).
+async function closeBounded(closable, what) {
+  try {
+    await bounded(20000, what, closable.close());
+  } catch (e) {
+    if (!(e instanceof BrowserStall)) throw e;
+    console.log(`note: ${e.message}`);
+  }
+}
+
 function launch(chromiumPath, args) {
   if (!fs.existsSync(chromiumPath)) fail(`Chromium is needed at ${chromiumPath} (Debian package chromium)`);
   return chromium.launch({ executablePath: chromiumPath, headless: true, args });
@@ -44,7 +69,7 @@ function launch(chromiumPath, args) {
 // the console says is kept on the context for the report of a failed check.
 // `prepare` gets the page before it loads.
 async function open(context, url, prepare) {
-  const page = await context.newPage();
+  const page = await bounded(30000, "opening a new page", context.newPage());
   if (prepare) await prepare(page);
   const errors = [];
   context.messages = context.messages || [];
@@ -89,4 +114,5 @@ async function loadErrors(context, dir, extension, prefix) {
   return errors;
 }
 
-module.exports = { libraries, option, fail, expect, publish, launch, open, loadErrors };
+module.exports = { libraries, option, fail, expect, publish, launch, open, loadErrors, bounded, closeBounded,
+  BrowserStall };

@@ -42,7 +42,7 @@ const fs = require("fs");
 const http = require("http");
 const os = require("os");
 const path = require("path");
-const { libraries, option, fail, publish, launch, open } = require("./harness");
+const { libraries, option, fail, publish, launch, open, bounded, closeBounded, BrowserStall } = require("./harness");
 
 const librariesDir = option("--libraries");
 const chromiumPath = option("--chromium", "/usr/bin/chromium");
@@ -937,22 +937,34 @@ async function main() {
       if (only && only !== "projects" && !checks[only]) fail(`no check named ${only}`);
       for (const [name, check] of Object.entries(checks)) {
         if (!selected(name)) continue;
-        const context = await browser.newContext({ viewport: { width: 600, height: 400 } });
-        try {
-          const { errors } = await check(context);
-          if (errors.length) fail(errors.join("\n"));
-          console.log(`ok   ${name} (${via})`);
-        } catch (e) {
-          failures.push(`${name} (${via}): ${e.message}`);
-          console.log(`FAIL ${name} (${via}): ${e.message}`);
-          for (const message of context.messages || []) console.log(`  ${message}`);
-        } finally {
-          await context.close();
+        // A check the browser itself stalls under (not the page) runs once
+        // more in a fresh context; a check that fails on what it sees does not.
+        for (let attempt = 1; ; ++attempt) {
+          const context = await bounded(30000, "opening a new context",
+            browser.newContext({ viewport: { width: 600, height: 400 } }));
+          let stalled = false;
+          try {
+            const { errors } = await check(context);
+            if (errors.length) fail(errors.join("\n"));
+            console.log(`ok   ${name} (${via})`);
+          } catch (e) {
+            stalled = e instanceof BrowserStall && attempt === 1;
+            if (stalled) {
+              console.log(`note: ${name} (${via}): ${e.message}; once more in a fresh context`);
+            } else {
+              failures.push(`${name} (${via}): ${e.message}`);
+              console.log(`FAIL ${name} (${via}): ${e.message}`);
+              for (const message of context.messages || []) console.log(`  ${message}`);
+            }
+          } finally {
+            await closeBounded(context, "closing the check's pages");
+          }
+          if (!stalled) break;
         }
       }
     }
   } finally {
-    await browser.close();
+    await closeBounded(browser, "closing the browser");
     server.close();
     fs.rmSync(site, { recursive: true, force: true });
   }
@@ -962,7 +974,7 @@ async function main() {
   }
 }
 
-main().catch((e) => {
+main().then(() => process.exit(0), (e) => {
   console.error(e.stack || String(e));
   process.exit(1);
 });

@@ -6,7 +6,7 @@
 //   node served.test.js --chromium PATH URL...
 "use strict";
 
-const { option, fail, launch, open } = require("./harness");
+const { option, fail, launch, open, bounded, closeBounded } = require("./harness");
 
 async function main() {
   const chromiumPath = option("--chromium", "/usr/bin/chromium");
@@ -16,7 +16,7 @@ async function main() {
   const failures = [];
   let libraryPages = 0;
   try {
-    const context = await browser.newContext();
+    const context = await bounded(30000, "opening a new context", browser.newContext());
     for (const url of urls) {
       const opened = await open(context, url);
       await opened.page.waitForTimeout(300);
@@ -29,13 +29,13 @@ async function main() {
       }
       failures.push(...opened.errors.map((e) => `${url}: ${e}`));
     }
-    await context.close();
+    await closeBounded(context, "closing the pages");
   } finally {
-    await browser.close();
+    await closeBounded(browser, "closing the browser");
   }
   if (!libraryPages) failures.push("no served page loads the script library");
   if (failures.length) fail(failures.join("\n"));
   console.log(`${urls.length} served pages load without errors`);
 }
 
-main().catch((e) => { console.error(e.message); process.exit(1); });
+main().then(() => process.exit(0), (e) => { console.error(e.message); process.exit(1); });

@@ -12,7 +12,7 @@ const childProcess = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { option, fail, expect, publish, launch, open, loadErrors } = require("./harness");
+const { option, fail, expect, publish, launch, open, loadErrors, bounded, closeBounded } = require("./harness");
 
 const librariesDir = option("--libraries");
 const qeltool = option("--qeltool");
@@ -83,7 +83,7 @@ async function main() {
   const site = fs.mkdtempSync(path.join(os.tmpdir(), "qel-table-"));
   const failures = [];
   try {
-    const context = await browser.newContext({ viewport: { width: 1024, height: 768 } });
+    const context = await bounded(30000, "opening a new context", browser.newContext({ viewport: { width: 1024, height: 768 } }));
     const htmlDir = publish(qeltool, project, path.join(site, "html"), []);
     failures.push(...await checkCells(context, htmlDir));
     const svgDir = publish(qeltool, project, path.join(site, "svg"), ["--svg"]);
@@ -91,7 +91,7 @@ async function main() {
   } catch (e) {
     failures.push(e.message);
   } finally {
-    await browser.close();
+    await closeBounded(browser, "closing the browser");
     fs.rmSync(site, { recursive: true, force: true });
   }
   if (failures.length) {
@@ -101,7 +101,7 @@ async function main() {
   console.log("table: cells of the published tables stand where the layout puts them");
 }
 
-main().catch((e) => {
+main().then(() => process.exit(0), (e) => {
   console.error(e);
   process.exit(1);
 });

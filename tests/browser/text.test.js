@@ -10,7 +10,7 @@
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { option, fail, expect, publish, launch, open, loadErrors } = require("./harness");
+const { option, fail, expect, publish, launch, open, loadErrors, bounded, closeBounded } = require("./harness");
 
 const librariesDir = option("--libraries");
 const qeltool = option("--qeltool");
@@ -65,7 +65,7 @@ async function main() {
   const site = fs.mkdtempSync(path.join(os.tmpdir(), "qel-text-"));
   const failures = [];
   try {
-    const context = await browser.newContext();
+    const context = await bounded(30000, "opening a new context", browser.newContext());
     const htmlDir = publish(qeltool, project, path.join(site, "html"), []);
     const errors = [];
     errors.push(...await checkIndex(context, htmlDir));
@@ -76,7 +76,7 @@ async function main() {
   } catch (e) {
     failures.push(e.message);
   } finally {
-    await browser.close();
+    await closeBounded(browser, "closing the browser");
     fs.rmSync(site, { recursive: true, force: true });
   }
   if (failures.length) {
@@ -86,7 +86,7 @@ async function main() {
   console.log("ok   published rich text");
 }
 
-main().catch((e) => {
+main().then(() => process.exit(0), (e) => {
   console.error(e.stack || String(e));
   process.exit(1);
 });

@@ -11,7 +11,7 @@ const childProcess = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { libraries, option, fail, expect, launch, open } = require("./harness");
+const { libraries, option, fail, expect, launch, open, bounded, closeBounded } = require("./harness");
 
 const program = option("--program");
 const librariesDir = option("--libraries");
@@ -69,7 +69,7 @@ async function main() {
       if (r.status !== 0) { failures.push(`${format}: the run ended with ${r.status}: ${r.errors}`); continue; }
       const pages = fs.readdirSync(world.site).filter((n) => n.endsWith(extension));
       expect(pages.length === 3, `${format}: ${pages.length} pages, not 3`);
-      const context = await browser.newContext();
+      const context = await bounded(30000, "opening a new context", browser.newContext());
       for (const name of pages) {
         const opened = await open(context, "file://" + path.join(world.site, name));
         await opened.page.waitForTimeout(300);
@@ -80,10 +80,10 @@ async function main() {
         if (format === "html" && name === "index.html") loadedOnce = loadsLibrary;
         failures.push(...opened.errors.map((e) => `${format} ${name}: ${e}`));
       }
-      await context.close();
+      await closeBounded(context, "closing the pages");
     }
   } finally {
-    await browser.close();
+    await closeBounded(browser, "closing the browser");
     fs.rmSync(world.root, { recursive: true, force: true });
   }
   if (!loadedOnce) failures.push("the sample's first page no longer loads the script library");
@@ -91,4 +91,4 @@ async function main() {
   console.log("the unattended disk runs open from disk without errors");
 }
 
-main().catch((e) => { console.error(e.message); process.exit(1); });
+main().then(() => process.exit(0), (e) => { console.error(e.message); process.exit(1); });
