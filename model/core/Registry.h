@@ -30,7 +30,7 @@ public:
 
     // A class whose names are not looked up, or change without NameChanged,
     // asks for kScannedNames and pays nothing for an index.
-    explicit CQELRegistry(int growBy, NameLookup lookup = kIndexedNames)
+    constexpr explicit CQELRegistry(int growBy, NameLookup lookup = kIndexedNames)
         : m_growBy(growBy), m_indexed(lookup == kIndexedNames) {}
 
     int GetCount() const { return m_count; }

@@ -141,10 +141,7 @@ CQELGeometry::~CQELGeometry() {
 
 // ---- Table and names ------------------------------------------------------
 
-CQELRegistry<CQELGeometry>& CQELGeometry::Registry() {
-    static CQELRegistry<CQELGeometry> registry(kRegistryGrowth);
-    return registry;
-}
+constinit ProcessLifetime<CQELRegistry<CQELGeometry>> CQELGeometry::s_registry{kRegistryGrowth};
 
 int CQELGeometry::FindOtherByName(const char* name, const CQELGeometry* geometry) {
     if (!name)

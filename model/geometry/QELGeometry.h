@@ -16,6 +16,7 @@
 #include "platform/base/Color.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/OutOfLine.h"
+#include "platform/base/ProcessLifetime.h"
 #include "platform/base/WinTypes.h"
 
 #include <algorithm>
@@ -151,7 +152,7 @@ public:
 
     // ---- Geometry table and names ---------------------------------------
 
-    static CQELRegistry<CQELGeometry>& Registry();
+    static CQELRegistry<CQELGeometry>& Registry() { return s_registry.Get(); }
     static CQELGeometry* GetAt(int index) { return Registry().GetAt(index); }
     static int GetCount() { return Registry().GetCount(); }
     static CQELGeometry* FindByName(const char* name) { return Registry().FindByName(name); }
@@ -623,6 +624,8 @@ protected:
     }
 
 private:
+    static ProcessLifetime<CQELRegistry<CQELGeometry>> s_registry;
+
     OutOfLine<RareFields> m_rare;
 };
 

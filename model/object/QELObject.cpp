@@ -383,10 +383,7 @@ CQELObject::~CQELObject() {
 
 // ---- Object table ------------------------------------------------------------
 
-CQELRegistry<CQELObject>& CQELObject::Registry() {
-    static CQELRegistry<CQELObject> registry(kRegistryGrowth);
-    return registry;
-}
+constinit ProcessLifetime<CQELRegistry<CQELObject>> CQELObject::s_registry{kRegistryGrowth};
 
 int CQELObject::GetNameCounter() {
     return State().nameCounter;

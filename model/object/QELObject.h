@@ -17,6 +17,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/OutOfLine.h"
+#include "platform/base/ProcessLifetime.h"
 #include "platform/base/WinTypes.h"
 
 #include <cstdint>
@@ -180,7 +181,7 @@ public:
 
     // ---- Object table ---------------------------------------------------
 
-    static CQELRegistry<CQELObject>& Registry();
+    static CQELRegistry<CQELObject>& Registry() { return s_registry.Get(); }
     // Installs what the project reset (and the test reset) call for this
     // class; the model's initialisation calls it.
     static void InstallModelHooks();
@@ -754,6 +755,8 @@ public:
     }
 
 private:
+    static ProcessLifetime<CQELRegistry<CQELObject>> s_registry;
+
     // The steps of WriteObjectCSS (ObjectHtml.cpp): the positioned
     // container's box, its start and its rule.
     struct HtmlContainer;

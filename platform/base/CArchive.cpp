@@ -162,13 +162,6 @@ void CArchive::Abort() {
     m_closed = true;
 }
 
-ULONGLONG CArchive::GetBytesLeft() const {
-    // A store writes at the end of what it has written: nothing is left.
-    if (!m_loading)
-        return 0;
-    return (m_limit - m_position) + m_fileBytesLeft;
-}
-
 CArchive& CArchive::operator>>(bool& value) {
     BYTE stored = 0;
     ReadValue(stored);

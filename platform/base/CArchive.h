@@ -55,8 +55,11 @@ public:
     void Abort();
 
     // Bytes between the read position and the end of the data: readers check
-    // stored counts against it before they allocate.
-    ULONGLONG GetBytesLeft() const;
+    // stored counts against it before they allocate. A store writes at the
+    // end of what it has written: nothing is left.
+    ULONGLONG GetBytesLeft() const {
+        return m_loading ? (m_limit - m_position) + m_fileBytesLeft : 0;
+    }
 
     CArchive& operator<<(BYTE value) { return WriteValue(value); }
     CArchive& operator<<(char value) { return WriteValue(value); }
