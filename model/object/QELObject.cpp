@@ -151,15 +151,22 @@ void CQELObject::JoinTableNumbered(bool nameReadNext) {
     // Named before it joins the table, so that the table files it once.
     ObjectTableState& state = State();
     ++state.nameCounter;
-    FormatNumberedName(m_name, sizeof m_name, kGeneratedBase, state.nameCounter);
-    // When no other object has the name just made, it is the one the
+    // When no other object has the numbered name, it is the one the
     // numbering below would settle on at once, leaving the counter as it is:
     // the common case, taken without making the name again. While a file
     // loads, the names read so far mostly answer without a lookup.
     const ObjectNamesWhileLoading* loaded = state.loadingNames;
-    const bool nameFree =
-        state.nameCounter >= 0 &&
-        ((loaded && loaded->IsFree(state.nameCounter)) || !FindObjectByName(m_name));
+    const bool knownFree = state.nameCounter >= 0 && loaded && loaded->IsFree(state.nameCounter);
+    if (knownFree && nameReadNext) {
+        // The record's name is read into the field before any lookup could
+        // see this one: it is not made at all.
+        m_name[0] = '\0';
+        Registry().InsertUnfiled(this);
+        ++state.constructionCounter;
+        return;
+    }
+    FormatNumberedName(m_name, sizeof m_name, kGeneratedBase, state.nameCounter);
+    const bool nameFree = knownFree || (state.nameCounter >= 0 && !FindObjectByName(m_name));
     // A record's name replaces the one made here: it is filed when read.
     if (nameFree && nameReadNext)
         Registry().InsertUnfiled(this);
