@@ -206,15 +206,6 @@ void CQELMain::ClearAppendOffsets() {
         offset = 0;
 }
 
-int CQELMain::GetLoadOffset(ModelRegistry registry) {
-    if (registry < 0 || registry >= kRegistryCount)
-        return 0;
-    int count = s_appendOffsets[registry];
-    if (registry == kRegistryImages)
-        return count;
-    return count - 1 > 0 ? count - 1 : 0;
-}
-
 // ---- Target and preview sizes --------------------------------------------
 
 int CQELMain::GetTargetWidth(int target) {

@@ -171,7 +171,14 @@ public:
     // The shift a fix-up adds to a stored 1-based index: the count before the
     // load minus 1 (never negative), but the count itself for images, whose
     // references are stored as table index + 1.
-    static int GetLoadOffset(ModelRegistry registry);
+    static int GetLoadOffset(ModelRegistry registry) {
+        if (registry < 0 || registry >= kRegistryCount)
+            return 0;
+        const int count = s_appendOffsets[registry];
+        if (registry == kRegistryImages)
+            return count;
+        return count - 1 > 0 ? count - 1 : 0;
+    }
 
     // ---- Project-wide settings -----------------------------------------
 

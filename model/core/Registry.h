@@ -16,8 +16,8 @@
 #include "platform/base/Exceptions.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <string_view>
 #include <vector>
 
 // T provides: int GetRegistryIndex() const; void SetRegistryIndex(int);
@@ -266,7 +266,16 @@ public:
     }
 
 private:
-    static size_t HashName(const char* name) { return std::hash<std::string_view>()(name); }
+    // FNV-1a over the name's bytes in one pass (names are short: a load
+    // files every record under one), the halves folded at the end so that
+    // the low bits the index keeps depend on every byte.
+    static size_t HashName(const char* name) {
+        uint64_t hash = 0xcbf29ce484222325ULL;
+        for (const unsigned char* byte = reinterpret_cast<const unsigned char*>(name); *byte;
+             ++byte)
+            hash = (hash ^ *byte) * 0x100000001b3ULL;
+        return size_t(hash ^ (hash >> 32));
+    }
 
     // Lists the instance at the end; an instance still unfiled is filed
     // first, so that at most one ever is and it is the last.
