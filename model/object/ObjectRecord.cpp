@@ -131,20 +131,38 @@ constexpr BlockDefaults MakeBlockDefaults() {
 }
 constexpr BlockDefaults kBlockDefaults = MakeBlockDefaults();
 
-// True when no value of a whole block is NaN or infinite. A value's 11
-// exponent bits plus one reach 0x800 only when they are all set; or-ing
-// those sums tests the block without a branch for each value.
-bool AllFinite(const double (&values)[kBlockValues]) {
-    uint64_t bits[kBlockValues];
-    std::memcpy(bits, values, sizeof bits);
-    uint64_t sums = 0;
-    for (uint64_t value : bits)
-        sums |= ((value >> 52) & 0x7FF) + 1;
-    return (sums & 0x800) == 0;
+// True when none of a whole block's values at `values` is NaN or infinite.
+// A value's 11 exponent bits plus one reach 0x800 only when they are all
+// set; or-ing those sums tests the block without a branch for each value,
+// two values at a time.
+bool AllFinite(const void* values) {
+    using Pair = uint64_t __attribute__((vector_size(16)));
+    static_assert(kBlockValues % 2 == 0);
+    const char* bytes = static_cast<const char*>(values);
+    Pair sums = {0, 0};
+    for (int i = 0; i < kBlockValues; i += 2) {
+        Pair pair;
+        std::memcpy(&pair, bytes + size_t(i) * sizeof(double), sizeof pair);
+        sums |= ((pair >> 52) & 0x7FF) + 1;
+    }
+    return ((sums[0] | sums[1]) & 0x800) == 0;
 }
 
 void ReadBlock(CArchive& archive, CTransformBlock& block, int version) {
     int count = BlockValueCount(version);
+    if (count == kBlockValues && version >= kFirstVersionWithDoubles &&
+        archive.GetBytesLeft() >= sizeof block) {
+        // The whole block is there: it is read straight into place, and the
+        // rare value that is not finite gets its default there. Only a file
+        // cut short while it is read gives less.
+        if (archive.Read(&block, UINT(sizeof block)) != sizeof block)
+            ThrowDamaged(archive);
+        if (!AllFinite(&block))
+            for (int i = 0; i < kBlockValues; ++i)
+                if (!std::isfinite(block.*kBlockFields[i]))
+                    block.*kBlockFields[i] = kBlockDefaults.values[i];
+        return;
+    }
     if (version >= kFirstVersionWithDoubles) {
         double stored[kBlockValues];
         const UINT wanted = UINT(count) * UINT(sizeof(double));
