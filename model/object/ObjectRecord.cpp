@@ -140,6 +140,7 @@ bool AllFinite(const void* values) {
     static_assert(kBlockValues % 2 == 0);
     const char* bytes = static_cast<const char*>(values);
     Pair sums = {0, 0};
+#pragma GCC unroll 7
     for (int i = 0; i < kBlockValues; i += 2) {
         Pair pair;
         std::memcpy(&pair, bytes + size_t(i) * sizeof(double), sizeof pair);
