@@ -80,18 +80,16 @@ long long StrokedExtent(LONG first, LONG second, int32_t strokeWidth) {
 // ---- Construction --------------------------------------------------------
 
 CQELGeometry::CQELGeometry() {
-    // A geometry made for a record takes the record's name next, and is
-    // filed under that one: the numbered name is not made for it, though it
-    // still takes its number.
+    // Named before it joins the table, so that the table files it once.
+    char name[kNameSize];
+    FormatNumberedName(name, sizeof name, kCounterNameBase, BumpNameCounter());
+    CopyName(m_name, name, kMaxStoredNameLength);
+    // A geometry made for a record mostly takes the record's name next, and
+    // is filed under that one; the records of a few kinds hold no name and
+    // keep this one.
     if (s_loading) {
-        BumpNameCounter();
-        m_name[0] = '\0';
         Registry().InsertUnfiled(this);
     } else {
-        // Named before it joins the table, so that the table files it once.
-        char name[kNameSize];
-        FormatNumberedName(name, sizeof name, kCounterNameBase, BumpNameCounter());
-        CopyName(m_name, name, kMaxStoredNameLength);
         Registry().Insert(this);
         MakeNameUnique(name);
     }

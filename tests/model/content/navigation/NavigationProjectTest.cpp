@@ -175,8 +175,11 @@ TEST_F(NavigationProjectTest, FixtureHoldsABarWithDropDownLinesAndResavesToItsOw
     const ToolRun run = RunQelTool("dump '" + FixturePath() + "'");
     EXPECT_EQ(run.status, 0);
     const std::string& dump = run.output;
+    // A bar's record holds no name: the bar keeps the numbered one it was
+    // made with.
     for (const char* field :
-         {"\"entryGap\":10,\"entryMargin\":2,\"linksNeedResolve\":1,\"barFlags\":\"0x8502\"",
+         {"{\"name\":\"geo1\",\"kind\":16384,",
+          "\"entryGap\":10,\"entryMargin\":2,\"linksNeedResolve\":1,\"barFlags\":\"0x8502\"",
           "\"barFontFace\":\"Arial\"", "\"openEntry\":1,", "\"barBackground\":\"#e6e6c8\"",
           "{\"text\":\"Home\",\"link\":1,\"linkPage\":\"index\"}",
           "{\"text\":\"Catalogue\",\"link\":2,\"linkPage\":\"products\"}",
