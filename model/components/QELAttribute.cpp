@@ -8,11 +8,11 @@
 #include "model/page/SceneCandidates.h"
 #include "model/page/SceneImages.h"
 #include "platform/base/CString.h"
+#include "platform/base/PointerSet.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_set>
 
 IMPLEMENT_DYNCREATE(CQELAttribute, CQELMain)
 
@@ -111,7 +111,7 @@ int CQELAttribute::DeleteUnused() {
 int CQELAttribute::CountUnused() {
     // A shading an object carries is in use; only the others need the full
     // count, which walks every object and action for each shading.
-    std::unordered_set<const CQELAttribute*> objectUsed;
+    PointerSet<const CQELAttribute*> objectUsed;
     for (int i = 1; i < CQELObject::GetCount(); ++i) {
         if (const CQELObject* object = CQELObject::GetAt(i))
             objectUsed.insert(object->GetAttribute());
@@ -119,7 +119,7 @@ int CQELAttribute::CountUnused() {
     int unused = 0;
     for (int i = 1; i < GetCount(); ++i) {
         CQELAttribute* shading = GetAt(i);
-        if (shading && !objectUsed.count(shading) && shading->CountUsers() == 0)
+        if (shading && !objectUsed.contains(shading) && shading->CountUsers() == 0)
             ++unused;
     }
     return unused;

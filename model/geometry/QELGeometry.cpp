@@ -6,10 +6,11 @@
 #include "model/geometry/GeometryList.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
+#include "platform/base/PointerSet.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <unordered_set>
 
 IMPLEMENT_SERIAL(CQELGeometry, CQELMain, 0)
 
@@ -333,7 +334,8 @@ int CountUnusedGeometries() {
     // An object's own geometry and its enclosing group each count as a use,
     // so those are in use without the full count, which walks every object,
     // geometry, action and behaviour of the project for each geometry.
-    std::unordered_set<const CQELGeometry*> objectUsed;
+    PointerSet<const CQELGeometry*> objectUsed;
+    objectUsed.reserve(size_t(std::max(CQELObject::GetCount(), 0)) * 2);
     for (int i = 1; i < CQELObject::GetCount(); ++i) {
         if (const CQELObject* object = CQELObject::GetAt(i)) {
             objectUsed.insert(object->GetGeometry());
@@ -343,7 +345,7 @@ int CountUnusedGeometries() {
     int unused = 0;
     for (int i = CQELGeometry::GetCount() - 1; i >= 1; --i) {
         const CQELGeometry* geometry = CQELGeometry::GetAt(i);
-        if (geometry && !objectUsed.count(geometry) && geometry->CountReferences() == 0)
+        if (geometry && !objectUsed.contains(geometry) && geometry->CountReferences() == 0)
             ++unused;
     }
     return unused;

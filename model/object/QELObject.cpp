@@ -476,15 +476,35 @@ int CountUnusedObjects() {
     // Every object's count asks every page; a page with an index can hold
     // only the objects in it, so each object asks those of such pages that
     // hold it and the pages without an index, last page first as before.
-    std::unordered_map<const CQELObject*, std::vector<int>> holders;
+    // Each object's holding pages are a chain through `links`, in the
+    // order the pages were met; most objects sit on one page.
+    struct Link {
+        int page;
+        int next;
+    };
+    struct Chain {
+        int first = -1;
+        int last = -1;
+    };
+    PointerMap<const CQELObject*, Chain> holders;
+    holders.reserve(size_t(std::max(CQELObject::GetCount(), 0)));
+    std::vector<Link> links;
     std::vector<int> unindexed;
     for (int i = CQELScene::GetCount() - 1; i >= 1; --i) {
         const CQELScene* page = CQELScene::GetAt(i);
         if (!page)
             continue;
         if (const auto* held = page->IndexedHeldObjects()) {
-            for (const CQELObject* object : *held)
-                holders[object].push_back(i);
+            for (const CQELObject* object : *held) {
+                Chain& chain = holders[object];
+                const int link = int(links.size());
+                links.push_back({i, -1});
+                if (chain.last >= 0)
+                    links[size_t(chain.last)].next = link;
+                else
+                    chain.first = link;
+                chain.last = link;
+            }
         } else {
             unindexed.push_back(i);
         }
@@ -496,9 +516,9 @@ int CountUnusedObjects() {
         if (!object)
             continue;
         pages.clear();
-        auto found = holders.find(object);
-        if (found != holders.end())
-            pages = found->second;
+        if (const Chain* chain = holders.find(object))
+            for (int link = chain->first; link >= 0; link = links[size_t(link)].next)
+                pages.push_back(links[size_t(link)].page);
         if (!unindexed.empty()) {
             const size_t middle = pages.size();
             pages.insert(pages.end(), unindexed.begin(), unindexed.end());

@@ -7,8 +7,9 @@
 #include "model/components/QELAttribute.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/page/QELScene.h"
+#include "platform/base/PointerSet.h"
 
-#include <unordered_set>
+#include <algorithm>
 
 namespace {
 
@@ -18,8 +19,9 @@ bool ShowsPictures(const CQELGeometry* geometry) {
 }
 
 // Every image a page background, a shading or a geometry shows.
-std::unordered_set<const CImage*> ImagesInUse() {
-    std::unordered_set<const CImage*> used;
+PointerSet<const CImage*> ImagesInUse() {
+    PointerSet<const CImage*> used;
+    used.reserve(size_t(std::max(CImage::GetCount(), 0)) + 1);
     for (int i = 0; i < CQELScene::GetCount(); ++i)
         used.insert(CQELScene::GetAt(i)->GetBackgroundImage());
     for (int i = 0; i < CQELAttribute::GetCount(); ++i)
@@ -86,7 +88,7 @@ bool DeleteImageIfUnused(CImage* image) {
 int DeleteUnusedImages() {
     // Deleting an image nothing shows changes what the others show not at
     // all: the images in use are gathered once.
-    const std::unordered_set<const CImage*> used = ImagesInUse();
+    const PointerSet<const CImage*> used = ImagesInUse();
     int deleted = 0;
     for (int i = CImage::GetCount() - 1; i >= 0; --i) {
         CImage* image = CImage::GetAt(i);

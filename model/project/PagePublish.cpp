@@ -284,38 +284,19 @@ void WritePage(const PageRun& run, int position, CPublishContext& context, PageO
 
 int g_pageWriterThreads = 0;
 
-// Pictures a thread reads at least, when there are more threads to share
-// them: below that, starting a thread costs more than it saves.
-constexpr size_t kPicturesPerReader = 32;
-
-// Reads each picture from its file, on up to `threads` threads. Every
-// picture is its own file and raster, so no two readers share anything.
-void ReadPictures(const std::vector<CImage*>& pictures, int threads) {
-    std::atomic<size_t> next{0};
-    auto read = [&] {
-        for (size_t at = next++; at < pictures.size(); at = next++)
-            pictures[at]->IsLoaded();
-    };
-    const size_t wanted = pictures.size() / kPicturesPerReader;
-    std::vector<std::thread> readers;
-    for (size_t reader = 1; reader < std::min(wanted, size_t(std::max(threads, 1))); ++reader)
-        readers.emplace_back(read);
-    read();
-    for (std::thread& reader : readers)
-        reader.join();
-}
-
-// What the writers would otherwise fill in on first use, filled in once
-// before the pages start side by side: pictures shared by pages are read
-// from their files here rather than by whichever page needs them first.
-void SettleSharedStateForPageThreads(int threads) {
+// What the writers would otherwise fill in on first use, filled in before
+// the pages start side by side: the writers' font style here, and the
+// pictures not yet read from their files, which the team reads before its
+// first page rather than whichever page needs one first. Every picture is
+// its own file and raster, so no two readers share anything.
+std::vector<CImage*> SettleSharedStateForPageThreads() {
     if (BaseStyle.baseSize == 0)
         ResetWriterFontStyle();
     std::vector<CImage*> pending;
     for (int i = 0; i < CImage::GetCount(); ++i)
         if (CImage* image = CImage::GetAt(i); image && image->IsLoadPending())
             pending.push_back(image);
-    ReadPictures(pending, threads);
+    return pending;
 }
 
 // The writers keep a little state on each object and geometry while they
@@ -392,14 +373,19 @@ struct ContextArguments {
 // with the calling thread's drawing state, page-type word and current page
 // and a publish context of the thread's own. The calling thread takes the
 // finished pages in order.
+// The threads read the pictures in `pictures` first, each taking the next
+// one, and none begins a page before the last of them is read: a fresh
+// process makes its threads one after the other, and the first ones read
+// while the others are being made.
 class PageWriterTeam {
 public:
     PageWriterTeam(const PageRun& run, const ContextArguments& arguments, int first, int last,
-                   int threads, bool periodLocale)
+                   int threads, bool periodLocale, std::vector<CImage*> pictures)
         : m_run(run), m_arguments(arguments), m_first(first), m_last(last),
           m_outcomes(size_t(last - first + 1)), m_done(size_t(last - first + 1), false),
           m_values(CQELMain::CaptureThreadValues()), m_pageTypeWord(GetPageTypeWord()),
-          m_currentPage(GetCurrentSceneIndex()), m_periodLocale(periodLocale) {
+          m_currentPage(GetCurrentSceneIndex()), m_periodLocale(periodLocale),
+          m_pictures(std::move(pictures)), m_picturesLeft(m_pictures.size()) {
         m_next = last;
         for (int n = 0; n < threads; ++n)
             m_threads.emplace_back([this] { Work(); });
@@ -430,7 +416,24 @@ public:
 private:
     size_t Slot(int position) const { return size_t(m_last - position); }
 
+    void ReadPictures() {
+        size_t read = 0;
+        for (size_t at = m_nextPicture++; at < m_pictures.size(); at = m_nextPicture++) {
+            m_pictures[at]->IsLoaded();
+            ++read;
+        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_picturesLeft -= read;
+        if (m_picturesLeft == 0) {
+            lock.unlock();
+            m_picturesRead.notify_all();
+            return;
+        }
+        m_picturesRead.wait(lock, [this] { return m_picturesLeft == 0; });
+    }
+
     void Work() {
+        ReadPictures();
         ResolvedFolderScope folderScope;
         PictureWriteScope pictureScope;
         std::optional<ScopedCNumericLocale> periodLocale;
@@ -476,7 +479,11 @@ private:
     const DWORD m_pageTypeWord;
     const int m_currentPage;
     const bool m_periodLocale;
+    const std::vector<CImage*> m_pictures;
+    std::atomic<size_t> m_nextPicture{0};
     std::mutex m_mutex;
+    std::condition_variable m_picturesRead;
+    size_t m_picturesLeft; // read by none of the threads yet, or being read
     std::condition_variable m_pageDone;
     int m_next = 0;
     bool m_stopping = false;
@@ -606,10 +613,11 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
         } else {
             const ContextArguments arguments{outputFolder, programFolder, scriptFileStem,
                                              contextValue, runFlags};
-            SettleSharedStateForPageThreads(threads);
+            std::vector<CImage*> pictures = SettleSharedStateForPageThreads();
             const CQELObject::SettledGroupCaches settledGroups;
             const BehaviourFactsScope behaviourFacts;
-            PageWriterTeam team(run, arguments, first, last, threads, periodLocale.has_value());
+            PageWriterTeam team(run, arguments, first, last, threads, periodLocale.has_value(),
+                                std::move(pictures));
             for (int position = last; position >= first; --position)
                 if (!takeOutcome(position, team.Wait(position)))
                     break;

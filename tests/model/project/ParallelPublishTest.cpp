@@ -208,4 +208,41 @@ TEST_F(ParallelPublishTest, ThreadsWriteTheBehavioursOneThreadWrites) {
     }
 }
 
+// A project just loaded has its pictures unread: the page threads read them
+// before their first page (several threads and more threads than the pages
+// need), and what they write is what one thread writes from the same load.
+TEST_F(ParallelPublishTest, ThreadsFirstReadThePicturesOfAFreshLoad) {
+    auto pendingPictures = [] {
+        int pending = 0;
+        for (int i = 0; i < CImage::GetCount(); ++i)
+            pending += CImage::GetAt(i) && CImage::GetAt(i)->IsLoadPending() ? 1 : 0;
+        return pending;
+    };
+    struct Case {
+        RunKind run;
+        int threads;
+    };
+    const Case cases[] = {
+        {{"dynamic", kOutputHtml | kPageKindHtmlScripted | kDocTypeHtmlGroup}, 4},
+        {{"static-gathered", kOutputHtml | kPageKindHtmlStatic | kDocTypeHtmlGroup |
+                                 kOutputGatherFiles | kOutputRelativeAddresses},
+         16},
+        {{"svg-gathered", kOutputSvg | kPageKindSvgStatic | kDocTypeHtmlGroup | kOutputGatherFiles |
+                              kOutputRelativeAddresses},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.run.name);
+        LoadProject();
+        ASSERT_GT(pendingPictures(), 0);
+        const Run together = Publish(c.threads, c.run.flags, c.run.name);
+        EXPECT_EQ(pendingPictures(), 0);
+        LoadProject();
+        const Run alone = Publish(1, c.run.flags, c.run.name);
+        EXPECT_EQ(together.result, 0);
+        EXPECT_EQ(together.calls, alone.calls);
+        EXPECT_EQ(together.files, alone.files);
+    }
+}
+
 } // namespace
