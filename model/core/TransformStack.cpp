@@ -8,7 +8,9 @@
 #include "model/core/Coordinates.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -73,6 +75,27 @@ void SkewMatrix(CQELMatrix& m, double xAngle, double yAngle) {
     m.b = old.b + v * old.d;
     m.c = old.c + u * old.a;
     m.d = old.d + u * old.b;
+}
+
+// The terms of a block an object push reads: the position to the skew, in
+// their order in the block.
+constexpr size_t kPushedTermsStart = offsetof(CTransformBlock, pox);
+constexpr size_t kPushedTermsSize = offsetof(CTransformBlock, spare) - kPushedTermsStart;
+static_assert(offsetof(CTransformBlock, sky) + sizeof(double) == offsetof(CTransformBlock, spare));
+
+bool SameBits(const CQELMatrix& a, const CQELMatrix& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool SameTerms(const CTransformBlock& a, const CTransformBlock& b) {
+    return std::memcmp(reinterpret_cast<const char*>(&a) + kPushedTermsStart,
+                       reinterpret_cast<const char*>(&b) + kPushedTermsStart,
+                       kPushedTermsSize) == 0;
+}
+
+void CopyTerms(CTransformBlock& to, const CTransformBlock& from) {
+    std::memcpy(reinterpret_cast<char*>(&to) + kPushedTermsStart,
+                reinterpret_cast<const char*>(&from) + kPushedTermsStart, kPushedTermsSize);
 }
 
 } // namespace
@@ -229,6 +252,14 @@ void CQELMain::PushObjectTransform(const CTransformBlock& block, DWORD flags) {
     else
         PushTransform();
     CQELMatrix& m = s_thread.matrices[s_thread.top];
+    ObjectPushMemo& memo = s_thread.objectPush;
+    if (memo.valid && memo.flags == flags && SameBits(memo.from, m) &&
+        SameTerms(memo.block, block)) {
+        m = memo.result;
+        return;
+    }
+    memo.from = m;
+    CopyTerms(memo.block, block);
     if (flags & kTransformPosition)
         TranslateMatrix(m, block.pox, block.poy);
     if (flags & kTransformOrigin)
@@ -241,6 +272,9 @@ void CQELMain::PushObjectTransform(const CTransformBlock& block, DWORD flags) {
         SkewMatrix(m, block.skx, block.sky);
     if (flags & kTransformOrigin)
         TranslateMatrix(m, -block.orx, -block.ory);
+    memo.flags = flags;
+    memo.result = m;
+    memo.valid = true;
 }
 
 // The linear part is inverted as the steps left it on the top; the
