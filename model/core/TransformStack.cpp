@@ -348,12 +348,30 @@ void CQELMain::PushObjectTransformOutputReversed(const CTransformBlock& block, D
 
 // ---- Point and rectangle transforms -------------------------------------------
 
-POINT CQELMain::TransformPoint(POINT point) {
-    const CQELMatrix& m = s_thread.matrices[s_thread.top];
+namespace {
+
+// A point through a matrix, and a model point through a matrix and the view
+// mapping: the rectangle transforms below map four corners with the
+// matrix and mapping read once.
+POINT MapPoint(const CQELMatrix& m, POINT point) {
     const double x = point.x;
     const double y = point.y;
     return POINT{TruncateCoordinate(m.a * x + m.c * y + m.tx),
                  TruncateCoordinate(m.b * x + m.d * y + m.ty)};
+}
+
+void MapToScreen(const CQELMatrix& m, const CQELMain::ThreadValues& view, double x, double y,
+                 double& outX, double& outY) {
+    const double modelX = m.a * x + m.c * y + m.tx;
+    const double modelY = m.b * x + m.d * y + m.ty;
+    outX = modelX * view.viewScaleX + view.viewOffsetX;
+    outY = modelY * view.viewScaleY + view.viewOffsetY;
+}
+
+} // namespace
+
+POINT CQELMain::TransformPoint(POINT point) {
+    return MapPoint(s_thread.matrices[s_thread.top], point);
 }
 
 RECT CQELMain::TransformRect(const RECT& rect) {
@@ -363,18 +381,15 @@ RECT CQELMain::TransformRect(const RECT& rect) {
 }
 
 void CQELMain::TransformRectToPoly(const RECT& rect, POINT corners[4]) {
-    corners[0] = TransformPoint(POINT{rect.left, rect.top});
-    corners[1] = TransformPoint(POINT{rect.right, rect.top});
-    corners[2] = TransformPoint(POINT{rect.right, rect.bottom});
-    corners[3] = TransformPoint(POINT{rect.left, rect.bottom});
+    const CQELMatrix& m = s_thread.matrices[s_thread.top];
+    corners[0] = MapPoint(m, POINT{rect.left, rect.top});
+    corners[1] = MapPoint(m, POINT{rect.right, rect.top});
+    corners[2] = MapPoint(m, POINT{rect.right, rect.bottom});
+    corners[3] = MapPoint(m, POINT{rect.left, rect.bottom});
 }
 
 void CQELMain::TransformXYToScreenD(double x, double y, double& outX, double& outY) {
-    const CQELMatrix& m = s_thread.matrices[s_thread.top];
-    const double modelX = m.a * x + m.c * y + m.tx;
-    const double modelY = m.b * x + m.d * y + m.ty;
-    outX = modelX * s_thread.viewScaleX + s_thread.viewOffsetX;
-    outY = modelY * s_thread.viewScaleY + s_thread.viewOffsetY;
+    MapToScreen(s_thread.matrices[s_thread.top], s_thread, x, y, outX, outY);
 }
 
 POINT CQELMain::TransformXYToScreen(double x, double y) {
@@ -404,10 +419,12 @@ void CQELMain::TransformRectToScreenPoly(const RECT& rect, POINT corners[4]) {
                                    {rect.right, rect.top},
                                    {rect.right, rect.bottom},
                                    {rect.left, rect.bottom}};
+    const ThreadValues& view = s_thread;
+    const CQELMatrix& m = view.matrices[view.top];
     for (int i = 0; i < 4; ++i) {
         double x;
         double y;
-        TransformXYToScreenD(modelCorners[i].x, modelCorners[i].y, x, y);
+        MapToScreen(m, view, modelCorners[i].x, modelCorners[i].y, x, y);
         corners[i] = POINT{TruncateCoordinate(x), TruncateCoordinate(y)};
     }
 }
