@@ -137,24 +137,8 @@ void EmitInteger(std::string& out, const Spec& spec, char conversion, unsigned l
 // The decimal digits of a whole number below 2^40 at `at`; their end. Page
 // coordinates and sizes are mostly below 10 000: two digits at a time.
 [[gnu::always_inline]] inline char* PutWholeDigits(char* at, uint64_t whole) {
-    if (whole < 10) {
-        *at = char('0' + whole);
-        return at + 1;
-    }
-    if (whole < 100) {
-        std::memcpy(at, kDigitPairs + 2 * whole, 2);
-        return at + 2;
-    }
-    if (whole < 1000) {
-        *at = char('0' + whole / 100);
-        std::memcpy(at + 1, kDigitPairs + 2 * (whole % 100), 2);
-        return at + 3;
-    }
-    if (whole < 10000) {
-        std::memcpy(at, kDigitPairs + 2 * (whole / 100), 2);
-        std::memcpy(at + 2, kDigitPairs + 2 * (whole % 100), 2);
-        return at + 4;
-    }
+    if (whole < 10000)
+        return PutDigitsBelow10000(at, unsigned(whole));
     return std::to_chars(at, at + 24, whole).ptr;
 }
 
@@ -569,7 +553,7 @@ namespace {
 
 } // namespace
 
-char* FormatFixedC(char* first, char* last, double value, int precision) {
+char* qel::detail::FormatFixedCOutOfLine(char* first, char* last, double value, int precision) {
     if (size_t(last - first) >= kFixedDirectRoom)
         if (char* end = qel::detail::FixedDirect(first, value, precision))
             return end;
