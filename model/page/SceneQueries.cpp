@@ -221,6 +221,7 @@ namespace {
 
 // The listed objects, or false at an empty or stale entry.
 bool ListedObjects(const CQELScene& page, std::vector<CQELObject*>& objects) {
+    objects.reserve(size_t(std::max(page.GetUsedCount() - 1, 0)));
     for (int position = 1; position < page.GetUsedCount(); ++position) {
         int at = position;
         CQELObject* object = page.GetObjectAt(at);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -408,6 +409,34 @@ TEST_F(TransformStackTest, RepeatedObjectPushesFollowEveryChangedInput) {
         EXPECT_TRUE(sameBits(push(changed, test.flags, test.from), alone));
         EXPECT_TRUE(sameBits(push(changed, test.flags, test.from), alone));
         EXPECT_EQ(CQELMain::GetPushCount(), 1);
+    }
+}
+
+// Object pushes go on past a level's last matrix as plain pushes do: each
+// one steps the last matrix on from where the one before left it.
+TEST_F(TransformStackTest, ObjectPushesBeyondTheLevelStepTheLastMatrixOn) {
+    CTransformBlock block;
+    block.pox = 1;
+    block.poy = 2;
+    const int pushes = CQELMain::kMatricesPerLevel + 4;
+    std::vector<CQELMatrix> expected;
+    std::vector<const CQELMatrix*> tops;
+    SetTop(kGeneralMatrix);
+    for (int i = 0; i < pushes; ++i) {
+        CQELMain::PushTransform();
+        CQELMain::Translate(1, 2);
+        expected.push_back(CQELMain::GetTopMatrix());
+        tops.push_back(&CQELMain::GetTopMatrix());
+    }
+    CQELMain::ResetTransform();
+    SetTop(kGeneralMatrix);
+    for (int i = 0; i < pushes; ++i) {
+        SCOPED_TRACE(testing::Message() << "push " << i);
+        CQELMain::PushObjectTransform(block, kTransformPosition);
+        EXPECT_EQ(&CQELMain::GetTopMatrix(), tops[size_t(i)]);
+        EXPECT_EQ(CQELMain::GetPushCount(), i + 1);
+        EXPECT_EQ(std::memcmp(&CQELMain::GetTopMatrix(), &expected[size_t(i)], sizeof(CQELMatrix)),
+                  0);
     }
 }
 
