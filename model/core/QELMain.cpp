@@ -362,7 +362,7 @@ void CQELMain::InstallMediaRefresh(MediaRefreshFunction function) {
 
 // ---- Threads that publish pages ---------------------------------------------
 
-thread_local CQELMain::ThreadValues CQELMain::s_thread;
+constinit thread_local CQELMain::ThreadValues CQELMain::s_thread;
 
 CQELMain::ThreadValues CQELMain::CaptureThreadValues() {
     return s_thread;

@@ -510,8 +510,20 @@ public:
     // run's two output switches (the code settings reset them) and
     // anti-aliasing. A thread that writes pages beside the calling one
     // starts from the caller's.
+    // The inputs of the last object transform push (the matrix it started
+    // from, the block's terms from the position to the skew, the steps) and
+    // the matrix it made. Writers and bounds push the same object's block
+    // several times in a row; the same bits in give the same bits out.
+    struct ObjectPushMemo {
+        CQELMatrix from;
+        CTransformBlock block;
+        DWORD flags = 0;
+        bool valid = false;
+        CQELMatrix result;
+    };
     struct ThreadValues {
         CQELMatrix matrices[kTransformLevels * kMatricesPerLevel];
+        ObjectPushMemo objectPush;
         int base = 0; // places in `matrices`
         int top = 0;
         int pushCounts[kTransformLevels] = {};
@@ -595,7 +607,7 @@ private:
     static CString s_reservedTexts[2];
     static thread_local std::vector<POINT> s_outlinePoints[2];
     static thread_local std::vector<int32_t> s_outlineTypes[2];
-    static thread_local ThreadValues s_thread;
+    static constinit thread_local ThreadValues s_thread;
 };
 
 // Keeps the project's layout word for a stretch of code that changes the

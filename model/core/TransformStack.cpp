@@ -8,7 +8,9 @@
 #include "model/core/Coordinates.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -73,6 +75,27 @@ void SkewMatrix(CQELMatrix& m, double xAngle, double yAngle) {
     m.b = old.b + v * old.d;
     m.c = old.c + u * old.a;
     m.d = old.d + u * old.b;
+}
+
+// The terms of a block an object push reads: the position to the skew, in
+// their order in the block.
+constexpr size_t kPushedTermsStart = offsetof(CTransformBlock, pox);
+constexpr size_t kPushedTermsSize = offsetof(CTransformBlock, spare) - kPushedTermsStart;
+static_assert(offsetof(CTransformBlock, sky) + sizeof(double) == offsetof(CTransformBlock, spare));
+
+bool SameBits(const CQELMatrix& a, const CQELMatrix& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool SameTerms(const CTransformBlock& a, const CTransformBlock& b) {
+    return std::memcmp(reinterpret_cast<const char*>(&a) + kPushedTermsStart,
+                       reinterpret_cast<const char*>(&b) + kPushedTermsStart,
+                       kPushedTermsSize) == 0;
+}
+
+void CopyTerms(CTransformBlock& to, const CTransformBlock& from) {
+    std::memcpy(reinterpret_cast<char*>(&to) + kPushedTermsStart,
+                reinterpret_cast<const char*>(&from) + kPushedTermsStart, kPushedTermsSize);
 }
 
 } // namespace
@@ -224,11 +247,25 @@ void CQELMain::SkewOutput(double xAngle, double yAngle) {
 // ---- Object transform blocks ------------------------------------------------
 
 void CQELMain::PushObjectTransform(const CTransformBlock& block, DWORD flags) {
+    // PushIdentity or PushTransform, with the thread's record reached once.
+    ThreadValues& thread = s_thread;
+    ++thread.pushCounts[thread.depth];
+    const bool moved = thread.top < thread.base + (kMatricesPerLevel - 1);
+    if (moved)
+        ++thread.top;
+    CQELMatrix& m = thread.matrices[thread.top];
     if (flags & kTransformFromIdentity)
-        PushIdentity();
-    else
-        PushTransform();
-    CQELMatrix& m = s_thread.matrices[s_thread.top];
+        m = kIdentity;
+    else if (moved)
+        m = thread.matrices[thread.top - 1];
+    ObjectPushMemo& memo = thread.objectPush;
+    if (memo.valid && memo.flags == flags && SameBits(memo.from, m) &&
+        SameTerms(memo.block, block)) {
+        m = memo.result;
+        return;
+    }
+    memo.from = m;
+    CopyTerms(memo.block, block);
     if (flags & kTransformPosition)
         TranslateMatrix(m, block.pox, block.poy);
     if (flags & kTransformOrigin)
@@ -241,6 +278,9 @@ void CQELMain::PushObjectTransform(const CTransformBlock& block, DWORD flags) {
         SkewMatrix(m, block.skx, block.sky);
     if (flags & kTransformOrigin)
         TranslateMatrix(m, -block.orx, -block.ory);
+    memo.flags = flags;
+    memo.result = m;
+    memo.valid = true;
 }
 
 // The linear part is inverted as the steps left it on the top; the
@@ -314,12 +354,30 @@ void CQELMain::PushObjectTransformOutputReversed(const CTransformBlock& block, D
 
 // ---- Point and rectangle transforms -------------------------------------------
 
-POINT CQELMain::TransformPoint(POINT point) {
-    const CQELMatrix& m = s_thread.matrices[s_thread.top];
+namespace {
+
+// A point through a matrix, and a model point through a matrix and the view
+// mapping: the rectangle transforms below map four corners with the
+// matrix and mapping read once.
+POINT MapPoint(const CQELMatrix& m, POINT point) {
     const double x = point.x;
     const double y = point.y;
     return POINT{TruncateCoordinate(m.a * x + m.c * y + m.tx),
                  TruncateCoordinate(m.b * x + m.d * y + m.ty)};
+}
+
+void MapToScreen(const CQELMatrix& m, const CQELMain::ThreadValues& view, double x, double y,
+                 double& outX, double& outY) {
+    const double modelX = m.a * x + m.c * y + m.tx;
+    const double modelY = m.b * x + m.d * y + m.ty;
+    outX = modelX * view.viewScaleX + view.viewOffsetX;
+    outY = modelY * view.viewScaleY + view.viewOffsetY;
+}
+
+} // namespace
+
+POINT CQELMain::TransformPoint(POINT point) {
+    return MapPoint(s_thread.matrices[s_thread.top], point);
 }
 
 RECT CQELMain::TransformRect(const RECT& rect) {
@@ -329,18 +387,15 @@ RECT CQELMain::TransformRect(const RECT& rect) {
 }
 
 void CQELMain::TransformRectToPoly(const RECT& rect, POINT corners[4]) {
-    corners[0] = TransformPoint(POINT{rect.left, rect.top});
-    corners[1] = TransformPoint(POINT{rect.right, rect.top});
-    corners[2] = TransformPoint(POINT{rect.right, rect.bottom});
-    corners[3] = TransformPoint(POINT{rect.left, rect.bottom});
+    const CQELMatrix& m = s_thread.matrices[s_thread.top];
+    corners[0] = MapPoint(m, POINT{rect.left, rect.top});
+    corners[1] = MapPoint(m, POINT{rect.right, rect.top});
+    corners[2] = MapPoint(m, POINT{rect.right, rect.bottom});
+    corners[3] = MapPoint(m, POINT{rect.left, rect.bottom});
 }
 
 void CQELMain::TransformXYToScreenD(double x, double y, double& outX, double& outY) {
-    const CQELMatrix& m = s_thread.matrices[s_thread.top];
-    const double modelX = m.a * x + m.c * y + m.tx;
-    const double modelY = m.b * x + m.d * y + m.ty;
-    outX = modelX * s_thread.viewScaleX + s_thread.viewOffsetX;
-    outY = modelY * s_thread.viewScaleY + s_thread.viewOffsetY;
+    MapToScreen(s_thread.matrices[s_thread.top], s_thread, x, y, outX, outY);
 }
 
 POINT CQELMain::TransformXYToScreen(double x, double y) {
@@ -370,10 +425,12 @@ void CQELMain::TransformRectToScreenPoly(const RECT& rect, POINT corners[4]) {
                                    {rect.right, rect.top},
                                    {rect.right, rect.bottom},
                                    {rect.left, rect.bottom}};
+    const ThreadValues& view = s_thread;
+    const CQELMatrix& m = view.matrices[view.top];
     for (int i = 0; i < 4; ++i) {
         double x;
         double y;
-        TransformXYToScreenD(modelCorners[i].x, modelCorners[i].y, x, y);
+        MapToScreen(m, view, modelCorners[i].x, modelCorners[i].y, x, y);
         corners[i] = POINT{TruncateCoordinate(x), TruncateCoordinate(y)};
     }
 }

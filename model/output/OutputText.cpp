@@ -3,14 +3,39 @@
 #include "model/output/TextEscapers.h"
 
 #include <array>
+#include <cstddef>
 #include <cstring>
 #include <memory>
+#include <stdio_ext.h>
+
+namespace {
+
+// A piece that fits the free part of the buffer of a stream that only its
+// writer's thread uses (the written files) goes in by a copy, the way
+// putc_unlocked stores a character: a page puts hundreds of small pieces,
+// and the library's general write path costs more than the copy each time.
+// Outside put mode, or line buffered, the free part is empty and the library
+// writes the piece as before.
+bool PutIntoStreamBuffer(FILE* file, const char* text, size_t length) {
+    if (__fsetlocking(file, FSETLOCKING_QUERY) != FSETLOCKING_BYCALLER)
+        return false;
+    char* const at = file->_IO_write_ptr;
+    if (!at || file->_IO_write_end - at < std::ptrdiff_t(length))
+        return false;
+    std::memcpy(at, text, length);
+    file->_IO_write_ptr = at + length;
+    return true;
+}
+
+} // namespace
 
 bool WriteOutput(FILE* file, const char* text, size_t length) {
     if (!file)
         return false;
     if (length == 0)
         return std::ferror(file) == 0;
+    if (PutIntoStreamBuffer(file, text, length))
+        return ferror_unlocked(file) == 0;
     // The C library's fwrite can answer the whole count for a write the
     // stream refused; the stream's error flag tells.
     return std::fwrite(text, 1, length, file) == length && std::ferror(file) == 0;

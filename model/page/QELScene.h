@@ -22,6 +22,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 class CArchive;
 class CDC;
@@ -575,6 +576,8 @@ public:
     void SetStoredRefreshTarget(int32_t index) { m_storedRefreshTarget = index; }
 
 private:
+    // Keeps its answer with the query index while a scope is open.
+    friend bool ListTakenShadingIndices(const CQELScene& page, std::vector<int>& indices);
     // Makes the page current when another page is.
     void MapIfNotCurrent();
     // The index while a query scope is open and the list has no empty or

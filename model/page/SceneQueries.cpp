@@ -119,6 +119,13 @@ bool g_queryIndexEnabled = true;
 // ---- Query index --------------------------------------------------------------
 
 void SceneQueryIndex::Clear() {
+    ClearSets();
+    takenShadingsKnown = false;
+    takenShadingsListed = false;
+    takenShadings.clear();
+}
+
+void SceneQueryIndex::ClearSets() {
     built = false;
     usable = false;
     listed.clear();
@@ -158,7 +165,7 @@ const SceneQueryIndex* CQELScene::QueryIndex() const {
         return nullptr;
     SceneQueryIndex& index = m_queryIndex;
     if (!index.built) {
-        index.Clear();
+        index.ClearSets();
         index.built = true;
         if (m_usedCount > m_objects.GetSize())
             return nullptr;
@@ -176,7 +183,7 @@ const SceneQueryIndex* CQELScene::QueryIndex() const {
             auto* object = static_cast<const CQELObject*>(m_objects[i]);
             const int registryIndex = object ? object->GetRegistryIndex() : 0;
             if (registryIndex < 1 || registryIndex >= CQELObject::GetCount()) {
-                index.Clear();
+                index.ClearSets();
                 index.built = true;
                 return nullptr;
             }
@@ -221,6 +228,7 @@ namespace {
 
 // The listed objects, or false at an empty or stale entry.
 bool ListedObjects(const CQELScene& page, std::vector<CQELObject*>& objects) {
+    objects.reserve(size_t(std::max(page.GetUsedCount() - 1, 0)));
     for (int position = 1; position < page.GetUsedCount(); ++position) {
         int at = position;
         CQELObject* object = page.GetObjectAt(at);
@@ -264,7 +272,9 @@ bool ListHeldObjectIndices(const CQELScene& page, std::vector<int>& indices) {
     return SortedRegistryIndices(held, indices);
 }
 
-bool ListTakenShadingIndices(const CQELScene& page, std::vector<int>& indices) {
+namespace {
+
+bool ListTakenShadingIndicesOfList(const CQELScene& page, std::vector<int>& indices) {
     std::vector<CQELObject*> listed;
     if (!g_queryIndexEnabled || !ListedObjects(page, listed))
         return false;
@@ -283,6 +293,20 @@ bool ListTakenShadingIndices(const CQELScene& page, std::vector<int>& indices) {
         }
     }
     return SortedRegistryIndices(shadings, indices);
+}
+
+} // namespace
+
+bool ListTakenShadingIndices(const CQELScene& page, std::vector<int>& indices) {
+    if (page.m_queryScopes <= 0 || !g_queryIndexEnabled)
+        return ListTakenShadingIndicesOfList(page, indices);
+    SceneQueryIndex& index = page.m_queryIndex;
+    if (!index.takenShadingsKnown) {
+        index.takenShadingsListed = ListTakenShadingIndicesOfList(page, index.takenShadings);
+        index.takenShadingsKnown = true;
+    }
+    indices = index.takenShadings;
+    return index.takenShadingsListed;
 }
 
 bool CQELScene::IsPlacedCode(const CQELGeometry* geometry) {

@@ -8,6 +8,8 @@
 #include "platform/base/PointerMap.h"
 #include "platform/base/PointerSet.h"
 
+#include <vector>
+
 class CQELAction;
 class CQELAttribute;
 class CQELEvent;
@@ -46,5 +48,16 @@ struct SceneQueryIndex {
     PointerMap<const void*, int> firstReferrer;
     PointerMap<const void*, int> firstGiver;
 
+    // The shadings the page takes (ListTakenShadingIndices), once asked for
+    // while the scope is open: a page's style sheet, definitions and script
+    // data each ask. Kept apart from the sets above, as it needs no walk of
+    // theirs; dropped with them when the list changes or the scope closes.
+    bool takenShadingsKnown = false;
+    bool takenShadingsListed = false;
+    std::vector<int> takenShadings;
+
+    // Everything, the taken shadings included.
     void Clear();
+    // What a build of the index fills.
+    void ClearSets();
 };

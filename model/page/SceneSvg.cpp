@@ -215,6 +215,9 @@ int CQELScene::WriteSVGPage(CPublishContext* context) {
     const DWORD flags = context->GetPageOutputFlags();
     const bool animated = IsAnimated(flags);
     CheckedOutput output(file);
+    // The style sheet, the definitions and the script data ask about the
+    // same list: what it holds is gathered once for the page.
+    QueryIndexScope indexScope(this);
 
     WriteCodeObjects(context, kPlaceAboveAll);
     output.Put(kXmlDeclaration);
@@ -257,6 +260,7 @@ int CQELScene::WriteSVGContent(CPublishContext* context) {
     const DWORD optionWord = context->GetOptionWord();
     const DWORD flags = context->GetPageOutputFlags();
     CheckedOutput output(file);
+    QueryIndexScope indexScope(this);
 
     // Background music.
     if (m_musicOn && m_musicFile && m_musicFile[0]) {

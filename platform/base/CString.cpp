@@ -134,46 +134,85 @@ void EmitInteger(std::string& out, const Spec& spec, char conversion, unsigned l
     Emit(out, spec, prefix, zeros, std::string_view(digits, count), spec.precision < 0);
 }
 
+// The decimal digits of a whole number below 2^40 at `at`; their end. Page
+// coordinates and sizes are mostly below 10 000: two digits at a time.
+[[gnu::always_inline]] inline char* PutWholeDigits(char* at, uint64_t whole) {
+    if (whole < 10000)
+        return PutDigitsBelow10000(at, unsigned(whole));
+    return std::to_chars(at, at + 24, whole).ptr;
+}
+
+// The whole part and the decimals of a scaled, rounded value; one case for
+// each precision, so that each division is by a constant.
+template <uint64_t kDivisor>
+void SplitScaled(uint64_t rounded, uint64_t& integer, uint64_t& decimals) {
+    integer = rounded / kDivisor;
+    decimals = rounded % kDivisor;
+}
+
+void SplitScaled(uint64_t rounded, int precision, uint64_t& integer, uint64_t& decimals) {
+    switch (precision) {
+    case 0:
+        integer = rounded;
+        decimals = 0;
+        return;
+    case 1:
+        return SplitScaled<10>(rounded, integer, decimals);
+    case 2:
+        return SplitScaled<100>(rounded, integer, decimals);
+    case 3:
+        return SplitScaled<1000>(rounded, integer, decimals);
+    case 4:
+        return SplitScaled<10000>(rounded, integer, decimals);
+    case 5:
+        return SplitScaled<100000>(rounded, integer, decimals);
+    case 6:
+        return SplitScaled<1000000>(rounded, integer, decimals);
+    case 7:
+        return SplitScaled<10000000>(rounded, integer, decimals);
+    case 8:
+        return SplitScaled<100000000>(rounded, integer, decimals);
+    default:
+        return SplitScaled<1000000000>(rounded, integer, decimals);
+    }
+}
+
 // Fixed notation of a finite magnitude with at most nine decimals, rounded
 // as the C library rounds the exact binary value, without its arbitrary
-// precision: the scaled value is exact to within 2^-13 below 2^40, so a
-// fraction farther than that from one half rounds the same way. False when
-// the value is too large or too near a half to tell; the exact conversion
-// then decides. `buffer` holds 24 bytes or more.
-bool FixedDigitsFast(double magnitude, int precision, char* buffer, size_t& count) {
+// precision. A whole number below 2^40 is its digits and zeros. Otherwise
+// the scaled value is exact to within 2^-13 below 2^40, so a fraction
+// farther than that from one half rounds the same way. False when the value
+// is too large or too near a half to tell; the exact conversion then
+// decides. `buffer` holds 24 bytes or more.
+[[gnu::always_inline]] inline bool FixedDigitsFast(double magnitude, int precision, char* buffer,
+                                                   size_t& count) {
     static constexpr double kScales[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
-    if (precision < 0 || precision > 9)
-        return false;
-    const double scaled = magnitude * kScales[precision];
-    if (!(scaled < 0x1p40))
+    if (unsigned(precision) > 9 || !(magnitude < 0x1p40))
         return false;
     // Truncation is the floor of a value that is not negative; below 2^40
     // the signed conversion (one instruction, the unsigned one is several)
     // gives it.
-    const uint64_t truncated = uint64_t(int64_t(scaled));
-    const double fraction = scaled - double(int64_t(truncated));
-    if (std::fabs(fraction - 0.5) < 1e-3)
-        return false;
-    const uint64_t rounded = truncated + (fraction > 0.5 ? 1 : 0);
-    static constexpr uint64_t kDivisors[] = {1,      10,      100,      1000,      10000,
-                                             100000, 1000000, 10000000, 100000000, 1000000000};
-    const uint64_t integer = rounded / kDivisors[precision];
-    uint64_t decimals = rounded % kDivisors[precision];
-    char* end = buffer;
-    if (integer < 10) {
-        *end++ = char('0' + integer);
-    } else if (integer < 100) {
-        std::memcpy(end, kDigitPairs + 2 * integer, 2);
-        end += 2;
-    } else {
-        end = std::to_chars(buffer, buffer + 24, integer).ptr;
+    const int64_t whole = int64_t(magnitude);
+    uint64_t integer = uint64_t(whole);
+    uint64_t decimals = 0;
+    // Whole numbers, the most common values by far, need no scaling.
+    if (double(whole) != magnitude) {
+        const double scaled = magnitude * kScales[precision];
+        if (!(scaled < 0x1p40))
+            return false;
+        const uint64_t truncated = uint64_t(int64_t(scaled));
+        const double fraction = scaled - double(int64_t(truncated));
+        if (std::fabs(fraction - 0.5) < 1e-3)
+            return false;
+        const uint64_t rounded = truncated + (fraction > 0.5 ? 1 : 0);
+        SplitScaled(rounded, precision, integer, decimals);
     }
+    char* end = PutWholeDigits(buffer, integer);
     if (precision > 0) {
         *end++ = '.';
         // The buffer holds room for nine decimals after the thirteen digits
         // of the largest whole part (24 bytes), so all nine may be stored.
         if (decimals == 0) {
-            // Whole numbers, the most common values by far.
             std::memcpy(end, "000000000", 9);
         } else {
             int digit = precision;
@@ -231,9 +270,8 @@ bool EmitFloating(std::string& out, const Spec& spec, char conversion, double va
 
 // The sign and digits of "%.Nf" at `first` (room for kFixedDirectRoom
 // bytes) where FixedDigitsFast can tell them; their end, or nullptr.
-char* FixedDirect(char* first, double value, int precision) {
-    if (!std::isfinite(value))
-        return nullptr;
+[[gnu::always_inline]] inline char* FixedDirect(char* first, double value, int precision) {
+    // Infinities and NaN are not below 2^40: FixedDigitsFast refuses them.
     const bool negative = std::signbit(value);
     size_t count = 0;
     if (!FixedDigitsFast(std::fabs(value), precision, first + negative, count))
@@ -515,7 +553,7 @@ namespace {
 
 } // namespace
 
-char* FormatFixedC(char* first, char* last, double value, int precision) {
+char* qel::detail::FormatFixedCOutOfLine(char* first, char* last, double value, int precision) {
     if (size_t(last - first) >= kFixedDirectRoom)
         if (char* end = qel::detail::FixedDirect(first, value, precision))
             return end;

@@ -5,7 +5,10 @@
 
 #include "platform/base/CString.h"
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <locale.h>
 #include <string>
 #include <type_traits>
@@ -49,7 +52,56 @@ void AppendFixedC(std::string& out, double value, int precision);
 // more, the common values (finite, below 2^40 scaled, not a rounding tie)
 // take no allocation.
 inline constexpr size_t kFixedDirectRoom = 48;
-char* FormatFixedC(char* first, char* last, double value, int precision);
+
+// The digits of a whole number below 10 000 at `at`, two at a time; their
+// end.
+inline char* PutDigitsBelow10000(char* at, unsigned whole) {
+    if (whole < 10) {
+        *at = char('0' + whole);
+        return at + 1;
+    }
+    if (whole < 100) {
+        std::memcpy(at, kDigitPairs + 2 * whole, 2);
+        return at + 2;
+    }
+    if (whole < 1000) {
+        *at = char('0' + whole / 100);
+        std::memcpy(at + 1, kDigitPairs + 2 * (whole % 100), 2);
+        return at + 3;
+    }
+    std::memcpy(at, kDigitPairs + 2 * (whole / 100), 2);
+    std::memcpy(at + 2, kDigitPairs + 2 * (whole % 100), 2);
+    return at + 4;
+}
+
+namespace qel::detail {
+// FormatFixedC for the values its inline road leaves.
+char* FormatFixedCOutOfLine(char* first, char* last, double value, int precision);
+} // namespace qel::detail
+
+inline char* FormatFixedC(char* first, char* last, double value, int precision) {
+    // Whole numbers below 10 000, most of a page's coordinates, sizes and
+    // transform terms, are their digits and zeros, written without a call.
+    if (size_t(last - first) >= kFixedDirectRoom && unsigned(precision) <= 9) {
+        const double magnitude = std::fabs(value);
+        if (magnitude < 10000) {
+            const unsigned whole = unsigned(magnitude);
+            if (double(whole) == magnitude) {
+                char* at = first;
+                if (std::signbit(value))
+                    *at++ = '-';
+                at = PutDigitsBelow10000(at, whole);
+                if (precision > 0) {
+                    *at = '.';
+                    std::memcpy(at + 1, "000000000", 9);
+                    at += 1 + precision;
+                }
+                return at;
+            }
+        }
+    }
+    return qel::detail::FormatFixedCOutOfLine(first, last, value, precision);
+}
 
 // CString::Format in the "C" numeric locale.
 template <typename... Args> CString FormatC(const char* format, const Args&... args) {

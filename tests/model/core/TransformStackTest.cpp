@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <numbers>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -348,6 +350,94 @@ TEST_F(TransformStackTest, ObjectTransformFromIdentityIgnoresTheTop) {
     CQELMain::PopTransform();
     CQELMain::PushObjectTransform(block, kAllSteps);
     ExpectMatrixNear(CQELMain::GetTopMatrix(), Multiply(kGeneralMatrix, own));
+}
+
+// A push repeated with the same inputs gives the same bits, and a push that
+// differs from the one before it in any input (a term of the block, a step,
+// the matrix it starts from) gives what that push gives on its own.
+TEST_F(TransformStackTest, RepeatedObjectPushesFollowEveryChangedInput) {
+    struct Case {
+        const char* name;
+        std::function<void(CTransformBlock&)> change;
+        DWORD flags;
+        CQELMatrix from;
+    };
+    const CQELMatrix shifted{1.5, 0.25, -0.75, 2.0, 11.0, -20.0};
+    const auto same = [](CTransformBlock&) {};
+    const Case cases[] = {
+        {"the same push", same, kAllSteps, kGeneralMatrix},
+        {"position x", [](CTransformBlock& b) { b.pox += 1; }, kAllSteps, kGeneralMatrix},
+        {"position y", [](CTransformBlock& b) { b.poy += 1; }, kAllSteps, kGeneralMatrix},
+        {"origin x", [](CTransformBlock& b) { b.orx += 1; }, kAllSteps, kGeneralMatrix},
+        {"origin y", [](CTransformBlock& b) { b.ory += 1; }, kAllSteps, kGeneralMatrix},
+        {"rotation", [](CTransformBlock& b) { b.rot += 0.1; }, kAllSteps, kGeneralMatrix},
+        {"scale x", [](CTransformBlock& b) { b.scx += 1; }, kAllSteps, kGeneralMatrix},
+        {"scale y", [](CTransformBlock& b) { b.scy += 1; }, kAllSteps, kGeneralMatrix},
+        {"skew x", [](CTransformBlock& b) { b.skx += 0.1; }, kAllSteps, kGeneralMatrix},
+        {"skew y", [](CTransformBlock& b) { b.sky += 0.1; }, kAllSteps, kGeneralMatrix},
+        {"a rotation of minus zero", [](CTransformBlock& b) { b.rot = -0.0; }, kAllSteps,
+         kGeneralMatrix},
+        {"fewer steps", same, kAllSteps & ~kTransformSkew, kGeneralMatrix},
+        {"another starting matrix", same, kAllSteps, shifted},
+        {"from identity", same, kAllSteps | kTransformFromIdentity, shifted},
+    };
+    const CTransformBlock base = GeneralBlock();
+    const auto push = [](const CTransformBlock& block, DWORD flags, const CQELMatrix& from) {
+        CQELMain::ResetTransform();
+        SetTop(from);
+        CQELMain::PushObjectTransform(block, flags);
+        return CQELMain::GetTopMatrix();
+    };
+    const auto sameBits = [](const CQELMatrix& a, const CQELMatrix& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    // On its own: after a push that shares none of its inputs.
+    const auto pushAlone = [&](const CTransformBlock& block, DWORD flags, const CQELMatrix& from) {
+        CTransformBlock unrelated = block;
+        unrelated.pox += 1000;
+        push(unrelated, flags, from);
+        return push(block, flags, from);
+    };
+    const CQELMatrix baseAlone = pushAlone(base, kAllSteps, kGeneralMatrix);
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        CTransformBlock changed = base;
+        test.change(changed);
+        const CQELMatrix alone = pushAlone(changed, test.flags, test.from);
+        // Each way round: the base push after this one, this one after the base.
+        EXPECT_TRUE(sameBits(push(base, kAllSteps, kGeneralMatrix), baseAlone));
+        EXPECT_TRUE(sameBits(push(changed, test.flags, test.from), alone));
+        EXPECT_TRUE(sameBits(push(changed, test.flags, test.from), alone));
+        EXPECT_EQ(CQELMain::GetPushCount(), 1);
+    }
+}
+
+// Object pushes go on past a level's last matrix as plain pushes do: each
+// one steps the last matrix on from where the one before left it.
+TEST_F(TransformStackTest, ObjectPushesBeyondTheLevelStepTheLastMatrixOn) {
+    CTransformBlock block;
+    block.pox = 1;
+    block.poy = 2;
+    const int pushes = CQELMain::kMatricesPerLevel + 4;
+    std::vector<CQELMatrix> expected;
+    std::vector<const CQELMatrix*> tops;
+    SetTop(kGeneralMatrix);
+    for (int i = 0; i < pushes; ++i) {
+        CQELMain::PushTransform();
+        CQELMain::Translate(1, 2);
+        expected.push_back(CQELMain::GetTopMatrix());
+        tops.push_back(&CQELMain::GetTopMatrix());
+    }
+    CQELMain::ResetTransform();
+    SetTop(kGeneralMatrix);
+    for (int i = 0; i < pushes; ++i) {
+        SCOPED_TRACE(testing::Message() << "push " << i);
+        CQELMain::PushObjectTransform(block, kTransformPosition);
+        EXPECT_EQ(&CQELMain::GetTopMatrix(), tops[size_t(i)]);
+        EXPECT_EQ(CQELMain::GetPushCount(), i + 1);
+        EXPECT_EQ(std::memcmp(&CQELMain::GetTopMatrix(), &expected[size_t(i)], sizeof(CQELMatrix)),
+                  0);
+    }
 }
 
 TEST_F(TransformStackTest, InverseObjectTransformMapsPointsBack) {

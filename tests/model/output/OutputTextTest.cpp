@@ -48,7 +48,8 @@ TEST(OutputLine, PiecesReadAsTheFormatterWritesThem) {
     };
     const char* names[] = {"obj12", "", "a b", "Caf\xe9 & <\"x\">", "it's\\", "tab\there", nullptr};
     std::vector<Case> cases;
-    for (const int value : {0, 7, -7, 255, -1000, 123456, INT32_MIN, INT32_MAX}) {
+    for (const int value : {0, 7, -7, 9, 10, 99, 100, 255, 999, 1000, -1000, 9999, -9999, 10000,
+                            123456, INT32_MIN, INT32_MAX}) {
         cases.push_back({[=](OutputLine& line) { line.Int(value); }, FormatC("%d", value)});
         cases.push_back({[=](OutputLine& line) { line.Int(value, 3); }, FormatC("%3d", value)});
         cases.push_back({[=](OutputLine& line) { line.Unsigned(unsigned(value)); },
@@ -56,8 +57,8 @@ TEST(OutputLine, PiecesReadAsTheFormatterWritesThem) {
         cases.push_back({[=](OutputLine& line) { line.Hex(unsigned(value)); },
                          FormatC("0x%x", unsigned(value)).Mid(2)});
     }
-    for (const double value :
-         {0.0, -0.0, 40.0, -0.125, 2.675, 1e15, 1e300, std::nan(""), -HUGE_VAL}) {
+    for (const double value : {0.0, -0.0, 40.0, -3.0, 145.0, 9999.0, 10000.0, -0.125, 2.675, 1e15,
+                               1e300, std::nan(""), -HUGE_VAL}) {
         for (const int precision : {1, 2, 4}) {
             cases.push_back({[=](OutputLine& line) { line.Fixed(value, precision); },
                              FormatC("%.*f", precision, value)});

@@ -13,6 +13,7 @@
 #include "model/object/QELObject.h"
 #include "model/output/OutputFileSink.h"
 #include "model/page/QELScene.h"
+#include "model/page/SceneCandidates.h"
 #include "model/project/ModelSetup.h"
 #include "model/project/PagePublish.h"
 #include "model/project/ProjectFile.h"
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -226,6 +228,39 @@ TEST_F(SceneQueryIndexTest, ListChangesInsideAScopeAreSeen) {
     page->RemoveObject(stranger);
     EXPECT_FALSE(page->ContainsObject(stranger, 2));
     EXPECT_FALSE(page->UsesGeometry(stranger->GetGeometry()));
+}
+
+// The shadings a page takes are gathered once while a scope is open, and
+// gathered again when the list changes inside it.
+TEST_F(SceneQueryIndexTest, TakenShadingsInsideAScopeFollowListChanges) {
+    BuildProject();
+    // The page whose one object has no shading; the stranger has one.
+    CQELScene* page = CQELScene::GetAt(3);
+    CQELObject* stranger = CQELObject::GetAt(CQELObject::GetCount() - 1);
+    CQELAttribute* own = Flat(RGB(1, 2, 3));
+    auto* newcomer = Place(new CQELRect(5, 5), 0, 0, own);
+    const auto taken = [page] {
+        std::vector<int> indices;
+        EXPECT_TRUE(ListTakenShadingIndices(*page, indices));
+        return indices;
+    };
+    const std::vector<int> before = taken();
+    page->AddObject(stranger);
+    const std::vector<int> withStranger = taken();
+    page->RemoveObject(stranger);
+    ASSERT_NE(withStranger, before);
+
+    CQELScene::QueryIndexScope scope(page);
+    EXPECT_EQ(taken(), before);
+    EXPECT_EQ(taken(), before);
+    page->AddObject(stranger);
+    EXPECT_EQ(taken(), withStranger);
+    page->AddObject(newcomer);
+    const std::vector<int> both = taken();
+    EXPECT_NE(std::find(both.begin(), both.end(), own->GetRegistryIndex()), both.end());
+    page->RemoveObject(newcomer);
+    page->RemoveObject(stranger);
+    EXPECT_EQ(taken(), before);
 }
 
 TEST_F(SceneQueryIndexTest, GeneratedSitePublishesTheSameBytes) {

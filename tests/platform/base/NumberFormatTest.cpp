@@ -203,33 +203,12 @@ TEST(FormatCTest, MatchesPrintfForEveryConversionWritersUse) {
 // The writers that put numbers one by one must give the bytes printf gives,
 // through the fast digits and through the exact conversion alike.
 TEST(FormatFixedTest, DirectFixedDecimalsMatchPrintf) {
-    const double values[] = {0.0,
-                             -0.0,
-                             1.0,
-                             -1.0,
-                             40.0,
-                             0.125,
-                             -0.125,
-                             0.375,
-                             2.5,
-                             -2.5,
-                             0.0005,
-                             -0.0015,
-                             1.005,
-                             2.675,
-                             99.995,
-                             -0.004,
-                             -0.00004,
-                             123456.789,
-                             1099511627775.0,
-                             1099511627776.0,
-                             1e15,
-                             -1e300,
-                             5e-324,
-                             3.0 / 7.0,
-                             std::nan(""),
-                             -std::nan(""),
-                             HUGE_VAL,
+    const double values[] = {0.0, -0.0, 1.0, -1.0, 40.0,
+                             // Whole numbers of every digit count the short road writes.
+                             7.0, 99.0, 100.0, -145.0, 999.0, 1000.0, 9999.0, 10000.0, -65535.0,
+                             1e12, 0.125, -0.125, 0.375, 2.5, -2.5, 0.0005, -0.0015, 1.005, 2.675,
+                             99.995, -0.004, -0.00004, 123456.789, 1099511627775.0, 1099511627776.0,
+                             1e15, -1e300, 5e-324, 3.0 / 7.0, std::nan(""), -std::nan(""), HUGE_VAL,
                              -HUGE_VAL};
     for (const double value : values) {
         for (const int precision : {0, 1, 2, 3, 4, 5, 9, 12}) {
@@ -242,6 +221,34 @@ TEST(FormatFixedTest, DirectFixedDecimalsMatchPrintf) {
             char* end = FormatFixedC(text, text + sizeof text, value, precision);
             ASSERT_NE(end, nullptr) << value;
             EXPECT_EQ(std::string(text, end), printed) << value << " at " << precision;
+        }
+    }
+}
+
+// Page coordinates, sizes and transform terms: whole numbers and short
+// fractions across the digit counts, each precision the writers use.
+TEST(FormatFixedTest, DirectFixedDecimalsMatchPrintfOverCoordinateGrids) {
+    struct Grid {
+        double step;
+        int first;
+        int last;
+    };
+    const Grid grids[] = {{1.0, -20000, 20000},
+                          {0.5, -3000, 3000},
+                          {0.001, -3000, 3000},
+                          {0.1, -2000, 2000},
+                          {1234.5678, -900, 900}};
+    for (const Grid& grid : grids) {
+        for (int i = grid.first; i <= grid.last; ++i) {
+            const double value = i * grid.step;
+            for (const int precision : {0, 1, 2, 3, 4}) {
+                char printed[64];
+                std::snprintf(printed, sizeof printed, "%.*f", precision, value);
+                char text[kFixedDirectRoom];
+                char* end = FormatFixedC(text, text + sizeof text, value, precision);
+                ASSERT_NE(end, nullptr) << value;
+                ASSERT_EQ(std::string(text, end), printed) << value << " at " << precision;
+            }
         }
     }
 }
