@@ -244,6 +244,9 @@ async function checkPopup(page, titled = true) {
   // it is closing can wait for ever, so the wait is bounded.
   if (!popup.isClosed())
     await Promise.race([popup.close().catch(() => {}), new Promise((r) => setTimeout(r, 5000))]);
+  // Nothing of the check stays open to close itself under the next one: a
+  // window closing while the browser opens or closes another can stall it.
+  await Promise.race([page.close().catch(() => {}), new Promise((r) => setTimeout(r, 5000))]);
 }
 
 // The published behaviours project: one page per check, each starting fresh.
@@ -802,7 +805,10 @@ async function main() {
         { stdio: ["ignore", "ignore", "inherit"] }));
   }
   const server = await serve(site);
-  const browser = await launch(chromiumPath, ["--no-sandbox", "--disable-gpu", "--font-render-hinting=none"]);
+  const startBrowser = () => launch(chromiumPath, ["--no-sandbox", "--disable-gpu", "--font-render-hinting=none"]);
+  // A browser that stalls stays stalled: its checks go on in a new one (the
+  // stalled one is killed with this process at the end).
+  let browser = await startBrowser();
   const failures = [];
   try {
     const bases = { file: "file://" + site + "/", http: `http://127.0.0.1:${server.address().port}/` };
@@ -938,10 +944,18 @@ async function main() {
       for (const [name, check] of Object.entries(checks)) {
         if (!selected(name)) continue;
         // A check the browser itself stalls under (not the page) runs once
-        // more in a fresh context; a check that fails on what it sees does not.
+        // more in a new browser; a check that fails on what it sees does not.
         for (let attempt = 1; ; ++attempt) {
-          const context = await bounded(30000, "opening a new context",
-            browser.newContext({ viewport: { width: 600, height: 400 } }));
+          let context;
+          try {
+            context = await bounded(30000, "opening a new context",
+              browser.newContext({ viewport: { width: 600, height: 400 } }));
+          } catch (e) {
+            if (!(e instanceof BrowserStall) || attempt > 1) throw e;
+            console.log(`note: ${name} (${via}): ${e.message}; once more in a new browser`);
+            browser = await startBrowser();
+            continue;
+          }
           let stalled = false;
           try {
             const { errors } = await check(context);
@@ -950,7 +964,7 @@ async function main() {
           } catch (e) {
             stalled = e instanceof BrowserStall && attempt === 1;
             if (stalled) {
-              console.log(`note: ${name} (${via}): ${e.message}; once more in a fresh context`);
+              console.log(`note: ${name} (${via}): ${e.message}; once more in a new browser`);
             } else {
               failures.push(`${name} (${via}): ${e.message}`);
               console.log(`FAIL ${name} (${via}): ${e.message}`);
@@ -960,6 +974,7 @@ async function main() {
             await closeBounded(context, "closing the check's pages");
           }
           if (!stalled) break;
+          browser = await startBrowser();
         }
       }
     }
