@@ -505,11 +505,6 @@ public:
 
     // ---- Threads that publish pages --------------------------------------
 
-    // What belongs to the thread that draws or writes: the transform stack,
-    // the view mapping, the drawing state, the layout word, the publish
-    // run's two output switches (the code settings reset them) and
-    // anti-aliasing. A thread that writes pages beside the calling one
-    // starts from the caller's.
     // The inputs of the last object transform push (the matrix it started
     // from, the block's terms from the position to the skew, the steps) and
     // the matrix it made. Writers and bounds push the same object's block
@@ -521,6 +516,11 @@ public:
         bool valid = false;
         CQELMatrix result;
     };
+    // What belongs to the thread that draws or writes: the transform stack,
+    // the view mapping, the drawing state, the layout word, the publish
+    // run's two output switches (the code settings reset them) and
+    // anti-aliasing. A thread that writes pages beside the calling one
+    // starts from the caller's.
     struct ThreadValues {
         CQELMatrix matrices[kTransformLevels * kMatricesPerLevel];
         ObjectPushMemo objectPush;

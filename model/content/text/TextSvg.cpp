@@ -115,23 +115,7 @@ private:
             *at++ = '-';
         const unsigned magnitude = unsigned(value < 0 ? -value : value);
         const unsigned whole = magnitude / 10;
-        const unsigned high = whole / 100;
-        const unsigned low = whole % 100;
-        if (high != 0) {
-            if (high >= 10) {
-                std::memcpy(at, kDigitPairs + 2 * high, 2);
-                at += 2;
-            } else {
-                *at++ = char('0' + high);
-            }
-            std::memcpy(at, kDigitPairs + 2 * low, 2);
-            at += 2;
-        } else if (low >= 10) {
-            std::memcpy(at, kDigitPairs + 2 * low, 2);
-            at += 2;
-        } else {
-            *at++ = char('0' + low);
-        }
+        at = PutDigitsBelow10000(at, whole);
         *at++ = '.';
         *at++ = char('0' + (magnitude - whole * 10));
         *at++ = '0';
