@@ -167,22 +167,39 @@ function serve(site) {
   return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
+// The same error, its message naming the part of a check it came from; a
+// stall stays a stall, so that the check still runs again in a new browser.
+function within(part, error) {
+  error.message = `${part}: ${error.message}`;
+  return error;
+}
+
 async function until(what, test, timeout = 10000) {
   const end = Date.now() + timeout;
   for (;;) {
     // A window that is still being written (a pop-up opened on about:blank
     // and then filled) can drop its script context under a probe: ask again.
     // A probe into a window that closes under it may never answer: it
-    // counts as not yet passed once the time is up.
+    // counts as not yet passed once the time is up, and when the last probe
+    // got no answer at all it is the browser that stalled, not the page.
     let passed = false;
+    let answered = true;
     try {
       const left = Math.max(end - Date.now(), 0) + 1000;
-      passed = await Promise.race([test(), new Promise((r) => setTimeout(() => r(false), left))]);
+      const silent = {};
+      passed = await Promise.race([test(), new Promise((r) => setTimeout(() => r(silent), left))]);
+      if (passed === silent) {
+        passed = false;
+        answered = false;
+      }
     } catch (error) {
       if (!/Execution context was destroyed|Cannot find context/.test(String(error))) throw error;
     }
     if (passed) return;
-    if (Date.now() > end) fail(`timed out waiting until ${what}`);
+    if (Date.now() > end) {
+      if (!answered) throw new BrowserStall(`the browser did not answer while waiting until ${what}`);
+      fail(`timed out waiting until ${what}`);
+    }
     await new Promise((r) => setTimeout(r, 50));
   }
 }
@@ -234,10 +251,17 @@ async function checkAnimatedPage(context, url) {
 async function checkPopup(page, titled = true) {
   const address = page.url();
   const [popup] = await Promise.all([page.waitForEvent("popup"), page.click("#Ophoto a")]);
-  await until("the pop-up shows the picture", () =>
-    popup.evaluate(() => { const i = document.querySelector("img"); return !!i && i.complete && i.naturalWidth === 40; }));
-  const title = await Promise.race([popup.evaluate(() => document.title),
-    new Promise((r) => setTimeout(() => r("(no answer)"), 10000))]);
+  // The title is read by the probe that sees the picture: the window closes
+  // itself when it loses the focus, and a second probe may find it closing.
+  let title;
+  await until("the pop-up shows the picture", async () => {
+    const seen = await popup.evaluate(() => {
+      const i = document.querySelector("img");
+      return { shown: !!i && i.complete && i.naturalWidth === 40, title: document.title };
+    });
+    title = seen.title;
+    return seen.shown;
+  });
   if (titled && title !== "A picture") fail(`the pop-up window is titled ${JSON.stringify(title)}, not the link's title`);
   if (page.url() !== address) fail(`the page followed the pop-up link itself (now at ${page.url()})`);
   // The pop-up closes itself when it loses the focus; a close asked while
@@ -854,7 +878,7 @@ async function main() {
             try {
               await checkPopup(page);
             } catch (e) {
-              throw new Error(`${kind} page: ${e.message}`);
+              throw within(`${kind} page`, e);
             }
             errors.push(...pageErrors.map((e) => `${kind} page: ${e}`));
           }
@@ -868,7 +892,7 @@ async function main() {
             try {
               errors.push(...(await checkProjectEffects(context, base + projectPage(site, "effects", kind), settle)).errors);
             } catch (e) {
-              throw new Error(`${kind} page: ${e.message}`);
+              throw within(`${kind} page`, e);
             }
           }
           return { errors };
@@ -891,7 +915,7 @@ async function main() {
               // Half a second: before the behaviour's own link at one.
               errors.push(...(await checkOpensAt(context, base + folder + `timed.${extension}`, `playing.${extension}`, 500)).errors);
             } catch (e) {
-              throw new Error(`${kind}: ${e.message}`);
+              throw within(kind, e);
             }
           }
           return { errors };
