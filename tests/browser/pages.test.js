@@ -967,15 +967,18 @@ async function main() {
       if (only && only !== "projects" && !checks[only]) fail(`no check named ${only}`);
       for (const [name, check] of Object.entries(checks)) {
         if (!selected(name)) continue;
-        // A check the browser itself stalls under (not the page) runs once
-        // more in a new browser; a check that fails on what it sees does not.
+        // A check the browser itself stalls under (not the page) runs again
+        // in a new browser, up to twice; a check that fails on what it sees
+        // does not. A stalled browser is left as it is (closing it would
+        // stall too) and ends with this process.
+        const kAttempts = 3;
         for (let attempt = 1; ; ++attempt) {
           let context;
           try {
             context = await bounded(30000, "opening a new context",
               browser.newContext({ viewport: { width: 600, height: 400 } }));
           } catch (e) {
-            if (!(e instanceof BrowserStall) || attempt > 1) throw e;
+            if (!(e instanceof BrowserStall) || attempt >= kAttempts) throw e;
             console.log(`note: ${name} (${via}): ${e.message}; once more in a new browser`);
             browser = await startBrowser();
             continue;
@@ -986,7 +989,7 @@ async function main() {
             if (errors.length) fail(errors.join("\n"));
             console.log(`ok   ${name} (${via})`);
           } catch (e) {
-            stalled = e instanceof BrowserStall && attempt === 1;
+            stalled = e instanceof BrowserStall && attempt < kAttempts;
             if (stalled) {
               console.log(`note: ${name} (${via}): ${e.message}; once more in a new browser`);
             } else {
@@ -994,10 +997,11 @@ async function main() {
               console.log(`FAIL ${name} (${via}): ${e.message}`);
               for (const message of context.messages || []) console.log(`  ${message}`);
             }
-          } finally {
-            await closeBounded(context, "closing the check's pages");
           }
-          if (!stalled) break;
+          if (!stalled) {
+            await closeBounded(context, "closing the check's pages");
+            break;
+          }
           browser = await startBrowser();
         }
       }
