@@ -176,8 +176,8 @@ BOOL CQELApp::InitInstance(int argc, const char* const* argv) {
     const AppServices& services = InstalledAppServices();
     if (services.markAutomatedRun)
         services.markAutomatedRun(m_commandLine.automatedRun);
-    // The fonts need nothing of the settings, so an unattended run of a
-    // project has them ready from its very start.
+    // An unattended run of a project has its fonts made ready while its
+    // project loads.
     const bool publishesProject = m_commandLine.automatedRun &&
                                   m_commandLine.shellCommand == kShellFileOpen &&
                                   HasProjectExtension(m_commandLine.fileName);
@@ -187,8 +187,6 @@ BOOL CQELApp::InitInstance(int argc, const char* const* argv) {
         !m_transferLibrary)
         m_transferLibrary =
             std::make_unique<TransferLibraryPreload>(TransferLibraryPreload::Use::kVersionLineOnly);
-    if (publishesProject && !m_fontsPrepared.joinable())
-        m_fontsPrepared = std::thread(PrepareTextFonts);
     if (m_interrupts)
         m_interrupts->StartWatching();
     // The windows open before the keyboard is asked: only they can tell
@@ -219,14 +217,18 @@ BOOL CQELApp::InitInstance(int argc, const char* const* argv) {
 
     m_document =
         services.createDocument ? services.createDocument() : std::make_unique<CProjectDocument>();
-    // The run's header names the transfer library's version: the library
-    // opens while the project loads. While it opens, a new thread, and a
-    // thread's first use of a per-thread value with a destructor, wait for
-    // the opening to end: the document has made its thread by now, and the
-    // load's one such value is made here first.
-    if (publishesProject && !m_transferLibrary) {
+    // The fonts and the transfer library open while the project loads.
+    // While a library opens, a new thread, and a thread's first use of a
+    // per-thread value with a destructor, wait for the whole opening: so
+    // the run's own threads (the watcher's, the document's) are made by now
+    // and the load's one such value is made here first.
+    if (publishesProject) {
         RichText();
-        m_transferLibrary = std::make_unique<TransferLibraryPreload>();
+        if (!m_fontsPrepared.joinable())
+            m_fontsPrepared = std::thread(PrepareTextFonts);
+        // The run's header names the transfer library's version.
+        if (!m_transferLibrary)
+            m_transferLibrary = std::make_unique<TransferLibraryPreload>();
     }
 
     if (IsFirstRun() && m_commandLine.automatedRun) {
