@@ -152,22 +152,25 @@ void CPublishSink::DescribePublishTarget(DWORD exportFlags, int firstPage, int l
 int CPublishSink::WriteTransferSummary() {
     CloseSession();
     // A file a writer removed after handing it over (a picture whose
-    // background write failed) is not among the files written.
-    std::vector<CString> written;
-    m_writtenPaths.clear();
+    // background write failed) is not among the files written; the others
+    // keep their order.
     std::vector<const char*> paths;
     paths.reserve(m_written.size());
     for (const CString& path : m_written)
         paths.push_back(path.GetString());
     const std::vector<int> kept = FilesExistInKeptFolders(paths);
+    size_t keptCount = 0;
     for (size_t i = 0; i < m_written.size(); ++i) {
-        const CString& path = m_written[i];
+        CString& path = m_written[i];
         if (kept[i] > 0 || (kept[i] < 0 && FileExists(path))) {
-            written.push_back(path);
-            m_writtenPaths.insert(path.GetString());
+            if (keptCount != i)
+                m_written[keptCount] = std::move(path);
+            ++keptCount;
+        } else {
+            m_writtenPaths.erase(path.GetString());
         }
     }
-    m_written.swap(written);
+    m_written.resize(keptCount);
 
     if (m_progress) {
         const bool stopped = m_stopped || m_progress->IsStopRequested();

@@ -25,6 +25,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class CFtpSession;
@@ -125,7 +126,7 @@ private:
     std::vector<CString> m_notFound;
     std::vector<CString> m_notTransferred;
     std::vector<CString> m_written;
-    std::set<std::string> m_writtenPaths;
+    std::unordered_set<std::string> m_writtenPaths; // of m_written, for their uniqueness
     // What identifies a file's contents as unchanged: where it lies, its
     // size and its last change.
     struct FileKey {

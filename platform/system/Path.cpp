@@ -506,9 +506,32 @@ std::vector<int> FilesExistInKeptFolders(const std::vector<const char*>& paths) 
     std::vector<int> answers(paths.size(), -1);
     std::vector<std::string> names(paths.size());
     std::unordered_map<const KeptFolder*, std::vector<size_t>> byFolder;
-    for (size_t i = 0; i < paths.size(); ++i)
-        if (const KeptFolder* folder = KeptFolderOf(ToNativePath(paths[i]), names[i]))
+    // A run's files come folder by folder: a path whose folder part is the
+    // last path's, ending in a plain name, lies in the folder that one did.
+    std::string lastPrefix; // up to and with the last slash; empty: none
+    const KeptFolder* lastFolder = nullptr;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        std::string native = ToNativePath(paths[i]);
+        const size_t slash = native.rfind('/');
+        const bool plainName = slash != std::string::npos && slash + 1 < native.size();
+        const KeptFolder* folder = nullptr;
+        if (plainName && !lastPrefix.empty() && slash + 1 == lastPrefix.size() &&
+            native.compare(0, lastPrefix.size(), lastPrefix) == 0) {
+            names[i].assign(native, slash + 1);
+            if (names[i] != "." && names[i] != "..")
+                folder = lastFolder;
+        } else {
+            folder = KeptFolderOf(native, names[i]);
+            if (plainName && names[i] != "." && names[i] != "..") {
+                lastPrefix.assign(native, 0, slash + 1);
+                lastFolder = folder;
+            } else {
+                lastPrefix.clear();
+            }
+        }
+        if (folder)
             byFolder[folder].push_back(i);
+    }
     for (const auto& entry : byFolder) {
         const KeptFolder* folder = entry.first;
         const std::vector<size_t>& asked = entry.second;
@@ -533,10 +556,21 @@ std::vector<int> FilesExistInKeptFolders(const std::vector<const char*>& paths) 
                 examine(i);
             continue;
         }
-        std::unordered_map<std::string, unsigned char> listed;
-        while (const dirent* entry = ::readdir(listing))
-            listed.emplace(entry->d_name, entry->d_type);
+        // The names are kept in one buffer and looked up by view.
+        std::string listedNames;
+        std::vector<std::pair<size_t, unsigned char>> listedEntries; // name's end, type
+        while (const dirent* entry = ::readdir(listing)) {
+            listedNames += entry->d_name;
+            listedEntries.emplace_back(listedNames.size(), entry->d_type);
+        }
         ::closedir(listing);
+        std::unordered_map<std::string_view, unsigned char> listed;
+        listed.reserve(listedEntries.size());
+        size_t start = 0;
+        for (const auto& [end, type] : listedEntries) {
+            listed.emplace(std::string_view(listedNames).substr(start, end - start), type);
+            start = end;
+        }
         for (size_t i : asked) {
             auto found = listed.find(names[i]);
             if (found == listed.end())

@@ -164,6 +164,35 @@ TEST(SinkDiskTest, FilesInPlaceAndNullPaths) {
     EXPECT_EQ(run.sink->ErrorCount(), 0);
 }
 
+// Files the run handed over and that are gone by its end (a picture whose
+// background write failed) leave the list of written files at the
+// summary; the others keep their order. Enough of them lie in one folder
+// for it to be read as a listing.
+TEST(SinkDiskTest, TheSummaryListsOnlyTheWrittenFilesThatAreStillThere) {
+    TemporaryFolder folder;
+    fs::create_directories(folder.Path("pictures"));
+    std::vector<std::string> paths;
+    for (int n = 0; n < 24; ++n)
+        paths.push_back(folder.Path((n % 5 == 3 ? "pictures/p" : "page") + std::to_string(n) +
+                                    ".html")); // those in pictures/ are gathered
+    StartedSink run(DiskDestination(folder.Path(), kProfileGatherAll));
+    for (const std::string& path : paths) {
+        WriteTextFile(path, "<html></html>");
+        ASSERT_EQ(run.sink->AddOutputFile(path.c_str(), kOutputKindPage, 0, nullptr, 0), 1);
+    }
+    const std::vector<std::string> written = Strings(run.sink->Written());
+    ASSERT_EQ(written.size(), paths.size());
+    std::vector<std::string> left;
+    for (size_t n = 0; n < written.size(); ++n) {
+        if (n == 0 || n == 8 || n == 13 || n == 17 || n + 1 == written.size())
+            fs::remove(written[n]);
+        else
+            left.push_back(written[n]);
+    }
+    run.sink->WriteTransferSummary();
+    EXPECT_EQ(Strings(run.sink->Written()), left);
+}
+
 // The model reaches the sink through the services it installs; outside a
 // run, and after a stop, it takes nothing.
 TEST(SinkDiskTest, ServicesAnswerOnlyDuringTheRun) {

@@ -229,6 +229,31 @@ TEST(PathUnder, AScopeTellsWhatItsKeptFoldersHold) {
         asked.push_back(c.path);
         expected.push_back(c.exists);
     }
+    // Paths in a row that share their folder part: one that names no file
+    // of its folder answers for itself alone.
+    const struct {
+        std::string path;
+        int exists;
+    } inARow[] = {
+        {pages + "/.", -1},
+        {pages + "/a.html", 1},
+        {pages + "/..", -1},
+        {pages + "/missing.html", 0},
+        {pages + "/inner/", 0},
+        {pages + "/link.html", 1},
+        {pages + "/inner/c.html", -1},
+        {pages + "/inner/d.html", -1},
+        {pages + "/a.html", 1},
+        {base + "/other/b.html", -1},
+        {base + "/other/c.html", -1},
+        {"pages/a.html", -1},
+        {"pages/b.html", -1},
+    };
+    for (const auto& c : inARow) {
+        EXPECT_EQ(FileExistsInKeptFolder(c.path.c_str()), c.exists) << c.path;
+        asked.push_back(c.path);
+        expected.push_back(c.exists);
+    }
     for (int n = 0; n < 40; ++n) {
         const std::string name = pages + "/many" + std::to_string(n) + ".png";
         if (n % 2 == 0)
