@@ -794,10 +794,29 @@ std::string WideToAnsi(std::u16string_view text, UINT codePage) {
     return result;
 }
 
+namespace {
+
+// Text of plain ASCII is the same bytes in UTF-8 and in Windows-1252 (file
+// names mostly are, and each is converted on every use).
+bool IsAsciiIn1252(std::string_view text, UINT codePage) {
+    if (codePage != CP_ACP && codePage != 1252)
+        return false;
+    unsigned char any = 0;
+    for (const char c : text)
+        any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
+
+} // namespace
+
 std::string AnsiToUtf8(std::string_view text, UINT codePage) {
+    if (IsAsciiIn1252(text, codePage))
+        return std::string(text);
     return WideToAnsi(AnsiToWide(text, codePage), CP_UTF8);
 }
 
 std::string Utf8ToAnsi(std::string_view text, UINT codePage) {
+    if (IsAsciiIn1252(text, codePage))
+        return std::string(text);
     return WideToAnsi(AnsiToWide(text, CP_UTF8), codePage);
 }

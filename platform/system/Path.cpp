@@ -8,6 +8,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -276,13 +278,45 @@ namespace {
 // their absolute native text without trailing slashes: their resolved
 // components, and the folder held open so that a file's own name is
 // examined without walking the folder's path again.
+// Names with a type each. The names and the table live in blocks of their
+// own: a folder a run fills with tens of thousands of pictures is let go in
+// a few frees, not one for each name.
+class NameTypes {
+public:
+    size_t size() const { return m_types.size(); }
+
+    // The type of `name`, made `type` when the name was not there yet; and
+    // whether it was made.
+    std::pair<unsigned char*, bool> Add(std::string_view name, unsigned char type) {
+        if (auto found = m_types.find(name); found != m_types.end())
+            return {&found->second, false};
+        char* copy = static_cast<char*>(m_blocks->allocate(name.size() + 1, 1));
+        std::memcpy(copy, name.data(), name.size());
+        auto made = m_types.emplace(std::string_view(copy, name.size()), type).first;
+        return {&made->second, true};
+    }
+
+    void clear() {
+        {
+            std::pmr::unordered_map<std::string_view, unsigned char> emptied(m_blocks.get());
+            m_types.swap(emptied);
+        }
+        m_blocks->release();
+    }
+
+private:
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> m_blocks =
+        std::make_unique<std::pmr::monotonic_buffer_resource>();
+    std::pmr::unordered_map<std::string_view, unsigned char> m_types{m_blocks.get()};
+};
+
 struct KeptFolder {
     std::vector<std::string> components;
     int descriptor = -1;
     // The names it held when it was first kept, with their types; without
     // a listing every name is examined.
     bool listed = false;
-    std::unordered_map<std::string, unsigned char> names;
+    NameTypes names;
 };
 
 struct ResolvedFolders {
@@ -348,7 +382,7 @@ void ListKeptFolder(KeptFolder& folder) {
             whole = false;
             break;
         }
-        folder.names.emplace(entry->d_name, entry->d_type);
+        folder.names.Add(entry->d_name, entry->d_type);
     }
     ::closedir(listing);
     if (!whole)
@@ -418,9 +452,9 @@ bool ResolveFile(std::string nativePath, std::vector<std::string>& resolved) {
         // A name the folder did not hold is not a link the first time it is
         // asked about, nor is one listed with a type other than a link's.
         // Asked about again, it is examined: it may have become one since.
-        const auto [found, unlisted] = folder->names.emplace(name, DT_UNKNOWN);
-        if (unlisted || (found->second != DT_LNK && found->second != DT_UNKNOWN)) {
-            found->second = DT_UNKNOWN;
+        const auto [type, unlisted] = folder->names.Add(name, DT_UNKNOWN);
+        if (unlisted || (*type != DT_LNK && *type != DT_UNKNOWN)) {
+            *type = DT_UNKNOWN;
             resolved.reserve(folder->components.size() + 1);
             resolved = folder->components;
             resolved.push_back(name);

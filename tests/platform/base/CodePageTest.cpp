@@ -354,6 +354,21 @@ TEST(CodePage, StringConveniences) {
     EXPECT_TRUE(WideToAnsi(u"").empty());
 }
 
+// Plain ASCII comes out as the same bytes as through the wide road, every
+// byte below 0x80 (the null among them) in the pages that take it so.
+TEST(CodePage, AsciiTextConvertsAsThroughWideText) {
+    std::string ascii;
+    for (int byte = 0; byte < 0x80; ++byte)
+        ascii += char(byte);
+    for (const std::string& text : {ascii, std::string("pages/obj12geo3shd4pg2p0.png")}) {
+        for (UINT codePage : {CP_ACP, UINT(1252)}) {
+            EXPECT_EQ(AnsiToUtf8(text, codePage), WideToAnsi(AnsiToWide(text, codePage), CP_UTF8));
+            EXPECT_EQ(Utf8ToAnsi(text, codePage), WideToAnsi(AnsiToWide(text, CP_UTF8), codePage));
+            EXPECT_EQ(AnsiToUtf8(text, codePage), text);
+        }
+    }
+}
+
 TEST(CodePage, LongTextCrossesIconvBuffers) {
     // Longer than the internal chunk buffers, with invalid bytes among them.
     std::string bytes;
