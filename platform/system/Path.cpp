@@ -274,10 +274,6 @@ CString RelativePath(const char* fromFolder, const char* toFile) {
 
 namespace {
 
-// Folders resolved while a ResolvedFolderScope is alive on this thread, by
-// their absolute native text without trailing slashes: their resolved
-// components, and the folder held open so that a file's own name is
-// examined without walking the folder's path again.
 // Names with a type each. The names and the table live in blocks of their
 // own: a folder a run fills with tens of thousands of pictures is let go in
 // a few frees, not one for each name.
@@ -290,7 +286,7 @@ public:
     std::pair<unsigned char*, bool> Add(std::string_view name, unsigned char type) {
         if (auto found = m_types.find(name); found != m_types.end())
             return {&found->second, false};
-        char* copy = static_cast<char*>(m_blocks->allocate(name.size() + 1, 1));
+        char* copy = static_cast<char*>(m_blocks->allocate(name.size(), 1));
         std::memcpy(copy, name.data(), name.size());
         auto made = m_types.emplace(std::string_view(copy, name.size()), type).first;
         return {&made->second, true};
@@ -310,6 +306,10 @@ private:
     std::pmr::unordered_map<std::string_view, unsigned char> m_types{m_blocks.get()};
 };
 
+// Folders resolved while a ResolvedFolderScope is alive on this thread, by
+// their absolute native text without trailing slashes: their resolved
+// components, and the folder held open so that a file's own name is
+// examined without walking the folder's path again.
 struct KeptFolder {
     std::vector<std::string> components;
     int descriptor = -1;
@@ -552,16 +552,17 @@ std::vector<int> FilesExistInKeptFolders(const std::vector<const char*>& paths) 
         if (plainName && !lastPrefix.empty() && slash + 1 == lastPrefix.size() &&
             native.compare(0, lastPrefix.size(), lastPrefix) == 0) {
             names[i].assign(native, slash + 1);
-            if (names[i] != "." && names[i] != "..")
-                folder = lastFolder;
+            folder = lastFolder;
         } else {
             folder = KeptFolderOf(native, names[i]);
-            if (plainName && names[i] != "." && names[i] != "..") {
-                lastPrefix.assign(native, 0, slash + 1);
-                lastFolder = folder;
-            } else {
-                lastPrefix.clear();
-            }
+            lastPrefix.assign(native, 0, plainName ? slash + 1 : 0);
+            lastFolder = folder;
+        }
+        // "." and ".." name no file of the folder, and a folder found for
+        // one would not be one to pass on.
+        if (names[i] == "." || names[i] == "..") {
+            folder = nullptr;
+            lastPrefix.clear();
         }
         if (folder)
             byFolder[folder].push_back(i);
