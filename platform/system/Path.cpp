@@ -281,6 +281,12 @@ class NameTypes {
 public:
     size_t size() const { return m_types.size(); }
 
+    // The type of `name`; null when it is not there.
+    const unsigned char* Find(std::string_view name) const {
+        auto found = m_types.find(name);
+        return found == m_types.end() ? nullptr : &found->second;
+    }
+
     // The type of `name`, made `type` when the name was not there yet; and
     // whether it was made.
     std::pair<unsigned char*, bool> Add(std::string_view name, unsigned char type) {
@@ -364,18 +370,23 @@ bool MakeAbsoluteInScope(std::string& nativePath) {
 // hold a copy of a listing that large, and its names are examined instead.
 constexpr size_t kMaxListedNames = 50000;
 
+// A listing of the folder open as `folderDescriptor`, from a descriptor of
+// its own read from the start; null when it cannot be read.
+DIR* OpenListing(int folderDescriptor) {
+    if (folderDescriptor < 0)
+        return nullptr;
+    const int descriptor = ::openat(folderDescriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* listing = descriptor >= 0 ? ::fdopendir(descriptor) : nullptr;
+    if (!listing && descriptor >= 0)
+        ::close(descriptor);
+    return listing;
+}
+
 // The names a folder holds and their types, read through its descriptor.
 void ListKeptFolder(KeptFolder& folder) {
-    if (folder.descriptor < 0)
+    DIR* listing = OpenListing(folder.descriptor);
+    if (!listing)
         return;
-    // The listing comes from a descriptor of its own, read from the start.
-    const int descriptor = ::openat(folder.descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* listing = descriptor >= 0 ? ::fdopendir(descriptor) : nullptr;
-    if (!listing) {
-        if (descriptor >= 0)
-            ::close(descriptor);
-        return;
-    }
     bool whole = true;
     while (const dirent* entry = ::readdir(listing)) {
         if (folder.names.size() >= kMaxListedNames) {
@@ -577,42 +588,21 @@ std::vector<int> FilesExistInKeptFolders(const std::vector<const char*>& paths) 
                              ? 1
                              : 0;
         };
-        // The listing comes from a descriptor of its own, read from the start.
-        DIR* listing = nullptr;
-        if (asked.size() >= kListedFrom) {
-            const int descriptor =
-                ::openat(folder->descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            listing = descriptor >= 0 ? ::fdopendir(descriptor) : nullptr;
-            if (!listing && descriptor >= 0)
-                ::close(descriptor);
-        }
+        DIR* listing = asked.size() >= kListedFrom ? OpenListing(folder->descriptor) : nullptr;
         if (!listing) {
             for (size_t i : asked)
                 examine(i);
             continue;
         }
-        // The names are kept in one buffer and looked up by view.
-        std::string listedNames;
-        std::vector<std::pair<size_t, unsigned char>> listedEntries; // name's end, type
-        while (const dirent* entry = ::readdir(listing)) {
-            listedNames += entry->d_name;
-            listedEntries.emplace_back(listedNames.size(), entry->d_type);
-        }
+        NameTypes listed;
+        while (const dirent* entry = ::readdir(listing))
+            listed.Add(entry->d_name, entry->d_type);
         ::closedir(listing);
-        std::unordered_map<std::string_view, unsigned char> listed;
-        listed.reserve(listedEntries.size());
-        size_t start = 0;
-        for (const auto& [end, type] : listedEntries) {
-            listed.emplace(std::string_view(listedNames).substr(start, end - start), type);
-            start = end;
-        }
         for (size_t i : asked) {
-            auto found = listed.find(names[i]);
-            if (found == listed.end())
+            const unsigned char* type = listed.Find(names[i]);
+            if (!type || *type == DT_DIR)
                 answers[i] = 0;
-            else if (found->second == DT_DIR)
-                answers[i] = 0;
-            else if (found->second == DT_LNK || found->second == DT_UNKNOWN)
+            else if (*type == DT_LNK || *type == DT_UNKNOWN)
                 examine(i);
             else
                 answers[i] = 1;
