@@ -247,18 +247,12 @@ void CQELMain::SkewOutput(double xAngle, double yAngle) {
 // ---- Object transform blocks ------------------------------------------------
 
 void CQELMain::PushObjectTransform(const CTransformBlock& block, DWORD flags) {
-    // PushIdentity or PushTransform, with the thread's record reached once.
-    ThreadValues& thread = s_thread;
-    ++thread.pushCounts[thread.depth];
-    const bool moved = thread.top < thread.base + (kMatricesPerLevel - 1);
-    if (moved)
-        ++thread.top;
-    CQELMatrix& m = thread.matrices[thread.top];
     if (flags & kTransformFromIdentity)
-        m = kIdentity;
-    else if (moved)
-        m = thread.matrices[thread.top - 1];
-    ObjectPushMemo& memo = thread.objectPush;
+        PushIdentity();
+    else
+        PushTransform();
+    CQELMatrix& m = s_thread.matrices[s_thread.top];
+    ObjectPushMemo& memo = s_thread.objectPush;
     if (memo.valid && memo.flags == flags && SameBits(memo.from, m) &&
         SameTerms(memo.block, block)) {
         m = memo.result;
