@@ -388,10 +388,10 @@ void CQELApp::OnFileOpen() {
 }
 
 BOOL CQELApp::OnOpenRecentFile(UINT id) {
-    if (!m_recentFiles || id < ID_FILE_MRU_FILE1 ||
-        id >= ID_FILE_MRU_FILE1 + UINT(m_recentFiles->GetCount()))
+    if (!m_recentFiles || id < kCmdRecentFileFirst ||
+        id >= kCmdRecentFileFirst + UINT(m_recentFiles->GetCount()))
         return TRUE;
-    int index = int(id - ID_FILE_MRU_FILE1);
+    int index = int(id - kCmdRecentFileFirst);
     CString path = (*m_recentFiles)[index];
     OpenProject(path, kOpenNormally);
     // A cancelled save question keeps the entry; only a file that would

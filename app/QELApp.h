@@ -6,6 +6,7 @@
 #include "app/AppDocument.h"
 #include "app/CommandLine.h"
 #include "app/RecentFiles.h"
+#include "document/EditCommands.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
@@ -16,7 +17,6 @@ class CInterruptStop;
 class TransferLibraryPreload;
 
 // Command ids of the recent files.
-inline constexpr UINT ID_FILE_MRU_FILE1 = 57616;
 inline constexpr int kMaximumRecentFiles = 16;
 
 // How the last CQELApp::OpenProject ended.

@@ -2,6 +2,7 @@
 
 #include "app/BandLayout.h"
 #include "app/BarOptions.h"
+#include "app/Commands.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,28 +27,60 @@ constexpr TBBUTTON End() {
     return TBBUTTON{kDescriptorListEnd, 0, 0, 0, {0, 0}, 0, 0};
 }
 
-constexpr TBBUTTON kPageButtons[] = {Button(1, ID_PAGE_LIST), Separator(), Button(8, 22796), End()};
-constexpr TBBUTTON kToolsButtons[] = {Button(22, 22954), Button(3, 22942),  Button(10, 23013),
-                                      Button(11, 22771), Button(9, 22810),  Button(13, 23343),
-                                      Button(4, 22819),  Button(5, 22820),  Button(6, 22821),
-                                      Button(21, 23083), Button(19, 23277), End()};
-constexpr TBBUTTON kFileButtons[] = {Button(0, 57600), Button(1, 57601), Button(2, 57603), End()};
-constexpr TBBUTTON kEditButtons[] = {Button(0, 57635),  Button(1, 57634),
-                                     Button(2, 57637),  Button(12, ID_OBJECT_LIST),
-                                     Hidden(10, 23619), Hidden(11, 23618),
-                                     Button(6, 22910),  Button(7, 57643),
-                                     Button(8, 57644),  End()};
+constexpr TBBUTTON kPageButtons[] = {Button(1, ID_PAGE_LIST), Separator(),
+                                     Button(8, kCmdPageBackground), End()};
+constexpr TBBUTTON kToolsButtons[] = {Button(22, kCmdUpgradeInformation),
+                                      Button(3, kCmdLockUnlock),
+                                      Button(10, kCmdInsertTitle),
+                                      Button(11, kCmdInsertText),
+                                      Button(9, kCmdInsertImage),
+                                      Button(13, kCmdInsertCode),
+                                      Button(4, kCmdRectangle),
+                                      Button(5, kCmdEllipse),
+                                      Button(6, kCmdPolygon),
+                                      Button(21, kCmdLinks),
+                                      Button(19, kCmdQuickProperties),
+                                      End()};
+constexpr TBBUTTON kFileButtons[] = {Button(0, kCmdFileNew), Button(1, kCmdFileOpen),
+                                     Button(2, kCmdFileSave), End()};
+constexpr TBBUTTON kEditButtons[] = {Button(0, kCmdCut),
+                                     Button(1, kCmdCopy),
+                                     Button(2, kCmdPaste),
+                                     Button(12, ID_OBJECT_LIST),
+                                     Hidden(10, kCmdPreviousObject),
+                                     Hidden(11, kCmdNextObject),
+                                     Button(6, kCmdDelete),
+                                     Button(7, kCmdUndo),
+                                     Button(8, kCmdRedo),
+                                     End()};
 constexpr TBBUTTON kDisplayButtons[] = {
-    Button(5, ID_HELP_BUTTON), Separator(),      Check(7, 22908),  Check(8, 22909),
-    Check(9, 22947),           Check(10, 23185), Check(11, 23200), End()};
-constexpr TBBUTTON kArrangeButtons[] = {
-    Check(0, 22860),   Check(1, 22863),   Check(2, 22859),   Separator(),
-    Check(3, 22862),   Check(4, 22861),   Check(5, 22873),   Separator(),
-    Button(10, 22812), Button(11, 22816), Button(12, 22817), Button(13, 22818),
-    Separator(),       Button(15, 22789), Button(16, 22783), End()};
-constexpr TBBUTTON kPublishButtons[] = {
-    Button(1, 22993), Separator(), Button(2, 23263), Separator(), Button(5, ID_OUTPUT_FORMAT_LIST),
-    Separator(),      End()};
+    Button(5, kCmdToolbarHelpButton),      Separator(),
+    Check(7, kCmdDisplayGuideBorder),      Check(8, kCmdDisplayGridGuide),
+    Check(9, kCmdEnableSnapGrid),          Check(10, kCmdRulers),
+    Check(11, kCmdDisplayAlignmentGuides), End()};
+constexpr TBBUTTON kArrangeButtons[] = {Check(0, kCmdAlignLeft),
+                                        Check(1, kCmdAlignCentreHorizontal),
+                                        Check(2, kCmdAlignRight),
+                                        Separator(),
+                                        Check(3, kCmdAlignTop),
+                                        Check(4, kCmdAlignCentreVertical),
+                                        Check(5, kCmdAlignBottom),
+                                        Separator(),
+                                        Button(10, kCmdToFront),
+                                        Button(11, kCmdForward),
+                                        Button(12, kCmdBack),
+                                        Button(13, kCmdToBack),
+                                        Separator(),
+                                        Button(15, kCmdGroup),
+                                        Button(16, kCmdUngroup),
+                                        End()};
+constexpr TBBUTTON kPublishButtons[] = {Button(1, kCmdPublishProject),
+                                        Separator(),
+                                        Button(2, kCmdPreviewPageInBrowser),
+                                        Separator(),
+                                        Button(5, ID_OUTPUT_FORMAT_LIST),
+                                        Separator(),
+                                        End()};
 
 const ToolbarDefinition kMainToolbars[] = {
     {kPageBarId, "Page:", kBarPage, kBarPage, 1181, 22611, 13, 2, false, kPageButtons},
@@ -67,56 +100,12 @@ struct Prompt {
     int command;
     const char* text;
 };
-// The commands' prompt strings: what the status bar says while the pointer
-// is over a button, a newline, and the tooltip.
-constexpr Prompt kPrompts[] = {
-    {57600, "Create a new project\nNew Project"},
-    {57601, "Open an existing project\nOpen Project"},
-    {57603, "Save the active project\nSave"},
-    {57635, "Cut the selection and put it on the Clipboard\nCut"},
-    {57634, "Copy the selection and put it on the Clipboard\nCopy"},
-    {57637, "Insert Clipboard contents\nPaste"},
-    {57643, "Undo the last action\nUndo"},
-    {57644, "Redo the previously undone action\nRedo"},
-    {22910, "Delete the selected objects\nDelete"},
+// The prompts of the bars' controls, which are no commands; the commands'
+// own prompts are rows of the command table.
+constexpr Prompt kControlPrompts[] = {
     {ID_OBJECT_LIST, "Choose an object of the page\nObject List"},
-    {23619, "Select the previous object\nPrevious Object"},
-    {23618, "Select the next object\nNext Object"},
-    {ID_HELP_BUTTON, "Get help on the toolbars\nHelp Button"},
-    {22908, "Show or hide the page's guide border\nDisplay Guide Border"},
-    {22909, "Show or hide the grid\nDisplay Grid Guide"},
-    {22947, "Snap objects to the grid\nEnable Snap Grid"},
-    {23185, "Show or hide the rulers\nRulers"},
-    {23200, "Show or hide the alignment guides\nDisplay Alignment Guides"},
     {ID_PAGE_LIST, "Choose or rename a page\nPage List"},
-    {22796, "Set the page's background\nPage Background"},
-    {22993, "Publish the project\nPublish Project"},
-    {23263, "Preview the current page in a browser\nPreview the current page"},
-    {ID_OUTPUT_FORMAT_LIST, "Choose HTML or SVG output\nHTML or SVG mode"},
     {ID_BROWSER_LIST, "Choose the preview browser\nPreview Browser"},
-    {22954, "Information on upgrading\nUpgrade Information"},
-    {22942, "Lock or unlock the selected object\nLock/Unlock"},
-    {23013, "Draw a title\nTitle"},
-    {22771, "Draw a text box\nText"},
-    {22810, "Place an image\nImage"},
-    {23343, "Enter code text\nEnter Code Text"},
-    {22819, "Draw a rectangle\nRectangle"},
-    {22820, "Draw an ellipse\nEllipse"},
-    {22821, "Draw a polygon\nPolygon"},
-    {23083, "Edit the links of the object\nLinks"},
-    {23277, "Show the Quick Properties Editor\nQuick Properties Editor"},
-    {22860, "Align the objects' left edges\nAlign Left"},
-    {22863, "Center the objects horizontally\nAlign Center Horizontal"},
-    {22859, "Align the objects' right edges\nAlign Right"},
-    {22862, "Align the objects' top edges\nAlign Top"},
-    {22861, "Center the objects vertically\nAlign Center Vertical"},
-    {22873, "Align the objects' bottom edges\nAlign Bottom"},
-    {22812, "Bring the object to the front\nTo Front"},
-    {22816, "Bring the object forward\nForward"},
-    {22817, "Send the object back\nBack"},
-    {22818, "Send the object to the back\nTo Back"},
-    {22789, "Group the selected objects\nGroup"},
-    {22783, "Ungroup the selected group\nUngroup"},
 };
 
 bool IsSeparator(const TBBUTTON& button) {
@@ -146,11 +135,12 @@ const ToolbarDefinition* FindMainToolbar(int barId) {
 }
 
 CString CommandPrompt(int command) {
-    for (const Prompt& prompt : kPrompts) {
+    for (const Prompt& prompt : kControlPrompts) {
         if (prompt.command == command)
             return CString(prompt.text);
     }
-    return CString();
+    const CommandRow* row = command > 0 ? FindCommand(UINT(command)) : nullptr;
+    return row && row->prompt ? CString(row->prompt) : CString();
 }
 
 CString ToolTipFromPrompt(const char* prompt) {

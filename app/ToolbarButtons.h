@@ -5,6 +5,7 @@
 // customisation dialog edits.
 #pragma once
 
+#include "document/EditCommands.h"
 #include "platform/base/CString.h"
 
 #include <cstdint>
@@ -53,13 +54,10 @@ const ToolbarDefinition* MainToolbars(int& count);
 const ToolbarDefinition* FindMainToolbar(int barId);
 
 // Commands the bars send beyond their buttons'.
-inline constexpr int ID_TOOLBAR_OPTIONS = 23208;
-inline constexpr int ID_HELP_BUTTON = 124;
 inline constexpr int ID_PAGE_LIST = 22900;
 inline constexpr int ID_OBJECT_LIST = 22913;
-inline constexpr int ID_OUTPUT_FORMAT_LIST = 23266;
+inline constexpr int ID_OUTPUT_FORMAT_LIST = kCmdHtmlOrSvgMode;
 inline constexpr int ID_BROWSER_LIST = 23875;
-inline constexpr int ID_HELP_COMMAND = 57670;
 
 // The command's prompt string, "status prompt\ntooltip"; empty for an
 // unknown command.

@@ -203,6 +203,55 @@ CQELDoc::CommandState CQELDoc::GetCommandState(UINT command) {
     case kCmdRedo:
         state.enabled = CanRedo() && !(m_frame && m_frame->IsCommandBlocked());
         break;
+    case kCmdSaveLinksListOnExit:
+        state.checks = TRUE;
+        state.checked = (m_flags & kFlagSaveLinksList) ? TRUE : FALSE;
+        break;
+    // Always enabled: they ask what they need themselves.
+    case kCmdFileNew:
+    case kCmdFileSave:
+    case kCmdFileSaveAs:
+    case kCmdAppendProject:
+    case kCmdOpenTemplate:
+    case kCmdRestoreLast:
+    case kCmdRecoverPrevious:
+    case kCmdCleanComponents:
+    case kCmdLoadIntroduction:
+    case kCmdLoadTutorials:
+    case kCmdLoadTutorialProject:
+    case kCmdPreviewHtmlPage:
+    case kCmdPreviewHtmlProject:
+    case kCmdPreviewSvgPage:
+    case kCmdPreviewSvgProject:
+    case kCmdPreviewAllInBrowser:
+    case kCmdPreviewPageInBrowser:
+    case kCmdPublishToWeb:
+    case kCmdViewYourWebsite:
+    case kCmdEnableAllPopupTips:
+    case kCmdSelectAll:
+    case kCmdSelectAbove:
+    case kCmdSelectBelow:
+    case kCmdSelectLeft:
+    case kCmdSelectRight:
+    case kCmdSelectAboveRight:
+    case kCmdSelectAboveLeft:
+    case kCmdSelectBelowRight:
+    case kCmdSelectBelowLeft:
+    case kCmdDeleteVertexOrObject:
+    case kCmdToggleHiddenDesktop:
+    case kCmdToggleHiddenMobile:
+    case kCmdCopyLayoutTransform:
+    case kCmdTextToPath:
+    case kCmdPageAdd:
+    case kCmdPageInsert:
+    case kCmdPageCopy:
+    case kCmdPagePaste:
+    case kCmdPageCut:
+    case kCmdPageDelete:
+    case kCmdNextObject:
+    case kCmdPreviousObject:
+        state.enabled = TRUE;
+        break;
     default:
         state.known = FALSE;
         break;
@@ -414,10 +463,82 @@ BOOL CQELDoc::OnEditCommand(UINT command) {
     case kCmdPublishToWeb:
         OnPublishToWeb();
         return TRUE;
+    case kCmdViewYourWebsite:
+        OnViewSiteCommand();
+        return TRUE;
     case kCmdIncludeOnSelectedPages:
         OnIncludeOnSelectedPages();
+        return TRUE;
+    case kCmdEnableAllPopupTips:
+        OnEnableAllTips();
+        return TRUE;
+    case kCmdSaveLinksListOnExit:
+        OnToggleSaveLinksList();
+        return TRUE;
+    default:
+        return OnFileCommand(command);
+    }
+}
+
+BOOL CQELDoc::OnFileCommand(UINT command) {
+    switch (command) {
+    case kCmdFileNew:
+        OnFileNew();
+        return TRUE;
+    case kCmdFileSave:
+        OnFileSave();
+        return TRUE;
+    case kCmdFileSaveAs:
+        OnFileSaveAs();
+        return TRUE;
+    case kCmdAppendProject:
+        OnFileAppend();
+        return TRUE;
+    case kCmdRestoreLast:
+        OnRestoreLast();
+        return TRUE;
+    case kCmdRecoverPrevious:
+        OnRecoverPrevious();
+        return TRUE;
+    case kCmdCleanComponents:
+        OnCleanComponents();
+        return TRUE;
+    case kCmdLoadIntroduction:
+        OnLoadIntroduction();
+        return TRUE;
+    case kCmdLoadTutorials:
+        OnLoadTutorials();
+        return TRUE;
+    case kCmdLoadTutorialProject:
+        OnLoadTutorialPage();
+        return TRUE;
+    case kCmdPreviewHtmlPage:
+        OnPreviewHtmlPage();
+        return TRUE;
+    case kCmdPreviewHtmlProject:
+        OnPreviewHtmlProject();
+        return TRUE;
+    case kCmdPreviewSvgPage:
+        OnPreviewSvgPage();
+        return TRUE;
+    case kCmdPreviewSvgProject:
+        OnPreviewSvgProject();
+        return TRUE;
+    case kCmdPreviewAllInBrowser:
+        OnPreviewAllInBrowser();
+        return TRUE;
+    case kCmdPreviewPageInBrowser:
+        OnPreviewPageInBrowser();
         return TRUE;
     default:
         return FALSE;
     }
+}
+
+void CQELDoc::OnToggleSaveLinksList() {
+    // The switch is the flag bit itself: closing saves the links list
+    // while it is set.
+    m_flags ^= kFlagSaveLinksList;
+    if (m_frame)
+        m_frame->SetLinksListCheck((m_flags & kFlagSaveLinksList) ? TRUE : FALSE);
 }

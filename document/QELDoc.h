@@ -318,6 +318,11 @@ public:
     CommandState GetCommandState(UINT command);
     // Runs an editing command by its id; FALSE for an id it does not know.
     BOOL OnEditCommand(UINT command);
+    // The File menu's, preview and tutorial commands; FALSE for any other.
+    BOOL OnFileCommand(UINT command);
+    // Save the Links List on Program Exit: the program-wide switch, its
+    // menu check and the document's flag bit.
+    void OnToggleSaveLinksList();
 
     // ---- Object commands (DocObjectCommands.cpp) ------------------------------
     void OnArrangeGroup();

@@ -8,6 +8,7 @@
 #include "app/view/DragApply.h"
 #include "app/view/EditCommandSink.h"
 #include "app/view/RubberBand.h"
+#include "document/EditCommands.h"
 #include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/WinTypes.h"
@@ -63,19 +64,6 @@ inline constexpr int kClickTolerance = 4;
 inline constexpr int kClickShapeLimit = 4;
 inline constexpr int kClickShapeSize = 100;
 
-// The end-path commands and the path sub-modes of curve drawing.
-inline constexpr int kCmdEndDrawing = 23636;
-inline constexpr int kCmdEndDrawingOpen = 23637;
-inline constexpr int kCmdEndDrawingClosed = 23638;
-inline constexpr int kCmdCloseLine = 23562;
-inline constexpr int kCmdNoCloseLine = 23563;
-inline constexpr int kCmdContinueDrawing = 23564;
-inline constexpr int kCmdPathMove = 23630;
-inline constexpr int kCmdPathLines = 23631;
-inline constexpr int kCmdPathRectangle = 23632;
-inline constexpr int kCmdPathEllipse = 23633;
-inline constexpr int kCmdPathSpline = 23634;
-inline constexpr int kCmdPathNothing = 23635;
 // The path modes of those sub-mode commands.
 inline constexpr int kPathModeMove = 0;
 inline constexpr int kPathModeLines = 1;

@@ -9,10 +9,6 @@
 
 namespace {
 
-inline constexpr int kZoomToolCommand = 22828;
-inline constexpr int kZoomedPageCommand = 22845;
-inline constexpr int kVertexEditorCommand = 23790;
-inline constexpr int kGuidesOnTopCommand = 23210;
 inline constexpr int kViewModeZoom = 6;
 
 std::string LowerScheme(const CString& address) {
@@ -29,25 +25,36 @@ std::string LowerScheme(const CString& address) {
     return scheme;
 }
 
+// A page of the program's own web site, empty without a home page.
+CString ProgramSitePage(const char* page) {
+    CString address = GetHomePageURL();
+    if (address.IsEmpty())
+        return address;
+    if (address.Right(1) != "/")
+        address += "/";
+    address += page;
+    return address;
+}
+
 } // namespace
 
 DWORD ApplyOutlineCommand(int command, DWORD style) {
     const DWORD both = kOutlineWithHandles | kOutlineHandles;
     switch (command) {
-    case ID_OUTLINE_SWITCH:
+    case kCmdOutlineSwitch:
         return style ^ kOutlineSwitch;
-    case ID_OUTLINE_ZERO_WIDTH:
+    case kCmdShowZeroWidthOutlines:
         return (style & kOutlineZeroWidth) ? style & ~kOutlineZeroWidth
                                            : style | kOutlineZeroWidth | kOutlineSwitch;
-    case ID_OUTLINE_SELECTION:
+    case kCmdShowSelectionOutline:
         return (style & both) == both ? style & ~both : style | both | kOutlineSwitch;
-    case ID_OUTLINE_HANDLES_ONLY: {
+    case kCmdShowSelectionHandlesOnly: {
         const bool handlesOnly = (style & both) == kOutlineHandles;
         style |= kOutlineHandles;
         return handlesOnly ? style | kOutlineWithHandles
                            : (style & ~kOutlineWithHandles) | kOutlineSwitch;
     }
-    case ID_OUTLINE_ALL:
+    case kCmdOutlineAll:
         return style | kOutlineMask;
     default:
         return style;
@@ -59,41 +66,41 @@ ViewCommandState GetViewCommandState(int command, const ViewCommandContext& cont
     state.known = true;
     const DWORD both = kOutlineWithHandles | kOutlineHandles;
     switch (command) {
-    case 22908:
+    case kCmdDisplayGuideBorder:
         state.checked = (context.displayFlags & kViewShowBorder) != 0;
         break;
-    case 22909:
+    case kCmdDisplayGridGuide:
         state.checked = (context.displayFlags & kViewShowGrid) != 0;
         break;
-    case 22947:
+    case kCmdEnableSnapGrid:
         state.checked = (context.displayFlags & kViewSnapToGrid) != 0;
         break;
-    case 23200:
+    case kCmdDisplayAlignmentGuides:
         state.checked = (context.displayFlags & kViewShowGuides) != 0;
         break;
-    case kGuidesOnTopCommand:
+    case kCmdGuidesOnTop:
         state.enabled = (context.displayFlags & kViewShowGuides) != 0;
         state.checked = (context.displayFlags & kViewGuidesOnTop) != 0;
         break;
-    case 23311:
+    case kCmdHighRenderWorkWindow:
         state.checked = (context.displayFlags & kViewHighRender) != 0;
         break;
-    case ID_OUTLINE_ZERO_WIDTH:
+    case kCmdShowZeroWidthOutlines:
         state.checked = (context.outlineStyle & kOutlineZeroWidth) != 0;
         break;
-    case ID_OUTLINE_SELECTION:
+    case kCmdShowSelectionOutline:
         state.checked = (context.outlineStyle & both) == both;
         break;
-    case ID_OUTLINE_HANDLES_ONLY:
+    case kCmdShowSelectionHandlesOnly:
         state.checked = (context.outlineStyle & both) == kOutlineHandles;
         break;
-    case kZoomToolCommand:
+    case kCmdZoomTool:
         state.checked = context.editMode == kViewModeZoom;
         break;
-    case kZoomedPageCommand:
+    case kCmdZoomedPage:
         state.checked = context.zoomed;
         break;
-    case kVertexEditorCommand:
+    case kCmdShowVertexEditor:
         state.checked = context.showVertexEditor;
         break;
     default:
@@ -122,22 +129,22 @@ bool OpenWebAddress(const CString& address,
 bool ApplyDisplayCommand(int command, DWORD& flags) {
     DWORD bit = 0;
     switch (command) {
-    case 22908:
+    case kCmdDisplayGuideBorder:
         bit = kViewShowBorder;
         break;
-    case 22909:
+    case kCmdDisplayGridGuide:
         bit = kViewShowGrid;
         break;
-    case 22947:
+    case kCmdEnableSnapGrid:
         bit = kViewSnapToGrid;
         break;
-    case 23200:
+    case kCmdDisplayAlignmentGuides:
         bit = kViewShowGuides;
         break;
-    case kGuidesOnTopCommand:
+    case kCmdGuidesOnTop:
         bit = kViewGuidesOnTop;
         break;
-    case 23311:
+    case kCmdHighRenderWorkWindow:
         bit = kViewHighRender;
         break;
     default:
@@ -147,75 +154,26 @@ bool ApplyDisplayCommand(int command, DWORD& flags) {
     return true;
 }
 
-int ShortcutCommand(int key, bool ctrl, bool alt, bool shift) {
-    if (shift)
-        return 0;
-    if (key == kShortcutF5 && !alt)
-        return ctrl ? 23864 : 23839;
-    if (ctrl && !alt) {
-        switch (key) {
-        case 'B':
-            return 22908;
-        case 'D':
-            return 22909;
-        case 'M':
-            return 22947;
-        case 'P':
-            return 22993;
-        default:
-            return 0;
-        }
-    }
-    if (alt && !ctrl) {
-        switch (key) {
-        case '1':
-            return ID_OUTLINE_SELECTION;
-        case '2':
-            return ID_OUTLINE_HANDLES_ONLY;
-        case '3':
-            return ID_OUTLINE_ZERO_WIDTH;
-        case 'Q':
-            return 23277;
-        default:
-            return 0;
-        }
-    }
-    return 0;
-}
-
-bool IsInertViewCommand(int command) {
-    static constexpr int kInert[] = {22973, 22784, 22785, 22786, 22791, 22794,
-                                     22809, 23061, 57856, 23635, 23839, 23864};
-    for (int inert : kInert)
-        if (inert == command)
-            return true;
-    return false;
-}
-
 CString WebCommandAddress(int command) {
     switch (command) {
-    case 23082:
+    case kCmdNewsletter:
         return GetNewsletterPageURL();
-    case 22955:
+    case kCmdContact:
         return GetContactPageURL();
-    case 23098:
+    case kCmdCommunityForums:
         return GetForumPageURL();
-    case 22963:
+    case kCmdOnlineSupport:
         return GetSupportPageURL();
-    case 22971:
+    case kCmdHomePage:
         return GetHomePageURL();
-    case 22954:
+    case kCmdUpgradeInformation:
         return GetPurchasePageURL();
-    case 23863: {
+    case kCmdHostingOptions:
         // The hosting offers, on the program's own web site.
-        CString address = GetHomePageURL();
-        if (address.IsEmpty())
-            return address;
-        if (address.Right(1) != "/")
-            address += "/";
-        address += "referrer/host_offers.php?app=QELTobbinV2&ver=2";
-        return address;
-    }
+        return ProgramSitePage("referrer/host_offers.php?app=QELTobbinV2&ver=2");
+    case kCmdCheckForUpdates:
+        // The download page, which names the newest version.
+        return ProgramSitePage("download/?app=QELTobbinV2&ver=2");
     default:
         return CString();
     }

@@ -3,17 +3,11 @@
 // which addresses the help and link commands may hand to the opener.
 #pragma once
 
+#include "document/EditCommands.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
 #include <functional>
-
-// Outline-style commands.
-inline constexpr int ID_OUTLINE_SWITCH = 23857;
-inline constexpr int ID_OUTLINE_ZERO_WIDTH = 23858;
-inline constexpr int ID_OUTLINE_SELECTION = 23859;
-inline constexpr int ID_OUTLINE_HANDLES_ONLY = 23860;
-inline constexpr int ID_OUTLINE_ALL = 23861;
 
 // The outline style after one of the five outline commands; other
 // commands leave it.
@@ -48,15 +42,6 @@ bool IsWebAddress(const CString& address);
 // on top, high rendering): the flags with the command's bit switched.
 // False for any other command.
 bool ApplyDisplayCommand(int command, DWORD& flags);
-
-// The view's keyboard shortcuts: Ctrl+B, Ctrl+D, Ctrl+M and Ctrl+P, Alt+1,
-// Alt+2, Alt+3 and Alt+Q, F5 and Ctrl+F5. `key` is an upper-case letter,
-// a digit or kShortcutF5; 0 when the key is no shortcut.
-inline constexpr int kShortcutF5 = 0x74;
-int ShortcutCommand(int key, bool ctrl, bool alt, bool shift);
-
-// The commands the view takes and that do nothing.
-bool IsInertViewCommand(int command);
 
 // The address a help or web command opens (the program's own pages); an
 // empty text for any other command.

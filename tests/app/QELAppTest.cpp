@@ -132,18 +132,18 @@ TEST_F(QELAppTest, RecentEntryIsDroppedOnlyWhenItsOpenFails) {
 
     document.modified = TRUE;
     document.cancelSave = true;
-    EXPECT_TRUE(app.OnOpenRecentFile(ID_FILE_MRU_FILE1 + 1));
+    EXPECT_TRUE(app.OnOpenRecentFile(kCmdRecentFileFirst + 1));
     EXPECT_EQ(app.LastOpenOutcome(), OpenOutcome::cancelled);
     EXPECT_EQ(recent.GetCount(), 2);
 
     document.cancelSave = false;
     document.openSucceeds = false;
-    EXPECT_TRUE(app.OnOpenRecentFile(ID_FILE_MRU_FILE1 + 1));
+    EXPECT_TRUE(app.OnOpenRecentFile(kCmdRecentFileFirst + 1));
     EXPECT_EQ(recent.GetCount(), 1);
     EXPECT_EQ(recent[0], "/sites/new.qel");
 
     // Outside the list: nothing happens.
-    EXPECT_TRUE(app.OnOpenRecentFile(ID_FILE_MRU_FILE1 + 5));
+    EXPECT_TRUE(app.OnOpenRecentFile(kCmdRecentFileFirst + 5));
     EXPECT_EQ(recent.GetCount(), 1);
 
     char first[MAX_PATH] = "";

@@ -197,7 +197,7 @@ TEST_F(EditingViewTest, ZoomedPageAndOutlineCommandsRunThroughTheView) {
     CQELView* view = View();
     CViewCore& core = view->Core();
     core.SetZoomFactor(1.0);
-    wxCommandEvent zoomed(wxEVT_MENU, ID_VIEW_ZOOMED_PAGE);
+    wxCommandEvent zoomed(wxEVT_MENU, kCmdZoomedPage);
     view->GetEventHandler()->ProcessEvent(zoomed);
     EXPECT_TRUE(core.IsZoomed());
     EXPECT_DOUBLE_EQ(core.GetScale(), 1.5);

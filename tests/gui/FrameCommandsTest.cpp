@@ -5,6 +5,7 @@
 #include "ui/frame/FrameCommands.h"
 #include "app/BandLayout.h"
 #include "app/ComboFill.h"
+#include "app/Commands.h"
 #include "app/DocumentBridge.h"
 #include "app/PreviewBrowsers.h"
 #include "app/ToolbarButtons.h"
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
 
 #include <map>
@@ -395,7 +397,7 @@ TEST_F(FrameCommandsTest, ThePublishBarsListsSetTheOutputModeAndTheBrowser) {
 TEST_F(FrameCommandsTest, TheHelpButtonAndCommandsOpenTheMakersPages) {
     auto* display = dynamic_cast<CQELComboToolbar*>(Frame()->Bar(kDisplayBarId));
     ASSERT_NE(display, nullptr);
-    wxWindow* button = display->ControlOf(ID_HELP_BUTTON);
+    wxWindow* button = display->ControlOf(kCmdToolbarHelpButton);
     ASSERT_NE(button, nullptr);
     struct Row {
         const char* what;
@@ -404,7 +406,7 @@ TEST_F(FrameCommandsTest, TheHelpButtonAndCommandsOpenTheMakersPages) {
     } rows[] = {
         {"the Display bar's button",
          [&] {
-             wxCommandEvent click(wxEVT_BUTTON, ID_HELP_BUTTON);
+             wxCommandEvent click(wxEVT_BUTTON, kCmdToolbarHelpButton);
              click.SetEventObject(button);
              button->GetEventHandler()->ProcessEvent(click);
          },
@@ -422,6 +424,39 @@ TEST_F(FrameCommandsTest, TheHelpButtonAndCommandsOpenTheMakersPages) {
         row.send();
         EXPECT_TRUE(WaitForOpener(row.page)) << OpenerLog();
     }
+}
+
+// The running frame carries out every command of the table that it shows
+// enabled, and shows disabled every command still waiting for its window.
+TEST_F(FrameCommandsTest, EveryCommandIsCarriedOutOrShownDisabled) {
+    wxMenuBar* menus = Frame()->GetMenuBar();
+    ASSERT_NE(menus, nullptr);
+    Frame()->UpdateWindowUI(wxUPDATE_UI_RECURSE);
+    for (wxMenu* menu : [&] {
+             std::vector<wxMenu*> all;
+             for (size_t index = 0; index < menus->GetMenuCount(); ++index)
+                 all.push_back(menus->GetMenu(index));
+             return all;
+         }())
+        menu->UpdateUI();
+    for (const CommandRow& row : CommandTable()) {
+        SCOPED_TRACE(std::to_string(row.id) + " " + row.label);
+        EXPECT_EQ(Frame()->HasCommandHandler(row.id), !row.IsPending())
+            << (row.IsPending() ? "a pending command is carried out"
+                                : "nothing carries the command out");
+        if (row.menu == CommandMenu::kNone || (row.flags & kRowRecentFile))
+            continue;
+        const wxMenuItem* item = menus->FindItem(MenuItemId(int(row.id)));
+        ASSERT_NE(item, nullptr) << "the command has no menu entry";
+        if (row.IsPending())
+            EXPECT_FALSE(item->IsEnabled()) << "a pending command looks enabled";
+        EXPECT_EQ(item->IsCheckable(), row.IsCheck());
+    }
+    // The menu bar's titles, in order.
+    const std::vector<CommandMenu>& titles = MenuBarMenus();
+    ASSERT_EQ(menus->GetMenuCount(), titles.size());
+    for (size_t index = 0; index < titles.size(); ++index)
+        EXPECT_EQ(FromWx(menus->GetMenuLabel(index)), MenuTitle(titles[index]));
 }
 
 } // namespace

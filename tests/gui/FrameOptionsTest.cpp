@@ -90,11 +90,11 @@ TEST_F(FrameOptionsTest, TheOptionsMenuOpensEachSheet) {
     const struct {
         int command;
         bool workspace;
-    } cases[] = {{ID_OPTIONS_GUIDE_DISPLAY, true},
-                 {ID_OPTIONS_WORKSPACE, true},
-                 {ID_OPTIONS_PREVIEW_FOLDER, true},
-                 {ID_OPTIONS_LINK_LIST, true},
-                 {ID_OPTIONS_PROJECT, false}};
+    } cases[] = {{kCmdGuideDisplayOptions, true},
+                 {kCmdWorkspaceOptions, true},
+                 {kCmdPreviewFolderOptions, true},
+                 {kCmdLinkListManager, true},
+                 {kCmdProjectOptions, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         EXPECT_NE(bar->GetMenu(size_t(options))->FindItem(c.command), nullptr);
@@ -116,7 +116,7 @@ TEST_F(FrameOptionsTest, TheOptionsMenuOpensEachSheet) {
         CString address, linkTitle;
         CQELAnchor::GetLastLink(address, linkTitle);
         // Only the link list manager forgets the last link.
-        EXPECT_EQ(address.IsEmpty(), c.command == ID_OPTIONS_LINK_LIST);
+        EXPECT_EQ(address.IsEmpty(), c.command == kCmdLinkListManager);
     }
 }
 
@@ -134,11 +134,11 @@ TEST_F(FrameOptionsTest, WorkspaceOptionsActOnTheViewAndCancelRestores) {
         EXPECT_EQ(core.GetGridSpacing(), spacing == 20 ? 30 : 20);
         Tick(sheet.Control(23201), !rulers);
         EXPECT_EQ(Frame()->Options().Shown(kBarRulersOrEdit), !rulers);
-        EXPECT_EQ(Frame()->GetMenuBar()->IsChecked(ID_VIEW_RULERS), !rulers);
+        EXPECT_EQ(Frame()->GetMenuBar()->IsChecked(kCmdRulers), !rulers);
         Tick(sheet.Control(22912), true);
         Press(dialog, wxID_CANCEL);
     });
-    Command(ID_OPTIONS_GUIDE_DISPLAY);
+    Command(kCmdGuideDisplayOptions);
     ASSERT_EQ(answer.Answered(), 1);
     EXPECT_EQ(core.GetDisplayFlags(), flags);
     EXPECT_EQ(core.GetGridSpacing(), spacing);

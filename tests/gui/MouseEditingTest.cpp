@@ -325,10 +325,10 @@ TEST_F(MouseEditingTest, UndoRedoSaveAndNewFromTheMenuReachTheDocument) {
         menu(step.command);
         EXPECT_EQ(page->GetUsedCount(), drawn + step.objectsOnPage);
     }
-    menu(ID_FILE_SAVE);
+    menu(kCmdFileSave);
     EXPECT_EQ(objectsSaved(), before + 1);
     // Saved, New asks nothing and starts a blank project.
-    menu(ID_FILE_NEW);
+    menu(kCmdFileNew);
     ASSERT_NE(GetCurrentScene(), nullptr);
     EXPECT_LT(GetCurrentScene()->GetUsedCount(), drawn);
     EXPECT_FALSE(View()->GetDocument()->IsModified());
@@ -356,7 +356,7 @@ TEST_F(MouseEditingTest, MenuItemsAndButtonsAreGreyedUntilASelectionLetsThemAct)
         {kCmdUngroup, false, kArrangeBarId, false, false},
         {kCmdToFront, false, kArrangeBarId, false, true},
         {kCmdRectangle, false, kToolsBarId, true, true},
-        {ID_FILE_SAVE, true, kFileBarId, true, true},
+        {kCmdFileSave, true, kFileBarId, true, true},
     };
     auto check = [&](bool drawn) {
         Frame()->DoMenuUpdates();
@@ -492,19 +492,15 @@ TEST_F(MouseEditingTest, TheViewOpensTheStartScreenTheWebPagesAndTheLinksQuestio
     Command(23098);
     EXPECT_TRUE(WaitForOpener("https://www.example.org/forum?a=1&b=2\n"));
 
-    // Links without a selected object says so and returns to the tool.
+    // Links waits for the Quick Properties window: it asks nothing, and the
+    // status bar says what it will do.
     CQELDoc::SetCurrentObject(nullptr);
-    wxString shown;
     {
-        ModalAnswerer answer([&shown](wxDialog& dialog) {
-            if (auto* box = dynamic_cast<wxMessageDialogBase*>(&dialog))
-                shown = box->GetMessage();
-            dialog.EndModal(wxID_OK);
-        });
+        ModalAnswerer answer([](wxDialog& dialog) { dialog.EndModal(wxID_OK); });
         Command(23083);
-        EXPECT_EQ(answer.Answered(), 1);
+        EXPECT_EQ(answer.Answered(), 0);
     }
-    EXPECT_EQ(shown, "You must select an Object first.");
+    EXPECT_EQ(Frame()->PaneText(0), "Edit the links of the object");
     EXPECT_EQ(Modes().GetEditMode(), kModeObjectEdit);
 
     // Clear All Alignment Tabs empties both rulers.

@@ -76,8 +76,8 @@ TEST_F(ToolbarTest, TheBarsStartInTheirBuiltInLayout) {
     EXPECT_FALSE(Bar(kEditBarId)->HasCommand(23619));
     EXPECT_TRUE(Combos(kEditBarId)->ControlOf(ID_OBJECT_LIST)->IsShown());
     // The help button sits on the Display bar only.
-    EXPECT_TRUE(Combos(kDisplayBarId)->ControlOf(ID_HELP_BUTTON)->IsShown());
-    EXPECT_FALSE(Combos(kEditBarId)->ControlOf(ID_HELP_BUTTON)->IsShown());
+    EXPECT_TRUE(Combos(kDisplayBarId)->ControlOf(kCmdToolbarHelpButton)->IsShown());
+    EXPECT_FALSE(Combos(kEditBarId)->ControlOf(kCmdToolbarHelpButton)->IsShown());
     // The Rulers button follows its menu entry.
     EXPECT_TRUE(Bar(kDisplayBarId)->GetToolToggled(CXuToolBar::ToolIdOf(23185)));
 }
@@ -124,7 +124,7 @@ TEST_F(ToolbarTest, LargeButtonsWithLabelsKeepTheControlsWidths) {
              std::vector<std::pair<int, int>>{{kEditBarId, ID_OBJECT_LIST},
                                               {kPageBarId, ID_PAGE_LIST},
                                               {kPublishBarId, ID_OUTPUT_FORMAT_LIST},
-                                              {kDisplayBarId, ID_HELP_BUTTON}}) {
+                                              {kDisplayBarId, kCmdToolbarHelpButton}}) {
             wxWindow* control = Combos(barId)->ControlOf(command);
             EXPECT_TRUE(control->IsShown()) << command;
             // A band in a full row shrinks and hides what does not fit: the

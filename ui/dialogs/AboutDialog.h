@@ -2,12 +2,11 @@
 // a key or the release of the left button closes it.
 #pragma once
 
+#include "document/EditCommands.h"
 #include <wx/bitmap.h>
 #include <wx/dialog.h>
 
 class wxTextCtrl;
-
-inline constexpr int ID_APP_ABOUT = 57664;
 
 class CAboutDlg : public wxDialog {
 public:

@@ -16,7 +16,7 @@ public:
     enum ControlId {
         // Ids of menu commands, which the dialog posts to the main window.
         kOpenLastProject = MenuItemId(57616),
-        kNewProject = MenuItemId(ID_FILE_NEW),
+        kNewProject = MenuItemId(kCmdFileNew),
         kBrowseTemplate = 22957,
         kShowAtStartUp = 1738,
         kTipText = 1739,

@@ -62,7 +62,7 @@ COBJToolbarDialog::COBJToolbarDialog(wxWindow* parent)
     buttons->AddStretchSpacer();
     buttons->Add(new wxButton(this, ID_CLOSE, "Close"), 0, wxLEFT, 8);
     // Window ids stay below 0x7FFF: the help command goes by its mapped id.
-    buttons->Add(new wxButton(this, MenuItemId(ID_HELP_COMMAND), "Help"), 0, wxLEFT, 8);
+    buttons->Add(new wxButton(this, MenuItemId(kCmdHelp), "Help"), 0, wxLEFT, 8);
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(grid, 0, wxALL, 10);
     top->Add(buttons, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
@@ -169,10 +169,10 @@ void COBJToolbarDialog::OnCustomize(wxCommandEvent& event) {
         EndModal(ID_CLOSE);
         return;
     }
-    if (id == MenuItemId(ID_HELP_COMMAND)) {
+    if (id == MenuItemId(kCmdHelp)) {
         // The standard help command, for the frame to answer.
         if (m_frame) {
-            wxCommandEvent help(wxEVT_MENU, MenuItemId(ID_HELP_COMMAND));
+            wxCommandEvent help(wxEVT_MENU, MenuItemId(kCmdHelp));
             m_frame->GetEventHandler()->AddPendingEvent(help);
         }
         return;

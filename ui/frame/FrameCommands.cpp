@@ -82,12 +82,12 @@ RECT PlaceWindowAtPoint(SIZE size, POINT position) {
 }
 
 bool CMainFrame::HandleHelpCommand(int command) {
-    if (command == ID_HELP_BUTTON) {
+    if (command == kCmdToolbarHelpButton) {
         wxBusyCursor wait;
         OpenDocument(MakerSitePage(kToolbarHelpPath), "open");
         // The button loses its default-button look.
         if (auto* display = dynamic_cast<CQELComboToolbar*>(Bar(kDisplayBarId)))
-            display->ResetEmbeddedButton(ID_HELP_BUTTON);
+            display->ResetEmbeddedButton(kCmdToolbarHelpButton);
         return true;
     }
     for (int support : kSupportCommands) {
@@ -98,24 +98,6 @@ bool CMainFrame::HandleHelpCommand(int command) {
         }
     }
     return false;
-}
-
-bool CMainFrame::HandleClipboardCommand(int command) {
-    switch (command) {
-    case kCmdCopy:
-    case kCmdCut:
-    case kCmdPaste:
-    case kCmdPasteClone:
-    case kCmdDuplicate:
-        break;
-    default:
-        return false;
-    }
-    auto* program = dynamic_cast<CProgramDocument*>(m_app.GetDocument());
-    if (!program)
-        return false;
-    program->Document().OnEditCommand(UINT(command));
-    return true;
 }
 
 // ---- view-flag presets ---------------------------------------------------------------

@@ -1,98 +1,81 @@
 #include "ui/frame/FrameMenus.h"
 
-#include "app/QELApp.h"
+#include "app/Commands.h"
+#include "app/RecentFiles.h"
 #include "app/ToolbarButtons.h"
-#include "ui/dialogs/AboutDialog.h"
-#include "ui/frame/FrameOptions.h"
+#include "ui/WxText.h"
 
 #include <wx/menu.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
 
 namespace {
 
 struct BarCommand {
-    int command;
+    UINT command;
     unsigned bar;
-    const char* label;
 };
 constexpr BarCommand kBarCommands[] = {
-    {ID_VIEW_FILE_BAR, kBarFile, "&File Bar"},
-    {ID_VIEW_PAGE_BAR, kBarPage, "&Page Bar"},
-    {ID_VIEW_EDIT_BAR, kBarEditShown, "&Edit Bar"},
-    {ID_VIEW_ARRANGE_BAR, kBarArrange, "&Arrange Bar"},
-    {ID_VIEW_PUBLISH_BAR, kBarPublish, "P&ublish Bar"},
-    {ID_VIEW_DISPLAY_BAR, kBarDisplay, "&Display Bar"},
+    {kCmdFileBar, kBarFile},       {kCmdPageBar, kBarPage},        {kCmdEditBar, kBarEditShown},
+    {kCmdArrangeBar, kBarArrange}, {kCmdPublishBar, kBarPublish},  {kCmdDisplayBar, kBarDisplay},
+    {kCmdToolsBar, kBarTools},     {kCmdRulers, kBarRulersOrEdit},
 };
 
-wxMenu* FileMenu() {
-    auto* menu = new wxMenu;
-    menu->Append(MenuItemId(ID_FILE_NEW), "&New\tCtrl+N");
-    menu->Append(MenuItemId(ID_FILE_OPEN), "&Open...\tCtrl+O");
-    menu->Append(MenuItemId(ID_FILE_SAVE), "&Save\tCtrl+S");
-    menu->AppendSeparator();
-    menu->Append(MenuItemId(ID_FILE_PRINT), "&Print...\tCtrl+P");
-    menu->Append(MenuItemId(ID_FILE_PRINT_PREVIEW), "Print Pre&view");
-    menu->AppendSeparator();
-    menu->Append(MenuItemId(ID_APP_EXIT), "E&xit");
-    return menu;
+wxString MenuText(const CommandRow& row) {
+    wxString text = ToWx(row.label);
+    if (row.shortcut)
+        text += "\t" + ToWx(row.shortcut);
+    return text;
 }
 
-wxMenu* EditMenu() {
-    auto* menu = new wxMenu;
-    menu->Append(MenuItemId(kCmdUndo), "&Undo\tCtrl+Z");
-    menu->Append(MenuItemId(kCmdRedo), "&Redo\tCtrl+Y");
-    menu->AppendSeparator();
-    menu->Append(MenuItemId(kCmdCut), "Cu&t\tCtrl+X");
-    menu->Append(MenuItemId(kCmdCopy), "&Copy\tCtrl+C");
-    menu->Append(MenuItemId(kCmdPaste), "&Paste\tCtrl+V");
-    menu->Append(MenuItemId(kCmdDelete), "&Delete\tDel");
-    return menu;
+wxString HelpText(const CommandRow& row) {
+    return ToWx(StatusPromptFromPrompt(row.prompt));
 }
 
-wxMenu* ViewMenu(const BarOptions& options) {
-    auto* bars = new wxMenu;
-    for (const BarCommand& entry : kBarCommands) {
-        bars->AppendCheckItem(entry.command, entry.label);
-        bars->Check(entry.command, options.Shown(entry.bar));
+// Appends the row's entry, with a separator above it when the row asks
+// for one and the menu has entries already.
+void AppendRow(wxMenu& menu, const CommandRow& row, const BarOptions& options) {
+    if ((row.flags & kRowSeparator) && menu.GetMenuItemCount() > 0)
+        menu.AppendSeparator();
+    const int id = MenuItemId(int(row.id));
+    if (row.IsCheck()) {
+        menu.AppendCheckItem(id, MenuText(row), HelpText(row));
+        if (const unsigned bar = BarOfCommand(int(row.id)))
+            menu.Check(id, options.Shown(bar));
+    } else {
+        menu.Append(id, MenuText(row), HelpText(row));
     }
-    auto* menu = new wxMenu;
-    menu->AppendSubMenu(bars, "&Toolbars");
-    menu->AppendCheckItem(ID_VIEW_RULERS, "&Rulers");
-    menu->Check(ID_VIEW_RULERS, options.Shown(kBarRulersOrEdit));
-    menu->Append(ID_TOOLBAR_OPTIONS, "Toolbar &Options ...");
-    return menu;
 }
 
-wxMenu* ObjectMenu() {
+wxMenu* BuildMenu(CommandMenu which, const BarOptions& options) {
     auto* menu = new wxMenu;
-    menu->Append(MenuItemId(kCmdLockUnlock), "&Lock");
-    menu->Append(MenuItemId(ID_OBJECT_FORMS), kFormsMenuLabel);
-    return menu;
-}
-
-wxMenu* OptionsMenu() {
-    auto* menu = new wxMenu;
-    menu->Append(ID_OPTIONS_GUIDE_DISPLAY, "&Guide/Display Options...");
-    menu->Append(ID_OPTIONS_PROJECT, "&Project Options...");
-    menu->AppendSeparator();
-    menu->Append(ID_OPTIONS_WORKSPACE, "&Workspace Options...");
-    menu->Append(ID_OPTIONS_PREVIEW_FOLDER, "Preview &Temporary Directory...");
-    menu->Append(ID_OPTIONS_LINK_LIST, "&Link List Manager...");
-    return menu;
-}
-
-wxMenu* HelpMenu() {
-    auto* menu = new wxMenu;
-    menu->Append(MenuItemId(ID_APP_ABOUT), "&About Plenwick...");
+    // Cascading menus stand where their first entry does.
+    std::map<std::string, wxMenu*> cascades;
+    for (const CommandRow& row : CommandTable()) {
+        if (row.menu != which || (row.flags & kRowRecentFile))
+            continue;
+        if (!row.submenu) {
+            AppendRow(*menu, row, options);
+            continue;
+        }
+        wxMenu*& cascade = cascades[row.submenu];
+        if (!cascade) {
+            cascade = new wxMenu;
+            menu->AppendSubMenu(cascade, ToWx(row.submenu));
+        }
+        AppendRow(*cascade, row, options);
+    }
     return menu;
 }
 
 } // namespace
 
 unsigned BarOfCommand(int command) {
-    if (command == ID_VIEW_RULERS)
-        return kBarRulersOrEdit;
     for (const BarCommand& entry : kBarCommands) {
-        if (entry.command == command)
+        if (int(entry.command) == command)
             return entry.bar;
     }
     return 0;
@@ -100,11 +83,44 @@ unsigned BarOfCommand(int command) {
 
 wxMenuBar* BuildFrameMenuBar(const BarOptions& options) {
     auto* bar = new wxMenuBar;
-    bar->Append(FileMenu(), "&File");
-    bar->Append(EditMenu(), "&Edit");
-    bar->Append(ViewMenu(options), "&View");
-    bar->Append(ObjectMenu(), kObjectMenuLabel);
-    bar->Append(OptionsMenu(), "&Options");
-    bar->Append(HelpMenu(), "&Help");
+    for (CommandMenu menu : MenuBarMenus())
+        bar->Append(BuildMenu(menu, options), ToWx(MenuTitle(menu)));
     return bar;
+}
+
+void FillRecentFiles(wxMenuBar& bar, const CRecentFileList* files) {
+    wxMenuItem* exit = bar.FindItem(MenuItemId(kCmdAppExit));
+    wxMenu* menu = exit ? exit->GetMenu() : nullptr;
+    if (!menu)
+        return;
+    // What an earlier fill put in: the entries and the separator after them.
+    for (UINT id = kCmdRecentFileFirst; id <= kCmdRecentFileLast; ++id)
+        if (wxMenuItem* item = menu->FindItem(MenuItemId(int(id))); item && item->GetMenu() == menu)
+            menu->Destroy(item);
+    if (wxMenuItem* separator = menu->FindItem(kRecentFilesSeparatorId))
+        menu->Destroy(separator);
+    const int count = files ? std::min(files->GetCount(), files->GetSize()) : 0;
+    if (count == 0)
+        return;
+    // The files stand in a group of their own above the separator over Exit.
+    size_t at = 0;
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        if (item == exit)
+            break;
+        ++at;
+    }
+    if (at > 0)
+        --at;
+    menu->Insert(at++, new wxMenuItem(menu, kRecentFilesSeparatorId, wxEmptyString, wxEmptyString,
+                                      wxITEM_SEPARATOR));
+    for (int index = 0; index < count; ++index) {
+        const CString path = (*files)[index];
+        const char* slash = std::strrchr(path.GetString(), '/');
+        wxString name = ToWx(slash ? slash + 1 : path.GetString());
+        name.Replace("&", "&&");
+        const wxString label =
+            (index < 9 ? wxString::Format("&%d ", index + 1) : wxString::Format("%d ", index + 1)) +
+            name;
+        menu->Insert(at++, MenuItemId(int(kCmdRecentFileFirst) + index), label, ToWx(path));
+    }
 }

@@ -56,8 +56,8 @@ void CFrameWorkspaceTarget::SetRulersShown(BOOL shown) {
         return;
     m_frame.MutableOptions().shown ^= kBarRulersOrEdit;
     if (wxMenuBar* bar = m_frame.GetMenuBar())
-        if (bar->FindItem(ID_VIEW_RULERS))
-            bar->Check(ID_VIEW_RULERS, shown != FALSE);
+        if (bar->FindItem(kCmdRulers))
+            bar->Check(kCmdRulers, shown != FALSE);
     m_frame.UpdateCheckStates(1);
 }
 
@@ -67,7 +67,7 @@ void CFrameWorkspaceTarget::SyncDisplayButtons() {
 
 void CFrameWorkspaceTarget::RunCommand(int command) {
     // Clearing the tabs is the rulers' command; they clear both and repaint.
-    if (command == ID_VIEW_CLEAR_TABS && m_ruler) {
+    if (command == kCmdClearAlignmentTabs && m_ruler) {
         m_ruler->HandleMenuCommand(ID_RULER_CLEAR_TABS, POINT{0, 0}, -1);
         return;
     }
@@ -100,21 +100,21 @@ void CMainFrame::OpenProjectOptions() {
 
 bool CMainFrame::HandleOptionsCommand(int command) {
     switch (command) {
-    case ID_OPTIONS_GUIDE_DISPLAY:
+    case kCmdGuideDisplayOptions:
         OpenWorkspaceOptions(0);
         return true;
-    case ID_OPTIONS_WORKSPACE:
+    case kCmdWorkspaceOptions:
         OpenWorkspaceOptions(-1);
         return true;
-    case ID_OPTIONS_PREVIEW_FOLDER:
+    case kCmdPreviewFolderOptions:
         OpenWorkspaceOptions(1);
         return true;
-    case ID_OPTIONS_LINK_LIST:
+    case kCmdLinkListManager:
         // The link list starts without a remembered last link.
         CQELAnchor::SetLastLink("", "");
         OpenWorkspaceOptions(2);
         return true;
-    case ID_OPTIONS_PROJECT:
+    case kCmdProjectOptions:
         OpenProjectOptions();
         return true;
     default:

@@ -3,15 +3,10 @@
 #pragma once
 
 #include "app/WorkspaceOptions.h"
+#include "document/EditCommands.h"
 
 class CMainFrame;
 class CRulerBar;
-
-inline constexpr int ID_OPTIONS_GUIDE_DISPLAY = 22850;
-inline constexpr int ID_OPTIONS_PROJECT = 22882;
-inline constexpr int ID_OPTIONS_WORKSPACE = 23925;
-inline constexpr int ID_OPTIONS_PREVIEW_FOLDER = 23818;
-inline constexpr int ID_OPTIONS_LINK_LIST = 23205;
 
 // The view and frame as the workspace sheet changes them.
 class CFrameWorkspaceTarget : public CWorkspaceTarget {

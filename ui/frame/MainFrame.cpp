@@ -51,12 +51,6 @@ RECT ToRect(const wxRect& rect) {
     return RECT{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
 }
 
-// Asking the system clipboard what it holds waits for its owner: done
-// only while a menu opens, not for a tool bar's button on every idle turn.
-bool AsksClipboard(int command) {
-    return command == int(kCmdPaste) || command == int(kCmdPasteClone);
-}
-
 CString Prefixed(const char* prefix, const char* text) {
     const CString value = text ? text : "";
     return value.GetLength() <= kPrefixLimit ? CString(prefix) + value : value;
@@ -100,7 +94,9 @@ CMainFrame::CMainFrame(CQELApp& app, CQELSplashOffer* offer)
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
     Bind(wxEVT_MOVE, &CMainFrame::OnMove, this);
     Bind(wxEVT_IDLE, &CMainFrame::OnIdle, this);
+    RegisterCommandHandlers();
     Bind(wxEVT_MENU, &CMainFrame::OnMenu, this);
+    Bind(wxEVT_MENU_OPEN, &CMainFrame::OnMenuOpen, this);
     Bind(wxEVT_UPDATE_UI, &CMainFrame::OnUpdateCommand, this);
     // The Display bar's embedded Help push button.
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
@@ -346,128 +342,6 @@ void CMainFrame::OnIdle(wxIdleEvent& event) {
     if (GetTitle() != title)
         SetTitle(title);
     event.Skip();
-}
-
-// ---- commands ----
-
-void CMainFrame::OnMenu(wxCommandEvent& event) {
-    const int id = CommandOfMenuItem(event.GetId());
-    if (id >= int(ID_FILE_MRU_FILE1) && id < int(ID_FILE_MRU_FILE1) + kMaximumRecentFiles) {
-        m_app.OnOpenRecentFile(UINT(id));
-        return;
-    }
-    if (const unsigned bar = BarOfCommand(id)) {
-        m_barOptions.shown ^= bar;
-        GetMenuBar()->Check(id, m_barOptions.Shown(bar));
-        UpdateCheckStates(1);
-        return;
-    }
-    if (HandleOptionsCommand(id) || HandleClipboardCommand(id) || HandleHelpCommand(id) ||
-        HandleViewFlagCommand(id))
-        return;
-    switch (id) {
-    case ID_TOOLBAR_OPTIONS:
-        OpenToolbarOptions();
-        break;
-    case ID_FILE_OPEN:
-        m_app.OnFileOpen();
-        break;
-    case ID_APP_ABOUT: {
-        CAboutDlg about(this);
-        about.ShowModal();
-        break;
-    }
-    case ID_APP_EXIT:
-        Close();
-        break;
-    case ID_FILE_PRINT:
-    case ID_FILE_PRINT_DIRECT:
-        m_view->OnFilePrint(false);
-        break;
-    case ID_FILE_PRINT_PREVIEW:
-        m_view->OnFilePrint(true);
-        break;
-    case kCmdPublishToWeb:
-        // The document's command; its warnings come through the dialogs
-        // this window installed.
-        if (CQELDoc* document = m_view->GetDocument())
-            document->OnEditCommand(kCmdPublishToWeb);
-        break;
-    case ID_FILE_NEW:
-        if (CQELDoc* document = m_view->GetDocument())
-            document->OnFileNew();
-        break;
-    case ID_FILE_SAVE:
-        if (CQELDoc* document = m_view->GetDocument())
-            document->OnFileSave();
-        break;
-    default:
-        if (ForwardToView(event, id))
-            break;
-        // The editing commands (undo, delete, group, align, order ...) are
-        // the document's.
-        if (CQELDoc* document = m_view ? m_view->GetDocument() : nullptr;
-            document && event.GetEventObject() != m_view && document->OnEditCommand(UINT(id)))
-            break;
-        event.Skip();
-        break;
-    }
-}
-
-bool CMainFrame::ForwardToView(const wxCommandEvent& event, int command) {
-    // A menu item or tool bar button sends its command to the frame, and
-    // events go up from a window to its parents, never down: the editing
-    // view's commands (the drawing tools, the display toggles, its editors)
-    // are handed to it here. What the view sends itself and leaves has been
-    // there already.
-    if (!m_view || event.GetEventObject() == m_view)
-        return false;
-    wxCommandEvent forwarded(event);
-    forwarded.SetId(command);
-    forwarded.SetEventObject(m_view);
-    // It must not climb back to the frame when the view has no use for it.
-    forwarded.StopPropagation();
-    return m_view->GetEventHandler()->ProcessEvent(forwarded);
-}
-
-void CMainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
-    // A menu item's or button's state is asked of the frame, like its
-    // command: the view answers for its tools and display toggles, the
-    // document for the editing commands, the way OnMenu hands them on.
-    const int command = CommandOfMenuItem(event.GetId());
-    if (!m_view || event.GetEventObject() == m_view || BarOfCommand(command)) {
-        event.Skip();
-        return;
-    }
-    wxUpdateUIEvent forwarded(command);
-    forwarded.SetEventObject(m_view);
-    forwarded.SetString(event.GetString());
-    if (!event.IsCheckable())
-        forwarded.DisallowCheck();
-    forwarded.StopPropagation();
-    if (m_view->GetEventHandler()->ProcessEvent(forwarded)) {
-        if (forwarded.GetSetEnabled())
-            event.Enable(forwarded.GetEnabled());
-        if (forwarded.GetSetChecked())
-            event.Check(forwarded.GetChecked());
-        return;
-    }
-    CQELDoc* document = m_view->GetDocument();
-    const bool fromMenu = wxDynamicCast(event.GetEventObject(), wxMenu) != nullptr;
-    if (!document || (AsksClipboard(command) && !fromMenu)) {
-        event.Skip();
-        return;
-    }
-    const CQELDoc::CommandState state = document->GetCommandState(UINT(command));
-    if (!state.known) {
-        event.Skip();
-        return;
-    }
-    event.Enable(state.enabled != FALSE);
-    // Where the document gives no check (the Arrange bar's alignment
-    // buttons), the frame's own checks stay.
-    if (event.IsCheckable() && state.checks)
-        event.Check(state.checked != FALSE);
 }
 
 // ---- closing ----

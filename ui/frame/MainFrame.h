@@ -13,7 +13,9 @@
 #include <wx/frame.h>
 
 #include <array>
+#include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CQELApp;
@@ -29,6 +31,7 @@ class wxComboBox;
 class CWxDocumentDialogs;
 class CXuToolBar;
 class wxMenuBar;
+class wxUpdateUIEvent;
 
 // The status panes' ids, in their order.
 inline constexpr int ID_SEPARATOR = 0;
@@ -121,6 +124,13 @@ public:
     // The bars in their creation order.
     const std::vector<CXuToolBar*>& Bars() const { return m_bars; }
 
+    // ---- the command table's handlers (FrameHandlers.cpp) ----
+    // Carries out a command of the table as its menu entry, button or key
+    // does; FALSE when nothing carries it out (a pending or unknown id).
+    bool RunCommand(UINT command);
+    // Whether a command of the table has something that carries it out.
+    bool HasCommandHandler(UINT command) const { return m_handlers.count(command) != 0; }
+
     // ---- small commands (FrameCommands.cpp) ----
     // Checks the Tools bar's button of the current tool (negative: Select);
     // nothing when it is the current one already.
@@ -190,9 +200,24 @@ private:
     void OnMove(wxMoveEvent& event);
     void OnIdle(wxIdleEvent& event);
     void OnMenu(wxCommandEvent& event);
+    void OnMenuOpen(wxMenuEvent& event);
+    // One handler for each command the table gives the frame, the
+    // application, the document and the view (FrameHandlers.cpp).
+    struct CommandHandler {
+        std::function<void(const wxCommandEvent*)> run;
+        // Null: always enabled.
+        std::function<void(wxUpdateUIEvent&)> update;
+    };
+    void RegisterCommandHandlers();
+    void Handle(UINT command, std::function<void()> run,
+                std::function<void(wxUpdateUIEvent&)> update = nullptr);
+    void UpdateDocumentCommand(wxUpdateUIEvent& event, UINT command);
+    bool UpdateViewCommand(wxUpdateUIEvent& event, UINT command);
+    void OpenPrintSetup();
+    void OnTableCommand(UINT command, const wxCommandEvent* event);
     // Hands a command the frame does not handle to the editing view; false
     // when the view did not take it.
-    bool ForwardToView(const wxCommandEvent& event, int command);
+    bool ForwardToView(const wxCommandEvent* event, int command);
     // Greys or checks a menu item or button by what the view or the
     // document says of its command.
     void OnUpdateCommand(wxUpdateUIEvent& event);
@@ -201,9 +226,6 @@ private:
     // The help pages on the maker's site (FrameCommands.cpp); FALSE for
     // other commands.
     bool HandleHelpCommand(int command);
-    // Copy, Cut, Paste, Paste Clone and Duplicate for the document
-    // (FrameCommands.cpp); FALSE for other commands.
-    bool HandleClipboardCommand(int command);
     void NoteNormalRect();
     void SaveLayoutOnClose(const WINDOWPLACEMENT& placement);
 
@@ -233,4 +255,5 @@ private:
     CViewFlagPresets m_viewPresets;
     DWORD m_viewFlags = 0;
     bool m_barsBuilt = false;
+    std::unordered_map<UINT, CommandHandler> m_handlers;
 };

@@ -154,6 +154,10 @@ CQELView::~CQELView() {
         m_document->SetView(nullptr);
 }
 
+bool CQELView::TakesCommand(int command) const {
+    return m_mouse && m_mouse->TakesCommand(command);
+}
+
 void CQELView::SetRulers(CRulerBar* horizontal, CRulerBar* vertical) {
     m_rulers[0] = horizontal;
     m_rulers[1] = vertical;
@@ -235,7 +239,7 @@ void CQELView::UpdateScrollSizes() {
 void CQELView::PostZoomedPage() {
     // Marked so that the zoom is applied again to the new page rather than
     // switched off as the menu command would.
-    auto* event = new wxCommandEvent(wxEVT_MENU, ID_VIEW_ZOOMED_PAGE);
+    auto* event = new wxCommandEvent(wxEVT_MENU, kCmdZoomedPage);
     event->SetInt(kReapplyZoomedPage);
     wxQueueEvent(this, event);
 }

@@ -20,7 +20,6 @@ class wxBitmap;
 
 // The id of the command the document posts to follow a new page's size
 // with the zoom.
-inline constexpr int ID_VIEW_ZOOMED_PAGE = 22845;
 // The value the document's post of that command carries.
 inline constexpr int kReapplyZoomedPage = 1;
 
@@ -62,6 +61,9 @@ public:
     CQELDoc* GetDocument() const { return m_document; }
     // The project changed under the view: set up again.
     void OnInitialUpdate();
+    // Whether the view carries the command out itself (its menu and key
+    // commands); the frame hands those to it.
+    bool TakesCommand(int command) const;
     // Paint events handled so far.
     int PaintCount() const { return m_paints; }
     // Where new objects go, as the view last told the document.

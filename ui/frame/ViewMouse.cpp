@@ -93,7 +93,9 @@ void CViewMouse::BindCommands() {
             core.SetOutlineStyle(ApplyOutlineCommand(event.GetId(), core.GetOutlineStyle()));
             core.RepaintAll();
         },
-        ID_OUTLINE_SWITCH, ID_OUTLINE_ALL);
+        kCmdOutlineSwitch, kCmdOutlineAll);
+    for (int command = kCmdOutlineSwitch; command <= kCmdOutlineAll; ++command)
+        m_taken.insert(command);
     m_view.Bind(
         wxEVT_MENU,
         [this](wxCommandEvent&) {
@@ -104,7 +106,8 @@ void CViewMouse::BindCommands() {
             m_modes->ClearWheelState();
             m_modes->SetEditMode(kModeBaseTool);
         },
-        kZoomModeCommand);
+        kCmdZoomTool);
+    m_taken.insert(kCmdZoomTool);
     m_view.Bind(
         wxEVT_MENU,
         [this](wxCommandEvent& event) {
@@ -112,7 +115,8 @@ void CViewMouse::BindCommands() {
                                                                  : !m_view.Core().IsZoomed();
             ApplyZoomedPageMode(on);
         },
-        ID_VIEW_ZOOMED_PAGE);
+        kCmdZoomedPage);
+    m_taken.insert(kCmdZoomedPage);
     m_view.Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
         if (OnUpdatePathCommand(event))
             return;
@@ -286,12 +290,6 @@ void CViewMouse::OnCharHook(wxKeyEvent& event) {
     if (m_modes->IsTrackingBand()) {
         if (key == WXK_ESCAPE)
             m_modes->CancelRubberBand();
-        return;
-    }
-    const int shortcut = ShortcutCommand(key == WXK_F5 ? kShortcutF5 : key, event.ControlDown(),
-                                         event.AltDown(), event.ShiftDown());
-    if (shortcut) {
-        SendCommand(shortcut);
         return;
     }
     if (key == WXK_PAGEUP || key == WXK_PAGEDOWN) {

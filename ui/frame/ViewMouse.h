@@ -8,9 +8,9 @@
 #include <wx/timer.h>
 
 #include <memory>
+#include <set>
 
 // The zoom tool command.
-inline constexpr int kZoomModeCommand = 22828;
 
 class CDocumentEditCommands;
 class CMainFrame;
@@ -31,6 +31,8 @@ public:
     CDocumentEditCommands& Commands() { return *m_commands; }
     // Whether a rubber band is being dragged out.
     bool IsTrackingBand() const { return m_modes->IsTrackingBand(); }
+    // Whether the view carries the command out itself.
+    bool TakesCommand(int command) const { return m_taken.count(command) != 0; }
     // Zooms by one step on a page point (the client centre when null).
     void ZoomBy(bool in, const POINT* page);
 
@@ -76,4 +78,6 @@ private:
     std::unique_ptr<CEditModes> m_modes;
     wxTimer m_clickTimer;
     int m_lastKey = 0;
+    // The commands bound to the view.
+    std::set<int> m_taken;
 };

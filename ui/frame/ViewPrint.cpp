@@ -60,9 +60,15 @@ bool CQELPrintout::OnPrintPage(int page) {
     return m_bands > 0;
 }
 
+wxPrintDialogData& ProgramPrintData() {
+    static wxPrintDialogData data;
+    return data;
+}
+
 void CQELView::OnFilePrint(bool preview) {
     if (preview) {
-        auto* printPreview = new wxPrintPreview(new CQELPrintout(*this), new CQELPrintout(*this));
+        auto* printPreview = new wxPrintPreview(new CQELPrintout(*this), new CQELPrintout(*this),
+                                                &ProgramPrintData());
         if (!printPreview->IsOk()) {
             delete printPreview;
             return;
@@ -72,7 +78,8 @@ void CQELView::OnFilePrint(bool preview) {
         frame->Show();
         return;
     }
-    wxPrinter printer;
+    wxPrinter printer(&ProgramPrintData());
     CQELPrintout printout(*this);
-    printer.Print(this, &printout, true);
+    if (printer.Print(this, &printout, true))
+        ProgramPrintData() = printer.GetPrintDialogData();
 }

@@ -8,6 +8,10 @@
 
 class CQELView;
 
+// The printer and paper the user chose (Print Setup, the print dialog),
+// kept for the run.
+wxPrintDialogData& ProgramPrintData();
+
 class CQELPrintout : public wxPrintout {
 public:
     explicit CQELPrintout(CQELView& view);

@@ -420,7 +420,7 @@ void CXuToolBar::OnRightUp(wxMouseEvent& event) {
     event.Skip();
     // The main window opens the Toolbar Options.
     if (wxWindow* frame = wxGetTopLevelParent(this)) {
-        wxCommandEvent options(wxEVT_MENU, ID_TOOLBAR_OPTIONS);
+        wxCommandEvent options(wxEVT_MENU, kCmdToolbarOptions);
         options.SetEventObject(frame);
         frame->GetEventHandler()->AddPendingEvent(options);
     }
@@ -445,7 +445,7 @@ void CQELComboToolbar::AddControlEntry(int command, int kind, bool editable) {
 
 int CQELComboToolbar::EmbeddedControlWidth(int command) const {
     switch (command) {
-    case ID_HELP_BUTTON:
+    case kCmdToolbarHelpButton:
     case 23869:
     case 23895:
         return 100;
@@ -575,13 +575,13 @@ int CQELComboToolbar::SetEmbeddedButtonDefault(int command) {
 
 CQELEditStatus::CQELEditStatus(wxWindow* parent) : CQELComboToolbar(parent) {
     // The Edit bar has no button 124: its push button stays hidden.
-    AddControlEntry(ID_HELP_BUTTON, kEmbeddedButton);
+    AddControlEntry(kCmdToolbarHelpButton, kEmbeddedButton);
     // Objects are renamed in its edit field.
     AddControlEntry(ID_OBJECT_LIST, kEmbeddedCombo, true);
 }
 
 CQELDisplayStatus::CQELDisplayStatus(wxWindow* parent) : CQELComboToolbar(parent) {
-    AddControlEntry(ID_HELP_BUTTON, kEmbeddedButton);
+    AddControlEntry(kCmdToolbarHelpButton, kEmbeddedButton);
 }
 
 CQELSceneStatus::CQELSceneStatus(wxWindow* parent) : CQELComboToolbar(parent) {

@@ -17,12 +17,18 @@ TEST(ViewCommands, OutlineStyleBits) {
         int command;
         DWORD before, after;
     } cases[] = {
-        {ID_OUTLINE_ZERO_WIDTH, 0x000, 0x110},   {ID_OUTLINE_ZERO_WIDTH, 0x1B0, 0x1A0},
-        {ID_OUTLINE_SELECTION, 0x1B0, 0x110},    {ID_OUTLINE_SELECTION, 0x0B0, 0x010},
-        {ID_OUTLINE_SELECTION, 0x080, 0x1A0},    {ID_OUTLINE_HANDLES_ONLY, 0x080, 0x0A0},
-        {ID_OUTLINE_HANDLES_ONLY, 0x1B0, 0x190}, {ID_OUTLINE_HANDLES_ONLY, 0x000, 0x180},
-        {ID_OUTLINE_SWITCH, 0x1B0, 0x0B0},       {ID_OUTLINE_SWITCH, 0x0B0, 0x1B0},
-        {ID_OUTLINE_ALL, 0x000, 0x1B0},          {22908, 0x0A0, 0x0A0},
+        {kCmdShowZeroWidthOutlines, 0x000, 0x110},
+        {kCmdShowZeroWidthOutlines, 0x1B0, 0x1A0},
+        {kCmdShowSelectionOutline, 0x1B0, 0x110},
+        {kCmdShowSelectionOutline, 0x0B0, 0x010},
+        {kCmdShowSelectionOutline, 0x080, 0x1A0},
+        {kCmdShowSelectionHandlesOnly, 0x080, 0x0A0},
+        {kCmdShowSelectionHandlesOnly, 0x1B0, 0x190},
+        {kCmdShowSelectionHandlesOnly, 0x000, 0x180},
+        {kCmdOutlineSwitch, 0x1B0, 0x0B0},
+        {kCmdOutlineSwitch, 0x0B0, 0x1B0},
+        {kCmdOutlineAll, 0x000, 0x1B0},
+        {22908, 0x0A0, 0x0A0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ApplyOutlineCommand(c.command, c.before), c.after)
@@ -89,35 +95,7 @@ TEST(ViewCommands, OnlyWebAddressesOpenAndFileAddressesAfterAQuestion) {
     unsetenv("QEL_OPENER");
 }
 
-TEST(ViewCommands, ShortcutKeysAndDisplayToggles) {
-    struct Key {
-        int key;
-        bool ctrl, alt, shift;
-        int command;
-    } keys[] = {
-        {'B', true, false, false, 22908},
-        {'D', true, false, false, 22909},
-        {'M', true, false, false, 22947},
-        {'P', true, false, false, 22993},
-        {'1', false, true, false, ID_OUTLINE_SELECTION},
-        {'2', false, true, false, ID_OUTLINE_HANDLES_ONLY},
-        {'3', false, true, false, ID_OUTLINE_ZERO_WIDTH},
-        {'Q', false, true, false, 23277},
-        {kShortcutF5, false, false, false, 23839},
-        {kShortcutF5, true, false, false, 23864},
-        {'B', false, false, false, 0},
-        {'B', true, true, false, 0},
-        {'B', true, false, true, 0},
-        {'1', true, false, false, 0},
-        {'X', true, false, false, 0},
-    };
-    for (const Key& k : keys)
-        EXPECT_EQ(ShortcutCommand(k.key, k.ctrl, k.alt, k.shift), k.command)
-            << char(k.key) << " ctrl " << k.ctrl << " alt " << k.alt << " shift " << k.shift;
-    EXPECT_TRUE(IsInertViewCommand(23839));
-    EXPECT_TRUE(IsInertViewCommand(23864));
-    EXPECT_FALSE(IsInertViewCommand(22908));
-
+TEST(ViewCommands, DisplayToggles) {
     struct Toggle {
         int command;
         DWORD before, after;
@@ -130,7 +108,7 @@ TEST(ViewCommands, ShortcutKeysAndDisplayToggles) {
         {23200, kViewShowGuides, 0x00, true},
         {23210, kViewShowGuides, kViewShowGuides | kViewGuidesOnTop, true},
         {23311, kViewHighRender, 0x00, true},
-        {ID_OUTLINE_SELECTION, 0x13, 0x13, false},
+        {kCmdShowSelectionOutline, 0x13, 0x13, false},
     };
     for (const Toggle& t : toggles) {
         DWORD flags = t.before;
