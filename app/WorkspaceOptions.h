@@ -6,6 +6,7 @@
 #pragma once
 
 #include "app/view/ViewSettings.h"
+#include "document/EditCommands.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
@@ -23,7 +24,6 @@ inline constexpr DWORD kOutlineAndHandles = 0x20;
 inline constexpr DWORD kOutlineMaster = 0x100;
 inline constexpr DWORD kOutlineBits = 0x1B0;
 
-inline constexpr int kClearAllTabsCommand = 23245;
 inline constexpr int kDefaultRecentFileLimit = 4;
 inline constexpr const char* kRecentLimitMessage =
     "The change to the most recently used file limit will take effect the next time you re-start "
@@ -69,7 +69,7 @@ public:
     // Slider positions (0 counts as 1); the spacing goes to the view at once.
     void SetSnapSpacing(int position);
     void SetFreehandSpacing(int position);
-    void ClearAllTabs() { m_target.RunCommand(kClearAllTabsCommand); }
+    void ClearAllTabs() { m_target.RunCommand(kCmdClearAlignmentTabs); }
     void ResetTips() { m_resetTips = true; }
 
     // The control id of a value out of range (snap 1195, freehand 1206,

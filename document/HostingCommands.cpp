@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kCommandHostingAccount = 121;
-constexpr int kCommandViewSite = 2148;
 constexpr int kMaximumFreeAccounts = 1;
 constexpr int kMaximumCreatedProfiles = 99;
 constexpr int kHostingPaidType = 1;
@@ -108,7 +106,7 @@ void CQELDoc::OnHostingAccountCommand(int state) {
     else if (state == 2)
         UpdateHostingAccount(m_profileIndex);
     if (m_frame)
-        m_frame->ResetEmbeddedButton(kCommandHostingAccount);
+        m_frame->ResetEmbeddedButton(kCmdUpgradeAccount);
 }
 
 int CQELDoc::OnPublishToWeb() {
@@ -121,7 +119,7 @@ int CQELDoc::OnPublishToWeb() {
 void CQELDoc::OnViewSiteCommand() {
     ViewPublishedSite(-1);
     if (m_frame)
-        m_frame->ResetEmbeddedButton(kCommandViewSite);
+        m_frame->ResetEmbeddedButton(kCmdViewYourWebsite);
 }
 
 int CQELDoc::CreateHostingAccount(BOOL freeAccount) {

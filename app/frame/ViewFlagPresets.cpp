@@ -14,7 +14,7 @@ constexpr DWORD kBitE = 0x4;
 } // namespace
 
 void CViewFlagPresets::InitViewFlags() {
-    m_target = kViewPresetCombined;
+    m_target = kCmdViewPresetCombined;
     m_a = m_b = m_c = m_d = m_e = false;
     m_none = true;
 }
@@ -25,15 +25,15 @@ bool* CViewFlagPresets::OptionOf(UINT command) {
 
 const bool* CViewFlagPresets::OptionOf(UINT command) const {
     switch (command) {
-    case kViewPresetA:
+    case kCmdViewOptionA:
         return &m_a;
-    case kViewPresetB:
+    case kCmdViewOptionB:
         return &m_b;
-    case kViewPresetC:
+    case kCmdViewOptionC:
         return &m_c;
-    case kViewPresetD:
+    case kCmdViewOptionD:
         return &m_d;
-    case kViewPresetE:
+    case kCmdViewOptionE:
         return &m_e;
     default:
         return nullptr;
@@ -42,12 +42,12 @@ const bool* CViewFlagPresets::OptionOf(UINT command) const {
 
 BOOL CViewFlagPresets::SetViewFlagPreset(UINT command) {
     switch (command) {
-    case kViewPresetCombined:
-    case kViewPresetDesktop:
-    case kViewPresetMobile:
+    case kCmdViewPresetCombined:
+    case kCmdViewPresetDesktop:
+    case kCmdViewPresetMobile:
         m_target = command;
         return FALSE;
-    case kViewPresetNone:
+    case kCmdViewOptionNone:
         m_a = m_b = m_c = m_d = m_e = false;
         m_none = true;
         return FALSE;
@@ -58,19 +58,19 @@ BOOL CViewFlagPresets::SetViewFlagPreset(UINT command) {
     if (!option)
         return FALSE;
     *option = !*option;
-    if (command == kViewPresetC)
+    if (command == kCmdViewOptionC)
         m_d = false;
-    if (command == kViewPresetD)
+    if (command == kCmdViewOptionD)
         m_c = m_e = false;
     m_none = !(m_a || m_b || m_c || m_d || m_e);
-    return *option && command != kViewPresetA;
+    return *option && command != kCmdViewOptionA;
 }
 
 BOOL CViewFlagPresets::IsChecked(UINT command) const {
-    if (command == kViewPresetCombined || command == kViewPresetDesktop ||
-        command == kViewPresetMobile)
+    if (command == kCmdViewPresetCombined || command == kCmdViewPresetDesktop ||
+        command == kCmdViewPresetMobile)
         return m_target == command;
-    if (command == kViewPresetNone)
+    if (command == kCmdViewOptionNone)
         return m_none;
     const bool* option = OptionOf(command);
     return option && *option;
@@ -82,8 +82,8 @@ DWORD CViewFlagPresets::GetOptionBits() const {
 }
 
 DWORD CViewFlagPresets::GetViewFlagsWord() const {
-    const DWORD target = m_target == kViewPresetDesktop  ? kBitDesktop
-                         : m_target == kViewPresetMobile ? kBitMobile
-                                                         : kBitCombined;
+    const DWORD target = m_target == kCmdViewPresetDesktop  ? kBitDesktop
+                         : m_target == kCmdViewPresetMobile ? kBitMobile
+                                                            : kBitCombined;
     return target | GetOptionBits();
 }

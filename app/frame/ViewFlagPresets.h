@@ -3,17 +3,8 @@
 // display-flag word the model reads made from them.
 #pragma once
 
+#include "document/EditCommands.h"
 #include "platform/base/WinTypes.h"
-
-inline constexpr UINT kViewPresetCombined = 23897;
-inline constexpr UINT kViewPresetDesktop = 23898;
-inline constexpr UINT kViewPresetMobile = 23899;
-inline constexpr UINT kViewPresetA = 23900;
-inline constexpr UINT kViewPresetB = 23901;
-inline constexpr UINT kViewPresetC = 23902;
-inline constexpr UINT kViewPresetD = 23903;
-inline constexpr UINT kViewPresetNone = 23904;
-inline constexpr UINT kViewPresetE = 23905;
 
 class CViewFlagPresets {
 public:
@@ -38,7 +29,7 @@ private:
     bool* OptionOf(UINT command);
     const bool* OptionOf(UINT command) const;
 
-    UINT m_target = kViewPresetCombined;
+    UINT m_target = kCmdViewPresetCombined;
     bool m_a = false, m_b = false, m_c = false, m_d = false, m_e = false;
     bool m_none = true;
 };

@@ -1,4 +1,5 @@
 #include "app/view/EditModes.h"
+#include "document/EditCommands.h"
 
 #include "app/view/ViewCore.h"
 #include "model/content/table/Table.h"
@@ -20,9 +21,6 @@ inline constexpr DWORD kMaskVertexOther = 0x39;
 inline constexpr DWORD kMaskPointModes = 0x38;
 inline constexpr DWORD kMaskDrag = 0x28;
 inline constexpr DWORD kMaskCreate = 0x20;
-inline constexpr int kCommandObjectEditor = 23628;
-inline constexpr int kCommandPageEditor = 22902;
-inline constexpr int kCommandLinks = 23083;
 inline constexpr DWORD kMaskVertexMarkers = 0x1;
 inline constexpr DWORD kMaskOriginMarker = 0x8;
 inline constexpr DWORD kMaskDrawingVertex = 0x10;
@@ -692,9 +690,9 @@ void CEditModes::OnLeftDoubleClick(const ViewMouse& mouse) {
     if (IsSelectMode(m_mode) || m_mode == kModeVertices) {
         m_host.RepaintCurrentObject();
         if (m_commands.SelectObjectAtPoint(page, 0))
-            m_commands.RunCommand(kCommandObjectEditor);
+            m_commands.RunCommand(kCmdEditCurrentObject);
         else
-            m_commands.RunCommand(kCommandPageEditor);
+            m_commands.RunCommand(kCmdPageEditor);
         return;
     }
     if (IsPathMode(m_mode)) {
@@ -750,9 +748,9 @@ ContextAction CEditModes::OnContextRequest(POINT client) {
     default:
         m_host.RepaintCurrentObject();
         if (m_commands.SelectObjectAtPoint(m_core.GetLastMousePoint(), 0))
-            m_commands.RunCommand(kCommandLinks);
+            m_commands.RunCommand(kCmdLinks);
         else
-            m_commands.RunCommand(kCommandPageEditor);
+            m_commands.RunCommand(kCmdPageEditor);
         return ContextAction::RanEditor;
     }
 }

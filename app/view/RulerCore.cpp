@@ -197,7 +197,7 @@ void CRulerCore::OnLeftButtonUp(POINT point) {
         const int x = point.x - m_origin;
         if (x >= kCornerButton.left && x <= kCornerButton.right && point.y >= kCornerButton.top &&
             point.y <= kCornerButton.bottom && m_host)
-            m_host->PostCommand(kRulerOptionsCommand);
+            m_host->PostCommand(kCmdGuideDisplayOptions);
         if (m_host)
             m_host->RepaintRuler();
         return;

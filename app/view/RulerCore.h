@@ -6,6 +6,7 @@
 // view, a message, a command) goes through CRulerHost.
 #pragma once
 
+#include "document/EditCommands.h"
 #include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/WinTypes.h"
@@ -20,7 +21,6 @@ inline constexpr int kRulerStrip = 18;
 // The ruler's thickness: 16 pixels and its 6-pixel inside margin.
 inline constexpr int kRulerThickness = 22;
 // The corner button's command (guide and display options).
-inline constexpr int kRulerOptionsCommand = 22850;
 // "You have exceeded the maximum of %d tabs ..."
 inline constexpr UINT kStringTooManyTabs = 17672;
 

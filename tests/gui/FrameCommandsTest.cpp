@@ -205,7 +205,7 @@ TEST_F(FrameCommandsTest, TheToolButtonFollowsTheCurrentTool) {
         // The current tool again changes nothing, not even a button checked
         // behind the frame's back.
         {-100, {22771, 22810}, 22771},
-        {-5, {}, kSelectToolCommand},
+        {-5, {}, kCmdObjectEditMode},
         {22819, {22819}, 22819},
     };
     for (const Row& row : rows) {

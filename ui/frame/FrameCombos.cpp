@@ -9,6 +9,7 @@
 #include "app/frame/FrameNames.h"
 #include "app/frame/LinkTargets.h"
 #include "document/DocUndo.h"
+#include "document/EditCommands.h"
 #include "document/QELDoc.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr const char* kNoObjectEntry = "[no object]";
-constexpr int kLockButton = 22942;
 // The object combo's choice becomes current as the object itself.
 constexpr int kSelectModeObject = 1;
 
@@ -216,8 +216,8 @@ void CMainFrame::ShowSelectionStatus(CQELObject* object) {
             data.push_back(combo->GetClientData(index));
         combo->SetSelection(FindObjectComboEntry(data, object));
     }
-    if (CXuToolBar* tools = Bar(kToolsBarId); tools && tools->HasCommand(kLockButton))
-        tools->SetCheckButtonImage(kLockButton, GetLockButtonImage(object));
+    if (CXuToolBar* tools = Bar(kToolsBarId); tools && tools->HasCommand(kCmdLockUnlock))
+        tools->SetCheckButtonImage(kCmdLockUnlock, GetLockButtonImage(object));
     const CQELDoc* document = Document();
     const bool multiple = document && document->GetTemporaryGroup() != nullptr;
     m_objectText = MakeObjectStatusText(object, multiple);

@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* kToolbarHelpPath = "/support/toolbar.html";
 constexpr const char* kSupportPagePath = "/support/zk.html";
-constexpr int kSupportCommands[] = {57667, 57669, 57670, 57671};
+constexpr int kSupportCommands[] = {kCmdHelpIndex, kCmdContextHelp, kCmdHelp, kCmdDefaultHelp};
 
 // A page of the maker's site: the home page's address up to its query,
 // without its closing slash, and the path.
@@ -41,21 +41,21 @@ constexpr DWORD kStartOptionBit = 0x4;
 // flags it names; the others keep what they hold.
 DWORD BitsOfPresetCommand(UINT command) {
     switch (command) {
-    case kViewPresetCombined:
-    case kViewPresetDesktop:
-    case kViewPresetMobile:
+    case kCmdViewPresetCombined:
+    case kCmdViewPresetDesktop:
+    case kCmdViewPresetMobile:
         return kTargetBits;
-    case kViewPresetA:
+    case kCmdViewOptionA:
         return kOptionBitA;
-    case kViewPresetB:
+    case kCmdViewOptionB:
         return kOptionBitB;
-    case kViewPresetC:
+    case kCmdViewOptionC:
         return kOptionBitC | kOptionBitD;
-    case kViewPresetD:
+    case kCmdViewOptionD:
         return kOptionBitD | kOptionBitC | kOptionBitE;
-    case kViewPresetE:
+    case kCmdViewOptionE:
         return kOptionBitE;
-    case kViewPresetNone:
+    case kCmdViewOptionNone:
         return kOptionBitA | kOptionBitB | kOptionBitC | kOptionBitD | kOptionBitE;
     default:
         return 0;
@@ -106,7 +106,7 @@ void CMainFrame::InitViewFlags() {
     m_viewPresets.InitViewFlags();
     m_viewFlags = m_viewPresets.GetViewFlagsWord() | kStartOptionBit;
     // While the frame is made no object is current yet.
-    for (UINT command : {kViewPresetDesktop, kViewPresetB}) {
+    for (UINT command : {kCmdViewPresetDesktop, kCmdViewOptionB}) {
         const DWORD bits = BitsOfPresetCommand(command);
         m_viewPresets.SetViewFlagPreset(command);
         m_viewFlags = (m_viewFlags & ~bits) | (m_viewPresets.GetViewFlagsWord() & bits);
@@ -152,16 +152,16 @@ void CMainFrame::SetToolButton(int command) {
     if (command == m_toolCommand)
         return;
     if (command < 0)
-        command = kSelectToolCommand;
+        command = kCmdObjectEditMode;
     if (CXuToolBar* tools = Bar(kToolsBarId)) {
         const wxMenuBar* menus = GetMenuBar();
-        const wxMenuItem* quick = menus ? menus->FindItem(kQuickPropertiesCommand) : nullptr;
+        const wxMenuItem* quick = menus ? menus->FindItem(kCmdQuickProperties) : nullptr;
         for (size_t index = 0; index < tools->GetToolCount(); ++index) {
             wxAuiToolBarItem* item = tools->FindToolByIndex(int(index));
             if (!item || item->GetKind() == wxITEM_SEPARATOR || item->GetId() == wxID_ANY)
                 continue;
             const int itemCommand = CXuToolBar::CommandOfTool(item->GetId());
-            if (itemCommand == kQuickPropertiesCommand)
+            if (itemCommand == kCmdQuickProperties)
                 SetToolChecked(kToolsBarId, itemCommand,
                                quick && quick->IsCheckable() && quick->IsChecked());
             else if (item->GetWindow() == nullptr)
@@ -204,13 +204,13 @@ void CMainFrame::CheckAlignButtonRow(const UINT (&row)[3], UINT pressed) {
 }
 
 void CMainFrame::SetHorizontalAlignMode(bool state) {
-    SetToolChecked(kArrangeBarId, kRelativeHorizontalButton, state);
+    SetToolChecked(kArrangeBarId, kCmdRelativeHorizontalPosition, state);
     if (!state)
         CheckInAlignGroup(kAlignHorizontalButtons, 0, false);
 }
 
 void CMainFrame::SetVerticalAlignMode(bool state) {
-    SetToolChecked(kArrangeBarId, kRelativeVerticalButton, state);
+    SetToolChecked(kArrangeBarId, kCmdRelativeVerticalPosition, state);
     if (!state)
         CheckInAlignGroup(kAlignVerticalButtons, 0, false);
 }

@@ -1,4 +1,5 @@
 #include "ui/frame/FrameDocumentLink.h"
+#include "document/EditCommands.h"
 
 #include "app/BandLayout.h"
 #include "app/ComboFill.h"
@@ -12,11 +13,7 @@
 #include <wx/menu.h>
 #include <wx/utils.h>
 
-namespace {
-
-constexpr int kLinksListCommand = 23315;
-
-} // namespace
+namespace {} // namespace
 
 void CFrameDocumentLink::RefreshAll() {
     m_frame.RefreshAll();
@@ -42,7 +39,7 @@ void CFrameDocumentLink::TakeFocus() {
 
 void CFrameDocumentLink::SetLinksListCheck(BOOL checked) {
     wxMenuBar* menus = m_frame.GetMenuBar();
-    wxMenuItem* item = menus ? menus->FindItem(kLinksListCommand) : nullptr;
+    wxMenuItem* item = menus ? menus->FindItem(kCmdSaveLinksListOnExit) : nullptr;
     if (item && item->IsCheckable())
         item->Check(checked != FALSE);
 }

@@ -144,7 +144,7 @@ wxMenu* CRulerBar::BuildContextMenu(POINT point, int& hitTab) {
     sizes->Append(ID_RULER_SIZE_OPTIONS, "Options...");
     menu->Insert(kGuideSizeMenuPosition, wxID_ANY, "Guide Size", sizes);
     menu->AppendSeparator();
-    menu->Append(kRulerOptionsCommand, "Options...");
+    menu->Append(kCmdGuideDisplayOptions, "Options...");
     menu->Enable(ID_RULER_INSERT_TAB, state.insertEnabled);
     menu->Enable(ID_RULER_DELETE_TAB, state.deleteEnabled);
     menu->Check(ID_RULER_TABS_ON_TOP, m_view && m_view->Core().guidesOnTop);
@@ -153,8 +153,8 @@ wxMenu* CRulerBar::BuildContextMenu(POINT point, int& hitTab) {
 
 void CRulerBar::HandleMenuCommand(int command, POINT point, int hitTab) {
     switch (command) {
-    case kRulerOptionsCommand:
-        PostCommand(kRulerOptionsCommand);
+    case kCmdGuideDisplayOptions:
+        PostCommand(kCmdGuideDisplayOptions);
         break;
     case ID_RULER_DELETE_TAB:
         m_core.DeleteTab(hitTab);

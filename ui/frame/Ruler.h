@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/view/RulerCore.h"
+#include "document/EditCommands.h"
 
 #include <wx/window.h>
 
@@ -16,7 +17,6 @@ inline constexpr int ID_RULER_INSERT_TAB = 23909;
 inline constexpr int ID_RULER_CLEAR_TABS = 23911;
 inline constexpr int ID_RULER_SIZE_OPTIONS = 23921;
 inline constexpr int ID_RULER_TABS_ON_TOP = 23950;
-inline constexpr int ID_VIEW_GUIDES = 23200;
 inline constexpr int ID_VIEW_GUIDES_ON_TOP = 23210;
 inline constexpr int ID_VIEW_PROJECT_OPTIONS = 22882;
 inline constexpr int kRulerMenuResource = 22551;

@@ -109,9 +109,10 @@ public:
         static constexpr struct {
             int command;
             DWORD bit;
-        } kChecks[] = {{22909, kViewShowGrid},    {22908, kViewShowBorder},
-                       {22947, kViewSnapToGrid},  {23200, kViewShowGuides},
-                       {23210, kViewGuidesOnTop}, {23311, kViewHighRender}};
+        } kChecks[] = {
+            {kCmdDisplayGridGuide, kViewShowGrid}, {kCmdDisplayGuideBorder, kViewShowBorder},
+            {kCmdEnableSnapGrid, kViewSnapToGrid}, {kCmdDisplayAlignmentGuides, kViewShowGuides},
+            {kCmdGuidesOnTop, kViewGuidesOnTop},   {kCmdHighRenderWorkWindow, kViewHighRender}};
         for (const auto& check : kChecks) {
             wxMenuItem* item = bar->FindItem(check.command);
             if (item && item->IsCheckable())

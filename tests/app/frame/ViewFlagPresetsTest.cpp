@@ -20,21 +20,26 @@ TEST(ViewFlagPresets, CommandSequences) {
     };
     const Case cases[] = {
         {"initial", {}, 0x80, true, FALSE},
-        {"desktop", {kViewPresetDesktop}, 0x20, true, FALSE},
-        {"mobile then combined", {kViewPresetMobile, kViewPresetCombined}, 0x80, true, FALSE},
-        {"a on", {kViewPresetA}, 0x82, false, FALSE},
-        {"b on", {kViewPresetB}, 0x81, false, TRUE},
-        {"b twice", {kViewPresetB, kViewPresetB}, 0x80, true, FALSE},
-        {"c while d is on", {kViewPresetD, kViewPresetC}, 0x88, false, TRUE},
-        {"d clears c and e", {kViewPresetC, kViewPresetE, kViewPresetD}, 0x90, false, TRUE},
-        {"d off again", {kViewPresetD, kViewPresetD}, 0x80, true, FALSE},
-        {"e on", {kViewPresetE}, 0x84, false, TRUE},
+        {"desktop", {kCmdViewPresetDesktop}, 0x20, true, FALSE},
+        {"mobile then combined", {kCmdViewPresetMobile, kCmdViewPresetCombined}, 0x80, true, FALSE},
+        {"a on", {kCmdViewOptionA}, 0x82, false, FALSE},
+        {"b on", {kCmdViewOptionB}, 0x81, false, TRUE},
+        {"b twice", {kCmdViewOptionB, kCmdViewOptionB}, 0x80, true, FALSE},
+        {"c while d is on", {kCmdViewOptionD, kCmdViewOptionC}, 0x88, false, TRUE},
+        {"d clears c and e",
+         {kCmdViewOptionC, kCmdViewOptionE, kCmdViewOptionD},
+         0x90,
+         false,
+         TRUE},
+        {"d off again", {kCmdViewOptionD, kCmdViewOptionD}, 0x80, true, FALSE},
+        {"e on", {kCmdViewOptionE}, 0x84, false, TRUE},
         {"none clears all",
-         {kViewPresetA, kViewPresetB, kViewPresetE, kViewPresetMobile, kViewPresetNone},
+         {kCmdViewOptionA, kCmdViewOptionB, kCmdViewOptionE, kCmdViewPresetMobile,
+          kCmdViewOptionNone},
          0x40,
          true,
          FALSE},
-        {"unknown command", {kViewPresetA, 22839}, 0x82, false, FALSE},
+        {"unknown command", {kCmdViewOptionA, 22839}, 0x82, false, FALSE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -44,24 +49,24 @@ TEST(ViewFlagPresets, CommandSequences) {
             last = presets.SetViewFlagPreset(command);
         EXPECT_EQ(presets.GetViewFlagsWord(), c.word);
         EXPECT_EQ(presets.GetOptionBits(), c.word & 0x1F);
-        EXPECT_EQ(presets.IsChecked(kViewPresetNone), c.none);
+        EXPECT_EQ(presets.IsChecked(kCmdViewOptionNone), c.none);
         EXPECT_EQ(last, c.lastClears);
     }
 }
 
 TEST(ViewFlagPresets, ChecksFollowTheState) {
     CViewFlagPresets presets;
-    presets.SetViewFlagPreset(kViewPresetMobile);
-    presets.SetViewFlagPreset(kViewPresetC);
-    EXPECT_TRUE(presets.IsChecked(kViewPresetMobile));
-    EXPECT_FALSE(presets.IsChecked(kViewPresetCombined));
-    EXPECT_FALSE(presets.IsChecked(kViewPresetDesktop));
-    EXPECT_TRUE(presets.IsChecked(kViewPresetC));
-    EXPECT_FALSE(presets.IsChecked(kViewPresetD));
-    EXPECT_FALSE(presets.IsChecked(kViewPresetNone));
+    presets.SetViewFlagPreset(kCmdViewPresetMobile);
+    presets.SetViewFlagPreset(kCmdViewOptionC);
+    EXPECT_TRUE(presets.IsChecked(kCmdViewPresetMobile));
+    EXPECT_FALSE(presets.IsChecked(kCmdViewPresetCombined));
+    EXPECT_FALSE(presets.IsChecked(kCmdViewPresetDesktop));
+    EXPECT_TRUE(presets.IsChecked(kCmdViewOptionC));
+    EXPECT_FALSE(presets.IsChecked(kCmdViewOptionD));
+    EXPECT_FALSE(presets.IsChecked(kCmdViewOptionNone));
     presets.InitViewFlags();
     EXPECT_EQ(presets.GetViewFlagsWord(), 0x80u);
-    EXPECT_TRUE(presets.IsChecked(kViewPresetCombined));
+    EXPECT_TRUE(presets.IsChecked(kCmdViewPresetCombined));
 }
 
 } // namespace

@@ -119,7 +119,7 @@ TEST_F(RulerMouseTest, AClickAtOrBeforeTheScaleOriginAddsNone) {
     EXPECT_EQ(m_ruler.FindFreeTab(), 0);
     // The corner button there opens the options.
     Click(kOrigin - 12, 10);
-    EXPECT_EQ(m_host.commands, (std::vector<int>{kRulerOptionsCommand}));
+    EXPECT_EQ(m_host.commands, (std::vector<int>{kCmdGuideDisplayOptions}));
     EXPECT_EQ(m_ruler.FindFreeTab(), 0);
     // A press on the button let go elsewhere posts nothing.
     m_ruler.OnLeftButtonDown(POINT{kOrigin - 12, 10});
