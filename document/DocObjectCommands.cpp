@@ -130,10 +130,7 @@ void CQELDoc::OnArrangeGroup() {
         return;
     if (forms == kFormGroupsWhole && (m_flags & kTipPermanentGroup))
         ShowTipPermanentGroup();
-    if (IsLive(m_temporaryGroup) && !m_temporaryGroup->IsDeleted() &&
-        IsGroup(m_temporaryGroup->GetGeometry()))
-        static_cast<CQELGroup*>(m_temporaryGroup->GetGeometry())->SetTemporary(0);
-    m_temporaryGroup = nullptr;
+    ForgetTemporaryGroup();
     SetModifiedAndRefresh(TRUE);
     if (m_frame)
         m_frame->ShowSelectionStatus(current);

@@ -212,10 +212,7 @@ void CQELDoc::SetCurrentScene(CQELScene* page) {
     CQELObject* regroup = nullptr;
     if (m_temporaryGroup) {
         if (CurrentObject() && CurrentObject() == m_clipboardObject) {
-            if (CQELGroup* group = GroupOf(m_temporaryGroup);
-                group && !m_temporaryGroup->IsDeleted())
-                group->SetTemporary(0);
-            m_temporaryGroup = nullptr;
+            ForgetTemporaryGroup();
             regroup = CurrentObject();
         } else {
             ReleaseTemporaryGroup(TRUE);
@@ -257,6 +254,12 @@ void CQELDoc::ValidateCurrentScene(CQELScene* page) {
         listed = listed || CQELScene::GetAt(i) == page;
     SetModifiedAndRefresh(TRUE);
     SetCurrentScene(listed ? page : GetScene(1));
+}
+
+void CQELDoc::ForgetTemporaryGroup() {
+    if (CQELGroup* group = GroupOf(m_temporaryGroup); group && !m_temporaryGroup->IsDeleted())
+        group->SetTemporary(0);
+    m_temporaryGroup = nullptr;
 }
 
 void CQELDoc::SetTemporaryGroup(CQELObject* object) {

@@ -267,16 +267,52 @@ void GetDefaultSiteDir(CString& folder) {
     folder = AppendSeparator(folder);
 }
 
+namespace {
+
+// The session's runtime folder when it is set and is what it must be: a
+// folder of this user's alone.
+std::string UsableRuntimeFolder() {
+    const std::string folder = GetRuntimeFolder();
+    struct stat status {};
+    if (folder.empty() || ::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != ::geteuid() || (status.st_mode & 077))
+        return std::string();
+    return folder;
+}
+
+// The user's own preview folder (see EnsurePreviewFolder) when it can be had.
+bool IsOwnPreviewFolder(const char* path) {
+    const std::string native = ToNativePath(path);
+    CString fallback;
+    GetTempPreviewDir(fallback);
+    const bool isDefault = AppendSeparator(path) == AppendSeparator(fallback);
+    return !native.empty() && EnsureOwnFolder(native, isDefault);
+}
+
+} // namespace
+
 void GetTempPreviewDir(CString& folder) {
-    std::string temporary = GetTemporaryFolder();
-    CString base = FromNativePath(temporary);
-    if (temporary.empty() || base.GetLength() >= MAX_PATH)
+    std::string root = UsableRuntimeFolder();
+    if (root.empty())
+        root = GetUserCacheFolder();
+    CString base = FromNativePath(root);
+    if (root.empty() || base.GetLength() >= MAX_PATH)
         base = FolderGlobals().personalDir;
     folder = AppendSeparator(base) + kPreviewSubFolder;
 }
 
+BOOL EnsurePreviewFolder(const char* path, DWORD* error) {
+    if (!EnsureFolderExists(path, "", TRUE, error))
+        return FALSE;
+    if (IsOwnPreviewFolder(path))
+        return TRUE;
+    if (error)
+        *error = DWORD(errno);
+    return FALSE;
+}
+
 BOOL SetPreviewDir(const char* path) {
-    if (path && *path && EnsureFolderExists(path, "", TRUE, nullptr)) {
+    if (path && *path && EnsurePreviewFolder(path, nullptr)) {
         FolderGlobals().previewDir = path;
         return TRUE;
     }
