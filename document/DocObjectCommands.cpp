@@ -141,6 +141,11 @@ void CQELDoc::OnArrangeUngroup() {
     CQELObject* current = LiveOrNull(CurrentObject());
     if (!current || !IsGroup(current->GetGeometry()))
         return;
+    // A group inside another one cannot be dissolved in place: its members
+    // would leave the outer group, and the emptied group, which the outer
+    // group keeps, could not be deleted. The user is told first.
+    if (!CanDeleteObject(current, FALSE))
+        return;
     SetTemporaryGroup(current);
     if (GetUserInterface().IsKeyDown(VK_CONTROL))
         return;
@@ -651,6 +656,11 @@ void CQELDoc::ApplyUndoEntry(CQELObject* object, CQELObject* other, CUndoResult&
     case kUndoEmptyGroupDeleted: {
         if (object) {
             CQELScene* page = IsListedPage(result.page) ? result.page : current;
+            // A dissolved group (Ungroup) gathers again the objects that lie
+            // where its members were; back on its own, it would be an empty
+            // group on the page.
+            if (page && kind == kUndoEmptyGroupDeleted)
+                RegroupObjectsInRect(object, object->GetBoundRect(), page);
             if (page) {
                 page->AddObject(object);
                 for (const CSceneObRecord& record : result.pages) {

@@ -492,6 +492,33 @@ CQELObject* CQELDoc::SelectObjects(const RECT& rect, int criterion, POINT refere
     return CurrentObject();
 }
 
+int CQELDoc::RegroupObjectsInRect(CQELObject* groupObject, const RECT& rect, CQELScene* page) {
+    CQELGroup* group = GroupOf(groupObject);
+    if (!group)
+        return 0;
+    if (!page)
+        page = GetCurrentScene();
+    SelectObject(nullptr, 2);
+    int gathered = 0;
+    for (int position = 1; page && position < page->GetUsedCount(); ++position) {
+        int at = position;
+        CQELObject* object = page->GetObjectAt(at);
+        if (!object || object == groupObject || object->GetEnclosingGroup() || object->GetLock() ||
+            !object->IsShownInLayout() || !object->IsInsideRect(rect))
+            continue;
+        group->AddMember(object, true);
+        ++gathered;
+    }
+    if (gathered > 0) {
+        group->RecalcBounds();
+        groupObject->RecenterLayoutGeometry();
+    } else {
+        m_hitHandlePart = kHandlePartNone;
+    }
+    SetCurrentVertexIndex(0);
+    return gathered;
+}
+
 void CQELDoc::SelectObjectsRelative(int criterion) {
     ReleaseTemporaryGroup(TRUE);
     const RECT empty = {0, 0, 0, 0};

@@ -295,6 +295,11 @@ public:
                                     BOOL keepTemporaryGroup);
     void ToggleObjectInSelection(POINT point);
     CQELObject* SelectObjects(const RECT& rect, int criterion, POINT reference);
+    // Gathers the unlocked objects of the page (null: the current one) whose
+    // hit area lies in the rectangle into the group object's group, as an
+    // undo brings back a group that was dissolved. The number gathered; 0
+    // without a group geometry.
+    int RegroupObjectsInRect(CQELObject* groupObject, const RECT& rect, CQELScene* page);
     void SelectObjectsRelative(int criterion);
     void SelectNextObject(BOOL forward, int startPosition, BOOL ensureVisible);
     BOOL SelectNextPage();
