@@ -280,13 +280,10 @@ std::string UsableRuntimeFolder() {
     return folder;
 }
 
-// The user's own preview folder (see EnsurePreviewFolder) when it can be had.
-bool IsOwnPreviewFolder(const char* path) {
-    const std::string native = ToNativePath(path);
+bool IsDefaultPreviewFolder(const char* path) {
     CString fallback;
     GetTempPreviewDir(fallback);
-    const bool isDefault = AppendSeparator(path) == AppendSeparator(fallback);
-    return !native.empty() && EnsureOwnFolder(native, isDefault);
+    return AppendSeparator(path) == AppendSeparator(fallback);
 }
 
 } // namespace
@@ -302,9 +299,15 @@ void GetTempPreviewDir(CString& folder) {
 }
 
 BOOL EnsurePreviewFolder(const char* path, DWORD* error) {
-    if (!EnsureFolderExists(path, "", TRUE, error))
+    if (!path || !*path)
         return FALSE;
-    if (IsOwnPreviewFolder(path))
+    // The default folder and the parents it lacks are made private from the
+    // start; a folder the user chose is made as any other.
+    const bool isDefault = IsDefaultPreviewFolder(path);
+    if (!isDefault && !EnsureFolderExists(path, "", TRUE, error))
+        return FALSE;
+    const std::string native = ToNativePath(path);
+    if (!native.empty() && EnsureOwnFolder(native, isDefault))
         return TRUE;
     if (error)
         *error = DWORD(errno);

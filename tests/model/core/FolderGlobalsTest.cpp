@@ -126,10 +126,16 @@ TEST_F(FolderGlobalsTest, PreviewFolderIsRefusedUnlessItIsTheUsersOwn) {
     ScopedEnvironment runtime("XDG_RUNTIME_DIR", root.Path("runtime"));
     CString fallback;
     GetTempPreviewDir(fallback);
-    ASSERT_TRUE(EnsurePreviewFolder(fallback, nullptr));
+    // Made private whatever the process's mask lets others have.
+    const mode_t mask = ::umask(002);
+    const BOOL made = EnsurePreviewFolder(fallback, nullptr);
+    ::umask(mask);
+    ASSERT_TRUE(made);
     struct stat status {};
-    ASSERT_EQ(::stat(root.Path("runtime/Plenwick V2/Preview").c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0700u);
+    for (const char* folder : {"runtime/Plenwick V2", "runtime/Plenwick V2/Preview"}) {
+        ASSERT_EQ(::stat(root.Path(folder).c_str(), &status), 0) << folder;
+        EXPECT_EQ(status.st_mode & 0777, 0700u) << folder;
+    }
     // A default folder left open by an older start is closed again.
     fs::permissions(root.Path("runtime/Plenwick V2/Preview"), fs::perms::all);
     ASSERT_TRUE(EnsurePreviewFolder(fallback, nullptr));
