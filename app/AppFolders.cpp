@@ -5,6 +5,7 @@
 #include "app/DateTime.h"
 #include "app/HostingMigration.h"
 #include "app/QELApp.h"
+#include "document/QELDoc.h"
 #include "model/core/FolderGlobals.h"
 #include "model/core/PathHelpers.h"
 #include "platform/base/NativePath.h"
@@ -426,8 +427,12 @@ void CQELApp::LoadGeometryDefaults(BOOL read) {
     m_geometryDefaults[0] = 0;
     m_geometryDefaults[1] = 1;
     m_geometryDefaults[2] = 10;
-    if (std::sscanf(text, "%x %d %d", &kind, &parameter, &third) < 2)
-        return;
-    m_geometryDefaults[0] = int(kind);
-    m_geometryDefaults[1] = parameter < 0 || parameter > kGeometryParameterLimit ? 1 : parameter;
+    if (std::sscanf(text, "%x %d %d", &kind, &parameter, &third) >= 2) {
+        m_geometryDefaults[0] = int(kind);
+        m_geometryDefaults[1] =
+            parameter < 0 || parameter > kGeometryParameterLimit ? 1 : parameter;
+    }
+    // The stroke colour and width of the new shapes drawn without a current
+    // object to continue.
+    SetNewShapeStroke({COLORREF(m_geometryDefaults[0]), m_geometryDefaults[1]});
 }

@@ -5,6 +5,7 @@
 #include "app/DateTime.h"
 #include "app/InterruptStop.h"
 #include "app/SystemInfo.h"
+#include "document/FilePickers.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/core/FolderGlobals.h"
 #include "model/core/PathHelpers.h"
@@ -279,16 +280,17 @@ BOOL CQELApp::InitInstance(int argc, const char* const* argv) {
 }
 
 // The file of the command line: a missing file ends the start with code 2,
-// one that does not load with code 110. The document's own failure counts
-// too, so that an unattended run never publishes an empty project over the
-// user's site.
+// one that no document opened with code 110. A project the document could
+// not read was reported and left an empty project: an interactive start
+// goes on with it, while an unattended run ends with code 110, so that it
+// never publishes an empty project over the user's site.
 BOOL CQELApp::OpenCommandLineFile() {
     if (!FileExists(m_commandLine.fileName)) {
         m_commandLine.errorCode = kCommandLineFileMissing;
         return FALSE;
     }
-    if (!OpenProject(m_commandLine.fileName, kOpenNormally) ||
-        m_lastOpenOutcome != OpenOutcome::opened) {
+    const CAppDocument* document = OpenProject(m_commandLine.fileName, kOpenNormally);
+    if (!document || (m_commandLine.automatedRun && m_lastOpenOutcome != OpenOutcome::opened)) {
         m_commandLine.errorCode = kCommandLineOpenFailed;
         return FALSE;
     }
@@ -376,15 +378,12 @@ void CQELApp::OnFileOpen() {
         if (document->IsModified())
             document->SetModifiedFlag(FALSE);
     }
-    FileDialogRequest request;
-    request.open = TRUE;
-    request.filter = "QEL Tobbin (*.qel)|*.qel||";
-    request.defaultExtension = GetProjectExt();
-    char folder[MAX_PATH];
-    request.initialFolder = GetFileDir(GetProjectPath(), folder);
-    if (!GetUserInterface().ChooseFile(request) || request.fileName.IsEmpty())
+    const char* picked = PickProjectFile(nullptr, 0);
+    if (!picked || !*picked)
         return;
-    OpenProject(request.fileName, kOpenNormally);
+    // The picker's result is DOCPATH, which the open itself sets again.
+    const CString path = picked;
+    OpenProject(path, kOpenNormally);
 }
 
 BOOL CQELApp::OnOpenRecentFile(UINT id) {

@@ -42,6 +42,8 @@ public:
 
     CAppDocument* OpenProject(const char* path, int mode);
     OpenOutcome LastOpenOutcome() const { return m_lastOpenOutcome; }
+    // File > Open (57601): the project picker with its page preview, then
+    // OpenProject in mode 0.
     void OnFileOpen();
     BOOL OnOpenRecentFile(UINT id);
     BOOL GetMostRecentFile(char* buffer) const;

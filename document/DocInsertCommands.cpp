@@ -12,6 +12,8 @@
 #include "model/components/QELAttribute.h"
 #include "model/content/table/Table.h"
 #include "model/content/text/Text.h"
+#include "model/core/FolderGlobals.h"
+#include "model/core/PathHelpers.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/ellipse/Ellipse.h"
 #include "model/geometry/group/Group.h"
@@ -45,8 +47,6 @@ constexpr int kNoToolButton = -1;
 constexpr int kEditModePageLayout = 2;
 constexpr int kEditModeObjects = 3;
 constexpr int kEditModeVertices = 7;
-constexpr DWORD kTipNewObjects = 2;
-constexpr DWORD kTipCodePlaceholder = 0x1000;
 
 constexpr const char* kSaveImageFilter = "PNG (*.png)|*.png|GIF (*.gif)|*.gif|JPEG "
                                          "(*.jpg;*.jpeg)|*.jpg;*.jpeg|See All Files (*.*)|*.*||";
@@ -76,12 +76,6 @@ constexpr const char* kRtfSuffix = "\\par}";
 constexpr const char* kUnableToSave =
     "Unable to save image file as '%s'.\n\nPlease try another location or format.";
 
-// The last image file opened, the start of the next image file dialog.
-CString& LastImagePath() {
-    static CString path;
-    return path;
-}
-
 bool IsLive(const CQELObject* object) {
     return IsRegisteredObject(object);
 }
@@ -104,9 +98,10 @@ int TextKindOf(CQELObject* object) {
     return text ? text->GetTextKind() : -1;
 }
 
+// The folder of a path in either form the settings hold ('/' or '\\').
 CString FolderOf(const CString& path) {
-    const int slash = path.ReverseFind('/');
-    return slash >= 0 ? path.Left(slash) : CString();
+    char folder[MAX_PATH];
+    return GetFileDir(path, folder);
 }
 
 CString NameOf(const char* path) {
@@ -204,7 +199,20 @@ bool KeepLoadedImage(CImage* image, const std::function<bool(CImage&)>& load, CS
     return loaded;
 }
 
+NewShapeStroke& ProgramShapeStroke() {
+    static NewShapeStroke stroke;
+    return stroke;
+}
+
 } // namespace
+
+void SetNewShapeStroke(const NewShapeStroke& stroke) {
+    ProgramShapeStroke() = stroke;
+}
+
+const NewShapeStroke& GetNewShapeStroke() {
+    return ProgramShapeStroke();
+}
 
 // A plain text as a rich text in Courier New at 10 points: backslashes and
 // braces escaped, each CR LF a paragraph end.
@@ -382,9 +390,10 @@ void CQELDoc::SelectDrawingTool(UINT command) {
 CQELObject* CQELDoc::CreateShapeObject(int type) {
     CQELAttribute* shading = m_currentShading;
     // New shapes continue the current object's stroke, unless it is one of
-    // the kinds that draw no stroke of their own.
-    COLORREF strokeColor = 0;
-    int32_t strokeWidth = 0;
+    // the kinds that draw no stroke of their own; otherwise they take the
+    // settings' shape defaults, so that a new shape never goes unseen.
+    COLORREF strokeColor = GetNewShapeStroke().color;
+    int32_t strokeWidth = GetNewShapeStroke().width;
     if (CQELObject* current = LiveOrNull(CurrentObject()); current && current->GetGeometry()) {
         const CQELGeometry* geometry = current->GetGeometry();
         const int32_t kind = geometry->GetKind();
@@ -530,8 +539,11 @@ CQELObject* CQELDoc::OpenImageFiles(CQELScene* page) {
     request.open = TRUE;
     request.filter = kImageFilter;
     request.multiSelect = TRUE;
-    request.initialFolder = FolderOf(LastImagePath());
-    request.fileName = NameOf(LastImagePath());
+    request.flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    // The image folder setting (IMGPATH) holds the last image opened.
+    CFolderGlobals& folders = FolderGlobals();
+    request.initialFolder = FolderOf(folders.imagePath);
+    request.fileName = folders.imageFileName;
     if (!ChooseImageFile(request))
         return nullptr;
     std::vector<CString> files;
@@ -543,8 +555,12 @@ CQELObject* CQELDoc::OpenImageFiles(CQELScene* page) {
     CQELObject* last = nullptr;
     int placed = 0;
     for (size_t i = 0; i < files.size(); ++i) {
-        if (i == 0)
-            LastImagePath() = files[i];
+        if (i == 0) {
+            char part[MAX_PATH];
+            folders.imagePath = files[i];
+            folders.imageFileName = GetFileNameExt(files[i], part);
+            folders.imageExt = GetFileExt(files[i], part);
+        }
         CString error;
         CQELObject* object = InsertImageFile(page, files[i], error, 0, placed, nullptr);
         if (!error.IsEmpty()) {
@@ -657,9 +673,9 @@ CQELObject* CQELDoc::CreateTextObject(int kind, CQELScene* page) {
     m_hitHandlePart = kHitHandleNone;
     SetCurrentVertexIndex(0);
     if (kind >= CQELText::kKindGenericCode && kind <= CQELText::kKindHTMLHeader) {
-        if (m_tipFlags & kTipCodePlaceholder)
+        if (m_flags & kFlagCodePlaceholderTip)
             ShowTipCodePlaceholder();
-    } else if (m_tipFlags & kTipNewObjects) {
+    } else if (m_flags & kFlagNewObjectTips) {
         ShowNewObjectTips();
     }
     if (m_view)
@@ -686,7 +702,7 @@ void CQELDoc::OnImportHtml() {
     SelectObject(object, 1);
     m_hitHandlePart = kHitHandleNone;
     SetCurrentVertexIndex(0);
-    if (m_tipFlags & kTipCodePlaceholder)
+    if (m_flags & kFlagCodePlaceholderTip)
         ShowTipCodePlaceholder();
     if (m_view)
         m_view->UpdateAllViews(0, nullptr);
@@ -899,7 +915,8 @@ int CQELDoc::AskSaveUnsavedImages(BOOL willSave, BOOL previewing) {
         request.filter = kSaveImageFilter;
         request.title.Format("Please choose a file name and location for this pasted image %s%s",
                              static_cast<const char*>(position), static_cast<const char*>(where));
-        request.initialFolder = FolderOf(LastImagePath());
+        request.flags = OFN_OVERWRITEPROMPT | OFN_NOREADONLYRETURN;
+        request.initialFolder = FolderOf(FolderGlobals().imagePath);
         CString base = NameOf(image->GetPath());
         if (const int dot = base.ReverseFind('.'); dot > 0)
             base = base.Left(dot);
@@ -908,7 +925,7 @@ int CQELDoc::AskSaveUnsavedImages(BOOL willSave, BOOL previewing) {
         if (!ChooseImageFile(request))
             continue;
         const CString chosen = request.fileName;
-        LastImagePath() = chosen;
+        FolderGlobals().imagePath = chosen;
         const CString oldPath = image->GetPath() ? image->GetPath() : "";
         const bool withoutFile = image->IsTemporaryFile() != 0;
         if (CImage::GetFormatFromPath(chosen) == CImage::kFormatGIF && image->GetBitCount() >= 24)

@@ -130,10 +130,7 @@ void CQELDoc::OnArrangeGroup() {
         return;
     if (forms == kFormGroupsWhole && (m_flags & kTipPermanentGroup))
         ShowTipPermanentGroup();
-    if (IsLive(m_temporaryGroup) && !m_temporaryGroup->IsDeleted() &&
-        IsGroup(m_temporaryGroup->GetGeometry()))
-        static_cast<CQELGroup*>(m_temporaryGroup->GetGeometry())->SetTemporary(0);
-    m_temporaryGroup = nullptr;
+    ForgetTemporaryGroup();
     SetModifiedAndRefresh(TRUE);
     if (m_frame)
         m_frame->ShowSelectionStatus(current);
@@ -143,6 +140,11 @@ void CQELDoc::OnArrangeGroup() {
 void CQELDoc::OnArrangeUngroup() {
     CQELObject* current = LiveOrNull(CurrentObject());
     if (!current || !IsGroup(current->GetGeometry()))
+        return;
+    // A group inside another one cannot be dissolved in place: its members
+    // would leave the outer group, and the emptied group, which the outer
+    // group keeps, could not be deleted. The user is told first.
+    if (!CanDeleteObject(current, FALSE))
         return;
     SetTemporaryGroup(current);
     if (GetUserInterface().IsKeyDown(VK_CONTROL))
@@ -654,6 +656,11 @@ void CQELDoc::ApplyUndoEntry(CQELObject* object, CQELObject* other, CUndoResult&
     case kUndoEmptyGroupDeleted: {
         if (object) {
             CQELScene* page = IsListedPage(result.page) ? result.page : current;
+            // A dissolved group (Ungroup) gathers again the objects that lie
+            // where its members were; back on its own, it would be an empty
+            // group on the page.
+            if (page && kind == kUndoEmptyGroupDeleted)
+                RegroupObjectsInRect(object, object->GetBoundRect(), page);
             if (page) {
                 page->AddObject(object);
                 for (const CSceneObRecord& record : result.pages) {

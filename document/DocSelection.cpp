@@ -212,10 +212,7 @@ void CQELDoc::SetCurrentScene(CQELScene* page) {
     CQELObject* regroup = nullptr;
     if (m_temporaryGroup) {
         if (CurrentObject() && CurrentObject() == m_clipboardObject) {
-            if (CQELGroup* group = GroupOf(m_temporaryGroup);
-                group && !m_temporaryGroup->IsDeleted())
-                group->SetTemporary(0);
-            m_temporaryGroup = nullptr;
+            ForgetTemporaryGroup();
             regroup = CurrentObject();
         } else {
             ReleaseTemporaryGroup(TRUE);
@@ -257,6 +254,12 @@ void CQELDoc::ValidateCurrentScene(CQELScene* page) {
         listed = listed || CQELScene::GetAt(i) == page;
     SetModifiedAndRefresh(TRUE);
     SetCurrentScene(listed ? page : GetScene(1));
+}
+
+void CQELDoc::ForgetTemporaryGroup() {
+    if (CQELGroup* group = GroupOf(m_temporaryGroup); group && !m_temporaryGroup->IsDeleted())
+        group->SetTemporary(0);
+    m_temporaryGroup = nullptr;
 }
 
 void CQELDoc::SetTemporaryGroup(CQELObject* object) {
@@ -487,6 +490,33 @@ CQELObject* CQELDoc::SelectObjects(const RECT& rect, int criterion, POINT refere
     }
     g_currentVertexIndex = 0;
     return CurrentObject();
+}
+
+int CQELDoc::RegroupObjectsInRect(CQELObject* groupObject, const RECT& rect, CQELScene* page) {
+    CQELGroup* group = GroupOf(groupObject);
+    if (!group)
+        return 0;
+    if (!page)
+        page = GetCurrentScene();
+    SelectObject(nullptr, 2);
+    int gathered = 0;
+    for (int position = 1; page && position < page->GetUsedCount(); ++position) {
+        int at = position;
+        CQELObject* object = page->GetObjectAt(at);
+        if (!object || object == groupObject || object->GetEnclosingGroup() || object->GetLock() ||
+            !object->IsShownInLayout() || !object->IsInsideRect(rect))
+            continue;
+        group->AddMember(object, true);
+        ++gathered;
+    }
+    if (gathered > 0) {
+        group->RecalcBounds();
+        groupObject->RecenterLayoutGeometry();
+    } else {
+        m_hitHandlePart = kHandlePartNone;
+    }
+    SetCurrentVertexIndex(0);
+    return gathered;
 }
 
 void CQELDoc::SelectObjectsRelative(int criterion) {

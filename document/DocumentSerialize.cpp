@@ -265,21 +265,25 @@ void CQELDoc::ApplyTrailer(const DocumentTrailer& trailer, DWORD documentFlags, 
             m_exportFlgEx = DWORD(trailer.exportFlgEx);
             m_profileName = trailer.profileName;
         }
-        // A loaded project opens at its first page, whatever page was current.
         m_attachSource = CQELObject::GetAt(0);
         m_pageClipboard = CQELScene::GetAt(0);
         if (m_frame) {
             m_frame->FillObjectList();
             m_frame->AfterObjectListChanged();
         }
-        if (CQELScene* first = GetScene(1))
-            first->MakeCurrent();
-    } else if (!appending && m_frame) {
-        // A file without the trailer (as the tools write it) keeps the page
-        // it was saved on; the frame's lists still show its pages and
-        // objects.
-        m_frame->FillObjectList();
-        m_frame->AfterObjectListChanged();
+        // A loaded project opens at its first page, whatever page was current;
+        // the stored current object stays current only when that page holds
+        // it, so that no command acts on an object the view does not show.
+        SetCurrentScene(GetScene(1));
+        SelectObject(CurrentObject(), 3);
+    } else if (!appending) {
+        // A file without the trailer (as the tools write it) opens at its
+        // first page too, with nothing selected.
+        if (m_frame) {
+            m_frame->FillObjectList();
+            m_frame->AfterObjectListChanged();
+        }
+        SetCurrentScene(GetScene(1));
     }
     if (trailer.hasRulers && !appending) {
         for (int ruler = 0; ruler < 2; ++ruler)

@@ -1,4 +1,5 @@
 #include "document/DocumentServices.h"
+#include "document/FilePickers.h"
 #include "document/QELDoc.h"
 #include "imaging/Image.h"
 #include "model/components/QELAction.h"
@@ -36,9 +37,6 @@ constexpr int kImageTableCapacity = 2500;
 
 constexpr const char* kFailedToOpen = "Failed to open document.";
 constexpr const char* kSaveQuestion = "Save changes to %s?";
-constexpr const char* kOpenTitle = "Open Project";
-constexpr const char* kAppendTitle = "Append File to Current Project";
-constexpr const char* kProjectFilter = "(*.qel)|*.qel|(*.*)  |*.*||";
 constexpr const char* kNothingToRestore = "There is nothing to Restore";
 constexpr const char* kRestoreQuestion =
     "WARNING: This operation will Restore the project to the last Save.\nThe current version can "
@@ -136,7 +134,7 @@ BOOL CQELDoc::OpenProject(const char* path, int mode) {
     // The file opened may be the recovery copy itself.
     FinishBackupCopy();
     const CString requested(path);
-    ReleaseTemporaryGroup();
+    ReleaseTemporaryGroup(TRUE);
     ResetEditState();
     const CString previousProjectPath = GetProjectPath() ? GetProjectPath() : "";
     SetProjectPath(requested);
@@ -207,6 +205,11 @@ void CQELDoc::OpenAsTemplate(const char* path) {
     m_currentFilePath.Empty();
 }
 
+void CQELDoc::OnFileOpenTemplate() {
+    const char* picked = PickTemplateProject(nullptr);
+    OpenAsTemplate(picked ? CString(picked) : CString());
+}
+
 void CQELDoc::OnLoadIntroduction() {
     OpenAsTemplate(FolderGlobals().startTutorialPath);
 }
@@ -229,7 +232,7 @@ void CQELDoc::OnFileNew() {
 }
 
 BOOL CQELDoc::OnSaveDocument(const char* path) {
-    ReleaseTemporaryGroup();
+    ReleaseTemporaryGroup(TRUE);
     // The file saved over may be the one still being copied.
     FinishBackupCopy();
     if (!IsDocumentAutomatedRun()) {
@@ -273,27 +276,21 @@ void CQELDoc::OnFileSave() {
 void CQELDoc::OnFileSaveAs() {
     if (m_frame)
         m_frame->TakeFocus();
-    ReleaseTemporaryGroup();
+    ReleaseTemporaryGroup(TRUE);
     if (!AskSaveUnsavedImages(TRUE, FALSE))
         return;
     if (FolderGlobals().projectFileName != m_title)
         FolderGlobals().projectFileName = m_title;
 
-    FileDialogRequest request;
-    request.open = FALSE;
-    request.filter = kProjectFilter;
-    request.defaultExtension = "qel";
-    request.initialFolder = FolderOf(GetProjectPath());
-    request.fileName = FolderGlobals().projectFileName;
-    if (!GetUserInterface().ChooseFile(request) || request.fileName.IsEmpty())
+    // The picker offers relative or absolute paths from the open-mode word
+    // and keeps the choice there; it questions a web extension and, in its
+    // dialog, an existing file.
+    DWORD openModeFlags = m_openModeFlags;
+    const char* picked = PickProjectFileToSave(nullptr, &openModeFlags);
+    if (!picked || !*picked)
         return;
-    const CString chosen = request.fileName;
-    char extension[MAX_PATH];
-    char nameWithExtension[MAX_PATH];
-    FolderGlobals().projectFileName = GetFileNameExt(chosen, nameWithExtension);
-    FolderGlobals().projectExt = GetFileExt(chosen, extension);
-    SetProjectPath(chosen);
-
+    m_openModeFlags = openModeFlags;
+    const CString chosen = picked;
     m_currentFilePath = chosen;
     if (OnSaveDocument(chosen)) {
         SetPathName(chosen, TRUE);
@@ -335,17 +332,10 @@ void CQELDoc::OnFileAppend() {
     const DWORD relativePaths = m_openModeFlags & kDocumentRelativePaths;
     m_openModeFlags |= kDocumentAppend;
 
-    FileDialogRequest request;
-    request.open = TRUE;
-    request.title = kAppendTitle;
-    request.filter = kProjectFilter;
-    request.defaultExtension = "qel";
-    request.initialFolder = FolderOf(projectPath);
-    request.fileName = fileName;
     BOOL appended = FALSE;
-    if (GetUserInterface().ChooseFile(request) && !request.fileName.IsEmpty()) {
-        m_currentFilePath = request.fileName;
-        appended = OpenProject(request.fileName, kOpenAppend);
+    if (const char* picked = PickProjectFile(nullptr, m_openModeFlags); picked && *picked) {
+        m_currentFilePath = picked;
+        appended = OpenProject(m_currentFilePath, kOpenAppend);
     }
     m_openModeFlags =
         (m_openModeFlags & ~(kDocumentAppend | kDocumentRelativePaths)) | relativePaths;

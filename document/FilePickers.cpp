@@ -3,6 +3,7 @@
 #include "document/QELDoc.h"
 #include "model/core/FolderGlobals.h"
 #include "model/core/PathHelpers.h"
+#include "model/core/ProjectFormat.h"
 #include "platform/ui/UserInterface.h"
 
 #include <cstring>
@@ -268,6 +269,41 @@ const char* PickProjectFileToSave(const char* defaultExtension, DWORD* optionWor
     SetProjectPath(request.fileName);
     g.projectExt = ExtensionOf(request.fileName);
     return GetProjectPath();
+}
+
+const char* PickProjectFile(const char* defaultExtension, DWORD openModeFlags) {
+    CFolderGlobals& g = FolderGlobals();
+    FileDialogRequest request;
+    request.open = TRUE;
+    request.title = (openModeFlags & kDocumentAppend) ? kAppendProjectTitle : kOpenProjectTitle;
+    request.filter = kProjectFileFilter;
+    request.defaultExtension = defaultExtension ? CString(defaultExtension) : g.projectExt;
+    request.initialFolder = FolderOf(GetProjectPath());
+    request.fileName = g.projectFileName;
+    request.flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+    request.preview = FilePreview::Project;
+    if (!Choose(request))
+        return nullptr;
+    g.projectFileName = NameOf(request.fileName);
+    SetProjectPath(request.fileName);
+    g.projectExt = ExtensionOf(request.fileName);
+    return GetProjectPath();
+}
+
+const char* PickTemplateProject(const char* defaultExtension) {
+    CFolderGlobals& g = FolderGlobals();
+    FileDialogRequest request;
+    request.open = TRUE;
+    request.title = kOpenTemplateTitle;
+    request.filter = kProjectFileFilter;
+    request.defaultExtension = defaultExtension ? CString(defaultExtension) : g.projectExt;
+    request.initialFolder = FolderOf(g.templatePath);
+    request.flags = OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+    request.preview = FilePreview::Project;
+    if (!Choose(request))
+        return nullptr;
+    g.templatePath = request.fileName;
+    return g.templatePath;
 }
 
 BOOL BrowseForFolder(const char* title, CString& folder, const void*, void*, UINT) {

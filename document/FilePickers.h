@@ -48,6 +48,10 @@ inline constexpr const char* kViewLocationTitle = "View Location Only (cannot be
 inline constexpr const char* kLocateHTMLScriptTitle = "Locate HTML JavaScript Library File";
 inline constexpr const char* kLocateSVGScriptTitle = "Locate SVG JavaScript Library File";
 inline constexpr const char* kSaveProjectAsTitle = "Save Current Project As";
+inline constexpr const char* kOpenProjectTitle = "Open Project";
+inline constexpr const char* kAppendProjectTitle = "Append File to Current Project";
+inline constexpr const char* kOpenTemplateTitle =
+    "Open as Template (opens a copy of the selected project file)";
 
 // The text filter with "(*.ext)|*.ext|" in front when the extension (given
 // with its dot) is not among its patterns, so that the default type comes
@@ -87,6 +91,13 @@ BOOL LocateSVGScriptFile(const char* path, CString& chosen);
 // relative or absolute paths (from and into kProjectRelativePathsBit) and
 // questions a web extension. Returns DOCPATH, or null.
 const char* PickProjectFileToSave(const char* defaultExtension, DWORD* optionWord);
+// The project open picker, whose dialog previews the pages of the selected
+// project. Titled for an append when `openModeFlags` holds kDocumentAppend.
+// Returns DOCPATH (with the project file name and DOCEXT stored), or null.
+const char* PickProjectFile(const char* defaultExtension, DWORD openModeFlags);
+// The template picker, with the same preview, in the folder of the
+// templates. Returns the chosen path (kept as the template path), or null.
+const char* PickTemplateProject(const char* defaultExtension);
 
 // The folder browser: TRUE with the chosen folder (a chosen file gives its
 // folder). The root and the owner have no meaning here and are ignored.

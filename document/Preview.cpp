@@ -134,7 +134,7 @@ BOOL CQELDoc::LaunchPreview(const CString& pagePath, const CString& previewFolde
 }
 
 BOOL CQELDoc::PreviewPages(int firstPage, int lastPage, DWORD outputFlags) {
-    ReleaseTemporaryGroup();
+    ReleaseTemporaryGroup(TRUE);
     if (m_frame)
         m_frame->TakeFocus();
     // Pasted pictures that will not show as they are get their chance of a
@@ -146,10 +146,10 @@ BOOL CQELDoc::PreviewPages(int firstPage, int lastPage, DWORD outputFlags) {
 
     CString previewFolder = GetPreviewDir();
     DWORD error = 0;
-    if (!EnsureFolderExists(previewFolder, nullptr, TRUE, &error)) {
+    if (!EnsurePreviewFolder(previewFolder, &error)) {
         CString chosen = previewFolder;
         if (!GetUserInterface().ChooseFolder(kChoosePreviewFolder, chosen) || chosen.IsEmpty() ||
-            !EnsureFolderExists(chosen, nullptr, TRUE, &error)) {
+            !EnsurePreviewFolder(chosen, &error)) {
             ShowPreviewError(int(error), kPreviewFileProblem, nullptr, previewFolder);
             return FALSE;
         }
@@ -172,7 +172,7 @@ BOOL CQELDoc::PreviewPages(int firstPage, int lastPage, DWORD outputFlags) {
 }
 
 BOOL CQELDoc::OnPreviewHtmlPage() {
-    ReleaseTemporaryGroup();
+    ReleaseTemporaryGroup(TRUE);
     const int page = CurrentPagePosition();
     return PreviewPages(page, page,
                         (m_exportFlg & kHtmlKeep) | kOutputHtml | kOutputNoScriptDataFile |
@@ -180,21 +180,21 @@ BOOL CQELDoc::OnPreviewHtmlPage() {
 }
 
 BOOL CQELDoc::OnPreviewHtmlProject() {
-    ReleaseTemporaryGroup();
+    ReleaseTemporaryGroup(TRUE);
     return PreviewPages(1, LastPagePosition(),
                         (m_exportFlg & kHtmlKeep) | kOutputHtml | kOutputNoScriptDataFile |
                             kWholeRange);
 }
 
 BOOL CQELDoc::OnPreviewSvgPage() {
-    ReleaseTemporaryGroup();
+    ReleaseTemporaryGroup(TRUE);
     const int page = CurrentPagePosition();
     return PreviewPages(
         page, page, (m_exportFlg & kSvgKeep) | kOutputSvg | kOutputNoScriptDataFile | kSinglePage);
 }
 
 BOOL CQELDoc::OnPreviewSvgProject() {
-    ReleaseTemporaryGroup();
+    ReleaseTemporaryGroup(TRUE);
     return PreviewPages(1, LastPagePosition(),
                         (m_exportFlg & kSvgKeep) | kOutputSvg | kOutputNoScriptDataFile |
                             kWholeRange);

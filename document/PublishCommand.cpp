@@ -32,7 +32,7 @@ int ClampPage(int page, int count) {
 int CQELDoc::PublishProject(const char* password) {
     const DocumentAutomatedPublish* automated = m_automatedPublish;
     const bool asks = !automated || automated->showInterface;
-    ReleaseTemporaryGroup();
+    ReleaseTemporaryGroup(TRUE);
     const int profileIndex = ProfileIndexOrLast();
     if (profileIndex < 0) {
         if (asks)

@@ -43,6 +43,10 @@ inline constexpr DWORD kFlagSaveLinksList = 0x4000000;
 // `Flags` bit of the image dialogs' "Enable Preview" box: read when one
 // opens, written when it closes.
 inline constexpr DWORD kFlagImagePreview = 0x20;
+// `Flags` bits of the tips that follow a new object: the new-object tips
+// box after a text object, the placeholder tip after a code object.
+inline constexpr DWORD kFlagNewObjectTips = 0x2;
+inline constexpr DWORD kFlagCodePlaceholderTip = 0x1000;
 // The tips' bits of `Flags` that Enable all Popup Tips sets.
 inline constexpr DWORD kFlagAllTips = 0xFFFF;
 inline constexpr int kColorSlots = 16;
@@ -120,8 +124,11 @@ public:
     void OnFileNew();
     void OnFileSave();
     void OnFileSaveAs();
+    // Append Project (22956): the project picker, titled for an append.
     void OnFileAppend();
     void OpenAsTemplate(const char* path);
+    // Open Template (22957): the template picker, then OpenAsTemplate.
+    void OnFileOpenTemplate();
     void OnOpenTemplate(const char* chosenPath) { OpenAsTemplate(chosenPath); }
     void OnLoadIntroduction();
     void OnLoadTutorials();
@@ -288,6 +295,11 @@ public:
                                     BOOL keepTemporaryGroup);
     void ToggleObjectInSelection(POINT point);
     CQELObject* SelectObjects(const RECT& rect, int criterion, POINT reference);
+    // Gathers the unlocked objects of the page (null: the current one) whose
+    // hit area lies in the rectangle into the group object's group, as an
+    // undo brings back a group that was dissolved. The number gathered; 0
+    // without a group geometry.
+    int RegroupObjectsInRect(CQELObject* groupObject, const RECT& rect, CQELScene* page);
     void SelectObjectsRelative(int criterion);
     void SelectNextObject(BOOL forward, int startPosition, BOOL ensureVisible);
     BOOL SelectNextPage();
@@ -487,8 +499,11 @@ private:
     void ApplyTrailer(const DocumentTrailer& trailer, DWORD documentFlags, int fileVersion);
     DocumentTrailer MakeTrailer() const;
     void MakeNewProjectAfterFailure(int result);
-    // Forgets the temporary group without releasing it.
-    void ReleaseTemporaryGroup() { m_temporaryGroup = nullptr; }
+    // Forgets the temporary group without dissolving it: the members stay
+    // in the group object, whose temporary mark is cleared. Only for a
+    // group that outlives the selection (made permanent, or kept as the
+    // clipboard object across a page change).
+    void ForgetTemporaryGroup();
     BOOL CanWriteInPlace(const char* path) const;
     void ShowTip(DWORD& bits, DWORD bit, const char* text);
     BOOL RestoreOrRecover(const CString& path, const char* nothingText, const char* question);
@@ -561,6 +576,16 @@ private:
     void ForgetDeletedReferences(CQELObject* object);
     void ReleaseGroupOf(CQELObject* groupObject, BOOL removeFromCurrentPage);
 };
+
+// The stroke of a new shape when there is no current object whose stroke it
+// continues: the shape defaults of the settings (`Settings/Geometry`), which
+// start-up hands over. Colour and width 0 until then.
+struct NewShapeStroke {
+    COLORREF color = 0;
+    int32_t width = 0;
+};
+void SetNewShapeStroke(const NewShapeStroke& stroke);
+const NewShapeStroke& GetNewShapeStroke();
 
 // The pasted images that still need a file, as the question before a save
 // or preview counts them.

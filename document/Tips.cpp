@@ -79,7 +79,6 @@ constexpr const char* kCodePlaceholderText =
     "When you create a 'Code' object, the text of the code will be displayed in the Work Wind"
     "ow as a place holder.\n\nThe code will be executed only when you preview or publish your"
     " page so the results of your code will not be visible until then.";
-constexpr DWORD kCodePlaceholderBit = 0x1000;
 constexpr const char* kValidCodeText =
     "When you add 'Code' text, you must be sure that is is valid code.\n\n'Code' text will be"
     " stored 'as is' the text link and may cause a problem in the display of the link if, whe"
@@ -121,8 +120,6 @@ constexpr const char* kDoctypeText =
     "ype or type in the text you want. The text will be used exactly as it is to replace the "
     "exiting doctype.";
 constexpr DWORD kDoctypeBit = 0x10;
-
-constexpr DWORD kFlagNewObjectTips = 0x2;
 
 } // namespace
 
@@ -175,9 +172,9 @@ void CQELDoc::ShowTipAutoScroll() {
 }
 
 void CQELDoc::ShowTipCodePlaceholder() {
-    if (!(m_flags & kCodePlaceholderBit))
+    if (!(m_flags & kFlagCodePlaceholderTip))
         return;
-    ShowTip(m_flags, kCodePlaceholderBit, kCodePlaceholderText);
+    ShowTip(m_flags, kFlagCodePlaceholderTip, kCodePlaceholderText);
 }
 
 void CQELDoc::ShowTipValidCode() {

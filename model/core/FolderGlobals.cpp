@@ -267,16 +267,55 @@ void GetDefaultSiteDir(CString& folder) {
     folder = AppendSeparator(folder);
 }
 
+namespace {
+
+// The session's runtime folder when it is set and is what it must be: a
+// folder of this user's alone.
+std::string UsableRuntimeFolder() {
+    const std::string folder = GetRuntimeFolder();
+    struct stat status {};
+    if (folder.empty() || ::lstat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != ::geteuid() || (status.st_mode & 077))
+        return std::string();
+    return folder;
+}
+
+bool IsDefaultPreviewFolder(const char* path) {
+    CString fallback;
+    GetTempPreviewDir(fallback);
+    return AppendSeparator(path) == AppendSeparator(fallback);
+}
+
+} // namespace
+
 void GetTempPreviewDir(CString& folder) {
-    std::string temporary = GetTemporaryFolder();
-    CString base = FromNativePath(temporary);
-    if (temporary.empty() || base.GetLength() >= MAX_PATH)
+    std::string root = UsableRuntimeFolder();
+    if (root.empty())
+        root = GetUserCacheFolder();
+    CString base = FromNativePath(root);
+    if (root.empty() || base.GetLength() >= MAX_PATH)
         base = FolderGlobals().personalDir;
     folder = AppendSeparator(base) + kPreviewSubFolder;
 }
 
+BOOL EnsurePreviewFolder(const char* path, DWORD* error) {
+    if (!path || !*path)
+        return FALSE;
+    // The default folder and the parents it lacks are made private from the
+    // start; a folder the user chose is made as any other.
+    const bool isDefault = IsDefaultPreviewFolder(path);
+    if (!isDefault && !EnsureFolderExists(path, "", TRUE, error))
+        return FALSE;
+    const std::string native = ToNativePath(path);
+    if (!native.empty() && EnsureOwnFolder(native, isDefault))
+        return TRUE;
+    if (error)
+        *error = DWORD(errno);
+    return FALSE;
+}
+
 BOOL SetPreviewDir(const char* path) {
-    if (path && *path && EnsureFolderExists(path, "", TRUE, nullptr)) {
+    if (path && *path && EnsurePreviewFolder(path, nullptr)) {
         FolderGlobals().previewDir = path;
         return TRUE;
     }

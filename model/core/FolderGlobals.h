@@ -131,10 +131,18 @@ void SetEffectsScriptFile(const char* name);
 // The personal projects folder's "Mysite" folder, ending with a separator:
 // where a new publishing profile publishes.
 void GetDefaultSiteDir(CString& folder);
-// The preview folder under the temporary folder: $TMPDIR/Plenwick V2/Preview.
+// The default preview folder, "Plenwick V2/Preview" in a folder of the user's
+// own: the session's runtime folder ($XDG_RUNTIME_DIR), else the user's cache
+// folder. Never the shared temporary folder, where another user could have
+// put a link of that name for the preview to write through.
 void GetTempPreviewDir(CString& folder);
-// A folder that exists or can be made quietly becomes PreviewDir (TRUE);
-// otherwise the temporary preview folder does (FALSE).
+// Makes a preview folder ready quietly: made when missing, and refused
+// (FALSE, with the system error) when it is a link, belongs to another user
+// or lies in a folder where another user could swap it. The default folder
+// is also kept private (mode 0700).
+BOOL EnsurePreviewFolder(const char* path, DWORD* error);
+// A folder that EnsurePreviewFolder accepts becomes PreviewDir (TRUE);
+// otherwise the default preview folder does (FALSE).
 BOOL SetPreviewDir(const char* path);
 
 // Deletes the entries of `folder` that match "*." + `pattern` ("*" matches

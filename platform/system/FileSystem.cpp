@@ -71,6 +71,60 @@ bool EnsureNativeFolderExists(const std::string& nativePath, mode_t mode) {
     }
 }
 
+namespace {
+
+// Whether a folder lets no one but its owner (this user or root) rename what
+// it holds: not writable by others, or sticky.
+bool IsSafeParent(const struct stat& parent) {
+    if (parent.st_uid != ::geteuid() && parent.st_uid != 0)
+        return false;
+    return !(parent.st_mode & (S_IWGRP | S_IWOTH)) || (parent.st_mode & S_ISVTX);
+}
+
+} // namespace
+
+bool EnsureOwnFolder(const std::string& nativePath, bool privateMode) {
+    std::string folder = nativePath;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (folder.empty() || folder[0] != '/') {
+        errno = ENOENT;
+        return false;
+    }
+    struct stat status {};
+    if (::lstat(folder.c_str(), &status) != 0 && !EnsureNativeFolderExists(folder, 0700))
+        return false;
+    // The checks and the permission change are made on the folder opened,
+    // so that nothing swapped in between is touched.
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) {
+        if (errno == ENOTDIR && ::lstat(folder.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
+            errno = ELOOP;
+        return false;
+    }
+    bool own = ::fstat(descriptor, &status) == 0 && S_ISDIR(status.st_mode) &&
+               status.st_uid == ::geteuid();
+    int error = own ? 0 : EPERM;
+    if (own && privateMode && (status.st_mode & 077) &&
+        ::fchmod(descriptor, status.st_mode & 0700) != 0) {
+        own = false;
+        error = errno;
+    }
+    ::close(descriptor);
+    if (own) {
+        const size_t slash = folder.rfind('/');
+        const std::string parentPath = slash == 0 ? std::string("/") : folder.substr(0, slash);
+        struct stat parent {};
+        if (::stat(parentPath.c_str(), &parent) != 0 || !IsSafeParent(parent)) {
+            own = false;
+            error = EPERM;
+        }
+    }
+    if (!own)
+        errno = error;
+    return own;
+}
+
 BOOL FileExists(const char* path) {
     struct stat status {};
     return StatPath(path, status) && !S_ISDIR(status.st_mode);

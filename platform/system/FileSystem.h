@@ -17,6 +17,15 @@
 // True when the folder exists afterwards; otherwise errno tells why.
 bool EnsureNativeFolderExists(const std::string& nativePath, mode_t mode = 0777);
 
+// Makes the folder if it is missing (missing parents too, each 0700) and
+// checks that it is the user's own: a folder and not a symbolic link, owned by
+// this user, in a parent folder that no other user can rename it out of (the
+// parent is the user's or root's, and sticky when others may write to it).
+// With `privateMode` the folder's group and other permissions are taken off
+// as well. False otherwise, with errno (ELOOP for a link, EPERM for a folder
+// of someone else).
+bool EnsureOwnFolder(const std::string& nativePath, bool privateMode);
+
 // Whether a file (anything but a folder) or a folder exists at the path.
 BOOL FileExists(const char* path);
 BOOL FolderExists(const char* path);

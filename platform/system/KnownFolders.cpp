@@ -173,3 +173,15 @@ std::string GetTemporaryFolder() {
     std::string folder = AbsoluteFromEnvironment("TMPDIR");
     return folder.empty() ? std::string("/tmp/") : folder;
 }
+
+std::string GetRuntimeFolder() {
+    return AbsoluteFromEnvironment("XDG_RUNTIME_DIR");
+}
+
+std::string GetUserCacheFolder() {
+    std::string folder = AbsoluteFromEnvironment("XDG_CACHE_HOME");
+    if (!folder.empty())
+        return folder;
+    std::string home = GetHomeFolder();
+    return home.empty() ? std::string() : home + ".cache/";
+}

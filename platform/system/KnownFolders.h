@@ -20,6 +20,11 @@ std::string GetApplicationDataFolder();
 std::string GetCommonApplicationDataFolder();
 // $TMPDIR, otherwise /tmp.
 std::string GetTemporaryFolder();
+// $XDG_RUNTIME_DIR: the user's own folder for the files of this session
+// (empty when it is not set).
+std::string GetRuntimeFolder();
+// $XDG_CACHE_HOME, by default ~/.cache.
+std::string GetUserCacheFolder();
 // $HOME, otherwise the account's home folder.
 std::string GetHomeFolder();
 // $XDG_CONFIG_HOME, by default ~/.config.

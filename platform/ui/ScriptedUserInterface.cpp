@@ -1,5 +1,9 @@
 #include "platform/ui/ScriptedUserInterface.h"
 
+#include "platform/base/NativePath.h"
+
+#include <sys/stat.h>
+
 CScriptedUserInterface::CScriptedUserInterface() : m_previous(SetUserInterface(this)) {}
 
 CScriptedUserInterface::~CScriptedUserInterface() {
@@ -27,25 +31,46 @@ BOOL CScriptedUserInterface::ChooseFile(FileDialogRequest& request) {
     if (request.preview == FilePreview::Image && m_previewSwitch)
         request.previewOn = *m_previewSwitch;
     std::vector<CString> several;
-    if (!m_fileLists.empty()) {
-        several = std::move(m_fileLists.front());
-        m_fileLists.pop_front();
+    for (;;) {
+        several.clear();
+        if (!m_fileLists.empty()) {
+            several = std::move(m_fileLists.front());
+            m_fileLists.pop_front();
+        }
+        if (m_files.empty() || !m_files.front()) {
+            if (!m_files.empty())
+                m_files.pop_front();
+            return FALSE;
+        }
+        const CString chosen = *m_files.front();
+        m_files.pop_front();
+        // No to the replace question keeps the dialog open for another choice.
+        if (!AsksToReplace(request, chosen) || ConfirmReplace(request, chosen)) {
+            request.fileName = chosen;
+            break;
+        }
     }
-    if (m_files.empty() || !m_files.front()) {
-        if (!m_files.empty())
-            m_files.pop_front();
-        return FALSE;
-    }
-    request.fileName = *m_files.front();
     request.fileNames.RemoveAll();
     request.fileNames.Add(request.fileName);
-    m_files.pop_front();
     if (request.multiSelect && !several.empty()) {
         request.fileNames.RemoveAll();
         for (const CString& path : several)
             request.fileNames.Add(path);
     }
     return TRUE;
+}
+
+bool CScriptedUserInterface::AsksToReplace(const FileDialogRequest& request, const CString& path) {
+    if (request.open || !(request.flags & OFN_OVERWRITEPROMPT))
+        return false;
+    struct stat status {};
+    return ::stat(ToNativePath(path).c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool CScriptedUserInterface::ConfirmReplace(const FileDialogRequest& request, const CString& path) {
+    CString question;
+    question.Format(kReplaceFileQuestion, path.GetString());
+    return MessageBox(question, request.title, MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
 void CScriptedUserInterface::QueueFiles(std::vector<CString> paths) {

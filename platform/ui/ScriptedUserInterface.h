@@ -22,7 +22,9 @@ public:
     ~CScriptedUserInterface() override;
 
     void QueueAnswer(int answer) { m_answers.push_back(answer); }
-    // A path to give the next file dialog; nullopt cancels it.
+    // A path to give the next file dialog; nullopt cancels it. A save
+    // dialog that asks before replacing asks about an existing file as the
+    // real one does (a queued answer); on No it takes the next queued path.
     void QueueFile(std::optional<CString> path) {
         m_files.push_back(std::move(path));
         m_fileLists.emplace_back();
@@ -56,6 +58,9 @@ public:
     void PumpMessages() override { ++m_pumps; }
 
 private:
+    static bool AsksToReplace(const FileDialogRequest& request, const CString& path);
+    bool ConfirmReplace(const FileDialogRequest& request, const CString& path);
+
     CUserInterface* m_previous;
     std::deque<int> m_answers;
     std::deque<std::optional<CString>> m_files;

@@ -64,6 +64,12 @@ inline constexpr DWORD OFN_NOREADONLYRETURN = 0x8000;
 inline constexpr DWORD OFN_EXPLORER = 0x80000;
 inline constexpr DWORD OFN_ENABLESIZING = 0x800000;
 
+// What a save dialog asks before it hands back a file that exists, when its
+// request holds OFN_OVERWRITEPROMPT (the file's path for %s). No leaves the
+// user in the dialog to choose again.
+inline constexpr const char* kReplaceFileQuestion =
+    "%s already exists.\nDo you want to replace it?";
+
 // What a file dialog shows beside its list of files.
 enum class FilePreview { None, Image, Project };
 

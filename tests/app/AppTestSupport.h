@@ -21,14 +21,18 @@ class AppWorld {
 public:
     AppWorld() {
         for (const char* folder : {"settings", "config", "data", "documents", "music", "tmp",
-                                   "install/Bin", "common", "home"})
+                                   "install/Bin", "common", "home", "cache", "runtime"})
             std::filesystem::create_directories(m_root.Path(folder));
+        // A session's runtime folder is its user's alone.
+        std::filesystem::permissions(m_root.Path("runtime"), std::filesystem::perms::owner_all);
         Set("QEL_SETTINGS_DIR", "settings/");
         Set("XDG_CONFIG_HOME", "config/");
         Set("XDG_DATA_HOME", "data/");
         Set("XDG_DOCUMENTS_DIR", "documents/");
         Set("XDG_MUSIC_DIR", "music/");
         Set("TMPDIR", "tmp/");
+        Set("XDG_CACHE_HOME", "cache/");
+        Set("XDG_RUNTIME_DIR", "runtime/");
         Set("QEL_INSTALL_DIR", "install/");
         Set("QEL_COMMON_DATA_DIR", "common/");
         Set("HOME", "home/");

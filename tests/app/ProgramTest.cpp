@@ -166,6 +166,17 @@ TEST_F(ProgramTest, UnattendedRunsEndWithTheirCodes) {
     }
 }
 
+// An interactive start goes on past a project it cannot read: here, without
+// a display, it comes as far as the main window.
+TEST_F(ProgramTest, AnInteractiveStartGoesOnPastADamagedProject) {
+    FinishFirstRun();
+    const std::string damaged = m_world->Path("damaged.qel");
+    WriteTextFile(damaged, "not a project");
+    ProgramRun run = RunProgram(Quoted(damaged));
+    EXPECT_EQ(run.status, kExitNoMainWindow) << run.errors;
+    EXPECT_NE(run.errors.find("no main window"), std::string::npos) << run.errors;
+}
+
 TEST_F(ProgramTest, AFirstRunCannotPublishUnattended) {
     const std::string project = m_world->Path("site.qel");
     WriteMinimalProject(project);
@@ -221,7 +232,7 @@ TEST_F(ProgramTest, TheToolPrintsTheFoldersAsJson) {
     const std::string scripts = "\"SCRPATH\":\"" + m_world->Path("install/Bin/xuhtm25.js") + "\"";
     EXPECT_NE(run.output.find(scripts), std::string::npos) << run.output;
     const std::string preview =
-        "\"PreviewDir\":\"" + m_world->Path("tmp/Plenwick V2/Preview") + "\"";
+        "\"PreviewDir\":\"" + m_world->Path("runtime/Plenwick V2/Preview") + "\"";
     EXPECT_NE(run.output.find(preview), std::string::npos) << run.output;
 }
 
@@ -375,12 +386,13 @@ TEST_F(ProgramTest, ThePreviewToolStartsTheChosenBrowserOnTheAskedPage) {
         "[Status]\nversion=100\ncount=2\ncurrent=1\n[Entry0]\nname=Default\nExe=/bin/false\n"
         "[Entry1]\nname=Recorder\nExe=" +
             recorder + "\nParam=--one \"two words\" [%PATH%][%FILE%]\n");
-    const std::string preview = m_world->Path("tmp/Plenwick V2/Preview/");
+    const std::string preview = m_world->Path("runtime/Plenwick V2/Preview/");
     const struct {
         const char* options;
         const char* page;
-    } cases[] = {// the page the project was saved on
-                 {"", "contact.html"},
+    } cases[] = {// a project opens at its first page
+                 {"", "index.html"},
+                 {" --page 3", "contact.html"},
                  {" --page 1", "index.html"},
                  {" --page 2 --svg", "menu.svg"}};
     for (const auto& c : cases) {
@@ -440,7 +452,7 @@ TEST_F(ProgramTest, ChromiumAsTheChosenBrowserDrawsThePreviewedPage) {
     EXPECT_GT(colours.size(), 20u) << "the screenshot is nearly blank";
 
     // The page's script library is a file that is there.
-    const std::string preview = m_world->Path("tmp/Plenwick V2/Preview/");
+    const std::string preview = m_world->Path("runtime/Plenwick V2/Preview/");
     const std::string page = ReadTextFile(preview + "index.html");
     const size_t at = page.find("xuhtm25.js");
     ASSERT_NE(at, std::string::npos);

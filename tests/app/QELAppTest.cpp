@@ -1,6 +1,8 @@
 #include "app/QELApp.h"
 #include "app/AppServices.h"
 
+#include "document/FilePickers.h"
+#include "model/core/FolderGlobals.h"
 #include "model/output/PublishServices.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "tests/app/AppTestSupport.h"
@@ -33,7 +35,9 @@ public:
     CString path;
     BOOL modified = FALSE;
     bool cancelSave = false;
-    bool openSucceeds = true;
+    // Whether the documents made from now on read the projects they open.
+    static inline bool readsProjects = true;
+    bool openSucceeds = readsProjects;
     int saveQuestions = 0;
     std::vector<std::string> opened;
 };
@@ -54,6 +58,7 @@ protected:
     }
     void TearDown() override {
         InstallAppServices(AppServices());
+        FakeDocument::readsProjects = true;
         g_fakeDocument = nullptr;
         AppTest::TearDown();
     }
@@ -151,6 +156,22 @@ TEST_F(QELAppTest, RecentEntryIsDroppedOnlyWhenItsOpenFails) {
     EXPECT_STREQ(first, "/sites/new.qel");
 }
 
+// A project on the command line that the document cannot read was reported
+// by the document, which holds an empty project then: the program starts
+// with it instead of ending.
+TEST_F(QELAppTest, ADamagedProjectOnTheCommandLineLeavesTheProgramOpenWithAnEmptyProject) {
+    const std::string damaged = m_world->Path("damaged.qel");
+    WriteTextFile(damaged, "not a project");
+    FakeDocument::readsProjects = false;
+    CQELApp app;
+    const char* argv[] = {"QELTobbinV2", damaged.c_str()};
+    EXPECT_TRUE(app.InitInstance(2, argv));
+    EXPECT_EQ(app.CommandLine().errorCode, 0);
+    ASSERT_NE(g_fakeDocument, nullptr);
+    EXPECT_EQ(g_fakeDocument->opened, std::vector<std::string>{damaged});
+    EXPECT_EQ(app.LastOpenOutcome(), OpenOutcome::failed);
+}
+
 TEST_F(QELAppTest, FileOpenAsksTheUserInterfaceForTheProject) {
     CScriptedUserInterface ui;
     CQELApp app;
@@ -163,6 +184,11 @@ TEST_F(QELAppTest, FileOpenAsksTheUserInterfaceForTheProject) {
     EXPECT_EQ(g_fakeDocument->opened, std::vector<std::string>{"/sites/picked.qel"});
     ASSERT_EQ(ui.FileRequests().size(), 2u);
     EXPECT_TRUE(ui.FileRequests()[0].open);
+    // The project picker, whose dialog previews the pages of the project.
+    EXPECT_EQ(ui.FileRequests()[1].title, kOpenProjectTitle);
+    EXPECT_EQ(ui.FileRequests()[1].filter, kProjectFileFilter);
+    EXPECT_EQ(ui.FileRequests()[1].preview, FilePreview::Project);
+    EXPECT_EQ(FolderGlobals().projectFileName, "picked.qel");
 }
 
 TEST_F(QELAppTest, PageNameErrorTexts) {

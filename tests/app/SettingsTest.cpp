@@ -1,6 +1,7 @@
 #include "app/AppSettings.h"
 #include "app/DateTime.h"
 #include "app/QELApp.h"
+#include "document/QELDoc.h"
 
 #include "platform/system/FileSystem.h"
 #include "platform/ui/ScriptedUserInterface.h"
@@ -96,7 +97,11 @@ TEST_F(SettingsTest, GeometryDefaultsFromTheStoredText) {
         EXPECT_EQ(app.GeometryDefaults()[1], c.parameter) << (c.stored ? c.stored : "(missing)");
         EXPECT_EQ(app.GeometryDefaults()[2], 10);
         EXPECT_EQ(GetProfileString("Settings", "Geometry"), c.afterwards);
+        // The first two are the stroke colour and width of new shapes.
+        EXPECT_EQ(GetNewShapeStroke().color, COLORREF(c.kind));
+        EXPECT_EQ(GetNewShapeStroke().width, c.parameter);
     }
+    SetNewShapeStroke({});
 }
 
 // Stamp: the installer's time; user: the user's InstallData; startup: a

@@ -41,8 +41,13 @@ public:
         ++imports;
         return IDOK;
     }
+    int ShowNewObjectTips(BOOL& dontShowAgain) override {
+        ++newObjectTips;
+        return RecordingDialogs::ShowNewObjectTips(dontShowAgain);
+    }
     std::vector<RECT> rects;
     int imports = 0;
+    int newObjectTips = 0;
 };
 
 class InsertCommandsTest : public EditTest {
@@ -104,6 +109,36 @@ TEST_F(InsertCommandsTest, NewShapeTakesTheCurrentStrokeAndItsOwnCopyOfTheShadin
     EXPECT_EQ(polygon->GetAttribute(), nullptr);
     EXPECT_EQ(m_document->GetCurrentShading(), shading);
     EXPECT_EQ(polygon->GetGeometry()->GetStrokeWidth(), 4);
+}
+
+// Without a current object whose stroke it can continue, a new shape takes
+// the settings' shape defaults, so that it shows on the page and in the
+// published page.
+TEST_F(InsertCommandsTest, NewShapesWithoutAStrokeToContinueTakeTheShapeDefaults) {
+    struct StrokeScope {
+        StrokeScope() { SetNewShapeStroke({RGB(10, 20, 30), 2}); }
+        ~StrokeScope() { SetNewShapeStroke({}); }
+    } defaults;
+    struct Case {
+        UINT command;
+        int32_t kind;
+    } cases[] = {
+        {kCmdRectangle, CQELGeometry::kKindRect},
+        {kCmdEllipse, CQELGeometry::kKindEllipse},
+        {kCmdPolygon, CQELGeometry::kKindPolygon},
+        {kCmdCurve, CQELGeometry::kKindPath},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        m_document->EndDrawing();
+        m_document->SelectObject(nullptr, 1);
+        ASSERT_TRUE(m_document->OnEditCommand(c.command));
+        CQELObject* shape = Current();
+        ASSERT_NE(shape, nullptr);
+        EXPECT_EQ(shape->GetGeometry()->GetKind(), c.kind);
+        EXPECT_EQ(shape->GetGeometry()->GetStrokeColor(), RGB(10, 20, 30));
+        EXPECT_EQ(shape->GetGeometry()->GetStrokeWidth(), 2);
+    }
 }
 
 TEST_F(InsertCommandsTest, UnfinishedShapeIsUndoneAndCancelledByTheNextTool) {
@@ -233,6 +268,40 @@ TEST_F(InsertCommandsTest, TextCommandAsksToEditTheCurrentRichText) {
     EXPECT_EQ(editors.rects[0].left, -150);
     EXPECT_EQ(editors.rects[0].right, 151);
     EXPECT_TRUE(m_document->GetCommandState(kCmdUndo).enabled);
+}
+
+// The tips after a new text, code or imported HTML object are kept in the
+// document's `Flags`; the bits of `TipFlags` have other tips.
+TEST_F(InsertCommandsTest, NewObjectTipsFollowTheirFlagsBits) {
+    const DWORD allTips = m_document->GetFlags() | kFlagNewObjectTips | kFlagCodePlaceholderTip;
+    struct Case {
+        const char* name;
+        UINT command;
+        DWORD flags;
+        DWORD tipFlags;
+        bool newObjectTips;
+        bool placeholderTip;
+    } cases[] = {
+        {"text, its bit set", kCmdInsertText, allTips, 0, true, false},
+        {"text, its bit cleared", kCmdInsertText, allTips & ~kFlagNewObjectTips, 0xFFFFFFFF, false,
+         false},
+        {"code, its bit set", kCmdInsertCode, allTips, 0, false, true},
+        {"code, its bit cleared", kCmdInsertCode, allTips & ~kFlagCodePlaceholderTip, 0xFFFFFFFF,
+         false, false},
+        {"imported HTML, its bit set", kCmdImportHtml, allTips, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AcceptingDialogs editors;
+        m_document->SetDialogs(&editors);
+        m_document->SelectObject(nullptr, 1);
+        m_document->SetFlags(c.flags);
+        m_document->SetTipFlags(c.tipFlags);
+        m_document->OnEditCommand(c.command);
+        m_document->SetDialogs(&m_dialogs);
+        EXPECT_EQ(editors.newObjectTips, c.newObjectTips ? 1 : 0);
+        EXPECT_EQ(editors.tips.size(), c.placeholderTip ? 1u : 0u);
+    }
 }
 
 TEST_F(InsertCommandsTest, EmbedPlacesAMediaObjectAndCancelLeavesNothing) {
@@ -508,6 +577,62 @@ TEST_F(InsertCommandsTest, SaveAsksAboutAPastedImageAndCancelStopsIt) {
     ASSERT_EQ(m_ui->Questions().size(), 1u);
     EXPECT_NE(m_ui->Questions()[0].text.Find("(Your project will be saved after this"), -1);
     EXPECT_TRUE(m_ui->FileRequests().empty());
+}
+
+// Saving a pasted image over a file that is there asks first; No keeps that
+// file as it was and leaves the image to be saved later.
+TEST_F(InsertCommandsTest, SavingAPastedImageAsksBeforeReplacingAFile) {
+    const std::string picture = Bitmap("pasted.bmp");
+    CString error;
+    CQELObject* object =
+        m_document->InsertImageFile(m_page, picture.c_str(), error, 1 | 2, 0, nullptr);
+    ASSERT_TRUE(object) << error;
+    CImage* image = object->GetGeometry()->GetImage();
+    const std::string existing = File("kept.png");
+    WriteTextFile(existing, "the user's own picture");
+    m_ui->QueueAnswer(IDYES);
+    m_ui->QueueFile(CString(existing.c_str()));
+    m_ui->QueueAnswer(IDNO);
+    EXPECT_EQ(m_document->AskSaveUnsavedImages(FALSE, FALSE), 1);
+    ASSERT_EQ(m_ui->FileRequests().size(), 1u);
+    EXPECT_NE(m_ui->FileRequests()[0].flags & OFN_OVERWRITEPROMPT, 0u);
+    CString replace;
+    replace.Format(kReplaceFileQuestion, existing.c_str());
+    EXPECT_EQ(m_ui->Questions().back().text, replace);
+    EXPECT_EQ(ReadTextFile(existing), "the user's own picture");
+    EXPECT_TRUE(image->IsDroppedOrPasted());
+
+    // Yes writes the picture over it.
+    m_ui->QueueAnswer(IDYES);
+    m_ui->QueueFile(CString(existing.c_str()));
+    m_ui->QueueAnswer(IDYES);
+    EXPECT_EQ(m_document->AskSaveUnsavedImages(FALSE, FALSE), 1);
+    EXPECT_NE(ReadTextFile(existing), "the user's own picture");
+    EXPECT_FALSE(image->IsDroppedOrPasted());
+}
+
+// Insert Image opens in the image folder setting (IMGPATH, the last image
+// opened) and keeps the first file chosen there, so the next dialog and the
+// next start open beside it.
+TEST_F(InsertCommandsTest, InsertImageOpensInTheImageFolderSettingAndKeepsTheChoice) {
+    std::filesystem::create_directories(File("pictures"));
+    const std::string first = Bitmap("pictures/first.bmp");
+    const std::string second = Bitmap("pictures/second.bmp");
+    FolderGlobals().imagePath = File("old/last.png").c_str();
+    FolderGlobals().imageFileName = "last.png";
+    m_ui->QueueFiles({CString(first.c_str()), CString(second.c_str())});
+    m_document->OnEditCommand(kCmdInsertImage);
+    ASSERT_EQ(m_ui->FileRequests().size(), 1u);
+    EXPECT_EQ(m_ui->FileRequests()[0].initialFolder, File("old/").c_str());
+    EXPECT_EQ(m_ui->FileRequests()[0].fileName, "last.png");
+    EXPECT_EQ(FolderGlobals().imagePath, first.c_str());
+    EXPECT_EQ(FolderGlobals().imageFileName, "first.bmp");
+    EXPECT_EQ(FolderGlobals().imageExt, "bmp");
+
+    m_ui->QueueFile(std::nullopt);
+    m_document->OnEditCommand(kCmdInsertImage);
+    EXPECT_EQ(m_ui->FileRequests().back().initialFolder, File("pictures/").c_str());
+    EXPECT_EQ(m_ui->FileRequests().back().fileName, "first.bmp");
 }
 
 } // namespace

@@ -246,3 +246,75 @@ TEST_F(ObjectCommandsTest, GroupMakesTheTemporaryGroupPermanentAndUngroupDissolv
     EXPECT_FALSE(Listed(group));
     EXPECT_TRUE(group->IsDeleted());
 }
+
+// Ungroup leaves no group without members: not on the page, not inside
+// another group, and not when it is undone, which brings the group back with
+// its members as a selection.
+TEST_F(ObjectCommandsTest, UngroupLeavesNoEmptyGroupBehind) {
+    auto emptyGroups = [this] {
+        int count = 0;
+        for (int i = 1; i < CQELObject::GetCount(); ++i) {
+            const CQELObject* object = CQELObject::GetAt(i);
+            if (object && !object->IsDeleted() && IsGroup(object->GetGeometry()) &&
+                object->GetGeometry()->GetMemberCount() == 0 &&
+                (Listed(object) || object->GetEnclosingGroup()))
+                ++count;
+        }
+        return count;
+    };
+    CQELObject* a = Box("a", 100, 100);
+    CQELObject* b = Box("b", 200, 100);
+    m_document->SelectObject(a, 1);
+    m_document->ToggleObjectInSelection(POINT{200, 100});
+    Run(kCmdGroup);
+    CQELObject* group = Current();
+    ASSERT_TRUE(IsGroup(group->GetGeometry()));
+    m_document->SelectObject(group, 1);
+    Run(kCmdUngroup);
+    EXPECT_EQ(emptyGroups(), 0);
+    EXPECT_FALSE(Listed(group));
+    EXPECT_EQ(a->GetEnclosingGroup(), nullptr);
+
+    Run(kCmdUndo);
+    EXPECT_EQ(emptyGroups(), 0);
+    EXPECT_TRUE(Listed(group));
+    EXPECT_EQ(group->GetGeometry()->GetMemberCount(), 2);
+    EXPECT_EQ(a->GetEnclosingGroup(), group->GetGeometry());
+    EXPECT_EQ(b->GetEnclosingGroup(), group->GetGeometry());
+    EXPECT_EQ(m_document->GetTemporaryGroup(), group);
+    EXPECT_DOUBLE_EQ(X(a) + X(group), 100);
+
+    Run(kCmdRedo);
+    EXPECT_EQ(emptyGroups(), 0);
+    EXPECT_FALSE(Listed(group));
+    EXPECT_EQ(a->GetEnclosingGroup(), nullptr);
+    EXPECT_DOUBLE_EQ(X(a), 100);
+    EXPECT_DOUBLE_EQ(X(b), 200);
+
+    // A group inside another one is not dissolved in place: its members
+    // would leave the outer group and leave the inner one empty in it.
+    Restart();
+    CQELObject* first = Box("first", 100, 100);
+    CQELObject* second = Box("second", 200, 100);
+    CQELObject* third = Box("third", 300, 100);
+    CQELObject* inner = Group("inner", {first, second});
+    CQELObject* outer = Group("outer", {inner, third});
+    m_document->SelectObject(inner, 1);
+    ASSERT_EQ(Current(), inner);
+    Run(kCmdUngroup);
+    ASSERT_FALSE(m_ui->Questions().empty());
+    EXPECT_EQ(m_ui->Questions().back().text,
+              "This object is a member of the Group 'outer'. \n\nYou must remove it from the "
+              "group before deleting it");
+    EXPECT_EQ(inner->GetGeometry()->GetMemberCount(), 2);
+    EXPECT_EQ(first->GetEnclosingGroup(), inner->GetGeometry());
+    EXPECT_EQ(inner->GetEnclosingGroup(), outer->GetGeometry());
+    EXPECT_EQ(emptyGroups(), 0);
+    // The outer group dissolves and hands back the inner one whole.
+    m_document->SelectObject(outer, 1);
+    Run(kCmdUngroup);
+    EXPECT_EQ(inner->GetEnclosingGroup(), nullptr);
+    EXPECT_EQ(inner->GetGeometry()->GetMemberCount(), 2);
+    EXPECT_EQ(third->GetEnclosingGroup(), nullptr);
+    EXPECT_EQ(emptyGroups(), 0);
+}

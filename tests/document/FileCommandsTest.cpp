@@ -1,4 +1,6 @@
 #include "document/DocumentTestSupport.h"
+#include "document/EditTestSupport.h"
+#include "document/FilePickers.h"
 
 #include "model/components/QELAction.h"
 #include "model/components/QELSound.h"
@@ -9,6 +11,7 @@
 #include "support/TestPaths.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -30,6 +33,32 @@ TEST_F(DocumentTest, TemplateOpensUntitledBesideThePreviousProject) {
     EXPECT_EQ(m_ui->FileRequests().back().fileName, "site (copy)");
     EXPECT_TRUE(FileExists(File("mine.qel").c_str()));
     EXPECT_EQ(m_document->GetCurrentFilePath(), File("mine.qel").c_str());
+}
+
+// Open Template picks from the templates' folder, with the page preview, and
+// opens a copy; cancelled, nothing changes.
+TEST_F(DocumentTest, OpenTemplatePicksWithThePagePreviewAndOpensACopy) {
+    std::filesystem::create_directories(File("templates"));
+    const std::string work = SaveAs("old.qel");
+    const std::string site = File("templates/site.qel");
+    ASSERT_TRUE(std::filesystem::copy_file(work, site));
+    FolderGlobals().templatePath = File("templates/*.qel").c_str();
+
+    m_ui->QueueFile(std::nullopt);
+    m_document->OnFileOpenTemplate();
+    EXPECT_EQ(m_document->GetTitle(), "old");
+    EXPECT_EQ(m_document->GetCurrentFilePath(), work.c_str());
+
+    m_ui->QueueFile(CString(site.c_str()));
+    m_document->OnFileOpenTemplate();
+    const FileDialogRequest& request = m_ui->FileRequests().back();
+    EXPECT_TRUE(request.open);
+    EXPECT_EQ(request.title, kOpenTemplateTitle);
+    EXPECT_EQ(request.preview, FilePreview::Project);
+    EXPECT_EQ(request.initialFolder, File("templates/").c_str());
+    EXPECT_EQ(m_document->GetTitle(), "site (copy)");
+    EXPECT_TRUE(m_document->GetCurrentFilePath().IsEmpty());
+    EXPECT_EQ(FolderGlobals().templatePath, site.c_str());
 }
 
 TEST_F(DocumentTest, SaveOnAReadOnlyFileAsksForAName) {
@@ -64,6 +93,7 @@ TEST_F(DocumentTest, AppendKeepsTitlePathAndRecentFiles) {
     m_ui->QueueFile(CString(other.c_str()));
     m_document->OnFileAppend();
     EXPECT_EQ(m_ui->FileRequests().back().title, "Append File to Current Project");
+    EXPECT_EQ(m_ui->FileRequests().back().preview, FilePreview::Project);
     EXPECT_GT(CQELScene::GetCount(), pages);
     EXPECT_EQ(m_document->GetPathName(), site.c_str());
     EXPECT_EQ(m_document->GetTitle(), "site");
@@ -289,4 +319,119 @@ TEST_F(DocumentTest, NewOnAModifiedProjectStartsOnlyWhenTheProjectIsLetGoOrSaved
         EXPECT_EQ(m_document->IsModified() ? true : false, !c.started);
         EXPECT_EQ(FileExists(saved.c_str()) ? true : false, c.named);
     }
+}
+
+// A multi-selection is dissolved before a command writes or reads the project:
+// its members go back to the page as they were, and no group of them is left
+// in memory, in the saved file or in the pages written.
+TEST_F(EditTest, FileAndPreviewCommandsDissolveTheSelection) {
+    struct Case {
+        const char* command;
+        std::function<void()> run;
+        bool saves;
+    };
+    const Case cases[] = {
+        {"Save As",
+         [this] {
+             m_ui->QueueFile(CString(File("saved-as.qel").c_str()));
+             m_document->OnFileSaveAs();
+         },
+         true},
+        {"Save", [this] { m_document->OnFileSave(); }, true},
+        {"Append",
+         [this] {
+             m_ui->QueueFile(CString(File("other.qel").c_str()));
+             m_document->OnFileAppend();
+         },
+         false},
+        {"Publish", [this] { m_document->PublishProject(nullptr); }, false},
+        {"Preview HTML page", [this] { m_document->OnPreviewHtmlPage(); }, false},
+        {"Preview HTML project", [this] { m_document->OnPreviewHtmlProject(); }, false},
+        {"Preview SVG page", [this] { m_document->OnPreviewSvgPage(); }, false},
+        {"Preview SVG project", [this] { m_document->OnPreviewSvgProject(); }, false},
+        {"Preview all in browser", [this] { m_document->OnPreviewAllInBrowser(); }, false},
+        {"Preview page in browser", [this] { m_document->OnPreviewPageInBrowser(); }, false},
+    };
+    SaveAs("other.qel");
+    // The previews stop at a preview folder that cannot be made, after the
+    // point where they let the selection go.
+    WriteTextFile(File("blocker"), "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        m_document->SetModifiedFlag(FALSE);
+        Restart();
+        SaveAs(std::string(c.command) + ".qel");
+        FolderGlobals().previewDir = File("blocker/preview/").c_str();
+        CQELObject* a = Box("a", 100, 100);
+        CQELObject* b = Box("b", 200, 100);
+        m_document->SelectObject(a, 1);
+        m_document->ToggleObjectInSelection(POINT{200, 100});
+        CQELObject* group = m_document->GetTemporaryGroup();
+        ASSERT_NE(group, nullptr);
+
+        c.run();
+
+        EXPECT_EQ(m_document->GetTemporaryGroup(), nullptr);
+        EXPECT_EQ(a->GetEnclosingGroup(), nullptr);
+        EXPECT_EQ(b->GetEnclosingGroup(), nullptr);
+        EXPECT_TRUE(Listed(a));
+        EXPECT_TRUE(Listed(b));
+        EXPECT_FALSE(Listed(group));
+        if (!c.saves)
+            continue;
+        const std::string written = m_document->GetCurrentFilePath().GetString();
+        ASSERT_TRUE(m_document->OpenProject(written.c_str(), kOpenProject));
+        CQELScene* page = GetScene(1);
+        ASSERT_NE(page, nullptr);
+        int objects = 0;
+        for (int position = 1; position < page->GetUsedCount(); ++position) {
+            int at = position;
+            CQELObject* object = page->GetObjectAt(at);
+            ASSERT_NE(object, nullptr);
+            EXPECT_FALSE(IsGroup(object->GetGeometry())) << object->GetName();
+            ++objects;
+        }
+        EXPECT_EQ(objects, 2);
+    }
+}
+
+// Save As is the project save picker: its title and path choice, its
+// question on a web extension, and the question before an existing file is
+// replaced, where No keeps that file as it was.
+TEST_F(DocumentTest, SaveAsGoesThroughTheProjectSavePickerAndAsksBeforeReplacing) {
+    const std::string existing = SaveAs("site.qel");
+    const FileBytes before = ReadFileBytes(existing);
+    new CQELScene;
+    m_document->SetModifiedFlag(TRUE);
+
+    m_ui->QueueFile(CString(existing.c_str()));
+    m_ui->QueueAnswer(IDNO);
+    m_document->OnFileSaveAs();
+    const FileDialogRequest& request = m_ui->FileRequests().back();
+    EXPECT_EQ(request.title, kSaveProjectAsTitle);
+    EXPECT_EQ(request.pathChoice, 1);
+    EXPECT_NE(request.flags & OFN_OVERWRITEPROMPT, 0u);
+    ASSERT_FALSE(m_ui->Questions().empty());
+    CString replace;
+    replace.Format(kReplaceFileQuestion, existing.c_str());
+    EXPECT_EQ(m_ui->Questions().back().text, replace);
+    EXPECT_EQ(ReadFileBytes(existing), before);
+    EXPECT_TRUE(m_document->IsModified());
+
+    // A web extension is questioned; going back, the user names a new file.
+    m_ui->QueueFile(CString(File("site.html").c_str()));
+    m_ui->QueueAnswer(IDYES);
+    m_ui->QueueFile(CString(File("other.qel").c_str()));
+    m_document->OnFileSaveAs();
+    EXPECT_EQ(m_ui->Questions().back().text, kWebExtensionQuestion);
+    EXPECT_FALSE(FileExists(File("site.html").c_str()));
+    EXPECT_TRUE(FileExists(File("other.qel").c_str()));
+    EXPECT_EQ(m_document->GetCurrentFilePath(), File("other.qel").c_str());
+
+    // Yes replaces the file.
+    m_ui->QueueFile(CString(existing.c_str()));
+    m_ui->QueueAnswer(IDYES);
+    m_document->OnFileSaveAs();
+    EXPECT_NE(ReadFileBytes(existing), before);
+    EXPECT_EQ(m_document->GetCurrentFilePath(), existing.c_str());
 }

@@ -2,6 +2,7 @@
 
 #include "model/core/FolderGlobals.h"
 #include "model/core/PathHelpers.h"
+#include "model/core/ProjectFormat.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "support/ModelTestSupport.h"
 
@@ -243,6 +244,64 @@ TEST_F(FilePickersTest, ProjectSaveQuestionsAWebExtension) {
     m_ui.QueueFile(CString("/p/page.txt"));
     EXPECT_STREQ(PickProjectFileToSave(nullptr, &options), "/p/page.txt");
     EXPECT_EQ(m_ui.Questions().size(), 2u);
+}
+
+// The project open pickers show the page preview; each opens in its own
+// folder with its title and keeps what was chosen.
+TEST_F(FilePickersTest, ProjectOpenPickersPreviewThePagesAndRememberTheChoice) {
+    struct Row {
+        const char* name;
+        std::function<const char*(const char*)> pick;
+        const char* title;
+        const char* initialFolder;
+        const char* fileName; // proposed
+        DWORD flags;
+        bool keepsProjectPath; // else the template path
+    } rows[] = {
+        {"open", [](const char* extension) { return PickProjectFile(extension, 0); },
+         kOpenProjectTitle, "/projects/", "site.qel", OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, true},
+        {"append",
+         [](const char* extension) { return PickProjectFile(extension, 0x20 | kDocumentAppend); },
+         kAppendProjectTitle, "/projects/", "site.qel", OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, true},
+        {"template", PickTemplateProject, kOpenTemplateTitle, "/install/Templates/", "",
+         OFN_EXPLORER | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CFolderGlobals& g = FolderGlobals();
+        SetProjectPath("/projects/site.qel");
+        g.projectFileName = "site.qel";
+        g.projectExt = "qel";
+        g.templatePath = "/install/Templates/*.qel";
+        m_ui.QueueFile(CString("/elsewhere/Cafe.QEL"));
+        const char* result = row.pick(nullptr);
+        ASSERT_NE(result, nullptr);
+        EXPECT_STREQ(result, "/elsewhere/Cafe.QEL");
+        const FileDialogRequest& request = Last();
+        EXPECT_TRUE(request.open);
+        EXPECT_EQ(request.title, row.title);
+        EXPECT_EQ(request.preview, FilePreview::Project);
+        EXPECT_EQ(request.filter, kProjectFileFilter);
+        EXPECT_EQ(request.defaultExtension, "qel");
+        EXPECT_EQ(request.initialFolder, row.initialFolder);
+        EXPECT_EQ(request.fileName, row.fileName);
+        EXPECT_EQ(request.flags & ~OFN_ENABLESIZING, row.flags);
+        if (row.keepsProjectPath) {
+            EXPECT_STREQ(GetProjectPath(), "/elsewhere/Cafe.QEL");
+            EXPECT_EQ(g.projectFileName, "Cafe.QEL");
+            EXPECT_EQ(g.projectExt, "QEL");
+        } else {
+            EXPECT_EQ(g.templatePath, "/elsewhere/Cafe.QEL");
+            EXPECT_STREQ(GetProjectPath(), "/projects/site.qel");
+        }
+
+        // Cancel returns null and changes nothing.
+        m_ui.QueueFile(std::nullopt);
+        EXPECT_EQ(row.pick(".qel"), nullptr);
+        EXPECT_EQ(Last().defaultExtension, ".qel");
+        EXPECT_STREQ(row.keepsProjectPath ? GetProjectPath() : g.templatePath.GetString(),
+                     "/elsewhere/Cafe.QEL");
+    }
 }
 
 TEST_F(FilePickersTest, FolderBrowserGivesAFilesFolderAndPickFolderAsksAboutFullFolders) {

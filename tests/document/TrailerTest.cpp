@@ -2,6 +2,8 @@
 
 #include "model/components/QELAction.h"
 #include "model/components/QELSound.h"
+#include "model/geometry/rectangle/Rect.h"
+#include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
 
@@ -15,6 +17,7 @@ constexpr int32_t kDisplayFlags = 0x55;
 struct TrailerValues {
     int32_t tag = 100000190;
     int version = 225;
+    int32_t object = 0; // registry index of the current object, 0 none
     int32_t action = 2;
     int32_t sound = 1;
     int32_t exportOpt = 5;
@@ -30,7 +33,7 @@ std::vector<uint8_t> TrailerOf(const TrailerValues& v) {
     TrailerBytes bytes;
     bytes.Word(v.tag);
     if (v.tag > 100000019) {
-        bytes.Word(0).Word(1).Word(v.action).Word(0).Word(0);
+        bytes.Word(v.object).Word(1).Word(v.action).Word(0).Word(0);
         if (v.tag > 100000020)
             bytes.Word(v.sound);
         if (v.tag > 100000021)
@@ -120,12 +123,58 @@ TEST_F(TrailerTest, EachTagReadsTheFieldsItGates) {
         EXPECT_EQ(m_document->GetExportFlgEx(), extended ? 9u : 0u);
         EXPECT_EQ(m_document->GetRulerTabs(1)[31], test.rulers ? 231 : 0);
         EXPECT_EQ(m_frame.rulerChanges, rulerChanges + (test.rulers ? 1 : 0));
-        // A loaded project opens at its first page when the trailer names
-        // the current components, else at the page it was saved on; the
-        // frame's lists are filled either way.
+        // A loaded project opens at its first page, whether or not the
+        // trailer names the current components (it was saved on the second);
+        // the frame's lists are filled either way.
         ASSERT_GE(CQELScene::GetCount(), 3);
-        EXPECT_EQ(GetCurrentScene(), GetScene(test.currents ? 1 : 2));
+        EXPECT_EQ(GetCurrentScene(), GetScene(1));
         EXPECT_GT(m_frame.objectListFills, objectListFills);
+    }
+}
+
+// After a load the current object is one of the page shown: the stored one
+// when the first page holds it, selected as a selection by the user is;
+// otherwise none. A file without a trailer opens at its first page with
+// nothing selected.
+TEST_F(TrailerTest, TheCurrentObjectAfterALoadIsOnThePageShown) {
+    auto* onFirst = new CQELObject();
+    onFirst->SetGeometry(new CQELRect(20, 20));
+    GetScene(1)->AddObject(onFirst);
+    auto* onSecond = new CQELObject();
+    onSecond->SetGeometry(new CQELRect(20, 20));
+    GetScene(2)->AddObject(onSecond);
+    struct Case {
+        const char* name;
+        bool trailer;
+        int32_t object;
+        bool currentOnFirst; // else none current
+    } cases[] = {
+        {"an object of the first page", true, onFirst->GetRegistryIndex(), true},
+        {"an object of another page", true, onSecond->GetRegistryIndex(), false},
+        {"no trailer", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Saved while the second page is shown.
+        GetScene(2)->MakeCurrent();
+        TrailerValues values;
+        values.object = c.object;
+        const std::string path =
+            ProjectWith(std::string(c.name) + ".qel", 225,
+                        c.trailer ? TrailerOf(values) : std::vector<uint8_t>());
+        m_document->OnNewDocument();
+        ASSERT_TRUE(m_document->OpenProject(path.c_str(), kOpenProject));
+        ASSERT_EQ(m_document->LastLoadResult(), 0);
+        EXPECT_EQ(GetCurrentScene(), GetScene(1));
+        CQELObject* current = CQELDoc::CurrentObject();
+        if (!c.currentOnFirst) {
+            EXPECT_EQ(current, nullptr);
+            continue;
+        }
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->GetRegistryIndex(), c.object);
+        EXPECT_TRUE(GetScene(1)->ContainsObject(current, 0));
+        EXPECT_EQ(m_document->GetLastSelected(), current);
     }
 }
 

@@ -186,6 +186,13 @@ TEST_F(FilePreviewTest, LibraryAbsentOrWithoutTheEntryIsNotAvailable) {
     EXPECT_EQ(foreign.Message(), CString(kViewerNotAvailableText));
 }
 
+// The program's project dialogs look for the library in the program's own
+// folder: the build puts it there, as an installation does.
+TEST_F(FilePreviewTest, TheLibraryLiesBesideTheProgram) {
+    EXPECT_EQ(fs::path(QEL_EXTRACT_PATH).parent_path(), fs::path(QELTOBBIN_PATH).parent_path());
+    EXPECT_EQ(fs::path(QEL_EXTRACT_PATH).filename(), kPreviewLibraryName);
+}
+
 TEST_F(FilePreviewTest, LibraryIsFoundByAbsolutePathOnly) {
     // A relative folder is never handed to the loader's search.
     CProjectPreviewLibrary relative("programs");

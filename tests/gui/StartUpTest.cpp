@@ -108,9 +108,10 @@ TEST_F(StartUpTest, TheStartReachesItsFirstPaintSoon) {
 
 // A project opened at start-up shows its pages and the current page's
 // objects in the frame's lists, and the current object is one the shown
-// page holds: first as the tools wrote the file (no trailer; it opens on the
-// page it was saved on), then as the program saved it from its window (the
-// trailer names the object on "contact"; it opens on the first page).
+// page holds. Either way it opens on the first page: first as the tools
+// wrote the file (no trailer, saved while "contact" was shown), then as the
+// program saved it from its window (the trailer names the object on
+// "contact", which is not current on the first page).
 TEST_F(StartUpTest, AnOpenedProjectFillsTheListsAndSelectsOnTheShownPage) {
     AppServices services = InstalledAppServices();
     services.createDocument = []() -> std::unique_ptr<CAppDocument> {
@@ -138,7 +139,7 @@ TEST_F(StartUpTest, AnOpenedProjectFillsTheListsAndSelectsOnTheShownPage) {
         const char* shownPage;
         const char* shownObject;
     } cases[] = {
-        {"without the trailer", "contact", "address"},
+        {"without the trailer", "index", "welcome"},
         {"saved from the window", "index", "welcome"},
     };
     for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/msgdlg.h>
 #include <wx/panel.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
@@ -113,31 +114,47 @@ BOOL RunFileDialog(FileDialogRequest& request, wxWindow* parent) {
     const int choiceAtOpening = request.pathChoice;
     if (request.pathChoice >= 0 || request.preview != FilePreview::None)
         dialog.SetExtraControlCreator(CreateExtraControl);
-    const int answer = dialog.ShowModal();
-    g_shownRequest = nullptr;
-    g_shownDialog = nullptr;
-    if (answer != wxID_OK) {
-        request.pathChoice = choiceAtOpening;
-        return FALSE;
+    for (;;) {
+        const int answer = dialog.ShowModal();
+        if (answer != wxID_OK) {
+            g_shownRequest = nullptr;
+            g_shownDialog = nullptr;
+            request.pathChoice = choiceAtOpening;
+            return FALSE;
+        }
+        request.fileNames.RemoveAll();
+        if (request.multiSelect) {
+            g_shownRequest = nullptr;
+            g_shownDialog = nullptr;
+            wxArrayString paths;
+            dialog.GetPaths(paths);
+            for (const wxString& path : paths)
+                request.fileNames.Add(FromWx(path));
+            request.fileName = request.fileNames.IsEmpty() ? CString() : request.fileNames[0];
+            return !request.fileNames.IsEmpty();
+        }
+        const CString typed = FromWx(dialog.GetPath());
+        // The default extension completes a bare name, in an open dialog only
+        // when the completed name is the file that is there.
+        const CString completed = WithDefaultExtension(typed, request.defaultExtension);
+        const CString chosen =
+            !request.open || (!IsFile(typed) && IsFile(completed)) ? completed : typed;
+        // The dialog asked about the name typed; a file of the completed name
+        // is asked about here, and No lets the user choose again.
+        if (!request.open && (request.flags & OFN_OVERWRITEPROMPT) && chosen != typed &&
+            IsFile(chosen)) {
+            CString question;
+            question.Format(kReplaceFileQuestion, chosen.GetString());
+            if (wxMessageBox(ToWx(question), dialog.GetTitle(), wxYES_NO | wxICON_EXCLAMATION,
+                             &dialog) != wxYES)
+                continue;
+        }
+        g_shownRequest = nullptr;
+        g_shownDialog = nullptr;
+        request.fileName = chosen;
+        request.fileNames.Add(chosen);
+        return TRUE;
     }
-    request.fileNames.RemoveAll();
-    if (request.multiSelect) {
-        wxArrayString paths;
-        dialog.GetPaths(paths);
-        for (const wxString& path : paths)
-            request.fileNames.Add(FromWx(path));
-        request.fileName = request.fileNames.IsEmpty() ? CString() : request.fileNames[0];
-        return !request.fileNames.IsEmpty();
-    }
-    CString chosen = FromWx(dialog.GetPath());
-    // The default extension completes a bare name, in an open dialog only
-    // when the completed name is the file that is there.
-    const CString completed = WithDefaultExtension(chosen, request.defaultExtension);
-    if (!request.open || (!IsFile(chosen) && IsFile(completed)))
-        chosen = completed;
-    request.fileName = chosen;
-    request.fileNames.Add(chosen);
-    return TRUE;
 }
 
 wxFileDialog* ShownFileDialog() {

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,12 +68,39 @@ TEST_F(FolderGlobalsTest, SetPublishFileSplitsFolderAndName) {
     EXPECT_EQ(CString(GetPublishDir()), "/home/u/out/");
 }
 
-TEST_F(FolderGlobalsTest, PreviewFolderFallsBackToTheTemporaryOne) {
+// The default preview folder lies in a folder of the user's own, never in the
+// shared temporary folder.
+TEST_F(FolderGlobalsTest, PreviewFolderFallsBackToTheUsersOwnOne) {
     TemporaryFolder root;
+    fs::create_directories(root.Path("runtime"));
+    fs::create_directories(root.Path("open-runtime"));
+    fs::permissions(root.Path("runtime"), fs::perms::owner_all);
+    fs::permissions(root.Path("open-runtime"), fs::perms::owner_all | fs::perms::group_read |
+                                                   fs::perms::group_exec | fs::perms::others_read |
+                                                   fs::perms::others_exec);
     ScopedEnvironment temporary("TMPDIR", root.Path("tmp"));
+    ScopedEnvironment cache("XDG_CACHE_HOME", root.Path("cache"));
+    struct Case {
+        const char* runtime; // XDG_RUNTIME_DIR under the root, null: not set
+        const char* base;    // the folder the default lies in
+    } cases[] = {
+        {"runtime", "runtime/"},
+        {nullptr, "cache/"},
+        // A runtime folder that others may read is not the session's own.
+        {"open-runtime", "cache/"},
+        {"missing-runtime", "cache/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.runtime ? c.runtime : "unset");
+        ScopedEnvironment runtime("XDG_RUNTIME_DIR",
+                                  c.runtime ? root.Path(c.runtime).c_str() : nullptr);
+        CString fallback;
+        GetTempPreviewDir(fallback);
+        EXPECT_EQ(fallback, CString((root.Path(c.base) + "Plenwick V2/Preview").c_str()));
+    }
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", root.Path("runtime"));
     CString fallback;
     GetTempPreviewDir(fallback);
-    EXPECT_EQ(fallback, CString((root.Path("tmp/") + "Plenwick V2/Preview").c_str()));
 
     const std::string chosen = root.Path("chosen/preview");
     EXPECT_TRUE(SetPreviewDir(chosen.c_str()));
@@ -85,6 +114,67 @@ TEST_F(FolderGlobalsTest, PreviewFolderFallsBackToTheTemporaryOne) {
     CString site;
     GetDefaultSiteDir(site);
     EXPECT_EQ(site, "/home/u/My QEL Projects/Mysite/");
+}
+
+// A preview folder is the user's own: the default one is made private, and a
+// link, a folder of another user or one that another user could swap is
+// refused, so that the preview never writes where someone else decides.
+TEST_F(FolderGlobalsTest, PreviewFolderIsRefusedUnlessItIsTheUsersOwn) {
+    TemporaryFolder root;
+    fs::create_directories(root.Path("runtime"));
+    fs::permissions(root.Path("runtime"), fs::perms::owner_all);
+    ScopedEnvironment runtime("XDG_RUNTIME_DIR", root.Path("runtime"));
+    CString fallback;
+    GetTempPreviewDir(fallback);
+    // Made private whatever the process's mask lets others have.
+    const mode_t mask = ::umask(002);
+    const BOOL made = EnsurePreviewFolder(fallback, nullptr);
+    ::umask(mask);
+    ASSERT_TRUE(made);
+    struct stat status {};
+    for (const char* folder : {"runtime/Plenwick V2", "runtime/Plenwick V2/Preview"}) {
+        ASSERT_EQ(::stat(root.Path(folder).c_str(), &status), 0) << folder;
+        EXPECT_EQ(status.st_mode & 0777, 0700u) << folder;
+    }
+    // A default folder left open by an older start is closed again.
+    fs::permissions(root.Path("runtime/Plenwick V2/Preview"), fs::perms::all);
+    ASSERT_TRUE(EnsurePreviewFolder(fallback, nullptr));
+    ASSERT_EQ(::stat(root.Path("runtime/Plenwick V2/Preview").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+
+    fs::create_directories(root.Path("mine"));
+    fs::create_directory_symlink(root.Path("mine"), root.Path("planted"));
+    fs::create_directories(root.Path("shared/preview"));
+    fs::permissions(root.Path("shared"), fs::perms::all);
+    fs::create_directories(root.Path("sticky/preview"));
+    fs::permissions(root.Path("sticky"), fs::perms::all | fs::perms::sticky_bit);
+    fs::create_directories(root.Path("theirs"));
+    // Only root can hand a folder to another user; otherwise a folder of
+    // root's stands for it.
+    const std::string theirs = ::geteuid() == 0 ? root.Path("theirs") : std::string("/usr");
+    if (::geteuid() == 0)
+        ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);
+    struct Case {
+        std::string folder;
+        BOOL accepted;
+    } cases[] = {
+        {root.Path("mine"), TRUE},
+        {root.Path("new/preview"), TRUE},
+        {root.Path("sticky/preview"), TRUE},
+        {root.Path("planted"), FALSE},
+        {root.Path("planted/"), FALSE},
+        {root.Path("shared/preview"), FALSE},
+        {theirs, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        EXPECT_EQ(EnsurePreviewFolder(c.folder.c_str(), nullptr), c.accepted);
+        EXPECT_EQ(SetPreviewDir(c.folder.c_str()), c.accepted);
+        EXPECT_EQ(FolderGlobals().previewDir, c.accepted ? CString(c.folder.c_str()) : fallback);
+    }
+    // A user's own folder keeps the permissions the user gave it.
+    ASSERT_EQ(::stat(root.Path("sticky/preview").c_str(), &status), 0);
+    EXPECT_NE(status.st_mode & 077, 0u);
 }
 
 TEST_F(FolderGlobalsTest, IsFolderEmpty) {
