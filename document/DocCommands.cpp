@@ -494,6 +494,9 @@ BOOL CQELDoc::OnFileCommand(UINT command) {
     case kCmdAppendProject:
         OnFileAppend();
         return TRUE;
+    case kCmdOpenTemplate:
+        OnFileOpenTemplate();
+        return TRUE;
     case kCmdRestoreLast:
         OnRestoreLast();
         return TRUE;

@@ -4,7 +4,10 @@
 // events, prompts of a hovered button, and the embedded controls.
 #include "app/BandLayout.h"
 #include "app/PreviewBrowsers.h"
+#include "document/QELDoc.h"
 #include "gui/GuiAppTest.h"
+#include "model/page/QELScene.h"
+#include "support/ProjectPages.h"
 #include "ui/WxText.h"
 #include "ui/dialogs/CustomizeToolbarDialog.h"
 #include "ui/dialogs/ToolbarOptionsDialog.h"
@@ -330,6 +333,19 @@ TEST_F(ToolbarTest, AHoveredButtonShowsItsTooltipAndStatusPrompt) {
 }
 
 TEST_F(ToolbarTest, TheOverflowMenuListsTheHiddenButtonsAndRunsTheChosenOne) {
+    // The Arrange bar's commands are enabled for a selected object of the
+    // program's document.
+    Restart();
+    const std::string project =
+        SaveOnePageProject("arrange.qel", RECT{0, 0, 800, 600}, [](CQELScene* page) {
+            AddBoxObject(page, RECT{40, 40, 140, 120}, RGB(200, 0, 0));
+        });
+    ASSERT_TRUE(Start({project}));
+    RunFor(200);
+    ASSERT_NE(Frame()->Document(), nullptr);
+    const std::vector<CQELObject*> boxes = ListedObjects(CQELScene::GetAt(1));
+    ASSERT_EQ(boxes.size(), 1u);
+    Frame()->Document()->SelectObject(boxes[0], 1);
     CXuToolBar* arrange = Bar(kArrangeBarId);
     // Narrow: the Arrange band shrinks to its first button and chevron.
     RunSteps({[this] { Frame()->SetSize(500, 600); }});

@@ -1,5 +1,8 @@
 #include "ui/frame/ViewMouse.h"
 
+#include "app/Commands.h"
+#include "ui/WxText.h"
+
 #include "app/view/DocumentEditCommands.h"
 #include "app/view/ViewCommands.h"
 #include "app/view/ViewKeys.h"
@@ -377,15 +380,22 @@ void CViewMouse::OnContextMenu(wxContextMenuEvent& event) {
     // The items go the command route: the path commands answer them where
     // they are built.
     wxMenu menu;
+    auto append = [&menu](UINT command) {
+        const CommandRow* row = FindCommand(command);
+        if (row && row->IsCheck())
+            menu.AppendCheckItem(int(command), ToWx(row->label));
+        else if (row)
+            menu.Append(int(command), ToWx(row->label));
+    };
     switch (action) {
     case ContextAction::PathPopup:
-        menu.Append(23637, "End Drawing - Open Ended");
-        menu.Append(23638, "End Drawing - Closed");
-        menu.Append(23564, "Continue Drawing");
+        for (UINT command : {kCmdEndDrawingOpen, kCmdEndDrawingClosed, kCmdContinueDrawing})
+            append(command);
         break;
     case ContextAction::CurvePopup:
-        menu.Append(23563, "Do not draw line from last point to first point");
-        menu.Append(23562, "Draw line from last point to first point");
+        // The check marks say whether the curve is open or closed now.
+        for (UINT command : {kCmdNoCloseLine, kCmdCloseLine})
+            append(command);
         break;
     default:
         return;
