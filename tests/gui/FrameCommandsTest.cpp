@@ -8,6 +8,7 @@
 #include "app/Commands.h"
 #include "app/DocumentBridge.h"
 #include "app/PreviewBrowsers.h"
+#include "app/QELApp.h"
 #include "app/ToolbarButtons.h"
 #include "app/frame/FrameNames.h"
 #include "gui/GuiAppTest.h"
@@ -457,6 +458,34 @@ TEST_F(FrameCommandsTest, EveryCommandIsCarriedOutOrShownDisabled) {
     ASSERT_EQ(menus->GetMenuCount(), titles.size());
     for (size_t index = 0; index < titles.size(); ++index)
         EXPECT_EQ(FromWx(menus->GetMenuLabel(index)), MenuTitle(titles[index]));
+}
+
+// The File menu lists the recent projects above Exit when it opens, and
+// an entry opens its project.
+TEST_F(FrameCommandsTest, TheFileMenuListsTheRecentProjects) {
+    CRecentFileList* recent = m_app->GetRecentFileList();
+    ASSERT_NE(recent, nullptr);
+    const std::string other = SaveOnePageProject("other & more.qel", RECT{0, 0, 640, 480});
+    recent->Add(other.c_str());
+    wxMenuBar* menus = Frame()->GetMenuBar();
+    wxMenuEvent opened(wxEVT_MENU_OPEN, 0, menus->GetMenu(0));
+    Frame()->ProcessWindowEvent(opened);
+    const wxMenuItem* first = menus->FindItem(MenuItemId(kCmdRecentFileFirst));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetItemLabel(), "&1 other && more.qel");
+    EXPECT_NE(menus->FindItem(MenuItemId(kCmdRecentFileFirst + 1)), nullptr) << "frame.qel";
+    // Opened twice, the menu lists each file once.
+    Frame()->ProcessWindowEvent(opened);
+    int entries = 0;
+    for (const wxMenuItem* item : menus->GetMenu(0)->GetMenuItems())
+        entries += CommandOfMenuItem(item->GetId()) >= int(kCmdRecentFileFirst) &&
+                   CommandOfMenuItem(item->GetId()) <= int(kCmdRecentFileLast);
+    EXPECT_EQ(entries, recent->GetCount());
+
+    wxCommandEvent choose(wxEVT_MENU, MenuItemId(kCmdRecentFileFirst));
+    Frame()->ProcessWindowEvent(choose);
+    RunFor(200);
+    EXPECT_EQ(FromWx(Frame()->FrameTitle()).Left(14), "other & more.q");
 }
 
 } // namespace
