@@ -67,11 +67,6 @@ constexpr EventFlagCommand kEventFlagCommands[] = {
 
 } // namespace
 
-int CDocumentDialogs::ConfirmDelete(const char* text, BOOL& dontTellAgain) {
-    dontTellAgain = FALSE;
-    return AfxMessageBox(text, MB_OKCANCEL);
-}
-
 CQELDoc::CommandState CQELDoc::GetCommandState(UINT command) {
     CommandState state;
     CQELObject* current = IsLive(CurrentObject()) ? CurrentObject() : nullptr;

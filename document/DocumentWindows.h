@@ -134,35 +134,23 @@ public:
     virtual int WarnAbout(WarnAboutRequest& request) = 0;
     virtual int WarnRePublishing(RePublishingWarning& warning) = 0;
     // The Delete Object box with its "Don't tell me again." check box.
-    virtual int ConfirmDelete(const char* text, BOOL& dontTellAgain);
-    // The page sorting dialog over the page order, with the settings key of
-    // its placement and its mode; IDOK or IDCANCEL, `changed` when it
-    // reordered, renamed or deleted pages. Without a window nothing changes.
+    virtual int ConfirmDelete(const char* text, BOOL& dontTellAgain) = 0;
     // The page selection of Include on selected pages, for the object (and
     // whether it is the temporary group), with the settings name and mode:
     // IDOK with the pages to add it to and those to take it from.
-    virtual int SelectIncludePages(CQELObject*, BOOL, const char*, int,
-                                   std::vector<CQELScene*>& add, std::vector<CQELScene*>& remove) {
-        add.clear();
-        remove.clear();
-        return IDCANCEL;
-    }
+    virtual int SelectIncludePages(CQELObject* object, BOOL temporaryGroup,
+                                   const char* settingsName, int mode, std::vector<CQELScene*>& add,
+                                   std::vector<CQELScene*>& remove) = 0;
     // The title dialog and the text editor over a text object (kind in the
     // text): IDOK or IDCANCEL, `result` the object to place (it may be
-    // another one). `loadMode` opens the editor on a file to import. Without
-    // a window nothing is edited.
-    virtual int EditTitle(CQELObject*, CQELObject*& result) {
-        result = nullptr;
-        return IDCANCEL;
-    }
-    virtual int EditText(CQELObject*, const RECT&, BOOL /*loadMode*/, CQELObject*& result) {
-        result = nullptr;
-        return IDCANCEL;
-    }
+    // another one). `loadMode` opens the editor on a file to import.
+    virtual int EditTitle(CQELObject* object, CQELObject*& result) = 0;
+    virtual int EditText(CQELObject* object, const RECT& rect, BOOL loadMode,
+                         CQELObject*& result) = 0;
     // The embed dialog over a media geometry: IDOK or IDCANCEL.
-    virtual int EditImport(CQELGeometry*) { return IDCANCEL; }
-    virtual int SortPages(CQELObject*, const char*, int, BOOL& changed) {
-        changed = FALSE;
-        return IDCANCEL;
-    }
+    virtual int EditImport(CQELGeometry* geometry) = 0;
+    // The page sorting dialog over the page order, with the settings key of
+    // its placement and its mode; IDOK or IDCANCEL, `changed` when it
+    // reordered, renamed or deleted pages.
+    virtual int SortPages(CQELObject* object, const char* settingsKey, int mode, BOOL& changed) = 0;
 };

@@ -86,6 +86,31 @@ public:
         warning.dontTell = dontTell;
         return republishAnswer;
     }
+    // The delete question goes to the scripted message box; the windows a
+    // test does not answer for are cancelled.
+    int ConfirmDelete(const char* text, BOOL& dontTellAgain) override {
+        dontTellAgain = FALSE;
+        return AfxMessageBox(text, MB_OKCANCEL);
+    }
+    int SelectIncludePages(CQELObject*, BOOL, const char*, int, std::vector<CQELScene*>& add,
+                           std::vector<CQELScene*>& remove) override {
+        add.clear();
+        remove.clear();
+        return IDCANCEL;
+    }
+    int EditTitle(CQELObject*, CQELObject*& result) override {
+        result = nullptr;
+        return IDCANCEL;
+    }
+    int EditText(CQELObject*, const RECT&, BOOL, CQELObject*& result) override {
+        result = nullptr;
+        return IDCANCEL;
+    }
+    int EditImport(CQELGeometry*) override { return IDCANCEL; }
+    int SortPages(CQELObject*, const char*, int, BOOL& changed) override {
+        changed = FALSE;
+        return IDCANCEL;
+    }
     std::vector<CString> tips;
     std::vector<WarnAboutRequest> warnings;
     std::vector<RePublishingWarning> republishing;

@@ -206,3 +206,30 @@ int CWxDocumentDialogs::WarnRePublishing(RePublishingWarning& warning) {
     CWarnRePublishingDialog dialog(m_parent, warning);
     return Answer(dialog.ShowModal());
 }
+
+int CWxDocumentDialogs::SelectIncludePages(CQELObject*, BOOL, const char*, int,
+                                           std::vector<CQELScene*>& add,
+                                           std::vector<CQELScene*>& remove) {
+    add.clear();
+    remove.clear();
+    return IDCANCEL;
+}
+
+int CWxDocumentDialogs::EditTitle(CQELObject*, CQELObject*& result) {
+    result = nullptr;
+    return IDCANCEL;
+}
+
+int CWxDocumentDialogs::EditText(CQELObject*, const RECT&, BOOL, CQELObject*& result) {
+    result = nullptr;
+    return IDCANCEL;
+}
+
+int CWxDocumentDialogs::EditImport(CQELGeometry*) {
+    return IDCANCEL;
+}
+
+int CWxDocumentDialogs::SortPages(CQELObject*, const char*, int, BOOL& changed) {
+    changed = FALSE;
+    return IDCANCEL;
+}

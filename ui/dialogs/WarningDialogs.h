@@ -107,6 +107,16 @@ public:
     int ShowNewObjectTips(BOOL& dontShowAgain) override;
     int WarnAbout(WarnAboutRequest& request) override;
     int WarnRePublishing(RePublishingWarning& warning) override;
+    // The page selection, title, text, embed and page order windows come
+    // with their editors; the commands that open them are shown disabled
+    // until then, and a call that still arrives changes nothing.
+    int SelectIncludePages(CQELObject* object, BOOL temporaryGroup, const char* settingsName,
+                           int mode, std::vector<CQELScene*>& add,
+                           std::vector<CQELScene*>& remove) override;
+    int EditTitle(CQELObject* object, CQELObject*& result) override;
+    int EditText(CQELObject* object, const RECT& rect, BOOL loadMode, CQELObject*& result) override;
+    int EditImport(CQELGeometry* geometry) override;
+    int SortPages(CQELObject* object, const char* settingsKey, int mode, BOOL& changed) override;
 
 private:
     wxWindow* m_parent;
