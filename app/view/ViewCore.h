@@ -170,6 +170,8 @@ public:
     bool ScrollToObject(CQELObject* object, int corner);
     void CenterOnPoint(POINT point, bool moveCursor);
     void RepaintAll();
+    // A page rectangle (page pixels) with room for its handles.
+    void InvalidatePageRect(const RECT& page);
     const RECT& GetPendingFeedbackRect() const { return m_pendingFeedback; }
     const RECT& GetLastInvalidatedRect() const { return m_lastInvalidated; }
 
@@ -180,17 +182,19 @@ public:
     DWORD GetHandleMask() const { return m_handleMask; }
     void SetLastMousePoint(POINT point) { m_lastMouse = point; }
     POINT GetLastMousePoint() const { return m_lastMouse; }
-    void SetLeftButton(bool down) { m_leftButton = down; }
+    // The view's and the model's left-button flags together.
+    void SetLeftButton(bool down);
     bool IsLeftButtonDown() const { return m_leftButton; }
     void SuppressImmediateRepaint(bool on) { m_suppressImmediate = on; }
     bool IsLabelShown() const { return m_labelRect.left != -1; }
-    // Switches the model's outline feedback (drag outlines) on or off.
+    // Switches the model's outline feedback (drag outlines) on or off;
+    // nothing when it is so already. On notes the current object's area as
+    // the drag start; off repaints that area and the object where it is now.
     void SetFeedbackMode(bool on);
     // A drag of the current object with outline feedback starts: the left
-    // button is held, the start rectangle noted, the feedback on.
+    // button held, then the feedback on.
     void BeginDragFeedback();
-    // The drag ends: feedback off, the start rectangle and the object's
-    // area repainted.
+    // The drag ends: the left button released, then the feedback off.
     void EndDragFeedback();
 
     // The dotted line across the view that follows a tab dragged on a ruler

@@ -33,6 +33,8 @@ public:
     bool IsTrackingBand() const { return m_modes->IsTrackingBand(); }
     // Zooms by one step on a page point (the client centre when null).
     void ZoomBy(bool in, const POINT* page);
+    // The cursor over a locked object, until the mouse moves on.
+    void ShowLockedCursor();
 
 private:
     // CEditModeHost
