@@ -238,6 +238,7 @@ void CViewCore::SetClientSize(int width, int height) {
     ClampScroll();
     AdjustPageScroll();
     ReleaseRaster();
+    SyncRulers();
 }
 
 void CViewCore::SetScale(double scale) {
@@ -358,13 +359,22 @@ void CViewCore::SyncScrollOrigin() {
     const int width = Width(m_targetWindow);
     const int height = Height(m_targetWindow);
     m_targetWindow = RECT{m_scroll.x, m_scroll.y, m_scroll.x + width, m_scroll.y + height};
-    if (m_rulers[0])
-        m_rulers[0]->SetScrollAndZoom(m_scroll.x, float(m_scale));
-    if (m_rulers[1])
-        m_rulers[1]->SetScrollAndZoom(m_scroll.y, float(m_scale));
+    SyncRulers();
     if (m_links && m_links->HasDocument())
         m_links->SetNewObjectCentre(m_scroll.x + Width(m_targetSize) / 2.0,
                                     m_scroll.y + Height(m_targetSize) / 2.0);
+}
+
+// The rulers count from where page coordinate 0 lies in the client area:
+// the scroll position, or minus the margin of a page narrower (lower) than
+// the client area, which the mapping centres. A project of another page
+// size, or a new client size, moves that point without any scroll.
+void CViewCore::SyncRulers() {
+    const POINT origin = LogicalToDevice(POINT{0, 0});
+    if (m_rulers[0])
+        m_rulers[0]->SetScrollAndZoom(-origin.x, float(m_scale));
+    if (m_rulers[1])
+        m_rulers[1]->SetScrollAndZoom(-origin.y, float(m_scale));
 }
 
 void CViewCore::ApplyPageRect() {

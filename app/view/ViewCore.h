@@ -76,6 +76,10 @@ inline constexpr DWORD kHandleLocked = 0x400;
 inline constexpr int kViewModeDrawing = 27;
 inline constexpr int kViewModeRestore = 28;
 inline constexpr int kViewModeSelect = 3;
+// The modes in which a new rectangle, ellipse, polygon or curve is drawn.
+inline constexpr bool IsShapeDrawingMode(int mode) {
+    return mode == 15 || mode == 16 || mode == 17 || mode == 19;
+}
 
 inline constexpr int kScrollLineStep = 8;
 inline constexpr int kRepaintMargin = 35;
@@ -154,6 +158,9 @@ public:
     void UpdateScrollSizes();
     void AdjustPageScroll();
     void SyncScrollOrigin();
+    // Both rulers to the point where the view shows page coordinate 0, at
+    // the view's scale.
+    void SyncRulers();
     void ApplyPageRect();
     void SetPageRects(const RECT& page);
     const RECT& GetWorkspaceRect() const { return m_workspace; }
