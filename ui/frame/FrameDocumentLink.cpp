@@ -4,6 +4,7 @@
 #include "app/ComboFill.h"
 #include "app/ToolbarButtons.h"
 #include "app/view/RulerCore.h"
+#include "document/QELDoc.h"
 #include "model/core/QELMain.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/Ruler.h"
@@ -63,6 +64,19 @@ void CFrameDocumentLink::RefreshObjectCombo(int quiet) {
 
 void CFrameDocumentLink::SetAlignButtons(const UINT (&row)[3], UINT pressed) {
     m_frame.CheckAlignButtonRow(row, pressed);
+}
+
+void CFrameDocumentLink::RulerTabsChanged() {
+    CQELView* view = m_frame.GetView();
+    const CQELDoc* document = m_frame.Document();
+    if (!view || !document)
+        return;
+    for (int which = 0; which < 2; ++which)
+        if (CRulerBar* ruler = view->GetRuler(which)) {
+            LoadTabsFromDocument(ruler->Core(), *document);
+            ruler->Refresh(false);
+        }
+    view->Core().RepaintAll();
 }
 
 void CFrameDocumentLink::SetCommandButton(UINT command, BOOL pressed) {

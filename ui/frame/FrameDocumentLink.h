@@ -20,7 +20,8 @@ public:
     void NotifyNoCurrentObject() override {}
     void TakeFocus() override;
     void SetLinksListCheck(BOOL checked) override;
-    void RulerTabsChanged() override {}
+    // The rulers take the document's tab stops; the view's guides follow.
+    void RulerTabsChanged() override;
     void ShowSelectionStatus(CQELObject* object) override;
     void ShowPageName(CQELScene* page) override;
     void RefreshObjectCombo(int quiet) override;
