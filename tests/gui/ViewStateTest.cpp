@@ -3,8 +3,9 @@
 // cut, group and undo commands, while a polygon or curve is clicked in at
 // several zooms, and after another project is opened (the rulers follow
 // its page); the Edit bar's object list holds a shape as soon as it is
-// drawn. Each check compares the view's raster with a full drawing of the
-// same state, so that a repaint the view missed shows as a difference.
+// drawn; the document's other requests (a posted command, scrolling to an
+// object) reach the view. Each check compares the view's raster with a
+// full drawing of the same state, so that a missed repaint shows.
 #include "app/BandLayout.h"
 #include "document/EditCommands.h"
 #include "document/QELDoc.h"
@@ -285,6 +286,31 @@ TEST_F(ViewStateTest, TheRulersFollowTheViewAfterAnotherProjectOpens) {
     ASSERT_EQ(CQELMain::Thread().pageWidth, 500);
     aligned("opened");
     EXPECT_EQ(DifferenceFromFullDrawing(), 0);
+}
+
+// What the document asks of the view beyond repaints: a posted command runs
+// once the current one is over, an object far down the page is scrolled
+// into sight, and Quick Properties waits while the mouse drags.
+TEST_F(ViewStateTest, TheViewCarriesOutTheDocumentsOtherRequests) {
+    CQELView* view = View();
+    ASSERT_NE(Modes().GetEditMode(), kModeZoom);
+    view->PostCommand(kZoomModeCommand);
+    EXPECT_NE(Modes().GetEditMode(), kModeZoom) << "not before the current command ends";
+    ASSERT_TRUE(RunUntil([this] { return Modes().GetEditMode() == kModeZoom; }));
+    Modes().SetEditMode(kModeBaseTool);
+
+    CQELObject* low = AddBoxObject(GetCurrentScene(), RECT{100, 1800, 200, 1900}, kRed);
+    ASSERT_EQ(View()->Core().GetScrollPosition().y, 0);
+    view->EnsureObjectVisible(low);
+    RunFor(150);
+    EXPECT_GT(View()->Core().GetScrollPosition().y, 0);
+    EXPECT_TRUE(view->IsPagePointVisible(POINT{150, 1850}));
+    EXPECT_EQ(DifferenceFromFullDrawing(), 0);
+
+    EXPECT_FALSE(view->SuppressesQuickEdit());
+    View()->Core().SetLeftButton(true);
+    EXPECT_TRUE(view->SuppressesQuickEdit());
+    View()->Core().SetLeftButton(false);
 }
 
 } // namespace
