@@ -436,7 +436,9 @@ CQELObject* CQELDoc::CreateShapeObject(int type) {
 
     if (CQELScene* page = GetCurrentScene())
         page->AddObject(object);
-    SetModifiedFlag(TRUE);
+    // The frame's object list takes the new shape before it is selected,
+    // so that the list shows it as the selection while it is drawn.
+    SetModifiedAndRefresh(TRUE);
     Refresh();
     if (m_view)
         m_view->EnsureObjectVisible(object);

@@ -381,6 +381,8 @@ void CQELDoc::SetCurrentObjectLock(DWORD lock) {
     SetModifiedFlag(TRUE);
     if (m_frame && !(m_view && m_view->SuppressesQuickEdit()))
         m_frame->RefreshQuickEdit();
+    // A locked object's handles are drawn apart from an unlocked one's.
+    InvalidateObject(current);
 }
 
 void CQELDoc::OnLockUnlock() {

@@ -36,28 +36,27 @@ public:
     // The document's ruler tab stops changed (a load or a new project).
     virtual void RulerTabsChanged() = 0;
     // Turns the publish bar's embedded button of a command back into a
-    // plain push button; nothing without a publish bar.
-    virtual void ResetEmbeddedButton(int /*command*/) {}
+    // plain push button.
+    virtual void ResetEmbeddedButton(int command) = 0;
 
-    // What the editing commands ask of the frame; without a frame they ask
-    // nothing, and a frame that does not answer has no ruler guides.
-    virtual void ShowSelectionStatus(CQELObject*) {}
-    virtual void ShowPageName(CQELScene*) {}
-    virtual void RefreshObjectCombo(int) {}
+    // What the editing commands ask of the frame.
+    virtual void ShowSelectionStatus(CQELObject* object) = 0;
+    virtual void ShowPageName(CQELScene* page) = 0;
+    virtual void RefreshObjectCombo(int quiet) = 0;
     // The arrange bar's row of three alignment buttons, `pressed` the one
     // shown down (0 for none).
-    virtual void SetAlignButtons(const UINT (&)[3], UINT) {}
+    virtual void SetAlignButtons(const UINT (&row)[3], UINT pressed) = 0;
     // A toggle button of the arrange bar shown pressed or released.
-    virtual void SetCommandButton(UINT /*command*/, BOOL /*pressed*/) {}
+    virtual void SetCommandButton(UINT command, BOOL pressed) = 0;
     // The guide positions of a ruler (0 horizontal, 1 vertical) with the
     // ruler's origin offset added; how many were written (at most 32).
-    virtual int GetRulerGuides(int, int (&)[32]) const { return 0; }
+    virtual int GetRulerGuides(int ruler, int (&guides)[32]) const = 0;
     // While the frame blocks object commands (a modal editor is open).
-    virtual BOOL IsCommandBlocked() const { return FALSE; }
+    virtual BOOL IsCommandBlocked() const = 0;
     // Shows the tool button of a command pressed; -1 shows none.
-    virtual void SetToolButton(int) {}
+    virtual void SetToolButton(int command) = 0;
     // The system's beep (a page step that wraps or cannot move).
-    virtual void Beep() {}
+    virtual void Beep() = 0;
 };
 
 class CDocumentView {
@@ -76,33 +75,35 @@ public:
     virtual void CloseObjectEditor() = 0;
     virtual void Update() = 0;
     // Posts a command to the view, carried out after the current one.
-    virtual void PostCommand(int /*command*/) {}
+    virtual void PostCommand(int command) = 0;
 
-    // What the editing commands ask of the view; a view that does not
-    // answer edits with the selection tool and redraws nothing.
-    virtual int GetEditMode() const { return 1; }
-    virtual void InvalidateArea(const RECT&) {}
-    virtual void InvalidateAll() {}
-    virtual void UpdateAllViews(int, CQELObject*) {}
-    virtual void EnsureObjectVisible(CQELObject*) {}
-    virtual void ShowLockedCursor() {}
+    // What the editing commands ask of the view.
+    virtual int GetEditMode() const = 0;
+    // Repaints the page rectangle (page pixels), or the whole view.
+    virtual void InvalidateArea(const RECT& page) = 0;
+    virtual void InvalidateAll() = 0;
+    // Hint 0 repaints everything, hint 1 with an object repaints that
+    // object; other hints do nothing.
+    virtual void UpdateAllViews(int hint, CQELObject* object) = 0;
+    virtual void EnsureObjectVisible(CQELObject* object) = 0;
+    virtual void ShowLockedCursor() = 0;
     // The object the open vertex editor edits, null without one, and its
     // closing.
-    virtual CQELObject* GetVertexEditorObject() const { return nullptr; }
-    virtual void CloseVertexEditor() {}
+    virtual CQELObject* GetVertexEditorObject() const = 0;
+    virtual void CloseVertexEditor() = 0;
     // The open vertex editor that the vertex commands keep in step, null
     // without one.
-    virtual CVertexEditor* GetVertexEditor() const { return nullptr; }
-    virtual BOOL SuppressesQuickEdit() const { return FALSE; }
+    virtual CVertexEditor* GetVertexEditor() const = 0;
+    virtual BOOL SuppressesQuickEdit() const = 0;
     // The centre of the visible page area, and whether a page point lies in
     // the view's client area.
-    virtual POINT GetViewCenter() const { return POINT{0, 0}; }
-    virtual BOOL IsPagePointVisible(POINT) const { return TRUE; }
+    virtual POINT GetViewCenter() const = 0;
+    virtual BOOL IsPagePointVisible(POINT point) const = 0;
     // The view starts drawing a new shape of the type (15, 16, 17, 19).
-    virtual void BeginDrawing(int) {}
+    virtual void BeginDrawing(int type) = 0;
     // The view's drop handling for clipboard content that is not ours (a
     // picture or text of another program), placed at `position`.
-    virtual void DropClipboardContent(CDocumentClipboard&, POINT) {}
+    virtual void DropClipboardContent(CDocumentClipboard& clipboard, POINT position) = 0;
 };
 
 // The warning box with a caption, a message, "Don't tell me again." and an

@@ -183,27 +183,52 @@ void CViewCore::SetEditMode(int mode) {
     GetObjectDrawState().viewEditMode = m_editMode;
 }
 
+// Every drag, whether the mode machine or a caller's begin and end runs
+// it, comes through here: switching on notes the area the object's handles
+// and outline cover, switching off repaints that area as well as the
+// object's new place, so that nothing drawn at the start stays behind.
 void CViewCore::SetFeedbackMode(bool on) {
-    CQELMain::SetEditMode(on ? 1 : 0);
+    if ((CQELMain::GetEditMode() != 0) == on)
+        return;
+    CQELObject* object = CQELDoc::CurrentObject();
+    if (on) {
+        if (m_host)
+            m_host->UpdateNow();
+        m_labelRect = RECT{-1, -1, -1, -1};
+        CQELMain::SetViewRect(m_pageRect);
+        CQELMain::SetEditMode(1);
+        m_dragStart = RECT{0, 0, 0, 0};
+        if (object) {
+            m_dragStart = LogicalRectToDevice(object->GetSelectionRect(true));
+            InflateRect(&m_dragStart, kInvalidateInflate, kInvalidateInflate);
+        }
+    } else {
+        CQELMain::SetEditMode(0);
+        Repaint(m_dragStart);
+        m_dragStart = RECT{0, 0, 0, 0};
+        RedrawCurrentObject();
+    }
+    m_pendingFeedback = RECT{0, 0, 0, 0};
+}
+
+void CViewCore::SetLeftButton(bool down) {
+    m_leftButton = down;
+    if (down)
+        CQELMain::SetLeftButtonDown();
+    else
+        CQELMain::SetLeftButtonUp();
 }
 
 void CViewCore::BeginDragFeedback() {
-    CQELObject* object = CQELDoc::CurrentObject();
-    if (!object)
+    if (!CQELDoc::CurrentObject())
         return;
-    m_dragStart = InvalidateObjectArea(object, true, kInvalidateImmediate, false);
-    m_leftButton = true;
-    CQELMain::SetLeftButtonDown();
+    SetLeftButton(true);
     SetFeedbackMode(true);
 }
 
 void CViewCore::EndDragFeedback() {
-    m_leftButton = false;
-    CQELMain::SetLeftButtonUp();
+    SetLeftButton(false);
     SetFeedbackMode(false);
-    Repaint(m_dragStart);
-    m_dragStart = RECT{0, 0, 0, 0};
-    RedrawCurrentObject();
 }
 
 // ---- Mapping and scrolling ----------------------------------------------------------
@@ -213,6 +238,7 @@ void CViewCore::SetClientSize(int width, int height) {
     ClampScroll();
     AdjustPageScroll();
     ReleaseRaster();
+    SyncRulers();
 }
 
 void CViewCore::SetScale(double scale) {
@@ -333,13 +359,22 @@ void CViewCore::SyncScrollOrigin() {
     const int width = Width(m_targetWindow);
     const int height = Height(m_targetWindow);
     m_targetWindow = RECT{m_scroll.x, m_scroll.y, m_scroll.x + width, m_scroll.y + height};
-    if (m_rulers[0])
-        m_rulers[0]->SetScrollAndZoom(m_scroll.x, float(m_scale));
-    if (m_rulers[1])
-        m_rulers[1]->SetScrollAndZoom(m_scroll.y, float(m_scale));
+    SyncRulers();
     if (m_links && m_links->HasDocument())
         m_links->SetNewObjectCentre(m_scroll.x + Width(m_targetSize) / 2.0,
                                     m_scroll.y + Height(m_targetSize) / 2.0);
+}
+
+// The rulers count from where page coordinate 0 lies in the client area:
+// the scroll position, or minus the margin of a page narrower (lower) than
+// the client area, which the mapping centres. A project of another page
+// size, or a new client size, moves that point without any scroll.
+void CViewCore::SyncRulers() {
+    const POINT origin = LogicalToDevice(POINT{0, 0});
+    if (m_rulers[0])
+        m_rulers[0]->SetScrollAndZoom(-origin.x, float(m_scale));
+    if (m_rulers[1])
+        m_rulers[1]->SetScrollAndZoom(-origin.y, float(m_scale));
 }
 
 void CViewCore::ApplyPageRect() {
@@ -364,6 +399,13 @@ void CViewCore::Repaint(const RECT& device) {
 
 void CViewCore::RepaintAll() {
     Repaint(RECT{0, 0, m_client.cx, m_client.cy});
+}
+
+void CViewCore::InvalidatePageRect(const RECT& page) {
+    RECT device = LogicalRectToDevice(page);
+    // Room for the handles and the origin marker drawn around the box.
+    InflateRect(&device, kInvalidateInflate, kInvalidateInflate);
+    Repaint(device);
 }
 
 RECT CViewCore::ObjectArea(CQELObject* object, bool includeOrigin, bool noInflate, int type) {

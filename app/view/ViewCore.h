@@ -76,6 +76,10 @@ inline constexpr DWORD kHandleLocked = 0x400;
 inline constexpr int kViewModeDrawing = 27;
 inline constexpr int kViewModeRestore = 28;
 inline constexpr int kViewModeSelect = 3;
+// The modes in which a new rectangle, ellipse, polygon or curve is drawn.
+inline constexpr bool IsShapeDrawingMode(int mode) {
+    return mode == 15 || mode == 16 || mode == 17 || mode == 19;
+}
 
 inline constexpr int kScrollLineStep = 8;
 inline constexpr int kRepaintMargin = 35;
@@ -154,6 +158,9 @@ public:
     void UpdateScrollSizes();
     void AdjustPageScroll();
     void SyncScrollOrigin();
+    // Both rulers to the point where the view shows page coordinate 0, at
+    // the view's scale.
+    void SyncRulers();
     void ApplyPageRect();
     void SetPageRects(const RECT& page);
     const RECT& GetWorkspaceRect() const { return m_workspace; }
@@ -170,6 +177,8 @@ public:
     bool ScrollToObject(CQELObject* object, int corner);
     void CenterOnPoint(POINT point, bool moveCursor);
     void RepaintAll();
+    // A page rectangle (page pixels) with room for its handles.
+    void InvalidatePageRect(const RECT& page);
     const RECT& GetPendingFeedbackRect() const { return m_pendingFeedback; }
     const RECT& GetLastInvalidatedRect() const { return m_lastInvalidated; }
 
@@ -180,17 +189,19 @@ public:
     DWORD GetHandleMask() const { return m_handleMask; }
     void SetLastMousePoint(POINT point) { m_lastMouse = point; }
     POINT GetLastMousePoint() const { return m_lastMouse; }
-    void SetLeftButton(bool down) { m_leftButton = down; }
+    // The view's and the model's left-button flags together.
+    void SetLeftButton(bool down);
     bool IsLeftButtonDown() const { return m_leftButton; }
     void SuppressImmediateRepaint(bool on) { m_suppressImmediate = on; }
     bool IsLabelShown() const { return m_labelRect.left != -1; }
-    // Switches the model's outline feedback (drag outlines) on or off.
+    // Switches the model's outline feedback (drag outlines) on or off;
+    // nothing when it is so already. On notes the current object's area as
+    // the drag start; off repaints that area and the object where it is now.
     void SetFeedbackMode(bool on);
     // A drag of the current object with outline feedback starts: the left
-    // button is held, the start rectangle noted, the feedback on.
+    // button held, then the feedback on.
     void BeginDragFeedback();
-    // The drag ends: feedback off, the start rectangle and the object's
-    // area repainted.
+    // The drag ends: the left button released, then the feedback off.
     void EndDragFeedback();
 
     // The dotted line across the view that follows a tab dragged on a ruler

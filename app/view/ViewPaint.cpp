@@ -610,9 +610,17 @@ void CViewCore::PaintFeedback() {
     EnsureRaster();
     bool fullRepaint = false;
     if (!m_leftButton) {
+        // A shape being clicked in shows as its inverted outline alone:
+        // drawn on the page below as well, its edges would be inverted
+        // away by the outline that lies on them.
+        ObjectDrawState& state = GetObjectDrawState();
+        const CQELObject* skipped = state.skippedObject;
+        if (IsShapeDrawingMode(m_editMode))
+            state.skippedObject = object;
         CQELMain::SetEditMode(0);
         Draw(RECT{0, 0, m_client.cx, m_client.cy});
         CQELMain::SetEditMode(1);
+        state.skippedObject = skipped;
         fullRepaint = true;
     }
     CDC* dc = &m_rasterDC;

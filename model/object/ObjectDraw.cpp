@@ -59,7 +59,7 @@ int CQELObject::Draw(CDC* dc, void* renderContext, CDC* secondDc) {
         state.stopped = true;
         return 0;
     }
-    if (state.stopped || !m_geometry)
+    if (state.stopped || !m_geometry || state.skippedObject == this)
         return 0;
     if (!m_alwaysDraw && (!IsShownInLayout() || !PassesViewFilter()))
         return 0;

@@ -941,6 +941,9 @@ struct ObjectDrawState {
     // Set once the stop object is met or the transform stack is too deep;
     // object loops end when it is set.
     bool stopped = false;
+    // An object a page draw leaves out (the editing view shows the shape
+    // being drawn as its outline only); null for none.
+    const CQELObject* skippedObject = nullptr;
     // The editing view's mode; 11 moves points, 28 draws curves.
     int viewEditMode = 0;
     // Bit 0: group members show their member number; bit 1: objects show

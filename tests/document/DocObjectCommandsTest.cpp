@@ -2,6 +2,8 @@
 
 #include "platform/system/Profile.h"
 
+#include <functional>
+
 namespace {
 
 struct ObjectCommandsTest : EditTest {
@@ -106,6 +108,44 @@ TEST_F(ObjectCommandsTest, LockAllAndUnlockAll) {
     EXPECT_TRUE(a->GetLock());
     Run(kCmdLockUnlock);
     EXPECT_FALSE(a->GetLock());
+}
+
+// Each command that changes what the page shows asks the view to repaint;
+// the view draws nothing it is not asked for.
+TEST_F(ObjectCommandsTest, ArrangeLockCutGroupAndUndoAskTheViewToRepaint) {
+    CQELObject* a = Box("a", 100, 100);
+    CQELObject* b = Box("b", 200, 150);
+    CQELObject* group = nullptr;
+    auto select = [this](CQELObject*& object) {
+        return [this, &object] { m_document->SelectObject(object, 1); };
+    };
+    auto nothing = [] {};
+    const struct Case {
+        const char* name;
+        std::function<void()> before;
+        UINT command;
+    } cases[] = {
+        {"align left", select(a), kCmdAlignLeft},
+        {"undo", nothing, kCmdUndo},
+        {"redo", nothing, kCmdRedo},
+        {"to back", select(b), kCmdToBack},
+        {"to front", nothing, kCmdToFront},
+        {"lock", nothing, kCmdLockUnlock},
+        {"unlock", nothing, kCmdLockUnlock},
+        {"ungroup",
+         [&] {
+             group = Group("g", {a, b}), m_document->SelectObject(group, 1);
+         },
+         kCmdUngroup},
+        {"cut", select(a), kCmdCut},
+        {"undo the cut", nothing, kCmdUndo},
+    };
+    for (const Case& c : cases) {
+        c.before();
+        m_view.ClearRepaints();
+        Run(c.command);
+        EXPECT_TRUE(m_view.Repainted()) << c.name;
+    }
 }
 
 TEST_F(ObjectCommandsTest, HideOnMouseOverAndLeaveExcludeEachOther) {

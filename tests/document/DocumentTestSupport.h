@@ -1,6 +1,6 @@
 // What the document's tests share: a settings store and folders of their
-// own, a scripted user interface, a document on a new project, recording
-// fakes of the frame, view and dialogs, fake profile services, and small
+// own, a scripted user interface, a document on a new project, the
+// recording frame and view, recording dialogs, fake profile services, and small
 // byte builders for project-file trailers written from the file's table.
 #pragma once
 
@@ -11,58 +11,12 @@
 #include "platform/ui/ScriptedUserInterface.h"
 #include "support/ModelTestSupport.h"
 #include "support/ProjectFiles.h"
+#include "support/RecordingWindows.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-class RecordingFrame : public CDocumentFrame {
-public:
-    void RefreshAll() override { ++refreshes; }
-    void RefreshQuickEdit() override { ++quickEditRefreshes; }
-    void SyncOutputModeCombo() override { ++comboSyncs; }
-    void FillObjectList() override { ++objectListFills; }
-    void AfterObjectListChanged() override {}
-    void NotifyNoCurrentObject() override {}
-    void TakeFocus() override {}
-    void SetLinksListCheck(BOOL checked) override { linksListChecked = checked; }
-    void RulerTabsChanged() override { ++rulerChanges; }
-    void ResetEmbeddedButton(int command) override { resetButtons.push_back(command); }
-    std::vector<int> resetButtons;
-    void Beep() override { ++beeps; }
-    int GetRulerGuides(int ruler, int (&guides)[32]) const override {
-        int count = 0;
-        for (int guide : rulerGuides[ruler ? 1 : 0])
-            if (count < 32)
-                guides[count++] = guide;
-        return count;
-    }
-    int beeps = 0;
-    std::vector<int> rulerGuides[2];
-    int refreshes = 0;
-    int quickEditRefreshes = 0;
-    int comboSyncs = 0;
-    int rulerChanges = 0;
-    int objectListFills = 0;
-    BOOL linksListChecked = -1;
-};
-
-class RecordingView : public CDocumentView {
-public:
-    void SetEditMode(int mode) override { modes.push_back(mode); }
-    DWORD GetDisplayFlags() const override { return 0x55; }
-    void SetPageRects(const RECT&) override {}
-    void UpdateScrollSizes() override {}
-    BOOL IsZoomed() const override { return FALSE; }
-    void PostZoomedPage() override {}
-    BOOL IsLeftButtonDown() const override { return FALSE; }
-    void CloseObjectEditor() override {}
-    void Update() override {}
-    void PostCommand(int command) override { postedCommands.push_back(command); }
-    std::vector<int> modes;
-    std::vector<int> postedCommands;
-};
 
 class RecordingDialogs : public CDocumentDialogs {
 public:

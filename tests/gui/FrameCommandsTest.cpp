@@ -1,7 +1,9 @@
 // The frame's commands on the running program: renames typed into the page
 // and object combos, the selection's text, the current tool's button, the
 // alignment radio groups, bars moved between rebars and reset, and where
-// the Quick Properties window goes at a point.
+// the Quick Properties window goes at a point, and what the document asks
+// of the frame: the rulers' tabs as alignment guides, the Arrange bar's
+// buttons and the rulers after a load.
 #include "ui/frame/FrameCommands.h"
 #include "app/BandLayout.h"
 #include "app/ComboFill.h"
@@ -11,12 +13,15 @@
 #include "app/QELApp.h"
 #include "app/ToolbarButtons.h"
 #include "app/frame/FrameNames.h"
+#include "document/EditCommands.h"
 #include "gui/GuiAppTest.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "support/ProjectPages.h"
 #include "ui/WxText.h"
 #include "ui/frame/FrameMenus.h"
+#include "ui/frame/Ruler.h"
+#include "ui/frame/View.h"
 #include "ui/frame/WxComboAccess.h"
 #include "ui/frame/XuToolBar.h"
 
@@ -486,6 +491,39 @@ TEST_F(FrameCommandsTest, TheFileMenuListsTheRecentProjects) {
     Frame()->ProcessWindowEvent(choose);
     RunFor(200);
     EXPECT_EQ(FromWx(Frame()->FrameTitle()).Left(14), "other & more.q");
+}
+
+// Alignment takes the horizontal ruler's tab stops as guides, and the
+// Arrange bar's buttons show what the document presses.
+TEST_F(FrameCommandsTest, TheDocumentAlignsToTheRulersTabsAndPressesTheArrangeBarsButtons) {
+    CRulerBar* ruler = Frame()->GetView()->GetRuler(0);
+    ASSERT_NE(ruler, nullptr);
+    ruler->Core().ClearAllTabs();
+    ruler->Core().SetTabPosition(0, 150);
+    ruler->Core().SetTabPosition(1, 400);
+    CQELObject* box = m_boxes[1];
+    ASSERT_GT(box->GetOutlineBoundRect().left, 150);
+    Document().SelectObject(box, 1);
+    Document().OnEditCommand(kCmdAlignLeft);
+    EXPECT_EQ(box->GetOutlineBoundRect().left, 150);
+
+    // A toggle button the document shows pressed and released.
+    for (BOOL pressed : {TRUE, FALSE}) {
+        Document().GetFrame()->SetCommandButton(kCmdAlignCentreHorizontal, pressed);
+        EXPECT_EQ(Frame()->IsToolButtonChecked(kArrangeBarId, kCmdAlignCentreHorizontal),
+                  pressed != FALSE);
+    }
+    Document().SetModifiedFlag(FALSE);
+}
+
+// A loaded project's tab stops reach both rulers.
+TEST_F(FrameCommandsTest, ALoadedProjectsTabStopsReachTheRulers) {
+    CRulerBar* horizontal = Frame()->GetView()->GetRuler(0);
+    ASSERT_NE(horizontal, nullptr);
+    Document().SetRulerTab(0, 0, 120);
+    horizontal->Core().ClearAllTabs();
+    Document().GetFrame()->RulerTabsChanged();
+    EXPECT_EQ(horizontal->Core().GetTabPosition(0), 120 + horizontal->Core().GetScroll());
 }
 
 } // namespace

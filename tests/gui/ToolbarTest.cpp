@@ -1,11 +1,13 @@
 // The main window's bars under Xvfb: the built-in layout, large buttons
 // with labels, a bar moved into another dock and back after a restart, the
 // overflow menu, the Toolbar Options and Customize Toolbar dialogs driven by
-// events, prompts of a hovered button, and the embedded controls.
+// events, prompts of a hovered button, the embedded controls, and the
+// Lock/Unlock button's picture in each state.
 #include "app/BandLayout.h"
 #include "app/PreviewBrowsers.h"
 #include "document/QELDoc.h"
 #include "gui/GuiAppTest.h"
+#include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "support/ProjectPages.h"
 #include "ui/WxText.h"
@@ -438,6 +440,33 @@ TEST_F(ToolbarTest, TheBrowserComboListsTheDiscoveredBrowsers) {
         EXPECT_EQ(FromWx(list->GetString(unsigned(i))), GetPreviewBrowser(i).name);
     // The Publish bar has no place for it: it stays hidden.
     EXPECT_FALSE(list->IsShown());
+}
+
+// The Lock/Unlock button's picture changes with the selection: no object,
+// an unlocked one, a locked one. Each picture exists, so the Tools bar
+// keeps its size and its buttons stay where they are.
+TEST_F(ToolbarTest, TheLockButtonHasAPictureInEveryStateAndTheToolsBarKeepsItsSize) {
+    CXuToolBar* tools = Bar(kToolsBarId);
+    ASSERT_NE(tools, nullptr);
+    auto* box = new CQELObject();
+    Frame()->ShowSelectionStatus(nullptr);
+    RunFor(80);
+    const wxSize size = tools->GetBestSize();
+    const struct Case {
+        const char* name;
+        CQELObject* object;
+        DWORD lock;
+    } cases[] = {{"unlocked", box, 0}, {"locked", box, 1}, {"none", nullptr, 0}};
+    for (const Case& c : cases) {
+        box->SetLock(c.lock);
+        Frame()->ShowSelectionStatus(c.object);
+        RunFor(80);
+        wxAuiToolBarItem* item = tools->FindTool(CXuToolBar::ToolIdOf(22942));
+        ASSERT_NE(item, nullptr) << c.name;
+        EXPECT_TRUE(item->GetBitmapFor(tools).IsOk()) << c.name;
+        EXPECT_EQ(tools->GetBestSize(), size) << c.name;
+    }
+    delete box;
 }
 
 } // namespace

@@ -75,6 +75,7 @@ void CMainFrame::CreateBars() {
         CXuToolBar* bar = NewBar(this, definition.barId);
         const CToolbarWnd record(bar, definition.barId, definition.title, 0, true,
                                  definition.largeButtons);
+        bar->SetStripImages(definition.stripImages);
         if (auto* combos = dynamic_cast<CQELComboToolbar*>(bar))
             combos->SetupButtons(definition.smallBitmapId, definition.largeBitmapId,
                                  definition.imageCount, definition.buttons, record);

@@ -203,6 +203,10 @@ void CMainFrame::CheckAlignButtonRow(const UINT (&row)[3], UINT pressed) {
         SetToolChecked(kArrangeBarId, int(button), pressed != 0 && button == pressed);
 }
 
+void CMainFrame::SetArrangeButton(int command, bool pressed) {
+    SetToolChecked(kArrangeBarId, command, pressed);
+}
+
 void CMainFrame::SetHorizontalAlignMode(bool state) {
     SetToolChecked(kArrangeBarId, kCmdRelativeHorizontalPosition, state);
     if (!state)

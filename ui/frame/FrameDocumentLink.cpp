@@ -4,8 +4,11 @@
 #include "app/BandLayout.h"
 #include "app/ComboFill.h"
 #include "app/ToolbarButtons.h"
+#include "app/view/RulerCore.h"
+#include "document/QELDoc.h"
 #include "model/core/QELMain.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/frame/Ruler.h"
 #include "ui/frame/View.h"
 #include "ui/frame/WxComboAccess.h"
 #include "ui/frame/XuToolBar.h"
@@ -58,6 +61,40 @@ void CFrameDocumentLink::RefreshObjectCombo(int quiet) {
 
 void CFrameDocumentLink::SetAlignButtons(const UINT (&row)[3], UINT pressed) {
     m_frame.CheckAlignButtonRow(row, pressed);
+}
+
+void CFrameDocumentLink::RulerTabsChanged() {
+    CQELView* view = m_frame.GetView();
+    const CQELDoc* document = m_frame.Document();
+    if (!view || !document)
+        return;
+    for (int which = 0; which < 2; ++which)
+        if (CRulerBar* ruler = view->GetRuler(which)) {
+            LoadTabsFromDocument(ruler->Core(), *document);
+            ruler->Refresh(false);
+        }
+    view->Core().RepaintAll();
+}
+
+void CFrameDocumentLink::SetCommandButton(UINT command, BOOL pressed) {
+    m_frame.SetArrangeButton(int(command), pressed != FALSE);
+}
+
+int CFrameDocumentLink::GetRulerGuides(int ruler, int (&guides)[32]) const {
+    CQELView* view = m_frame.GetView();
+    CRulerBar* bar = view ? view->GetRuler(ruler) : nullptr;
+    if (!bar)
+        return 0;
+    int count = 0;
+    for (int index = 0; index < kRulerTabCount && count < 32; ++index)
+        if (const int position = bar->Core().GetTabPosition(index); position != 0)
+            guides[count++] = position;
+    return count;
+}
+
+void CFrameDocumentLink::ResetEmbeddedButton(int command) {
+    if (auto* bar = dynamic_cast<CQELComboToolbar*>(m_frame.Bar(kPublishBarId)))
+        bar->ResetEmbeddedButton(command);
 }
 
 void CFrameDocumentLink::SetToolButton(int command) {

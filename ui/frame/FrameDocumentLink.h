@@ -1,6 +1,6 @@
 // What the document asks of the main window, answered by the frame: its
-// combos, selection text, tool and alignment buttons, ruler guides and the
-// system's beep.
+// combos, selection text, tool, alignment and publish bar buttons, ruler
+// guides and the system's beep.
 #pragma once
 
 #include "document/DocumentWindows.h"
@@ -20,13 +20,20 @@ public:
     void NotifyNoCurrentObject() override {}
     void TakeFocus() override;
     void SetLinksListCheck(BOOL checked) override;
-    void RulerTabsChanged() override {}
+    // The rulers take the document's tab stops; the view's guides follow.
+    void RulerTabsChanged() override;
     void ShowSelectionStatus(CQELObject* object) override;
     void ShowPageName(CQELScene* page) override;
     void RefreshObjectCombo(int quiet) override;
     void SetAlignButtons(const UINT (&row)[3], UINT pressed) override;
+    void SetCommandButton(UINT command, BOOL pressed) override;
+    // The used tab stops of the view's ruler, in page pixels.
+    int GetRulerGuides(int ruler, int (&guides)[32]) const override;
+    // No modal editor of the frame holds the object commands back.
+    BOOL IsCommandBlocked() const override { return FALSE; }
     void SetToolButton(int command) override;
     void Beep() override;
+    void ResetEmbeddedButton(int command) override;
 
 private:
     CMainFrame& m_frame;

@@ -149,6 +149,8 @@ public:
     // The relative-positioning modes; off unchecks the group.
     void SetHorizontalAlignMode(bool state);
     void SetVerticalAlignMode(bool state);
+    // A toggle button of the Arrange bar shown pressed or released.
+    void SetArrangeButton(int command, bool pressed);
     // A tool button's check state on its bar.
     bool IsToolButtonChecked(int barId, int command) const;
 

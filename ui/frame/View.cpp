@@ -1,6 +1,7 @@
 #include "ui/frame/View.h"
 
 #include "document/QELDoc.h"
+#include "document/VertexEditor.h"
 #include "model/core/FolderGlobals.h"
 #include "model/core/QELMain.h"
 #include "model/page/QELScene.h"
@@ -243,6 +244,24 @@ void CQELView::PostZoomedPage() {
     auto* event = new wxCommandEvent(wxEVT_MENU, kCmdZoomedPage);
     event->SetInt(kReapplyZoomedPage);
     wxQueueEvent(this, event);
+}
+
+void CQELView::PostCommand(int command) {
+    wxCommandEvent event(wxEVT_MENU, command);
+    GetEventHandler()->AddPendingEvent(event);
+}
+
+void CQELView::ShowLockedCursor() {
+    if (m_mouse)
+        m_mouse->ShowLockedCursor();
+}
+
+CQELObject* CQELView::GetVertexEditorObject() const {
+    return m_vertexEditor ? m_vertexEditor->GetObject() : nullptr;
+}
+
+void CQELView::CloseVertexEditor() {
+    m_vertexEditor.reset();
 }
 
 // ---- Scrolling ------------------------------------------------------------------

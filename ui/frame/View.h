@@ -8,6 +8,7 @@
 #include "app/frame/DropDispatch.h"
 #include "app/view/ViewCore.h"
 #include "document/DocumentWindows.h"
+#include "document/VertexEditor.h"
 
 #include <wx/dataobj.h>
 #include <wx/scrolwin.h>
@@ -84,8 +85,21 @@ public:
     BOOL IsZoomed() const override { return m_core.IsZoomed() ? TRUE : FALSE; }
     void PostZoomedPage() override;
     BOOL IsLeftButtonDown() const override { return m_core.IsLeftButtonDown() ? TRUE : FALSE; }
+    // No per-object edit window exists beside the view.
     void CloseObjectEditor() override {}
     void Update() override { wxScrolled<wxWindow>::Update(); }
+    // Queued as the menu's command, so that it runs after the current one.
+    void PostCommand(int command) override;
+    void InvalidateArea(const RECT& page) override { m_core.InvalidatePageRect(page); }
+    void InvalidateAll() override { m_core.RepaintAll(); }
+    void UpdateAllViews(int hint, CQELObject* object) override { m_core.OnUpdate(hint, object); }
+    void EnsureObjectVisible(CQELObject* object) override { m_core.EnsureObjectVisible(object); }
+    void ShowLockedCursor() override;
+    CQELObject* GetVertexEditorObject() const override;
+    void CloseVertexEditor() override;
+    CVertexEditor* GetVertexEditor() const override { return m_vertexEditor.get(); }
+    // The Quick Properties window waits while the mouse drags.
+    BOOL SuppressesQuickEdit() const override { return IsLeftButtonDown(); }
     POINT GetViewCenter() const override;
     BOOL IsPagePointVisible(POINT point) const override;
     // A paste of another program's picture or text: the clipboard dropped
@@ -132,6 +146,8 @@ private:
     int m_paints = 0;
     bool m_syncing = false;
     wxRealPoint m_newObjectCentre{-1, -1};
+    // The vertex editor beside the view, null while closed.
+    std::unique_ptr<CVertexEditor> m_vertexEditor;
     // The project the view was last set up for: its first page and size.
     const void* m_shownPage = nullptr;
     SIZE m_shownSize = {0, 0};

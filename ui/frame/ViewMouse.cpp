@@ -86,6 +86,10 @@ CViewMouse::CViewMouse(CQELView& view, CMainFrame* frame)
     BindViewCommands();
 }
 
+void CViewMouse::ShowLockedCursor() {
+    m_view.SetCursor(CursorFor(kCursorLocked));
+}
+
 // ---- View commands -----------------------------------------------------------------
 
 void CViewMouse::BindCommands() {

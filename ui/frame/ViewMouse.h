@@ -35,6 +35,8 @@ public:
     bool TakesCommand(int command) const { return m_taken.count(command) != 0; }
     // Zooms by one step on a page point (the client centre when null).
     void ZoomBy(bool in, const POINT* page);
+    // The cursor over a locked object, until the mouse moves on.
+    void ShowLockedCursor();
 
 private:
     // CEditModeHost

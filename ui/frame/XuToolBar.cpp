@@ -237,8 +237,8 @@ void CXuToolBar::BuildImages() {
     int images = 0;
     for (const TBBUTTON& button : m_descriptors)
         images = std::max(images, int(button.iBitmap) + 1);
-    images = std::max(images, m_imageCount);
-    // Our strips hold as many images as the widest index needs.
+    images = std::max({images, m_imageCount, m_stripImages});
+    // Our strips hold every slot of the strip and any wider index.
     m_images = SplitToolbarStrip(LoadToolbarStrip(bitmapId, images, m_imageHeight), m_imageWidth);
     m_hasImages = true;
     ++m_imageListBuilds;

@@ -68,6 +68,12 @@ public:
     // Set-up from a descriptor list (see the .cpp); returns 1.
     int SetupToolbarButtons(int smallBitmapId, int largeBitmapId, int imageCount,
                             const TBBUTTON* descriptors, const CToolbarWnd& record);
+    // The images the bar's strips hold, before the set-up: a button whose
+    // picture changes with a state (Lock/Unlock) takes slots no descriptor
+    // names, and every one of them must exist.
+    void SetStripImages(int images) { m_stripImages = images; }
+    // The images the bar holds now.
+    int ImageCount() const { return int(m_images.size()); }
     // Small or large buttons, rebuilding the images only when needed.
     void SetButtonImages(bool large);
     // The bar's own size switch (the bars with controls re-place them).
@@ -140,6 +146,7 @@ private:
     CString m_title;
     bool m_largeButtons = false;
     int m_imageCount = 0;
+    int m_stripImages = 0;
     int m_smallBitmapId = 0;
     int m_largeBitmapId = 0;
     bool m_labels = false;

@@ -408,5 +408,80 @@ TEST_F(EditModesTest, ContextRequestByMode) {
     EXPECT_TRUE(m_commands.Called("RunCommand 22902"));
 }
 
+// The mouse's host as the program's view is: a repaint of the current
+// object goes to the view's immediate repaint request.
+class RepaintingModeHost : public RecordingModeHost {
+public:
+    explicit RepaintingModeHost(CViewCore& core) : m_core(core) {}
+    void RepaintCurrentObject() override {
+        m_core.InvalidateCurrentObject(true, kInvalidateImmediate);
+    }
+
+private:
+    CViewCore& m_core;
+};
+
+// A drag run by the mode machine, as the program's mouse runs it, with
+// each step's repaint requests painted as the window would: after the
+// button is up the view shows what a full drawing shows, with no handle or
+// outline left where the object started or along its way.
+TEST_F(EditModesTest, ADragLeavesNoHandlesOrOutlineBehind) {
+    struct Case {
+        const char* name;
+        POINT press;
+        POINT release;
+    } cases[] = {
+        {"far", {150, 150}, {450, 400}},
+        {"overlapping", {150, 150}, {170, 160}},
+    };
+    for (const Case& c : cases) {
+        CQELObject* box = AddBox(RECT{100, 100, 300, 200}, RGB(0, 0, 255));
+        RepaintingModeHost host(m_core);
+        CEditModes modes(m_core, m_commands, host);
+        m_commands.current = box;
+        CQELDoc::SetCurrentObject(box);
+        modes.SetEditMode(kModeObjectEdit);
+        PaintAll();
+        m_host.repaints.clear();
+        auto paintRequests = [this] {
+            if (m_host.repaints.empty())
+                return;
+            RECT all = m_host.repaints[0];
+            for (const RECT& rect : m_host.repaints)
+                UnionRect(&all, &all, &rect);
+            m_host.repaints.clear();
+            m_core.Paint(all);
+        };
+        modes.OnLeftDown(At(c.press.x, c.press.y, true));
+        for (int tick = 0; tick < 3; ++tick)
+            modes.OnTimer(kClickTimerId);
+        paintRequests();
+        ASSERT_EQ(modes.GetEditMode(), kModeDragObject) << c.name;
+        for (int step = 1; step <= 4; ++step) {
+            modes.OnMouseMove(At(c.press.x + (c.release.x - c.press.x) * step / 4,
+                                 c.press.y + (c.release.y - c.press.y) * step / 4, true));
+            paintRequests();
+        }
+        modes.OnLeftUp(At(c.release.x, c.release.y));
+        paintRequests();
+        ASSERT_EQ(modes.GetEditMode(), kModeObjectEdit) << c.name;
+        EXPECT_NE(TopLeft(box).x, 100) << c.name;
+
+        const std::vector<uint32_t> shown = Pixels();
+        const SIZE client = m_core.GetClientSize();
+        m_core.Draw(RECT{0, 0, client.cx, client.cy});
+        const std::vector<uint32_t> fresh = Pixels();
+        int differing = 0;
+        for (size_t k = 0; k < shown.size(); ++k)
+            differing += shown[k] != fresh[k];
+        EXPECT_EQ(differing, 0) << c.name;
+
+        CQELDoc::SetCurrentObject(nullptr);
+        m_commands.current = nullptr;
+        m_page->RemoveObject(box);
+        delete box;
+    }
+}
+
 } // namespace
 } // namespace view_test

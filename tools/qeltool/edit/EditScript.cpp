@@ -121,6 +121,16 @@ public:
     void TakeFocus() override {}
     void SetLinksListCheck(BOOL) override {}
     void RulerTabsChanged() override {}
+    void ResetEmbeddedButton(int) override {}
+    // No bars and no status panes: what they would show is not kept.
+    void ShowSelectionStatus(CQELObject*) override {}
+    void ShowPageName(CQELScene*) override {}
+    void RefreshObjectCombo(int) override {}
+    void SetAlignButtons(const UINT (&)[3], UINT) override {}
+    void SetCommandButton(UINT, BOOL) override {}
+    void SetToolButton(int) override {}
+    // No modal editor runs beside a script.
+    BOOL IsCommandBlocked() const override { return FALSE; }
     int GetRulerGuides(int ruler, int (&guides)[32]) const override {
         const std::vector<int>& source = m_guides[ruler ? 1 : 0];
         int count = 0;

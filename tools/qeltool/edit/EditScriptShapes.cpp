@@ -30,6 +30,26 @@ public:
     }
     void CloseVertexEditor() override { m_editor.reset(); }
     CVertexEditor* GetVertexEditor() const override { return m_editor.get(); }
+    // The script's commands run in order: a posted command has nothing to
+    // wait for, and no window takes it.
+    void PostCommand(int) override {}
+    // Nothing is shown, so nothing is repainted or scrolled to.
+    void InvalidateArea(const RECT&) override {}
+    void InvalidateAll() override {}
+    void UpdateAllViews(int, CQELObject*) override {}
+    void EnsureObjectVisible(CQELObject*) override {}
+    void ShowLockedCursor() override {}
+    // No mouse drags, so Quick Properties never waits.
+    BOOL SuppressesQuickEdit() const override { return FALSE; }
+    // The whole page counts as visible; its centre is the page origin, where
+    // a script expects new objects.
+    POINT GetViewCenter() const override { return POINT{0, 0}; }
+    BOOL IsPagePointVisible(POINT) const override { return TRUE; }
+    // A new shape's points come from the script's own verbs, not from
+    // clicks a drawing mode would wait for.
+    void BeginDrawing(int) override {}
+    // A script pastes only the program's own objects.
+    void DropClipboardContent(CDocumentClipboard&, POINT) override {}
 
     bool OpenVertexEditor() {
         m_editor.reset();
