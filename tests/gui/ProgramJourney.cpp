@@ -1,0 +1,824 @@
+#include "gui/ProgramJourney.h"
+
+#include "gui/ProgramWindows.h"
+#include "support/ProcessRun.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+namespace gui {
+namespace {
+
+constexpr const char* kFrameTitleEnding = " - Corvatek Plenwick";
+// A user's pause between two moves of the mouse in a drag, so that the
+// program sees each of them as motion of its own.
+constexpr int kDragStepMilliseconds = 15;
+// Two screenshots this far apart that are equal count as a still screen.
+constexpr int kStillMilliseconds = 250;
+// The start may show its windows a moment after the frame; the journey
+// waits this long for them after the frame has painted.
+constexpr int kStartWindowsMilliseconds = 1500;
+// The grey of the rulers' edges (the button face's colour), and the least
+// width and height a view found on the screen may have.
+constexpr int kRulerEdge = 192;
+constexpr int kLeastViewSide = 100;
+// How long the program may take to end or ask after File > Exit before the
+// journey asks again.
+constexpr int kExitRetryMilliseconds = 10000;
+// How long a window may take to go after a key before the next try.
+constexpr int kAnswerRetryMilliseconds = 3000;
+
+void Pause(int milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end == std::string::npos ? end : end - start));
+        if (end == std::string::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
+unsigned long ModifierKeysym(const std::string& name) {
+    if (name == "ctrl" || name == "control")
+        return XK_Control_L;
+    if (name == "shift")
+        return XK_Shift_L;
+    if (name == "alt")
+        return XK_Alt_L;
+    if (name == "super")
+        return XK_Super_L;
+    return NoSymbol;
+}
+
+// A key's name as X spells it ("Return", "F4") or one printable character,
+// whose Latin-1 keysym is its code.
+unsigned long KeysymOfName(const std::string& name) {
+    if (name.size() == 1)
+        return (unsigned char)(name[0]);
+    return XStringToKeysym(name.c_str());
+}
+
+bool SameColour(const wxImage& a, int ax, int ay, const wxImage& b, int bx, int by, int levels) {
+    return std::abs(int(a.GetRed(ax, ay)) - int(b.GetRed(bx, by))) <= levels &&
+           std::abs(int(a.GetGreen(ax, ay)) - int(b.GetGreen(bx, by))) <= levels &&
+           std::abs(int(a.GetBlue(ax, ay)) - int(b.GetBlue(bx, by))) <= levels;
+}
+
+long DifferingPixels(const wxImage& a, const wxImage& b) {
+    if (!a.IsOk() || !b.IsOk() || a.GetSize() != b.GetSize())
+        return long(a.IsOk() ? a.GetWidth() * a.GetHeight() : 1);
+    const unsigned char* left = a.GetData();
+    const unsigned char* right = b.GetData();
+    long differing = 0;
+    const long pixels = long(a.GetWidth()) * a.GetHeight();
+    for (long i = 0; i < pixels; ++i) {
+        if (left[3 * i] != right[3 * i] || left[3 * i + 1] != right[3 * i + 1] ||
+            left[3 * i + 2] != right[3 * i + 2])
+            ++differing;
+    }
+    return differing;
+}
+
+} // namespace
+
+ProgramJourney::ProgramJourney(std::string workFolder)
+    : m_workFolder(std::move(workFolder)), m_display(XOpenDisplay(nullptr)) {
+    std::filesystem::create_directories(m_workFolder);
+}
+
+ProgramJourney::~ProgramJourney() {
+    if (m_display) {
+        // No key or button stays held for the next test.
+        for (unsigned long keysym : {XK_Control_L, XK_Shift_L, XK_Alt_L, XK_Super_L})
+            Key(keysym, false);
+        for (unsigned button = 1; button <= 3; ++button)
+            XTestFakeButtonEvent(m_display, button, False, CurrentTime);
+        XSync(m_display, False);
+    }
+    m_program.reset();
+    if (m_display)
+        XCloseDisplay(m_display);
+}
+
+bool ProgramJourney::Fail(const std::string& why) {
+    m_failure = why;
+    return false;
+}
+
+// ---- The program ----------------------------------------------------------------------
+
+bool ProgramJourney::Start(const std::string& project) {
+    if (!m_display)
+        return Fail("no display");
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XTestQueryExtension(m_display, &event, &error, &major, &minor))
+        return Fail("the X server has no XTest");
+    std::vector<std::string> arguments{QELTOBBIN_PATH};
+    if (!project.empty())
+        arguments.push_back(project);
+    m_program = std::make_unique<ChildProgram>(arguments);
+    if (m_program->Pid() <= 0)
+        return Fail("the program could not be started");
+    WaitFor(
+        [&] {
+            for (Window window : Windows()) {
+                const std::string title = TitleOf(window);
+                if (title.size() >= std::strlen(kFrameTitleEnding) &&
+                    title.compare(title.size() - std::strlen(kFrameTitleEnding), std::string::npos,
+                                  kFrameTitleEnding) == 0)
+                    m_frame = window;
+            }
+            return m_frame != 0 || !m_program->Running();
+        },
+        kJourneyStartMilliseconds);
+    if (!m_frame)
+        return Fail(m_program->Running() ? "no frame appeared" : "the program ended at its start");
+    if (!WaitForStill(ScreenRect(m_frame), kJourneyStartMilliseconds))
+        return Fail("the frame never stopped painting");
+    DismissStartWindows();
+    if (!Settle())
+        return Fail("the frame does not answer: " + m_failure);
+    return WaitForStill(ScreenRect(m_frame)) || Fail("the frame never stopped painting");
+}
+
+void ProgramJourney::DismissStartWindows() {
+    // A window in front of the frame goes as a user sends it away: Escape,
+    // and if it stays, its close button (the window manager's request).
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartWindowsMilliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        for (Window window : Windows()) {
+            if (window == m_frame)
+                continue;
+            if (Activate(window))
+                Press("Escape");
+            if (!WaitForWindowClosed(window, kAnswerRetryMilliseconds)) {
+                RequestClose(window);
+                WaitForWindowClosed(window, kAnswerRetryMilliseconds);
+            }
+        }
+        Pause(50);
+    }
+}
+
+pid_t ProgramJourney::Pid() const {
+    return m_program ? m_program->Pid() : -1;
+}
+
+bool ProgramJourney::Running() {
+    return m_program && m_program->Running();
+}
+
+std::string ProgramJourney::FrameTitle() {
+    return m_frame ? TitleOf(m_frame) : std::string();
+}
+
+std::string ProgramJourney::ShownPageName() {
+    std::string title = FrameTitle();
+    const size_t product = title.rfind(kFrameTitleEnding);
+    if (product == std::string::npos)
+        return std::string();
+    title.erase(product);
+    const size_t page = title.find(" - ");
+    return page == std::string::npos ? std::string() : title.substr(page + 3);
+}
+
+bool ProgramJourney::Settle() {
+    // Help > About and Escape: a window that opens and closes again, which
+    // leaves no menu or mode behind (a menu left by Escape keeps the menu
+    // bar active and takes the next click).
+    if (!Activate(m_frame) || !Menu('h', {"a"}))
+        return false;
+    const Window about = WaitForNewWindow({});
+    if (!about)
+        return Fail("Help > About showed no window");
+    WaitForStill(ScreenRect(about));
+    if (Activate(about))
+        Press("Escape");
+    if (WaitForWindowClosed(about))
+        return Activate(m_frame) || Fail("the frame could not be made the active window");
+    RequestClose(about);
+    return Fail("Escape did not close the About window");
+}
+
+bool ProgramJourney::WaitForFrameTitle(const std::string& beginning, int milliseconds) {
+    return WaitFor([&] { return FrameTitle().rfind(beginning, 0) == 0; }, milliseconds);
+}
+
+int ProgramJourney::Close(char answerMnemonic) {
+    if (!m_program)
+        return -1;
+    // Each window the closing shows gets, a while apart until it goes: the
+    // answer's button, Escape, its close button.
+    struct Answering {
+        Window window;
+        int tries;
+        std::chrono::steady_clock::time_point last;
+    };
+    std::vector<Answering> answering;
+    auto lastRequest = std::chrono::steady_clock::time_point();
+    WaitFor(
+        [&] {
+            if (!Running())
+                return true;
+            const auto now = std::chrono::steady_clock::now();
+            bool questions = false;
+            for (Window window : Windows()) {
+                if (window == m_frame)
+                    continue;
+                questions = true;
+                auto it =
+                    std::find_if(answering.begin(), answering.end(),
+                                 [&](const Answering& entry) { return entry.window == window; });
+                if (it == answering.end())
+                    it = answering.insert(answering.end(), Answering{window, 0, {}});
+                if (it->tries > 0 &&
+                    now - it->last < std::chrono::milliseconds(kAnswerRetryMilliseconds))
+                    continue;
+                const int tries = it->tries++;
+                it->last = now;
+                if (tries >= 2 || !Activate(window))
+                    RequestClose(window);
+                else if (tries == 0 && answerMnemonic)
+                    Press(std::string("alt+") + answerMnemonic);
+                else
+                    Press("Escape");
+            }
+            // File > Exit, again when the program neither ended nor asked
+            // anything a while later (a key lost on a busy machine).
+            if (!questions &&
+                now - lastRequest > std::chrono::milliseconds(kExitRetryMilliseconds) &&
+                Activate(m_frame)) {
+                lastRequest = now;
+                if (!Menu('f', {"x"}))
+                    Press("Escape");
+            }
+            return false;
+        },
+        kJourneyWaitMilliseconds * 4);
+    if (Running())
+        return -1;
+    return m_program->ExitStatus();
+}
+
+void ProgramJourney::RequestClose(Window window) {
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = window;
+    close.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, window, False, NoEventMask, &close);
+    XSync(m_display, False);
+}
+
+// ---- Keys -----------------------------------------------------------------------------
+
+void ProgramJourney::Key(unsigned long keysym, bool down) {
+    const KeyCode code = XKeysymToKeycode(m_display, keysym);
+    if (!code)
+        return;
+    XTestFakeKeyEvent(m_display, code, down ? True : False, CurrentTime);
+    XSync(m_display, False);
+}
+
+void ProgramJourney::Press(const std::string& chord) {
+    std::vector<std::string> parts = Split(chord, '+');
+    // "ctrl++" names the plus key.
+    if (chord.size() > 1 && chord.back() == '+' && parts.size() >= 2 && parts.back().empty()) {
+        parts.pop_back();
+        parts.back() = "+";
+    }
+    const std::string keyName = parts.back();
+    parts.pop_back();
+    std::vector<unsigned long> held;
+    for (const std::string& part : parts) {
+        const unsigned long modifier = ModifierKeysym(part);
+        if (modifier != NoSymbol)
+            held.push_back(modifier);
+    }
+    const unsigned long keysym = KeysymOfName(keyName);
+    const KeyCode code = XKeysymToKeycode(m_display, keysym);
+    // A character on the key's second level (capitals, "?", ":") needs shift.
+    if (code && XkbKeycodeToKeysym(m_display, code, 0, 0) != keysym &&
+        XkbKeycodeToKeysym(m_display, code, 0, 1) == keysym &&
+        std::find(held.begin(), held.end(), XK_Shift_L) == held.end())
+        held.push_back(XK_Shift_L);
+    for (unsigned long modifier : held)
+        Key(modifier, true);
+    Key(keysym, true);
+    Key(keysym, false);
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        Key(*it, false);
+}
+
+void ProgramJourney::Type(const std::string& text) {
+    for (char character : text)
+        Press(character == '+' ? std::string("plus") : std::string(1, character));
+}
+
+std::vector<Window> ProgramJourney::PopupWindows() {
+    // Menus are override-redirect windows straight under the root.
+    std::vector<Window> found;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    XSync(m_display, False);
+    if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
+        return found;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(m_display, children[i], &attributes) &&
+            attributes.override_redirect && attributes.map_state == IsViewable &&
+            attributes.width > 1 && attributes.height > 1)
+            found.push_back(children[i]);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+bool ProgramJourney::WaitForMenuChange(const std::vector<Window>& before, bool open) {
+    return WaitFor(
+        [&] {
+            const std::vector<Window> now = PopupWindows();
+            bool anyNew = false;
+            for (Window window : now)
+                anyNew = anyNew || std::find(before.begin(), before.end(), window) == before.end();
+            return open == anyNew;
+        },
+        kJourneyWaitMilliseconds);
+}
+
+bool ProgramJourney::Menu(char menu, const std::vector<std::string>& keys) {
+    const std::vector<Window> before = PopupWindows();
+    Press(std::string("alt+") + menu);
+    if (!WaitForMenuChange(before, true))
+        return Fail(std::string("the menu of alt+") + menu + " did not open");
+    // A menu takes the keyboard as it is shown; once it has painted its
+    // items it answers their keys.
+    for (Window window : PopupWindows()) {
+        if (std::find(before.begin(), before.end(), window) == before.end())
+            WaitForStill(ScreenRect(window), 5000);
+    }
+    for (const std::string& key : keys)
+        Press(key);
+    return WaitForMenuChange(before, false) ||
+           Fail(std::string("the menu of alt+") + menu + " stayed open");
+}
+
+// ---- The mouse ------------------------------------------------------------------------
+
+wxPoint ProgramJourney::Within(Window window, const wxPoint& point) {
+    return ScreenRect(window).GetTopLeft() + point;
+}
+
+void ProgramJourney::MoveTo(const wxPoint& screen) {
+    XTestFakeMotionEvent(m_display, -1, screen.x, screen.y, CurrentTime);
+    XSync(m_display, False);
+}
+
+void ProgramJourney::Click(const wxPoint& screen, int button) {
+    MoveTo(screen);
+    Pause(kDragStepMilliseconds);
+    XTestFakeButtonEvent(m_display, unsigned(button), True, CurrentTime);
+    XSync(m_display, False);
+    XTestFakeButtonEvent(m_display, unsigned(button), False, CurrentTime);
+    XSync(m_display, False);
+}
+
+void ProgramJourney::Drag(const wxPoint& from, const wxPoint& to, int steps) {
+    MoveTo(from);
+    Pause(kDragStepMilliseconds);
+    XTestFakeButtonEvent(m_display, 1, True, CurrentTime);
+    XSync(m_display, False);
+    steps = std::max(1, steps);
+    for (int step = 1; step <= steps; ++step) {
+        Pause(kDragStepMilliseconds);
+        MoveTo(wxPoint(from.x + (to.x - from.x) * step / steps,
+                       from.y + (to.y - from.y) * step / steps));
+    }
+    Pause(kDragStepMilliseconds);
+    XTestFakeButtonEvent(m_display, 1, False, CurrentTime);
+    XSync(m_display, False);
+}
+
+// ---- Windows --------------------------------------------------------------------------
+
+std::vector<Window> ProgramJourney::Windows() {
+    // Under a window manager the program's windows sit inside its frames:
+    // the walk goes down until it meets a window that names the process.
+    std::vector<Window> found;
+    if (!m_program || !m_display)
+        return found;
+    const long pid = long(m_program->Pid());
+    const Atom pidAtom = XInternAtom(m_display, "_NET_WM_PID", False);
+    XSync(m_display, False);
+    std::vector<std::pair<Window, int>> pending{{DefaultRootWindow(m_display), 0}};
+    while (!pending.empty()) {
+        const auto [window, depth] = pending.back();
+        pending.pop_back();
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(m_display, window, &root, &parent, &children, &count))
+            continue;
+        for (unsigned i = 0; i < count; ++i) {
+            XWindowAttributes attributes;
+            if (!XGetWindowAttributes(m_display, children[i], &attributes) ||
+                attributes.map_state != IsViewable || attributes.override_redirect)
+                continue;
+            Atom type = 0;
+            int format = 0;
+            unsigned long items = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            long owner = -1;
+            if (XGetWindowProperty(m_display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                                   &format, &items, &after, &data) == Success &&
+                data) {
+                if (items == 1 && format == 32)
+                    owner = *reinterpret_cast<long*>(data);
+                XFree(data);
+            }
+            if (owner == pid)
+                found.push_back(children[i]);
+            else if (owner == -1 && depth < 3)
+                pending.emplace_back(children[i], depth + 1);
+        }
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+std::string ProgramJourney::TitleOf(Window window) {
+    const Atom name = XInternAtom(m_display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(m_display, window, name, 0, 1024, False, utf8, &type, &format, &items,
+                           &after, &data) == Success &&
+        data) {
+        title.assign(reinterpret_cast<char*>(data), items);
+        XFree(data);
+    }
+    return title;
+}
+
+wxRect ProgramJourney::ScreenRect(Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(m_display, window, &attributes))
+        return wxRect();
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
+    return wxRect(x, y, attributes.width, attributes.height);
+}
+
+Window ProgramJourney::WaitForWindow(const std::string& title, int milliseconds) {
+    Window found = 0;
+    WaitFor(
+        [&] {
+            for (Window window : Windows()) {
+                if (window != m_frame && TitleOf(window).find(title) != std::string::npos)
+                    found = window;
+            }
+            return found != 0 || !Running();
+        },
+        milliseconds);
+    return found;
+}
+
+Window ProgramJourney::WaitForNewWindow(const std::vector<Window>& known, int milliseconds) {
+    Window found = 0;
+    WaitFor(
+        [&] {
+            for (Window window : Windows()) {
+                if (window != m_frame &&
+                    std::find(known.begin(), known.end(), window) == known.end())
+                    found = window;
+            }
+            return found != 0 || !Running();
+        },
+        milliseconds);
+    return found;
+}
+
+bool ProgramJourney::WaitForWindowClosed(Window window, int milliseconds) {
+    return WaitFor(
+        [&] {
+            const std::vector<Window> windows = Windows();
+            return std::find(windows.begin(), windows.end(), window) == windows.end();
+        },
+        milliseconds);
+}
+
+bool ProgramJourney::Activate(Window window) {
+    const Atom active = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
+    auto activeWindow = [&] {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        Window shown = 0;
+        if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), active, 0, 1, False,
+                               XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
+            data) {
+            if (items == 1 && format == 32)
+                shown = Window(*reinterpret_cast<unsigned long*>(data));
+            XFree(data);
+        }
+        return shown;
+    };
+    XSync(m_display, False);
+    if (activeWindow() == window)
+        return true;
+    // Source 2: a pager's request, which the window manager follows at once.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = active;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, DefaultRootWindow(m_display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XSync(m_display, False);
+    return WaitFor([&] { return activeWindow() == window; }, 5000);
+}
+
+bool ProgramJourney::AnswerFileDialog(Window dialog, const std::string& path) {
+    if (!Activate(dialog))
+        return Fail("the file dialog could not be made active");
+    // The location field takes a whole path, in the open and the save
+    // dialog alike; its text is replaced, and a completion it offers
+    // (selected after the caret) is taken away again.
+    Press("ctrl+l");
+    Press("ctrl+a");
+    Type(path);
+    Press("Delete");
+    // The dialog takes Return only once it has caught up with the typing
+    // (it looks the folder up as the path grows); on a busy machine a
+    // Return may come too soon and is given again.
+    for (int tries = 0; tries < 4; ++tries) {
+        WaitForStill(ScreenRect(dialog), kAnswerRetryMilliseconds);
+        if (tries > 0 && !Activate(dialog))
+            break;
+        Press("Return");
+        if (WaitForWindowClosed(dialog, kAnswerRetryMilliseconds))
+            return true;
+    }
+    return WaitForWindowClosed(dialog) || Fail("the file dialog stayed open");
+}
+
+// ---- The screen -----------------------------------------------------------------------
+
+wxImage ProgramJourney::Capture(const wxRect& screen) {
+    XSync(m_display, False);
+    const int screenNumber = DefaultScreen(m_display);
+    const wxRect visible = screen.Intersect(wxRect(0, 0, DisplayWidth(m_display, screenNumber),
+                                                   DisplayHeight(m_display, screenNumber)));
+    wxImage picture;
+    if (visible.IsEmpty())
+        return picture;
+    XImage* image =
+        XGetImage(m_display, DefaultRootWindow(m_display), visible.x, visible.y,
+                  unsigned(visible.width), unsigned(visible.height), AllPlanes, ZPixmap);
+    if (!image)
+        return picture;
+    picture.Create(visible.width, visible.height);
+    unsigned char* data = picture.GetData();
+    for (int y = 0; y < visible.height; ++y) {
+        for (int x = 0; x < visible.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            *data++ = (pixel >> 16) & 0xFF;
+            *data++ = (pixel >> 8) & 0xFF;
+            *data++ = pixel & 0xFF;
+        }
+    }
+    XDestroyImage(image);
+    return picture;
+}
+
+void ProgramJourney::KeepScreen(const std::string& name) {
+    const int screenNumber = DefaultScreen(m_display);
+    KeepPicture(Capture(wxRect(0, 0, DisplayWidth(m_display, screenNumber),
+                               DisplayHeight(m_display, screenNumber))),
+                name);
+}
+
+void ProgramJourney::KeepPicture(const wxImage& picture, const std::string& name) {
+    const char* output = std::getenv("QEL_TEST_OUTPUT");
+    if (!output || !*output || !picture.IsOk())
+        return;
+    const std::filesystem::path folder = std::filesystem::path(output) / "journeys";
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    picture.SaveFile((folder / (name + ".png")).string(), wxBITMAP_TYPE_PNG);
+}
+
+bool ProgramJourney::WaitForChange(const wxRect& area, const wxImage& before, long pixels,
+                                   int milliseconds) {
+    return WaitFor([&] { return DifferingPixels(Capture(area), before) > pixels; }, milliseconds);
+}
+
+bool ProgramJourney::WaitForStill(const wxRect& area, int milliseconds) {
+    wxImage last = Capture(area);
+    return WaitFor(
+        [&] {
+            Pause(kStillMilliseconds);
+            wxImage now = Capture(area);
+            const bool still = DifferingPixels(now, last) == 0;
+            last = now;
+            return still;
+        },
+        milliseconds);
+}
+
+wxPoint ProgramJourney::FindPicture(const wxImage& icon, const wxRect& area) {
+    const wxImage screen = Capture(area);
+    if (!screen.IsOk() || !icon.IsOk())
+        return wxPoint(-1, -1);
+    const bool masked = icon.HasMask();
+    auto opaque = [&](int x, int y) {
+        return !masked || icon.GetRed(x, y) != icon.GetMaskRed() ||
+               icon.GetGreen(x, y) != icon.GetMaskGreen() ||
+               icon.GetBlue(x, y) != icon.GetMaskBlue();
+    };
+    for (int top = 0; top + icon.GetHeight() <= screen.GetHeight(); ++top) {
+        for (int left = 0; left + icon.GetWidth() <= screen.GetWidth(); ++left) {
+            bool match = true;
+            for (int y = 0; y < icon.GetHeight() && match; ++y) {
+                for (int x = 0; x < icon.GetWidth() && match; ++x)
+                    match = !opaque(x, y) || SameColour(icon, x, y, screen, left + x, top + y, 8);
+            }
+            if (match)
+                return area.GetTopLeft() +
+                       wxPoint(left + icon.GetWidth() / 2, top + icon.GetHeight() / 2);
+        }
+    }
+    return wxPoint(-1, -1);
+}
+
+wxRect ProgramJourney::ViewRect() {
+    // The rulers end at the view in a line of the button face's grey: the
+    // vertical ruler's right edge runs down the view's left side as far as
+    // the view goes, the horizontal ruler's bottom edge along its top.
+    const wxRect frame = ScreenRect(m_frame);
+    const wxImage picture = Capture(frame);
+    if (!picture.IsOk())
+        return wxRect();
+    auto isEdge = [&](int x, int y) {
+        return picture.GetRed(x, y) == kRulerEdge && picture.GetGreen(x, y) == kRulerEdge &&
+               picture.GetBlue(x, y) == kRulerEdge;
+    };
+    // The longest run of edge pixels along each column (row); the last of
+    // the longest, as the ruler's outer border runs beside it too.
+    struct Run {
+        int line = -1;
+        int start = 0;
+        int length = 0;
+    };
+    auto longest = [&](bool columns) {
+        Run best;
+        const int lines = columns ? picture.GetWidth() : picture.GetHeight();
+        const int along = columns ? picture.GetHeight() : picture.GetWidth();
+        for (int line = 0; line < lines; ++line) {
+            int start = 0;
+            for (int i = 0; i <= along; ++i) {
+                const bool edge = i < along && (columns ? isEdge(line, i) : isEdge(i, line));
+                if (edge)
+                    continue;
+                if (i - start >= best.length)
+                    best = Run{line, start, i - start};
+                start = i + 1;
+            }
+        }
+        return best;
+    };
+    const Run left = longest(true);
+    const Run top = longest(false);
+    if (left.length < kLeastViewSide || top.length < kLeastViewSide)
+        return wxRect();
+    wxRect view(wxPoint(left.line + 1, top.line + 1),
+                wxPoint(top.start + top.length - 1, left.start + left.length - 1));
+    // The rulers run on beside the scroll bars' strips, which the theme
+    // leaves black: they are no part of the view's client area.
+    auto black = [&](int x, int y) {
+        return picture.GetRed(x, y) == 0 && picture.GetGreen(x, y) == 0 &&
+               picture.GetBlue(x, y) == 0;
+    };
+    auto blackColumn = [&](int x) {
+        for (int y = view.y; y < view.GetBottom() + 1; ++y) {
+            if (!black(x, y))
+                return false;
+        }
+        return true;
+    };
+    auto blackRow = [&](int y) {
+        for (int x = view.x; x < view.GetRight() + 1; ++x) {
+            if (!black(x, y))
+                return false;
+        }
+        return true;
+    };
+    while (view.width > kLeastViewSide && blackColumn(view.GetRight()))
+        --view.width;
+    while (view.height > kLeastViewSide && blackRow(view.GetBottom()))
+        --view.height;
+    if (view.width < kLeastViewSide || view.height < kLeastViewSide)
+        return wxRect();
+    return wxRect(frame.GetTopLeft() + view.GetTopLeft(), view.GetSize());
+}
+
+wxPoint ProgramJourney::PageOffset(const wxRect& view, const wxSize& page) {
+    return wxPoint(page.x < view.width ? (view.width - page.x) / 2 : 0,
+                   page.y < view.height ? (view.height - page.y) / 2 : 0);
+}
+
+// ---- The developers' tool -------------------------------------------------------------
+
+std::string QelToolDump(const std::string& project) {
+    const ProcessRun run = RunProcess({QELTOOL_PATH, "dump", project});
+    return run.status == 0 ? run.output : std::string();
+}
+
+wxImage QelToolRender(const std::string& project, const std::string& page, const std::string& png,
+                      const std::string& quality) {
+    const ProcessRun run =
+        RunProcess({QELTOOL_PATH, "render", project, page, png, "--quality", quality});
+    wxImage picture;
+    if (run.status != 0 || !picture.LoadFile(png, wxBITMAP_TYPE_PNG))
+        return wxImage();
+    return picture;
+}
+
+PictureComparison ComparePictures(const wxImage& expected, const wxImage& actual,
+                                  const wxPoint& offset, int levels) {
+    PictureComparison comparison;
+    for (int y = 0; y < expected.GetHeight(); ++y) {
+        const int ay = y + offset.y;
+        if (ay < 0 || ay >= actual.GetHeight())
+            continue;
+        for (int x = 0; x < expected.GetWidth(); ++x) {
+            const int ax = x + offset.x;
+            if (ax < 0 || ax >= actual.GetWidth())
+                continue;
+            ++comparison.compared;
+            if (!SameColour(expected, x, y, actual, ax, ay, levels)) {
+                if (comparison.strayed++ == 0)
+                    comparison.firstStray = wxPoint(x, y);
+            }
+        }
+    }
+    return comparison;
+}
+
+PictureComparison BestPlacement(const wxImage& expected, const wxImage& actual,
+                                const wxPoint& around, int slack, int levels, wxPoint& offset) {
+    PictureComparison best;
+    best.strayed = -1;
+    for (int dy = -slack; dy <= slack; ++dy) {
+        for (int dx = -slack; dx <= slack; ++dx) {
+            const wxPoint candidate = around + wxPoint(dx, dy);
+            const PictureComparison comparison =
+                ComparePictures(expected, actual, candidate, levels);
+            if (best.strayed < 0 || comparison.StrayShare() < best.StrayShare()) {
+                best = comparison;
+                offset = candidate;
+            }
+        }
+    }
+    return best;
+}
+
+} // namespace gui
