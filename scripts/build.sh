@@ -1,6 +1,16 @@
 #!/usr/bin/env bash
-# Installs the dependencies, configures and builds into build/.
+# Installs the dependencies, configures and builds into build/: what a user
+# runs (the program, its libraries, qeltool and the script libraries), or
+# with --all first, everything (tests, benchmarks, the clang sanitizer build
+# and the fuzzers). Further arguments go to cmake's configure step.
+#
+#   build.sh [--all] [CMAKE_ARGUMENTS...]
 set -euo pipefail
+targets=(--target qel_program)
+if [[ "${1:-}" == "--all" ]]; then
+  targets=()
+  shift
+fi
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 # ccache, where installed, serves a rebuild on the same machine from its
@@ -11,4 +21,4 @@ if command -v ccache >/dev/null; then
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQEL_BUILD_BENCHMARKS=ON \
   "${launchers[@]}" "$@"
-cmake --build build
+cmake --build build "${targets[@]}"
