@@ -243,7 +243,8 @@ BOOL CQELApp::InitInstance(int argc, const char* const* argv) {
         return FALSE;
 
     bool projectGiven = false;
-    if (m_commandLine.shellCommand == kShellFileOpen) {
+    const bool fileGiven = m_commandLine.shellCommand == kShellFileOpen;
+    if (fileGiven) {
         if (HasProjectExtension(m_commandLine.fileName)) {
             SetProjectPath(m_commandLine.fileName);
             projectGiven = true;
@@ -251,11 +252,14 @@ BOOL CQELApp::InitInstance(int argc, const char* const* argv) {
             m_commandLine.errorCode = kCommandLineNotAProject;
             return FALSE;
         }
-        if (!OpenCommandLineFile())
-            return FALSE;
     }
+    // The main window comes before the file: making its view sets the
+    // model's page to the view's workspace, which a project opened first
+    // would lose (and save with the workspace's size).
     if (m_hasDisplay && services.createMainWindow)
         m_hasMainWindow = services.createMainWindow(*this);
+    if (fileGiven && !OpenCommandLineFile())
+        return FALSE;
     if (!projectGiven && IsFirstRun() && !m_tutorialStarted && !m_commandLine.automatedRun) {
         if (ReadAppNumber(kSettingStartTips) == 0)
             WriteAppNumber(kSettingStartTips, 1);

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace gui {
@@ -91,6 +94,35 @@ TEST_F(ProgramJourneyTest, ARectangleDrawnWithTheToolShowsOnThePageAsRendered) {
     EXPECT_GT(drawn, (size.x + size.y) * 2 * 3 / 4)
         << "the rectangle does not show on the rendered page (stroke width "
         << (rectangles.empty() ? -1 : rectangles[0].strokeWidth) << ")";
+}
+
+// A project given on the command line keeps its page when the program
+// saves it: the page's size and origin are the file's, not the view's
+// workspace.
+TEST_F(ProgramJourneyTest, AProjectOpenedOnTheCommandLineIsSavedWithItsOwnPage) {
+    const std::string project = m_journey->WorkPath("every-kind.qel");
+    std::filesystem::create_directories(m_journey->WorkFolder());
+    std::filesystem::copy_file(
+        std::string(QEL_SOURCE_DIR) + "/tests/fixtures/shapes/every-kind.qel", project);
+    const auto pageOf = [](const std::string& dump) {
+        static const std::regex page("\"pageWidth\":(-?[0-9.]+),\"pageHeight\":(-?[0-9.]+),"
+                                     "\"pageOriginX\":(-?[0-9.]+),\"pageOriginY\":(-?[0-9.]+)");
+        std::smatch match;
+        return std::regex_search(dump, match, page) ? match.str(0) : std::string();
+    };
+    const std::string before = pageOf(QelToolDump(project));
+    ASSERT_FALSE(before.empty()) << "qeltool could not read " << project;
+    ASSERT_TRUE(m_journey->Start(project)) << m_journey->Failure();
+    const auto written = std::filesystem::last_write_time(project);
+    m_journey->Press("ctrl+s");
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kJourneyWaitMilliseconds);
+    while (std::filesystem::last_write_time(project) == written &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_NE(std::filesystem::last_write_time(project), written) << "Ctrl+S wrote nothing";
+    EXPECT_EQ(m_journey->Close(), 0);
+    EXPECT_EQ(pageOf(QelToolDump(project)), before);
 }
 
 // A project opened through the File menu (by its key or by walking the
