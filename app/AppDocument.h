@@ -24,6 +24,9 @@ public:
     virtual int PublishUnattended(const CXuICommandLineInfo&) {
         return kCommandLinePublishUnavailable;
     }
+    // Writes the document's settings (its export choices, colours and
+    // labels) as closing writes them.
+    virtual void SaveSettings() {}
     // Writes what closing writes while the contents stay in memory: the
     // process ends next and the document is never destroyed.
     virtual void SaveClosingState() {}

@@ -6,6 +6,8 @@
 // file copied as it is, the project document).
 #pragma once
 
+#include "platform/base/CString.h"
+
 #include <memory>
 
 class CAppDocument;
@@ -13,10 +15,16 @@ class CQELApp;
 
 struct AppServices {
     // Told, before anything is read, whether this run publishes unattended
-    // (such a run leaves the settings and profile files as they are).
+    // (such a run leaves the settings and profile files as they are). An
+    // unattended first run is told false while it sets the first run up
+    // and true again before it opens its project.
     void (*markAutomatedRun)(bool automated) = nullptr;
     // Reads the publishing profiles at start-up.
     void (*loadPublishProfiles)() = nullptr;
+    // An unattended run's profile file: written from the profiles read when
+    // the user has none yet, as a start with windows would have written it.
+    // False, with the file's path in `path`, when it could not be made.
+    bool (*makeMissingProfileFile)(CString& path) = nullptr;
     // Reads the preview browsers at start-up.
     void (*loadPreviewBrowsers)() = nullptr;
     // Installs the user's copy of the profile file from the installation's.

@@ -15,9 +15,6 @@ inline constexpr int kCommandLineFileMissing = 2;
 inline constexpr int kCommandLineOpenFailed = 110;
 inline constexpr int kCommandLineNotAProject = 123;
 inline constexpr int kCommandLineNoSuchProfile = 87;
-// An unattended run asked for on the first start after an installation,
-// which must be an interactive one.
-inline constexpr int kCommandLineFirstRunPublish = 124;
 // The project loaded, but the document has no publisher to run.
 inline constexpr int kCommandLinePublishUnavailable = 125;
 // A start that would show the main window, which this build does not have.

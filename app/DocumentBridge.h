@@ -22,6 +22,7 @@ public:
     // Selects the record's profile, publishes into its folder with the
     // record's format, destination, pages and log, and asks nothing.
     int PublishUnattended(const CXuICommandLineInfo& record) override;
+    void SaveSettings() override { m_document.SaveSettings(); }
     void SaveClosingState() override { m_document.SaveClosingState(); }
     void FinishBackupCopy() override { m_document.FinishBackupCopy(); }
     CQELDoc& Document() { return m_document; }

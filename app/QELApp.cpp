@@ -5,6 +5,7 @@
 #include "app/DateTime.h"
 #include "app/InterruptStop.h"
 #include "app/SystemInfo.h"
+#include "document/DocumentServices.h"
 #include "document/FilePickers.h"
 #include "model/content/richtext/RichTextState.h"
 #include "model/core/FolderGlobals.h"
@@ -38,9 +39,9 @@ constexpr const char* kReloadQuestion = "Would you like to reload the current pr
 constexpr const char* kRecoverQuestion =
     "An QEL backup file has been found indicating an abnormal end\nto the previous session. Do you "
     "want to attempt to recover this file?";
-constexpr const char* kFirstRunPublishMessage =
-    "QELTobbinV2: the first start after an installation cannot be an unattended publish run; "
-    "start the program once, then publish again\n";
+constexpr const char* kProfileFileMissingMessage =
+    "QELTobbinV2: the profile file %s could not be made, so there is no profile to publish "
+    "with; check that its folder can be written\n";
 constexpr const char* kPublishUnavailableMessage =
     "QELTobbinV2: %s loaded, but this program cannot publish it\n";
 constexpr const char* kNoWindowMessage =
@@ -200,6 +201,13 @@ BOOL CQELApp::InitInstance(int argc, const char* const* argv) {
 
     if (!InitSettingsAndFolders())
         return FALSE;
+    // An unattended run that finds a first run sets it up as a start with
+    // windows does, up to the opening of the project: the settings, the
+    // profile file and the document's settings are written as such a start
+    // leaves them. A server without a display has no other start to do it.
+    const bool setsUpFirstRun = m_commandLine.automatedRun && IsFirstRun();
+    if (setsUpFirstRun && services.markAutomatedRun)
+        services.markAutomatedRun(false);
     if (services.loadPublishProfiles)
         services.loadPublishProfiles();
     if (services.loadPreviewBrowsers)
@@ -218,6 +226,15 @@ BOOL CQELApp::InitInstance(int argc, const char* const* argv) {
 
     m_document =
         services.createDocument ? services.createDocument() : std::make_unique<CProjectDocument>();
+    if (setsUpFirstRun) {
+        // What the end of a start with windows saves, as the start left it:
+        // the open below moves the project folder to the published
+        // project's and loads the project's export settings.
+        m_document->SaveSettings();
+        SaveDirectories();
+        if (services.markAutomatedRun)
+            services.markAutomatedRun(true);
+    }
     // The fonts and the transfer library open while the project loads.
     // While a library opens, a new thread, and a thread's first use of a
     // per-thread value with a destructor, wait for the whole opening: so
@@ -232,15 +249,20 @@ BOOL CQELApp::InitInstance(int argc, const char* const* argv) {
             m_transferLibrary = std::make_unique<TransferLibraryPreload>();
     }
 
-    if (IsFirstRun() && m_commandLine.automatedRun) {
-        std::fputs(kFirstRunPublishMessage, stderr);
-        m_commandLine.errorCode = kCommandLineFirstRunPublish;
-        return FALSE;
-    }
     if (m_commandLine.errorCode == kCommandLineNotParsed)
         m_commandLine.errorCode = 0;
     if (m_commandLine.errorCode != 0)
         return FALSE;
+    // A run without a profile file makes it as the document's start does
+    // with windows, and publishes with what it wrote; without one every
+    // later run would publish with whatever profile it guessed.
+    CString profileFile;
+    if (m_commandLine.automatedRun && services.makeMissingProfileFile &&
+        !services.makeMissingProfileFile(profileFile)) {
+        std::fprintf(stderr, kProfileFileMissingMessage, profileFile.GetString());
+        m_commandLine.errorCode = kPublishWriteErrors;
+        return FALSE;
+    }
 
     bool projectGiven = false;
     const bool fileGiven = m_commandLine.shellCommand == kShellFileOpen;

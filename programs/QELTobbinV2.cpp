@@ -78,6 +78,10 @@ void InstallProgramServices() {
     };
     services.unattendedRunLeavesProject = !kLooksForLeaks;
     services.loadPublishProfiles = [] { ReadProfiles(); };
+    services.makeMissingProfileFile = [](CString& path) {
+        path = GetExportProfilesFilePath();
+        return SaveMissingProfileFile() != FALSE;
+    };
     services.loadPreviewBrowsers = [] { LoadBrowserList(false); };
     services.installExportProfilesFile = [](const char* source, const char* target) {
         return InstallExportProfilesFile(source, target, TRUE, GetPublishDir());

@@ -587,6 +587,19 @@ int SaveProfiles() {
     return 1;
 }
 
+BOOL SaveMissingProfileFile() {
+    const CString fileName = GetExportProfilesFilePath();
+    if (FileExists(fileName))
+        return TRUE;
+    DWORD error = 0;
+    bool allStored = true;
+    if (!EnsureFolderExists(ApplicationDataFolder(), nullptr, TRUE, &error) ||
+        !StoreProfileFile(fileName, allStored))
+        return FALSE;
+    UpdateFreeHostingFlag();
+    return TRUE;
+}
+
 int WriteProfiles(const char* fileName) {
     CIniFile file;
     file.Load(fileName);

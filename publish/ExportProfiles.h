@@ -169,6 +169,11 @@ CPublishDestination MakePublishDestination(const CQELExportProfiles& profile);
 // Writes the profile file; 1 on success, 0 on failure (after a message box)
 // and during an automated publish run, which never writes it.
 int SaveProfiles();
+// Writes the table as the profile file when the user has none yet, even in
+// an automated publish run: a run publishes with the profiles it read, so
+// the file must hold them, as a start with windows leaves it. FALSE, without
+// a message, when there is none and it could not be made.
+BOOL SaveMissingProfileFile();
 // Writes the table's sections into the file; 0 when one could not be stored.
 int WriteProfiles(const char* fileName);
 // Installs a supplied profile file; each profile whose folder is missing or

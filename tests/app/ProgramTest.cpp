@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <sys/wait.h>
@@ -82,8 +83,23 @@ protected:
     // an FTP profile "Upload" whose server refuses every connection. The
     // project's path.
     std::string PrepareSite(const std::vector<std::string>& without = {}) {
-        namespace fs = std::filesystem;
         FinishFirstRun();
+        CopySampleSite(without);
+        std::filesystem::create_directories(m_world->Path("site"));
+        // The program has run once: the per-user files and folders are made.
+        EXPECT_EQ(RunProgram("").status, kExitNoMainWindow);
+        WriteTextFile(ProfileFile(), "[Status]\nversion=102\ncount=2\n"
+                                     "[Profile 0]\nname=Site\ndestination=1\nflags=4096\npath=" +
+                                         m_world->Path("site/") +
+                                         "\n[Profile 1]\nname=Upload\ndestination=2\n"
+                                         "address=127.0.0.1\nport=1\nuser=site\npath=" +
+                                         m_world->Path("sending/") + "\n");
+        return m_world->Path("project/site.qel");
+    }
+    // The built script libraries in the installation's Bin and the sample
+    // site (less the files named in `without`) in project/; the project's path.
+    std::string CopySampleSite(const std::vector<std::string>& without = {}) {
+        namespace fs = std::filesystem;
         for (const char* library : {"xuhtm25.js", "xusvg25.js"})
             fs::copy_file(std::string(QEL_SCRIPT_LIBRARY_DIR) + "/" + library,
                           m_world->Path(std::string("install/Bin/") + library),
@@ -96,18 +112,40 @@ protected:
                 fs::copy_file(entry.path(), m_world->Path("project/" + name),
                               fs::copy_options::overwrite_existing);
         }
-        fs::create_directories(m_world->Path("site"));
-        // The program has run once: the per-user files and folders are made.
-        EXPECT_EQ(RunProgram("").status, kExitNoMainWindow);
-        WriteTextFile(ProfileFile(), "[Status]\nversion=102\ncount=2\n"
-                                     "[Profile 0]\nname=Site\ndestination=1\nflags=4096\npath=" +
-                                         m_world->Path("site/") +
-                                         "\n[Profile 1]\nname=Upload\ndestination=2\n"
-                                         "address=127.0.0.1\nport=1\nuser=site\npath=" +
-                                         m_world->Path("sending/") + "\n");
         return m_world->Path("project/site.qel");
     }
+    // A fresh world in place of the test's; the old one goes first, since the
+    // new one's folder would be made inside it.
+    void NewWorld() {
+        m_world.reset();
+        m_world = std::make_unique<AppWorld>();
+    }
     std::string ProfileFile() { return m_world->Path("data/QELTobbinV2/duvuri.ini"); }
+    // A settings or profile text with the world's folder and the times taken
+    // out, so that two worlds' texts compare.
+    std::string WithoutWorldAndTimes(const std::string& text) {
+        std::string result = text;
+        const std::string root = m_world->Path("");
+        for (size_t at = result.find(root); at != std::string::npos; at = result.find(root, at))
+            result.replace(at, root.size(), "<world>/");
+        return std::regex_replace(
+            result, std::regex("[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}"), "<time>");
+    }
+    // The user's settings and profile file, and the folders of the personal
+    // folder, as WithoutWorldAndTimes gives them.
+    std::vector<std::string> LeftByTheRun() {
+        std::vector<std::string> left = {
+            WithoutWorldAndTimes(ReadTextFile(m_world->Path("settings/user.reg"))),
+            WithoutWorldAndTimes(ReadTextFile(ProfileFile()))};
+        std::set<std::string> folders;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(m_world->Path("documents/My QEL Projects")))
+            if (entry.is_directory())
+                folders.insert(entry.path().filename().string());
+        for (const std::string& folder : folders)
+            left.push_back(folder);
+        return left;
+    }
     // The files a run must leave as they were.
     std::map<std::string, std::string> KeptFiles() {
         std::map<std::string, std::string> texts;
@@ -177,13 +215,72 @@ TEST_F(ProgramTest, AnInteractiveStartGoesOnPastADamagedProject) {
     EXPECT_NE(run.errors.find("no main window"), std::string::npos) << run.errors;
 }
 
-TEST_F(ProgramTest, AFirstRunCannotPublishUnattended) {
-    const std::string project = m_world->Path("site.qel");
-    WriteMinimalProject(project);
-    ProgramRun run = RunProgram(Quoted(project) + " /pub");
-    EXPECT_EQ(run.status, kCommandLineFirstRunPublish);
-    EXPECT_NE(run.errors.find("first start after an installation"), std::string::npos)
-        << run.errors;
+// A server without a display has no start with windows to set a first run
+// up: the unattended run does it and publishes. Afterwards the settings,
+// the profile file and the personal folders are those a start with windows
+// leaves (here one without a display, which sets up as far as the main
+// window).
+TEST_F(ProgramTest, AnUnattendedFirstRunSetsUpAsAWindowStartAndPublishes) {
+    const std::string project = CopySampleSite();
+    ProgramRun run = RunProgram(Quoted(project) + " /pub /disk /pages all");
+    ASSERT_EQ(run.status, kPublishDone) << run.errors;
+    const std::string site = m_world->Path("documents/My QEL Projects/Mysite");
+    for (const char* page : {"index.html", "menu.html", "contact.html"})
+        EXPECT_TRUE(std::filesystem::exists(site + "/" + page)) << page;
+    EXPECT_EQ(UnresolvedReferences(site), std::vector<std::string>());
+    EXPECT_EQ(GetProfileString("Setup", "InstallVer"), "292o");
+    EXPECT_EQ(GetProfileInt("Setup", "Startup", -1), 0u);
+    EXPECT_FALSE(GetProfileString("Setup", "InstallData").IsEmpty());
+    const std::vector<std::string> unattended = LeftByTheRun();
+
+    NewWorld();
+    ASSERT_EQ(RunProgram("").status, kExitNoMainWindow);
+    EXPECT_EQ(unattended, LeftByTheRun());
+}
+
+// A user whose profile file is gone gets it made again as the start with
+// windows made it, and the run publishes with it; the settings stay as
+// they were.
+TEST_F(ProgramTest, AnUnattendedRunRemakesAMissingProfileFile) {
+    FinishFirstRun();
+    const std::string project = CopySampleSite();
+    ASSERT_EQ(RunProgram("").status, kExitNoMainWindow);
+    // The file a start with windows makes for this user in place of a
+    // missing one (its default profile takes the document's saved flags).
+    std::filesystem::remove(ProfileFile());
+    ASSERT_EQ(RunProgram("").status, kExitNoMainWindow);
+    const std::string profiles = ReadTextFile(ProfileFile());
+    ASSERT_FALSE(profiles.empty());
+    std::filesystem::remove(ProfileFile());
+    const std::string settings = ReadTextFile(m_world->Path("settings/user.reg"));
+    ProgramRun run = RunProgram(Quoted(project) + " /pub /disk /pages all");
+    ASSERT_EQ(run.status, kPublishDone) << run.errors;
+    EXPECT_TRUE(
+        std::filesystem::exists(m_world->Path("documents/My QEL Projects/Mysite/index.html")));
+    EXPECT_EQ(ReadTextFile(ProfileFile()), profiles);
+    EXPECT_EQ(ReadTextFile(m_world->Path("settings/user.reg")), settings);
+}
+
+// A run that cannot make the profile file it needs says so and ends with
+// the write failure's code, on a first run as on any later one, and
+// publishes nothing.
+TEST_F(ProgramTest, AnUnattendedRunThatCannotMakeItsProfileFileEndsWithFour) {
+    for (bool firstRun : {true, false}) {
+        SCOPED_TRACE(firstRun ? "first run" : "past the first run");
+        NewWorld();
+        if (!firstRun)
+            FinishFirstRun();
+        const std::string project = CopySampleSite();
+        // The application data folder cannot be made: a file has its name.
+        WriteTextFile(m_world->Path("data/QELTobbinV2"), "");
+        ProgramRun run = RunProgram(Quoted(project) + " /pub /disk /pages all");
+        EXPECT_EQ(run.status, kPublishWriteErrors) << run.errors;
+        EXPECT_NE(run.errors.find("profile file " + ProfileFile() + " could not be made"),
+                  std::string::npos)
+            << run.errors;
+        EXPECT_FALSE(
+            std::filesystem::exists(m_world->Path("documents/My QEL Projects/Mysite/index.html")));
+    }
 }
 
 TEST_F(ProgramTest, AStartMakesThePerUserFilesSavesTheFoldersAndSaysItHasNoWindow) {
@@ -220,6 +317,22 @@ TEST_F(ProgramTest, TheInstallationsProfileFileIsTheOneARunPublishesWith) {
     ProgramRun run = RunProgram(Quoted(project) + " /pub Shipped");
     EXPECT_EQ(run.status, kPublishDone) << run.errors;
     EXPECT_TRUE(fs::exists(m_world->Path("documents/My QEL Projects/Mysite/index.html")));
+}
+
+// The build folder counts as installed: the build wrote the installation
+// time stamp where the programs in it read the machine-wide settings, so
+// only a user's first start from it is a first run.
+TEST_F(ProgramTest, TheBuildFolderCountsAsInstalled) {
+#ifndef QEL_BUILD_FOLDER_STAMPED
+    GTEST_SKIP() << "only the main build stamps its folder";
+#endif
+    ScopedEnvironment settings("QEL_SETTINGS_DIR", nullptr);
+    ScopedEnvironment installation("QEL_INSTALL_DIR", nullptr);
+    ASSERT_EQ(RunProgram("").status, kExitNoMainWindow);
+    EXPECT_FALSE(ReadTextFile(m_world->Path("config/QELTobbinV2/user.reg")).empty());
+    ProgramRun run = Run(QELTOOL_PATH, "dirs");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.output.find("\"firstRun\":0"), std::string::npos) << run.output;
 }
 
 TEST_F(ProgramTest, TheToolPrintsTheFoldersAsJson) {
@@ -292,18 +405,29 @@ TEST_F(ProgramTest, AMissingSourcePictureEndsTheRunWithItsOwnCode) {
     EXPECT_FALSE(PublishedNames().count("cup.png"));
 }
 
-TEST_F(ProgramTest, AFirstRunEndsWithItsCodeAndTheNextRunPublishes) {
+// The first run after a new installation publishes with the user's own
+// profile file, which it leaves as it was, and ends the first run as an
+// orderly end does: the next run is none, and publishes changing nothing.
+TEST_F(ProgramTest, AFirstRunAfterAnInstallationPublishesAndEndsTheFirstRun) {
     const std::string project = PrepareSite();
-    AppWorld::StampInstallation("03/07/2099 18:05:09");
+    // Newer than the user's last first run.
+    AppWorld::StampInstallation("01/01/2020 00:00:00");
+    const std::string profiles = ReadTextFile(ProfileFile());
     ProgramRun first = RunProgram(Quoted(project) + " /pub Site");
-    EXPECT_EQ(first.status, kCommandLineFirstRunPublish) << first.errors;
-    EXPECT_TRUE(PublishedNames().empty());
-    // The first run is over once the program has run: the stamp it wrote is
-    // the installation's.
-    WriteProfileString("Setup", "InstallData", "03/08/2099 18:05:09");
+    EXPECT_EQ(first.status, kPublishDone) << first.errors;
+    EXPECT_TRUE(PublishedNames().count("index.html"));
+    EXPECT_EQ(ReadTextFile(ProfileFile()), profiles);
+    EXPECT_EQ(GetProfileString("Setup", "InstallVer"), "292o");
+    EXPECT_EQ(GetProfileInt("Setup", "Startup", -1), 0u);
+    ProgramRun folders = Run(QELTOOL_PATH, "dirs");
+    EXPECT_NE(folders.output.find("\"firstRun\":0"), std::string::npos) << folders.output;
+
+    std::filesystem::remove(m_world->Path("site/index.html"));
+    const auto kept = KeptFiles();
     ProgramRun next = RunProgram(Quoted(project) + " /pub Site");
     EXPECT_EQ(next.status, kPublishDone) << next.errors;
     EXPECT_TRUE(PublishedNames().count("index.html"));
+    ExpectKept(kept);
 }
 
 TEST_F(ProgramTest, PagesBeyondTheProjectWriteItsLastPage) {
