@@ -12,12 +12,18 @@
 #include "ui/dialogs/TipsDialog.h"
 #include "ui/frame/MainFrame.h"
 
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include <chrono>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -89,9 +95,46 @@ bool CreateSessionMainWindow(CQELApp& app) {
     return true;
 }
 
+namespace {
+
+// How long the start windows wait for the frame to come up on the screen.
+constexpr int kFrameShownMilliseconds = 3000;
+
+bool HasWindowManager() {
+    GdkScreen* screen = gdk_screen_get_default();
+    if (!screen || !GDK_IS_X11_SCREEN(screen))
+        return true; // the compositor is the window manager
+    const char* name = gdk_x11_screen_get_window_manager_name(screen);
+    return name && std::string(name) != "unknown";
+}
+
+// A window manager maps the frame and gives it the focus a while after it
+// was shown. A dialog shown before that is mapped first and ends up
+// beneath the frame, where it holds the program modally out of sight: so
+// the start windows wait until the frame is on the screen with the focus
+// (without a window manager, until it is on the screen).
+void WaitForFrameOnScreen(CMainFrame* frame) {
+    if (!frame || !frame->IsShown() || frame->IsIconized() || !frame->GetHandle())
+        return;
+    const bool managed = HasWindowManager();
+    auto ready = [&] {
+        return gtk_widget_get_mapped(frame->GetHandle()) && (!managed || frame->IsActive());
+    };
+    wxEventLoopGuarantor loop;
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kFrameShownMilliseconds);
+    while (!ready() && std::chrono::steady_clock::now() < end) {
+        wxEventLoopBase::GetActive()->Yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+} // namespace
+
 void ShowSessionStartWindows(CQELApp& app) {
     Session& session = TheSession();
     CMainFrame* frame = session.frame.get();
+    WaitForFrameOnScreen(frame);
     if (session.offer && session.offer->WantsStartOffer())
         session.offer->ShowModal(frame);
     COBJTipsDialog startScreen(frame, app);

@@ -25,24 +25,39 @@ TEST(AboutTest, APictureWithinFourPixelsIsCopiedUnscaled) {
         EXPECT_EQ(DialogBitmapRect(c.client, wxSize(500, 318)), c.placed) << c.client.x;
 }
 
-TEST(AboutTest, TheBoxShowsTheVersionAndClosesOnAKeyOrARelease) {
+TEST(AboutTest, TheBoxShowsItsPictureAndVersion) {
     CAboutDlg about(nullptr);
     EXPECT_EQ(about.GetTitle(), "Corvatek Plenwick");
     auto* version = dynamic_cast<wxTextCtrl*>(about.FindWindow(CAboutDlg::kVersionField));
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->GetValue(), "2.92 o");
-    for (const wxEventType type : std::vector<wxEventType>{wxEVT_LEFT_UP, wxEVT_CHAR_HOOK}) {
-        ModalAnswerer answer([type](wxDialog& dialog) {
-            if (type == wxEVT_LEFT_UP) {
-                wxMouseEvent release(wxEVT_LEFT_UP);
-                release.SetEventObject(&dialog);
-                dialog.GetEventHandler()->ProcessEvent(release);
-            } else {
-                wxKeyEvent key(wxEVT_CHAR_HOOK);
-                key.m_keyCode = 'Q';
-                key.SetEventObject(&dialog);
-                dialog.GetEventHandler()->ProcessEvent(key);
-            }
+    about.Show();
+    RunUntil([&] { return about.IsShownOnScreen(); });
+    RunFor(300);
+    EXPECT_TRUE(MatchesScreenshot(CaptureWindow(&about), "about.png"));
+}
+
+TEST(AboutTest, TheBoxClosesOnAKeyOrAReleaseOnAnyOfItsParts) {
+    CAboutDlg about(nullptr);
+    std::vector<wxWindow*> parts{&about};
+    for (wxWindow* child : about.GetChildren())
+        parts.push_back(child);
+    // The picture, the label and the version field.
+    EXPECT_EQ(parts.size(), 4u);
+    for (wxWindow* part : parts) {
+        ModalAnswerer answer([part](wxDialog&) {
+            wxMouseEvent release(wxEVT_LEFT_UP);
+            release.SetEventObject(part);
+            part->GetEventHandler()->ProcessEvent(release);
+        });
+        EXPECT_EQ(about.ShowModal(), 0) << part->GetClassInfo()->GetClassName();
+    }
+    {
+        ModalAnswerer answer([](wxDialog& dialog) {
+            wxKeyEvent key(wxEVT_CHAR_HOOK);
+            key.m_keyCode = 'Q';
+            key.SetEventObject(&dialog);
+            dialog.GetEventHandler()->ProcessEvent(key);
         });
         EXPECT_EQ(about.ShowModal(), 0);
     }

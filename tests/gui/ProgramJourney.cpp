@@ -124,6 +124,17 @@ bool ProgramJourney::Fail(const std::string& why) {
 // ---- The program ----------------------------------------------------------------------
 
 bool ProgramJourney::Start(const std::string& project) {
+    if (!Launch(project))
+        return false;
+    if (!WaitForStill(ScreenRect(m_frame), kJourneyStartMilliseconds))
+        return Fail("the frame never stopped painting");
+    DismissStartWindows();
+    if (!Settle())
+        return Fail("the frame does not answer: " + m_failure);
+    return WaitForStill(ScreenRect(m_frame)) || Fail("the frame never stopped painting");
+}
+
+bool ProgramJourney::Launch(const std::string& project) {
     if (!m_display)
         return Fail("no display");
     int event = 0;
@@ -150,14 +161,8 @@ bool ProgramJourney::Start(const std::string& project) {
             return m_frame != 0 || !m_program->Running();
         },
         kJourneyStartMilliseconds);
-    if (!m_frame)
-        return Fail(m_program->Running() ? "no frame appeared" : "the program ended at its start");
-    if (!WaitForStill(ScreenRect(m_frame), kJourneyStartMilliseconds))
-        return Fail("the frame never stopped painting");
-    DismissStartWindows();
-    if (!Settle())
-        return Fail("the frame does not answer: " + m_failure);
-    return WaitForStill(ScreenRect(m_frame)) || Fail("the frame never stopped painting");
+    return m_frame != 0 ||
+           Fail(m_program->Running() ? "no frame appeared" : "the program ended at its start");
 }
 
 void ProgramJourney::DismissStartWindows() {
@@ -541,26 +546,45 @@ bool ProgramJourney::WaitForWindowClosed(Window window, int milliseconds) {
         milliseconds);
 }
 
+std::vector<Window> ProgramJourney::RootWindowList(const char* property) {
+    std::vector<Window> windows;
+    const Atom atom = XInternAtom(m_display, property, False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    XSync(m_display, False);
+    if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), atom, 0, 4096, False, XA_WINDOW,
+                           &type, &format, &items, &after, &data) == Success &&
+        data) {
+        if (format == 32) {
+            const auto* listed = reinterpret_cast<unsigned long*>(data);
+            windows.assign(listed, listed + items);
+        }
+        XFree(data);
+    }
+    return windows;
+}
+
+Window ProgramJourney::ActiveWindow() {
+    const std::vector<Window> active = RootWindowList("_NET_ACTIVE_WINDOW");
+    return active.empty() ? 0 : active.front();
+}
+
+std::vector<Window> ProgramJourney::StackingOrder() {
+    const std::vector<Window> shown = Windows();
+    std::vector<Window> stacked;
+    for (Window window : RootWindowList("_NET_CLIENT_LIST_STACKING")) {
+        if (std::find(shown.begin(), shown.end(), window) != shown.end())
+            stacked.push_back(window);
+    }
+    return stacked;
+}
+
 bool ProgramJourney::Activate(Window window) {
     const Atom active = XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False);
-    auto activeWindow = [&] {
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        Window shown = 0;
-        if (XGetWindowProperty(m_display, DefaultRootWindow(m_display), active, 0, 1, False,
-                               XA_WINDOW, &type, &format, &items, &after, &data) == Success &&
-            data) {
-            if (items == 1 && format == 32)
-                shown = Window(*reinterpret_cast<unsigned long*>(data));
-            XFree(data);
-        }
-        return shown;
-    };
-    XSync(m_display, False);
-    if (activeWindow() == window)
+    if (ActiveWindow() == window)
         return true;
     // Source 2: a pager's request, which the window manager follows at once.
     XEvent event{};
@@ -573,7 +597,7 @@ bool ProgramJourney::Activate(Window window) {
     XSendEvent(m_display, DefaultRootWindow(m_display), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XSync(m_display, False);
-    return WaitFor([&] { return activeWindow() == window; }, 5000);
+    return WaitFor([&] { return ActiveWindow() == window; }, 5000);
 }
 
 bool ProgramJourney::AnswerFileDialog(Window dialog, const std::string& path) {

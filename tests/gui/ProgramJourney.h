@@ -58,6 +58,9 @@ public:
     // tips, offer) as a user does, and makes the frame the active window.
     // False with Failure() saying why.
     bool Start(const std::string& project = "");
+    // Starts the program and waits only for its frame: what the start shows
+    // in front of it stays.
+    bool Launch(const std::string& project = "");
     const std::string& Failure() const { return m_failure; }
     pid_t Pid() const;
     bool Running();
@@ -116,6 +119,11 @@ public:
     // Asks the window manager to activate the window, as a click on it
     // does, and waits until it is the active one.
     bool Activate(WindowId window);
+    // The window that has the focus, as the window manager says.
+    WindowId ActiveWindow();
+    // The program's shown windows in the window manager's stacking order,
+    // the bottom one first.
+    std::vector<WindowId> StackingOrder();
     // Answers the desktop's file dialog: the location typed (Ctrl+L, the
     // path) and Return; waits for the dialog to close.
     bool AnswerFileDialog(WindowId dialog, const std::string& path);
@@ -157,6 +165,8 @@ private:
     void RequestClose(WindowId window);
     bool WaitForMenuChange(const std::vector<WindowId>& before, bool open);
     std::vector<WindowId> PopupWindows();
+    // A list of windows the window manager keeps on the root window.
+    std::vector<WindowId> RootWindowList(const char* property);
     bool Fail(const std::string& why);
 
     std::string m_workFolder;

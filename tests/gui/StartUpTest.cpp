@@ -9,13 +9,22 @@
 #include "ui/dialogs/SplashOffer.h"
 #include "ui/dialogs/TipsDialog.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <gdk/gdkx.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/event.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace gui {
 namespace {
@@ -176,6 +185,121 @@ TEST_F(StartUpTest, AnOpenedProjectFillsTheListsAndSelectsOnTheShownPage) {
         ASSERT_FALSE(document.IsModified());
         Restart();
     }
+}
+
+// The start under a window manager, seen through the X server as a user
+// sees it: each start window is the top one with the focus, and a real
+// Escape key sends it away.
+class StartWindowsWindowManagerTest : public GuiAppTest {
+protected:
+    void SetUp() override {
+        GuiAppTest::SetUp();
+        m_display = XOpenDisplay(nullptr);
+    }
+    void TearDown() override {
+        if (m_display)
+            XCloseDisplay(m_display);
+        GuiAppTest::TearDown();
+    }
+    std::vector<unsigned long> RootList(const char* property) {
+        std::vector<unsigned long> windows;
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(m_display, DefaultRootWindow(m_display),
+                               XInternAtom(m_display, property, False), 0, 4096, False, XA_WINDOW,
+                               &type, &format, &items, &after, &data) == Success &&
+            data) {
+            if (format == 32) {
+                const auto* listed = reinterpret_cast<unsigned long*>(data);
+                windows.assign(listed, listed + items);
+            }
+            XFree(data);
+        }
+        return windows;
+    }
+    // The top one of the managed windows, and the one with the focus.
+    bool InFront(wxWindow& window) {
+        const unsigned long id = GDK_WINDOW_XID(gtk_widget_get_window(window.GetHandle()));
+        const std::vector<unsigned long> stacked = RootList("_NET_CLIENT_LIST_STACKING");
+        const std::vector<unsigned long> active = RootList("_NET_ACTIVE_WINDOW");
+        return !stacked.empty() && stacked.back() == id && !active.empty() && active[0] == id;
+    }
+    void PressEscape() {
+        const KeyCode key = XKeysymToKeycode(m_display, XK_Escape);
+        XTestFakeKeyEvent(m_display, key, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, key, False, CurrentTime);
+        XSync(m_display, False);
+    }
+
+    Display* m_display = nullptr;
+};
+
+TEST_F(StartWindowsWindowManagerTest, TheOfferAndTheStartScreenComeInFrontAndGoByEscape) {
+    ASSERT_NE(m_display, nullptr);
+    FinishFirstRun(true);
+    // The offer's start-up variant.
+    m_clock.tick = 300;
+    m_clock.second = 45;
+    // Each window in turn: once it has been the top one with the focus for
+    // a while, Escape is pressed; it must close by itself then. The two
+    // windows may share an address (each lives on the stack in turn), so
+    // each is told by its kind; the timer never waits, so that the modal
+    // loops end as the program ends them.
+    using Clock = std::chrono::steady_clock;
+    struct Answer {
+        std::string name;
+        Clock::time_point seen;
+        Clock::time_point inFrontSince{};
+        Clock::time_point pressed{};
+    };
+    std::vector<Answer> answers;
+    wxTimer answerer;
+    answerer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxDialog* dialog = ShownModalDialog();
+        if (!dialog)
+            return;
+        const std::string name = dynamic_cast<COfferWindow*>(dialog)     ? "offer"
+                                 : dynamic_cast<COBJTipsDialog*>(dialog) ? "start screen"
+                                                                         : "other";
+        const Clock::time_point now = Clock::now();
+        if (answers.empty() || answers.back().name != name)
+            answers.push_back(Answer{name, now});
+        Answer& answer = answers.back();
+        if (answer.pressed != Clock::time_point()) {
+            if (now - answer.pressed > std::chrono::seconds(5)) {
+                ADD_FAILURE() << "Escape left the " << name << " open";
+                dialog->EndModal(99);
+            }
+            return;
+        }
+        if (!InFront(*dialog)) {
+            if (answer.inFrontSince != Clock::time_point())
+                ADD_FAILURE() << "the " << name << " went behind";
+            answer.inFrontSince = Clock::time_point();
+            if (now - answer.seen > std::chrono::seconds(10)) {
+                ADD_FAILURE() << "the " << name << " is not in front with the focus";
+                dialog->EndModal(99);
+            }
+            return;
+        }
+        if (answer.inFrontSince == Clock::time_point())
+            answer.inFrontSince = now;
+        // It stays there while the frame settles behind it.
+        if (now - answer.inFrontSince < std::chrono::milliseconds(500))
+            return;
+        answer.pressed = now;
+        PressEscape();
+    });
+    answerer.Start(50);
+    ASSERT_TRUE(Start());
+    answerer.Stop();
+    std::vector<std::string> shown;
+    for (const Answer& answer : answers)
+        shown.push_back(answer.name);
+    EXPECT_EQ(shown, (std::vector<std::string>{"offer", "start screen"}));
 }
 
 } // namespace

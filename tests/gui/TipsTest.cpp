@@ -92,6 +92,28 @@ TEST_F(TipsTest, TheStartScreenWrapsAroundAndSavesTheTickAtOnce) {
     EXPECT_FALSE(dialog.FindWindow(COBJTipsDialog::kOpenLastProject)->IsEnabled());
 }
 
+TEST_F(TipsTest, TheProgramInTheBuildFolderFindsItsTips) {
+    // The program's folder is the Bin folder beside the program.
+    FolderGlobals().programFolder =
+        (std::filesystem::path(QELTOBBIN_PATH).parent_path() / "Bin").c_str();
+    const std::string tips(TipsFilePath().GetString());
+    const int count = ReadTipCount(tips.c_str());
+    ASSERT_GE(count, 10) << tips;
+    for (int number = 1; number <= count; ++number) {
+        const std::string text(ReadTipText(tips.c_str(), number).GetString());
+        EXPECT_NE(text, kTipNotFound) << "tip " << number;
+        // Shorter than the cut, and without an escape left unresolved.
+        EXPECT_LT(text.size(), size_t(kTipBufferSize - 1)) << "tip " << number;
+        EXPECT_EQ(text.find("\\n"), std::string::npos) << "tip " << number;
+    }
+    EXPECT_EQ(ReadTipText(tips.c_str(), count + 1), kTipNotFound);
+    CQELApp app;
+    WriteProfileInt("Document", "Tips", 0);
+    COBJTipsDialog dialog(nullptr, app);
+    EXPECT_EQ(dialog.TipNumber(), 1);
+    EXPECT_EQ(dialog.TipText(), wxString(ReadTipText(tips.c_str(), 1).GetString()));
+}
+
 TEST_F(TipsTest, CtrlHeldBuildsThePlainStartScreen) {
     WriteTips();
     SetOSVersionGlobal(kOSVersionCurrent);

@@ -1,5 +1,5 @@
-// The About box: the program's picture, its version and a "Version:" label;
-// a key or the release of the left button closes it.
+// The About box: the program's picture, below it "Version:" and the
+// version; a key or the release of the left button closes it.
 #pragma once
 
 #include "document/EditCommands.h"
@@ -16,10 +16,8 @@ public:
     static wxString VersionText();
 
 private:
-    void OnPaint(wxPaintEvent& event);
     void OnClose(wxMouseEvent& event);
     void OnKey(wxKeyEvent& event);
 
-    wxBitmap m_bitmap;
     wxTextCtrl* m_version = nullptr;
 };

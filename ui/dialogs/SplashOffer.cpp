@@ -138,6 +138,13 @@ COfferWindow::COfferWindow(wxWindow* owner, CQELSplashOffer& offer)
     Bind(wxEVT_MOUSE_CAPTURE_LOST, &COfferWindow::OnCaptureLost, this);
     Bind(wxEVT_CHAR_HOOK, &COfferWindow::OnCharHook, this);
     Bind(wxEVT_TIMER, &COfferWindow::OnTimer, this, kTimerId);
+    // The window has no control to take the keyboard: it takes it itself,
+    // or Escape would reach nothing.
+    SetCanFocus(true);
+    Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
+        event.Skip();
+        SetFocus();
+    });
 }
 
 COfferWindow::~COfferWindow() {
