@@ -480,32 +480,11 @@ std::vector<Window> ProgramJourney::Windows() {
 }
 
 std::string ProgramJourney::TitleOf(Window window) {
-    const Atom name = XInternAtom(m_display, "_NET_WM_NAME", False);
-    const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
-    Atom type = 0;
-    int format = 0;
-    unsigned long items = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    std::string title;
-    if (XGetWindowProperty(m_display, window, name, 0, 1024, False, utf8, &type, &format, &items,
-                           &after, &data) == Success &&
-        data) {
-        title.assign(reinterpret_cast<char*>(data), items);
-        XFree(data);
-    }
-    return title;
+    return WindowTitle(m_display, window);
 }
 
 wxRect ProgramJourney::ScreenRect(Window window) {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(m_display, window, &attributes))
-        return wxRect();
-    int x = 0;
-    int y = 0;
-    Window child = 0;
-    XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child);
-    return wxRect(x, y, attributes.width, attributes.height);
+    return WindowScreenRect(m_display, window);
 }
 
 Window ProgramJourney::WaitForWindow(const std::string& title, int milliseconds) {

@@ -56,6 +56,37 @@ private:
     int m_status = -1;
 };
 
+// A window's title as the window manager shows it.
+inline std::string WindowTitle(Display* display, Window window) {
+    const Atom name = XInternAtom(display, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, name, 0, 1024, False, utf8, &type, &format, &items,
+                           &after, &data) == Success &&
+        data) {
+        title.assign(reinterpret_cast<char*>(data), items);
+        XFree(data);
+    }
+    return title;
+}
+
+// Where a window lies on the screen; empty for a window that is gone.
+inline wxRect WindowScreenRect(Display* display, Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return wxRect();
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return wxRect(x, y, attributes.width, attributes.height);
+}
+
 // The server's top-level windows seen from outside the program.
 class Screen {
 public:
@@ -99,33 +130,8 @@ public:
         }
         return 0;
     }
-    std::string TitleOf(Window window) {
-        const Atom name = XInternAtom(m_display, "_NET_WM_NAME", False);
-        const Atom utf8 = XInternAtom(m_display, "UTF8_STRING", False);
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        std::string title;
-        if (XGetWindowProperty(m_display, window, name, 0, 256, False, utf8, &type, &format, &items,
-                               &after, &data) == Success &&
-            data) {
-            title.assign(reinterpret_cast<char*>(data), items);
-            XFree(data);
-        }
-        return title;
-    }
-    wxRect ScreenRect(Window window) {
-        XWindowAttributes attributes;
-        XGetWindowAttributes(m_display, window, &attributes);
-        int x = 0;
-        int y = 0;
-        Window child = 0;
-        XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y,
-                              &child);
-        return wxRect(x, y, attributes.width, attributes.height);
-    }
+    std::string TitleOf(Window window) { return WindowTitle(m_display, window); }
+    wxRect ScreenRect(Window window) { return WindowScreenRect(m_display, window); }
     // Moves and sizes the window as a window manager does for a user.
     void MoveResize(Window window, const wxRect& rect) {
         XMoveResizeWindow(m_display, window, rect.x, rect.y, unsigned(rect.width),
