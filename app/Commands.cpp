@@ -60,7 +60,7 @@ const std::vector<CommandRow> kTable = {
      "Choose the printer and its paper\nPrint Setup"},
     {kCmdFilePrintDirect, kViewOwner, Menu::kNone, nullptr, "Print Directly", nullptr, kInside,
      "Print the current page without asking\nPrint"},
-    // (the recent files, 57616 to 57631, are added below)
+    // (the recent files, kCmdRecentFileFirst to kCmdRecentFileLast, are added below)
     {kCmdAppExit, kFrameOwner, Menu::kFile, nullptr, "E&xit", nullptr, kSep,
      "Quit the program, asking to save the project\nExit"},
 

@@ -42,7 +42,7 @@ public:
 
     CAppDocument* OpenProject(const char* path, int mode);
     OpenOutcome LastOpenOutcome() const { return m_lastOpenOutcome; }
-    // File > Open (57601): the project picker with its page preview, then
+    // File > Open (kCmdFileOpen): the project picker with its page preview, then
     // OpenProject in mode 0.
     void OnFileOpen();
     BOOL OnOpenRecentFile(UINT id);

@@ -286,15 +286,7 @@ int ProgramJourney::Close(char answerMnemonic) {
 }
 
 void ProgramJourney::RequestClose(Window window) {
-    XEvent close{};
-    close.xclient.type = ClientMessage;
-    close.xclient.window = window;
-    close.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
-    close.xclient.format = 32;
-    close.xclient.data.l[0] = long(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
-    close.xclient.data.l[1] = CurrentTime;
-    XSendEvent(m_display, window, False, NoEventMask, &close);
-    XSync(m_display, False);
+    RequestWindowClose(m_display, window);
 }
 
 // ---- Keys -----------------------------------------------------------------------------

@@ -87,6 +87,19 @@ inline wxRect WindowScreenRect(Display* display, Window window) {
     return wxRect(x, y, attributes.width, attributes.height);
 }
 
+// Asks a window to close, as the title bar's close button does.
+inline void RequestWindowClose(Display* display, Window window) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+}
+
 // The server's top-level windows seen from outside the program.
 class Screen {
 public:
@@ -145,17 +158,7 @@ public:
         XSync(m_display, False);
     }
     // Asks the window to close, as the title bar's close button does.
-    void RequestClose(Window window) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = long(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(m_display, window, False, NoEventMask, &event);
-        XSync(m_display, False);
-    }
+    void RequestClose(Window window) { RequestWindowClose(m_display, window); }
 
 private:
     long CardinalOf(Window window, Atom property) {
