@@ -43,6 +43,14 @@ constexpr const char* kSiteAddress = "https://www.plenwick.example/";
 constexpr const char* kAddressQuery = "?app=QELTobbinV2&ver=2.92o";
 constexpr int kGeometryParameterLimit = 1024;
 
+// A shortcut to a folder of the installation, made only when the
+// installation has that folder: a link that leads nowhere would only show
+// the user a broken entry.
+void LinkInstalledFolder(const CString& target, const CString& link, const char* description) {
+    if (FolderExists(target))
+        CreateShellShortcut(target, link, description, TRUE);
+}
+
 // The folder below `base`, ending with a separator.
 CString Folder(const CString& base, const char* name) {
     return AppendSeparator(JoinPath(base, name));
@@ -275,12 +283,12 @@ void CQELApp::InitUserFolders(CString& siteFolder, CString& projectsFolder) {
     EnsureFolderExists(projectsFolder, "", TRUE, nullptr);
     CString clipart = Folder(personal, kClipartFolderName);
     if (EnsureFolderExists(clipart, "", TRUE, nullptr))
-        CreateShellShortcut(Folder(globals.installDir, "Clipart"), File(clipart, kClipartShortcut),
-                            kClipartDescription, TRUE);
+        LinkInstalledFolder(Folder(globals.installDir, "Clipart"), File(clipart, kClipartShortcut),
+                            kClipartDescription);
     CString templates = Folder(personal, kTemplatesFolderName);
     if (EnsureFolderExists(templates, "", TRUE, nullptr))
-        CreateShellShortcut(Folder(globals.installDir, "Templates"),
-                            File(templates, kTemplatesShortcut), kTemplatesDescription, TRUE);
+        LinkInstalledFolder(Folder(globals.installDir, "Templates"),
+                            File(templates, kTemplatesShortcut), kTemplatesDescription);
 }
 
 BOOL CQELApp::UpdateUserData(CString& programDataFolder, CString& spellingFolder) {

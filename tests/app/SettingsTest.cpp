@@ -225,6 +225,8 @@ TEST_F(SettingsTest, AStartMakesThePerUserFoldersAndShortcuts) {
         EXPECT_TRUE(std::filesystem::is_directory(personal + folder)) << folder;
     EXPECT_EQ(std::filesystem::read_symlink(personal + "My Clipart/Plenwick V2 ClipArt.lnk"),
               m_world->Path("install/Clipart/"));
+    // The installation has no Templates folder: no link leads to it.
+    EXPECT_FALSE(std::filesystem::is_symlink(personal + "My Templates/Plenwick V2 Templates.lnk"));
     const std::string programData = m_world->Path("data/QELTobbinV2/Bin/");
     EXPECT_EQ(ReadTextFile(programData + "urllist.htm"), "history");
     EXPECT_EQ(ReadTextFile(m_world->Path("data/QELTobbinV2/duvuri.ini")), "[Profiles]\n");

@@ -97,8 +97,9 @@ long DifferingPixels(const wxImage& a, const wxImage& b) {
 
 } // namespace
 
-ProgramJourney::ProgramJourney(std::string workFolder)
-    : m_workFolder(std::move(workFolder)), m_display(XOpenDisplay(nullptr)) {
+ProgramJourney::ProgramJourney(std::string workFolder, std::string program)
+    : m_workFolder(std::move(workFolder)), m_programPath(std::move(program)),
+      m_display(XOpenDisplay(nullptr)) {
     std::filesystem::create_directories(m_workFolder);
 }
 
@@ -143,7 +144,7 @@ bool ProgramJourney::Launch(const std::string& project) {
     int minor = 0;
     if (!XTestQueryExtension(m_display, &event, &error, &major, &minor))
         return Fail("the X server has no XTest");
-    std::vector<std::string> arguments{QELTOBBIN_PATH};
+    std::vector<std::string> arguments{m_programPath};
     if (!project.empty())
         arguments.push_back(project);
     m_program = std::make_unique<ChildProgram>(arguments);

@@ -46,8 +46,9 @@ class ProgramJourney {
 public:
     // `workFolder` holds the journey's files. The settings folder and the
     // other folders come from the caller's environment: each test runs in
-    // a world of its own.
-    explicit ProgramJourney(std::string workFolder);
+    // a world of its own. `program` is the program file started, by
+    // default the one the build made.
+    explicit ProgramJourney(std::string workFolder, std::string program = QELTOBBIN_PATH);
     ~ProgramJourney();
     ProgramJourney(const ProgramJourney&) = delete;
     ProgramJourney& operator=(const ProgramJourney&) = delete;
@@ -170,6 +171,7 @@ private:
     bool Fail(const std::string& why);
 
     std::string m_workFolder;
+    std::string m_programPath;
     _XDisplay* m_display = nullptr;
     std::unique_ptr<ChildProgram> m_program;
     WindowId m_frame = 0;
