@@ -4,6 +4,7 @@
 // reached only through its menus, bars, keys and the mouse; what it did is
 // read back from the screen, the files it wrote and the opener's log.
 #include "gui/JourneyFixture.h"
+#include "support/DumpedPages.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -16,7 +17,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -51,18 +51,6 @@ std::string FileBytes(const std::string& path) {
     std::stringstream bytes;
     bytes << file.rdbuf();
     return bytes.str();
-}
-
-// The pages `qeltool dump` lists, the scratch page left out.
-std::vector<std::string> DumpedPageNames(const std::string& dump) {
-    static const std::regex page("\\{\"name\":\"([^\"]*)\",\"title\":");
-    std::vector<std::string> names;
-    for (auto it = std::sregex_iterator(dump.begin(), dump.end(), page);
-         it != std::sregex_iterator(); ++it) {
-        if ((*it)[1] != "<temp>")
-            names.push_back((*it)[1]);
-    }
-    return names;
 }
 
 // A copied folder of the sources (a sample with its pictures) in the work

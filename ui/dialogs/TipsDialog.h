@@ -15,9 +15,9 @@ class COBJTipsDialog : public wxDialog {
 public:
     enum ControlId {
         // Ids of menu commands, which the dialog posts to the main window.
-        kOpenLastProject = MenuItemId(57616),
+        kOpenLastProject = MenuItemId(kCmdRecentFileFirst),
         kNewProject = MenuItemId(kCmdFileNew),
-        kBrowseTemplate = 22957,
+        kBrowseTemplate = MenuItemId(kCmdOpenTemplate),
         kShowAtStartUp = 1738,
         kTipText = 1739,
         kNextTip = 1740,

@@ -22,58 +22,29 @@
 #include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
-#include "model/project/ProjectFile.h"
-#include "platform/gdi/Gdi.h"
-#include "support/ProjectFiles.h"
-#include "tools/qeltool/ProjectDump.h"
+#include "support/SampleProjects.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
+
+using sample::Box;
+using sample::Fill;
+using sample::Mix;
+using sample::NewPage;
+using sample::PictureOf;
+using sample::Place;
 
 constexpr COLORREF kNavy = RGB(20, 50, 90);
 constexpr COLORREF kSand = RGB(240, 228, 200);
 constexpr COLORREF kSea = RGB(40, 120, 170);
 
 // ---- Pictures ----
-// A picture of `width` x `height` whose pixels `colour(x, y)` gives, saved
-// as PNG; the generator draws the café's two pictures this way so that the
-// sample needs no files from elsewhere.
-template <typename Colour>
-bool SavePicture(const std::string& path, int width, int height, Colour colour) {
-    BITMAPINFO info{};
-    info.bmiHeader =
-        BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap)
-        return false;
-    auto* pixels = static_cast<uint32_t*>(bits);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const COLORREF c = colour(x, y);
-            // Rows run bottom-up; a pixel is 0x00RRGGBB.
-            pixels[size_t(height - 1 - y) * size_t(width) + size_t(x)] =
-                0xFF000000u | uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 |
-                uint32_t(GetBValue(c));
-        }
-    const BOOL saved = ::SaveBitmapPng(bitmap, path.c_str());
-    ::DeleteObject(bitmap);
-    return saved != FALSE;
-}
-
-int Mix(int a, int b, double t) {
-    return int(std::lround(a + (b - a) * t));
-}
-
 // The harbour at dusk: sky, sun, sea and a pier.
 COLORREF Harbour(int x, int y) {
     constexpr int kHorizon = 110;
@@ -110,41 +81,6 @@ COLORREF Cup(int x, int y) {
 }
 
 // ---- Objects ----
-CQELScene* NewPage(const char* name, const char* title) {
-    auto* page = new CQELScene;
-    page->SetName(name, -1);
-    page->SetTitle(title);
-    page->SetSlot(0, CQELObject::GetAt(0));
-    page->SetUsedCount(1);
-    return page;
-}
-
-CQELObject* Place(CQELScene* page, CQELGeometry* geometry, const std::string& name, double x,
-                  double y) {
-    geometry->SetName(name.c_str());
-    auto* object = new CQELObject;
-    object->SetName(name.c_str());
-    object->SetGeometry(geometry);
-    object->SetViewPosition(x, y);
-    page->AddObject(object);
-    return object;
-}
-
-CQELAttribute* Fill(const char* name, COLORREF colour) {
-    auto* shading = new CQELAttribute;
-    shading->SetName(name);
-    shading->SetKind(CQELAttribute::kFillFlat);
-    shading->SetColor(0, colour);
-    return shading;
-}
-
-CQELGeometry* Box(int width, int height, COLORREF stroke, int strokeWidth) {
-    auto* box = new CQELRect(width, height);
-    box->SetStrokeColor(stroke);
-    box->SetStrokeWidth(strokeWidth);
-    return box;
-}
-
 // Rich text in the café's face; `body` is RTF text between the font table
 // and the closing brace.
 CQELText* RichText(const std::string& body, int width, int height) {
@@ -207,13 +143,6 @@ void Heading(CQELScene* page, const char* name, const char* text) {
     Place(page, title, name, 240, 72);
 }
 
-CQELSprite* Picture(const std::string& folder, const char* file, int width, int height) {
-    auto* picture = new CQELSprite;
-    picture->SetImage(new CImage((folder + file).c_str(), -1, TRUE, FALSE), 0);
-    picture->SetBoundRect(RECT{-width / 2, -height / 2, width - width / 2, height - height / 2});
-    return picture;
-}
-
 // Home: a welcome, the harbour picture (a click opens it large) and a boat
 // sailing in front of it.
 void BuildHome(const std::string& folder, const Site& site) {
@@ -226,7 +155,7 @@ void BuildHome(const std::string& folder, const Site& site) {
                    260, 140),
           "intro", 160, 200);
     CQELObject* harbour =
-        Place(page, Picture(folder, "harbour.png", 320, 200), "harbour", 470, 220);
+        Place(page, PictureOf(folder, "harbour.png", 320, 200), "harbour", 470, 220);
     harbour->SetLinkTitle("The harbour at dusk");
     harbour->SetLinkFlags(CQELObject::kLinkPopup | CQELObject::kLinkWriteTitle);
 
@@ -290,7 +219,7 @@ void BuildMenu(const std::string& folder, const Site& site) {
     special->SetReferencedObject(note);
     // (The page writer marks the note as on the trigger's page.)
     special->SetBehaviourFlags(special->GetBehaviourFlags() | 0x200);
-    Place(page, Picture(folder, "cup.png", 120, 90), "cup", 470, 300);
+    Place(page, PictureOf(folder, "cup.png", 120, 90), "cup", 470, 300);
 }
 
 CQELFormButton* Control(CQELScene* page, int kind, int form, const char* name, const char* value,
@@ -363,38 +292,12 @@ class SampleSiteTest : public ModelSettingsTest {};
 // The committed sample is what the generator builds, and it loads with its
 // pictures beside it.
 TEST_F(SampleSiteTest, SampleHoldsTheBuiltSite) {
-    const char* fixtures = std::getenv("QEL_TEST_FIXTURES");
-    ASSERT_NE(fixtures, nullptr);
-    const std::string folder = std::string(fixtures) + "/../../samples/site/";
-    const std::string project = folder + "site.qel";
-    if (WritingFixtures()) {
-        std::filesystem::create_directories(folder);
-        ASSERT_TRUE(SavePicture(folder + "harbour.png", 320, 200, Harbour));
-        ASSERT_TRUE(SavePicture(folder + "cup.png", 120, 90, Cup));
-    }
-    const ProjectDumpParts contents{.settings = false};
-    CQELMain::ResetModelForTests();
-    BuildSite(folder);
+    std::string built;
+    sample::ExpectProjectHoldsBuilt(sample::SourceFolder() + "samples/site/site.qel",
+                                    {{"harbour.png", 320, 200, Harbour}, {"cup.png", 120, 90, Cup}},
+                                    BuildSite, built);
     ASSERT_FALSE(HasFatalFailure());
-    const std::string built = DumpProjectJson(0, kCurrentFileVersion, contents);
-    if (WritingFixtures()) {
-        ASSERT_EQ(SaveProjectFile(project.c_str(), kCurrentFileVersion, kDocumentRelativePaths),
-                  kResultOk);
-        DWORD flags = 0;
-        CQELMain::ResetModelForTests();
-        ASSERT_EQ(LoadProjectFile(project.c_str(), 0, nullptr, &flags), kResultOk);
-        ASSERT_EQ(SaveProjectFile(project.c_str(), kCurrentFileVersion, flags), kResultOk);
-    }
-    CQELMain::ResetModelForTests();
-    DWORD flags = 0;
-    ASSERT_EQ(LoadProjectFile(project.c_str(), 0, nullptr, &flags), kResultOk);
-    EXPECT_EQ(DumpProjectJson(0, kCurrentFileVersion, contents), built)
-        << "rerun with QEL_WRITE_FIXTURES=1";
     // The page titles hold the e-acute as one code-page byte, which the dump
     // shows as UTF-8 once.
     EXPECT_NE(built.find("\"title\":\"Harbour Caf\xc3\xa9\""), std::string::npos);
-    for (const char* picture : {"harbour.png", "cup.png"}) {
-        CTempImage image((folder + picture).c_str(), -1, FALSE);
-        EXPECT_TRUE(image.IsLoaded()) << picture;
-    }
 }
