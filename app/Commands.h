@@ -63,6 +63,10 @@ struct CommandRow {
     // "status prompt\ntooltip": what the status bar says while the entry or
     // button is under the pointer, and the button's tooltip.
     const char* prompt;
+    // The picture of its menu entry and its tool bar button: one of the
+    // program's own (resources/icons/NAME.svg) or a named icon of the
+    // desktop's theme ("document-new"); null for none.
+    const char* picture = nullptr;
 
     bool IsPending() const { return (flags & kRowPending) != 0; }
     bool IsCheck() const { return (flags & kRowCheck) != 0; }

@@ -3,6 +3,7 @@
 #include "app/BandLayout.h"
 #include "app/BarOptions.h"
 #include "app/Commands.h"
+#include "app/frame/FrameNames.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -99,14 +100,31 @@ const ToolbarDefinition kMainToolbars[] = {
 struct Prompt {
     int command;
     const char* text;
+    const char* picture; // of its button, which the control replaces
 };
 // The prompts of the bars' controls, which are no commands; the commands'
 // own prompts are rows of the command table.
 constexpr Prompt kControlPrompts[] = {
-    {ID_OBJECT_LIST, "Choose an object of the page\nObject List"},
-    {ID_PAGE_LIST, "Choose or rename a page\nPage List"},
-    {ID_BROWSER_LIST, "Choose the preview browser\nPreview Browser"},
+    {ID_OBJECT_LIST, "Choose an object of the page\nObject List", "object-list"},
+    {ID_PAGE_LIST, "Choose or rename a page\nPage List", "page-list"},
+    {ID_BROWSER_LIST, "Choose the preview browser\nPreview Browser", nullptr},
 };
+
+struct StatePicture {
+    int barId; // in both strips of the bar
+    int slot;
+    const char* picture;
+};
+// Pictures that no descriptor names: the Lock/Unlock button shows them
+// in place of its own as the selection changes.
+constexpr StatePicture kStatePictures[] = {
+    {kToolsBarId, kLockImageNone, "lock-none"},
+    {kToolsBarId, kLockImageLocked, "lock-locked"},
+};
+
+bool UsesStrip(const ToolbarDefinition& bar, int bitmapId) {
+    return bar.smallBitmapId == bitmapId || bar.largeBitmapId == bitmapId;
+}
 
 bool IsSeparator(const TBBUTTON& button) {
     return (button.fsStyle & BTNS_SEP) != 0;
@@ -141,6 +159,43 @@ CString CommandPrompt(int command) {
     }
     const CommandRow* row = command > 0 ? FindCommand(UINT(command)) : nullptr;
     return row && row->prompt ? CString(row->prompt) : CString();
+}
+
+const char* ButtonPicture(int command) {
+    for (const Prompt& prompt : kControlPrompts) {
+        if (prompt.command == command)
+            return prompt.picture;
+    }
+    const CommandRow* row = command > 0 ? FindCommand(UINT(command)) : nullptr;
+    return row ? row->picture : nullptr;
+}
+
+std::vector<const char*> StripPictures(int bitmapId, int images,
+                                       const std::vector<TBBUTTON>& descriptors) {
+    std::vector<const char*> pictures(size_t(std::max(images, 0)), nullptr);
+    // A state's slot keeps its picture when the button shows it: the
+    // button's descriptor then names that slot.
+    for (const StatePicture& state : kStatePictures) {
+        const ToolbarDefinition* bar = FindMainToolbar(state.barId);
+        if (bar && UsesStrip(*bar, bitmapId) && state.slot < images)
+            pictures[size_t(state.slot)] = state.picture;
+    }
+    auto take = [&pictures](const TBBUTTON& button) {
+        if (IsSeparator(button) || button.iBitmap < 0 || size_t(button.iBitmap) >= pictures.size())
+            return;
+        const char*& slot = pictures[size_t(button.iBitmap)];
+        if (!slot)
+            slot = ButtonPicture(button.idCommand);
+    };
+    for (const TBBUTTON& button : descriptors)
+        take(button);
+    for (const ToolbarDefinition& bar : kMainToolbars) {
+        if (!UsesStrip(bar, bitmapId))
+            continue;
+        for (const TBBUTTON* button = bar.buttons; button->iBitmap != kDescriptorListEnd; ++button)
+            take(*button);
+    }
+    return pictures;
 }
 
 CString ToolTipFromPrompt(const char* prompt) {

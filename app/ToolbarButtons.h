@@ -62,6 +62,17 @@ inline constexpr int ID_BROWSER_LIST = 23875;
 // The command's prompt string, "status prompt\ntooltip"; empty for an
 // unknown command.
 CString CommandPrompt(int command);
+// The picture of a command's button: the command's own, or that of the
+// bar's control that stands in the button's place; null for none.
+const char* ButtonPicture(int command);
+// The pictures of a strip's `images` slots, null where nothing shows: the
+// Lock/Unlock button's pictures for its other states stand in slots of
+// their own; any other slot takes the picture of the button that names it,
+// among `descriptors` (the bar's own, as they stand now) first, then the
+// buttons of the main window's bars that use the strip.
+std::vector<const char*> StripPictures(int bitmapId, int images,
+                                       const std::vector<TBBUTTON>& descriptors);
+
 // The tooltip of a prompt: the text after its newline when the newline is
 // neither first nor last, else the whole; cut to 79 characters.
 CString ToolTipFromPrompt(const char* prompt);

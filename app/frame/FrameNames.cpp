@@ -24,10 +24,6 @@ constexpr size_t kPageEditChars = 79;
 constexpr int kCodeTextKind = 3;
 constexpr size_t kShortDescription = 8;
 
-constexpr int kLockImageNone = 24;
-constexpr int kLockImageLocked = 25;
-constexpr int kLockImageUnlocked = 3;
-
 constexpr const char* kRemovedCharactersText =
     "The object name you edited, \"%s\", had some invalid characters removed";
 constexpr const char* kOnlyInvalidEditedText =

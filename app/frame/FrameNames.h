@@ -47,6 +47,9 @@ PageComboRename CommitPageComboName(CQELScene* page, const char* edited, bool qu
 // -1 when none.
 int FindObjectComboEntry(const std::vector<const void*>& itemData, const void* object);
 // The lock button's image: 24 without object, 25 locked, 3 otherwise.
+inline constexpr int kLockImageNone = 24;
+inline constexpr int kLockImageLocked = 25;
+inline constexpr int kLockImageUnlocked = 3;
 int GetLockButtonImage(const CQELObject* object);
 // The selection's description and the edit bar's object text.
 CString BuildSelectionDescription(const CQELObject* object, bool multipleSelection);

@@ -4,6 +4,7 @@
 #include "app/ToolbarButtons.h"
 #include "app/BandLayout.h"
 #include "app/BarOptions.h"
+#include "app/frame/FrameNames.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,73 @@ TEST(ToolbarButtons, EachBarDeclaresItsButtonsAndStrips) {
     EXPECT_EQ(CountDescriptors(nullptr), 0);
     const TBBUTTON empty[] = {{kDescriptorListEnd, 0, 0, 0, {0, 0}, 0, 0}};
     EXPECT_EQ(CountDescriptors(empty), 0) << "a list that starts with its end has no buttons";
+}
+
+// Each button's slot of both strips shows its command's picture: a strip
+// that two bars share (File and Display) may not give one slot two
+// pictures, and the Lock/Unlock button's other states have slots of their
+// own beside the descriptors'.
+TEST(ToolbarButtons, EveryButtonsSlotHoldsItsCommandsPicture) {
+    int count = 0;
+    const ToolbarDefinition* bars = MainToolbars(count);
+    for (int i = 0; i < count; ++i) {
+        const ToolbarDefinition& bar = bars[i];
+        for (int strip : {bar.smallBitmapId, bar.largeBitmapId}) {
+            const std::vector<const char*> pictures = StripPictures(strip, bar.stripImages, {});
+            ASSERT_EQ(int(pictures.size()), bar.stripImages) << bar.title;
+            for (const TBBUTTON* button = bar.buttons; button->iBitmap != kDescriptorListEnd;
+                 ++button) {
+                if (button->fsStyle & BTNS_SEP)
+                    continue;
+                const char* own = ButtonPicture(button->idCommand);
+                ASSERT_NE(own, nullptr) << bar.title << " " << button->idCommand;
+                const char* shown = pictures[size_t(button->iBitmap)];
+                ASSERT_NE(shown, nullptr) << bar.title << " " << button->idCommand;
+                EXPECT_STREQ(shown, own)
+                    << bar.title << " strip " << strip << " slot " << button->iBitmap;
+            }
+        }
+    }
+    const struct LockCase {
+        int slot;
+        const char* picture;
+    } locks[] = {{kLockImageUnlocked, "lock-unlocked"},
+                 {kLockImageNone, "lock-none"},
+                 {kLockImageLocked, "lock-locked"}};
+    const ToolbarDefinition* tools = FindMainToolbar(kToolsBarId);
+    for (int strip : {tools->smallBitmapId, tools->largeBitmapId}) {
+        const std::vector<const char*> pictures = StripPictures(strip, tools->stripImages, {});
+        for (const LockCase& lock : locks) {
+            ASSERT_NE(pictures[size_t(lock.slot)], nullptr) << lock.slot;
+            EXPECT_STREQ(pictures[size_t(lock.slot)], lock.picture) << lock.slot;
+        }
+        // A slot no button names stays empty.
+        EXPECT_EQ(pictures[0], nullptr);
+        // The button showing a state names the state's slot; the slot keeps
+        // the state's picture, and the button's own slot its picture.
+        for (int state : {kLockImageNone, kLockImageLocked}) {
+            const std::vector<TBBUTTON> showing = {
+                {state, kCmdLockUnlock, TBSTATE_ENABLED, BTNS_CHECK, {0, 0}, 0, -1}};
+            const std::vector<const char*> shown =
+                StripPictures(strip, tools->stripImages, showing);
+            EXPECT_STREQ(shown[size_t(state)], pictures[size_t(state)]) << state;
+            EXPECT_STREQ(shown[size_t(kLockImageUnlocked)], "lock-unlocked") << state;
+        }
+    }
+    // A bar of its own (the text editor's) names its slots itself; its
+    // strip names nothing else.
+    const std::vector<TBBUTTON> own = {{1, 57603, TBSTATE_ENABLED, BTNS_BUTTON, {0, 0}, 0, -1},
+                                       {0, 1192, TBSTATE_ENABLED, BTNS_SEP, {0, 0}, 0, -1}};
+    const std::vector<const char*> editor = StripPictures(705, 3, own);
+    EXPECT_EQ(editor[0], nullptr) << "a separator shows nothing";
+    ASSERT_NE(editor[1], nullptr);
+    EXPECT_STREQ(editor[1], "document-save");
+    EXPECT_EQ(editor[2], nullptr);
+    // The controls that stand in place of buttons have the pictures their
+    // buttons would show (the customisation dialog offers them).
+    EXPECT_STREQ(ButtonPicture(ID_OBJECT_LIST), "object-list");
+    EXPECT_STREQ(ButtonPicture(ID_PAGE_LIST), "page-list");
+    EXPECT_EQ(ButtonPicture(0), nullptr);
 }
 
 TEST(ToolbarButtons, PromptStringsGiveTooltipsAndStatusPrompts) {

@@ -49,14 +49,12 @@ inline std::vector<DumpedRectangle> DumpedRectangles(const std::string& dump) {
     return found;
 }
 
-// The button's picture as the bar draws it, its mask colour transparent.
+// The button's picture as the bar draws it, with its transparency.
 inline wxImage ToolIcon(int strip, int slot, int size) {
     const wxBitmap pictures = LoadToolbarStrip(strip, slot + 1, size);
     if (!pictures.IsOk())
         return wxImage();
-    wxImage icon = pictures.ConvertToImage().GetSubImage(wxRect(slot * size, 0, size, size));
-    icon.SetMaskColour(255, 0, 128);
-    return icon;
+    return pictures.ConvertToImage().GetSubImage(wxRect(slot * size, 0, size, size));
 }
 
 class ProgramJourneyTest : public GuiAppTest {

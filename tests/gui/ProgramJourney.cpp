@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -23,6 +24,13 @@ constexpr const char* kFrameTitleEnding = " - Corvatek Plenwick";
 // A user's pause between two moves of the mouse in a drag, so that the
 // program sees each of them as motion of its own.
 constexpr int kDragStepMilliseconds = 15;
+// How far a half-transparent pixel of a picture may differ from the
+// picture blended with the ground around it, and the share of such pixels
+// (one in so many) that may differ more.
+constexpr double kBlendLevels = 32;
+constexpr long kBlendStrayShare = 10;
+// How far above a window's client area its title bar's middle lies.
+constexpr int kTitleBarMiddle = 8;
 // Two screenshots this far apart that are equal count as a still screen.
 constexpr int kStillMilliseconds = 250;
 // The start may show its windows a moment after the frame; the journey
@@ -148,6 +156,8 @@ bool ProgramJourney::Launch(const std::string& project) {
     if (!project.empty())
         arguments.push_back(project);
     m_program = std::make_unique<ChildProgram>(arguments);
+    // A second start finds its own frame, not the last one's.
+    m_frame = 0;
     if (m_program->Pid() <= 0)
         return Fail("the program could not be started");
     WaitFor(
@@ -284,6 +294,18 @@ int ProgramJourney::Close(char answerMnemonic) {
     if (Running())
         return -1;
     return m_program->ExitStatus();
+}
+
+bool ProgramJourney::Maximize() {
+    const wxRect before = ScreenRect(m_frame);
+    // The window manager's title bar lies just above the client window.
+    const wxPoint title(before.x + before.width / 2, before.y - kTitleBarMiddle);
+    Click(title);
+    Click(title);
+    if (!WaitFor([&] { return ScreenRect(m_frame).width > before.width; },
+                 kJourneyWaitMilliseconds))
+        return Fail("a double click on the title bar did not maximise the frame");
+    return WaitForStill(ScreenRect(m_frame)) || Fail("the frame never stopped painting");
 }
 
 void ProgramJourney::RequestClose(Window window) {
@@ -661,23 +683,74 @@ bool ProgramJourney::WaitForStill(const wxRect& area, int milliseconds) {
 }
 
 wxPoint ProgramJourney::FindPicture(const wxImage& icon, const wxRect& area) {
-    const wxImage screen = Capture(area);
+    return FindPicture(icon, Capture(area), area);
+}
+
+wxPoint ProgramJourney::FindPicture(const wxImage& icon, const wxImage& screen,
+                                    const wxRect& area) {
     if (!screen.IsOk() || !icon.IsOk())
         return wxPoint(-1, -1);
+    struct Pixel {
+        wxPoint at;
+        unsigned char alpha;
+    };
+    // Opaque pixels must match; the others, in a picture with transparency,
+    // tell a shape from another with the same outline (a framed picture
+    // from an empty frame): clear ones show the ground, half-transparent
+    // ones the picture over it.
+    std::vector<Pixel> opaque, clear, blended;
     const bool masked = icon.HasMask();
-    auto opaque = [&](int x, int y) {
-        return !masked || icon.GetRed(x, y) != icon.GetMaskRed() ||
-               icon.GetGreen(x, y) != icon.GetMaskGreen() ||
-               icon.GetBlue(x, y) != icon.GetMaskBlue();
+    for (int y = 0; y < icon.GetHeight(); ++y) {
+        for (int x = 0; x < icon.GetWidth(); ++x) {
+            const unsigned char alpha = icon.HasAlpha() ? icon.GetAlpha(x, y) : 255;
+            if (masked && icon.GetRed(x, y) == icon.GetMaskRed() &&
+                icon.GetGreen(x, y) == icon.GetMaskGreen() &&
+                icon.GetBlue(x, y) == icon.GetMaskBlue())
+                continue;
+            (alpha == 255 ? opaque : alpha == 0 ? clear : blended).push_back({{x, y}, alpha});
+        }
+    }
+    auto blendsIn = [&](int left, int top) {
+        if (blended.empty() || clear.empty())
+            return true;
+        double ground[3] = {0, 0, 0};
+        for (const Pixel& pixel : clear) {
+            const int x = left + pixel.at.x;
+            const int y = top + pixel.at.y;
+            ground[0] += screen.GetRed(x, y);
+            ground[1] += screen.GetGreen(x, y);
+            ground[2] += screen.GetBlue(x, y);
+        }
+        for (double& channel : ground)
+            channel /= double(clear.size());
+        long strayed = 0;
+        for (const Pixel& pixel : blended) {
+            const double share = pixel.alpha / 255.0;
+            const int x = left + pixel.at.x;
+            const int y = top + pixel.at.y;
+            const double expected[3] = {
+                icon.GetRed(pixel.at.x, pixel.at.y) * share + ground[0] * (1 - share),
+                icon.GetGreen(pixel.at.x, pixel.at.y) * share + ground[1] * (1 - share),
+                icon.GetBlue(pixel.at.x, pixel.at.y) * share + ground[2] * (1 - share)};
+            const double shown[3] = {double(screen.GetRed(x, y)), double(screen.GetGreen(x, y)),
+                                     double(screen.GetBlue(x, y))};
+            for (int channel = 0; channel < 3; ++channel) {
+                if (std::abs(expected[channel] - shown[channel]) > kBlendLevels) {
+                    ++strayed;
+                    break;
+                }
+            }
+        }
+        // The ground is a gradient, not one colour: a few may stray.
+        return strayed * kBlendStrayShare <= long(blended.size());
     };
     for (int top = 0; top + icon.GetHeight() <= screen.GetHeight(); ++top) {
         for (int left = 0; left + icon.GetWidth() <= screen.GetWidth(); ++left) {
-            bool match = true;
-            for (int y = 0; y < icon.GetHeight() && match; ++y) {
-                for (int x = 0; x < icon.GetWidth() && match; ++x)
-                    match = !opaque(x, y) || SameColour(icon, x, y, screen, left + x, top + y, 8);
-            }
-            if (match)
+            const bool match = std::all_of(opaque.begin(), opaque.end(), [&](const Pixel& pixel) {
+                return SameColour(icon, pixel.at.x, pixel.at.y, screen, left + pixel.at.x,
+                                  top + pixel.at.y, 8);
+            });
+            if (match && blendsIn(left, top))
                 return area.GetTopLeft() +
                        wxPoint(left + icon.GetWidth() / 2, top + icon.GetHeight() / 2);
         }

@@ -117,6 +117,9 @@ public:
     WindowId WaitForNewWindow(const std::vector<WindowId>& known,
                               int milliseconds = kJourneyWaitMilliseconds);
     bool WaitForWindowClosed(WindowId window, int milliseconds = kJourneyWaitMilliseconds);
+    // Maximises the frame as a user does, by a double click on its title
+    // bar, and waits until it has grown and painted.
+    bool Maximize();
     // Asks the window manager to activate the window, as a click on it
     // does, and waits until it is the active one.
     bool Activate(WindowId window);
@@ -139,10 +142,15 @@ public:
     // scrolling: a page narrower (lower) than the view is centred in it,
     // a larger one starts at the view's corner.
     static wxPoint PageOffset(const wxRect& view, const wxSize& page);
-    // Where `icon` (its mask colour made transparent) shows within `area`
-    // of the screen: the centre of the first place all its opaque pixels
-    // match; (-1, -1) when it shows nowhere.
+    // Where `icon` shows within `area` of the screen: the centre of the
+    // first place where all its opaque pixels match and, for a picture
+    // with transparency, its half-transparent pixels show it blended with
+    // the ground that its clear pixels show there (a mask colour marks
+    // pixels to pass over); (-1, -1) when it shows nowhere.
     wxPoint FindPicture(const wxImage& icon, const wxRect& area);
+    // The same within a screenshot of `area` taken before, for a search of
+    // many pictures on one screen.
+    static wxPoint FindPicture(const wxImage& icon, const wxImage& screen, const wxRect& area);
     // Waits until the screen's `area` differs from `before` in more than
     // `pixels` pixels.
     bool WaitForChange(const wxRect& area, const wxImage& before, long pixels = 20,

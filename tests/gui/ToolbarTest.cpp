@@ -457,16 +457,27 @@ TEST_F(ToolbarTest, TheLockButtonHasAPictureInEveryStateAndTheToolsBarKeepsItsSi
         CQELObject* object;
         DWORD lock;
     } cases[] = {{"unlocked", box, 0}, {"locked", box, 1}, {"none", nullptr, 0}};
+    std::vector<wxImage> shown;
     for (const Case& c : cases) {
         box->SetLock(c.lock);
         Frame()->ShowSelectionStatus(c.object);
         RunFor(80);
         wxAuiToolBarItem* item = tools->FindTool(CXuToolBar::ToolIdOf(22942));
         ASSERT_NE(item, nullptr) << c.name;
-        EXPECT_TRUE(item->GetBitmapFor(tools).IsOk()) << c.name;
+        ASSERT_TRUE(item->GetBitmapFor(tools).IsOk()) << c.name;
+        shown.push_back(item->GetBitmapFor(tools).ConvertToImage());
+        ASSERT_TRUE(shown.back().HasAlpha()) << c.name;
         EXPECT_EQ(tools->GetBestSize(), size) << c.name;
     }
     delete box;
+    // Each state reads differently.
+    auto same = [](const wxImage& a, const wxImage& b) {
+        return a.GetSize() == b.GetSize() &&
+               std::equal(a.GetAlpha(), a.GetAlpha() + a.GetWidth() * a.GetHeight(), b.GetAlpha());
+    };
+    EXPECT_FALSE(same(shown[0], shown[1])) << "unlocked and locked";
+    EXPECT_FALSE(same(shown[1], shown[2])) << "locked and none";
+    EXPECT_FALSE(same(shown[0], shown[2])) << "unlocked and none";
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "app/Commands.h"
 #include "app/RecentFiles.h"
 #include "app/ToolbarButtons.h"
+#include "ui/Pictures.h"
 #include "ui/WxText.h"
 
+#include <gtk/gtk.h>
 #include <wx/menu.h>
 
 #include <algorithm>
@@ -35,6 +37,15 @@ wxString HelpText(const CommandRow& row) {
     return ToWx(StatusPromptFromPrompt(row.prompt));
 }
 
+// GTK 3 shows a menu entry's picture only when told to for the entry: the
+// desktop setting that would show them all is gone.
+void ShowPictureAlways(wxMenuItem& item) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    if (GtkWidget* widget = item.GetMenuItem(); widget && GTK_IS_IMAGE_MENU_ITEM(widget))
+        gtk_image_menu_item_set_always_show_image(GTK_IMAGE_MENU_ITEM(widget), TRUE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
 // Appends the row's entry, with a separator above it when the row asks
 // for one and the menu has entries already.
 void AppendRow(wxMenu& menu, const CommandRow& row, const BarOptions& options) {
@@ -42,12 +53,19 @@ void AppendRow(wxMenu& menu, const CommandRow& row, const BarOptions& options) {
         menu.AppendSeparator();
     const int id = MenuItemId(int(row.id));
     if (row.IsCheck()) {
+        // A check mark stands where the picture would.
         menu.AppendCheckItem(id, MenuText(row), HelpText(row));
         if (const unsigned bar = BarOfCommand(int(row.id)))
             menu.Check(id, options.Shown(bar));
-    } else {
-        menu.Append(id, MenuText(row), HelpText(row));
+        return;
     }
+    auto* item = new wxMenuItem(&menu, id, MenuText(row), HelpText(row));
+    // The toolkit takes the picture only before the entry is in its menu.
+    if (row.picture)
+        item->SetBitmap(LoadPictureBundle(row.picture));
+    menu.Append(item);
+    if (row.picture)
+        ShowPictureAlways(*item);
 }
 
 wxMenu* BuildMenu(CommandMenu which, const BarOptions& options) {

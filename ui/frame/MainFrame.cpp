@@ -10,6 +10,7 @@
 #include "model/components/QELAnchor.h"
 #include "model/core/FolderGlobals.h"
 #include "model/page/QELScene.h"
+#include "ui/Pictures.h"
 #include "ui/WxText.h"
 #include "ui/WxUserInterface.h"
 #include "ui/dialogs/AboutDialog.h"
@@ -62,6 +63,7 @@ CMainFrame::CMainFrame(CQELApp& app, CQELSplashOffer* offer)
     : wxFrame(nullptr, wxID_ANY, kFrameTitle), m_app(app), m_offer(offer),
       m_objectText(kShortStartText), m_pageText(kShortStartText), m_positionText(kLongStartText) {
     m_barOptions = LoadBarOptions(LayoutResetSwitch != 0);
+    SetIcons(ApplicationIcons());
     m_docks.SetManagedWindow(this);
     // The editing view with its rulers; the docks around it take the bars.
     const ViewArea viewArea = CreateViewArea(this, this);

@@ -239,7 +239,8 @@ void CXuToolBar::BuildImages() {
         images = std::max(images, int(button.iBitmap) + 1);
     images = std::max({images, m_imageCount, m_stripImages});
     // Our strips hold every slot of the strip and any wider index.
-    m_images = SplitToolbarStrip(LoadToolbarStrip(bitmapId, images, m_imageHeight), m_imageWidth);
+    m_images = SplitToolbarStrip(LoadToolbarStrip(bitmapId, images, m_imageHeight, m_descriptors),
+                                 m_imageWidth);
     m_hasImages = true;
     ++m_imageListBuilds;
 }
