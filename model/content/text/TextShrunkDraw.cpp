@@ -9,6 +9,7 @@
 #include "model/content/text/Text.h"
 
 #include "imaging/QELDib.h"
+#include "model/core/Coordinates.h"
 #include "model/core/QELMain.h"
 #include "platform/gdi/Gdi.h"
 
@@ -186,21 +187,28 @@ int CQELText::DrawRichTextShrunk(CDC* dc, const RECT& box, const RECT& clipBox) 
         fullBox = GetDeviceBoundRect();
         // Text that outgrows its box goes on below it, as at full size; the
         // measuring pass says how far.
-        const RECT unlimited = {INT_MIN / 4, INT_MIN / 4, INT_MAX / 4, INT_MAX / 4};
-        m_measureOnly = 1;
-        DrawRichText(dc, fullBox, unlimited);
-        m_measureOnly = 0;
-        fullBottom = std::max<double>(fullBox.bottom, RichTextDrawing().LayoutBox.bottom);
+        if (IsWithinDrawableRange(fullBox)) {
+            const RECT unlimited = {INT_MIN / 4, INT_MIN / 4, INT_MAX / 4, INT_MAX / 4};
+            m_measureOnly = 1;
+            DrawRichText(dc, fullBox, unlimited);
+            m_measureOnly = 0;
+            fullBottom = std::max<double>(fullBox.bottom, RichTextDrawing().LayoutBox.bottom);
+        }
     }
+    // A box that only a damaged file's scales make that large at full size.
+    if (!IsWithinDrawableRange(fullBox))
+        return DrawRichTextPasses(dc, box, clipBox);
     const double deviceBottom = std::ceil((fullBottom + kDescentRoom + originY) * scale + offsetY);
-    area.bottom = LONG(std::min<double>(area.bottom, deviceBottom));
+    if (deviceBottom < area.bottom)
+        area.bottom = TruncateCoordinate(std::max<double>(area.top, deviceBottom));
     const int width = area.right - area.left;
     const int height = area.bottom - area.top;
     if (height <= 0)
         return 0;
     const double fullWidth = std::ceil((area.right - offsetX) / scale - originX);
     const double fullHeight = std::ceil((area.bottom - offsetY) / scale - originY);
-    if (fullWidth * fullHeight > kMaxFullSizePixels)
+    // Written so that a mapping gone wrong (not a number) takes this road too.
+    if (!(fullWidth >= 1 && fullHeight >= 1 && fullWidth * fullHeight <= kMaxFullSizePixels))
         return DrawRichTextPasses(dc, box, clipBox);
     RasterCanvas overWhite(dc, int(fullWidth), int(fullHeight), RGB(255, 255, 255));
     RasterCanvas overBlack(dc, int(fullWidth), int(fullHeight), RGB(0, 0, 0));
@@ -218,8 +226,8 @@ int CQELText::DrawRichTextShrunk(CDC* dc, const RECT& box, const RECT& clipBox) 
     // The line records in the small picture's pixels, as a direct drawing
     // leaves them.
     for (int i = 0; i < m_lines.GetSize(); ++i) {
-        m_lines[i].x = int32_t(std::lround((m_lines[i].x + originX) * scale + offsetX));
-        m_lines[i].y = int32_t(std::lround((m_lines[i].y + originY) * scale + offsetY));
+        m_lines[i].x = TruncateCoordinate(std::round((m_lines[i].x + originX) * scale + offsetX));
+        m_lines[i].y = TruncateCoordinate(std::round((m_lines[i].y + originY) * scale + offsetY));
     }
     under.Dc()->BitBlt(0, 0, width, height, dc, area.left, area.top, SRCCOPY);
     LayOver(overWhite, overBlack, under);
