@@ -108,11 +108,44 @@ std::vector<Cover> Covers(int sourceLength, int targetLength) {
     return covers;
 }
 
+// Where the full-size drawing has text: the rows it touched, and the first
+// and last column it touched in any of them.
+struct InkExtent {
+    std::vector<bool> rows;
+    int left = INT_MAX;
+    int right = -1;
+};
+
+InkExtent FindInk(RasterCanvas& overWhite, RasterCanvas& overBlack) {
+    const int width = overWhite.Raster().GetWidth();
+    const int height = overWhite.Raster().GetHeight();
+    InkExtent ink;
+    ink.rows.assign(size_t(height), false);
+    for (int y = 0; y < height; ++y) {
+        const BYTE* white = overWhite.Row(y);
+        const BYTE* black = overBlack.Row(y);
+        for (int x = 0; x < width; ++x) {
+            const size_t at = size_t(x) * kChannels;
+            if ((white[at] & white[at + 1] & white[at + 2]) == 255 &&
+                (black[at] | black[at + 1] | black[at + 2]) == 0)
+                continue;
+            ink.rows[size_t(y)] = true;
+            ink.left = std::min(ink.left, x);
+            ink.right = std::max(ink.right, x);
+        }
+    }
+    return ink;
+}
+
 // The text drawn over white and over black, shrunk, laid over `under`: over
 // a pixel p the text gives black + p * (white - black) / 255 channel by
 // channel, which keeps p where there is no text and gives the text's own
-// colour where it covers the pixel whole.
+// colour where it covers the pixel whole. Pixels that no text reaches are
+// left as they are.
 void LayOver(RasterCanvas& overWhite, RasterCanvas& overBlack, RasterCanvas& under) {
+    const InkExtent ink = FindInk(overWhite, overBlack);
+    if (ink.right < 0)
+        return;
     const int sourceWidth = overWhite.Raster().GetWidth();
     const int sourceHeight = overWhite.Raster().GetHeight();
     const int width = under.Raster().GetWidth();
@@ -120,18 +153,31 @@ void LayOver(RasterCanvas& overWhite, RasterCanvas& overBlack, RasterCanvas& und
     const std::vector<Cover> across = Covers(sourceWidth, width);
     const std::vector<Cover> down = Covers(sourceHeight, height);
     const int64_t total = int64_t(sourceWidth) * sourceHeight * 255;
+    // The target columns whose source columns reach the ink.
+    int fromX = 0;
+    while (fromX < width &&
+           across[size_t(fromX)].first + int(across[size_t(fromX)].weights.size()) <= ink.left)
+        ++fromX;
+    int toX = fromX;
+    while (toX < width && across[size_t(toX)].first <= ink.right)
+        ++toX;
     // Per target column: the weighted sums of one source row, over white
     // then over black, and their sums down the rows of one target row.
     std::vector<int64_t> rowSums(size_t(width) * 2 * kColourChannels);
     std::vector<int64_t> sums(rowSums.size());
     for (int y = 0; y < height; ++y) {
-        std::fill(sums.begin(), sums.end(), 0);
         const Cover& rows = down[size_t(y)];
+        bool inked = false;
+        for (size_t r = 0; r < rows.weights.size() && !inked; ++r)
+            inked = ink.rows[size_t(rows.first) + r];
+        if (!inked)
+            continue;
+        std::fill(sums.begin(), sums.end(), 0);
         for (size_t r = 0; r < rows.weights.size(); ++r) {
             const int sourceY = rows.first + int(r);
             const BYTE* white = overWhite.Row(sourceY);
             const BYTE* black = overBlack.Row(sourceY);
-            for (int x = 0; x < width; ++x) {
+            for (int x = fromX; x < toX; ++x) {
                 int64_t* rowSum = &rowSums[size_t(x) * 2 * kColourChannels];
                 std::fill(rowSum, rowSum + 2 * kColourChannels, 0);
                 const Cover& columns = across[size_t(x)];
@@ -142,12 +188,13 @@ void LayOver(RasterCanvas& overWhite, RasterCanvas& overBlack, RasterCanvas& und
                         rowSum[kColourChannels + k] += columns.weights[c] * black[at + size_t(k)];
                     }
                 }
+                int64_t* sum = &sums[size_t(x) * 2 * kColourChannels];
+                for (int k = 0; k < 2 * kColourChannels; ++k)
+                    sum[k] += rows.weights[r] * rowSum[k];
             }
-            for (size_t i = 0; i < sums.size(); ++i)
-                sums[i] += rows.weights[r] * rowSums[i];
         }
         BYTE* target = under.Row(y);
-        for (int x = 0; x < width; ++x) {
+        for (int x = fromX; x < toX; ++x) {
             const int64_t* sum = &sums[size_t(x) * 2 * kColourChannels];
             // The fourth byte stays as the drawing under the text left it.
             for (int k = 0; k < kColourChannels; ++k) {
