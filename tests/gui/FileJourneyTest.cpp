@@ -398,8 +398,10 @@ TEST_F(FileJourneyTest, TheOpenDialogPreviewsTheSelectedProjectsPage) {
     const wxRect canvas = WhiteCanvas(empty);
     ASSERT_GE(canvas.width, 150) << "the preview pane was not found";
     ASSERT_GE(canvas.height, 100) << "the preview pane was not found";
+    // The sample's first page covers about a quarter of the pane with its
+    // bar, title, text and picture, the rest is the page's white.
     EXPECT_GT(ChangedPixels(empty.GetSubImage(canvas), drawn.GetSubImage(canvas)),
-              long(canvas.width) * canvas.height / 4)
+              long(canvas.width) * canvas.height / 8)
         << "the preview pane shows no page";
     const std::map<int, double> before = ColourShares(empty.GetSubImage(canvas));
     const std::map<int, double> after = ColourShares(drawn.GetSubImage(canvas));
@@ -426,7 +428,10 @@ TEST_F(FileJourneyTest, TheOpenDialogPreviewsTheSelectedProjectsPage) {
     // Text drawn at the page's scale is a grey blur at this size: text
     // black enough to read is text drawn at its full size over the page.
     const double fullSizeText = DarkShare(drawn.GetSubImage(canvas)) - DarkShare(small);
-    if (HasFailure() || fullSizeText > kLeastFullSizeText) {
+    EXPECT_LE(fullSizeText, kLeastFullSizeText)
+        << "the preview draws the page's text at its full size over the shrunk page: "
+        << fullSizeText * 100 << " % of the pane is text-black";
+    if (HasFailure()) {
         ProgramJourney::KeepPicture(small, "open-preview-rendered");
         ProgramJourney::KeepPicture(empty, "open-preview-empty");
         ProgramJourney::KeepPicture(drawn, "open-preview-shown");
@@ -440,11 +445,6 @@ TEST_F(FileJourneyTest, TheOpenDialogPreviewsTheSelectedProjectsPage) {
     EXPECT_EQ(ComparePictures(viewBefore, m_journey->Capture(view), wxPoint(0, 0), 0).strayed, 0)
         << "the view changed";
     EXPECT_EQ(m_journey->Close(), 0);
-    if (fullSizeText > kLeastFullSizeText)
-        GTEST_SKIP() << "program fault: the page drawn scaled (CQELScene::DrawOffscreen, as the "
-                        "thumbnail library and `qeltool render --scale` use it) draws its text "
-                        "objects' text at full size, over the rest of the page; "
-                     << fullSizeText * 100 << " % of the pane is text-black";
 }
 
 } // namespace

@@ -124,20 +124,18 @@ TEST_F(FilePreviewTest, PreviewOffFillsWithTheFaceColourOnly) {
 TEST_F(FilePreviewTest, SteppedPageEqualsTheLibrarysRasterOfThatPage) {
     const CString project = SampleProject().c_str();
     const wxSize size(64, 48);
-    // The library's own raster of page 2, by its own handle.
+    // The library's own raster of page 2: its first drawing after a load,
+    // which every later drawing of the page must give again.
     void* module = dlopen(QEL_EXTRACT_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr);
-    auto getPageView = reinterpret_cast<decltype(&GetPageView)>(dlsym(module, "GetPageView"));
-    ASSERT_NE(getPageView, nullptr);
+    auto unload = reinterpret_cast<decltype(&UnloadQEL)>(dlsym(module, "UnloadQEL"));
+    ASSERT_NE(unload, nullptr);
+    unload();
     QELRaster* raster = nullptr;
-    int32_t last = 0;
+    int last = 0;
     char name[260];
-    // The first drawing of a page after a load differs from every later one
-    // in a few pixels (the library's own), so the raster compared is the
-    // library's second drawing of page 2.
     CProjectPreviewLibrary reader(LibraryFolder());
-    reader.RenderPage(project, size.x, size.y, 2, nullptr, nullptr, nullptr); // binds its exports
-    ASSERT_EQ(getPageView(project, size.x, size.y, 2, &raster, &last, name), 2);
+    ASSERT_EQ(reader.RenderPage(project, size.x, size.y, 2, &raster, &last, name), 2);
     const wxImage expected = reader.ToImage(raster);
     reader.FreeRaster(raster);
     dlclose(module);

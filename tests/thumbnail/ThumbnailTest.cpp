@@ -7,12 +7,20 @@
 #include "support/TestPaths.h"
 #include "thumbnail/ShellExtract.h"
 
+#include "model/content/table/Table.h"
+#include "model/content/text/Text.h"
+#include "model/core/QELMain.h"
+#include "model/core/TransformBlock.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
+#include "model/project/ProjectFile.h"
 #include "platform/base/CodePage.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/system/DynamicLibrary.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -80,6 +88,16 @@ public:
                             0, UINT(Height()), Library().pixels(m_raster), &info, DIB_RGB_COLORS);
     }
 
+    bool SamePixels(const Raster& other) const {
+        if (Width() != other.Width() || Height() != other.Height())
+            return false;
+        for (int y = 0; y < Height(); ++y)
+            for (int x = 0; x < Width(); ++x)
+                if (Pixel(x, y) != other.Pixel(x, y))
+                    return false;
+        return true;
+    }
+
 private:
     QELRaster* m_raster;
 };
@@ -126,6 +144,83 @@ std::string CopySample(const TemporaryFolder& folder, const std::string& name = 
     fs::copy_file(SampleProject(), folder.Path(name), fs::copy_options::overwrite_existing);
     return folder.Path(name);
 }
+
+// The part of the page the library draws into a square picture: the
+// target's width, and as much of its height.
+RECT ThumbnailPageRect() {
+    const int width = CQELMain::GetTargetWidth(kTargetCurrent);
+    return RECT{0, 0, width, width};
+}
+
+// The device rectangles that the texts in `object` are drawn in, members
+// included, under the view mapping in force: a text's own box, and for the
+// texts in a table the cells that the table places them in while it draws.
+void CollectTextRects(CQELObject* object, std::vector<RECT>& rects) {
+    CQELGeometry* geometry = object ? object->GetGeometry() : nullptr;
+    if (!geometry)
+        return;
+    CQELMain::PushObjectTransform(object->GetLayoutTransform(),
+                                  geometry->GetTransformFlags() & ~kTransformFromIdentity);
+    if (geometry->GetKind() == CQELGeometry::kKindText)
+        rects.push_back(geometry->GetDeviceBoundRect());
+    if (const auto* table = dynamic_cast<const CQELTable*>(geometry)) {
+        for (const CQELTable::CellRect& cell : table->GetCellRects())
+            rects.push_back(CQELMain::TransformRectToScreen(cell.rect));
+    } else {
+        geometry->ForEachMember([&](CQELObject* member) { CollectTextRects(member, rects); });
+    }
+    CQELMain::PopTransform();
+}
+
+// The sample read into the test's own model (the library holds another):
+// where its texts lie in the library's picture of a page, and a copy of the
+// project whose texts are empty, for the pixels that only the texts draw.
+class SampleModel {
+public:
+    explicit SampleModel(const std::string& project) {
+        m_loaded = LoadProjectFile(project.c_str()) == 0;
+        CQELMain::SetTargetDesktopOnly();
+    }
+    bool Loaded() const { return m_loaded; }
+
+    std::vector<RECT> TextRects(int pageNumber, int size) {
+        std::vector<RECT> rects;
+        CQELScene* page = GetScene(pageNumber);
+        if (!page)
+            return rects;
+        // A drawing at the picture's scale places the tables' cells.
+        render_golden::RenderTarget target(size, size);
+        const RECT pageRect = ThumbnailPageRect();
+        page->DrawOffscreen(target.dc(), pageRect, RECT{0, 0, size, size}, TRUE);
+        CQELMain::PushTransformLevel();
+        const RECT savedView = CQELMain::SetViewRect(RECT{0, 0, size, size});
+        const RECT savedPage = page->GetPageRect();
+        page->SetPageRect(pageRect);
+        for (int position = 1; position < page->GetUsedCount(); ++position) {
+            int at = position;
+            CQELObject* object = page->GetObjectAt(at);
+            if (object && !object->GetEnclosingGroup())
+                CollectTextRects(object, rects);
+        }
+        CQELMain::SetViewRect(savedView);
+        page->SetPageRect(savedPage);
+        CQELMain::PopTransformLevel();
+        return rects;
+    }
+
+    // Saves the project with every text emptied.
+    bool SaveWithoutText(const std::string& path) {
+        if (!m_loaded)
+            return false;
+        for (int i = 1; i < CQELGeometry::GetCount(); ++i)
+            if (auto* text = dynamic_cast<CQELText*>(CQELGeometry::GetAt(i)))
+                text->SetText("");
+        return SaveProjectFile(path.c_str()) == 0;
+    }
+
+private:
+    bool m_loaded = false;
+};
 
 class ThumbnailLibraryTest : public ::testing::Test {
 protected:
@@ -237,19 +332,88 @@ TEST_F(ThumbnailLibraryTest, TheSameUnchangedFileIsReadOnce) {
     EXPECT_EQ(draw(otherCase), 0) << "another path is another file";
 }
 
+// The sample's pages at the sizes a file manager asks for: the whole page
+// shrunk, its text drawn at the picture's scale, so that every pixel a text
+// draws lies in its object's rectangle.
 TEST_F(ThumbnailLibraryTest, PagesDrawAtTheBitmapsProportions) {
     const std::string project = CopySample(m_folder);
-    for (int page : {1, 2}) {
-        Raster raster;
-        ASSERT_EQ(
-            Library().getPageView(project.c_str(), 128, 128, page, raster.Out(), nullptr, nullptr),
-            page);
-        EXPECT_TRUE(RasterMatchesGolden(raster, "thumbnail/page" + std::to_string(page) + ".png"));
+    const std::string textless = m_folder.Path("textless.qel");
+    ASSERT_TRUE(SampleModel(project).SaveWithoutText(textless));
+    SampleModel model(project);
+    ASSERT_TRUE(model.Loaded());
+    for (int size : {128, 256}) {
+        for (int page : {1, 2, 3}) {
+            const std::string name =
+                "page" + std::to_string(page) + "-" + std::to_string(size) + ".png";
+            SCOPED_TRACE(name);
+            Raster raster;
+            ASSERT_EQ(Library().getPageView(project.c_str(), size, size, page, raster.Out(),
+                                            nullptr, nullptr),
+                      page);
+            EXPECT_TRUE(RasterMatchesGolden(raster, "thumbnail/" + name));
+
+            Raster withoutText;
+            ASSERT_EQ(Library().getPageView(textless.c_str(), size, size, page, withoutText.Out(),
+                                            nullptr, nullptr),
+                      page);
+            const std::vector<RECT> boxes = model.TextRects(page, size);
+            ASSERT_FALSE(boxes.empty());
+            long ink = 0;
+            long strayed = 0;
+            for (int y = 0; y < size; ++y) {
+                for (int x = 0; x < size; ++x) {
+                    if (raster.Pixel(x, y) == withoutText.Pixel(x, y))
+                        continue;
+                    ++ink;
+                    // A pixel of a box's edge may take a little of its text.
+                    const bool inside = std::any_of(boxes.begin(), boxes.end(), [&](RECT box) {
+                        return x >= box.left - 1 && x <= box.right && y >= box.top - 1 &&
+                               y <= box.bottom;
+                    });
+                    if (!inside && ++strayed <= 5)
+                        ADD_FAILURE() << "text at (" << x << ", " << y << ") outside every box";
+                }
+            }
+            EXPECT_GT(ink, long(size) * size / 200) << "the page's text is missing";
+            EXPECT_EQ(strayed, 0) << "of " << ink << " pixels of text";
+        }
+        Library().unload();
     }
     // A zero width draws the page at the target's full height; there is
     // nothing to show, but the call still answers with the page.
     Raster empty;
     EXPECT_EQ(Library().getPageView(project.c_str(), 0, 40, 1, empty.Out(), nullptr, nullptr), 1);
+}
+
+// Nothing the drawing sets up on its first run may change what it draws: the
+// first picture of a page after a load is the one every later drawing gives,
+// whichever pages were drawn before it.
+TEST_F(ThumbnailLibraryTest, EveryDrawingAfterALoadIsTheFirstOne) {
+    const std::string project = CopySample(m_folder);
+    auto draw = [&](int size, int page, Raster& raster) {
+        ASSERT_EQ(Library().getPageView(project.c_str(), size, size, page, raster.Out(), nullptr,
+                                        nullptr),
+                  page);
+    };
+    for (int size : {64, 128, 256}) {
+        for (int page : {1, 2, 3}) {
+            SCOPED_TRACE("page " + std::to_string(page) + " at " + std::to_string(size));
+            Library().unload();
+            Raster first;
+            Raster second;
+            draw(size, page, first);
+            draw(size, page, second);
+            EXPECT_TRUE(first.SamePixels(second)) << "the second drawing after one load";
+            // Every page once, then this one again: still the first picture.
+            for (int other : {1, 2, 3}) {
+                Raster passing;
+                draw(size, other, passing);
+            }
+            Raster later;
+            draw(size, page, later);
+            EXPECT_TRUE(first.SamePixels(later)) << "after the other pages";
+        }
+    }
 }
 
 // ---- Thumbnail handler -------------------------------------------------------
@@ -324,11 +488,15 @@ TEST_F(ThumbnailLibraryTest, HandlerAnswersWithThePageOrItsMessage) {
         handler.Picture(128, 96, raster);
         EXPECT_TRUE(RasterMatchesGolden(raster, c.golden)) << c.label;
     }
+    // The handler draws the page that the page export selected last.
+    Raster selected;
+    ASSERT_EQ(Library().getPageView(project.c_str(), 128, 128, 2, selected.Out(), nullptr, nullptr),
+              2);
     Handler handler;
     ASSERT_EQ(handler.Load(project), S_OK);
     Raster page;
     handler.Picture(128, 128, page);
-    EXPECT_TRUE(RasterMatchesGolden(page, "thumbnail/page1.png"));
+    EXPECT_TRUE(RasterMatchesGolden(page, "thumbnail/page2-128.png"));
 }
 
 TEST_F(ThumbnailLibraryTest, HandlerInterfaceRules) {

@@ -309,6 +309,8 @@ public:
     bool MeasureText(CDC* dc, bool italic, SIZE& size);
     // Sets the title's or counter's box from its font.
     void UpdateFontMetrics(CDC* dc, int minWidth);
+    // Measures the average character width when the text has none yet.
+    void EnsureAvgCharWidth(CDC* dc);
     // The font width and height that stretch the text to r.
     SIZE GetTextScale(const RECT& r) const;
     SIZE MeasureScaledTitle(CDC* dc, RECT& r) override;
@@ -319,6 +321,14 @@ public:
     int DrawRun(bool endParagraph, bool count);
     // Makes the font of the reader's current font row for the line bitmaps.
     void ApplyRunFont();
+    // Rich text: the measuring pass that sizes the line bitmaps when no
+    // earlier pass did, then the drawing pass.
+    int DrawRichTextPasses(CDC* dc, const RECT& box, const RECT& clipBox);
+    // Whether the page is drawn smaller than its full size, so that rich
+    // text is drawn by DrawRichTextShrunk.
+    static bool DrawsShrunk(CDC* dc);
+    // Rich text laid out and drawn at full size, then shrunk into box.
+    int DrawRichTextShrunk(CDC* dc, const RECT& box, const RECT& clipBox);
     // Draws or measures the text by kind into box, clipped by clipBox.
     int DrawContent(CQELObject* object, CDC* dc, const RECT& box, const RECT& clipBox,
                     const SIZE* fixedSize, CDC* secondDC, bool measuring) override;

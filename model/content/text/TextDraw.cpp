@@ -145,7 +145,27 @@ SIZE CQELText::GetTextScale(const RECT& r) const {
     return scale;
 }
 
+// The title's width scale rests on the average character width, which a
+// loaded project does not hold: the first one to need it measures it, so that
+// the renderer's fitting and the drawing of one pass use the same value, and
+// the first drawing after a load is the drawing of every later one.
+void CQELText::EnsureAvgCharWidth(CDC* dc) {
+    if (m_avgCharWidth != 0.0f || !dc)
+        return;
+    CFont probe;
+    probe.CreateFont(-m_fontSize, 0, 0, 0, (m_effects & kEffectBold) ? 700 : 400,
+                     BYTE((m_effects & kEffectItalic) != 0),
+                     BYTE((m_effects & kEffectUnderline) != 0),
+                     BYTE((m_effects & kEffectStrikeOut) != 0), BYTE(m_alignWord >> 24), 0, 0,
+                     kProofQuality, BYTE(GetPitchAndFamily()), m_faceName ? m_faceName : "");
+    CFont* old = dc->SelectObject(&probe);
+    TEXTMETRICA metrics{};
+    m_avgCharWidth = dc->GetTextMetrics(&metrics) ? float(metrics.tmAveCharWidth) : 0.0f;
+    dc->SelectObject(old);
+}
+
 SIZE CQELText::MeasureScaledTitle(CDC* dc, RECT& r) {
+    EnsureAvgCharWidth(dc);
     const SIZE scale = GetTextScale(r);
     CFont font;
     font.CreateFont(-scale.cy, scale.cx, 0, 0, (m_effects & kEffectBold) ? 700 : 400,
@@ -169,15 +189,7 @@ int CQELText::DrawTitle(CDC* dc, RECT& r, const SIZE* fixedSize, CDC* secondDC) 
     const int weight = (m_effects & kEffectBold) ? 700 : 400;
     const BYTE charSet = BYTE(m_alignWord >> 24);
     const char* face = m_faceName ? m_faceName : "";
-    if (m_avgCharWidth == 0.0f) {
-        CFont probe;
-        probe.CreateFont(-m_fontSize, 0, 0, 0, weight, italic, underline, strikeOut, charSet, 0, 0,
-                         kProofQuality, BYTE(GetPitchAndFamily()), face);
-        CFont* old = dc->SelectObject(&probe);
-        TEXTMETRICA metrics{};
-        m_avgCharWidth = dc->GetTextMetrics(&metrics) ? float(metrics.tmAveCharWidth) : 0.0f;
-        dc->SelectObject(old);
-    }
+    EnsureAvgCharWidth(dc);
     const bool fixed = fixedSize && (fixedSize->cx != 0 || fixedSize->cy != 0);
     const SIZE scale = fixed ? *fixedSize : GetTextScale(r);
     CFont font;
@@ -278,12 +290,12 @@ int CQELText::DrawContent(CQELObject*, CDC* dc, const RECT& box, const RECT& cli
             result = DrawTitle(dc, r, fixedSize, secondDC);
             break;
         case kKindRichText:
-            if (m_nextDrawHint == 0 && !measuring) {
-                m_measureOnly = 1;
-                DrawRichText(dc, box, clipBox);
-                m_measureOnly = 0;
-            }
-            result = DrawRichText(dc, box, clipBox);
+            if (measuring)
+                result = DrawRichText(dc, box, clipBox);
+            else if (DrawsShrunk(dc))
+                result = DrawRichTextShrunk(dc, box, clipBox);
+            else
+                result = DrawRichTextPasses(dc, box, clipBox);
             break;
         case kKindGenericCode:
             result = DrawCode(dc, r);
@@ -303,6 +315,15 @@ int CQELText::DrawContent(CQELObject*, CDC* dc, const RECT& box, const RECT& cli
     }
     m_measureOnly = 0;
     return result;
+}
+
+int CQELText::DrawRichTextPasses(CDC* dc, const RECT& box, const RECT& clipBox) {
+    if (m_nextDrawHint == 0) {
+        m_measureOnly = 1;
+        DrawRichText(dc, box, clipBox);
+        m_measureOnly = 0;
+    }
+    return DrawRichText(dc, box, clipBox);
 }
 
 RECT CQELText::LayoutText(CDC* dc, RECT& box, int mode) {

@@ -311,6 +311,95 @@ TEST_F(TextDrawTest, ClipRectangleStopsAndSkipsLinesOnScreen) {
     EXPECT_EQ(layout.bottom, 12 * lineHeight + blank + 1);
 }
 
+// ---- A page drawn smaller than full size -------------------------------------------
+
+// A thumbnail maps the page at a scale below 1. Rich text is laid out as at
+// full size there: the same lines break at the same characters, its records
+// and ink are the full-size ones shrunk, and the pixels it leaves bare keep
+// the colour under them.
+TEST_F(TextDrawTest, RichTextOfAPageShownSmallerBreaksAsAtFullSizeAndKeepsToItsBox) {
+    const std::string body = "\\f0\\fs24 A paragraph long enough to wrap over a few lines of "
+                             "its box\\par\\cf1 and a red one after it\\par";
+    const RECT box = {0, 0, 240, 160};
+    constexpr COLORREF kUnder = RGB(40, 120, 170);
+    auto full = RichText(body);
+    full->SetBoundRect(box);
+    RenderTarget fullTarget(240, 160);
+    fullTarget.dc()->FillSolidRect(0, 0, 240, 160, kUnder);
+    full->DrawContent(nullptr, fullTarget.dc(), box, box, nullptr, nullptr, false);
+    ASSERT_GE(full->GetLineCount(), 4) << "the text wraps";
+
+    struct Case {
+        double scale;
+        double offset;
+    } cases[] = {{0.25, 10}, {0.5, 7}, {0.16, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("scale " + std::to_string(c.scale));
+        CQELMain::SetViewState(RECT{0, 0, 100, 100}, c.scale, c.scale, c.offset, c.offset);
+        auto small = RichText(body);
+        small->SetBoundRect(box);
+        const RECT shown = small->GetDeviceBoundRect();
+        RenderTarget target(int(shown.right) + 10, int(shown.bottom) + 10);
+        target.dc()->FillSolidRect(0, 0, target.width(), target.height(), kUnder);
+        const RECT clip = {0, 0, target.width(), target.height()};
+        small->DrawContent(nullptr, target.dc(), shown, clip, nullptr, nullptr, false);
+
+        ASSERT_EQ(small->GetLineCount(), full->GetLineCount());
+        for (int line = 0; line < full->GetLineCount(); ++line) {
+            EXPECT_EQ(small->GetLines()[line].charIndex, full->GetLines()[line].charIndex);
+            EXPECT_NEAR(small->GetLines()[line].y, full->GetLines()[line].y * c.scale + c.offset,
+                        1.0);
+        }
+        int ink = 0;
+        int red = 0;
+        for (int y = 0; y < target.height(); ++y) {
+            for (int x = 0; x < target.width(); ++x) {
+                const uint32_t pixel = target.Pixel(x, y);
+                if (pixel == (uint32_t(GetRValue(kUnder)) << 16 | uint32_t(GetGValue(kUnder)) << 8 |
+                              GetBValue(kUnder)))
+                    continue;
+                ++ink;
+                EXPECT_TRUE(x >= shown.left && x < shown.right && y >= shown.top &&
+                            y < shown.bottom)
+                    << "text at " << x << "," << y;
+                red += int(pixel >> 16 & 0xFF) > int(GetRValue(kUnder)) + 20 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(ink, 20);
+        EXPECT_GT(red, 0) << "the red paragraph keeps its colour";
+    }
+}
+
+// A loaded title has no average character width until something measures
+// it: the renderer's fitting, when it comes first, measures the width that
+// the drawing would, so that a first drawing fits the title as every later
+// one does.
+TEST_F(TextDrawTest, TitleFittedBeforeItIsDrawnFitsAsAfterADrawing) {
+    auto title = [] {
+        auto made = std::make_unique<CQELText>(CQELText::kKindTitle);
+        made->SetFontFace("Arial");
+        made->SetFontSize(30);
+        made->SetText("Welcome to the harbour");
+        made->SetBoundRect(RECT{-210, -20, 210, 20});
+        return made;
+    };
+    RenderTarget target(420, 40);
+    const RECT fitted = {0, 0, 105, 10};
+    auto fresh = title();
+    RECT freshBox = fitted;
+    const SIZE freshFont = fresh->MeasureScaledTitle(target.dc(), freshBox);
+    auto drawn = title();
+    RECT whole = {0, 0, 420, 40};
+    drawn->DrawContent(nullptr, target.dc(), whole, whole, nullptr, nullptr, false);
+    RECT drawnBox = fitted;
+    const SIZE drawnFont = drawn->MeasureScaledTitle(target.dc(), drawnBox);
+    EXPECT_GT(fresh->GetAvgCharWidth(), 0.0f);
+    EXPECT_EQ(fresh->GetAvgCharWidth(), drawn->GetAvgCharWidth());
+    EXPECT_EQ(freshFont.cx, drawnFont.cx);
+    EXPECT_EQ(freshFont.cy, drawnFont.cy);
+    EXPECT_EQ(freshBox.right, drawnBox.right);
+}
+
 // ---- Renders ---------------------------------------------------------------------
 
 TEST_F(TextDrawTest, RichTextTitleAndCodeMatchGoldenRender) {
