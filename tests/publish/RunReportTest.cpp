@@ -42,20 +42,6 @@ protected:
     TemporaryFolder m_folder;
 };
 
-// Times and the libcurl version vary; line ends are shown.
-std::string Masked(const std::string& text, const std::string& folder) {
-    std::string masked = std::regex_replace(text, std::regex("libcurl/[^\r\n]*"), "<libcurl>");
-    masked = std::regex_replace(masked,
-                                std::regex("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d "
-                                           "\\d\\d:\\d\\d:\\d\\d \\d{4}"),
-                                "<time>");
-    masked = std::regex_replace(masked, std::regex("Logged at: [^=]*="), "Logged at: <time> =");
-    size_t at = 0;
-    while ((at = masked.find(folder, at)) != std::string::npos)
-        masked.replace(at, folder.size(), "<folder>/");
-    return std::regex_replace(masked, std::regex("\r"), "<CR>");
-}
-
 } // namespace
 
 TEST_F(RunReportTest, HeaderSummaryAndLogFileMatchTheGolden) {
@@ -79,7 +65,7 @@ TEST_F(RunReportTest, HeaderSummaryAndLogFileMatchTheGolden) {
     EXPECT_EQ(progress.IsClosed(), 1);
     const std::string text = "---- log ----\n" + progress.Text() + "\n---- log file ----\n" +
                              ReadTextFile(m_folder.Path("publish.log"));
-    EXPECT_TEXT_MATCHES_GOLDEN(Masked(text, m_folder.Path()),
+    EXPECT_TEXT_MATCHES_GOLDEN(MaskedRunLog(text, m_folder.Path()),
                                FixtureFile("publish/run-report.txt"));
 }
 
