@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 namespace {
 
@@ -124,8 +125,10 @@ TEST_F(PublishDriverTest, ASummaryNamesThePageARunLeftOut) {
     EXPECT_TRUE(std::filesystem::exists(m_folder->Path("site/welcome.html")));
     EXPECT_FALSE(std::filesystem::exists(m_folder->Path("site/protected.html")));
     EXPECT_EQ(progress.Text().find("without errors"), std::string::npos);
-    EXPECT_TEXT_MATCHES_GOLDEN(MaskedRunLog(progress.Text(), m_folder->Path()),
-                               FixtureFile("publish/left-out-page.txt"));
+    // The sizes of the files written follow the picture encoder.
+    const std::string log = std::regex_replace(MaskedRunLog(progress.Text(), m_folder->Path()),
+                                               std::regex("\\(\\d+ bytes\\)"), "(<size>)");
+    EXPECT_TEXT_MATCHES_GOLDEN(log, FixtureFile("publish/left-out-page.txt"));
 }
 
 TEST_F(PublishDriverTest, AMissingProfileIsReported) {
