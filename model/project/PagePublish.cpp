@@ -274,8 +274,10 @@ void WritePage(const PageRun& run, int position, CPublishContext& context, PageO
         CPageBuffer buffer;
         context.SetPageFile(buffer.File());
         context.SetPageBuffer(&buffer);
+        // The page's styles stay inside it, encrypted with it, rather than
+        // in style files of their own beside it.
+        context.SetOutputFlags(context.GetOutputFlags() & ~kOutputSplit);
         if (svg) {
-            context.SetOutputFlags(context.GetOutputFlags() & ~kOutputSplit);
             CallPage(hooks.writeSVGPage, &CQELScene::WriteSVGPage, page, context);
         } else {
             CallPage(hooks.writeHTMLPage, &CQELScene::WriteHTMLPage, page, context);

@@ -302,11 +302,15 @@ TEST_F(ScenePasswordTest, PublishedPageOfTheHtmlWriterOpensWithThePassword) {
     StoredPage("secret", "pw", "denied.html");
     int first = 1;
     int last = 1;
-    const int result =
-        CQELMain::PublishPages(&first, &last, m_folder.c_str(), "", "", nullptr, 0,
-                               kOutputHtml | kPageKindHtmlPlain | kDocTypeHtmlGroup, nullptr);
+    // A run that puts styles into files of their own keeps a protected
+    // page's styles inside the page.
+    const int result = CQELMain::PublishPages(
+        &first, &last, m_folder.c_str(), "", "", nullptr, 0,
+        kOutputHtml | kPageKindHtmlPlain | kDocTypeHtmlGroup | kOutputSplit, nullptr);
     InstallPageWriterHooks(saved);
     ASSERT_EQ(result, 0);
+    for (const auto& entry : fs::directory_iterator(m_output))
+        EXPECT_NE(entry.path().extension(), ".css") << entry.path();
 
     const std::string login = ReadTextFile(m_output / "secret.html");
     const char* notice = "JavaScript is required in order to view this password protected page.";
@@ -315,6 +319,8 @@ TEST_F(ScenePasswordTest, PublishedPageOfTheHtmlWriterOpensWithThePassword) {
     ASSERT_TRUE(shown);
     EXPECT_NE(shown->find(notice), std::string::npos);
     EXPECT_NE(shown->find("<title>News &amp; &lt;Views&gt;</title>"), std::string::npos);
+    EXPECT_NE(shown->find("<style"), std::string::npos);
+    EXPECT_EQ(shown->find(".css\""), std::string::npos);
     EXPECT_NE(shown->find("</html>"), std::string::npos);
     EXPECT_EQ(DecryptLoginPage(login, "wrong"), std::nullopt);
 }
