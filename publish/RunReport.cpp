@@ -45,6 +45,8 @@ int CPublishSink::WriteTransferHeader(CPublishProgress* progress, int range, con
     m_written.clear();
     m_writtenPaths.clear();
     m_copied.clear();
+    m_pagesNotPublished.clear();
+    m_filesNotWritten.clear();
     m_progress = progress;
     m_resolvedFolders.reset();
     if (m_progress)
@@ -176,6 +178,10 @@ int CPublishSink::WriteTransferSummary() {
         const bool stopped = m_stopped || m_progress->IsStopRequested();
         if (m_errorCount != 0) {
             Log("\r\n---------------Summary---------------");
+            LogPaths(m_pagesNotPublished, "This page was not published:\r\n",
+                     "These pages were not published:\r\n");
+            LogPaths(m_filesNotWritten, "This file could not be written:\r\n",
+                     "These files could not be written:\r\n");
             LogPaths(m_notFound, "This file was not found:\r\n", "These files were not found:\r\n");
             LogPaths(m_notTransferred, "This file was found but not transferred:\r\n",
                      "These files were found but not transferred:\r\n");
@@ -197,6 +203,8 @@ int CPublishSink::WriteTransferSummary() {
     }
     m_notFound.clear();
     m_notTransferred.clear();
+    m_pagesNotPublished.clear();
+    m_filesNotWritten.clear();
     m_publishing = false;
     m_resolvedFolders.reset();
     return 1;
@@ -209,6 +217,22 @@ void CPublishSink::LogPaths(const std::vector<CString>& paths, const char* one,
     Log(paths.size() == 1 ? one : several);
     for (const CString& path : paths)
         Log(path);
+}
+
+void CPublishSink::RecordNotWritten(const char* page, const char* path, const char* why) {
+    if (!m_publishing)
+        return;
+    ++m_errorCount;
+    m_writeFailed = true;
+    CString line = path ? path : "";
+    if (page) {
+        CString name;
+        name.Format(" (page \"%s\")", page);
+        line += name;
+    }
+    if (why && *why)
+        line += CString(": ") + why;
+    (page ? m_pagesNotPublished : m_filesNotWritten).push_back(line);
 }
 
 int CPublishSink::AddLogLine(const char* text) {

@@ -70,6 +70,10 @@ public:
     // 0 outside a run or after a stop; 1 otherwise, also after an error.
     int AddOutputFile(const char* localPath, DWORD kind, DWORD subKind, const char* subFolder,
                       int copyMarked);
+    // A page the run leaves out (`page` its name) or another file the
+    // writers could not write (`page` null), and why: an error of the run,
+    // named in the summary.
+    void RecordNotWritten(const char* page, const char* path, const char* why);
 
     // ---- the upload ----
 
@@ -93,6 +97,10 @@ public:
     const CUploadList& TransmitList() const { return m_transmitList; }
     const std::vector<CString>& NotFound() const { return m_notFound; }
     const std::vector<CString>& NotTransferred() const { return m_notTransferred; }
+    // The summary lines of the pages left out and of the other files not
+    // written: the path and why.
+    const std::vector<CString>& PagesNotPublished() const { return m_pagesNotPublished; }
+    const std::vector<CString>& FilesNotWritten() const { return m_filesNotWritten; }
     // The files the run left whole in the local folder, in the order they
     // were placed; a file a writer later removed again is dropped at the
     // summary.
@@ -125,6 +133,8 @@ private:
     CUploadList m_transmitList;
     std::vector<CString> m_notFound;
     std::vector<CString> m_notTransferred;
+    std::vector<CString> m_pagesNotPublished;
+    std::vector<CString> m_filesNotWritten;
     std::vector<CString> m_written;
     std::unordered_set<std::string> m_writtenPaths; // of m_written, for their uniqueness
     // What identifies a file's contents as unchanged: where it lies, its

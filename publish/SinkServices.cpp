@@ -50,6 +50,12 @@ void CPublishSink::Install() {
     services.addLogLine = [](const char* text) {
         return g_installed ? g_installed->AddLogLine(text) : 0;
     };
+    services.reportNotWritten = [](CQELExportProfiles* profile, const char* page, const char* path,
+                                   const char* why) {
+        CPublishSink* sink = PublishingSink();
+        if (sink && profile == sink->Profile())
+            sink->RecordNotWritten(page, path, why);
+    };
     services.isCancelled = []() { return g_installed && g_installed->IsStopped() ? 1 : 0; };
     InstallPublishServices(services);
 }

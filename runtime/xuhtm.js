@@ -111,7 +111,11 @@ function xupopup(image, nWidth, nHeight, sTilte, nColor, nMargin) {
   var scale = Math.min(1, availableWidth / (width + 2 * margin + 10),
     availableHeight / (height + 2 * margin + 10));
   var scrolled = scale < 1;
-  var windowWidth = Math.max(270, Math.round(width * scale) + 2 * margin + 10);
+  // The least window, as the pages' own pop-up function has it: wider in
+  // Safari (which Chrome and the browsers built on it also name).
+  var agent = navigator.userAgent || "";
+  var leastWidth = /Safari/.test(agent) && !/Chrome|Chromium|CriOS|Android/.test(agent) ? 340 : 270;
+  var windowWidth = Math.max(leastWidth, Math.round(width * scale) + 2 * margin + 10);
   var windowHeight = Math.max(130, Math.round(height * scale) + 2 * margin + 10);
   var left = Math.max(0, Math.round(((screen.availWidth || windowWidth) - windowWidth) / 2));
   var top = Math.max(0, Math.round(((screen.availHeight || windowHeight) - windowHeight) / 2));

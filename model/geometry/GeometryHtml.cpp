@@ -6,6 +6,7 @@
 #include "model/core/OutputFlags.h"
 #include "model/core/PathHelpers.h"
 #include "model/core/TextHelpers.h"
+#include "model/geometry/GeometryKinds.h"
 #include "model/object/QELObject.h"
 #include "model/output/GeometryHTMLArgs.h"
 #include "model/output/OutputPaths.h"
@@ -284,6 +285,10 @@ int CQELGeometry::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs& a
     if (!file)
         return 1;
     CQELObject* object = args.m_object;
+    // A kind whose objects draw nothing leaves its container empty rather
+    // than showing a blank picture in it.
+    if (GeometryKindHasTrait(m_kind, kGeometryTraitDrawsNothing))
+        return 1;
 
     if (optionWord & kOptionStyleSheetPass) {
         const bool inFlow = object && object->IsInFlow();

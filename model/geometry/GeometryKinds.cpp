@@ -47,9 +47,11 @@ GeometryKindEntry KnownGeometryKind(int32_t kind, DWORD traits, int32_t readAs) 
     return entry;
 }
 
-// The plain box: the base record alone, published as a picture.
+// The plain box: the base record alone. Its objects draw nothing, so a
+// picture of one would only be a blank.
 GeometryKindEntry PlainGeometryKind() {
-    GeometryKindEntry entry = KnownGeometryKind(CQELGeometry::kKindPlain, 0);
+    GeometryKindEntry entry =
+        KnownGeometryKind(CQELGeometry::kKindPlain, kGeometryTraitDrawsNothing);
     entry.runtimeClass = RUNTIME_CLASS(CQELGeometry);
     entry.create = [](CArchive&, int) { return new CQELGeometry; };
     return entry;

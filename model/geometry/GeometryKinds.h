@@ -40,6 +40,9 @@ inline constexpr DWORD kGeometryTraitContainer = 0x2;
 // Its members belong to the owner: they move, lock, hide and release with it
 // (groups).
 inline constexpr DWORD kGeometryTraitGroup = 0x4;
+// Its objects draw nothing of their own (the plain box): no picture of it
+// is published.
+inline constexpr DWORD kGeometryTraitDrawsNothing = 0x8;
 
 struct GeometryKindEntry {
     int32_t kind = 0;

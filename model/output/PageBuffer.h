@@ -29,9 +29,14 @@ public:
     // The page with its pictures inside (InlinePictures below); false when
     // the stream failed or a picture could not be encoded.
     bool PageWithPictures(const char* outputFolder, std::string& page);
+    // Takes a file the page names at `path` (where the run would have
+    // gathered it) from `source` on disk, to travel inside the page as the
+    // captured pictures do; false when it cannot be read.
+    bool CarryFile(const std::string& path, const std::string& source);
 
 private:
     PictureCaptureScope m_pictures;
+    std::vector<PictureCaptureScope::Picture> m_carried;
     FILE* m_file = nullptr;
     char* m_data = nullptr;
     size_t m_size = 0;

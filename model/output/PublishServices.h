@@ -11,6 +11,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
+#include <functional>
 #include <vector>
 
 // The publisher's profile; only passed through by the model.
@@ -45,6 +46,11 @@ struct PublishServices {
     void (*getDefaultSubDirectory)(DWORD kind, DWORD subKind, CString& subFolder) = nullptr;
     // One line of the progress log; non-zero asks the writer to stop.
     int (*addLogLine)(const char* text) = nullptr;
+    // What the writers could not write, for the run's summary: a page the
+    // run leaves out (`page` its name), or another file (`page` null), with
+    // the file's path and why. Each is one error of the run.
+    void (*reportNotWritten)(CQELExportProfiles* profile, const char* page, const char* path,
+                             const char* why) = nullptr;
     // Non-zero once the user has cancelled the run.
     int (*isCancelled)() = nullptr;
     // The file stem the publisher derives from a media setting, for the
@@ -85,18 +91,36 @@ public:
     void AddOutputFile(CQELExportProfiles* profile, const char* localPath, DWORD kind,
                        DWORD subKind, const char* subFolder, int option);
     void AddLogLine(const char* text);
+    void ReportNotWritten(CQELExportProfiles* profile, const char* page, const char* path,
+                          const char* why);
     // A file shared by pages, handed on only while `mark` is 0 (and marked).
     void AddSharedOutputFile(DWORD* mark, CQELExportProfiles* profile, const char* localPath,
                              DWORD kind);
     // Passes everything on to the installed services and forgets it.
     void Replay();
 
+    // A file handed over, for a page that carries its files inside itself.
+    struct HandedFile {
+        CString path;
+        DWORD kind = 0;
+        DWORD subKind = 0;
+    };
+    // Offers `carry` every file of the kinds `kinds` handed over without a
+    // sub-folder of its own, in the order they came; the files it answers
+    // true for (the page carries them) are not passed on.
+    void CarryFiles(const std::vector<DWORD>& kinds,
+                    const std::function<bool(const HandedFile&)>& carry);
+
 private:
+    enum class CallKind { kLog, kFile, kNotWritten };
     struct Call {
-        bool isFile = false;
+        CallKind callKind = CallKind::kLog;
         CQELExportProfiles* profile = nullptr;
         CString text; // the file's path or the log line
         bool hasPath = false;
+        CString page; // of a report of what could not be written
+        bool hasPage = false;
+        CString why;
         DWORD kind = 0;
         DWORD subKind = 0;
         CString subFolder;
@@ -163,6 +187,19 @@ inline void AddSharedOutputFile(DWORD& mark, CQELExportProfiles* profile, const 
         return;
     AddOutputFile(profile, localPath, kind, 0, nullptr, 0);
     mark = 1;
+}
+
+// Names in the run's summary a page the run leaves out (`page` its name) or
+// another file the writers could not write (`page` null), and why.
+inline void ReportNotWritten(CQELExportProfiles* profile, const char* page, const char* path,
+                             const char* why) {
+    if (CPublishCallRecorder* recorder = ThreadPublishRecorder()) {
+        recorder->ReportNotWritten(profile, page, path, why);
+        return;
+    }
+    const PublishServices& services = InstalledPublishServices();
+    if (services.reportNotWritten)
+        services.reportNotWritten(profile, page, path, why);
 }
 
 inline int IsPublishCancelled();

@@ -115,4 +115,12 @@ void LogWriteFailure(const char* path, int error) {
     CString line;
     line.Format("Could not write %s: %s.", path ? path : "", std::strerror(error));
     AddPublishLogLine(line);
+    ReportNotWritten(GetPublishingProfile(), nullptr, path ? path : "", std::strerror(error));
+}
+
+void LogPageNotPublished(const char* pageName, const char* path, const char* why) {
+    CString line;
+    line.Format("Page \"%s\" was not published: %s.", pageName ? pageName : "", why ? why : "");
+    AddPublishLogLine(line);
+    ReportNotWritten(GetPublishingProfile(), pageName ? pageName : "", path ? path : "", why);
 }

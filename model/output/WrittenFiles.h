@@ -24,5 +24,10 @@ int FinishWrittenFile(FILE* file);
 // regular file; a device or a link standing there is left alone.
 void RemovePartialFile(const char* path);
 
-// The run's log line for a file that could not be written.
+// The run's log line for a file that could not be written; the run's
+// summary names the file too.
 void LogWriteFailure(const char* path, int error);
+
+// The run's log line for a page the run leaves out ("Page "NAME" was not
+// published: WHY."); the run's summary names the page, its file and why.
+void LogPageNotPublished(const char* pageName, const char* path, const char* why);

@@ -38,6 +38,7 @@ class CQELObject;
 class CQELScene;
 class CQELSound;
 class CQELText;
+struct ProtectedPage;
 
 // The frames of a page published as an HTML frameset. Nothing sets the
 // frameset flag and the record is not stored, but a filled record is drawn
@@ -170,6 +171,10 @@ public:
     void SetStorageIndex(int index) { m_storageIndex = index; }
     int GetOrderPosition() const { return m_orderPosition; }
     void SetOrderPosition(int position) { m_orderPosition = position; }
+    // Whether the order rebuilt after a load had to give the page another
+    // position than the damaged or taken one its record held.
+    bool WasOrderRepaired() const { return m_orderRepaired; }
+    void SetOrderRepaired(bool repaired) { m_orderRepaired = repaired; }
     // The registry pattern's view of the page.
     int GetRegistryIndex() const { return m_storageIndex; }
     void SetRegistryIndex(int index) { m_storageIndex = index; }
@@ -480,13 +485,16 @@ public:
 
     // ---- Password pages -------------------------------------------------
 
-    // The login page's script: the normal page, encrypted under the page
-    // password, and the code that asks for the password and shows the page.
-    // False without a page file, with an empty password, or when the page
-    // cannot be encrypted.
-    bool WriteLoginScript(CPublishContext* context, std::string_view normalPage);
+    // The login page's script: the page, encrypted under the page password,
+    // and the code that asks for the password and shows the page (an SVG
+    // page in the SVG login page's own document). False without a page file.
+    bool WriteLoginScript(CPublishContext* context, const ProtectedPage& page, bool svg);
     // The form the visitor types the password into.
     void WriteLoginForm(CPublishContext* context);
+    // The whole login page into the context's page file: HTML with the
+    // page's head, or an SVG document holding the form.
+    void WriteHtmlLoginPage(CPublishContext* context, const ProtectedPage& page);
+    void WriteSvgLoginPage(CPublishContext* context, const ProtectedPage& page);
 
     // ---- Background -----------------------------------------------------
 
@@ -559,9 +567,10 @@ public:
     int WriteObjects(CPublishContext* context);
     int WriteScripts(CPublishContext* context);
     // Writes the login page to `path`: the page the context's page buffer
-    // holds (its pictures inside) encrypted under the page password. 0, with
-    // errno set and a log line, when it could not; nothing is then left at
-    // `path`.
+    // holds (its pictures inside) encrypted under the page password, as an
+    // HTML or, when the context's page kind is an SVG one, an SVG login page.
+    // 0, with errno set, a log line and the page named in the run's summary,
+    // when it could not; nothing is then left at `path`.
     int WritePasswordPage(CPublishContext* context, const char* path);
     int WriteSVGPage(CPublishContext* context);
     int WriteSVGContent(CPublishContext* context);
@@ -649,6 +658,7 @@ private:
     DWORD m_writeState = 0;
     BYTE m_master = 0;
     int32_t m_orderPosition = 0;
+    bool m_orderRepaired = false;
     int32_t m_extraA = -1;
     int32_t m_extraB = 0;
     CString m_pageText;

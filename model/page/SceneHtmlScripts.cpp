@@ -173,18 +173,26 @@ constexpr const char* kEffectFunctions =
     "}\n";
 
 // The pop-up function's text before and after the imagetoolbar meta element
-// (present when the page asks for no image toolbar).
+// (present when the page asks for no image toolbar). The links pass the
+// picture's size and margin as quoted texts: they are made numbers first,
+// or "+" would join them as texts. The least window is the window's own
+// size, its frame around the picture included; Chrome and the browsers
+// built on it name Safari in their user agent too, and are not Safari.
 constexpr const char* kPopupStart =
     "function xupopup(image, nWidth, nHeight, sTilte, nColor, nMargin) {\n"
+    "  nWidth = parseInt(nWidth, 10) || 0;\n"
+    "  nHeight = parseInt(nHeight, 10) || 0;\n"
+    "  nMargin = parseInt(nMargin, 10) || 0;\n"
     "  var adj = 10, sw = screen.width, sh = screen.height;\n"
     "  var lift = sw < 740 ? 0.90 : (sw < 835 ? 0.91 : 0.93);\n"
     "  var w = nWidth + 2 * nMargin, h = nHeight + 2 * nMargin, scaled = false;\n"
     "  if (w > sw * lift) { h = h * (sw * lift) / w; w = sw * lift; scaled = true; }\n"
     "  if (h > sh * lift) { w = w * (sh * lift) / h; h = sh * lift; scaled = true; }\n"
-    "  var minW = navigator.userAgent.indexOf('Safari') >= 0 ? 340 : 270;\n"
+    "  var ua = navigator.userAgent;\n"
+    "  var minW = /Safari/.test(ua) && !/Chrome|Chromium|CriOS|Android/.test(ua) ? 340 : 270;\n"
+    "  w = Math.round(w + adj); h = Math.round(h + adj);\n"
     "  if (w < minW) w = minW;\n"
     "  if (h < 130) h = 130;\n"
-    "  w = Math.round(w + adj); h = Math.round(h + adj);\n"
     "  var x = Math.round((sw - w) / 2), y = Math.round((sh - h) / 2);\n"
     "  var features = 'resizable,location=0,' + (scaled ? 'scrollbars,' : '') +\n"
     "    'width=' + w + ',height=' + h + ',left=' + x + ',top=' + y;\n"

@@ -494,33 +494,27 @@ void RebuildPageOrder(int) {
     // positions of the real pages alone.
     for (int position = 0; position < CQELScene::kTableSize; ++position)
         SetSceneOrderEntry(position, nullptr);
-    bool secondPass = false;
+    std::vector<CQELScene*> refused;
     for (int i = 1; i < count; ++i) {
         CQELScene* page = CQELScene::GetAt(i);
         const int position = page->GetOrderPosition();
-        if (position < 0 || position >= count) {
-            secondPass = true;
-            continue;
-        }
-        if (GetScene(position)) {
-            page->SetOrderPosition(kSceneOrderRefused);
-            secondPass = true;
+        if (position < 0 || position >= count || GetScene(position)) {
+            refused.push_back(page);
             continue;
         }
         SetSceneOrderEntry(position, page);
     }
-    if (!secondPass)
-        return;
-    // Pages past the end, and those whose position was taken, fill the free
-    // positions from 1 upward; a negative position is left as it was stored.
-    for (int i = 1; i < count; ++i) {
-        CQELScene* page = CQELScene::GetAt(i);
-        if (page->GetOrderPosition() < count)
-            continue;
+    // Pages past the end, those whose position was taken and those whose
+    // position is negative (a damaged record) fill the free positions from 1
+    // upward in storage order: no page of the file is lost, and a page whose
+    // one record was damaged takes back its place among the others.
+    for (CQELScene* page : refused) {
+        page->SetOrderPosition(kSceneOrderRefused);
         for (int free = 1; free < count; ++free) {
             if (!GetScene(free)) {
                 page->SetOrderPosition(free);
                 SetSceneOrderEntry(free, page);
+                page->SetOrderRepaired(true);
                 break;
             }
         }

@@ -13,6 +13,7 @@
 #include "model/output/PublishServices.h"
 #include "model/output/TextEscapers.h"
 #include "model/page/QELScene.h"
+#include "model/page/SvgDocument.h"
 #include "platform/base/Color.h"
 #include "platform/system/Path.h"
 
@@ -22,16 +23,10 @@
 
 namespace {
 
-constexpr const char* kXmlDeclaration = "<?xml version=\"1.0\" standalone=\"no\"?>\n";
-constexpr const char* kSvgDocType =
-    "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.0//EN\" "
-    "\"http://www.w3.org/TR/2001/REC-SVG-20010904/DTD/svg10.dtd\">\n";
 constexpr const char* kSvgStart = "<svg version=\"%s\"\n\tbaseProfile=\"%s\"\n";
 constexpr const char* kSvgVersion = "1.0";
 constexpr const char* kSvgProfile = "full";
 constexpr const char* kNamespaceLine = "\t%s=\"%s\"\n";
-constexpr const char* kSvgNamespace = "http://www.w3.org/2000/svg";
-constexpr const char* kXlinkNamespace = "http://www.w3.org/1999/xlink";
 constexpr const char* kEventsNamespace = "http://www.w3.org/2001/xml-events";
 // The viewer extensions that the background music element belongs to.
 constexpr const char* kAudioNamespace = "http://ns.adobe.com/AdobeSVGViewerExtensions/3.0/";
@@ -220,9 +215,9 @@ int CQELScene::WriteSVGPage(CPublishContext* context) {
     QueryIndexScope indexScope(this);
 
     WriteCodeObjects(context, kPlaceAboveAll);
-    output.Put(kXmlDeclaration);
+    output.Put(kSvgXmlDeclaration);
     if (!WriteCodeObjects(context, kPlaceDoctype))
-        output.Put(kSvgDocType);
+        output.Put(kSvgDocumentType);
     WriteCodeObjects(context, kPlaceAboveBody);
 
     output.Put(kSvgStart, kSvgVersion, kSvgProfile);

@@ -17,12 +17,14 @@
 #include "model/components/QELSound.h"
 #include "model/core/FontStyle.h"
 #include "model/core/OutputFlags.h"
+#include "model/core/PathHelpers.h"
 #include "model/core/QELMain.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/output/OutputPaths.h"
 #include "model/output/PageBuffer.h"
 #include "model/output/PublishContext.h"
+#include "model/output/PublishPath.h"
 #include "model/output/PublishServices.h"
 #include "model/output/WrittenFiles.h"
 #include "model/page/QELScene.h"
@@ -36,6 +38,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <strings.h>
@@ -74,6 +77,16 @@ int CallPage(PageWriterHooks::PageCall standIn, int (CQELScene::*writer)(CPublis
 void LogProgress(const char* title) {
     CString line;
     line.Format(kProgressLine, title);
+    AddPublishLogLine(line);
+}
+
+// A page whose stored order position was damaged or taken is published at
+// the position the load gave it; the author learns that the file needed it.
+void LogOrderRepair(const CQELScene* page, int position) {
+    CString line;
+    line.Format("The order position of page \"%s\" in the project file was damaged; it was "
+                "repaired to position %d.",
+                page->GetName() ? page->GetName() : "", position);
     AddPublishLogLine(line);
 }
 
@@ -120,16 +133,48 @@ struct PageOutcome {
     CPublishCallRecorder calls;
 };
 
+// The page is left out of the run: logged, named in the summary with why,
+// and made the page's error.
+void LeavePageOut(const CQELScene* page, const CString& path, const char* why, int error,
+                  PageOutcome& outcome) {
+    LogPageNotPublished(page->GetName(), path, why);
+    outcome.error = error;
+}
+
 // Closes a written page file; a page that did not reach the disk whole is
-// removed, logged and made the page's error. Whether it was written.
-bool FinishPage(FILE* file, const CString& path, PageOutcome& outcome) {
+// removed and left out. Whether it was written.
+bool FinishPage(FILE* file, const CQELScene* page, const CString& path, PageOutcome& outcome) {
     const int error = FinishWrittenFile(file);
     if (error == 0)
         return true;
     RemovePartialFile(path);
-    LogWriteFailure(path, error);
-    outcome.error = error;
+    CString why;
+    why.Format("its file could not be written (%s)", std::strerror(error));
+    LeavePageOut(page, path, why, error, outcome);
     return false;
+}
+
+// The files a protected page carries inside itself rather than beside it:
+// pictures and sounds, which the page addresses as gathered files.
+const std::vector<DWORD> kCarriedFileKinds = {kOutputKindImage, kOutputKindForm, kOutputKindSound};
+
+// The pictures and sounds the protected page handed to the sink go into
+// its buffer at the address the page gives them, and are not copied beside
+// it: nothing of the page is readable without the password. A file that
+// cannot be read is left to the sink, which names it in the summary.
+void CarryPageFiles(CPageBuffer& buffer, const CPublishContext& context, PageOutcome& outcome) {
+    const char* folder = context.GetOutputFolder();
+    outcome.calls.CarryFiles(kCarriedFileKinds, [&](const CPublishCallRecorder::HandedFile& file) {
+        char fileName[MAX_PATH] = {};
+        GetFileNameExt(file.path, fileName);
+        if (!fileName[0])
+            return false;
+        CPublishPath record(nullptr, file.kind, file.subKind, folder, nullptr, nullptr);
+        std::snprintf(record.m_fileName, sizeof record.m_fileName, "%s", fileName);
+        if (!CQELGeometry::MakeNamedFilePaths(record) || !record.m_localPath[0])
+            return false;
+        return buffer.CarryFile(record.m_localPath, ToNativePath(file.path));
+    });
 }
 
 void WritePage(const PageRun& run, int position, CPublishContext& context, PageOutcome& outcome) {
@@ -145,6 +190,8 @@ void WritePage(const PageRun& run, int position, CPublishContext& context, PageO
         return;
     outcome.present = true;
     outcome.page = page;
+    if (page->WasOrderRepaired())
+        LogOrderRepair(page, position);
     // Every page starts from the run's words: what one page's kind changes
     // in them (an SVG page drops split style files) is not the next page's.
     context.SetOptionWord(run.optionWord);
@@ -200,23 +247,23 @@ void WritePage(const PageRun& run, int position, CPublishContext& context, PageO
             context.SetPageFile(file);
             CallPage(hooks.writeExclusionPage, &CQELScene::WriteExclusionPage, page, context);
             context.SetPageFile(nullptr);
-            FinishPage(file, path, outcome);
+            FinishPage(file, page, path, outcome);
         }
         return;
     }
     if (openError != 0) {
-        outcome.error = openError;
+        CString why;
+        why.Format("its file could not be created (%s)", std::strerror(openError));
+        LeavePageOut(page, path, why, openError, outcome);
         return;
     }
-    if (isProtected && (svg || fragment)) {
-        // Only a whole HTML page can carry itself encrypted; anything else
-        // would go out in the clear.
-        CString line;
-        line.Format("Page \"%s\" was not published: a password protected page can only be "
-                    "published as a whole HTML page, not as %s.",
-                    page->GetName() ? page->GetName() : "", svg ? "an SVG page" : "a fragment");
-        AddPublishLogLine(line);
-        outcome.error = kPasswordPageError;
+    if (isProtected && fragment) {
+        // Only a whole page can carry itself encrypted; a fragment would go
+        // out in the clear.
+        LeavePageOut(page, path,
+                     "a password protected page can only be published as a whole page, not as "
+                     "a fragment",
+                     kPasswordPageError, outcome);
         return;
     }
     if (profile)
@@ -227,7 +274,15 @@ void WritePage(const PageRun& run, int position, CPublishContext& context, PageO
         CPageBuffer buffer;
         context.SetPageFile(buffer.File());
         context.SetPageBuffer(&buffer);
-        CallPage(hooks.writeHTMLPage, &CQELScene::WriteHTMLPage, page, context);
+        // The page's styles stay inside it, encrypted with it, rather than
+        // in style files of their own beside it.
+        context.SetOutputFlags(context.GetOutputFlags() & ~kOutputSplit);
+        if (svg) {
+            CallPage(hooks.writeSVGPage, &CQELScene::WriteSVGPage, page, context);
+        } else {
+            CallPage(hooks.writeHTMLPage, &CQELScene::WriteHTMLPage, page, context);
+        }
+        CarryPageFiles(buffer, context, outcome);
         const int written = hooks.writePasswordPage ? hooks.writePasswordPage(page, &context, path)
                                                     : page->WritePasswordPage(&context, path);
         if (!written) {
@@ -258,7 +313,7 @@ void WritePage(const PageRun& run, int position, CPublishContext& context, PageO
             CallPage(hooks.writeHTMLPage, &CQELScene::WriteHTMLPage, page, context);
         }
         context.SetPageFile(nullptr);
-        handOn = FinishPage(file, path, outcome);
+        handOn = FinishPage(file, page, path, outcome);
     }
     if (handOn)
         AddOutputFile(profile, path, kOutputKindPage, 0, nullptr, 0);

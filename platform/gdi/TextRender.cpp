@@ -254,10 +254,10 @@ void RealizedFont::RenderWithCairo(const ShapedText& shaped, const Placement& pl
 }
 
 // Cairo paths glyphs of an upright line into a path one after another,
-// each the glyph's own outline moved by its position in whole 1/256ths, and
-// leaves out glyphs more than ten times the font's largest scale away from
-// the 1x1 surface it draws on. The same is done here from outlines made once
-// per glyph, so titles of the same face do not each reach cairo again.
+// each the glyph's own outline moved by its position in whole 1/256ths. The
+// same is done here from outlines made once per glyph, so titles of the same
+// face do not each reach cairo again. A path keeps every glyph, however far
+// from the origin, as a device context's path does.
 bool RealizedFont::OutlineFromGlyphs(const ShapedText& shaped, const Placement& placement, int x,
                                      int y, std::vector<TextPathPoint>& points) const {
     // Beyond these, cairo's 32-bit fixed point could overflow.
@@ -354,16 +354,11 @@ bool RealizedFont::OutlineFromGlyphs(const ShapedText& shaped, const Placement& 
         // The position as cairo moves an upright glyph to the device.
         const double deviceX = placement.x[index] + (0.0 + double(x) + 0.0);
         const double deviceY = placement.y[index] + (0.0 + double(y) + 0.0);
-        const double reach = 10 * outline->maxScale;
-        if (!(0 - reach <= deviceX && deviceX <= 1 + reach && 0 - reach <= deviceY &&
-              deviceY <= 1 + reach))
-            continue;
         const double offsetX = ToCairoFixed(deviceX);
         const double offsetY = ToCairoFixed(deviceY);
         for (const TextPathPoint& point : outline->points)
             points[at++] = {point.x + offsetX, point.y + offsetY, point.type};
     }
-    // Glyphs cairo leaves out leave room at the end.
     points.resize(at);
     return true;
 }
@@ -389,7 +384,9 @@ void RealizedFont::Outline(const WCHAR* text, int count, int x, int y, const int
         glyphs[index] = {shaped.glyphs[index].glyph, placement.x[index], placement.y[index]};
 
     std::lock_guard lock(FontMutex());
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+    // A surface without bounds: cairo leaves out the glyphs it finds far
+    // outside a bounded one, and a path keeps them all.
+    cairo_surface_t* surface = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
     cairo_t* cairo = cairo_create(surface);
     cairo_translate(cairo, x, y);
     cairo_rotate(cairo, -EscapementRadians());

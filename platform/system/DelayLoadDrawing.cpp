@@ -57,6 +57,7 @@ QEL_DELAY_LOADED(cairoLibrary, void, cairo_matrix_transform_distance, (const cai
 QEL_DELAY_LOADED(cairoLibrary, void, cairo_move_to, (cairo_t* cr, double x, double y), (cr, x, y))
 QEL_DELAY_LOADED(cairoLibrary, void, cairo_new_path, (cairo_t* cr), (cr))
 QEL_DELAY_LOADED(cairoLibrary, void, cairo_path_destroy, (cairo_path_t* path), (path))
+QEL_DELAY_LOADED(cairoLibrary, cairo_surface_t*, cairo_recording_surface_create, (cairo_content_t content, const cairo_rectangle_t* extents), (content, extents))
 QEL_DELAY_LOADED(cairoLibrary, void, cairo_rectangle, (cairo_t* cr, double x, double y, double width, double height), (cr, x, y, width, height))
 QEL_DELAY_LOADED(cairoLibrary, void, cairo_rotate, (cairo_t* cr, double angle), (cr, angle))
 QEL_DELAY_LOADED(cairoLibrary, cairo_scaled_font_t*, cairo_scaled_font_create, (cairo_font_face_t* font_face, const cairo_matrix_t* font_matrix, const cairo_matrix_t* ctm, const cairo_font_options_t* options), (font_face, font_matrix, ctm, options))

@@ -114,5 +114,103 @@ async function loadErrors(context, dir, extension, prefix) {
   return errors;
 }
 
+// ---- What a published folder holds, read as files --------------------------
+
+// Every file below `dir`.
+function filesBelow(dir) {
+  const files = [];
+  for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+    const full = path.join(dir, entry.name);
+    if (entry.isDirectory()) files.push(...filesBelow(full));
+    else if (entry.isFile()) files.push(full);
+  }
+  return files;
+}
+
+// The addresses a page or style sheet names: src, href and xlink:href
+// values and CSS url()s, entities and escapes undone. What scripts hold is
+// code, not markup: only a script element's own address counts.
+function namedAddresses(page) {
+  const addresses = [];
+  const text = page.replace(/(<script\b[^>]*>)[\s\S]*?(<\/script>)/gi, "$1$2");
+  const unescape = (a) => a.replace(/&amp;/g, "&").replace(/\\(['"\\])/g, "$1");
+  for (const m of text.matchAll(/(?:^|[\s<;,{])(?:src|href|xlink:href)\s*=\s*(?:"([^"]*)"|'([^']*)')/g))
+    addresses.push(unescape(m[1] !== undefined ? m[1] : m[2]));
+  for (const m of text.matchAll(/url\(\s*(?:"([^"]*)"|'([^']*)'|([^)'"\s]*))\s*\)/g))
+    addresses.push(unescape(m[1] || m[2] || m[3] || ""));
+  return addresses;
+}
+
+// A login page's protected page, decrypted with `password` as the visitor's
+// browser does (PBKDF2-SHA-256, AES-256-GCM with the tag after the cipher
+// text); null when the file is no login page or the password is wrong.
+function decryptLoginPage(text, password) {
+  const m = text.match(/var qelPage=(\{[^\n]*\});/);
+  if (!m) return null;
+  const data = JSON.parse(m[1]);
+  const crypto = require("crypto");
+  const key = crypto.pbkdf2Sync(Buffer.from(password, "utf8"), Buffer.from(data.salt, "base64"),
+    data.iterations, 32, "sha256");
+  const sealed = Buffer.from(data.data, "base64");
+  const decipher = crypto.createDecipheriv("aes-256-gcm", key, Buffer.from(data.iv, "base64"));
+  decipher.setAuthTag(sealed.subarray(sealed.length - 16));
+  try {
+    return Buffer.concat([decipher.update(sealed.subarray(0, sealed.length - 16)), decipher.final()]);
+  } catch (e) {
+    return null;
+  }
+}
+
+// Walks a published folder as a visitor's browser would fetch it: every
+// local address a page or style sheet names (a login page's protected page
+// too, decrypted with `options.password`) must name a file the folder holds.
+// With `options.secrets` ({ texts, files }), no file of the folder may hold
+// one of the texts or the bytes of one of the files in the clear, as such
+// or in base64: a protected page's words, picture names and pictures.
+// `options.lacks` lists addresses the project names but has no file for.
+// Returns the problems found, each naming its file.
+function crawlPublished(folder, options = {}) {
+  const problems = [];
+  const lacks = options.lacks || [];
+  const files = filesBelow(folder);
+  if (!files.length) problems.push(`${folder} holds no file`);
+  const check = (file, text) => {
+    for (const address of namedAddresses(text)) {
+      if (!address || address.startsWith("#") || /^[a-z][a-z0-9+.-]*:/i.test(address)) {
+        if (/^file:/i.test(address)) problems.push(`${path.relative(folder, file)} names ${address} on this machine`);
+        continue;
+      }
+      if (lacks.some((l) => address.endsWith(l))) continue;
+      const local = decodeURIComponent(address.split(/[?#]/)[0]);
+      if (!local) continue;
+      const target = path.resolve(path.dirname(file), local);
+      if (!target.startsWith(path.resolve(folder) + path.sep) || !fs.existsSync(target))
+        problems.push(`${path.relative(folder, file)} names ${address}, which the folder does not hold`);
+    }
+  };
+  for (const file of files) {
+    const bytes = fs.readFileSync(file);
+    if (/\.(html?|svg|css)$/i.test(file)) {
+      const text = bytes.toString("latin1");
+      check(file, text);
+      if (options.password) {
+        const shown = decryptLoginPage(text, options.password);
+        if (shown) check(file, shown.toString("latin1"));
+        else if (text.includes("var qelPage=")) problems.push(`${path.relative(folder, file)} does not open with the password`);
+      }
+    }
+    const secrets = options.secrets || {};
+    for (const secret of secrets.texts || [])
+      if (bytes.includes(Buffer.from(secret)) || bytes.includes(Buffer.from(Buffer.from(secret).toString("base64"))))
+        problems.push(`${path.relative(folder, file)} holds the protected page's "${secret}" in the clear`);
+    for (const secretFile of secrets.files || []) {
+      const secret = fs.readFileSync(secretFile);
+      if (bytes.includes(secret) || bytes.includes(Buffer.from(secret.toString("base64"))))
+        problems.push(`${path.relative(folder, file)} holds the protected page's picture ${path.basename(secretFile)} in the clear`);
+    }
+  }
+  return problems;
+}
+
 module.exports = { libraries, option, fail, expect, publish, launch, open, loadErrors, bounded, closeBounded,
-  BrowserStall };
+  BrowserStall, crawlPublished, decryptLoginPage };

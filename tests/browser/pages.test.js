@@ -23,13 +23,18 @@
 // motion kind puts them at known times of a clock the check moves, with the
 // colour, picture and look their actions and behaviours give them, a
 // counter's clicks reach its gauge's value condition, a behaviour's page link
-// and the page's timer open their pages, and the password page
-// shows its content
-// for the right password and says "Incorrect Password" for a wrong one, and
-// the form, filled in and sent, reaches the test's own echo server with
-// every field. `--only projects` runs all of these.
+// and the page's timer open their pages, the public page's link reaches the
+// password page (as HTML and as SVG), which shows its content for the right
+// password and says "Incorrect Password" for a wrong one, the pop-up window
+// of a 120 x 90 picture has the picture's size (or the least one) on every
+// HTML page kind and on two screens, and the form, filled in and sent,
+// reaches the test's own echo server with every field; every published
+// folder is crawled as files: what its pages name is there, and nothing of
+// the password page is in the clear. `--only projects` runs all of these.
 //
-// With --qeltool and --sample, the sample site is published and visited.
+// With --qeltool and --sample, the sample site is published (as HTML and as
+// SVG) and visited, its folders crawled, its harbour's pop-up window
+// measured, and its titles' SVG outlines laid over their HTML pictures.
 //
 //   node pages.test.js --libraries DIR --chromium PATH [--qeltool PATH [--project FILE]]
 //                      [--sample FILE]
@@ -42,7 +47,8 @@ const fs = require("fs");
 const http = require("http");
 const os = require("os");
 const path = require("path");
-const { libraries, option, fail, publish, launch, open, bounded, closeBounded, BrowserStall } = require("./harness");
+const { libraries, option, fail, publish, launch, open, bounded, closeBounded, BrowserStall,
+  crawlPublished } = require("./harness");
 
 const librariesDir = option("--libraries");
 const chromiumPath = option("--chromium", "/usr/bin/chromium");
@@ -94,13 +100,18 @@ function addProjects(site) {
   fs.cpSync(projectsDir, path.join(site, "projects"), { recursive: true });
 }
 
-// The one page of a published project: "projects/NAME-KIND/PAGE.EXTENSION",
-// the extension "svg" for SVG pages and "html" for every HTML kind.
-function projectPage(site, name, kind) {
+// A page of a published project: "projects/NAME-KIND/PAGE.EXTENSION", the
+// extension "svg" for SVG pages and "html" for every HTML kind; without
+// `page` the project's one page.
+function projectPage(site, name, kind, page) {
   const folder = path.join(site, "projects", `${name}-${kind}`);
   if (!fs.existsSync(folder)) fail(`${name} was not published as ${kind} (no ${folder})`);
   const extension = kind === "svg" ? "svg" : "html";
   const pages = fs.readdirSync(folder).filter((n) => n.endsWith("." + extension));
+  if (page) {
+    if (!pages.includes(`${page}.${extension}`)) fail(`${folder} holds no page ${page}.${extension}`);
+    return `projects/${name}-${kind}/${page}.${extension}`;
+  }
   if (pages.length !== 1) fail(`${folder} holds ${pages.length} pages, not one`);
   return `projects/${name}-${kind}/${pages[0]}`;
 }
@@ -273,6 +284,53 @@ async function checkPopup(page, titled = true) {
   await Promise.race([page.close().catch(() => {}), new Promise((r) => setTimeout(r, 5000))]);
 }
 
+// The screens a visitor's pop-up window is measured on: one narrower than
+// the pop-up function's widest lift step, one wide.
+const kScreens = [{ width: 800, height: 600 }, { width: 1920, height: 1080 }];
+
+// The inner size of the window the picture link `selector` of the page at
+// `url` opens, on a screen of `screen`; the page's errors too.
+async function popupWindowSize(browser, url, selector, screen) {
+  const context = await bounded(30000, "opening a new context",
+    browser.newContext({ viewport: { width: 600, height: 400 }, screen }));
+  try {
+    const { page, errors } = await open(context, url);
+    const [popup] = await Promise.all([page.waitForEvent("popup"), page.click(selector)]);
+    let size = null;
+    await until(`the pop-up of ${selector} shows its picture`, async () => {
+      size = await popup.evaluate(() => {
+        const i = document.querySelector("img");
+        return i && i.complete && i.naturalWidth > 0 ?
+          { width: window.innerWidth, height: window.innerHeight, picture: [i.naturalWidth, i.naturalHeight] } : null;
+      });
+      return !!size;
+    });
+    if (!popup.isClosed())
+      await Promise.race([popup.close().catch(() => {}), new Promise((r) => setTimeout(r, 5000))]);
+    return { size, errors };
+  } finally {
+    await closeBounded(context, "closing the pop-up's context");
+  }
+}
+
+// The pop-up window fits its picture: the picture and the pop-up function's
+// 10 pixels around it (no margin is asked), at least 270 x 130, on every
+// screen; `where` names the page in a failure.
+async function checkPopupWindowSize(browser, url, selector, picture, where) {
+  const errors = [];
+  const expected = { width: Math.max(270, picture[0] + 10), height: Math.max(130, picture[1] + 10) };
+  for (const screen of kScreens) {
+    const { size, errors: pageErrors } = await popupWindowSize(browser, url, selector, screen);
+    errors.push(...pageErrors.map((e) => `${where}: ${e}`));
+    if (size.picture[0] !== picture[0] || size.picture[1] !== picture[1])
+      fail(`${where}: the pop-up shows a picture of ${size.picture.join(" x ")}, not ${picture.join(" x ")}`);
+    if (size.width !== expected.width || size.height !== expected.height)
+      fail(`${where} on a ${screen.width} x ${screen.height} screen: the pop-up window is ` +
+        `${size.width} x ${size.height} inside, not ${expected.width} x ${expected.height}`);
+  }
+  return errors;
+}
+
 // The published behaviours project: one page per check, each starting fresh.
 // The ball moves, and where it goes is on its track: its centre within the
 // track's box (the ball's stroke aside).
@@ -335,10 +393,30 @@ async function tryPassword(context, url, password) {
   return { page, errors, alert: alerts.length ? alerts[0] : null };
 }
 
+// The public page's link leads to the protected page's login form.
+async function checkLinkToLogin(context, url, loginUrl) {
+  const { page, errors } = await open(context, url);
+  await Promise.all([page.waitForURL((u) => u.href === loginUrl, { timeout: 10000 }),
+    page.click("#Oentry a")]);
+  await until("the login form is shown", () => page.evaluate(() =>
+    !!document.querySelector("#login input[type=password]")));
+  if (await page.evaluate(() => !!document.getElementById("Osecret")))
+    fail("the login page shows the protected content before the password");
+  return { errors };
+}
+
 async function checkProjectPassword(context, url) {
   const right = await tryPassword(context, url, "open sesame");
   if (right.alert !== null) fail(`the right password was refused: "${right.alert}"`);
   if ((await visibility(right.page, "Osecret")) === "hidden") fail("the protected content is hidden");
+  // The page's picture came inside it, and its link still opens it.
+  const [popup] = await Promise.all([right.page.waitForEvent("popup"), right.page.click("#Ovault a")]);
+  await until("the protected page's pop-up shows its picture", () => popup.evaluate(() => {
+    const i = document.querySelector("img");
+    return !!i && i.complete && i.naturalWidth === 40;
+  }));
+  if (!popup.isClosed())
+    await Promise.race([popup.close().catch(() => {}), new Promise((r) => setTimeout(r, 5000))]);
   const wrong = await tryPassword(context, url, "open sesame!");
   if (wrong.alert !== "Incorrect Password") fail(`a wrong password gives ${JSON.stringify(wrong.alert)}`);
   if (await wrong.page.evaluate(() => !!document.getElementById("Osecret")))
@@ -509,7 +587,8 @@ async function pixel(page, x, y) {
 }
 
 // A whole 8-bit RGB or RGBA PNG, non-interlaced (what Chromium's screenshots
-// and qeltool's renders are): width, height and RGB bytes.
+// and qeltool's renders are): width, height, RGB bytes and, for RGBA, the
+// alpha bytes.
 function decodePng(png) {
   let width = 0, height = 0, channels = 0;
   const chunks = [];
@@ -550,7 +629,12 @@ function decodePng(png) {
   }
   const rgb = Buffer.alloc(width * height * 3);
   for (let i = 0, j = 0; i < rows.length; i += channels, j += 3) rgb.set(rows.subarray(i, i + 3), j);
-  return { width, height, rgb };
+  let alpha = null;
+  if (channels === 4) {
+    alpha = Buffer.alloc(width * height);
+    for (let i = 3, j = 0; i < rows.length; i += 4, ++j) alpha[j] = rows[i];
+  }
+  return { width, height, rgb, alpha };
 }
 
 // The share of 16 x 16 blocks whose mean colour differs by more than
@@ -613,6 +697,50 @@ async function checkSampleLooks(context, base, siteDir) {
       errors.push(`${name}: ${(share * 100).toFixed(1)} % of its blocks differ from qeltool render ` +
         `(allowed ${kSampleDifferingShare * 100} %), first at ${where.join(", ")}`);
     await page.close();
+  }
+  return { errors };
+}
+
+// The sample's titles as HTML (a picture of the title fitted to its box)
+// and as SVG (the title's outline): the outline covers what the picture's
+// text covers, within 2 pixels on every side. The picture's text is where
+// it is at least half opaque.
+const kTitleTolerance = 2;
+async function checkSampleTitles(context, base, siteDir) {
+  const errors = [];
+  for (const [name, title] of [["index", "welcome"], ["menu", "menuTitle"], ["contact", "contactTitle"]]) {
+    const html = await open(context, base + `sample/${name}.html`);
+    errors.push(...html.errors.map((e) => `${name}.html: ${e}`));
+    const shown = await html.page.evaluate((id) => {
+      const i = document.getElementById(id);
+      const r = i.getBoundingClientRect();
+      return { src: i.getAttribute("src"), left: r.left, top: r.top, width: r.width, height: r.height };
+    }, "G" + title);
+    const png = decodePng(fs.readFileSync(path.join(siteDir, "sample", shown.src)));
+    if (!png.alpha) fail(`${shown.src} has no transparency to find the title's text by`);
+    let left = png.width, top = png.height, right = -1, bottom = -1;
+    for (let y = 0; y < png.height; ++y)
+      for (let x = 0; x < png.width; ++x)
+        if (png.alpha[y * png.width + x] >= 128) {
+          left = Math.min(left, x); right = Math.max(right, x + 1);
+          top = Math.min(top, y); bottom = Math.max(bottom, y + 1);
+        }
+    const sx = shown.width / png.width, sy = shown.height / png.height;
+    const text = { left: shown.left + left * sx, top: shown.top + top * sy,
+      right: shown.left + right * sx, bottom: shown.top + bottom * sy };
+    const svg = await open(context, base + `sample-svg/${name}.svg`);
+    errors.push(...svg.errors.map((e) => `${name}.svg: ${e}`));
+    const outline = await svg.page.evaluate((id) => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+    }, "G" + title);
+    const off = ["left", "top", "right", "bottom"].filter((k) => Math.abs(outline[k] - text[k]) > kTitleTolerance);
+    console.log(`     ${title}: picture text ${JSON.stringify(text)}, outline ${JSON.stringify(outline)}`);
+    if (off.length)
+      errors.push(`${title}: the SVG outline ${JSON.stringify(outline)} is off the HTML picture's text ` +
+        `${JSON.stringify(text)} at its ${off.join(", ")}`);
+    await html.page.close();
+    await svg.page.close();
   }
   return { errors };
 }
@@ -822,6 +950,7 @@ async function main() {
   addProjects(site);
   if (sample && qeltool) {
     publish(qeltool, sample, path.join(site, "sample"), []);
+    publish(qeltool, sample, path.join(site, "sample-svg"), ["--svg"]);
     const renders = path.join(site, "sample-render");
     fs.mkdirSync(renders);
     ["index.html", "menu.html", "contact.html"].forEach((name, at) =>
@@ -884,7 +1013,23 @@ async function main() {
           }
           return { errors };
         },
-        sample: (context) => checkSample(context, base),
+        // The 120 x 90 picture's window on every HTML page kind and screen.
+        "project-popup-size": async (context) => {
+          const errors = [];
+          for (const kind of ["static", "dynamic", "effects"])
+            errors.push(...await checkPopupWindowSize(context.browser(), base + projectPage(site, "popup", kind),
+              "#Owide a", [120, 90], `${kind} page`));
+          return { errors };
+        },
+        sample: async (context) => {
+          const r = await checkSample(context, base);
+          r.errors.push(...await checkPopupWindowSize(context.browser(), base + "sample/index.html",
+            "#Oharbour a", [320, 200], "the sample's harbour"));
+          for (const folder of ["sample", "sample-svg"])
+            r.errors.push(...crawlPublished(path.join(site, folder)).map((p) => `${folder}/${p}`));
+          return r;
+        },
+        "sample-titles": (context) => checkSampleTitles(context, base, site),
         "sample-looks": (context) => checkSampleLooks(context, base, site),
         "project-effects": async (context) => {
           const errors = [];
@@ -932,11 +1077,45 @@ async function main() {
             errors.push(...(await checkProjectResize(context, base + projectPage(site, "browsing", kind), restarts)).errors);
           return { errors };
         },
-        "project-password": (context) => checkProjectPassword(context, base + projectPage(site, "protected", "html")),
+        // As HTML and as SVG: the public page's link reaches the login
+        // page, which shows the page for the right password only.
+        "project-password": async (context) => {
+          const errors = [];
+          for (const kind of ["html", "svg"]) {
+            const login = base + projectPage(site, "protected", kind, "protected");
+            try {
+              errors.push(...(await checkLinkToLogin(context, base + projectPage(site, "protected", kind, "welcome"),
+                login)).errors);
+              errors.push(...(await checkProjectPassword(context, login)).errors);
+            } catch (e) {
+              throw within(`${kind} pages`, e);
+            }
+          }
+          return { errors };
+        },
+        // Every folder publish.sh wrote, as files: nothing named that the
+        // folder does not hold, and nothing of the protected page in the
+        // clear.
+        "project-crawl": async () => {
+          const problems = [];
+          const projects = path.join(site, "projects");
+          for (const folder of fs.readdirSync(projects)) {
+            const secrets = folder.startsWith("protected-") ? {
+              texts: ["secret.png", "Osecret", "Ovault", "Gvault"],
+              files: [path.join(__dirname, "..", "fixtures", "browser", "secret.png")]
+            } : undefined;
+            problems.push(...crawlPublished(path.join(projects, folder), { password: "open sesame", secrets })
+              .map((p) => `${folder}/${p}`));
+          }
+          return { errors: problems };
+        },
         "project-form": (context) => checkProjectForm(context, base + projectPage(site, "form", "html"), via === "http"),
         published: async (context) => {
           if (!publishedPages.length) fail("--qeltool is needed to publish pages");
           const errors = [];
+          for (const folder of ["published-html", "published-svg"])
+            errors.push(...crawlPublished(path.join(site, folder),
+              { lacks: fixtureLacks.map((n) => n.split("/").pop()) }).map((p) => `${folder}/${p}`));
           for (const name of publishedPages) {
             const r = await open(context, base + name);
             await r.page.waitForTimeout(400);
@@ -961,7 +1140,7 @@ async function main() {
       const selected = (name) => {
         if (only === "projects") return name.startsWith("project-");
         if (only) return name === only;
-        if (name === "sample" || name === "sample-looks") return !!sample && !!qeltool;
+        if (name.startsWith("sample")) return !!sample && !!qeltool;
         return name === "published" ? !!qeltool : !name.startsWith("project-") || !!projectsDir;
       };
       if (only && only !== "projects" && !checks[only]) fail(`no check named ${only}`);

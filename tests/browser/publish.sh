@@ -31,9 +31,6 @@ for project in *.qel; do
       resize) options=() ;;
       *) options=(--kind "$kind") ;;
     esac
-    # A password protected page is published only as a whole HTML page:
-    # qeltool refuses it as SVG rather than write it in the clear.
-    [ "$kind" = svg ] && [ "$name" = protected ] && continue
     settings=$(mktemp -d)
     if [ "$kind" = resize ]; then
       printf '%s\n' '[HKEY_CURRENT_USER\Software\Corvatek\QELTobbinV2\Code]' \

@@ -3,7 +3,8 @@
 // within a few pixels, the outer table's cells and the nested table's alike;
 // the page loads without a console error or an uncaught exception, and the
 // form control in a cell sits inside the form element. The SVG page of the
-// same project loads without errors too.
+// same project loads without errors too, and every file the pages of either
+// folder name is in it.
 //
 //   node table.test.js --libraries DIR --qeltool PATH --project FILE [--chromium PATH]
 "use strict";
@@ -12,7 +13,8 @@ const childProcess = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { option, fail, expect, publish, launch, open, loadErrors, bounded, closeBounded } = require("./harness");
+const { option, fail, expect, publish, launch, open, loadErrors, bounded, closeBounded, crawlPublished } =
+  require("./harness");
 
 const librariesDir = option("--libraries");
 const qeltool = option("--qeltool");
@@ -88,6 +90,9 @@ async function main() {
     failures.push(...await checkCells(context, htmlDir));
     const svgDir = publish(qeltool, project, path.join(site, "svg"), ["--svg"]);
     failures.push(...await loadErrors(context, svgDir, ".svg", "svg/"));
+    // What the pages name is in their folders.
+    for (const [name, dir] of [["html", htmlDir], ["svg", svgDir]])
+      failures.push(...crawlPublished(dir).map((p) => `${name}/${p}`));
   } catch (e) {
     failures.push(e.message);
   } finally {

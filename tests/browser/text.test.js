@@ -2,7 +2,8 @@
 // pages load their script library without a console error or an uncaught
 // exception, the generated classes style the elements that refer to them,
 // a link keeps its address and its own decoration, and a page link leads
-// to the other page. The SVG pages of the same project load without errors.
+// to the other page. The SVG pages of the same project load without errors,
+// and every file the pages of either folder name is in it.
 //
 //   node text.test.js --libraries DIR --qeltool PATH --project FILE [--chromium PATH]
 "use strict";
@@ -10,7 +11,8 @@
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { option, fail, expect, publish, launch, open, loadErrors, bounded, closeBounded } = require("./harness");
+const { option, fail, expect, publish, launch, open, loadErrors, bounded, closeBounded, crawlPublished } =
+  require("./harness");
 
 const librariesDir = option("--libraries");
 const qeltool = option("--qeltool");
@@ -72,6 +74,9 @@ async function main() {
     errors.push(...await loadErrors(context, htmlDir, ".html", ""));
     const svgDir = publish(qeltool, project, path.join(site, "svg"), ["--svg"]);
     errors.push(...await loadErrors(context, svgDir, ".svg", "svg/"));
+    // What the pages name is in their folders.
+    for (const [name, dir] of [["html", htmlDir], ["svg", svgDir]])
+      errors.push(...crawlPublished(dir).map((p) => `${name}/${p}`));
     if (errors.length) failures.push(...errors);
   } catch (e) {
     failures.push(e.message);

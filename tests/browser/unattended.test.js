@@ -2,7 +2,7 @@
 // [svg] /pages all /disk`) of the sample site, as HTML and as SVG, in a
 // settings world of its own: every page of the folder it leaves, opened from
 // disk, runs its script library without a console error, an exception or a
-// failed request.
+// failed request, and every local address its files name is in the folder.
 //
 //   node unattended.test.js --program PATH --libraries DIR --sample FILE --chromium PATH
 "use strict";
@@ -11,7 +11,8 @@ const childProcess = require("child_process");
 const fs = require("fs");
 const os = require("os");
 const path = require("path");
-const { libraries, option, fail, expect, launch, open, bounded, closeBounded } = require("./harness");
+const { libraries, option, fail, expect, launch, open, bounded, closeBounded, crawlPublished } =
+  require("./harness");
 
 const program = option("--program");
 const librariesDir = option("--libraries");
@@ -69,6 +70,8 @@ async function main() {
       if (r.status !== 0) { failures.push(`${format}: the run ended with ${r.status}: ${r.errors}`); continue; }
       const pages = fs.readdirSync(world.site).filter((n) => n.endsWith(extension));
       expect(pages.length === 3, `${format}: ${pages.length} pages, not 3`);
+      // Every file the pages name is in the folder the run left.
+      failures.push(...crawlPublished(world.site).map((p) => `${format}: ${p}`));
       const context = await bounded(30000, "opening a new context", browser.newContext());
       for (const name of pages) {
         const opened = await open(context, "file://" + path.join(world.site, name));

@@ -1,18 +1,22 @@
 // The publish driver on the sample site in process: the run's result from
-// what the uploader answers, a Stop asked before the run, and the profile's
-// own bits of the flags word.
+// what the uploader answers, a Stop asked before the run, the profile's own
+// bits of the flags word, and the summary of a run that leaves a page out.
 #include "publish/PublishDriver.h"
 
 #include "model/core/OutputFlags.h"
+#include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
 #include "publish/Progress.h"
 #include "publish/Sink.h"
+#include "support/GoldenText.h"
+#include "support/PublishTestSupport.h"
 #include "support/TestPaths.h"
 #include "tests/publish/PublishTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 namespace {
 
@@ -103,6 +107,28 @@ TEST_F(PublishDriverTest, TheProfileKeepsItsOwnBitsOfTheFlagsWord) {
     EXPECT_EQ(RunPublishProject(request), kPublishDone);
     EXPECT_EQ(m_profile->flags & 0x3C0000, 0x80000u);
     EXPECT_EQ(m_profile->flags & kOutputHtml, kOutputHtml);
+}
+
+// A page that cannot be published is named in the summary with why, the run
+// counts it as an error, and nothing says the run completed without errors.
+TEST_F(PublishDriverTest, ASummaryNamesThePageARunLeftOut) {
+    ASSERT_EQ(LoadProjectFile(FixtureFile("browser/protected.qel").c_str()), 0);
+    CQELScene* members = GetScene(2);
+    ASSERT_NE(members, nullptr);
+    ASSERT_STREQ(members->GetName(), "protected");
+    members->SetPassword("");
+    DocumentPublishRequest request = Request();
+    request.exportFlags = kDocTypeHtmlGroup | kOutputHtml | kPageKindHtmlStatic;
+    request.lastPage = 2;
+    CHeadlessProgress progress;
+    EXPECT_EQ(RunPublishProject(request, &progress), kPublishWriteErrors);
+    EXPECT_TRUE(std::filesystem::exists(m_folder->Path("site/welcome.html")));
+    EXPECT_FALSE(std::filesystem::exists(m_folder->Path("site/protected.html")));
+    EXPECT_EQ(progress.Text().find("without errors"), std::string::npos);
+    // The sizes of the files written follow the picture encoder.
+    const std::string log = std::regex_replace(MaskedRunLog(progress.Text(), m_folder->Path()),
+                                               std::regex("\\(\\d+ bytes\\)"), "(<size>)");
+    EXPECT_TEXT_MATCHES_GOLDEN(log, FixtureFile("publish/left-out-page.txt"));
 }
 
 TEST_F(PublishDriverTest, AMissingProfileIsReported) {

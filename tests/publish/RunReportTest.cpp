@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <filesystem>
 #include <regex>
@@ -42,20 +43,6 @@ protected:
     TemporaryFolder m_folder;
 };
 
-// Times and the libcurl version vary; line ends are shown.
-std::string Masked(const std::string& text, const std::string& folder) {
-    std::string masked = std::regex_replace(text, std::regex("libcurl/[^\r\n]*"), "<libcurl>");
-    masked = std::regex_replace(masked,
-                                std::regex("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d "
-                                           "\\d\\d:\\d\\d:\\d\\d \\d{4}"),
-                                "<time>");
-    masked = std::regex_replace(masked, std::regex("Logged at: [^=]*="), "Logged at: <time> =");
-    size_t at = 0;
-    while ((at = masked.find(folder, at)) != std::string::npos)
-        masked.replace(at, folder.size(), "<folder>/");
-    return std::regex_replace(masked, std::regex("\r"), "<CR>");
-}
-
 } // namespace
 
 TEST_F(RunReportTest, HeaderSummaryAndLogFileMatchTheGolden) {
@@ -79,7 +66,7 @@ TEST_F(RunReportTest, HeaderSummaryAndLogFileMatchTheGolden) {
     EXPECT_EQ(progress.IsClosed(), 1);
     const std::string text = "---- log ----\n" + progress.Text() + "\n---- log file ----\n" +
                              ReadTextFile(m_folder.Path("publish.log"));
-    EXPECT_TEXT_MATCHES_GOLDEN(Masked(text, m_folder.Path()),
+    EXPECT_TEXT_MATCHES_GOLDEN(MaskedRunLog(text, m_folder.Path()),
                                FixtureFile("publish/run-report.txt"));
 }
 
@@ -94,6 +81,41 @@ TEST_F(RunReportTest, ARunWithoutErrorsEndsCompleted) {
               (std::vector<std::string>{"", "-----------------End-----------------",
                                         "Transfer completed without errors!", "",
                                         "Wed Mar  4 05:06:07 2026"}));
+}
+
+// What the writers could not write is named in the summary, pages first,
+// each an error of the run: nothing says the run completed without errors.
+TEST_F(RunReportTest, PagesLeftOutAndFilesNotWrittenAreNamedInTheSummary) {
+    CPublishSink sink(DiskDestination(m_folder.Path(), kProfileGatherAll));
+    sink.Install();
+    CHeadlessProgress progress;
+    ASSERT_EQ(sink.WriteTransferHeader(&progress, 1, nullptr), 1);
+    ReportNotWritten(sink.Profile(), "members", "/site/members.svg", "its password is empty");
+    ReportNotWritten(sink.Profile(), nullptr, "/site/a.png", "No space left on device");
+    ReportNotWritten(sink.Profile(), nullptr, "/site/b.png", "No space left on device");
+    // Another run's reports are not this one's.
+    ReportNotWritten(nullptr, "other", "/site/other.html", "not this run's");
+    EXPECT_EQ(sink.ErrorCount(), 3);
+    EXPECT_TRUE(sink.WriteFailed());
+    sink.WriteTransferSummary();
+    const std::vector<std::string> lines = progress.Lines();
+    const std::vector<std::string> expected = {
+        "---------------Summary---------------",
+        "This page was not published:",
+        "",
+        "/site/members.svg (page \"members\"): its password is empty",
+        "These files could not be written:",
+        "",
+        "/site/a.png: No space left on device",
+        "/site/b.png: No space left on device",
+        "",
+        "-----------------End-----------------",
+        "There were 3 errors recorded. (See summary above)"};
+    const auto start = std::find(lines.begin(), lines.end(), expected.front());
+    ASSERT_NE(start, lines.end()) << progress.Text();
+    ASSERT_GE(size_t(lines.end() - start), expected.size()) << progress.Text();
+    EXPECT_EQ(std::vector<std::string>(start, start + std::ptrdiff_t(expected.size())), expected);
+    EXPECT_EQ(progress.Text().find("without errors"), std::string::npos);
 }
 
 // The From and To lines and the destination digits of the header, and what

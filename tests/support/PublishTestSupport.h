@@ -9,6 +9,7 @@
 #include "support/SystemTestSupport.h"
 
 #include <memory>
+#include <regex>
 #include <string>
 
 inline CPublishDestination DiskDestination(const std::string& folder, DWORD flags) {
@@ -18,6 +19,21 @@ inline CPublishDestination DiskDestination(const std::string& folder, DWORD flag
     destination.flags = flags;
     destination.path = folder.c_str();
     return destination;
+}
+
+// A run's log as a golden text holds it: the times, the libcurl version and
+// `folder` masked, the line ends shown.
+inline std::string MaskedRunLog(const std::string& text, const std::string& folder) {
+    std::string masked = std::regex_replace(text, std::regex("libcurl/[^\r\n]*"), "<libcurl>");
+    masked = std::regex_replace(masked,
+                                std::regex("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d "
+                                           "\\d\\d:\\d\\d:\\d\\d \\d{4}"),
+                                "<time>");
+    masked = std::regex_replace(masked, std::regex("Logged at: [^=]*="), "Logged at: <time> =");
+    size_t at = 0;
+    while ((at = masked.find(folder, at)) != std::string::npos)
+        masked.replace(at, folder.size(), "<folder>/");
+    return std::regex_replace(masked, std::regex("\r"), "<CR>");
 }
 
 inline void WriteBytes(const std::string& path, size_t size, char fill = 'x') {

@@ -8,8 +8,9 @@
 // or positions A to B in page order) as HTML, or as SVG, of the kind the
 // project's export settings name or the one asked for, into OUTDIR with the
 // files they link gathered beside them, and prints every file the run left
-// whole in OUTDIR; files that were missing or could not be copied are named
-// in the run's summary on standard error. `qeltool
+// whole in OUTDIR; files that were missing or could not be copied or
+// written, and pages it could not publish, are named with why in the run's
+// summary on standard error. `qeltool
 // cells FILE PAGE` prints the cell rectangles of every table on the page, as
 // the drawing lays them out, in page pixels: one JSON line per table, nested
 // tables after the table that holds them. `qeltool dirs` runs the
@@ -388,8 +389,8 @@ int Publish(const char* path, const char* outDir, const PublishOptions& options)
     sink.WriteTransferSummary();
     for (const CString& file : sink.Written())
         std::printf("%s\n", file.GetString());
-    // Files that were missing or could not be copied are named in the
-    // summary at the end of the log.
+    // Files that were missing or could not be copied or written, and pages
+    // left out, are named in the summary at the end of the log.
     if (sink.ErrorCount() != 0)
         std::fprintf(stderr, "%s\n", progress.Text().c_str());
     if (written != 0) {

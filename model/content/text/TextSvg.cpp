@@ -16,6 +16,7 @@
 #include "platform/gdi/Mfc.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -48,15 +49,31 @@ void PrintStroke(FILE* file, const CQELGeometry& geometry, const char* fill) {
                  int(geometry.GetStrokeWidth()));
 }
 
-// The title drawn into a path on a memory device context; false when the
-// drawing left no points.
-bool TitleOutline(CQELText& text, CQELObject* object, const RECT& box, std::vector<POINT>& points,
-                  std::vector<BYTE>& types) {
+// The title drawn into a path on a memory device context over `box`; false
+// when the drawing left no points. With `fitted`, the title is drawn in the
+// font that stretches it to the box and its outline is then scaled to fill
+// the box both ways, as the effects renderer fills the title's picture: the
+// font alone keeps the glyphs' own proportions, so its text would stay
+// narrower than the box.
+bool TitleOutline(CQELText& text, CQELObject* object, const RECT& box, bool fitted,
+                  std::vector<POINT>& points, std::vector<BYTE>& types) {
     CDC dc;
     if (!dc.CreateCompatibleDC(nullptr))
         return false;
+    RECT drawn = box;
+    SIZE font{0, 0};
+    if (fitted) {
+        // A measuring pass settles the font's average width, which the
+        // fitted font is made from.
+        text.DrawContent(object, &dc, box, box, nullptr, nullptr, true);
+        font = text.MeasureScaledTitle(&dc, drawn);
+        if (drawn.right <= 0 || drawn.bottom <= 0 || (font.cx == 0 && font.cy == 0)) {
+            drawn = box;
+            fitted = false;
+        }
+    }
     dc.BeginPath();
-    text.DrawContent(object, &dc, box, box, nullptr, nullptr, false);
+    text.DrawContent(object, &dc, drawn, drawn, fitted ? &font : nullptr, nullptr, false);
     dc.EndPath();
     int count = dc.GetPath(nullptr, nullptr, 0);
     if (count <= 0)
@@ -68,6 +85,15 @@ bool TitleOutline(CQELText& text, CQELObject* object, const RECT& box, std::vect
         return false;
     points.resize(size_t(fetched));
     types.resize(size_t(fetched));
+    if (fitted) {
+        // The measured rectangle of the text, from 0, 0, onto the box.
+        const double sx = (double(box.right) - box.left) / drawn.right;
+        const double sy = (double(box.bottom) - box.top) / drawn.bottom;
+        for (POINT& point : points) {
+            point.x = LONG(std::lround(box.left + point.x * sx));
+            point.y = LONG(std::lround(box.top + point.y * sy));
+        }
+    }
     return true;
 }
 
@@ -319,15 +345,16 @@ int CQELText::WriteSVGOutline(CPublishContext* context, CQELObject* object) {
     FILE* file = context ? context->GetCurrentFile() : nullptr;
     if (!file)
         return 0;
+    // In tenths of a pixel, fitted to the title's box as its picture in
+    // HTML and the renderer's drawing are.
     RECT box = GetBoundRect();
     box.left = LONG(box.left * kOutlineScale);
     box.top = LONG(box.top * kOutlineScale);
     box.right = LONG(box.right * kOutlineScale);
     box.bottom = LONG(box.bottom * kOutlineScale);
-    box.right = LONG(box.right * kOutlineWidening);
     std::vector<POINT> points;
     std::vector<BYTE> types;
-    if (!TitleOutline(*this, object, box, points, types))
+    if (!TitleOutline(*this, object, box, true, points, types))
         return 0;
     CString fill;
     if (object && !object->GetAttribute())
@@ -380,7 +407,7 @@ bool CQELText::MakeOutlinePath(CQELText* text, CQELGeometry* path, double scaleX
     box.right = LONG(box.right * kOutlineWidening);
     std::vector<POINT> points;
     std::vector<BYTE> types;
-    if (!TitleOutline(*text, nullptr, box, points, types))
+    if (!TitleOutline(*text, nullptr, box, false, points, types))
         return false;
     target->AppendGdiPath(points.data(), types.data(), int(points.size()));
     return true;

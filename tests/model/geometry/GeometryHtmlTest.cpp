@@ -32,8 +32,17 @@ private:
 };
 
 // A shape whose stroke adds a pixel to the published height.
+// The base class's writer as the drawn shape kinds use it (a rectangle
+// here); the plain box itself draws nothing and publishes no picture.
+CQELGeometry* DrawnShape() {
+    auto* shape = new CQELGeometry;
+    shape->SetKind(CQELGeometry::kKindRect);
+    return shape;
+}
+
 class StrokedShape : public CQELGeometry {
 public:
+    StrokedShape() { SetKind(kKindRect); }
     BOOL HasStroke() const override { return TRUE; }
 };
 
@@ -372,7 +381,7 @@ TEST_F(GeometryHtmlTest, StyleRuleOnlyForObjectsOutsideTheFlowWithTallOrRelative
     for (const Case& c : {Case{10, "px", true, rule}, Case{9, "px", true, ""},
                           Case{9, "%", true, rule}, Case{50, "px", false, ""}}) {
         CQELMain::SetGeoImg100(c.geoImg100);
-        auto* geometry = new CQELGeometry;
+        CQELGeometry* geometry = DrawnShape();
         geometry->SetName("geo1");
         OutputCapture stream;
         {
@@ -439,7 +448,7 @@ TEST_F(GeometryHtmlTest, ExportingPassHandsTheLocalPathToTheSinkDuringARun) {
     new CQELObject;
     auto* object = new CQELObject;
     object->SetName("Box1");
-    auto* geometry = new CQELGeometry;
+    CQELGeometry* geometry = DrawnShape();
     geometry->SetName("geo3");
     geometry->SetMediaOption(false, 0);
 
@@ -454,4 +463,30 @@ TEST_F(GeometryHtmlTest, ExportingPassHandsTheLocalPathToTheSinkDuringARun) {
         EXPECT_EQ(stream.Text(), "<img id=\"Ggeo3\" src=\"Box1geo3p0.png\" alt=\"\">");
         EXPECT_EQ(SinkPath(), publishing ? folder.Path() + "Box1geo3p0.png" : "");
     }
+}
+
+// The plain box draws nothing: in neither pass does it publish a picture, a
+// style rule for one or a file for the sink; its object's container stays
+// empty.
+TEST_F(GeometryHtmlTest, PlainBoxPublishesNoPicture) {
+    TemporaryFolder folder;
+    m_publisher.running = true;
+    CQELMain::SetGeoImg100(true);
+    new CQELObject;
+    auto* object = new CQELObject;
+    object->SetName("Box1");
+    auto* geometry = new CQELGeometry;
+    ASSERT_EQ(geometry->GetKind(), CQELGeometry::kKindPlain);
+    geometry->SetName("geo4");
+    for (DWORD optionWord : {DWORD(0), DWORD(0x40000)}) {
+        SCOPED_TRACE(optionWord);
+        OutputCapture stream;
+        CPublishContext context(stream.Release(), folder.Path().c_str(), "", "", optionWord, 0, 0);
+        CGeometryHTMLArgs args(object, RECT{0, 0, 10, 10}, 40, 30, "px", "px", 0, "", nullptr);
+        EXPECT_EQ(geometry->WriteHTML(&context, args), 1);
+        std::fflush(context.GetPageFile());
+        EXPECT_EQ(stream.Text(), "");
+    }
+    EXPECT_EQ(SinkPath(), "");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "Box1geo4p0.png"));
 }

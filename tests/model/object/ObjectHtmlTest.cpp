@@ -32,10 +32,6 @@ TEST_F(ObjectHtmlTest, ContainerRuleOfEveryKindInTheStyleSheetPass) {
          "  top: 8.00em;\n"
          "  width: 8.00em;\n"
          "  height: 4.10em;\n"
-         "}\n"
-         "img#GGplain {\n"
-         "  width: 100%;\n"
-         "  height: 100%;\n"
          "}\n"},
         {"path", CQELGeometry::kKindPath,
          "#Opath {\n"
@@ -162,8 +158,7 @@ TEST_F(ObjectHtmlTest, ContainerAnchorAndElementOfEveryKindInTheBody) {
     const KindCase cases[] = {
         {"plain", CQELGeometry::kKindPlain,
          "<div id=\"Oplain\" class=\"x\" data-p=\"50%\">\n"
-         "<a href=\"http://example.org/a?b=1&amp;c=2\"><img id=\"GGplain\" "
-         "src=\"plainGplainpg1p0.png\" alt=\"\"></a>\n"
+         "<a href=\"http://example.org/a?b=1&amp;c=2\"></a>\n"
          "</div>\n"
          "\n"},
         {"path", CQELGeometry::kKindPath,
@@ -344,7 +339,7 @@ TEST_F(ObjectHtmlTest, PlacementGivesPixelsInEmOrPercentOfTheTarget) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        auto* box = new CQELGeometry();
+        auto* box = new CQELEllipse(100, 50);
         box->SetBoundRect(RECT{-50, -25, 50, 25});
         CQELObject* object = Place(box, "box", 400, 300);
         object->SetPlacementFlags(c.placement);
@@ -418,7 +413,7 @@ TEST_F(ObjectHtmlTest, ExcludedHiddenAndInFlowObjects) {
         TearDown();
         SetUp();
         SetPageTypeWord(kPageKindHtmlScripted);
-        auto* box = new CQELGeometry();
+        auto* box = new CQELEllipse(10, 10);
         box->SetBoundRect(RECT{-5, -5, 5, 5});
         CQELObject* object = Place(box, "tile", 10, 10);
         object->SetOutputFlags(c.outputFlags);
@@ -504,7 +499,7 @@ TEST_F(ObjectHtmlTest, CommaDecimalLocaleStillWritesPeriods) {
     locale_t german = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", locale_t(nullptr));
     if (!german)
         GTEST_SKIP() << "de_DE.UTF-8 is not installed (scripts/deps.sh generates it)";
-    auto* box = new CQELGeometry();
+    auto* box = new CQELEllipse(66, 24);
     box->SetBoundRect(RECT{-33, -12, 33, 12});
     CQELObject* object = Place(box, "dec", 101, 57);
     const locale_t previous = uselocale(german);

@@ -302,11 +302,15 @@ TEST_F(ScenePasswordTest, PublishedPageOfTheHtmlWriterOpensWithThePassword) {
     StoredPage("secret", "pw", "denied.html");
     int first = 1;
     int last = 1;
-    const int result =
-        CQELMain::PublishPages(&first, &last, m_folder.c_str(), "", "", nullptr, 0,
-                               kOutputHtml | kPageKindHtmlPlain | kDocTypeHtmlGroup, nullptr);
+    // A run that puts styles into files of their own keeps a protected
+    // page's styles inside the page.
+    const int result = CQELMain::PublishPages(
+        &first, &last, m_folder.c_str(), "", "", nullptr, 0,
+        kOutputHtml | kPageKindHtmlPlain | kDocTypeHtmlGroup | kOutputSplit, nullptr);
     InstallPageWriterHooks(saved);
     ASSERT_EQ(result, 0);
+    for (const auto& entry : fs::directory_iterator(m_output))
+        EXPECT_NE(entry.path().extension(), ".css") << entry.path();
 
     const std::string login = ReadTextFile(m_output / "secret.html");
     const char* notice = "JavaScript is required in order to view this password protected page.";
@@ -315,6 +319,8 @@ TEST_F(ScenePasswordTest, PublishedPageOfTheHtmlWriterOpensWithThePassword) {
     ASSERT_TRUE(shown);
     EXPECT_NE(shown->find(notice), std::string::npos);
     EXPECT_NE(shown->find("<title>News &amp; &lt;Views&gt;</title>"), std::string::npos);
+    EXPECT_NE(shown->find("<style"), std::string::npos);
+    EXPECT_EQ(shown->find(".css\""), std::string::npos);
     EXPECT_NE(shown->find("</html>"), std::string::npos);
     EXPECT_EQ(DecryptLoginPage(login, "wrong"), std::nullopt);
 }
@@ -428,8 +434,6 @@ TEST_F(ScenePasswordTest, ProtectedPageThatCannotBeEncryptedIsNotWrittenAndFails
         const char* logged;
     };
     const Case cases[] = {
-        {"SVG page", 0, kOutputSvg | kPageKindSvgStatic | kDocTypeHtmlGroup, ".svg",
-         "not as an SVG page"},
         {"HTML fragment", kPageKindFragment, kOutputHtml | kPageKindHtmlPlain | kDocTypeHtmlGroup,
          ".html", "not as a fragment"},
     };
@@ -450,7 +454,7 @@ TEST_F(ScenePasswordTest, ProtectedPageThatCannotBeEncryptedIsNotWrittenAndFails
         EXPECT_EQ(std::string(error.path), secret);
         EXPECT_FALSE(fs::exists(secret));
         EXPECT_TRUE(LogHas("Page \"secret\" was not published: a password protected page can "
-                           "only be published as a whole HTML page"));
+                           "only be published as a whole page"));
         EXPECT_TRUE(LogHas(c.logged));
         EXPECT_NE(ReadTextFile(m_folder + "open" + c.extension).find("Words of open"),
                   std::string::npos);
@@ -460,5 +464,110 @@ TEST_F(ScenePasswordTest, ProtectedPageThatCannotBeEncryptedIsNotWrittenAndFails
         EXPECT_EQ(handedOn, std::vector<std::string>{m_folder + "open" + c.extension});
         fs::remove(m_folder + "open" + c.extension);
     }
+    InstallPageWriterHooks(saved);
+}
+
+namespace {
+
+// A page whose picture comes from a file of the project (the picture of an
+// image geometry, which the sink would copy beside the page): the page names
+// it by the address a gathering run gives it, as HTML or as SVG.
+std::string* g_sourcePicture = nullptr;
+
+int WritePageWithSourcePicture(CQELScene* page, CPublishContext* context, bool svg) {
+    // The picture's published mark, as its image keeps it.
+    static DWORD published;
+    published = 0;
+    AddSharedOutputFile(published, GetPublishingProfile(), g_sourcePicture->c_str(),
+                        kOutputKindImage);
+    if (svg)
+        std::fprintf(context->GetPageFile(),
+                     "<?xml version=\"1.0\" standalone=\"no\"?>\n<svg "
+                     "xmlns=\"http://www.w3.org/2000/svg\" "
+                     "xmlns:xlink=\"http://www.w3.org/1999/xlink\">\n<g id=\"O%s\"><image "
+                     "xlink:href=\"vault.png\" width=\"3\" height=\"2\"></image></g>\n</svg>\n",
+                     page->GetName());
+    else
+        std::fprintf(context->GetPageFile(),
+                     "<html><body><div id=\"O%s\"><img src=\"vault.png\" alt=\"\"></div>"
+                     "</body></html>\n",
+                     page->GetName());
+    return 1;
+}
+
+} // namespace
+
+// An SVG run publishes a protected page as an SVG login page of the page's
+// own name, a well-formed document whose form and script open the SVG page;
+// in either output the picture files of the page travel inside it, encrypted,
+// and are neither copied beside it nor handed to the sink.
+TEST_F(ScenePasswordTest, ProtectedPagesCarryTheirPictureFilesInEitherOutput) {
+    const PageWriterHooks saved = InstalledPageWriterHooks();
+    InitializeModel();
+    PageWriterHooks hooks = InstalledPageWriterHooks();
+    hooks.writeHTMLPage = [](CQELScene* page, CPublishContext* context) {
+        return WritePageWithSourcePicture(page, context, false);
+    };
+    hooks.writeSVGPage = [](CQELScene* page, CPublishContext* context) {
+        return WritePageWithSourcePicture(page, context, true);
+    };
+    InstallPageWriterHooks(hooks);
+    // The picture in the project's folder, named as the gathering run names it.
+    const std::string source = m_out.Path("project/vault.png");
+    fs::create_directories(m_out.Path("project"));
+    {
+        CTempImage picture;
+        picture.Create(3, 2, 24, -1);
+        picture.SetPixelRGB(0, 0, 10, 200, 10);
+        ImageSaveOptions options;
+        ASSERT_TRUE(SavePicture(picture, source.c_str(), options, "picture not written"));
+    }
+    const std::string pictureBytes = ReadTextFile(source);
+    g_sourcePicture = new std::string(source);
+
+    struct Case {
+        const char* extension;
+        DWORD runFlags;
+        const char* loginStart;
+    };
+    const Case cases[] = {
+        {".html", kOutputHtml | kPageKindHtmlPlain | kDocTypeHtmlGroup, "<!DOCTYPE HTML"},
+        {".svg", kOutputSvg | kPageKindSvgStatic | kDocTypeHtmlGroup, "<?xml"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extension);
+        CQELMain::ResetModelForTests();
+        new CQELScene;
+        m_sink.BeginRun();
+        StoredPage("secret", "pw", "");
+        int first = 1;
+        int last = 1;
+        EXPECT_EQ(CQELMain::PublishPages(&first, &last, m_folder.c_str(), "", "", nullptr, 0,
+                                         c.runFlags, nullptr),
+                  0);
+        const std::string login = ReadTextFile(m_folder + "secret" + c.extension);
+        EXPECT_EQ(login.rfind(c.loginStart, 0), 0u) << login.substr(0, 80);
+        EXPECT_NE(login.find("<form  name=\"login\""), std::string::npos);
+        if (std::string(c.extension) == ".svg") {
+            EXPECT_EQ(XmlDocumentError(login), "");
+            EXPECT_NE(login.find("<foreignObject"), std::string::npos);
+        }
+        // Nothing of the page or its picture in the clear, and no copy.
+        EXPECT_EQ(login.find("vault"), std::string::npos);
+        EXPECT_EQ(login.find(pictureBytes), std::string::npos);
+        EXPECT_FALSE(fs::exists(m_folder + "vault.png"));
+        std::vector<std::string> handedOn;
+        for (const auto& file : m_sink.Files())
+            handedOn.push_back(std::string(file.path));
+        EXPECT_EQ(handedOn, std::vector<std::string>{m_folder + "secret" + c.extension});
+
+        const auto shown = DecryptLoginPage(login, "pw");
+        ASSERT_TRUE(shown);
+        EXPECT_NE(shown->find("id=\"Osecret\""), std::string::npos);
+        EXPECT_NE(shown->find("=\"data:image/png;base64,iVBORw0KGgo"), std::string::npos) << *shown;
+        EXPECT_EQ(shown->find("vault.png"), std::string::npos);
+    }
+    delete g_sourcePicture;
+    g_sourcePicture = nullptr;
     InstallPageWriterHooks(saved);
 }

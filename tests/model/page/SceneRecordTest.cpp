@@ -632,12 +632,23 @@ TEST_F(SceneRecordTest, RebuildPageOrderPlacesThePagesAfterTheScratchPageByTheir
         std::vector<int> positions; // of storage pages 1, 2 ...
         std::vector<int> order;     // storage index at order positions 0 .. count - 1, -1 for none
         std::vector<int> after;     // the pages' positions afterwards
+        std::vector<bool> repaired; // the pages whose position had to change
     } cases[] = {
-        {"in order", {1, 2, 3}, {-1, 1, 2, 3}, {1, 2, 3}},
-        {"shuffled", {3, 1, 2}, {-1, 2, 3, 1}, {3, 1, 2}},
-        {"taken and past the end", {2, 2, 5, 4}, {-1, 2, 1, 3, 4}, {2, 1, 3, 4}},
-        {"position 0 is a page's like any other", {0, 1}, {1, 2, -1}, {0, 1}},
-        {"a negative position stays out", {-7, 1}, {-1, 2, -1}, {-7, 1}},
+        {"in order", {1, 2, 3}, {-1, 1, 2, 3}, {1, 2, 3}, {false, false, false}},
+        {"shuffled", {3, 1, 2}, {-1, 2, 3, 1}, {3, 1, 2}, {false, false, false}},
+        {"taken and past the end",
+         {2, 2, 5, 4},
+         {-1, 2, 1, 3, 4},
+         {2, 1, 3, 4},
+         {false, true, true, false}},
+        {"position 0 is a page's like any other", {0, 1}, {1, 2, -1}, {0, 1}, {false, false}},
+        // A damaged record loses no page: it takes the first free position.
+        {"a negative position takes a free one", {-7, 1}, {-1, 2, 1}, {2, 1}, {true, false}},
+        {"a damaged page keeps its place among the others",
+         {1, -2, 3},
+         {-1, 1, 2, 3},
+         {1, 2, 3},
+         {false, true, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -650,8 +661,10 @@ TEST_F(SceneRecordTest, RebuildPageOrderPlacesThePagesAfterTheScratchPageByTheir
             EXPECT_EQ(GetScene(int(position)),
                       c.order[position] < 0 ? nullptr : CQELScene::GetAt(c.order[position]))
                 << "position " << position;
-        for (size_t i = 0; i < c.after.size(); ++i)
+        for (size_t i = 0; i < c.after.size(); ++i) {
             EXPECT_EQ(CQELScene::GetAt(int(i) + 1)->GetOrderPosition(), c.after[i]) << i + 1;
+            EXPECT_EQ(CQELScene::GetAt(int(i) + 1)->WasOrderRepaired(), c.repaired[i]) << i + 1;
+        }
         // The scratch page keeps the position it was made with.
         EXPECT_EQ(scratch->GetOrderPosition(), 0);
     }

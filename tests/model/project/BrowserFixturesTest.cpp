@@ -356,19 +356,49 @@ void BuildBrowsing(const std::string& folder) {
 }
 
 // One page whose only script is the picture's pop-up link, published as
-// each HTML page kind.
+// each HTML page kind; a second picture of 120 x 90 ("wide") opens a window
+// whose size the browser check measures.
 void BuildPopup(const std::string& folder) {
     CQELScene* page = StartProject("popup");
     Place(page, Box(RGB(40, 40, 200)), "frame", 100, 40);
     PopupPicture(page, folder, 70, 100);
+    auto* wide = new CQELSprite;
+    wide->SetImage(new CImage((folder + "wide.png").c_str(), -1, TRUE, FALSE), 0);
+    wide->SetBoundRect(RECT{-60, -45, 60, 45});
+    CQELObject* wideItem = Place(page, wide, "wide", 250, 150);
+    wideItem->SetLinkTitle("A wide picture");
+    wideItem->SetLinkFlags(CQELObject::kLinkPopup | CQELObject::kLinkWriteTitle);
 }
 
-// One page behind a password: what it shows once the password is right.
-void BuildProtected(const std::string&) {
-    CQELScene* page = StartProject("protected");
+// Link kind 1: a page of the project.
+constexpr int32_t kLinkKindPage = 1;
+
+// A public page ("welcome") whose "entry" links to a page behind a
+// password ("protected"): what that page shows once the password is right,
+// a box and a picture ("vault", the file secret.png, which no other page
+// uses) whose link opens it in a pop-up window. The entry is filled, so that a click anywhere on it
+// follows the link in SVG too.
+void BuildProtected(const std::string& folder) {
+    CQELScene* welcome = StartProject("welcome");
+    auto* page = new CQELScene;
+    page->SetName("protected", -1);
+    page->SetSlot(0, CQELObject::GetAt(0));
+    page->SetUsedCount(1);
     page->SetPassword("open sesame");
     page->SetPageFlags(page->GetPageFlags() | CQELScene::kPagePassword);
     Place(page, Box(RGB(40, 40, 200)), "secret", 100, 60);
+    CQELObject* vault = Place(page, Picture(folder, "secret.png"), "vault", 250, 60);
+    vault->SetLinkTitle("The vault");
+    vault->SetLinkFlags(CQELObject::kLinkPopup | CQELObject::kLinkWriteTitle);
+    auto* green = new CQELAttribute;
+    green->SetName("Green");
+    green->SetKind(CQELAttribute::kFillFlat);
+    green->SetColor(0, RGB(40, 160, 40));
+    CQELObject* entry = Place(welcome, Box(RGB(40, 160, 40)), "entry", 100, 60);
+    entry->SetAttribute(green);
+    entry->SetLinkFlags(CQELObject::kLinkOn);
+    entry->SetLinkKind(kLinkKindPage);
+    entry->SetLinkPage(page);
 }
 
 // ---- Forms ----
@@ -467,7 +497,8 @@ TEST_F(BrowserFixturesTest, FixtureFilesHoldTheBuiltProjectsAndResaveToTheirByte
         // resaved has it beside itself too.
         const std::string copy = Path(fixture.file);
         std::filesystem::copy_file(path, copy, std::filesystem::copy_options::overwrite_existing);
-        for (const char* picture : {"picture.png", "arrow.png", "chime.wav"})
+        for (const char* picture :
+             {"picture.png", "arrow.png", "wide.png", "secret.png", "chime.wav"})
             std::filesystem::copy_file(folder + picture, Path(picture),
                                        std::filesystem::copy_options::overwrite_existing);
         CQELMain::ResetModelForTests();

@@ -10,6 +10,7 @@
 #include "model/output/PublishContext.h"
 #include "model/output/PublishServices.h"
 #include "model/page/QELScene.h"
+#include "model/page/SceneRecord.h"
 #include "model/page/SceneRecordBytes.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
@@ -338,6 +339,23 @@ TEST_F(PagePublishTest, AFileThatCannotBeMadeIsRecordedAndTheRunGoesOn) {
     EXPECT_EQ(std::string(error.path), m_folder + "news.html");
     EXPECT_TRUE(FakePageWriter::calls.empty());
     EXPECT_TRUE(m_sink.Files().empty());
+}
+
+// A page whose stored order position a load had to repair is published in
+// its place, and the log says that its position was repaired.
+TEST_F(PagePublishTest, APageWhoseOrderWasRepairedIsPublishedAndLogged) {
+    StoredPage("home");
+    StoredPage("news")->SetOrderPosition(-2);
+    StoredPage("contact");
+    RebuildPageOrder(0);
+    EXPECT_EQ(Publish(1, 3, kPlainHtmlRun), 0);
+    EXPECT_EQ(WrittenPages(), (std::vector<std::string>{"contact", "news", "home"}));
+    std::vector<std::string> notes;
+    for (const CString& line : m_sink.LogLines())
+        if (std::string(line.GetString()).find("order position") != std::string::npos)
+            notes.emplace_back(line.GetString());
+    EXPECT_EQ(notes, std::vector<std::string>{"The order position of page \"news\" in the project "
+                                              "file was damaged; it was repaired to position 2."});
 }
 
 TEST_F(PagePublishTest, ExcludedPagesGetTheStubAndAreNotHandedOn) {

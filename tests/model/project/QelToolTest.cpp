@@ -399,3 +399,90 @@ TEST_F(QelToolTest, AProtectedPageWithoutTheCipherLibraryIsNotPublished) {
     EXPECT_NE(run.output.find("protected.html"), std::string::npos) << run.output;
     EXPECT_FALSE(std::filesystem::exists(out + "protected.html"));
 }
+
+namespace {
+
+// A page of the damaged-order project: no refresh, music or meta texts, a
+// plain background of its own colour (0x00BBGGRR) and its stored order
+// position.
+scene_fixture::StoredPage OrderedPage(const char* name, uint32_t colour, int32_t position) {
+    scene_fixture::StoredPage page = scene_fixture::PlainPage(name);
+    page.refreshWord = 0;
+    page.targetKind = 0;
+    page.refreshURL = nullptr;
+    page.description = nullptr;
+    page.keywords = nullptr;
+    page.metaName = nullptr;
+    page.metaContent = nullptr;
+    page.copyright = nullptr;
+    page.enterTransition = 0;
+    page.exitTransition = 0;
+    page.musicOn = 0;
+    page.musicFile = nullptr;
+    page.backgroundKind = 0;
+    page.gradients = {{colour, 0, 0}, {colour, 0, 0}};
+    page.pageFlags = 0;
+    page.password = nullptr;
+    page.failLink = nullptr;
+    page.htmlExtension = ".html";
+    page.svgExtension = ".svg";
+    page.orderPosition = position;
+    return page;
+}
+
+} // namespace
+
+// A project whose second page's record holds a damaged order position (-2)
+// keeps that page, in its place between the other two: all three are
+// published, and page 2 of the order is that page.
+TEST_F(QelToolTest, APageWithADamagedOrderPositionKeepsItsPlace) {
+    SectionContents contents;
+    contents.pages = {OrderedPage("first", 0x0000C0, 1), OrderedPage("second", 0x00C000, -2),
+                      OrderedPage("third", 0xC00000, 3)};
+    const std::string project = Write("damaged-order.qel", ProjectFile(224, {}, contents));
+
+    const ToolRun dump = RunTool("dump " + Quoted(project));
+    ASSERT_EQ(dump.status, 0) << dump.output;
+    for (const char* page : {"{\"name\":\"first\",\"title\":\"first\",\"orderPosition\":1,",
+                             "{\"name\":\"second\",\"title\":\"second\",\"orderPosition\":2,",
+                             "{\"name\":\"third\",\"title\":\"third\",\"orderPosition\":3,"})
+        EXPECT_NE(dump.output.find(page), std::string::npos) << page << "\n" << dump.output;
+
+    const std::string out = m_folder->Path() + "site/";
+    const ToolRun published = RunTool("publish " + Quoted(project) + " " + Quoted(out));
+    EXPECT_EQ(published.status, 0) << published.output;
+    for (const char* page : {"first.html", "second.html", "third.html"})
+        EXPECT_NE(published.output.find(out + page), std::string::npos) << published.output;
+
+    // Page 2 of the order is the repaired page, and page 3 is there.
+    const std::string byOrder = m_folder->Path() + "2.png";
+    const std::string byName = m_folder->Path() + "second.png";
+    EXPECT_EQ(RunTool("render " + Quoted(project) + " 2 " + Quoted(byOrder)).status, 0);
+    EXPECT_EQ(RunTool("render " + Quoted(project) + " second " + Quoted(byName)).status, 0);
+    EXPECT_EQ(ReadFileBytes(byOrder), ReadFileBytes(byName));
+    EXPECT_EQ(
+        RunTool("render " + Quoted(project) + " 3 " + Quoted(m_folder->Path() + "3.png")).status,
+        0);
+}
+
+// A page the run leaves out is named with why on standard error, in the
+// summary of the run's log, and the run fails.
+TEST_F(QelToolTest, APageLeftOutIsNamedOnStandardError) {
+    SectionContents contents;
+    scene_fixture::StoredPage members = OrderedPage("members", 0x0000C0, 2);
+    members.pageFlags = CQELScene::kPagePassword;
+    contents.pages = {OrderedPage("home", 0x00C000, 1), members};
+    const std::string project = Write("members.qel", ProjectFile(224, {}, contents));
+    const std::string out = m_folder->Path() + "site/";
+    const ToolRun run = RunShellCommand("'" + std::string(QELTOOL_PATH) + "' publish " +
+                                        Quoted(project) + " " + Quoted(out) + " 2>&1 >/dev/null");
+    EXPECT_EQ(run.status, 6) << run.output;
+    EXPECT_NE(run.output.find("This page was not published:\r\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find(out + "members.html (page \"members\"): it is password protected "
+                                    "but its password is empty"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("There was 1 error recorded."), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("without errors"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(out + "members.html"));
+}

@@ -423,9 +423,8 @@ TEST(TextOutline, CurvedLettersKeepBezierTriples) {
 
 // Upright lines are outlined from glyph outlines kept per font; a whole
 // turn of escapement still goes through cairo's glyph path. Both must give
-// the same points to the last bit, glyphs far from the origin (which cairo
-// leaves out) and those of fallback faces included, twice over so that the
-// kept outlines are used too.
+// the same points to the last bit, glyphs far from the origin and those of
+// fallback faces included, twice over so that the kept outlines are used too.
 TEST(TextOutline, KeptGlyphOutlinesMatchCairosGlyphPath) {
     struct Case {
         const char* face;
@@ -445,7 +444,7 @@ TEST(TextOutline, KeptGlyphOutlinesMatchCairosGlyphPath) {
         {"Courier New", -200, 90, FW_NORMAL, 0, u"Stretched, spaced", -7, 300, true},
         {"Verdana", -11, 0, FW_NORMAL, 0, u"Small ΑβдЖ text", 5, 12, false},
         {"Arial", -40, 0, FW_NORMAL, 1, u"Mixed אב 中文 é", -90, 45, false},
-        // Ten ems from the origin and beyond: cairo drops those glyphs.
+        // Ten ems from the origin and beyond: a path keeps those glyphs too.
         {"Arial", -10, 0, FW_NORMAL, 0, u"A long line that runs well past ten ems", 60, 5, false},
         {"Arial", -10, 0, FW_NORMAL, 0, u"Farther along", -115, 3, false},
         {"Arial", -10, 0, FW_NORMAL, 0, u"Low", 0, 101, false},
@@ -481,6 +480,21 @@ TEST(TextOutline, KeptGlyphOutlinesMatchCairosGlyphPath) {
             }
         }
     }
+}
+
+// A path keeps every glyph of a line, however far along it: each letter
+// adds at least one figure of its own, the last ones too.
+TEST(TextOutline, APathKeepsTheGlyphsFarAlongALine) {
+    const std::u16string text = u"A long line that runs well past ten ems and on to its end";
+    const size_t letters =
+        size_t(std::count_if(text.begin(), text.end(), [](char16_t c) { return c != u' '; }));
+    auto font = Realize(MakeFont("Arial", -10, FW_NORMAL));
+    std::vector<TextPathPoint> points;
+    font->Outline(Units(text), int(text.size()), 0, 10, nullptr, points);
+    const size_t figures = size_t(std::count_if(points.begin(), points.end(), [](const auto& p) {
+        return (p.type & ~PT_CLOSEFIGURE) == PT_MOVETO;
+    }));
+    EXPECT_GE(figures, letters);
 }
 
 TEST(RealizedFont, ThreadsShareFontsAndGetTheSameResults) {

@@ -152,32 +152,38 @@ TEST_F(TextSvgTest, TitleOutlineNumbersAreThePathPointsInTenths) {
     for (const RECT& rect : boxes) {
         CQELText title(CQELText::kKindTitle);
         title.SetFontFace("Arial");
-        // A font as tall as the box: glyphs farther than ten ems from the
-        // centre are left out of outlines.
         title.SetFontSize(int(rect.bottom * 4 / 5));
         title.SetFlags(title.GetFlags() | CQELText::kFlagSizeInPixels);
         title.SetText("Go 42");
         title.SetBoxFromRect(rect);
 
-        // The path as the outline writer draws it, at ten times the box.
+        // The path as the outline writer draws it, at ten times the box: in
+        // the font fitted to it, over the text's measured size, and then
+        // stretched onto the box.
         RECT box = title.GetBoundRect();
         box.left = LONG(box.left * 10.0);
         box.top = LONG(box.top * 10.0);
         box.right = LONG(box.right * 10.0);
         box.bottom = LONG(box.bottom * 10.0);
-        box.right = LONG(box.right * 1.1);
         CDC dc;
         ASSERT_TRUE(dc.CreateCompatibleDC(nullptr));
+        title.DrawContent(nullptr, &dc, box, box, nullptr, nullptr, true);
+        RECT measured = box;
+        const SIZE font = title.MeasureScaledTitle(&dc, measured);
         dc.BeginPath();
-        title.DrawContent(nullptr, &dc, box, box, nullptr, nullptr, false);
+        title.DrawContent(nullptr, &dc, measured, measured, &font, nullptr, false);
         dc.EndPath();
         const int count = dc.GetPath(nullptr, nullptr, 0);
         ASSERT_GT(count, 0) << rect.right;
         std::vector<POINT> points(static_cast<size_t>(count));
         std::vector<BYTE> types(static_cast<size_t>(count));
         ASSERT_EQ(dc.GetPath(points.data(), types.data(), count), count);
+        const double sx = (double(box.right) - box.left) / measured.right;
+        const double sy = (double(box.bottom) - box.top) / measured.bottom;
         std::vector<std::string> expected;
-        for (const POINT& point : points) {
+        for (POINT point : points) {
+            point.x = LONG(std::lround(box.left + point.x * sx));
+            point.y = LONG(std::lround(box.top + point.y * sy));
             for (const LONG tenths : {point.x, point.y}) {
                 char text[64];
                 std::snprintf(text, sizeof text, "%.2f", double(tenths) / 10.0);
@@ -201,6 +207,53 @@ TEST_F(TextSvgTest, TitleOutlineNumbersAreThePathPointsInTenths) {
                 return std::fabs(std::stod(text)) >= 10000;
             })) << "the largest title reaches past 10 000 pixels";
         }
+    }
+}
+
+// The outline of a title fills the title's box, as the title's picture
+// does: a box wider or narrower than the text's own proportions stretches
+// or squeezes the outline, and a long title keeps its last letters.
+TEST_F(TextSvgTest, TitleOutlineFillsItsBox) {
+    struct Case {
+        const char* text;
+        RECT box;
+    };
+    const Case cases[] = {
+        {"Welcome to the harbour", {-210, -20, 210, 20}},
+        {"What we serve", {-210, -20, 210, 20}},
+        {"Book", {-30, -40, 30, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CQELText title(CQELText::kKindTitle);
+        title.SetFontFace("Arial");
+        title.SetFontSize(30);
+        title.SetFlags(title.GetFlags() | CQELText::kFlagSizeInPixels);
+        title.SetText(c.text);
+        title.SetBoxFromRect(c.box);
+        const std::string svg = Capture([&](CPublishContext* context) {
+            EXPECT_EQ(title.WriteSVGOutline(context, nullptr), 0);
+        });
+        const std::regex pair("(-?\\d+\\.\\d\\d),(-?\\d+\\.\\d\\d)");
+        double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+        for (auto it = std::sregex_iterator(svg.begin(), svg.end(), pair);
+             it != std::sregex_iterator(); ++it) {
+            const double x = std::stod((*it)[1]);
+            const double y = std::stod((*it)[2]);
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+        }
+        // The letters' side bearings and the line's ascent and descent
+        // leave a little of the box uncovered.
+        const double width = double(c.box.right) - c.box.left;
+        const double height = double(c.box.bottom) - c.box.top;
+        EXPECT_NEAR(left, c.box.left, width * 0.05);
+        EXPECT_NEAR(right, c.box.right, width * 0.05);
+        EXPECT_GE(top, c.box.top - 0.5);
+        EXPECT_LE(bottom, c.box.bottom + 0.5);
+        EXPECT_GT(bottom - top, height * 0.55);
     }
 }
 
