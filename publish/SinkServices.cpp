@@ -51,5 +51,8 @@ void CPublishSink::Install() {
         return g_installed ? g_installed->AddLogLine(text) : 0;
     };
     services.isCancelled = []() { return g_installed && g_installed->IsStopped() ? 1 : 0; };
+    services.getPublishedProjectFile = []() -> const char* {
+        return g_installed ? g_installed->PublishedProjectFile() : nullptr;
+    };
     InstallPublishServices(services);
 }

@@ -4,6 +4,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/FileReplace.h"
 #include "platform/base/NativePath.h"
+#include "platform/system/FileSystem.h"
 
 #include <cerrno>
 #include <cstring>
@@ -113,6 +114,6 @@ void RemovePartialFile(const char* path) {
 
 void LogWriteFailure(const char* path, int error) {
     CString line;
-    line.Format("Could not write %s: %s.", path ? path : "", std::strerror(error));
+    line.Format("Could not write %s: %s.", path ? path : "", FileErrorText(error).c_str());
     AddPublishLogLine(line);
 }

@@ -214,7 +214,7 @@ int CQELScene::WritePasswordPage(CPublishContext* context, const char* path) {
         why.Format("its login page could not be written (%s)", std::strerror(error));
         return fail(why, error);
     }
-    if (std::rename(temporary.c_str(), native.c_str()) != 0)
+    if (!ReplaceFileDurably(temporary, native))
         return fail("its login page could not replace it", errno ? errno : EIO);
     return 1;
 }
