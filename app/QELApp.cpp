@@ -12,7 +12,6 @@
 #include "model/core/PathHelpers.h"
 #include "model/core/QELMain.h"
 #include "model/output/PublishServices.h"
-#include "platform/base/CodePage.h"
 #include "platform/base/NativePath.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/system/FileSystem.h"
@@ -306,7 +305,7 @@ BOOL CQELApp::InitInstance(int argc, const char* const* argv) {
     if (!refusedName.empty()) {
         const std::string message = RefusedNameMessage(refusedName);
         if (m_hasMainWindow)
-            AfxMessageBox(Utf8ToAnsi(message).c_str(), MB_OK | MB_ICONSTOP);
+            AfxMessageBox(ProgramTextOf(message), MB_OK | MB_ICONSTOP);
         else
             std::fprintf(stderr, "QELTobbinV2: %s\n", message.c_str());
     }

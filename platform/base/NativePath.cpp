@@ -120,13 +120,38 @@ std::string RefusedNameMessage(std::string_view nativePath) {
         }
         at += length ? length : 1;
     }
-    std::string message = "The name \"" + Printable(nativePath) + "\" cannot be used: ";
+    std::string message = "The name \"" + Printable(nativePath) + "\" cannot be used.\n\n";
     if (notUtf8)
-        message += "it holds a byte (" + culprit + ") that is not UTF-8 text";
+        message += "It holds a byte (" + culprit + ") that is not UTF-8 text.";
     else
-        message += "it holds \"" + culprit + "\" (" + code +
-                   "), and this program's file names hold only Western European "
-                   "(Windows-1252) characters";
-    message += ". Rename the file or its folder, or move it to a folder whose name has none.";
+        message += "It holds \"" + culprit + "\" (" + code +
+                   "), and this program's file names\nhold only Western European "
+                   "(Windows-1252) characters.";
+    message += "\n\nRename the file or its folder, or move it to a folder\nwhose name has none.";
     return message;
+}
+
+CString ProgramTextOf(std::string_view utf8) {
+    std::string shown;
+    for (size_t at = 0; at < utf8.size();) {
+        const size_t length = SequenceLength(utf8, at);
+        if (length == 0) {
+            AppendEscapedByte(shown, utf8[at]);
+            ++at;
+            continue;
+        }
+        const std::string_view piece = utf8.substr(at, length);
+        if (HeldExactly(piece)) {
+            shown += Utf8ToAnsi(piece);
+        } else {
+            unsigned value = static_cast<unsigned char>(utf8[at]) & (0x7F >> length);
+            for (size_t i = 1; i < length; ++i)
+                value = value << 6 | (static_cast<unsigned char>(utf8[at + i]) & 0x3F);
+            char code[16];
+            std::snprintf(code, sizeof code, "[U+%04X]", value);
+            shown += code;
+        }
+        at += length;
+    }
+    return CString(shown);
 }

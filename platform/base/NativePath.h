@@ -25,3 +25,7 @@ bool ProgramPathFromNative(std::string_view nativePath, CString& path);
 // program's names cannot hold; UTF-8 text, bytes that are not UTF-8 shown
 // as \xNN.
 std::string RefusedNameMessage(std::string_view nativePath);
+// UTF-8 text (such a message) in the program's 8-bit text for its own
+// boxes: a character Windows-1252 lacks is written as its code ("[U+65E5]")
+// rather than as '?'.
+CString ProgramTextOf(std::string_view utf8);

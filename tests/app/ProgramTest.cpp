@@ -6,6 +6,7 @@
 #include "document/DocumentServices.h"
 #include "imaging/Image.h"
 #include "model/project/ProjectFile.h"
+#include "support/OutsideNames.h"
 #include "support/ProjectFiles.h"
 #include "support/PublishedReferences.h"
 #include "tests/app/AppTestSupport.h"
@@ -403,6 +404,51 @@ TEST_F(ProgramTest, AMissingSourcePictureEndsTheRunWithItsOwnCode) {
     EXPECT_EQ(run.status, kPublishFilesNotFound) << run.errors;
     EXPECT_TRUE(PublishedNames().count("index.html"));
     EXPECT_FALSE(PublishedNames().count("cup.png"));
+}
+
+// A project file is found by the name the shell or the file manager gives,
+// whatever its letters, as long as the program's 8-bit names hold them; one
+// they cannot hold is refused with a message that names it, never a silent
+// end.
+TEST_F(ProgramTest, ProjectNamesOpenWhenTheProgramsNamesHoldThemAndAreRefusedWithWhyOtherwise) {
+    const std::string sample = PrepareSite();
+    for (const OutsideName& name : OutsideNames()) {
+        SCOPED_TRACE(name.what);
+        const std::string project = m_world->Path(std::string("project/") + name.name);
+        // The project with its pictures beside it.
+        const std::filesystem::path folder = std::filesystem::path(project).parent_path();
+        std::filesystem::create_directories(folder);
+        for (const auto& entry : std::filesystem::directory_iterator(m_world->Path("project"))) {
+            if (!entry.is_regular_file())
+                continue;
+            const std::filesystem::path target = entry.path() == sample
+                                                     ? std::filesystem::path(project)
+                                                     : folder / entry.path().filename();
+            if (target != entry.path())
+                std::filesystem::copy_file(entry.path(), target,
+                                           std::filesystem::copy_options::overwrite_existing);
+        }
+        std::filesystem::remove(m_world->Path("site/index.html"));
+
+        const ProgramRun dump = Run(QELTOOL_PATH, "dump " + Quoted(project));
+        const ProgramRun publish = RunProgram(Quoted(project) + " /pub Site /disk");
+        if (name.held) {
+            EXPECT_EQ(dump.status, 0) << dump.errors;
+            EXPECT_NE(dump.output.find("\"index\""), std::string::npos);
+            EXPECT_EQ(publish.status, kPublishDone) << publish.errors;
+            EXPECT_TRUE(PublishedNames().count("index.html"));
+            continue;
+        }
+        EXPECT_EQ(dump.status, 66);
+        EXPECT_EQ(publish.status, kCommandLineOpenFailed);
+        EXPECT_FALSE(PublishedNames().count("index.html"));
+        for (const ProgramRun* run : {&dump, &publish}) {
+            EXPECT_NE(run->errors.find(std::string(name.name) + "\" cannot be used"),
+                      std::string::npos)
+                << run->errors;
+            EXPECT_NE(run->errors.find(RefusedPart(name)), std::string::npos) << run->errors;
+        }
+    }
 }
 
 // The first run after a new installation publishes with the user's own

@@ -68,6 +68,9 @@ TEST(FileSystemNames, NamesFromOutsideAreHeldExactlyOrRefusedWithTheirCulprit) {
     EXPECT_NE(RefusedNameMessage("\xe6\x97\xa5.qel").find("\"\xe6\x97\xa5.qel\""),
               std::string::npos);
     EXPECT_NE(RefusedNameMessage("Caf\xe9.qel").find("\"Caf\\xE9.qel\""), std::string::npos);
+    // The program's own boxes show what 8-bit text lacks by its code.
+    EXPECT_EQ(ProgramTextOf("Caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac.qel"),
+              "Caf\xe9 [U+65E5][U+672C].qel");
 }
 
 TEST(FileSystemNames, WindowsNamesReachTheDiskAsUtf8) {
