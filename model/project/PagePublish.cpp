@@ -219,6 +219,9 @@ void WritePage(const PageRun& run, int position, CPublishContext& context, PageO
         return;
     }
     if (openError != 0) {
+        // The page is named with why: a folder that may not be written
+        // fails every page, and each one says so.
+        LogWriteFailure(path, openError);
         outcome.error = openError;
         return;
     }

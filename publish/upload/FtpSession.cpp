@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -521,6 +522,12 @@ CString CFtpSession::CertificateRefusal() const {
     long verdict = kVerifiedOk;
     curl_easy_getinfo(m_handle, CURLINFO_SSL_VERIFYRESULT, &verdict);
     CString text;
+    // libcurl matches the host name itself once the chain is accepted, and
+    // says so in its own text whatever verdict it keeps.
+    const std::string_view said(m_errorText);
+    if (said.find("subject name") != std::string_view::npos &&
+        said.find("host name") != std::string_view::npos)
+        verdict = kHostMismatch;
     switch (verdict) {
     case kSelfSigned:
     case kSelfSignedInChain:

@@ -431,6 +431,23 @@ TEST_F(PagePublishTest, AProjectWithPagePasswordsGoesOnlyAsTheCopyThePublisherMa
     EXPECT_EQ(std::string(m_sink.Files()[1].path), "/tmp/run/site.qel");
 }
 
+// A page whose file cannot be made is named in the log with why, each one,
+// and its error is the run's.
+TEST_F(PagePublishTest, PagesWhoseFilesCannotBeMadeAreNamedInTheLog) {
+    StoredPage("home", ".html", "");
+    StoredPage("news", ".html", "");
+    for (const char* name : {"home.html", "news.html"})
+        fs::create_directories(m_output / name); // a folder where the page goes
+    CQELMain::PublishError error;
+    EXPECT_EQ(Publish(1, 2, kPlainHtmlRun, nullptr, &error), EISDIR);
+    for (const char* name : {"home.html", "news.html"}) {
+        const std::string line =
+            "Could not write " + m_folder + name + ": " + std::strerror(EISDIR) + ".";
+        const std::vector<CString>& log = m_sink.LogLines();
+        EXPECT_NE(std::find(log.begin(), log.end(), CString(line.c_str())), log.end()) << line;
+    }
+}
+
 TEST_F(PagePublishTest, CancelStopsBeforeTheNextPageAndRestores) {
     StoredPage("home");
     StoredPage("news");
