@@ -22,7 +22,7 @@ constexpr size_t kFilesNamed = 12;
 constexpr const char* kGatherQuestion =
     "This project names files that lie outside its own folder:\n\n%s\nPublishing copies them "
     "into your site, where anyone who visits it can read them.\n\nA project made by someone "
-    "else can name any file of yours. Choose Yes only if you put these files into the project "
+    "else can name any file of yours.\nChoose Yes only if you put these files into the project "
     "yourself.\n\nPublish these files with the site?";
 constexpr const char* kMoreFiles = "... and %d more\n";
 

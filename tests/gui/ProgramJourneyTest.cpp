@@ -3,11 +3,16 @@
 // keys and the mouse, and what it did read back from the screen and from
 // the files it wrote.
 #include "gui/JourneyFixture.h"
+#include "model/geometry/media/Import.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
+#include "model/project/ProjectFile.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -157,6 +162,45 @@ TEST_F(ProgramJourneyTest, AProjectNamedInAnyLettersIsOpenedOrRefusedWithWhyFrom
         }
         EXPECT_EQ(m_journey->Close(), 0);
     }
+}
+
+// A project can name any file of the user's. Publish > Publish to Web asks
+// before a file from outside the project's folder goes into the site,
+// naming it; No leaves it out, and the site is published without it.
+TEST_F(ProgramJourneyTest, PublishingAsksBeforeAFileFromOutsideTheProjectGoesIntoTheSite) {
+    namespace fs = std::filesystem;
+    const std::string folder = m_journey->WorkPath("project");
+    fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder, fs::copy_options::recursive);
+    const std::string project = folder + "/site.qel";
+    const std::string outside = m_journey->WorkPath("elsewhere/private-notes.txt");
+    fs::create_directories(fs::path(outside).parent_path());
+    std::ofstream(outside) << "the user's own notes";
+    CQELMain::ResetModelForTests();
+    ASSERT_EQ(LoadProjectFile(project.c_str()), 0);
+    auto* media = new CQELImport;
+    media->SetMediaType(0);
+    media->SetPath(outside.c_str());
+    auto* object = new CQELObject;
+    object->SetGeometry(media);
+    FindSceneByName("index")->AddObject(object);
+    ASSERT_EQ(SaveProjectFile(project.c_str()), 0);
+    CQELMain::ResetModelForTests();
+
+    ASSERT_TRUE(m_journey->Start(project)) << m_journey->Failure();
+    ASSERT_TRUE(m_journey->Menu('u', {"w"})) << m_journey->Failure();
+    const WindowId question = m_journey->WaitForNewWindow({});
+    ASSERT_NE(question, 0u) << "no question about the file from outside the project";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(question)));
+    m_journey->KeepScreen("outside-file-question");
+    ASSERT_TRUE(m_journey->Activate(question));
+    m_journey->Press("alt+n");
+    EXPECT_TRUE(m_journey->WaitForWindowClosed(question));
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    const std::string site = m_world->Path("documents/My QEL Projects/Mysite");
+    ASSERT_TRUE(fs::exists(site + "/index.html")) << "the site was not published";
+    for (const auto& entry : fs::recursive_directory_iterator(site))
+        EXPECT_NE(entry.path().filename(), "private-notes.txt") << entry.path();
+    EXPECT_EQ(m_journey->Close(), 0);
 }
 
 // A project opened through the File menu (by its key or by walking the
