@@ -1,7 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "model/core/PathHelpers.h"
-#include "platform/system/FileSystem.h"
+#include "platform/base/NativePath.h"
 #include "platform/ui/UserInterface.h"
 
 #include <cerrno>
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -92,6 +93,7 @@ bool ReadDecimal(const char* word, int& value) {
     return true;
 }
 
+// `word` as the file system has it: a name that is there is no flag.
 bool IsFlagWord(const char* word) {
     if (word[0] == '-')
         return word[1] != '\0';
@@ -99,7 +101,8 @@ bool IsFlagWord(const char* word) {
         return false;
     if (std::strchr(word + 1, '/'))
         return false;
-    return !FileExists(word) && !FolderExists(word);
+    struct stat status {};
+    return ::stat(word, &status) != 0;
 }
 
 } // namespace
@@ -252,9 +255,31 @@ CString UsageText(const char* programName) {
 void ParseCommandLine(CXuICommandLineInfo& info, int argc, const char* const* argv) {
     for (int i = 1; i < argc; ++i) {
         const char* word = argv[i] ? argv[i] : "";
-        bool flag = IsFlagWord(word);
-        info.ParseParam(flag ? word + 1 : word, flag, i + 1 == argc);
+        const bool flag = IsFlagWord(word);
+        // A word the 8-bit text cannot hold goes on as it came: it can still
+        // be a user name or a password, whose bytes are sent as they are.
+        CString text;
+        const bool held = ProgramPathFromNative(word, text);
+        if (!held)
+            text = word;
+        const CString fileName = info.fileName;
+        const CString logFile = info.logFile;
+        const CString profile = info.profile;
+        const bool hadPassword = info.usePassword;
+        info.ParseParam(flag ? text.GetString() + 1 : text.GetString(), flag, i + 1 == argc);
+        if (!held && info.refusedName.empty() &&
+            (info.fileName != fileName || info.logFile != logFile || info.profile != profile))
+            info.refusedName = word;
+        if (!hadPassword && info.usePassword && std::strcmp(word, kReadPasswordWord) != 0)
+            info.passwordArgument = i;
     }
+}
+
+void ScrubCommandLinePassword(const CXuICommandLineInfo& info, int argc, char** argv) {
+    if (!argv || info.passwordArgument <= 0 || info.passwordArgument >= argc)
+        return;
+    if (char* word = argv[info.passwordArgument])
+        explicit_bzero(word, std::strlen(word));
 }
 
 BOOL ReadPasswordFromStandardInput(CString& password) {

@@ -7,6 +7,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <functional>
+#include <string>
 
 // The record's error codes.
 inline constexpr int kCommandLineNotParsed = 21; // no argument: start-up treats it as 0
@@ -64,6 +65,14 @@ public:
     int errorCode = kCommandLineNotParsed;
     CString profile;
 
+    // The word naming the project, the log file or the profile as the
+    // command line gave it, when the program's 8-bit text cannot hold it
+    // (see ProgramPathFromNative); empty when every such word was held.
+    std::string refusedName;
+    // The argument (counted as argv counts) that held the password, -1 for
+    // none: start-up overwrites it once it is read.
+    int passwordArgument = -1;
+
     // The program file's name in the usage text.
     CString programName = "QELTobbinV2";
     // Reads the password a "-" stands for; standard input without echo
@@ -78,10 +87,15 @@ private:
     int m_pageNumbers = 0;
 };
 
-// Hands each argument after the program's name to the record. "-" starts a
-// flag; so does "/", unless the word names an existing file or folder or
-// holds another '/' (an absolute path). A lone "-" is a plain word.
+// Hands each argument after the program's name to the record, in the
+// program's 8-bit text (arguments are file-system names and text in UTF-8).
+// "-" starts a flag; so does "/", unless the word names an existing file or
+// folder or holds another '/' (an absolute path). A lone "-" is a plain word.
 void ParseCommandLine(CXuICommandLineInfo& info, int argc, const char* const* argv);
+// Overwrites the password's argument in place, so that the process's
+// argument list (what `ps` and /proc show every user of the machine) no
+// longer holds it.
+void ScrubCommandLinePassword(const CXuICommandLineInfo& info, int argc, char** argv);
 // The whole usage text, every line ended by CR LF.
 CString UsageText(const char* programName);
 // One line from standard input, with echo off while it is a terminal.

@@ -12,6 +12,7 @@
 #include "model/core/PathHelpers.h"
 #include "model/core/QELMain.h"
 #include "model/output/PublishServices.h"
+#include "platform/base/NativePath.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/Profile.h"
@@ -124,6 +125,13 @@ CQELApp::~CQELApp() {
         m_fontsPrepared.join();
 }
 
+int CQELApp::Run(int argc, char** argv) {
+    m_writableArguments = argv;
+    const int exitCode = Run(argc, const_cast<const char* const*>(argv));
+    m_writableArguments = nullptr;
+    return exitCode;
+}
+
 int CQELApp::Run(int argc, const char* const* argv) {
     // From the start: a Ctrl+C while the project loads stops the run
     // before it writes anything.
@@ -175,6 +183,7 @@ BOOL CQELApp::InitInstance(int argc, const char* const* argv) {
     // Read first: an unattended run must leave the files the steps below
     // would otherwise bring up to date.
     ParseCommandLine(m_commandLine, argc, argv);
+    ScrubCommandLinePassword(m_commandLine, argc, m_writableArguments);
     const AppServices& services = InstalledAppServices();
     if (services.markAutomatedRun)
         services.markAutomatedRun(m_commandLine.automatedRun);
@@ -253,6 +262,19 @@ BOOL CQELApp::InitInstance(int argc, const char* const* argv) {
         m_commandLine.errorCode = 0;
     if (m_commandLine.errorCode != 0)
         return FALSE;
+    // A project named in characters the program's paths cannot hold is
+    // refused with why: an unattended run ends, a start with windows says
+    // so once they are up and goes on without it.
+    const std::string refusedName = m_commandLine.refusedName;
+    if (!refusedName.empty()) {
+        if (m_commandLine.automatedRun) {
+            std::fprintf(stderr, "QELTobbinV2: %s\n", RefusedNameMessage(refusedName).c_str());
+            m_commandLine.errorCode = kCommandLineOpenFailed;
+            return FALSE;
+        }
+        m_commandLine.shellCommand = kShellFileNew;
+        m_commandLine.fileName.Empty();
+    }
     // A run without a profile file makes it as the document's start does
     // with windows, and publishes with what it wrote; without one every
     // later run would publish with whatever profile it guessed.
@@ -280,6 +302,13 @@ BOOL CQELApp::InitInstance(int argc, const char* const* argv) {
     // would lose (and save with the workspace's size).
     if (m_hasDisplay && services.createMainWindow)
         m_hasMainWindow = services.createMainWindow(*this);
+    if (!refusedName.empty()) {
+        const std::string message = RefusedNameMessage(refusedName);
+        if (m_hasMainWindow)
+            AfxMessageBox(ProgramTextOf(message), MB_OK | MB_ICONSTOP);
+        else
+            std::fprintf(stderr, "QELTobbinV2: %s\n", message.c_str());
+    }
     if (fileGiven && !OpenCommandLineFile())
         return FALSE;
     if (!projectGiven && IsFirstRun() && !m_tutorialStarted && !m_commandLine.automatedRun) {

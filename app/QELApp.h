@@ -32,6 +32,9 @@ public:
     // Start-up, what follows it without a window, and shutdown; the
     // process's exit code.
     int Run(int argc, const char* const* argv);
+    // The same for the process's own arguments, which start-up may change:
+    // a password among them is overwritten once it is read.
+    int Run(int argc, char** argv);
     // FALSE when start-up ends the program.
     BOOL InitInstance(int argc, const char* const* argv);
     int ExitInstance();
@@ -104,6 +107,8 @@ private:
     // Run's Ctrl+C watcher while InitInstance runs; it starts its thread
     // once the run's first threads and child are made.
     CInterruptStop* m_interrupts = nullptr;
+    // The process's own argument list, when Run was given it.
+    char** m_writableArguments = nullptr;
     CXuICommandLineInfo m_commandLine;
 };
 

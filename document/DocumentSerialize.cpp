@@ -50,6 +50,11 @@ constexpr const char* kWriteFailure = "An unspecified error occured while writin
 constexpr const char* kAppendOldFile = "You cannot APPEND version 1 files. Load it as a separate "
                                        "\nproject and re-save to convert it to a version 2 file: ";
 constexpr const char* kNoMemory = "Unable to allocate memory while reading this file: ";
+constexpr const char* kTrailerDamaged =
+    "The end of this project file is damaged. All of its pages were read, but the settings "
+    "kept after them (the current page and components, the export settings, the publishing "
+    "profile and the ruler tab stops) were not: they are at their defaults. Saving the project "
+    "writes them whole again.";
 constexpr const char* kUnknownResult =
     "An unspecified error has occured: The project file may be damaged.";
 
@@ -166,6 +171,15 @@ int CQELDoc::SaveToFile(const char* path) {
     return result;
 }
 
+int CQELDoc::SaveCopyWithoutPasswords(const char* path) {
+    CString buildLabel;
+    buildLabel.Format("%10s", kBuildText);
+    const DocumentTrailer trailer = MakeTrailer();
+    TrailerWriter writer(trailer);
+    return SaveProjectCopyWithoutPasswords(
+        path, kCurrentFileVersion, m_openModeFlags & kDocumentRelativePaths, buildLabel, &writer);
+}
+
 int CQELDoc::LoadFromFile(const char* path) {
     const bool appending = (m_openModeFlags & kDocumentAppend) != 0;
     if (CurrentObject() && CurrentObject()->GetRegistryIndex() == 0)
@@ -208,6 +222,11 @@ int CQELDoc::LoadFromFile(const char* path) {
     if (!appending)
         m_openModeFlags = (m_openModeFlags & ~kDocumentRelativePaths) |
                           (load.documentFlags & kDocumentRelativePaths);
+    if (load.trailerDamaged) {
+        AfxMessageBox(kTrailerDamaged, MB_OK | MB_ICONEXCLAMATION);
+        ApplyTrailer(DocumentTrailer(), load.documentFlags, load.fileVersion);
+        return result;
+    }
     ApplyTrailer(reader.trailer, load.documentFlags, load.fileVersion);
     return result;
 }

@@ -7,6 +7,8 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
+#include <functional>
+
 // What the document reads of a publishing profile.
 struct DocumentProfile {
     CString name;
@@ -71,6 +73,11 @@ struct DocumentPublishRequest {
     // Set by the publisher when a hosting wizard call answered done (the
     // run is then recorded and the profiles are read again); may be null.
     bool* wizardDone = nullptr;
+    // Writes the project file, its trailer with it, to the path with every
+    // page password left out: what the site carries of a project that
+    // holds them. 0 or the codec's result; unset, no such copy is made and
+    // the project file stays out of the site.
+    std::function<int(const char* path)> saveProjectCopy;
 };
 
 // The publish command's results (also the exit codes of an unattended run).

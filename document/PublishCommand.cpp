@@ -87,6 +87,7 @@ int CQELDoc::PublishProject(const char* password) {
     request.hasView = m_view != nullptr;
     bool wizardDone = false;
     request.wizardDone = &wizardDone;
+    request.saveProjectCopy = [this](const char* path) { return SaveCopyWithoutPasswords(path); };
     const int result = services.publishProject(request);
 
     // The record of the last publish is a setting, which an unattended run

@@ -116,6 +116,10 @@ public:
     // Writes the project (Serialize, storing); the codec's result, after its
     // message.
     int SaveToFile(const char* path);
+    // The project file as SaveToFile writes it, into `path`, without the
+    // passwords of its protected pages and without asking anything: the
+    // copy a published site carries. The document's file stays as it is.
+    int SaveCopyWithoutPasswords(const char* path);
     // The codec's result of the last load.
     int LastLoadResult() const { return m_lastLoadResult; }
     static CString ResultMessage(int result);

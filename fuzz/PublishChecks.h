@@ -274,24 +274,14 @@ inline void CheckPage(const std::string& file, const std::string& text, PageChec
     }
     // The XHTML page's document type declares the one entity the writers use
     // besides XML's own, &nbsp;; its declaration is not fetched.
-    // Form controls write their switches as bare words ("checked") and
-    // sounds their loop count unquoted, as HTML does; the check gives them
-    // quoted values. The page's 8-bit text is read as Latin-1, which gives
+    // Sounds write their loop count unquoted, as HTML does; the check gives
+    // it quoted values. The page's 8-bit text is read as Latin-1, which gives
     // every byte a character (the five bytes Windows-1252 leaves free too), so
     // that only the markup decides whether the page is well-formed.
     std::string xml = text;
     if (check == PageCheck::kXhtml) {
         for (size_t at = xml.find("&nbsp;"); at != std::string::npos; at = xml.find("&nbsp;", at))
             xml.replace(at, 6, "&#160;");
-        for (const char* word : {" checked", " disabled", " readonly", " multiple", " selected"}) {
-            const size_t length = std::strlen(word);
-            for (size_t at = xml.find(word); at != std::string::npos;
-                 at = xml.find(word, at + length)) {
-                const char after = at + length < xml.size() ? xml[at + length] : '\0';
-                if ((after == ' ' || after == '>' || after == '/') && !InsideQuotedValue(xml, at))
-                    xml.insert(at + length, std::string("=\"") + (word + 1) + "\"");
-            }
-        }
         for (size_t at = xml.find(" loop="); at != std::string::npos;
              at = xml.find(" loop=", at + 6)) {
             // Only the players' own attribute, not the same text inside

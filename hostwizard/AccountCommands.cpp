@@ -551,10 +551,14 @@ int CPellamSocket::PublishTrialSite() {
     exchange.expected = long(ReplyLimit::trial);
     exchange.operation = "publish trial site";
     exchange.noServerCode = kCodeTrial;
-    int result = Converse(exchange);
+    const int result = Converse(exchange);
+    if (result == Conversation::stay && exchange.error != 0)
+        return Refuse(exchange);
+    // A failed conversation leaves the account as it was.
+    if (result != Conversation::done)
+        return result;
     const std::vector<BYTE>& reply = exchange.body;
-    // The text ends at its first NUL or where the reply ends; nothing
-    // arrived: the empty text.
+    // The text ends at its first NUL or where the reply ends.
     const CString replyText =
         reply.empty()
             ? CString()
@@ -569,8 +573,6 @@ int CPellamSocket::PublishTrialSite() {
     account.SetSiteName(siteName);
     if (replyText.GetLength() >= kShortestUserMessage)
         account.WriteSiteUrls(replyText, nullptr);
-    if (result == Conversation::stay && exchange.error != 0)
-        result = Refuse(exchange);
     return result;
 }
 

@@ -8,10 +8,12 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileReplace.h"
 #include "platform/base/NativePath.h"
 
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,19 +143,32 @@ BOOL CAccountData::WriteAccountFile(BYTE block[Identity::size]) {
 
     bool packed = true;
     bool written = false;
-    if (!m_accountFilePath.IsEmpty() && CreateOwnerOnlyFile(m_accountFilePath)) {
-        try {
-            CFile file(m_accountFilePath, CFile::modeCreate | CFile::modeWrite);
-            CArchive archive(&file, CArchive::store, kArchiveBufferSize);
-            const int32_t version = Identity::fileVersion;
-            WriteEnvelope(archive, &version, sizeof version, packed);
-            if (packed)
-                WriteEnvelope(archive, record, sizeof record, packed);
-            archive.Close();
-            file.Close();
-            written = packed;
-        } catch (const CException&) {
-            written = false;
+    // The new file is made whole beside the old one and then takes its
+    // place: a failure or a power cut part way leaves the account as it was.
+    const std::string target = m_accountFilePath.IsEmpty()
+                                   ? std::string()
+                                   : FollowSymbolicLinks(ToNativePath(m_accountFilePath));
+    const std::string temporary =
+        target.empty() ? std::string() : target + "." + std::to_string(::getpid()) + ".tmp";
+    const CString temporaryPath = FromNativePath(temporary);
+    if (!target.empty() && ToNativePath(temporaryPath) == temporary) {
+        RemoveStaleTemporaries(target, TemporaryNaming::processId);
+        if (CreateOwnerOnlyFile(temporaryPath)) {
+            try {
+                CFile file(temporaryPath, CFile::modeCreate | CFile::modeWrite);
+                CArchive archive(&file, CArchive::store, kArchiveBufferSize);
+                const int32_t version = Identity::fileVersion;
+                WriteEnvelope(archive, &version, sizeof version, packed);
+                if (packed)
+                    WriteEnvelope(archive, record, sizeof record, packed);
+                archive.Close();
+                file.Close();
+                written = packed && ReplaceFileDurably(temporary, target);
+            } catch (const CException&) {
+                written = false;
+            }
+            if (!written)
+                ::unlink(temporary.c_str());
         }
     }
     if (!written && packed)

@@ -122,9 +122,13 @@ CAsyncSock::Wait CAsyncSock::PollSlice(short events, int& pumpResult) {
     const int polled = ::poll(&watch, 1, slice);
     Wait answer = Wait::error;
     if (polled > 0) {
-        if (watch.revents & (POLLRDHUP | POLLHUP))
+        const bool closed = (watch.revents & (POLLRDHUP | POLLHUP)) != 0;
+        if (closed)
             m_peerClosed = true;
-        if (watch.revents & events)
+        // A receive that the close cuts short ends at once: the next read
+        // takes what is left and then meets the end, whatever else the poll
+        // reports with the close.
+        if ((watch.revents & events) || (closed && (events & POLLIN)))
             answer = Wait::ready;
         else if (watch.revents & POLLERR)
             answer = Wait::error;

@@ -1,6 +1,7 @@
 #include "hostwizard/HomePage.h"
 
 #include "hostwizard/WizardPaths.h"
+#include "platform/base/FileReplace.h"
 #include "platform/base/NativePath.h"
 #include "platform/system/FileSystem.h"
 #include "platform/ui/UserInterface.h"
@@ -186,7 +187,7 @@ BOOL CreateHomePage(const char* folder, const char* name, CString& path) {
     if (final != target) {
         const std::string from = ToNativePath(target);
         const std::string to = ToNativePath(final);
-        if (std::rename(from.c_str(), to.c_str()) != 0)
+        if (!ReplaceFileDurably(from, to))
             return FALSE;
     }
     path = final;

@@ -59,6 +59,32 @@ DWORD MaximumReplyBody(WORD command) {
     }
 }
 
+// The shortest body a successful reply to the command carries when it
+// decodes as the command's layout: its fixed fields and the terminating
+// NUL of its text. 0 for the commands whose reply has no body.
+size_t ShortestReplyBody(WORD command) {
+    switch (command) {
+    case Command::wholeFile:
+    case Command::closeAccount:
+    case Command::updateAccount:
+        return 0;
+    case Command::fileChunk:
+        return ChunkHeader::size;
+    case Command::postingStatus:
+        return ReplyLimit::postingStatus;
+    case Command::serverConfig:
+        return 0; // a configuration too short for its fields sends the fetch on
+    case Command::ftpParameters:
+    case Command::promoCode:
+    case Command::createAccount:
+        return 5;
+    case Command::domains:
+        return 7;
+    default:
+        return 1;
+    }
+}
+
 } // namespace
 
 uint32_t ByteSum32(const BYTE* bytes, size_t length) {
@@ -579,14 +605,19 @@ int CPellamSocket::ReceiveReply(WORD command, DWORD& error, DWORD& extended, CSt
                 return SetError(FALSE, 1, "receive data from server", kErrorUnpack);
             body.assign(package.GetPlainData(), package.GetPlainData() + package.GetPlainLength());
         }
-        if (body.empty())
-            return Conversation::done;
+        // A reply too short for its command's layout (its body dropped or
+        // cut on the way) is no answer: going by it would report a success
+        // the server never gave.
+        if (expected != 0 && body.size() < ShortestReplyBody(command))
+            return SetError(FALSE, 2, "receive data from server", kErrorReplyLength);
         if (expected == 0)
             return Conversation::done;
         if (expected < 0) {
             buffer = std::move(body);
             return Conversation::done;
         }
+        if (body.empty())
+            return Conversation::done;
         const bool fits = command == Command::trialPublish ? body.size() <= size_t(expected)
                                                            : body.size() == size_t(expected);
         if (!fits)

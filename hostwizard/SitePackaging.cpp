@@ -8,6 +8,7 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "platform/base/Exceptions.h"
+#include "platform/base/FileReplace.h"
 #include "platform/base/NativePath.h"
 #include "platform/system/FileSystem.h"
 
@@ -621,8 +622,8 @@ int CFilePreparation::CommitPackage(CPellamData& data) {
     int result = PackageResult::done;
     if (!DeleteFileIfPresent(finished))
         result = PackageResult::notDeleted;
-    else if (std::rename(ToNativePath(AccountFile(data, kPreparedMapName)).c_str(),
-                         ToNativePath(finished).c_str()) != 0)
+    else if (!ReplaceFileDurably(ToNativePath(AccountFile(data, kPreparedMapName)),
+                                 ToNativePath(finished)))
         result = PackageResult::notCommitted;
     ReportProgress(5, 100, DWORD(result), "File Preparation Commit Done!");
     return result;

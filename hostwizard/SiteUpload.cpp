@@ -27,10 +27,12 @@ constexpr LONG kErrorSeek = 2084;
 constexpr LONG kErrorMemory = 2068;
 constexpr LONG kErrorQuitting = 2088;
 constexpr LONG kCodeUpload = 1014;
-// Restarts from 0 in a row, none of them confirmed by the server, before
-// the upload gives up: a server that keeps asking for more than was sent
-// would otherwise keep it busy for ever.
-constexpr int kRestartsWithoutProgress = 3;
+// Replies in a row that confirm nothing beyond what the server had already
+// confirmed (a restart from 0, an offset behind, the same offset again)
+// before the upload gives up: a server that keeps asking for what it was
+// sent, or for more, would otherwise keep it busy for ever.
+constexpr int kRepliesWithoutProgress = 3;
+constexpr LONG kErrorReplyLayout = 1050;
 // The piece of a chunk whose failure ends the chunk rather than moving on.
 constexpr size_t kPiece = 1024;
 // A chunk request goes to the socket in slices of at most this many bytes,
@@ -76,6 +78,19 @@ struct ChunkInFlight {
     bool last;
     CString handle;
 };
+
+// Whether a chunk reply decodes as the chunk header's layout for this
+// upload: its bytes sum to 0xFF as every header's do, it names the
+// archive's length and its last-chunk flag is 0 or 1. Bytes spoiled on the
+// way, or a reply of something else, are no answer to go by.
+bool ChunkReplyDecodes(const std::vector<BYTE>& reply, DWORD archiveLength) {
+    if (reply.size() != ChunkHeader::size)
+        return false;
+    const WORD last =
+        WORD(reply[ChunkHeader::lastFlagOffset] << 8 | reply[ChunkHeader::lastFlagOffset + 1]);
+    return ByteSum8(reply.data(), reply.size()) == 0xFF &&
+           GetU32(reply.data() + ChunkHeader::totalLengthOffset) == archiveLength && last <= 1;
+}
 
 // A server that closes the connection while chunks sent ahead still lie
 // unread in its buffers resets it rather than closing it: for the upload
@@ -307,9 +322,10 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
             DWORD extended = 0;
             CString message;
             std::vector<BYTE> reply;
-            const int result =
-                lostIfReset(ReceiveReply(Command::fileChunk, error, extended, message,
-                                         long(ChunkHeader::size), reply, FALSE));
+            int result = lostIfReset(ReceiveReply(Command::fileChunk, error, extended, message,
+                                                  long(ChunkHeader::size), reply, FALSE));
+            if (result == Conversation::done && !ChunkReplyDecodes(reply, length))
+                result = SetError(FALSE, 2, "receive data from server", kErrorReplyLayout);
             if (result == Conversation::stay && error == 0)
                 return Conversation::stay; // the user stopped
             if (result == Conversation::notDone || result == Conversation::failed)
@@ -338,7 +354,9 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
             m_envelopes.reset();
     }
 
-    int restarts = 0;
+    int withoutProgress = 0;
+    // The furthest offset the server has confirmed in this upload.
+    DWORD furthest = offset;
     bool readNothing = false; // the last read found the archive's end
     for (;;) {
         // Another chunk goes out while the replies to those before it are
@@ -418,11 +436,12 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
         DWORD extended = 0;
         CString message;
         std::vector<BYTE> reply;
-        int result = ReceiveReply(Command::fileChunk, error, extended, message,
-                                  long(ChunkHeader::size), reply, FALSE);
-        if (result == Conversation::done && reply.size() != ChunkHeader::size)
-            result = Conversation::notDone; // a chunk reply must carry its header
-        result = lostIfReset(result);
+        int result = lostIfReset(ReceiveReply(Command::fileChunk, error, extended, message,
+                                              long(ChunkHeader::size), reply, FALSE));
+        // A reply that is no chunk header is a communication error: going
+        // by it would end the upload as complete or send it round again.
+        if (result == Conversation::done && !ChunkReplyDecodes(reply, length))
+            result = SetError(FALSE, 2, "receive data from server", kErrorReplyLayout);
         if (result == Conversation::stay && error != 0) {
             // The server refused the chunk: shown at once; server error 21
             // moves to the next server.
@@ -510,8 +529,10 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
                 return chosen;
         }
         noteConfirmed();
-        restarts = restarted ? restarts + 1 : 0;
-        if (restarts >= kRestartsWithoutProgress) {
+        if (next > furthest && !restarted) {
+            furthest = next;
+            withoutProgress = 0;
+        } else if (++withoutProgress >= kRepliesWithoutProgress) {
             stored.Store();
             SetError(TRUE, 1, "send your web site to server", kErrorSeek, 2);
             return Conversation::stay;

@@ -7,10 +7,12 @@
 //
 // Any file can come this way (a download, an attachment), so the process
 // bounds its processor time and memory before reading. A file that cannot be
-// read gives the picture of its message; exit status 0 when a PNG was
+// read gives the picture of its message; a name the program's 8-bit text
+// cannot hold is refused on standard error. Exit status 0 when a PNG was
 // written, 1 otherwise, 64 for bad arguments.
 
 #include "platform/base/CodePage.h"
+#include "platform/base/NativePath.h"
 #include "platform/system/DynamicLibrary.h"
 #include "thumbnail/ShellExtract.h"
 
@@ -66,8 +68,6 @@ int Thumbnail(int size, const char* input, const char* output) {
     IPersistFile* file = nullptr;
     if (factory->CreateInstance(nullptr, IID_IPersistFile, reinterpret_cast<void**>(&file)) != S_OK)
         return 1;
-    // A name the program's 8-bit text cannot hold is refused, and the picture
-    // then says that no project was read.
     const std::u16string wide = AnsiToWide(input, CP_UTF8);
     file->Load(wide.c_str(), 0);
     IExtractImage* extract = nullptr;
@@ -100,6 +100,12 @@ int main(int argc, char** argv) {
     if (!end || *end || size < 1 || size > kLargestSize)
         return Usage();
     LimitResources();
+    // A name the program's 8-bit text cannot hold names no project it can
+    // read: refused with why, and no picture.
+    if (CString held; !ProgramPathFromNative(argv[3], held)) {
+        std::fprintf(stderr, "qel-thumbnailer: %s\n", RefusedNameMessage(argv[3]).c_str());
+        return 1;
+    }
     try {
         return Thumbnail(int(size), argv[3], argv[4]);
     } catch (const std::exception& error) {

@@ -7,6 +7,7 @@
 #include "model/page/QELScene.h"
 #include "publish/ExportProfiles.h"
 #include "publish/Progress.h"
+#include "publish/PublishedFiles.h"
 #include "publish/Sink.h"
 #include "publish/hosting/HostingPublish.h"
 
@@ -106,7 +107,7 @@ int ExpectedFiles(int first, int last, DWORD flags) {
 
 // The run's result from what the sink and the uploader saw; a Stop counts
 // first, then a lost connection, then files that could not be written, then
-// source files that were missing.
+// source files that were missing or left out of the site.
 int RunResult(const CPublishSink& sink, bool stopped, bool started, int pagesResult,
               int uploadResult) {
     if (stopped)
@@ -116,7 +117,7 @@ int RunResult(const CPublishSink& sink, bool stopped, bool started, int pagesRes
     if (!started || pagesResult != 0 || sink.WriteFailed() || !sink.NotTransferred().empty() ||
         uploadResult == kUploadIncomplete)
         return kPublishWriteErrors;
-    if (!sink.NotFound().empty())
+    if (!sink.NotFound().empty() || !sink.LeftOut().empty())
         return kPublishFilesNotFound;
     if (sink.ErrorCount() != 0)
         return kPublishWriteErrors;
@@ -190,9 +191,13 @@ int RunPublishProject(const DocumentPublishRequest& request, CPublishProgress* p
 
     int pagesResult = 0;
     int uploadResult = kUploadDone;
+    const DocumentAutomatedPublish* automated = request.automated;
+    CPublishedProjectCopy projectCopy;
     const bool started =
         sink.WriteTransferHeader(&report, ExpectedFiles(first, last, runFlags), pageFile) != 0;
     if (started) {
+        projectCopy.Prepare(sink, request, runFlags);
+        sink.GuardNamedFiles(TrustedFolders({folder, destination.path, projectCopy.Folder()}));
         int firstPage = first;
         int lastPage = last;
         CString lastFile;
@@ -200,11 +205,11 @@ int RunPublishProject(const DocumentPublishRequest& request, CPublishProgress* p
             CQELMain::PublishPages(&firstPage, &lastPage, folder, GetAppDir(), GetPublishFile(),
                                    &lastFile, request.imageOptions, runFlags, nullptr);
         if (!sink.IsStopped() && !report.IsStopRequested()) {
+            // An unattended run asks nothing unless told to show its
+            // interface.
+            DecideHeldBackFiles(sink, !automated || automated->showInterface);
             if (destination.IsFTPDestination()) {
                 if (g_uploader) {
-                    // An unattended run asks nothing unless told to show its
-                    // interface.
-                    const DocumentAutomatedPublish* automated = request.automated;
                     sink.SetUserInterfaceShown(!automated || automated->showInterface);
                     uploadResult = g_uploader->TransferFiles(sink, report);
                 } else {

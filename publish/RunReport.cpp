@@ -185,6 +185,8 @@ int CPublishSink::WriteTransferSummary() {
             LogPaths(m_notFound, "This file was not found:\r\n", "These files were not found:\r\n");
             LogPaths(m_notTransferred, "This file was found but not transferred:\r\n",
                      "These files were found but not transferred:\r\n");
+            LogPaths(m_leftOut, "This file was left out of the site:\r\n",
+                     "These files were left out of the site:\r\n");
             Log(kEndLine);
             CString count;
             if (m_errorCount == 1)

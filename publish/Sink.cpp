@@ -3,6 +3,7 @@
 #include "model/core/PathHelpers.h"
 #include "model/output/OutputPaths.h"
 #include "platform/base/NativePath.h"
+#include "platform/system/FileSystem.h"
 #include "platform/system/Path.h"
 #include "platform/ui/UserInterface.h"
 #include "publish/upload/FtpSession.h"
@@ -29,8 +30,8 @@ constexpr const char* kNoMemoryLine = "--Write File Error - Not enough memory";
 constexpr const char* kOpenErrorFormat = "--Open File Error %d opening local file: %s";
 constexpr const char* kFtpPathFormat = "--Unable to resolve FTP path:\r\n %s";
 constexpr const char* kSubDirectoryFormat = "--SubDirectory %d Error. could not create: %s";
-constexpr const char* kWriteOpenFormat = "--Write File Error %d opening output file: %s ";
-constexpr const char* kWriteFormat = "--Write File Error %d writing output file: %s";
+constexpr const char* kWriteOpenFormat = "--Write File Error %d opening output file: %s (%s)";
+constexpr const char* kWriteFormat = "--Write File Error %d writing output file: %s (%s)";
 constexpr const char* kUnresolvedFormat = "--Unable to resolve destination path:\r\n %s";
 constexpr const char* kOutsideFormat = "--Destination outside the publish folder: %s";
 constexpr const char* kSavedToPrefix = "File saved to: ";
@@ -129,10 +130,12 @@ int CPublishSink::AddOutputFile(const char* localPath, DWORD kind, DWORD subKind
         CString folder = subFolder ? subFolder : "";
         if (folder.IsEmpty())
             m_destination.GetSubDirectory(kind, subKind, folder);
-        if (m_destination.IsFTPDestination())
-            QueueUpload(localPath, fileName, folder);
-        else
-            CopyToFolder(localPath, fileName, folder, copyMarked);
+        if (MayGather(localPath, fileName, folder, copyMarked)) {
+            if (m_destination.IsFTPDestination())
+                QueueUpload(localPath, fileName, folder);
+            else
+                CopyToFolder(localPath, fileName, folder, copyMarked);
+        }
     }
     if (m_progress)
         Report(m_progress->StepProgress());
@@ -281,7 +284,8 @@ void CPublishSink::CopyToFolder(const char* localPath, const CString& fileName, 
     errno = 0;
     target.value = ::open(targetPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (target.value < 0) {
-        line.Format(kWriteOpenFormat, ErrorOr(EIO), destination);
+        const int error = ErrorOr(EIO);
+        line.Format(kWriteOpenFormat, error, destination, FileErrorText(error).c_str());
         RecordError(line, m_notTransferred, localPath);
         return;
     }
@@ -370,7 +374,7 @@ bool CPublishSink::CopyContents(int source, int target, const char* localPath,
     ::unlink(ToNativePath(destination).c_str());
     if (error != 0) {
         m_writeFailed = true;
-        line.Format(kWriteFormat, error, destination.GetString());
+        line.Format(kWriteFormat, error, destination.GetString(), FileErrorText(error).c_str());
         RecordError(line, m_notTransferred, localPath);
     }
     return false;

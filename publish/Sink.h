@@ -75,6 +75,29 @@ public:
     // named in the summary.
     void RecordNotWritten(const char* page, const char* path, const char* why);
 
+    // ---- what the site may carry ----
+
+    // The file handed on as the project file when the run publishes it (a
+    // copy without the project's secrets); `leftOut`: none is. Until this
+    // is called, the project's own file.
+    void SetPublishedProjectFile(const CString& path, bool leftOut);
+    // The model's question: the file to hand on, or null. Unset, the
+    // project's own file unless it holds page passwords (then logged as
+    // left out).
+    const char* PublishedProjectFile();
+    // From now on, files that would be gathered into the site (copied or
+    // queued) from outside `trustedFolders` (the project's folder, the
+    // run's own folders) are held back for the run to decide on; files
+    // under a hidden folder of the user's home are never gathered. A
+    // project from someone else can name any file of the user's.
+    void GuardNamedFiles(const std::vector<CString>& trustedFolders);
+    const std::vector<CString>& HeldBack() const { return m_heldBackPaths; }
+    // Gathers the held-back files after all (the user agreed), or leaves
+    // them out, each named in the log and in the summary.
+    void GatherHeldBack(bool agreed);
+    // The files left out of the site, for the summary and the run's result.
+    const std::vector<CString>& LeftOut() const { return m_leftOut; }
+
     // ---- the upload ----
 
     // Sends the upload list to the server of an FTP destination: 1 when the
@@ -120,6 +143,11 @@ private:
     void CopyToFolder(const char* localPath, const CString& fileName, CString subFolder,
                       int copyMarked);
     bool CopiesFile(int copyMarked) const;
+    // Whether the file goes on now; false when it was held back or left
+    // out (see GuardNamedFiles).
+    bool MayGather(const char* localPath, const CString& fileName, const CString& subFolder,
+                   int copyMarked);
+    void LeaveOut(const char* format, const char* localPath);
     // Closes `target`; true when the file arrived whole.
     bool CopyContents(int source, int target, const char* localPath, const CString& destination,
                       unsigned length);
@@ -160,4 +188,21 @@ private:
     std::unique_ptr<ResolvedFolderScope> m_resolvedFolders;
     std::unique_ptr<CFtpSession> m_session;
     bool m_userInterface = true;
+
+    bool m_projectFileSet = false;
+    bool m_projectFileLeftOut = false;
+    CString m_projectFile;
+    // Real paths of the folders whose files go on without a question;
+    // empty while nothing is guarded.
+    bool m_guarded = false;
+    std::vector<std::string> m_trustedFolders;
+    struct HeldFile {
+        CString localPath;
+        CString fileName;
+        CString subFolder;
+        int copyMarked = 0;
+    };
+    std::vector<HeldFile> m_heldBack;
+    std::vector<CString> m_heldBackPaths;
+    std::vector<CString> m_leftOut;
 };

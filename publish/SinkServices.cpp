@@ -57,5 +57,8 @@ void CPublishSink::Install() {
             sink->RecordNotWritten(page, path, why);
     };
     services.isCancelled = []() { return g_installed && g_installed->IsStopped() ? 1 : 0; };
+    services.getPublishedProjectFile = []() -> const char* {
+        return g_installed ? g_installed->PublishedProjectFile() : nullptr;
+    };
     InstallPublishServices(services);
 }

@@ -2,6 +2,7 @@
 
 #include "model/core/QELMain.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/FileReplace.h"
 #include "platform/base/NativePath.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/KnownFolders.h"
@@ -115,7 +116,7 @@ bool WriteWholeFile(const std::string& path, const std::string& text) {
     if (!file)
         return false;
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (std::fclose(file) != 0 || !written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (std::fclose(file) != 0 || !written || !ReplaceFileDurably(temporary, path)) {
         std::remove(temporary.c_str());
         return false;
     }

@@ -36,6 +36,8 @@ struct Session {
     CUserInterface* previousInterface = nullptr;
     std::unique_ptr<CQELSplashOffer> offer;
     wxWeakRef<CMainFrame> frame;
+    // The frame WaitForSessionFrameOnScreen has waited for.
+    const CMainFrame* frameWaitedFor = nullptr;
 };
 
 Session& TheSession() {
@@ -131,10 +133,19 @@ void WaitForFrameOnScreen(CMainFrame* frame) {
 
 } // namespace
 
+void WaitForSessionFrameOnScreen() {
+    Session& session = TheSession();
+    CMainFrame* frame = session.frame.get();
+    if (!frame || session.frameWaitedFor == frame)
+        return;
+    WaitForFrameOnScreen(frame);
+    session.frameWaitedFor = frame;
+}
+
 void ShowSessionStartWindows(CQELApp& app) {
     Session& session = TheSession();
     CMainFrame* frame = session.frame.get();
-    WaitForFrameOnScreen(frame);
+    WaitForSessionFrameOnScreen();
     if (session.offer && session.offer->WantsStartOffer())
         session.offer->ShowModal(frame);
     COBJTipsDialog startScreen(frame, app);
@@ -167,6 +178,7 @@ CQELSplashOffer* SessionOffer() {
 void ResetSession() {
     Session& session = TheSession();
     session.frame = nullptr;
+    session.frameWaitedFor = nullptr;
     session.offer.reset();
 }
 

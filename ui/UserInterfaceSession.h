@@ -22,3 +22,6 @@ bool CreateSessionMainWindow(CQELApp& app);
 void ShowSessionStartWindows(CQELApp& app);
 // Forgets the window and the offer (the window itself is the toolkit's).
 void ResetSession();
+// Waits, once per main window, until the window manager has put it on the
+// screen with the focus: a box shown before that would end up beneath it.
+void WaitForSessionFrameOnScreen();

@@ -1,7 +1,9 @@
 #include "ui/WxUserInterface.h"
 
+#include "ui/UserInterfaceSession.h"
 #include "ui/WxText.h"
 #include "ui/dialogs/FileDialogs.h"
+#include "ui/frame/MainFrame.h"
 
 // The generic box builds on the base class this header declares.
 #include <wx/msgdlg.h>
@@ -133,10 +135,14 @@ int CWxUserInterface::MessageBox(const char* text, const char* caption, UINT typ
         });
     }
     const long buttons = ButtonStyle(type);
+    wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    // A box the start shows (a project it could not open) comes above the
+    // main window, not beneath it.
+    if (parent && parent == SessionMainFrame())
+        WaitForSessionFrameOnScreen();
     // The generic box, whose buttons are ours to find and press: native
     // boxes differ from desktop to desktop.
-    wxGenericMessageDialog box(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, ToWx(text),
-                               ToWx(caption),
+    wxGenericMessageDialog box(parent, ToWx(text), ToWx(caption),
                                buttons | IconStyle(type) | DefaultButtonStyle(type, buttons));
     if ((type & MB_TYPEMASK) == MB_RETRYCANCEL)
         box.SetOKCancelLabels("&Retry", "Cancel");

@@ -19,6 +19,9 @@ class CQELObject;
 struct DropOffer {
     bool hasFiles = false;
     std::vector<std::string> files; // 8-bit paths
+    // Dropped files whose names the 8-bit paths cannot hold, as the
+    // desktop named them: refused, each with why.
+    std::vector<std::string> refusedFiles;
     bool hasText = false;
     std::string text;
     bool hasRichText = false;

@@ -218,9 +218,8 @@ bool ReplaceFileContents(const char* path, const std::string& text) {
     struct stat previous {};
     if (written && ::stat(nativePath.c_str(), &previous) == 0)
         written = ::fchmod(descriptor, previous.st_mode & 07777) == 0;
-    written = written && ::fsync(descriptor) == 0;
     written = ::close(descriptor) == 0 && written;
-    if (!written || std::rename(nativeTemporary.c_str(), nativePath.c_str()) != 0) {
+    if (!written || !ReplaceFileDurably(nativeTemporary, nativePath)) {
         ::unlink(nativeTemporary.c_str());
         return false;
     }

@@ -1,6 +1,8 @@
 #include "model/geometry/QELGeometry.h"
 
+#include "model/core/QELMain.h"
 #include "model/core/TextHelpers.h"
+#include "model/output/TextEscapers.h"
 
 namespace {
 
@@ -14,6 +16,13 @@ bool IsInsertable(const CStringArray& list, int index) {
 
 CString ItemOf(const CStringArray& list, int index) {
     return IsInside(list, index) ? list[index] : CString();
+}
+
+// The markup escape of a converted text; it leaves '&' to the author's
+// references, which an XHTML page holds only when they are well-formed.
+CString ConvertedText(CString text) {
+    EscapeHTMLChars(text);
+    return CQELMain::Thread().xhtmlSwitch ? KeepXhtmlReferences(text) : text;
 }
 
 // The form controls create item 0 once, on lists shorter than this.
@@ -121,16 +130,12 @@ CString CQELGeometry::GetItemLabelURL(int index) const {
 
 CString CQELGeometry::GetItemValueEscaped(int index, BOOL escape) const {
     CString text = ItemOf(m_values, index);
-    if (escape)
-        EscapeHTMLChars(text);
-    return text;
+    return escape ? ConvertedText(text) : text;
 }
 
 CString CQELGeometry::GetItemLabelEscaped(int index, BOOL escape) const {
     CString text = ItemOf(m_labels, index);
-    if (escape)
-        EscapeHTMLChars(text);
-    return text;
+    return escape ? ConvertedText(text) : text;
 }
 
 void CQELGeometry::CopyItems(const CQELGeometry& other) {

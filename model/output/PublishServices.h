@@ -62,6 +62,10 @@ struct PublishServices {
     // Full paths of the HTML and SVG script libraries that the pages load.
     const char* (*getHTMLScriptPath)() = nullptr;
     const char* (*getSVGScriptPath)() = nullptr;
+    // The file a run hands on as the project file when it publishes it: the
+    // project's own file, a copy of it without the secrets the project
+    // holds, or null when it is left out of the site.
+    const char* (*getPublishedProjectFile)() = nullptr;
 };
 
 // Media stems of the style files of split output.

@@ -3,6 +3,7 @@
 #include "model/core/TextEscapes.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -38,6 +39,42 @@ CString Escape(const char* text, AppendRule rule) {
 
 char LowerAscii(char ch) {
     return ch >= 'A' && ch <= 'Z' ? char(ch - 'A' + 'a') : ch;
+}
+
+bool IsDigit(char ch, bool hexadecimal) {
+    return (ch >= '0' && ch <= '9') ||
+           (hexadecimal && ((ch >= 'a' && ch <= 'f') || (ch >= 'A' && ch <= 'F')));
+}
+
+// The characters XML documents may hold.
+bool IsXmlCharacter(unsigned long code) {
+    return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+           (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+// The length of the well-formed reference to an allowed character that
+// starts at `text` (with its '&'), 0 when there is none.
+size_t ReferenceLength(std::string_view text) {
+    if (text.size() < 3 || text[0] != '&')
+        return 0;
+    if (text[1] == '#') {
+        const bool hexadecimal = text.size() > 2 && (text[2] == 'x' || text[2] == 'X');
+        size_t at = hexadecimal ? 3 : 2;
+        unsigned long code = 0;
+        const size_t first = at;
+        // More digits than any character needs are no reference of ours.
+        for (; at < text.size() && IsDigit(text[at], hexadecimal) && at - first < 8; ++at)
+            code = code * (hexadecimal ? 16 : 10) +
+                   static_cast<unsigned long>(
+                       IsDigit(text[at], false) ? text[at] - '0' : LowerAscii(text[at]) - 'a' + 10);
+        if (at == first || at >= text.size() || text[at] != ';' || !IsXmlCharacter(code))
+            return 0;
+        return at + 1;
+    }
+    for (const std::string_view name : {"amp;", "lt;", "gt;", "quot;", "apos;"})
+        if (text.substr(1, name.size()) == name)
+            return 1 + name.size();
+    return 0;
 }
 
 } // namespace
@@ -91,6 +128,29 @@ void AppendEscapedXml(std::string& out, const char* text) {
 
 void AppendXmlText(std::string& out, char ch) {
     textescape::AppendXml(out, ch);
+}
+
+CString KeepXhtmlReferences(const char* text) {
+    const std::string_view source(text ? text : "");
+    std::string kept;
+    kept.reserve(source.size());
+    for (size_t at = 0; at < source.size(); ++at) {
+        const char ch = source[at];
+        if (textescape::IsForbiddenInXml(ch))
+            continue;
+        if (ch != '&') {
+            kept += ch;
+            continue;
+        }
+        const size_t length = ReferenceLength(source.substr(at));
+        if (length == 0) {
+            kept += "&amp;";
+            continue;
+        }
+        kept.append(source.substr(at, length));
+        at += length - 1;
+    }
+    return CString(std::move(kept));
 }
 
 bool IsForbiddenControl(char ch) {

@@ -50,6 +50,14 @@ CString EscapeXml(const char* text);
 // by character.
 void AppendXmlText(std::string& out, char ch);
 
+// Markup-escaped text that may hold the author's character references (a
+// form control's converted labels and values), made fit for an XHTML page:
+// an '&' that does not start a well-formed reference to a character XML
+// allows (&amp; &lt; &gt; &quot; &apos;, or a decimal or hexadecimal one)
+// becomes "&amp;", and the controls XML forbids are dropped. Everything
+// else stays as it is.
+CString KeepXhtmlReferences(const char* text);
+
 // How many characters at the start of the text every escaper leaves as they
 // stand (ASCII letters, digits, '_' and '-'): names, the most common text by
 // far, are often all of it. 0 for a null text.

@@ -4,6 +4,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/FileReplace.h"
 #include "platform/base/NativePath.h"
+#include "platform/system/FileSystem.h"
 
 #include <cerrno>
 #include <cstring>
@@ -113,7 +114,7 @@ void RemovePartialFile(const char* path) {
 
 void LogWriteFailure(const char* path, int error) {
     CString line;
-    line.Format("Could not write %s: %s.", path ? path : "", std::strerror(error));
+    line.Format("Could not write %s: %s.", path ? path : "", FileErrorText(error).c_str());
     AddPublishLogLine(line);
     ReportNotWritten(GetPublishingProfile(), nullptr, path ? path : "", std::strerror(error));
 }

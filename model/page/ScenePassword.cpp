@@ -296,7 +296,7 @@ int CQELScene::WritePasswordPage(CPublishContext* context, const char* path) {
         reason.Format("its login page could not be written (%s)", std::strerror(error));
         return fail(reason, error);
     }
-    if (std::rename(temporary.c_str(), native.c_str()) != 0)
+    if (!ReplaceFileDurably(temporary, native))
         return fail("its login page could not replace it", errno ? errno : EIO);
     return 1;
 }

@@ -28,6 +28,7 @@
 #include "model/output/PublishServices.h"
 #include "model/output/WrittenFiles.h"
 #include "model/page/QELScene.h"
+#include "model/project/ProjectFile.h"
 #include "platform/base/NativePath.h"
 #include "platform/base/NumberFormat.h"
 #include "platform/system/Path.h"
@@ -88,6 +89,19 @@ void LogOrderRepair(const CQELScene* page, int position) {
                 "repaired to position %d.",
                 page->GetName() ? page->GetName() : "", position);
     AddPublishLogLine(line);
+}
+
+// The project file the run hands on: the publisher's choice, or, without a
+// publisher to make a copy without the project's secrets, the project's
+// own file unless it holds page passwords.
+const char* PublishedProjectFile() {
+    const PublishServices& services = InstalledPublishServices();
+    if (services.getPublishedProjectFile)
+        return services.getPublishedProjectFile();
+    if (!ProjectHoldsPagePasswords())
+        return CQELMain::GetProjectPath();
+    AddPublishLogLine(kProjectFileLeftOutLine);
+    return nullptr;
 }
 
 void WriteFragmentMark(FILE* file, const char* text) {
@@ -708,7 +722,8 @@ int CQELMain::PublishPages(int* firstPage, int* lastPage, const char* outputFold
                 registerLibrary(GetSVGScriptLibraryPath());
             if ((context.GetOutputFlags() & kOutputPublishProjectFile) && GetProjectPath()) {
                 LogProgress("Project File");
-                AddOutputFile(profile, GetProjectPath(), kOutputKindPage, 0, nullptr, 1);
+                if (const char* projectFile = PublishedProjectFile())
+                    AddOutputFile(profile, projectFile, kOutputKindPage, 0, nullptr, 1);
             }
         }
 

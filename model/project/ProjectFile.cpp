@@ -10,11 +10,13 @@
 #include "platform/base/NativePath.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -103,13 +105,23 @@ int LoadProjectFile(const char* path, ProjectFileLoad& load) {
     char buildLabel[kBuildLabelReadSize + 1] = {};
     DWORD documentFlags = load.documentFlags;
     int result = kResultReadFailure;
+    load.trailerDamaged = false;
     try {
         CArchive archive(&file, CArchive::load, kArchiveBufferSize);
         archive.m_strFileName = path;
         result = CQELMain::SerializeProject(path, archive, &version, productLabel, buildLabel,
                                             &documentFlags);
-        if (result == kResultOk && load.trailer)
-            load.trailer->Load(archive, version, documentFlags);
+        if (result == kResultOk && load.trailer) {
+            // Every page is read and fixed up by now: a tail cut short or
+            // spoiled costs the trailer's settings, not the project.
+            try {
+                load.trailer->Load(archive, version, documentFlags);
+            } catch (const CException&) {
+                load.trailerDamaged = true;
+            } catch (const std::bad_alloc&) {
+                load.trailerDamaged = true;
+            }
+        }
     } catch (const CException&) {
         result = kResultReadFailure;
     } catch (const std::bad_alloc&) {
@@ -127,15 +139,21 @@ int LoadProjectFile(const char* path, ProjectFileLoad& load) {
     return result;
 }
 
-int SaveProjectFile(const char* path, int version, DWORD documentFlags, const char* buildLabel,
-                    CProjectTrailer* trailer) {
+namespace {
+
+// Writes the project to `path` through a temporary beside it. The codec is
+// handed `projectPath`: paths inside the file are relative to it, and it is
+// the project path once the save succeeded (`keepProjectPath`), else the
+// previous one comes back.
+int SaveProject(const char* path, const char* projectPath, bool keepProjectPath, int version,
+                DWORD documentFlags, const char* buildLabel, CProjectTrailer* trailer,
+                bool holdsPasswords) {
     // A link is written through: its target is replaced and the link stays.
     const std::string target = FollowSymbolicLinks(ToNativePath(path));
     if (target.empty())
         return kResultWriteFailure;
     RemoveStaleTemporaries(target, TemporaryNaming::processId);
     const std::string temporary = target + "." + std::to_string(int(getpid())) + ".tmp";
-    const bool holdsPasswords = HoldsPagePasswords();
     const mode_t mode = SavedFileMode(target, holdsPasswords);
     // Made before anything is written into it, with no more access than the
     // saved file will have.
@@ -150,14 +168,14 @@ int SaveProjectFile(const char* path, int version, DWORD documentFlags, const ch
         ::unlink(temporary.c_str());
         return kResultWriteFailure;
     }
-    ProjectPathScope projectPath(path);
+    ProjectPathScope scope(projectPath);
     int result = kResultWriteFailure;
     try {
         CArchive archive(&file, CArchive::store, kArchiveBufferSize);
         archive.m_strFileName = path;
         CString product(kProductLabel);
         CString build(buildLabel ? buildLabel : "");
-        result = CQELMain::SerializeProject(path, archive, &version, product.GetBuffer(),
+        result = CQELMain::SerializeProject(projectPath, archive, &version, product.GetBuffer(),
                                             build.GetBuffer(), &documentFlags);
         if (result == kResultOk && trailer)
             trailer->Store(archive, version);
@@ -174,10 +192,61 @@ int SaveProjectFile(const char* path, int version, DWORD documentFlags, const ch
         return result;
     }
     if ((mode != kKeepCreatedMode && ::chmod(temporary.c_str(), mode) != 0) ||
-        std::rename(temporary.c_str(), target.c_str()) != 0) {
+        !ReplaceFileDurably(temporary, target)) {
         ::unlink(temporary.c_str());
         return kResultWriteFailure;
     }
-    projectPath.Keep();
+    if (keepProjectPath)
+        scope.Keep();
     return kResultOk;
+}
+
+// Empties every page's password for its lifetime and then puts them back.
+class PasswordsLeftOut {
+public:
+    PasswordsLeftOut() {
+        for (int index = 0; index < CQELScene::GetCount(); ++index) {
+            CQELScene* page = CQELScene::GetAt(index);
+            if (!page || !page->GetPassword() || !page->GetPassword()[0])
+                continue;
+            m_kept.push_back({page, CString(page->GetPassword())});
+            page->SetPassword(nullptr);
+        }
+    }
+    ~PasswordsLeftOut() {
+        for (Kept& kept : m_kept) {
+            kept.page->SetPassword(kept.password);
+            std::memset(kept.password.GetBuffer(kept.password.GetLength()), 0,
+                        size_t(kept.password.GetLength()));
+        }
+    }
+    PasswordsLeftOut(const PasswordsLeftOut&) = delete;
+    PasswordsLeftOut& operator=(const PasswordsLeftOut&) = delete;
+
+private:
+    struct Kept {
+        CQELScene* page;
+        CString password;
+    };
+    std::vector<Kept> m_kept;
+};
+
+} // namespace
+
+bool ProjectHoldsPagePasswords() {
+    return HoldsPagePasswords();
+}
+
+int SaveProjectFile(const char* path, int version, DWORD documentFlags, const char* buildLabel,
+                    CProjectTrailer* trailer) {
+    return SaveProject(path, path, true, version, documentFlags, buildLabel, trailer,
+                       HoldsPagePasswords());
+}
+
+int SaveProjectCopyWithoutPasswords(const char* path, int version, DWORD documentFlags,
+                                    const char* buildLabel, CProjectTrailer* trailer) {
+    const CString projectPath = GetProjectPath();
+    const PasswordsLeftOut leftOut;
+    return SaveProject(path, projectPath, false, version, documentFlags, buildLabel, trailer,
+                       false);
 }

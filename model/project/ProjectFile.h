@@ -8,9 +8,10 @@
 #include "platform/base/CString.h"
 
 // What follows the codec's last section in the same file: the document's
-// trailer. It is written and read only after the codec succeeded; an archive
-// error inside it fails the whole load (read failure, the model emptied) or
-// save (write failure, the file on disk untouched).
+// trailer. It is written and read only after the codec succeeded. An archive
+// error inside it fails a save (write failure, the file on disk untouched);
+// on a load the pages are already whole, so the load keeps them and says
+// that the trailer was damaged, for its owner to leave at its defaults.
 class CProjectTrailer {
 public:
     virtual ~CProjectTrailer() = default;
@@ -26,6 +27,9 @@ struct ProjectFileLoad {
     CString productLabel;    // out: the header's labels
     CString buildLabel;
     CProjectTrailer* trailer = nullptr;
+    // out: the trailer broke off or was spoiled part way; what it read is
+    // not to be used.
+    bool trailerDamaged = false;
 };
 int LoadProjectFile(const char* path, ProjectFileLoad& load);
 
@@ -44,3 +48,22 @@ int LoadProjectFile(const char* path, DWORD documentFlags = 0, int* fileVersion 
 // killed part way, are removed.
 int SaveProjectFile(const char* path, int version = kCurrentFileVersion, DWORD documentFlags = 0,
                     const char* buildLabel = "", CProjectTrailer* trailer = nullptr);
+
+// Whether a page of the project has a password: its file then holds
+// secrets.
+bool ProjectHoldsPagePasswords();
+// The publish log's lines for a project file that goes with the site
+// without the passwords of its protected pages (its name for %s), and for
+// one left out of the site because no such copy could be made.
+inline constexpr const char* kProjectFileWithoutPasswordsLine =
+    "The project file %s is published without the passwords of its protected pages: the "
+    "pages stay protected, and no password can be read from the site.";
+inline constexpr const char* kProjectFileLeftOutLine =
+    "The project file is left out of the site: it holds the passwords of its protected pages.";
+// The project as SaveProjectFile writes it, into `path`, with every page's
+// password left out (the pages stay protected, with no password to publish
+// them by): the copy a published site may carry. Paths inside it stay
+// relative to the project's own file; the project path does not move.
+int SaveProjectCopyWithoutPasswords(const char* path, int version = kCurrentFileVersion,
+                                    DWORD documentFlags = 0, const char* buildLabel = "",
+                                    CProjectTrailer* trailer = nullptr);

@@ -64,6 +64,22 @@ bool IsAlive(pid_t pid) {
     return pid == getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
+std::atomic<FileReplaceObserver> g_replaceObserver{nullptr};
+
+// The file's bytes on the disk, whichever descriptor wrote them.
+bool SyncFile(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (descriptor < 0)
+        return false;
+    int result = 0;
+    while ((result = ::fsync(descriptor)) != 0 && errno == EINTR) {
+    }
+    const int error = errno;
+    ::close(descriptor);
+    errno = error;
+    return result == 0;
+}
+
 } // namespace
 
 bool RemoveRegularFile(const std::string& path) {
@@ -122,6 +138,37 @@ bool WriteAll(int descriptor, std::string_view text) {
     return true;
 }
 
+bool SyncFolderOf(const std::string& path) {
+    const int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return false;
+    int result = 0;
+    while ((result = ::fsync(folder)) != 0 && errno == EINTR) {
+    }
+    // Some file systems cannot sync a folder; the rename has happened all
+    // the same, and the file's own bytes are on the disk.
+    const bool synced = result == 0 || errno == EINVAL || errno == EROFS;
+    ::close(folder);
+    return synced;
+}
+
+bool ReplaceFileDurably(const std::string& temporary, const std::string& target) {
+    if (!SyncFile(temporary))
+        return false;
+    if (FileReplaceObserver observer = g_replaceObserver.load())
+        observer(temporary, target);
+    if (::rename(temporary.c_str(), target.c_str()) != 0)
+        return false;
+    // The new file is in place whatever the folder's sync says: it only
+    // decides how soon a power cut can no longer bring the old one back.
+    SyncFolderOf(target);
+    return true;
+}
+
+void SetFileReplaceObserver(FileReplaceObserver observer) {
+    g_replaceObserver = observer;
+}
+
 bool WriteFileAtomically(const std::string& linkOrFile, std::string_view text, bool ownerOnly) {
     const std::string path = FollowSymbolicLinks(linkOrFile);
     if (path.empty())
@@ -150,7 +197,7 @@ bool WriteFileAtomically(const std::string& linkOrFile, std::string_view text, b
     bool written = WriteAll(descriptor, text);
     if (close(descriptor) != 0)
         written = false;
-    if (!written || rename(temporary.c_str(), path.c_str()) != 0) {
+    if (!written || !ReplaceFileDurably(temporary, path)) {
         unlink(temporary.c_str());
         return false;
     }

@@ -34,6 +34,22 @@ void RemoveStaleTemporaries(const std::string& target, TemporaryNaming naming);
 // short writes. Whether everything was written.
 bool WriteAll(int descriptor, std::string_view text);
 
+// Puts the complete file `temporary` in the place of `target`, so that a
+// power cut at any moment leaves the old file or the new one, whole: the
+// temporary's bytes reach the disk before the rename, and the folder's new
+// entry after it. Every file the program replaces goes through here.
+// False (errno set) when the sync or the rename failed; the temporary is
+// then still there, for the caller to remove.
+bool ReplaceFileDurably(const std::string& temporary, const std::string& target);
+// The same for a file just made under a name of its own (a link, a rename
+// to a name nothing had): its folder's entry reaches the disk.
+bool SyncFolderOf(const std::string& path);
+
+// What tests watch: called with the target just before each replace's
+// rename, the temporary complete and on the disk. Null: nobody watches.
+using FileReplaceObserver = void (*)(const std::string& temporary, const std::string& target);
+void SetFileReplaceObserver(FileReplaceObserver observer);
+
 // Replaces the file `linkOrFile` names with `text` through a temporary
 // file beside it, renamed over it once complete, so that a failed write
 // leaves the old file as it was and nothing else behind. A symbolic link

@@ -137,7 +137,8 @@ BOOL FolderExists(const char* path) {
 
 BOOL CopyFile(const char* source, const char* target, BOOL failIfExists) {
     std::string sourcePath = ToNativePath(source);
-    std::string targetPath = ToNativePath(target);
+    // A link is written through: its target is replaced and the link stays.
+    std::string targetPath = FollowSymbolicLinks(ToNativePath(target));
     if (sourcePath.empty() || targetPath.empty())
         return FALSE;
     int input = ::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC);
@@ -146,16 +147,26 @@ BOOL CopyFile(const char* source, const char* target, BOOL failIfExists) {
     struct stat sourceStatus {};
     struct stat targetStatus {};
     bool targetExists = ::stat(targetPath.c_str(), &targetStatus) == 0;
-    // Opening the same file for writing would truncate the source.
+    // Opening the same file for writing would truncate the source; a file
+    // that may not be written is not replaced either.
     if (::fstat(input, &sourceStatus) != 0 || !S_ISREG(sourceStatus.st_mode) ||
         (targetExists && targetStatus.st_dev == sourceStatus.st_dev &&
-         targetStatus.st_ino == sourceStatus.st_ino)) {
+         targetStatus.st_ino == sourceStatus.st_ino) ||
+        (targetExists && !failIfExists &&
+         (!S_ISREG(targetStatus.st_mode) || ::access(targetPath.c_str(), W_OK) != 0))) {
         ::close(input);
         return FALSE;
     }
     mode_t mode = (sourceStatus.st_mode & 0777) | S_IWUSR;
+    // A new file is made in its place; a file that is there is replaced by a
+    // complete copy beside it, so that the old one stays until the new one
+    // is whole on the disk.
+    const std::string writtenPath =
+        failIfExists ? targetPath : targetPath + "." + std::to_string(::getpid()) + ".tmp";
+    if (!failIfExists)
+        RemoveStaleTemporaries(targetPath, TemporaryNaming::processId);
     int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (failIfExists ? O_EXCL : O_TRUNC);
-    int output = ::open(targetPath.c_str(), flags, mode);
+    int output = ::open(writtenPath.c_str(), flags, mode);
     if (output < 0) {
         ::close(input);
         return FALSE;
@@ -166,8 +177,10 @@ BOOL CopyFile(const char* source, const char* target, BOOL failIfExists) {
     ::close(input);
     if (::close(output) != 0)
         copied = false;
-    if (!copied && !targetExists)
-        ::unlink(targetPath.c_str());
+    if (copied && !failIfExists)
+        copied = ReplaceFileDurably(writtenPath, targetPath);
+    if (!copied && (!failIfExists || !targetExists))
+        ::unlink(writtenPath.c_str());
     return copied ? TRUE : FALSE;
 }
 
@@ -304,4 +317,20 @@ CString MakeTempFileName(const char* folder, const char* prefix) {
         return CString();
     ::close(descriptor);
     return FromNativePath(pattern);
+}
+
+std::string FileErrorText(int error) {
+    switch (error) {
+    case ENOSPC:
+        return "the disk is full";
+    case EDQUOT:
+        return "the disk quota is used up";
+    case EROFS:
+        return "the disk is read-only";
+    case EACCES:
+    case EPERM:
+        return "writing there is not permitted";
+    default:
+        return std::strerror(error);
+    }
 }

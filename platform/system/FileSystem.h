@@ -47,6 +47,10 @@ BOOL GetFileLastWriteTime(const char* path, time_t& time);
 BOOL GetFileCreationTime(const char* path, time_t& time);
 // Read-only means: no write permission for the owner. Making a file read-only
 // takes every write permission away; making it writable gives the owner one.
+// What a failed write's error number means to a user: "the disk is full"
+// rather than the system's own wording where that reads like a riddle.
+std::string FileErrorText(int error);
+
 BOOL SetFileReadOnly(const char* path, BOOL readOnly);
 BOOL IsFileReadOnly(const char* path);
 // The names (not paths) of the files in `folder` that match `pattern`, where

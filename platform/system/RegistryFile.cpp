@@ -314,15 +314,6 @@ bool ReadValueLine(std::string_view line, Value& value) {
     return MakeCanonicalValue(value.type, raw.data(), raw.size(), value.data);
 }
 
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    return path.substr(0, slash);
-}
-
 } // namespace
 
 std::string WriteHiveText(const Key& root, std::string_view hiveName) {
@@ -431,24 +422,17 @@ int SaveHiveFile(const std::string& linkOrFile, std::string_view text, mode_t ne
     int descriptor = ::mkostemp(temporaryPath.data(), O_CLOEXEC);
     if (descriptor < 0)
         return errno;
-    bool written =
-        ::fchmod(descriptor, mode) == 0 && WriteAll(descriptor, text) && ::fsync(descriptor) == 0;
+    bool written = ::fchmod(descriptor, mode) == 0 && WriteAll(descriptor, text);
     int error = errno;
     if (::close(descriptor) != 0 && written) {
         written = false;
         error = errno;
     }
-    if (!written || ::rename(temporaryPath.c_str(), path.c_str()) != 0) {
+    if (!written || !ReplaceFileDurably(temporaryPath, path)) {
         if (written)
             error = errno;
         ::unlink(temporaryPath.c_str());
         return error != 0 ? error : EIO;
-    }
-    // The rename itself reaches the disk with the folder's entry.
-    int folder = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
     }
     return 0;
 }

@@ -243,6 +243,9 @@ int CreateKeyFile(const std::string& path, const Key& key) {
     int result = written && ::link(temporary.c_str(), path.c_str()) == 0 ? 1 : -1;
     int linkError = errno;
     ::unlink(temporary.c_str());
+    // A key lost to a power cut would take every stored password with it.
+    if (result == 1)
+        SyncFolderOf(path);
     if (result < 0 && written && linkError == EEXIST)
         return 0; // another process was first: read its key
     return result;

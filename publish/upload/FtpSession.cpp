@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -51,7 +52,41 @@ constexpr const char* kUnableToSetDirectory = "Unable to set directory to:\n'%s'
 
 constexpr const char* kActiveFailed =
     "Error: FTP: Active transfer mode failed. Try using Passive mode.";
-constexpr const char* kSslFailed = "Error: FTPS mode failed. Try selecting 'FTP'.\r\n";
+constexpr const char* kSslFailed =
+    "Error: FTPS mode failed: the server refused to encrypt the connection (it does not accept "
+    "TLS). Selecting 'FTP' would send your password and your files unencrypted; do so only if "
+    "your web host offers no FTPS.\r\n";
+// Why the server's certificate was refused (the host for %s where named).
+constexpr const char* kCertificateSelfSigned =
+    "Error: the server's certificate is self-signed: nothing vouches that the server is %s, so "
+    "the connection was refused. Ask your web host for a certificate from a certificate "
+    "authority, or add the server's own certificate to this computer's trusted ones.\r\n";
+constexpr const char* kCertificateExpired =
+    "Error: the server's certificate has expired, so the connection was refused. Your web host "
+    "has to renew it (or this computer's clock is wrong).\r\n";
+constexpr const char* kCertificateNotYetValid =
+    "Error: the server's certificate is not valid yet, so the connection was refused. Check "
+    "this computer's date and time.\r\n";
+constexpr const char* kCertificateOtherHost =
+    "Error: the server's certificate is made out to another host name than %s, so the "
+    "connection was refused: the server address may be wrong, or another server answers in "
+    "its place. Use the host name your web host gives for FTPS.\r\n";
+constexpr const char* kCertificateUnknownIssuer =
+    "Error: the server's certificate was issued by an authority this computer does not trust, "
+    "so the connection was refused.\r\n";
+constexpr const char* kCertificateRefused = "Error: the server's certificate was refused (%s).\r\n";
+// The certificate checks' verdicts (OpenSSL's X509_V_ERR_* numbers), as
+// libcurl reports them.
+constexpr long kVerifiedOk = 0;
+constexpr long kIssuerUnknown = 2;
+constexpr long kNotYetValid = 9;
+constexpr long kExpired = 10;
+constexpr long kSelfSigned = 18;
+constexpr long kSelfSignedInChain = 19;
+constexpr long kIssuerUnknownLocally = 20;
+constexpr long kLeafUnverifiable = 21;
+constexpr long kHostMismatch = 62;
+constexpr long kAddressMismatch = 64;
 constexpr const char* kPlainTimeout =
     "Error: FTP connection timed out. Does your web host require encryption (FTPS - SSL or "
     "TLS)? Try selecting 'FTPS'. Otherwise, if all your settings are correct, try increasing the "
@@ -68,6 +103,8 @@ constexpr const char* kMissingFolderLog = "Unable to set the Remote Publish Dire
 // The longest a transfer waits for its sockets before it looks at its state
 // again (Stop from the progress report is seen then).
 constexpr int kTransferWaitMs = 50;
+
+static_assert(CFtpSession::kErrorTextSize >= CURL_ERROR_SIZE, "libcurl's error text fits");
 
 constexpr const char* kPasswordRemoved = "[Password removed for display]";
 constexpr size_t kTraceLineLength = 64;
@@ -379,6 +416,8 @@ bool CFtpSession::Configure(bool forTransfer) {
     ReportThroughSession();
     curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    m_errorText[0] = '\0';
+    curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, m_errorText);
     return true;
 }
 
@@ -479,6 +518,48 @@ int CFtpSession::AskRemoteDirectory(const CString& entryPath, bool forTransfer) 
     return 0;
 }
 
+CString CFtpSession::CertificateRefusal() const {
+    long verdict = kVerifiedOk;
+    curl_easy_getinfo(m_handle, CURLINFO_SSL_VERIFYRESULT, &verdict);
+    CString text;
+    // libcurl matches the host name itself once the chain is accepted, and
+    // says so in its own text whatever verdict it keeps.
+    const std::string_view said(m_errorText);
+    if (said.find("subject name") != std::string_view::npos &&
+        said.find("host name") != std::string_view::npos)
+        verdict = kHostMismatch;
+    switch (verdict) {
+    case kSelfSigned:
+    case kSelfSignedInChain:
+        text.Format(kCertificateSelfSigned, m_host.GetString());
+        break;
+    case kExpired:
+        text = kCertificateExpired;
+        break;
+    case kNotYetValid:
+        text = kCertificateNotYetValid;
+        break;
+    case kIssuerUnknown:
+    case kIssuerUnknownLocally:
+    case kLeafUnverifiable:
+        text = kCertificateUnknownIssuer;
+        break;
+    case kHostMismatch:
+    case kAddressMismatch:
+    case kVerifiedOk:
+        // A chain the checks accepted is refused by libcurl's own match of
+        // the host name.
+        text.Format(kCertificateOtherHost, m_host.GetString());
+        break;
+    default:
+        text.Format(kCertificateRefused, m_errorText[0]
+                                             ? m_errorText
+                                             : curl_easy_strerror(CURLE_PEER_FAILED_VERIFICATION));
+        break;
+    }
+    return text;
+}
+
 void CFtpSession::ReportOpenFailure(int code, CString* errorText) {
     CString text;
     switch (code) {
@@ -487,6 +568,9 @@ void CFtpSession::ReportOpenFailure(int code, CString* errorText) {
         break;
     case CURLE_USE_SSL_FAILED:
         text = kSslFailed;
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        text = CertificateRefusal();
         break;
     case CURLE_OPERATION_TIMEDOUT:
         text = m_destination.sslchoice == kSslPlainOld || m_destination.sslchoice == kSslPlain

@@ -43,6 +43,9 @@ struct UploadJob;
 
 class CFtpSession {
 public:
+    // Room for libcurl's text of a failure.
+    static constexpr size_t kErrorTextSize = 256;
+
     // `progress` may be null (no report at all).
     CFtpSession(const CPublishDestination& destination, CPublishProgress* progress);
     // Closes the session.
@@ -118,6 +121,8 @@ private:
     bool TakePassword();
     int AskRemoteDirectory(const CString& entryPath, bool forTransfer);
     void ReportOpenFailure(int code, CString* errorText);
+    // Why the server's certificate was refused, as libcurl's checks found.
+    CString CertificateRefusal() const;
     bool CheckRemotePath(const CString& path);
     // Waits for a stopped upload to end, then ends the worker thread.
     void EndWorker();
@@ -145,6 +150,8 @@ private:
     bool m_userInterface = true;
     bool m_trace = false;
     int m_errorCount = 0;
+    // libcurl's own text of its last failure.
+    char m_errorText[kErrorTextSize] = {};
     std::atomic<bool> m_cancelled{false};
 
     // The upload worker: started with the first file and kept for the next

@@ -336,6 +336,66 @@ TEST(CommandLine, OnlyTheHelpWordsShowTheUsageAndOnlyADashReadsThePassword) {
     EXPECT_EQ(parsed.passwordReads, 1);
 }
 
+TEST(CommandLine, WordsComeInTheProgramsTextAndNamesItCannotHoldAreNoted) {
+    const struct {
+        std::vector<std::string> words;
+        const char* fileName;
+        const char* logFile;
+        const char* profile;
+        const char* refused;
+        const char* password;
+    } cases[] = {
+        {{"Caf\xc3\xa9.qel"}, "Caf\xe9.qel", "", "", "", ""},
+        {{"\xe6\x97\xa5\xe6\x9c\xac.qel", "/pub"},
+         "\xe6\x97\xa5\xe6\x9c\xac.qel",
+         "",
+         "",
+         "\xe6\x97\xa5\xe6\x9c\xac.qel",
+         ""},
+        {{"site.qel", "/log", "\xce\xa9.log"}, "site.qel", "\xce\xa9.log", "", "\xce\xa9.log", ""},
+        {{"site.qel", "/pub", "M\xc3\xbcller"}, "site.qel", "", "M\xfcller", "", ""},
+        // Login words the program's text cannot hold still go as they came.
+        {{"site.qel", "/ftp", "u", "\xe2\x82\xac\xe6\x97\xa5"},
+         "site.qel",
+         "",
+         "",
+         "",
+         "\xe2\x82\xac\xe6\x97\xa5"},
+        {{"site.qel", "/ftp", "u", "\xe2\x82\xac"}, "site.qel", "", "", "", "\x80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words.front());
+        Parsed parsed;
+        Parse(parsed, c.words);
+        EXPECT_EQ(parsed.info.fileName, c.fileName);
+        EXPECT_EQ(parsed.info.logFile, c.logFile);
+        EXPECT_EQ(parsed.info.profile, c.profile);
+        EXPECT_EQ(parsed.info.refusedName, c.refused);
+        EXPECT_EQ(parsed.info.password, c.password);
+    }
+}
+
+TEST(CommandLine, ThePasswordWordIsOverwrittenOnceRead) {
+    std::vector<std::string> words = {"QELTobbinV2", "site.qel",  "/pub", "/ftp",
+                                      "user",        "pass word", "/log"};
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    CXuICommandLineInfo info;
+    ParseCommandLine(info, int(argv.size()), argv.data());
+    EXPECT_EQ(info.passwordArgument, 5);
+    ScrubCommandLinePassword(info, int(argv.size()), argv.data());
+    EXPECT_EQ(info.password, "pass word");
+    EXPECT_EQ(std::string(argv[5], 9), std::string(9, '\0'));
+    EXPECT_STREQ(argv[4], "user");
+    EXPECT_STREQ(argv[6], "/log");
+    // A password read from standard input leaves nothing to overwrite.
+    Parsed dashed;
+    Parse(dashed, {"site.qel", "/ftp", "user", "-"});
+    EXPECT_EQ(dashed.info.passwordArgument, -1);
+    EXPECT_EQ(dashed.info.password, "s3cret");
+}
+
 TEST(CommandLine, UsageTextByteForByte) {
     const std::string expected =
         "Corvatek Plenwick 2.92 o\r\n"

@@ -4,8 +4,15 @@
 #include "app/CommandLine.h"
 
 #include "document/DocumentServices.h"
+#include "document/DocumentTrailer.h"
 #include "imaging/Image.h"
+#include "model/geometry/media/Import.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/CFile.h"
+#include "support/OutsideNames.h"
 #include "support/ProjectFiles.h"
 #include "support/PublishedReferences.h"
 #include "tests/app/AppTestSupport.h"
@@ -13,14 +20,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <netinet/in.h>
+#include <poll.h>
 #include <regex>
 #include <set>
+#include <signal.h>
+#include <spawn.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -403,6 +420,221 @@ TEST_F(ProgramTest, AMissingSourcePictureEndsTheRunWithItsOwnCode) {
     EXPECT_EQ(run.status, kPublishFilesNotFound) << run.errors;
     EXPECT_TRUE(PublishedNames().count("index.html"));
     EXPECT_FALSE(PublishedNames().count("cup.png"));
+}
+
+// A project file is found by the name the shell or the file manager gives,
+// whatever its letters, as long as the program's 8-bit names hold them; one
+// they cannot hold is refused with a message that names it, never a silent
+// end.
+TEST_F(ProgramTest, ProjectNamesOpenWhenTheProgramsNamesHoldThemAndAreRefusedWithWhyOtherwise) {
+    const std::string sample = PrepareSite();
+    for (const OutsideName& name : OutsideNames()) {
+        SCOPED_TRACE(name.what);
+        const std::string project = m_world->Path(std::string("project/") + name.name);
+        // The project with its pictures beside it.
+        const std::filesystem::path folder = std::filesystem::path(project).parent_path();
+        std::filesystem::create_directories(folder);
+        for (const auto& entry : std::filesystem::directory_iterator(m_world->Path("project"))) {
+            if (!entry.is_regular_file())
+                continue;
+            const std::filesystem::path target = entry.path() == sample
+                                                     ? std::filesystem::path(project)
+                                                     : folder / entry.path().filename();
+            if (target != entry.path())
+                std::filesystem::copy_file(entry.path(), target,
+                                           std::filesystem::copy_options::overwrite_existing);
+        }
+        std::filesystem::remove(m_world->Path("site/index.html"));
+
+        const ProgramRun dump = Run(QELTOOL_PATH, "dump " + Quoted(project));
+        const ProgramRun publish = RunProgram(Quoted(project) + " /pub Site /disk");
+        if (name.held) {
+            EXPECT_EQ(dump.status, 0) << dump.errors;
+            EXPECT_NE(dump.output.find("\"index\""), std::string::npos);
+            EXPECT_EQ(publish.status, kPublishDone) << publish.errors;
+            EXPECT_TRUE(PublishedNames().count("index.html"));
+            continue;
+        }
+        EXPECT_EQ(dump.status, 66);
+        EXPECT_EQ(publish.status, kCommandLineOpenFailed);
+        EXPECT_FALSE(PublishedNames().count("index.html"));
+        for (const ProgramRun* run : {&dump, &publish}) {
+            EXPECT_NE(run->errors.find(std::string(name.name) + "\" cannot be used"),
+                      std::string::npos)
+                << run->errors;
+            EXPECT_NE(run->errors.find(RefusedPart(name)), std::string::npos) << run->errors;
+        }
+    }
+}
+
+// A site carries the project file, but never the password of a protected
+// page: the site gets a copy of the project without it, the page stays
+// protected, and the log says so.
+TEST_F(ProgramTest, ASiteOnDiskNeverHoldsAPagePasswordAndTheLogSaysSo) {
+    const std::string project = PrepareSite();
+    constexpr const char* kPassword = "Tr0ub4dor-3x";
+    ProtectProjectPage(project, "index", kPassword);
+    const std::string log = m_world->Path("run.log");
+    const ProgramRun run =
+        RunProgram(Quoted(project) + " /pub Site /disk /pages all /log " + Quoted(log));
+    ASSERT_EQ(run.status, kPublishDone) << run.errors << ReadTextFile(log);
+    ASSERT_TRUE(PublishedNames().count("site.qel"));
+    ASSERT_TRUE(PublishedNames().count("index.html"));
+    EXPECT_EQ(FilesHolding(m_world->Path("site"), kPassword), std::vector<std::string>());
+    CString line;
+    line.Format(kProjectFileWithoutPasswordsLine, "site.qel");
+    EXPECT_NE(ReadTextFile(log).find(line.GetString()), std::string::npos) << ReadTextFile(log);
+    // The copy is the project with the page still protected; the project
+    // itself keeps its password, and the run leaves no copy behind.
+    CQELMain::ResetModelForTests();
+    ASSERT_EQ(LoadProjectFile(m_world->Path("site/site.qel").c_str()), kResultOk);
+    const CQELScene* copied = FindSceneByName("index");
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(copied->GetPageFlags() & CQELScene::kPagePassword);
+    EXPECT_TRUE(!copied->GetPassword() || !*copied->GetPassword());
+    CQELMain::ResetModelForTests();
+    EXPECT_EQ(FilesHolding(m_world->Path("project"), kPassword),
+              std::vector<std::string>{"site.qel"});
+    for (const auto& entry : std::filesystem::directory_iterator(m_world->Path("tmp")))
+        EXPECT_EQ(entry.path().filename().string().rfind("qel-publish-", 0), std::string::npos)
+            << entry.path();
+}
+
+// An unattended run never gathers a file the project names from outside its
+// own folder: it leaves it out and names it, and ends with the code of files
+// the site lacks.
+TEST_F(ProgramTest, AnUnattendedRunLeavesOutAFileFromOutsideTheProjectAndNamesIt) {
+    const std::string project = PrepareSite();
+    const std::string outside = m_world->Path("home/private.txt");
+    std::filesystem::create_directories(m_world->Path("home"));
+    WriteTextFile(outside, "the user's own");
+    CQELMain::ResetModelForTests();
+    ASSERT_EQ(LoadProjectFile(project.c_str()), kResultOk);
+    for (const char* path : {"/etc/hostname", outside.c_str()}) {
+        auto* media = new CQELImport;
+        media->SetMediaType(0);
+        media->SetPath(path);
+        auto* object = new CQELObject;
+        object->SetGeometry(media);
+        FindSceneByName("index")->AddObject(object);
+    }
+    ASSERT_EQ(SaveProjectFile(project.c_str()), kResultOk);
+    CQELMain::ResetModelForTests();
+    const std::string log = m_world->Path("run.log");
+    const ProgramRun run =
+        RunProgram(Quoted(project) + " /pub Site /disk /pages all /log " + Quoted(log));
+    const std::string text = ReadTextFile(log);
+    EXPECT_EQ(run.status, kPublishFilesNotFound) << text;
+    EXPECT_TRUE(PublishedNames().count("index.html"));
+    for (const std::string& path : {std::string("/etc/hostname"), outside}) {
+        EXPECT_NE(text.find("--Left out of the site: " + path), std::string::npos) << text;
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(m_world->Path("site")))
+            EXPECT_NE(entry.path().filename(), std::filesystem::path(path).filename());
+    }
+    EXPECT_EQ(FilesHolding(m_world->Path("site"), "the user's own"), std::vector<std::string>());
+}
+
+// A project file whose tail after the last page was cut or spoiled opens
+// with every page: an unattended run publishes them all and says that the
+// settings kept behind them were left at their defaults.
+TEST_F(ProgramTest, AProjectWithADamagedTrailerPublishesEveryPage) {
+    const std::string project = PrepareSite();
+    {
+        // The sample as the program saves it: with the document's trailer.
+        CFile file;
+        ASSERT_TRUE(file.Open(project.c_str(),
+                              CFile::modeWrite | CFile::modeNoTruncate | CFile::typeBinary));
+        file.SeekToEnd();
+        CArchive archive(&file, CArchive::store);
+        WriteDocumentTrailer(archive, kCurrentFileVersion, DocumentTrailer());
+        archive.Close();
+        file.Close();
+    }
+    const std::string whole = ReadTextFile(project);
+    const struct {
+        const char* what;
+        size_t cut;
+        std::string tail;
+    } cases[] = {
+        {"one byte cut", 1, ""},
+        {"the tab stops cut", 120, ""},
+        {"all but the tag", 313, ""},
+        {"a spoiled skip count", 4, "\xFF\xFF\xFF\x7F"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteTextFile(project, whole.substr(0, whole.size() - c.cut) + c.tail);
+        for (const char* page : {"index.html", "menu.html", "contact.html"})
+            std::filesystem::remove(m_world->Path(std::string("site/") + page));
+        const ProgramRun run = RunProgram(Quoted(project) + " /pub Site /disk /pages all");
+        EXPECT_EQ(run.status, kPublishDone) << run.errors;
+        for (const char* page : {"index.html", "menu.html", "contact.html"})
+            EXPECT_TRUE(PublishedNames().count(page)) << page;
+        EXPECT_NE(run.errors.find("end of this project file is damaged"), std::string::npos)
+            << run.errors;
+    }
+}
+
+// A password given on the command line is gone from the process's argument
+// list (what `ps` and /proc show every user of the machine) once the run
+// has read it, while the run goes on.
+TEST_F(ProgramTest, APasswordOnTheCommandLineIsNotInTheProcessListWhileTheRunGoesOn) {
+    const std::string project = PrepareSite();
+    // A server that takes the connection and never answers keeps the run
+    // waiting for its greeting.
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    WriteTextFile(ProfileFile(), "[Status]\nversion=102\ncount=1\n[Profile 0]\nname=Quiet\n"
+                                 "destination=2\naddress=127.0.0.1\nport=" +
+                                     std::to_string(ntohs(address.sin_port)) +
+                                     "\nftptimeout=30\npath=" + m_world->Path("sending/") + "\n");
+    constexpr const char* kPassword = "s3cret-On-The-Line";
+    std::vector<std::string> words = {QELTOBBIN_PATH, project,   "/pub",   "Quiet",
+                                      "/ftp",         "someone", kPassword};
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, "DISPLAY=", 8) != 0 && std::strncmp(*entry, "WAYLAND_", 8) != 0)
+            entries.emplace_back(*entry);
+    std::vector<char*> envp;
+    for (std::string& entry : entries)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    ResetRegistryCache();
+    pid_t child = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    ASSERT_EQ(::posix_spawn(&child, QELTOBBIN_PATH, &actions, nullptr, argv.data(), envp.data()),
+              0);
+    posix_spawn_file_actions_destroy(&actions);
+    // The run has read its arguments long before it connects.
+    pollfd connection{listener, POLLIN, 0};
+    const bool connected = ::poll(&connection, 1, 20000) == 1;
+    std::string cmdline;
+    {
+        std::ifstream file("/proc/" + std::to_string(child) + "/cmdline", std::ios::binary);
+        cmdline.assign(std::istreambuf_iterator<char>(file), {});
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(listener);
+    ResetRegistryCache();
+    ASSERT_TRUE(connected) << "the run never reached the server";
+    EXPECT_NE(cmdline.find("someone"), std::string::npos);
+    EXPECT_EQ(cmdline.find(kPassword), std::string::npos);
+    EXPECT_EQ(cmdline.find("s3cret"), std::string::npos);
 }
 
 // The first run after a new installation publishes with the user's own

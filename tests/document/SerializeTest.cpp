@@ -67,23 +67,57 @@ TEST_F(DocumentTest, AppendOfAVersionOneFileKeepsTheProject) {
     EXPECT_EQ(m_document->GetPathName(), path.c_str());
 }
 
-TEST_F(DocumentTest, TruncatedTrailerIsAReadFailureAndANewProject) {
+// The trailer comes after every page: a tail cut short or spoiled costs
+// the settings it holds, never the pages.
+TEST_F(DocumentTest, ADamagedTrailerKeepsThePagesAndSaysSo) {
+    new CQELScene;
     new CQELScene;
     const std::string path = SaveAs("site.qel");
-    FileBytes bytes = ReadFileBytes(path);
-    bytes.resize(bytes.size() - 100);
-    WriteFileBytes(path, bytes);
-    ASSERT_TRUE(m_document->OpenProject(path.c_str(), kOpenProject));
-    EXPECT_EQ(m_document->LastLoadResult(), 5);
-    EXPECT_EQ(m_ui->Questions().back().text, CQELDoc::ResultMessage(5));
-    EXPECT_EQ(CQELScene::GetCount(), 2);
-    EXPECT_TRUE(m_document->GetCurrentFilePath().IsEmpty());
-    EXPECT_FALSE(m_document->IsModified());
-    // Save cannot overwrite the damaged file: it asks for a name.
-    m_ui->QueueFile(std::nullopt);
+    const FileBytes whole = ReadFileBytes(path);
+    const int pages = CQELScene::GetCount();
+    // The trailer of a version-225 file: eleven words, the extended flags,
+    // an empty profile name, the display flags, the tab count, 2 x 32 tab
+    // stops and the skip count.
+    const size_t trailer = 11 * 4 + 4 + 1 + 4 + 4 + 64 * 4 + 4;
+    const struct {
+        const char* what;
+        size_t cut;       // bytes taken off the end
+        std::string tail; // and what stands there instead
+    } cases[] = {
+        {"one byte short", 1, ""},
+        {"inside the skip count", 3, ""},
+        {"inside the tab stops", 100, ""},
+        {"before the tab count", 260, ""},
+        {"inside the profile fields", 300, ""},
+        {"all but the tag", trailer - 4, ""},
+        {"spoiled tab count", 260, std::string(8, '\xFF')},
+        {"spoiled skip count", 4, "\xFF\xFF\xFF\x7F"},
+        {"garbage for a trailer", trailer, std::string(40, '\xEE')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileBytes bytes(whole.begin(), whole.end() - std::ptrdiff_t(c.cut));
+        bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
+        WriteFileBytes(path, bytes);
+        const size_t questions = m_ui->Questions().size();
+        ASSERT_TRUE(m_document->OpenProject(path.c_str(), kOpenProject));
+        EXPECT_EQ(m_document->LastLoadResult(), 0);
+        ASSERT_EQ(m_ui->Questions().size(), questions + 1);
+        EXPECT_NE(std::string(m_ui->Questions().back().text)
+                      .find("end of this project file is "
+                            "damaged"),
+                  std::string::npos)
+            << m_ui->Questions().back().text;
+        EXPECT_EQ(CQELScene::GetCount(), pages);
+        EXPECT_EQ(m_document->GetCurrentFilePath(), path.c_str());
+    }
+    // A save writes the trailer whole again.
+    m_document->SetModifiedFlag(TRUE);
     m_document->OnFileSave();
-    EXPECT_EQ(ReadFileBytes(path), bytes);
-    EXPECT_EQ(m_ui->FileRequests().back().open, FALSE);
+    EXPECT_EQ(ReadFileBytes(path).size(), whole.size());
+    const size_t questions = m_ui->Questions().size();
+    ASSERT_TRUE(m_document->OpenProject(path.c_str(), kOpenProject));
+    EXPECT_EQ(m_ui->Questions().size(), questions);
 }
 
 TEST_F(DocumentTest, FailedSaveLeavesTheFileAsItWas) {

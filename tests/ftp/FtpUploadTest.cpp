@@ -137,6 +137,19 @@ TEST_F(FtpUploadPlain, RefusedFileIsTriedThreeTimesAndSummarised) {
     EXPECT_EQ("fine", ReadWhole(RemoteOnDisk("ok.html")));
 }
 
+// An FTPS profile meets a server that refuses TLS: the log says that the
+// server refused to encrypt, and that plain FTP would send the password in
+// the clear, rather than only suggesting it.
+TEST_F(FtpUploadPlain, AServerThatRefusesTlsIsSaidToHaveRefusedIt) {
+    WriteLocal("index.html", "x");
+    const Run run = Upload(Destination(0), {"index.html"});
+    EXPECT_EQ(0, run.transferred);
+    EXPECT_NE(std::string::npos, run.log.find("the server refused to encrypt the connection"))
+        << run.log;
+    EXPECT_NE(std::string::npos, run.log.find("unencrypted")) << run.log;
+    EXPECT_FALSE(std::filesystem::exists(RemoteOnDisk("index.html")));
+}
+
 TEST_F(FtpUploadPlain, MissingRemoteFolderFailsTheConnection) {
     WriteLocal("index.html", "x");
     CPublishDestination destination = Destination();

@@ -53,6 +53,34 @@ TEST_F(FtpsUpload, UnknownCertificateAuthorityIsRefused) {
     }
 }
 
+// A certificate the checks refuse is named by why: the user learns what
+// is wrong with the server, not only that the connection failed.
+TEST_F(FtpsUpload, ARefusedCertificateIsNamedByWhy) {
+    WriteLocal("index.html", "x");
+    using Certificate = VsftpdServer::Certificate;
+    const struct {
+        const char* what;
+        Certificate certificate;
+        const char* why;
+    } cases[] = {
+        {"self-signed", Certificate::kSelfSigned, "certificate is self-signed"},
+        {"expired", Certificate::kExpired, "certificate has expired"},
+        {"for another host", Certificate::kOtherHost,
+         "certificate is made out to another host name than 127.0.0.1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Server().UseCertificate(c.certificate));
+        const Run run = Upload(Destination(), {"index.html"});
+        EXPECT_EQ(0, run.transferred);
+        EXPECT_NE(std::string::npos, run.log.find(c.why)) << run.log;
+        EXPECT_FALSE(std::filesystem::exists(RemoteOnDisk("index.html")));
+    }
+    ASSERT_TRUE(Server().UseCertificate(Certificate::kSigned));
+    const Run run = Upload(Destination(), {"index.html"});
+    EXPECT_EQ(1, run.transferred) << run.log;
+}
+
 TEST_F(FtpsUpload, PlainProfileIsRefusedByTheServer) {
     WriteLocal("index.html", "x");
     const Run run = Upload(Destination(2), {"index.html"});

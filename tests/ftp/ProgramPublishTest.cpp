@@ -7,6 +7,7 @@
 #include "ftp/FtpTestSupport.h"
 #include "support/GoldenText.h"
 #include "support/ProcessRun.h"
+#include "support/ProjectFiles.h"
 #include "support/PublishedReferences.h"
 
 #include <netinet/in.h>
@@ -218,6 +219,28 @@ TEST_F(ProgramFtpPublish, TheServerGetsTheDiskRunsFolderAndItsPagesLoadOverHttp)
     }
     const ProcessRun browser = RunProcess(arguments);
     EXPECT_EQ(browser.status, 0) << browser.output;
+}
+
+// An upload of a project with a protected page sends the project file
+// without the page's password: no file the server holds has it, and the log
+// says so.
+TEST_F(ProgramFtpPublish, APagePasswordNeverReachesTheServer) {
+    const std::string project = Local("project/site.qel");
+    constexpr const char* kPassword = "Tr0ub4dor-3x";
+    ProtectProjectPage(project, "index", kPassword);
+    const std::string log = Local("run.log");
+    const ProcessRun upload = Program(
+        {project, "/pub", "Upload", "/pages", "all", "/log", log, "/ftp", Server().User(), "-"},
+        std::string(VsftpdServer::kPassword) + "\n");
+    const std::string logText = ReadWhole(log);
+    ASSERT_EQ(upload.status, 0) << logText;
+    ASSERT_TRUE(fs::is_regular_file(RemoteOnDisk("site.qel")));
+    ASSERT_TRUE(fs::is_regular_file(RemoteOnDisk("index.html")));
+    EXPECT_EQ(FilesHolding(Server().Root(), kPassword), std::vector<std::string>());
+    EXPECT_EQ(FilesHolding(Local("sending"), kPassword), std::vector<std::string>());
+    CString line;
+    line.Format(kProjectFileWithoutPasswordsLine, "site.qel");
+    EXPECT_NE(logText.find(line.GetString()), std::string::npos) << logText;
 }
 
 // A file the server refuses (a folder stands in its place) ends the run

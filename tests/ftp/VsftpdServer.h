@@ -86,17 +86,7 @@ public:
     }
 
     void Stop() {
-        if (m_pid > 0) {
-            // Sessions outlive a SIGTERM to the listener: they go first.
-            for (pid_t session : Descendants(m_pid))
-                ::kill(session, SIGKILL);
-            ::kill(m_pid, SIGTERM);
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
-            for (int wait = 0; wait < 100 && !Descendants(m_pid, true).empty(); ++wait)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            m_pid = -1;
-        }
+        StopListener();
         if (m_userMade) {
             if (Run({"userdel", m_user}) != 0)
                 Run({"userdel", "-f", m_user});
@@ -118,6 +108,52 @@ public:
     std::string OtherCaFile() const { return m_folder + "/other-ca.pem"; }
     std::string Address() const { return "127.0.0.1"; }
 
+    // The certificates the server can show (FTPS): the test CA's for the
+    // address, its own (self-signed), the CA's that expired in 2020, and
+    // the CA's for another host name.
+    enum class Certificate { kSigned, kSelfSigned, kExpired, kOtherHost };
+    // Replaces the certificate the server shows (the listener starts again
+    // to read it); false when openssl could not make it or the server did
+    // not come back.
+    bool UseCertificate(Certificate certificate) {
+        if (!MakeCertificate(certificate))
+            return false;
+        StopListener();
+        return Spawn().empty();
+    }
+
+private:
+    bool MakeCertificate(Certificate certificate) {
+        const std::string folder = m_folder + "/";
+        const std::string csr = folder + "server.csr";
+        const std::string out = folder + "server.pem";
+        switch (certificate) {
+        case Certificate::kSigned:
+            return SignByTheCa(folder + "ext.cnf");
+        case Certificate::kSelfSigned:
+            return Run({"openssl", "x509", "-req", "-in", csr, "-signkey", folder + "server.key",
+                        "-out", out, "-days", "2", "-extfile", folder + "ext.cnf"}) == 0;
+        case Certificate::kOtherHost:
+            std::ofstream(folder + "other.cnf") << "subjectAltName=DNS:other.example.net\n";
+            return SignByTheCa(folder + "other.cnf");
+        case Certificate::kExpired: {
+            std::filesystem::remove(folder + "index.txt");
+            std::ofstream(folder + "index.txt");
+            std::ofstream(folder + "serial") << "01\n";
+            std::ofstream(folder + "ca.cnf")
+                << "[ca]\ndefault_ca = test\n[test]\ndatabase = " << folder
+                << "index.txt\nnew_certs_dir = " << m_folder << "\ncertificate = " << folder
+                << "ca.pem\nprivate_key = " << folder << "ca.key\nserial = " << folder
+                << "serial\ndefault_md = sha256\npolicy = any\n[any]\ncommonName = supplied\n";
+            return Run({"openssl", "ca", "-batch", "-config", folder + "ca.cnf", "-in", csr, "-out",
+                        out, "-startdate", "20200101000000Z", "-enddate", "20200102000000Z",
+                        "-extfile", folder + "ext.cnf", "-notext"}) == 0;
+        }
+        }
+        return false;
+    }
+
+public:
     // A folder below the root that the user owns, as one it made itself.
     void MakeFolder(const std::string& relative) const {
         const std::filesystem::path folder = std::filesystem::path(Root()) / relative;
@@ -134,6 +170,21 @@ public:
     }
 
 private:
+    // Ends the listener and the sessions it forked, by process id.
+    void StopListener() {
+        if (m_pid <= 0)
+            return;
+        // Sessions outlive a SIGTERM to the listener: they go first.
+        for (pid_t session : Descendants(m_pid))
+            ::kill(session, SIGKILL);
+        ::kill(m_pid, SIGTERM);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        for (int wait = 0; wait < 100 && !Descendants(m_pid, true).empty(); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        m_pid = -1;
+    }
+
     bool MakeCertificates() {
         const std::string folder = m_folder + "/";
         auto makeCa = [&folder](const std::string& name) {
@@ -148,9 +199,16 @@ private:
         return Run({"openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
                     "-nodes", "-keyout", folder + "server.key", "-out", folder + "server.csr",
                     "-subj", "/CN=127.0.0.1"}) == 0 &&
-               Run({"openssl", "x509", "-req", "-in", folder + "server.csr", "-CA",
+               SignByTheCa(folder + "ext.cnf");
+    }
+
+    // The server's certificate for its request, signed by the test CA with
+    // the extensions of `extensions`.
+    bool SignByTheCa(const std::string& extensions) {
+        const std::string folder = m_folder + "/";
+        return Run({"openssl", "x509", "-req", "-in", folder + "server.csr", "-CA",
                     folder + "ca.pem", "-CAkey", folder + "ca.key", "-CAcreateserial", "-out",
-                    folder + "server.pem", "-days", "2", "-extfile", folder + "ext.cnf"}) == 0;
+                    folder + "server.pem", "-days", "2", "-extfile", extensions}) == 0;
     }
 
     static int BoundPort(int port) {

@@ -353,8 +353,60 @@ void ProgramJourney::Press(const std::string& chord) {
 }
 
 void ProgramJourney::Type(const std::string& text) {
-    for (char character : text)
-        Press(character == '+' ? std::string("plus") : std::string(1, character));
+    for (size_t at = 0; at < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[at]);
+        if (lead < 0x80) {
+            Press(lead == '+' ? std::string("plus") : std::string(1, char(lead)));
+            ++at;
+            continue;
+        }
+        const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        unsigned long code = lead & (0x7F >> length);
+        for (size_t i = 1; i < length && at + i < text.size(); ++i)
+            code = code << 6 | (static_cast<unsigned char>(text[at + i]) & 0x3F);
+        TypeCharacter(code);
+        at += length;
+    }
+}
+
+// A character the keyboard map has no key for is typed as a person with
+// another layout would: a spare key is given its symbol for one press.
+void ProgramJourney::TypeCharacter(unsigned long code) {
+    const unsigned long keysym = code < 0x100 ? code : 0x01000000ul | code;
+    if (XKeysymToKeycode(m_display, keysym)) {
+        Key(keysym, true);
+        Key(keysym, false);
+        return;
+    }
+    int lowest = 0;
+    int highest = 0;
+    XDisplayKeycodes(m_display, &lowest, &highest);
+    int perKey = 0;
+    KeySym* map = XGetKeyboardMapping(m_display, KeyCode(lowest), highest - lowest + 1, &perKey);
+    int spare = 0;
+    for (int key = highest; key >= lowest && map && !spare; --key) {
+        bool empty = true;
+        for (int level = 0; level < perKey; ++level)
+            empty = empty && map[(key - lowest) * perKey + level] == NoSymbol;
+        if (empty)
+            spare = key;
+    }
+    if (map)
+        XFree(map);
+    if (!spare)
+        return;
+    KeySym symbols[2] = {keysym, keysym};
+    XChangeKeyboardMapping(m_display, spare, 2, symbols, 1);
+    XSync(m_display, False);
+    // The client sees the new map before the key comes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    XTestFakeKeyEvent(m_display, KeyCode(spare), True, CurrentTime);
+    XTestFakeKeyEvent(m_display, KeyCode(spare), False, CurrentTime);
+    XSync(m_display, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    KeySym none[2] = {NoSymbol, NoSymbol};
+    XChangeKeyboardMapping(m_display, spare, 2, none, 1);
+    XSync(m_display, False);
 }
 
 std::vector<Window> ProgramJourney::PopupWindows() {

@@ -88,7 +88,8 @@ public:
     // A key with its modifiers, by key names joined with '+': "ctrl+s",
     // "alt+f", "shift+Tab", "Return", "Escape", "Delete", "F4", "a".
     void Press(const std::string& chord);
-    // Text as a user types it, shift held for the characters that need it.
+    // Text (UTF-8) as a user types it, shift held for the characters that
+    // need it; one the keyboard has no key for comes from a spare key.
     void Type(const std::string& text);
     // Opens the menu of the menu bar whose mnemonic is `menu` (Alt+it) and
     // presses `keys` in the open menu (an item's mnemonic, or "Down" and
@@ -169,6 +170,7 @@ public:
 
 private:
     void Key(unsigned long keysym, bool down);
+    void TypeCharacter(unsigned long code);
     void DismissStartWindows();
     // The window manager's close request, as the title bar's button sends.
     void RequestClose(WindowId window);

@@ -3,11 +3,16 @@
 // keys and the mouse, and what it did read back from the screen and from
 // the files it wrote.
 #include "gui/JourneyFixture.h"
+#include "model/geometry/media/Import.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
+#include "model/project/ProjectFile.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <thread>
@@ -125,6 +130,79 @@ TEST_F(ProgramJourneyTest, AProjectOpenedOnTheCommandLineIsSavedWithItsOwnPage) 
     EXPECT_EQ(pageOf(QelToolDump(project)), before);
 }
 
+// A file manager starts the program with a project's own name: "Café.qel"
+// opens like any other, and a name the program's 8-bit names cannot hold is
+// refused with a box that says why, leaving the window with a new project.
+TEST_F(ProgramJourneyTest, AProjectNamedInAnyLettersIsOpenedOrRefusedWithWhyFromTheCommandLine) {
+    const struct {
+        const char* name;
+        bool held;
+    } cases[] = {{"Caf\xc3\xa9.qel", true}, {"\xe6\x97\xa5\xe6\x9c\xac.qel", false}};
+    std::filesystem::create_directories(m_journey->WorkFolder());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string project = m_journey->WorkPath(c.name);
+        std::filesystem::copy_file(std::string(QEL_SOURCE_DIR) +
+                                       "/tests/fixtures/shapes/every-kind.qel",
+                                   project, std::filesystem::copy_options::overwrite_existing);
+        if (c.held) {
+            ASSERT_TRUE(m_journey->Start(project)) << m_journey->Failure();
+            EXPECT_TRUE(m_journey->WaitForFrameTitle(c.name)) << m_journey->FrameTitle();
+        } else {
+            ASSERT_TRUE(m_journey->Launch(project)) << m_journey->Failure();
+            // The box names the file and why; Return closes it.
+            const WindowId box = m_journey->WaitForNewWindow({});
+            ASSERT_NE(box, 0u) << "no box said why the project was not opened";
+            m_journey->KeepScreen("refused-name");
+            ASSERT_TRUE(m_journey->Activate(box));
+            m_journey->Press("Return");
+            EXPECT_TRUE(m_journey->WaitForWindowClosed(box));
+            EXPECT_EQ(m_journey->FrameTitle().find(c.name), std::string::npos)
+                << m_journey->FrameTitle();
+        }
+        EXPECT_EQ(m_journey->Close(), 0);
+    }
+}
+
+// A project can name any file of the user's. Publish > Publish to Web asks
+// before a file from outside the project's folder goes into the site,
+// naming it; No leaves it out, and the site is published without it.
+TEST_F(ProgramJourneyTest, PublishingAsksBeforeAFileFromOutsideTheProjectGoesIntoTheSite) {
+    namespace fs = std::filesystem;
+    const std::string folder = m_journey->WorkPath("project");
+    fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder, fs::copy_options::recursive);
+    const std::string project = folder + "/site.qel";
+    const std::string outside = m_journey->WorkPath("elsewhere/private-notes.txt");
+    fs::create_directories(fs::path(outside).parent_path());
+    std::ofstream(outside) << "the user's own notes";
+    CQELMain::ResetModelForTests();
+    ASSERT_EQ(LoadProjectFile(project.c_str()), 0);
+    auto* media = new CQELImport;
+    media->SetMediaType(0);
+    media->SetPath(outside.c_str());
+    auto* object = new CQELObject;
+    object->SetGeometry(media);
+    FindSceneByName("index")->AddObject(object);
+    ASSERT_EQ(SaveProjectFile(project.c_str()), 0);
+    CQELMain::ResetModelForTests();
+
+    ASSERT_TRUE(m_journey->Start(project)) << m_journey->Failure();
+    ASSERT_TRUE(m_journey->Menu('u', {"w"})) << m_journey->Failure();
+    const WindowId question = m_journey->WaitForNewWindow({});
+    ASSERT_NE(question, 0u) << "no question about the file from outside the project";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(question)));
+    m_journey->KeepScreen("outside-file-question");
+    ASSERT_TRUE(m_journey->Activate(question));
+    m_journey->Press("alt+n");
+    EXPECT_TRUE(m_journey->WaitForWindowClosed(question));
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    const std::string site = m_world->Path("documents/My QEL Projects/Mysite");
+    ASSERT_TRUE(fs::exists(site + "/index.html")) << "the site was not published";
+    for (const auto& entry : fs::recursive_directory_iterator(site))
+        EXPECT_NE(entry.path().filename(), "private-notes.txt") << entry.path();
+    EXPECT_EQ(m_journey->Close(), 0);
+}
+
 // A project opened through the File menu (by its key or by walking the
 // menu) shows the first page of its page order, whichever page was current
 // when it was saved, as `qeltool render` draws it.
@@ -133,7 +211,8 @@ struct OpenCase {
     const char* folder; // copied whole into the work folder, pictures and all
     const char* file;
     bool byMenu;
-    const char* shownPage; // the first page of its page order
+    const char* shownPage;         // the first page of its page order
+    const char* renamed = nullptr; // the file's name in the work folder (UTF-8)
 };
 
 class ProgramJourneyOpenTest : public ProgramJourneyTest,
@@ -144,7 +223,13 @@ TEST_P(ProgramJourneyOpenTest, AnOpenedProjectShowsItsFirstPageAsTheRendererDraw
     const std::string folder = m_journey->WorkPath("project");
     std::filesystem::copy(std::string(QEL_SOURCE_DIR) + "/" + open.folder, folder,
                           std::filesystem::copy_options::recursive);
-    const std::string project = folder + "/" + open.file;
+    std::string project = folder + "/" + open.file;
+    if (open.renamed) {
+        const std::string renamed = folder + "/" + open.renamed;
+        std::filesystem::rename(project, renamed);
+        project = renamed;
+    }
+    const std::string shownFile = open.renamed ? open.renamed : open.file;
     ASSERT_TRUE(m_journey->Start()) << m_journey->Failure();
 
     if (open.byMenu)
@@ -154,7 +239,7 @@ TEST_P(ProgramJourneyOpenTest, AnOpenedProjectShowsItsFirstPageAsTheRendererDraw
     const WindowId dialog = m_journey->WaitForNewWindow({});
     ASSERT_NE(dialog, 0u) << "no open dialog";
     ASSERT_TRUE(m_journey->AnswerFileDialog(dialog, project)) << m_journey->Failure();
-    ASSERT_TRUE(m_journey->WaitForFrameTitle(open.file)) << m_journey->FrameTitle();
+    ASSERT_TRUE(m_journey->WaitForFrameTitle(shownFile)) << m_journey->FrameTitle();
     ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
     const wxRect view = m_journey->ViewRect();
     ASSERT_FALSE(view.IsEmpty()) << "the editing view was not found";
@@ -181,7 +266,7 @@ TEST_P(ProgramJourneyOpenTest, AnOpenedProjectShowsItsFirstPageAsTheRendererDraw
         << comparison.firstStray.x << "," << comparison.firstStray.y << " of the page shown at "
         << offset.x << "," << offset.y << " in the view";
     if (HasFailure()) {
-        const std::string name = std::string("open-") + GetParam().file;
+        const std::string name = std::string("open-") + shownFile;
         ProgramJourney::KeepPicture(page, name + "-rendered");
         ProgramJourney::KeepPicture(shown, name + "-shown");
     }
@@ -192,7 +277,10 @@ INSTANTIATE_TEST_SUITE_P(Projects, ProgramJourneyOpenTest,
                          ::testing::Values(OpenCase{"every kind by Ctrl+O", "tests/fixtures/shapes",
                                                     "every-kind.qel", false, "page"},
                                            OpenCase{"the sample site by File > Open",
-                                                    "samples/site", "site.qel", true, "index"}),
+                                                    "samples/site", "site.qel", true, "index"},
+                                           OpenCase{"the sample site named Cafe by File > Open",
+                                                    "samples/site", "site.qel", true, "index",
+                                                    "Caf\xc3\xa9.qel"}),
                          [](const ::testing::TestParamInfo<OpenCase>& info) {
                              std::string name;
                              for (const char* c = info.param.how; *c; ++c)

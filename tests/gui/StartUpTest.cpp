@@ -4,6 +4,8 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
+#include "platform/base/NativePath.h"
+#include "support/OutsideNames.h"
 #include "support/ProjectFiles.h"
 #include "support/ProjectPages.h"
 #include "ui/dialogs/SplashOffer.h"
@@ -19,10 +21,12 @@
 #include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/event.h>
+#include <wx/msgdlg.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -183,6 +187,52 @@ TEST_F(StartUpTest, AnOpenedProjectFillsTheListsAndSelectsOnTheShownPage) {
         document.OnFileSave();
         RunFor(50);
         ASSERT_FALSE(document.IsModified());
+        Restart();
+    }
+}
+
+// A file manager starts the program with the file's own name: a name the
+// program's 8-bit names hold opens, one they cannot hold is refused with a
+// box that says why, and the window comes up with a new project.
+TEST_F(StartUpTest, AStartWithAProjectOpensItWhateverItsLettersOrSaysWhyNot) {
+    AppServices services = InstalledAppServices();
+    services.createDocument = []() -> std::unique_ptr<CAppDocument> {
+        return std::make_unique<CProgramDocument>();
+    };
+    InstallAppServices(services);
+    FinishFirstRun();
+    AddFirstElements();
+    AddProjectPage("index");
+    const std::string saved = m_world->Path("saved.qel");
+    ASSERT_EQ(SaveProjectFile(saved.c_str()), 0);
+    for (const OutsideName& name : OutsideNames()) {
+        SCOPED_TRACE(name.what);
+        const std::filesystem::path project =
+            std::filesystem::path(m_world->Path("names")) / name.name;
+        std::filesystem::create_directories(project.parent_path());
+        std::filesystem::copy_file(saved, project,
+                                   std::filesystem::copy_options::overwrite_existing);
+        std::vector<std::string> boxes;
+        ModalAnswerer answer([&](wxDialog& dialog) {
+            if (auto* box = dynamic_cast<wxMessageDialogBase*>(&dialog))
+                boxes.push_back(std::string(box->GetMessage().utf8_str()));
+            dialog.EndModal(wxID_OK);
+        });
+        ASSERT_TRUE(Start({project.string()}));
+        RunFor(100);
+        ASSERT_NE(Frame(), nullptr);
+        const CString path = m_app->GetDocument()->GetPathName();
+        if (name.held) {
+            EXPECT_EQ(ToNativePath(path), project.string());
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            EXPECT_TRUE(path.IsEmpty()) << path;
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_NE(boxes[0].find("cannot be used"), std::string::npos) << boxes[0];
+            EXPECT_NE(boxes[0].find(name.name[0] == '\xce' ? "U+03A9" : "U+65E5"),
+                      std::string::npos)
+                << boxes[0];
+        }
         Restart();
     }
 }

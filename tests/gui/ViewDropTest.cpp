@@ -11,6 +11,7 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
+#include "platform/base/NativePath.h"
 #include "support/ProjectPages.h"
 #include "ui/frame/View.h"
 
@@ -367,6 +368,21 @@ TEST_F(ViewDropTest, EachKindOfDataBecomesWhatTheViewMakesOfIt) {
                 added.push_back(object);
         row.check(added, outcome);
     }
+}
+
+// Dropped files come by the names the desktop gives them: those the
+// program's 8-bit names hold are taken, the others are refused by name.
+TEST_F(ViewDropTest, DroppedFilesAreTakenByNamesTheProgramHoldsAndTheOthersRefused) {
+    CMimeDataObject data(ViewDropFormats());
+    const std::string folder = m_world->Path("");
+    PutMime(data, kMimeUriList,
+            "file://" + folder + "caf%C3%A9.png\r\nfile://" + folder + "%E6%97%A5.png\r\n");
+    const DropOffer offer = MakeDropOffer(data);
+    EXPECT_EQ(offer.files, std::vector<std::string>{FromNativePath(folder).GetString() +
+                                                    std::string("caf\xe9.png")});
+    EXPECT_EQ(offer.refusedFiles, std::vector<std::string>{folder + "\xe6\x97\xa5.png"});
+    EXPECT_TRUE(offer.hasFiles);
+    EXPECT_FALSE(offer.hasUrl);
 }
 
 TEST_F(ViewDropTest, AProjectDroppedWithAnImageReopensAndThenTakesTheImage) {

@@ -218,6 +218,62 @@ TEST_F(CommandsTest, AccountClosedOrNotFoundClosesItHere) {
     EXPECT_TRUE(Questions().empty());
 }
 
+// A reply whose body was dropped on the way (the header says there is none)
+// does not decode as the command's layout: a communication error, never a
+// success that changes the account.
+TEST_F(CommandsTest, RepliesThatLostTheirBodyAreCommunicationErrors) {
+    CString message;
+    int returnCode = 0;
+    const struct {
+        const char* name;
+        int mode;
+        const char* script;
+        std::function<int(CPellamData&)> run;
+    } rows[] = {
+        {"a promotion code", 1, "48 ok\n",
+         [](CPellamData& d) {
+             CParamBlock request;
+             request.SetValue("Promo", "Code", "P1");
+             CParamBlock answer;
+             return d.m_socket.ValidatePromoCode(request, answer);
+         }},
+        {"the FTP parameters", 4, "43 ok\n",
+         [](CPellamData& d) {
+             CParamBlock answer;
+             return d.m_socket.RequestFtpParameters(answer);
+         }},
+        {"a new account", 1, "46 ok\n",
+         [&](CPellamData& d) {
+             return d.m_socket.CreateAccount(message, returnCode, "19.95", FALSE);
+         }},
+        {"a trial site", 5, "49 ok\n",
+         [](CPellamData& d) { return d.m_socket.PublishTrialSite(); }},
+        {"the domains", 1, "45 ok\n",
+         [](CPellamData& d) {
+             CParamBlock answer;
+             return d.m_socket.GetDomains(answer);
+         }},
+        {"the posting status", 4, "35 ok\n",
+         [](CPellamData& d) { return d.m_socket.GetPostingStatus(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        StartPeer(std::string("41 config 127.0.0.1\n") + row.script);
+        CPellamData& data = MakeData(row.mode);
+        UseAccount("mysite");
+        FillCustomer(data.m_account);
+        const size_t questions = Questions().size();
+        EXPECT_EQ(row.run(data), Conversation::failed);
+        ASSERT_GT(Questions().size(), questions);
+        EXPECT_NE(LastQuestion().find("receive data from server"), std::string::npos)
+            << LastQuestion();
+        EXPECT_NE(LastQuestion().find("1050"), std::string::npos) << LastQuestion();
+        EXPECT_FALSE(data.m_accountCreated);
+        EXPECT_FALSE(std::filesystem::exists(ToNativePath(data.m_account.GetAccountFilePath())));
+        m_peer.reset();
+    }
+}
+
 TEST_F(CommandsTest, CommandsRefuseTheWrongMode) {
     CPellamData& data = MakeData(4);
     UseAccount("mysite");

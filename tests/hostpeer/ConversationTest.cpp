@@ -1,6 +1,10 @@
 // The server conversation against the local peer: which server answers, the
 // fail-over from one to the next, and how refusals reach the user.
 #include "hostpeer/PeerFixture.h"
+#include "hostwizard/ParamBlock.h"
+
+#include <chrono>
+#include <cstdio>
 
 namespace {
 
@@ -157,6 +161,33 @@ TEST_F(ConversationTest, RepliesLongerThanTheirCommandAllowsAreTransportFailures
     // No server left after the refused reply: the posting status stays.
     EXPECT_EQ(data.m_socket.GetPostingStatus(), Conversation::stay);
     EXPECT_NE(LastQuestion().find("get your web site posting process status"), std::string::npos);
+}
+
+// A server that closes the connection without its reply, or part way
+// through it, has said all it will: the conversation ends at once with the
+// communication error, not after the whole receive time-out.
+TEST_F(ConversationTest, AReplyCutShortByTheCloseEndsTheConversationAtOnce) {
+    // A minute of the settings is a second here: the receive time-out is
+    // 60 seconds, far past the ceiling below.
+    const char* socketSettings = "ReceiveTimeOut=60\nSendTimeOut=60\n";
+    for (const char* fault : {"drop", "half-header", "claim-length 600"}) {
+        SCOPED_TRACE(fault);
+        StartPeer(std::string(kConfigHere) + "43 " + fault + "\n");
+        CPellamData& data =
+            MakeData(4, "[Server Addr]\nTotal Addr=1\nAdd0=127.0.0.1\n", socketSettings);
+        UseAccount("mysite");
+        CParamBlock answer;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(data.m_socket.RequestFtpParameters(answer), Conversation::failed);
+        const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - start)
+                               .count();
+        std::printf("[ measured ] %s: the conversation ended after %lld ms\n", fault,
+                    static_cast<long long>(taken));
+        EXPECT_LT(taken, 20000);
+        EXPECT_NE(LastQuestion().find("FTP Param's Error"), std::string::npos) << LastQuestion();
+        m_peer.reset();
+    }
 }
 
 } // namespace

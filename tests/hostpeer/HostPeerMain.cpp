@@ -29,6 +29,8 @@
 //                                body and send none
 //   COMMAND error CODE EXT TEXT  answer with a server error and its text
 //   COMMAND drop                 close the connection without an answer
+//   COMMAND half-header          send the first half of a reply header, then
+//                                close the connection
 //   COMMAND wrong-command        answer as if another command was asked
 //   COMMAND ok                   answer with no body
 //   41 config HOST...            the configuration: these request hosts
@@ -42,10 +44,14 @@
 //   35 status N                  four plain bytes
 //   23 chunks [FAULT K [N]]...   the upload server: keeps what it is sent
 //                                and answers with the offset it expects;
-//                                on the K-th chunk (from 1) a fault:
-//                                drop-at, behind (N bytes), ahead, past,
-//                                handle (a new handle), error (server
-//                                error N, the chunk not kept)
+//                                on the K-th chunk (from 1; 0: every
+//                                chunk) a fault: drop-at, behind (N
+//                                bytes), ahead, past, handle (a new
+//                                handle), error (server error N, the chunk
+//                                not kept), zero (the reply asks for offset
+//                                0), empty (a reply without its body),
+//                                spoil (the reply's bytes flipped), half
+//                                (half a reply header, then the close)
 #include "hostwizard/AccountData.h"
 #include "hostwizard/MessageFrame.h"
 #include "hostwizard/Package.h"
@@ -150,7 +156,7 @@ bool LoadScript(const char* path, std::vector<Rule>& rules) {
                     fields >> fault.amount;
                 rule.faults.push_back(fault);
             }
-        } else if (rule.action != "echo" && rule.action != "drop" &&
+        } else if (rule.action != "echo" && rule.action != "drop" && rule.action != "half-header" &&
                    rule.action != "wrong-command" && rule.action != "ok") {
             std::fprintf(stderr, "hostpeer: unknown action %s\n", rule.action.c_str());
             return false;
@@ -555,10 +561,23 @@ private:
         return body;
     }
 
+    // The first half of a reply header, and the connection's end.
+    bool HalfHeader(WORD command) {
+        ReplyHeader reply;
+        reply.command = command;
+        BYTE header[Frame::headerSize] = {};
+        BuildReplyHeader(reply, header);
+        m_replies.insert(m_replies.end(), header, header + sizeof header / 2);
+        return false;
+    }
+
     // The upload server: what it holds of each handle, and its answer.
     bool AnswerChunk(int socket, const Rule& rule, const std::vector<BYTE>& header,
                      const std::vector<BYTE>& chunk) {
         ++m_chunksSeen;
+        auto faultHere = [this](const Fault& fault, const char* kind) {
+            return fault.kind == kind && (fault.chunk == m_chunksSeen || fault.chunk == 0);
+        };
         std::string handle = Text(header.data(), 256);
         if (handle.empty() || !m_uploads.count(handle)) {
             handle = "H" + std::to_string(++m_handles);
@@ -571,9 +590,13 @@ private:
         const DWORD offset = GetU32(&header[272]);
         DWORD expected = DWORD(held.size);
         for (const Fault& fault : rule.faults) {
-            if (fault.chunk == m_chunksSeen && fault.kind == "drop-at")
+            if (faultHere(fault, "drop-at"))
                 return false;
-            if (fault.chunk == m_chunksSeen && fault.kind == "error") {
+            if (faultHere(fault, "half"))
+                return HalfHeader(23);
+            if (faultHere(fault, "empty"))
+                return SendReply(socket, 23, 0, 0, {}, false);
+            if (faultHere(fault, "error")) {
                 static const char text[] = "chunk refused";
                 return SendReply(socket, 23, DWORD(fault.amount), 0,
                                  std::vector<BYTE>(text, text + sizeof text), false);
@@ -589,10 +612,15 @@ private:
             }
             expected = DWORD(held.size);
         }
+        bool spoiled = false;
         for (const Fault& fault : rule.faults) {
-            if (fault.chunk != m_chunksSeen)
+            if (fault.chunk != m_chunksSeen && fault.chunk != 0)
                 continue;
-            if (fault.kind == "behind") {
+            if (fault.kind == "zero") {
+                expected = 0;
+            } else if (fault.kind == "spoil") {
+                spoiled = true;
+            } else if (fault.kind == "behind") {
                 expected = expected > fault.amount ? DWORD(expected - fault.amount) : 0;
                 held.size = expected;
                 if (keep)
@@ -612,6 +640,17 @@ private:
         PutU32(&reply[272], expected);
         const bool complete = held.size == total && expected == total;
         PutU16(&reply[276], complete ? 1 : 0);
+        // The reply is a chunk header: its bytes sum to 0xFF too.
+        BYTE sum = 0;
+        for (BYTE byte : reply)
+            sum = BYTE(sum + byte);
+        reply[282] = BYTE(~sum);
+        if (spoiled) {
+            // Bytes changed on the way: the sum no longer holds, and the
+            // fields say something else.
+            for (size_t i = 0; i < reply.size(); i += 3)
+                reply[i] = BYTE(reply[i] ^ 0x5A);
+        }
         if (complete && keep) {
             std::ofstream stored(m_storeFolder + "/upload.zip", std::ios::binary);
             stored.write(reinterpret_cast<const char*>(held.bytes.data()),
@@ -642,6 +681,8 @@ private:
         const std::string& action = rule->action;
         if (action == "drop")
             return false;
+        if (action == "half-header")
+            return HalfHeader(command);
         if (action == "claim-length") {
             // ParseReplyHeader refuses such a header, so it is written by hand.
             ReplyHeader reply;

@@ -4,6 +4,8 @@
 
 #include "platform/base/IniFile.h"
 
+#include <chrono>
+#include <cstdio>
 #include <random>
 
 namespace {
@@ -229,6 +231,50 @@ TEST_F(UploadTest, AServerThatNeverConfirmsEndsTheUploadResumable) {
     EXPECT_NE(LastQuestion().find("2084 - 2 - 0 - 0"), std::string::npos);
     EXPECT_EQ(ChunkOffsets(), (std::vector<long>{0, 0, 0}));
     EXPECT_EQ(AccountValue("File Upload"), "1");
+}
+
+// A server that misbehaves on every chunk ends the upload with its error in
+// a bounded time, leaves it resumable, and never passes for success.
+TEST_F(UploadTest, AMisbehavingServerEndsTheUploadWithItsErrorInBoundedTime) {
+    const struct {
+        const char* name;
+        const char* script;
+        int result;
+        const char* error; // in the box shown
+        size_t mostChunks;
+    } cases[] = {
+        {"offset 0 on every reply", "23 chunks zero 0\n", Conversation::stay, "2084 - 2 - 0 - 0",
+         4},
+        {"chunk replies without body", "23 chunks empty 0\n", Conversation::failed,
+         "receive data from server", 1},
+        {"chunk replies spoiled", "23 chunks spoil 0\n", Conversation::failed,
+         "receive data from server", 1},
+        {"a close without an answer", "23 chunks drop-at 0\n", Conversation::failed,
+         "send web site file to server", 1},
+        {"a close after half a header", "23 chunks half 0\n", Conversation::failed,
+         "send web site file to server", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(m_folder.Path("peer.log"));
+        StartPeer(std::string("41 config 127.0.0.1\n") + c.script);
+        // A minute of the settings is a second here: 60-second time-outs,
+        // far past the ceiling below.
+        CPellamData& data = Prepare(5000, 1000, "ReceiveTimeOut=60\nSendTimeOut=60\n");
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(data.m_socket.UploadSite(&m_progress), c.result);
+        const auto taken = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - start)
+                               .count();
+        std::printf("[ measured ] %s: the upload ended after %lld ms and %zu chunks\n", c.name,
+                    static_cast<long long>(taken), LinesOf(23).size());
+        EXPECT_LT(taken, 20000);
+        EXPECT_NE(LastQuestion().find(c.error), std::string::npos) << LastQuestion();
+        EXPECT_LE(LinesOf(23).size(), c.mostChunks);
+        EXPECT_EQ(AccountValue("File Upload"), "1");
+        EXPECT_TRUE(std::filesystem::exists(ArchivePath()));
+        m_peer.reset();
+    }
 }
 
 TEST_F(UploadTest, StoredOffsetsOutsideTheArchive) {

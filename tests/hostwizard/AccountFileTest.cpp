@@ -5,6 +5,7 @@
 #include "hostwizard/WizardTestSupport.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
+#include "platform/base/FileReplace.h"
 
 #include <sys/stat.h>
 
@@ -174,6 +175,34 @@ TEST_F(AccountFileTest, FileKeepsThePasswordOnlyWhenItIsSaved) {
     // The directory and plan settings follow the file.
     EXPECT_NE(ReadTextFile(m_folder.Path("root/abc/_a_c_c_t.ini")).find("PubPlan=0"),
               std::string::npos);
+}
+
+namespace {
+
+std::vector<std::string> g_replaced;
+void NoteReplace(const std::string&, const std::string& target) {
+    g_replaced.push_back(target);
+}
+
+} // namespace
+
+// The account file (it holds the password) is replaced whole through the
+// one durable replace: a failure or a power cut part way leaves the
+// previous account file, and no temporary stays beside it.
+TEST_F(AccountFileTest, TheAccountFileIsReplacedWholeOnTheDisk) {
+    Bytes block(170, 0);
+    ASSERT_TRUE(m_account.PackIdentity(block.data()));
+    ASSERT_TRUE(m_account.WriteAccountFile(block.data()));
+    g_replaced.clear();
+    SetFileReplaceObserver(NoteReplace);
+    const bool written = m_account.WriteAccountFile(block.data());
+    SetFileReplaceObserver(nullptr);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(g_replaced, std::vector<std::string>{AccountFile()});
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path("root/abc")))
+        EXPECT_EQ(entry.path().extension().string().find(".tmp"), std::string::npos)
+            << entry.path();
+    EXPECT_EQ(ReadEnvelopes().size(), 2u);
 }
 
 TEST_F(AccountFileTest, ReadingByVersionAndDamage) {

@@ -4,6 +4,8 @@
 #include "publish/PublishDriver.h"
 
 #include "model/core/OutputFlags.h"
+#include "model/geometry/media/Import.h"
+#include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "model/project/ProjectFile.h"
 #include "publish/Progress.h"
@@ -129,6 +131,73 @@ TEST_F(PublishDriverTest, ASummaryNamesThePageARunLeftOut) {
     const std::string log = std::regex_replace(MaskedRunLog(progress.Text(), m_folder->Path()),
                                                std::regex("\\(\\d+ bytes\\)"), "(<size>)");
     EXPECT_TEXT_MATCHES_GOLDEN(log, FixtureFile("publish/left-out-page.txt"));
+}
+
+// A project can name any file of the user's. One from outside the
+// project's folder goes into the site only when the user agrees, asked in
+// a run with a window; an unattended run leaves it out and names it; and a
+// file in a hidden folder of the home never goes, whatever the answer.
+TEST_F(PublishDriverTest, FilesFromOutsideTheProjectGoIntoTheSiteOnlyWhenTheUserAgrees) {
+    const ScopedEnvironment home("HOME", m_folder->Path("home"));
+    std::filesystem::create_directories(m_folder->Path("home/.ssh"));
+    std::filesystem::create_directories(m_folder->Path("elsewhere"));
+    const std::string outside = m_folder->Path("elsewhere/notes.txt");
+    const std::string hidden = m_folder->Path("home/.ssh/id_test");
+    WriteTextFile(outside, "the user's notes");
+    WriteTextFile(hidden, "a private key");
+    DocumentAutomatedPublish unattended;
+    const struct {
+        const char* what;
+        std::string file;
+        const DocumentAutomatedPublish* automated;
+        int answer; // 0: no question is asked
+        bool gathered;
+        int result;
+    } cases[] = {
+        {"a window run the user agrees to", outside, nullptr, IDYES, true, kPublishDone},
+        {"a window run the user refuses", outside, nullptr, IDNO, false, kPublishFilesNotFound},
+        {"an unattended run", outside, &unattended, 0, false, kPublishFilesNotFound},
+        {"a hidden folder of the home", hidden, nullptr, 0, false, kPublishFilesNotFound},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* media = new CQELImport;
+        media->SetMediaType(0);
+        media->SetPath(c.file.c_str());
+        auto* object = new CQELObject;
+        object->SetGeometry(media);
+        GetScene(1)->AddObject(object);
+        const std::string name = std::filesystem::path(c.file).filename();
+        std::filesystem::remove_all(m_folder->Path("site"));
+        std::filesystem::create_directories(m_folder->Path("site"));
+        if (c.answer)
+            m_ui->QueueAnswer(c.answer);
+        const size_t questions = m_ui->Questions().size();
+        CHeadlessProgress progress;
+        DocumentPublishRequest request = Request();
+        request.automated = c.automated;
+        EXPECT_EQ(RunPublishProject(request, &progress), c.result) << progress.Text();
+        ASSERT_EQ(m_ui->Questions().size(), questions + (c.answer ? 1 : 0));
+        if (c.answer) {
+            const std::string question = m_ui->Questions().back().text.GetString();
+            EXPECT_NE(question.find(c.file), std::string::npos) << question;
+        }
+        bool gathered = false;
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(m_folder->Path("site")))
+            gathered = gathered || entry.path().filename() == name;
+        EXPECT_EQ(gathered, c.gathered);
+        // The sample's own pictures go without a question.
+        EXPECT_TRUE(std::filesystem::exists(m_folder->Path("site/image/cup.png")));
+        if (!c.gathered) {
+            const std::string log = progress.Text();
+            EXPECT_NE(log.find("--Left out of the site: " + c.file), std::string::npos) << log;
+            const size_t summary = log.find("This file was left out of the site:");
+            ASSERT_NE(summary, std::string::npos) << log;
+            EXPECT_NE(log.find(c.file, summary), std::string::npos) << log;
+        }
+        GetScene(1)->RemoveObject(object);
+    }
 }
 
 TEST_F(PublishDriverTest, AMissingProfileIsReported) {

@@ -319,8 +319,8 @@ TEST(SinkDiskTest, AFullDiskFailsTheCopyAndListsNothingHalfWritten) {
     run.sink->AddOutputFile(fits.c_str(), kOutputKindMedia, 0, nullptr, 0);
     run.sink->AddOutputFile(large.c_str(), kOutputKindMedia, 0, nullptr, 0);
     EXPECT_TRUE(run.sink->WriteFailed());
-    EXPECT_TRUE(
-        HasLine(run.progress, "--Write File Error 28 writing output file: " + mount + "/large.bin"))
+    EXPECT_TRUE(HasLine(run.progress, "--Write File Error 28 writing output file: " + mount +
+                                          "/large.bin (the disk is full)"))
         << run.progress.Text();
     EXPECT_EQ(Strings(run.sink->Written()), std::vector<std::string>{mount + "/fits.bin"});
     EXPECT_FALSE(fs::exists(mount + "/large.bin"));

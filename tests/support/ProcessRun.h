@@ -1,8 +1,9 @@
 // Running a built program with an argument vector and extra environment, as a
 // file manager or an installer starts it: no shell between, standard output
-// kept, standard error dropped.
+// kept, standard error dropped or written to a file.
 #pragma once
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,10 +20,11 @@ struct ProcessRun {
 };
 
 // `environment` entries ("NAME=value") are added to this process's own;
-// `input` is what the program reads on its standard input.
+// `input` is what the program reads on its standard input; standard error
+// goes to `errorPath` when one is given.
 inline ProcessRun RunProcess(const std::vector<std::string>& arguments,
                              const std::vector<std::string>& environment = {},
-                             const std::string& input = "") {
+                             const std::string& input = "", const std::string& errorPath = "") {
     ProcessRun run;
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
@@ -49,7 +51,11 @@ inline ProcessRun RunProcess(const std::vector<std::string>& arguments,
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, inputEnds[0], 0);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0x1 /* O_WRONLY */, 0);
+    if (errorPath.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    else
+        posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
     posix_spawn_file_actions_addclose(&actions, inputEnds[1]);
     pid_t child = 0;

@@ -138,3 +138,30 @@ inline void ExpectToolResavesTo(const std::string& source, const std::string& co
     EXPECT_EQ(ReadFileBytes(copy), expected) << copy;
 }
 #endif
+
+// Makes the page named `page` of the project file at `path` a protected page
+// with `password`, and saves the file (without a document trailer).
+inline void ProtectProjectPage(const std::string& path, const char* page, const char* password) {
+    CQELMain::ResetModelForTests();
+    ASSERT_EQ(LoadProjectFile(path.c_str()), kResultOk) << path;
+    CQELScene* scene = FindSceneByName(page);
+    ASSERT_NE(scene, nullptr) << page;
+    scene->SetPageFlags(scene->GetPageFlags() | CQELScene::kPagePassword);
+    scene->SetPassword(password);
+    ASSERT_EQ(SaveProjectFile(path.c_str()), kResultOk) << path;
+    CQELMain::ResetModelForTests();
+}
+
+// The files below `folder` whose bytes hold `text`, relative to it.
+inline std::vector<std::string> FilesHolding(const std::string& folder, const std::string& text) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file())
+            continue;
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+        if (bytes.find(text) != std::string::npos)
+            found.push_back(std::filesystem::relative(entry.path(), folder).generic_string());
+    }
+    return found;
+}

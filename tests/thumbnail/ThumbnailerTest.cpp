@@ -1,6 +1,7 @@
 // The thumbnailer a file manager runs: registration writes its entry, the
 // entry's command line writes a PNG of the asked size, and damaged input
 // gives a picture too, within the process's limits.
+#include "support/OutsideNames.h"
 #include "support/ProcessRun.h"
 #include "support/SystemTestSupport.h"
 #include "thumbnail/ShellExtract.h"
@@ -175,6 +176,42 @@ TEST(Thumbnailer, DamagedProjectsGiveAPicture) {
         const ProcessRun run = RunProcess({QEL_THUMBNAILER_PATH, "-s", "64", input, output});
         EXPECT_EQ(run.status, 0) << input;
         EXPECT_EQ(PngSize(output), (std::pair<uint32_t, uint32_t>{64, 64})) << input;
+    }
+}
+
+// A file manager hands the thumbnailer the file's own name: one the
+// program's 8-bit names hold gives the page's picture whatever its letters,
+// one they cannot hold is refused with why, and no picture.
+TEST(Thumbnailer, ProjectNamesTheProgramsNamesHoldShowTheirPage) {
+    TemporaryFolder folder;
+    const std::string reference = folder.Path("reference.png");
+    ASSERT_EQ(RunProcess({QEL_THUMBNAILER_PATH, "-s", "96", Sample(), reference}).status, 0);
+    for (const OutsideName& name : OutsideNames()) {
+        SCOPED_TRACE(name.what);
+        // The sample with its pictures, under the name.
+        const fs::path project = fs::path(folder.Path("names")) / name.what / name.name;
+        fs::create_directories(project.parent_path());
+        for (const auto& entry : fs::directory_iterator(fs::path(Sample()).parent_path()))
+            fs::copy_file(entry.path(),
+                          entry.path() == Sample()
+                              ? project
+                              : project.parent_path() / entry.path().filename(),
+                          fs::copy_options::overwrite_existing);
+        const std::string output = folder.Path("out.png");
+        const std::string errors = folder.Path("errors.txt");
+        fs::remove(output);
+        const ProcessRun run = RunProcess(
+            {QEL_THUMBNAILER_PATH, "-s", "96", project.string(), output}, {}, "", errors);
+        if (name.held) {
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(ReadBytes(output), ReadBytes(reference));
+            continue;
+        }
+        EXPECT_EQ(run.status, 1);
+        EXPECT_FALSE(fs::exists(output));
+        EXPECT_NE(ReadBytes(errors).find(std::string(name.name) + "\" cannot be used"),
+                  std::string::npos)
+            << ReadBytes(errors);
     }
 }
 

@@ -18,11 +18,11 @@
 // folders, file names and first-run state they give, as JSON. The exit
 // status is the codec's result, 0 on success; 64 for bad arguments, 65 for a
 // page the project does not have, 6 when the picture or a page cannot be
-// written. `qeltool upload PROFILES INDEX FOLDER [--ca-file FILE]` sends
-// every file below FOLDER to the server of the profile in slot INDEX of the
-// profile file PROFILES, into the same sub-folders, and prints the run's log;
-// FILE names the certificates a server's chain may end in. It exits with 7
-// when a file was not sent or the server could not be reached.
+// written, 66 for a name the program's 8-bit text cannot hold. `qeltool upload PROFILES INDEX
+// FOLDER [--ca-file FILE]` sends every file below FOLDER to the server of the profile in slot INDEX
+// of the profile file PROFILES, into the same sub-folders, and prints the run's log; FILE names the
+// certificates a server's chain may end in. It exits with 7 when a file was not sent or the server
+// could not be reached.
 
 #include "app/DocumentBridge.h"
 #include "app/PreviewBrowsers.h"
@@ -50,6 +50,7 @@
 #include "tools/qeltool/edit/EditScript.h"
 
 #include "platform/base/LeakChecks.h"
+#include "platform/base/NativePath.h"
 #include "platform/gdi/Gdi.h"
 
 #include <algorithm>
@@ -108,6 +109,7 @@ constexpr int kUsageStatus = 64;
 constexpr int kNoSuchPageStatus = 65;
 constexpr int kWriteFailure = 6;
 constexpr int kUploadFailure = 7;
+constexpr int kNameRefusedStatus = 66;
 constexpr double kMaxRenderScale = 16.0;
 
 struct RenderOptions {
@@ -582,7 +584,29 @@ int ExitStatus(int result) {
     return result & 0xFF;
 }
 
+// The arguments in the program's 8-bit text: file names and page names come
+// as UTF-8. A word that text cannot hold ends the tool with why.
+static bool TakeArguments(int argc, char** argv, std::vector<std::string>& words) {
+    for (int i = 0; i < argc; ++i) {
+        CString text;
+        if (!ProgramPathFromNative(argv[i], text)) {
+            std::fprintf(stderr, "qeltool: %s\n", RefusedNameMessage(argv[i]).c_str());
+            return false;
+        }
+        words.emplace_back(text.GetString());
+    }
+    return true;
+}
+
 int main(int argc, char** argv) {
+    std::vector<std::string> words;
+    if (!TakeArguments(argc, argv, words))
+        return kNameRefusedStatus;
+    std::vector<char*> converted;
+    for (std::string& word : words)
+        converted.push_back(word.data());
+    converted.push_back(nullptr);
+    argv = converted.data();
     // Whatever a command loads is freed when main returns, or with the
     // process when the command ends it (Finished).
     const ModelLifetime model;

@@ -124,16 +124,20 @@ BOOL RunFileDialog(FileDialogRequest& request, wxWindow* parent) {
         }
         request.fileNames.RemoveAll();
         if (request.multiSelect) {
-            g_shownRequest = nullptr;
-            g_shownDialog = nullptr;
             wxArrayString paths;
             dialog.GetPaths(paths);
-            for (const wxString& path : paths)
-                request.fileNames.Add(FromWx(path));
+            CStringArray held;
+            if (!HeldPaths(paths, held, &dialog))
+                continue;
+            g_shownRequest = nullptr;
+            g_shownDialog = nullptr;
+            request.fileNames.Copy(held);
             request.fileName = request.fileNames.IsEmpty() ? CString() : request.fileNames[0];
             return !request.fileNames.IsEmpty();
         }
-        const CString typed = FromWx(dialog.GetPath());
+        CString typed;
+        if (!HeldPath(dialog.GetPath(), typed, &dialog))
+            continue;
         // The default extension completes a bare name, in an open dialog only
         // when the completed name is the file that is there.
         const CString completed = WithDefaultExtension(typed, request.defaultExtension);
@@ -163,8 +167,10 @@ wxFileDialog* ShownFileDialog() {
 
 BOOL RunFolderDialog(const char* title, CString& folder, wxWindow* parent) {
     wxDirDialog dialog(parent, ToWx(title ? title : ""), ToWx(folder), wxDD_DEFAULT_STYLE);
-    if (dialog.ShowModal() != wxID_OK)
-        return FALSE;
-    folder = FromWx(dialog.GetPath());
-    return TRUE;
+    for (;;) {
+        if (dialog.ShowModal() != wxID_OK)
+            return FALSE;
+        if (HeldPath(dialog.GetPath(), folder, &dialog))
+            return TRUE;
+    }
 }

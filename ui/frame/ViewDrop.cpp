@@ -5,6 +5,7 @@
 #include "document/QELDoc.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
+#include "platform/base/NativePath.h"
 #include "platform/ui/UserInterface.h"
 #include "ui/WxText.h"
 #include "ui/frame/MainFrame.h"
@@ -14,6 +15,7 @@
 #include <gtk/gtk.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/msgdlg.h>
 #include <wx/mstream.h>
 #include <wx/utils.h>
 
@@ -299,8 +301,11 @@ DropOffer MakeDropOffer(const CMimeDataObject& data) {
             if (line.empty() || line[0] == '#')
                 continue;
             const std::string path = PathOfFileUri(line);
-            if (!path.empty()) {
-                offer.files.push_back(FromUtf8(path));
+            CString heldPath;
+            if (!path.empty() && ProgramPathFromNative(path, heldPath)) {
+                offer.files.push_back(heldPath.GetString());
+            } else if (!path.empty()) {
+                offer.refusedFiles.push_back(path);
             } else if (!offer.hasUrl) {
                 offer.hasUrl = true;
                 offer.url = FromUtf8(line);
@@ -487,6 +492,9 @@ wxDragResult CViewDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult) {
 // ---- the view's side ---------------------------------------------------------------
 
 DropOutcome CQELView::DropOffered(const DropOffer& offer, POINT client, bool keepFormatting) {
+    for (const std::string& refused : offer.refusedFiles)
+        wxMessageBox(wxString::FromUTF8(RefusedNameMessage(refused)), ToWx(AfxGetAppName()),
+                     wxOK | wxICON_STOP, this);
     ViewDropActions actions(*this);
     wxBusyCursor wait;
     return PerformDrop(offer, client, keepFormatting, actions, GetDropFolder());

@@ -20,6 +20,15 @@ IMPLEMENT_DYNAMIC(CQELFormButton, CQELForm)
 
 namespace {
 
+// A boolean attribute as the page's markup has it: minimized on an HTML
+// page; on an XHTML page, which allows no attribute without a value, with
+// its own name as its value.
+CString BooleanAttribute(const char* name) {
+    CString text;
+    text.Format(CQELMain::Thread().xhtmlSwitch ? " %s=\"%s\"" : " %s", name, name);
+    return text;
+}
+
 struct KindNames {
     const char* typeName;
     const char* displayName;
@@ -268,9 +277,10 @@ int CQELFormButton::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs&
     }
     CString name;
     name.Format(" name=\"%s\"", AttributeLabel(0).GetString());
-    const char* disabled = m_disabled ? " disabled" : "";
-    CString readOnly = m_readOnly ? " readonly" : "";
-    CString checked = m_checked ? " checked" : "";
+    const CString disabledText = m_disabled ? BooleanAttribute("disabled") : CString();
+    const char* disabled = disabledText.GetString();
+    CString readOnly = m_readOnly ? BooleanAttribute("readonly") : CString();
+    CString checked = m_checked ? BooleanAttribute("checked") : CString();
     CString source;
     CString address;
     if (GetImageSource(object, outputFolder, optionWord, outputFlags, address))
@@ -296,7 +306,7 @@ int CQELFormButton::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs&
         const int count = GetLastItemIndex();
         if (!m_readOnly) {
             if (m_checked)
-                checked = " multiple";
+                checked = BooleanAttribute("multiple");
             else
                 checked.Format(" size=\"%d\"", std::max(count, 2));
         }
@@ -306,11 +316,13 @@ int CQELFormButton::WriteHTML(CPublishContext* context, const CGeometryHTMLArgs&
         if (count < 1)
             WriteOutput(file, "<option value=\"\"></option>\n");
         for (int i = 1; i <= count; ++i) {
-            const char* selected = IsSelectedMark(GetItemText(i)) ? " selected" : "";
+            const CString selected =
+                IsSelectedMark(GetItemText(i)) ? BooleanAttribute("selected") : CString();
             CString value;
             if (!GetItemValue(i).IsEmpty())
                 value.Format(" value=\"%s\"", AttributeValue(i).GetString());
-            WriteOutputFormat(file, "<option%s%s> %s</option>\n", selected, value.GetString(),
+            WriteOutputFormat(file, "<option%s%s> %s</option>\n", selected.GetString(),
+                              value.GetString(),
                               GetItemLabelEscaped(i, m_convertChars).GetString());
         }
         WriteOutput(file, "</select>\n");

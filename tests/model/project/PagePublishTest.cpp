@@ -12,6 +12,7 @@
 #include "model/page/QELScene.h"
 #include "model/page/SceneRecord.h"
 #include "model/page/SceneRecordBytes.h"
+#include "model/project/ProjectFile.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "platform/system/Profile.h"
@@ -142,9 +143,11 @@ protected:
     }
 
     // A page as a project file may hold it, names unchecked.
-    CQELScene* StoredPage(const std::string& name, const char* htmlExtension = ".html") {
+    CQELScene* StoredPage(const std::string& name, const char* htmlExtension = ".html",
+                          const char* password = "pw") {
         scene_fixture::StoredPage stored = scene_fixture::PlainPage(name);
         stored.htmlExtension = htmlExtension;
+        stored.password = password;
         stored.svgExtension = ".svg";
         return scene_fixture::ReadPageIntoOrder(stored);
     }
@@ -411,7 +414,7 @@ TEST_F(PagePublishTest, OutputKindChoosesTheWritersAndTheFileName) {
 }
 
 TEST_F(PagePublishTest, ScriptLibraryAndProjectFileFollowThePages) {
-    StoredPage("home");
+    StoredPage("home", ".html", "");
     CQELMain::SetProjectPath("/projects/site.qel");
     const DWORD scriptedRun = kOutputHtml | kPageKindHtmlScripted | kDocTypeHtmlGroup;
 
@@ -426,6 +429,41 @@ TEST_F(PagePublishTest, ScriptLibraryAndProjectFileFollowThePages) {
     EXPECT_NE(std::find(log.begin(), log.end(),
                         CString("\r\n----------------- Script File -----------------")),
               log.end());
+}
+
+TEST_F(PagePublishTest, AProjectWithPagePasswordsGoesOnlyAsTheCopyThePublisherMade) {
+    StoredPage("home", ".html", "pw");
+    CQELMain::SetProjectPath("/projects/site.qel");
+    const DWORD run = kPlainHtmlRun | kOutputPublishProjectFile;
+    // Without a publisher to make the copy, the project file stays out.
+    EXPECT_EQ(Publish(1, 1, run), 0);
+    ASSERT_EQ(m_sink.Files().size(), 1u);
+    const std::vector<CString>& log = m_sink.LogLines();
+    EXPECT_NE(std::find(log.begin(), log.end(), CString(kProjectFileLeftOutLine)), log.end());
+    // The publisher's copy goes in its place.
+    PublishServices services = InstalledPublishServices();
+    services.getPublishedProjectFile = [] { return "/tmp/run/site.qel"; };
+    InstallPublishServices(services);
+    EXPECT_EQ(Publish(1, 1, run), 0);
+    ASSERT_EQ(m_sink.Files().size(), 2u);
+    EXPECT_EQ(std::string(m_sink.Files()[1].path), "/tmp/run/site.qel");
+}
+
+// A page whose file cannot be made is named in the log with why, each one,
+// and its error is the run's.
+TEST_F(PagePublishTest, PagesWhoseFilesCannotBeMadeAreNamedInTheLog) {
+    StoredPage("home", ".html", "");
+    StoredPage("news", ".html", "");
+    for (const char* name : {"home.html", "news.html"})
+        fs::create_directories(m_output / name); // a folder where the page goes
+    CQELMain::PublishError error;
+    EXPECT_EQ(Publish(1, 2, kPlainHtmlRun, nullptr, &error), EISDIR);
+    for (const char* name : {"home.html", "news.html"}) {
+        const std::string line =
+            "Could not write " + m_folder + name + ": " + std::strerror(EISDIR) + ".";
+        const std::vector<CString>& log = m_sink.LogLines();
+        EXPECT_NE(std::find(log.begin(), log.end(), CString(line.c_str())), log.end()) << line;
+    }
 }
 
 TEST_F(PagePublishTest, CancelStopsBeforeTheNextPageAndRestores) {
@@ -615,9 +653,8 @@ TEST_F(PagePublishTest, PictureThatCannotBeWrittenFailsTheRunNamingIt) {
     EXPECT_TRUE(fs::is_symlink(m_output / "b.png"));
     bool logged = false;
     for (const CString& line : m_sink.LogLines())
-        logged = logged || std::string(line.GetString()) == "Could not write " + m_folder +
-                                                                "b.png: " + std::strerror(ENOSPC) +
-                                                                ".";
+        logged = logged || std::string(line.GetString()) ==
+                               "Could not write " + m_folder + "b.png: the disk is full.";
     EXPECT_TRUE(logged);
     for (const char* name : {"a.html", "b.html", "c.html"})
         EXPECT_EQ(fs::file_size(m_output / name), kBigPageSize) << name;

@@ -32,6 +32,47 @@ TEST(FileSystemNames, NativePathConvertsOrRefuses) {
     EXPECT_EQ(FromNativePath("/home/u/Caf\xc3\xa9.qel"), "/home/u/Caf\xe9.qel");
 }
 
+TEST(FileSystemNames, NamesFromOutsideAreHeldExactlyOrRefusedWithTheirCulprit) {
+    const struct {
+        const char* name; // as the command line or a dialog gives it (UTF-8)
+        const char* held; // the program's 8-bit name; null: refused
+        const char* culprit;
+    } cases[] = {
+        {"/tmp/site.qel", "/tmp/site.qel", nullptr},
+        {"Caf\xc3\xa9.qel", "Caf\xe9.qel", nullptr},
+        {"na\xc3\xafve-dir/x.qel", "na\xefve-dir/x.qel", nullptr},
+        {"\xc3\xbf.qel", "\xff.qel", nullptr},
+        {"a\tb.qel", "a\tb.qel", nullptr},
+        {"what?.qel", "what?.qel", nullptr},
+        {"\xce\xa9\xce\xbc\xce\xad\xce\xb3\xce\xb1.qel", nullptr, "\xce\xa9\" (U+03A9)"},
+        {"\xe6\x97\xa5\xe6\x9c\xac.qel", nullptr, "\xe6\x97\xa5\" (U+65E5)"},
+        {"Caf\xe9.qel", nullptr, "byte (\\xE9)"},
+        {"cut\xe6\x97.qel", nullptr, "byte (\\xE6)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CString held = "untouched";
+        EXPECT_EQ(ProgramPathFromNative(c.name, held), c.held != nullptr);
+        if (c.held) {
+            EXPECT_EQ(held, c.held);
+            // Held names reach the same file again.
+            EXPECT_EQ(ToNativePath(held), std::string(c.name));
+            continue;
+        }
+        EXPECT_EQ(held, "untouched");
+        const std::string message = RefusedNameMessage(c.name);
+        EXPECT_NE(message.find(c.culprit), std::string::npos) << message;
+        EXPECT_NE(message.find("Rename"), std::string::npos) << message;
+    }
+    // The name itself stands in the message, bytes that are no UTF-8 escaped.
+    EXPECT_NE(RefusedNameMessage("\xe6\x97\xa5.qel").find("\"\xe6\x97\xa5.qel\""),
+              std::string::npos);
+    EXPECT_NE(RefusedNameMessage("Caf\xe9.qel").find("\"Caf\\xE9.qel\""), std::string::npos);
+    // The program's own boxes show what 8-bit text lacks by its code.
+    EXPECT_EQ(ProgramTextOf("Caf\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac.qel"),
+              "Caf\xe9 [U+65E5][U+672C].qel");
+}
+
 TEST(FileSystemNames, WindowsNamesReachTheDiskAsUtf8) {
     TemporaryFolder folder;
     CString program = FromNativePath(folder.Path()) + "sub\\Caf\xe9.qel";

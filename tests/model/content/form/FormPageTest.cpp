@@ -7,10 +7,17 @@
 #include "model/content/form/FormHolder.h"
 #include "model/content/table/TableTestSupport.h"
 #include "model/object/ObjectHtmlTestSupport.h"
+#include "model/output/OutputFileSink.h"
+#include "model/page/QELScene.h"
+#include "model/project/ProjectFile.h"
+#include "support/ModelTestSupport.h"
+#include "support/TestPaths.h"
+#include "support/ToolRun.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -185,3 +192,56 @@ TEST_F(FormPageTest, AnElementAfterATableOfItsControlsIsNotOpenedAgain) {
     EXPECT_EQ(body.find("</form>", body.find("</form>", at) + 1), std::string::npos) << body;
     EXPECT_NE(body.find("id=\"OAfter\""), std::string::npos) << body;
 }
+
+namespace {
+
+class FormXhtmlPageTest : public ModelSettingsTest {};
+
+// The form fixture's selection list published as XHTML with labels that
+// hold a bare '&', a reference XML forbids and one it allows: every page
+// is well-formed as xmllint reads it, and the allowed reference stays.
+TEST_F(FormXhtmlPageTest, OptionLabelsWithAmpersandsLeaveXhtmlPagesWellFormed) {
+    ASSERT_EQ(LoadProjectFile(FixtureFile("browser/form.qel").c_str()), 0);
+    CQELFormButton* list = nullptr;
+    for (int index = 0; index < CQELGeometry::GetCount() && !list; ++index) {
+        auto* control = dynamic_cast<CQELFormButton*>(CQELGeometry::GetAt(index));
+        if (control && control->GetSubKind() == CQELFormButton::kSelectionList)
+            list = control;
+    }
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->GetLastItemIndex(), 3);
+    list->SetConvertChars(TRUE);
+    list->SetItemLabel(1, "Fish & Chips");
+    list->SetItemLabel(2, "&amp;<b>&#0;");
+    list->SetItemLabel(3, "&amp; &#x41; &#233; &bogus; &#xD800;");
+    const std::string folder = m_folder->Path("site/");
+    std::filesystem::create_directories(folder);
+    COutputFileSink sink;
+    sink.Install();
+    sink.BeginRun();
+    int first = 1;
+    int last = CQELScene::GetCount() - 1;
+    ASSERT_EQ(CQELMain::PublishPages(&first, &last, folder.c_str(), "", "", nullptr, 0,
+                                     kOutputHtml | kPageKindHtmlStatic | kDocTypeXhtmlGroup,
+                                     nullptr),
+              0);
+    sink.EndRun();
+    int pages = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".html")
+            continue;
+        ++pages;
+        const std::string page = ReadTextFile(entry.path());
+        ASSERT_NE(page.find("Fish &amp; Chips"), std::string::npos) << page;
+        EXPECT_NE(page.find("&amp;&lt;b&gt;&amp;#0;"), std::string::npos) << page;
+        EXPECT_NE(page.find("&amp; &#x41; &#233; &amp;bogus; &amp;#xD800;"), std::string::npos)
+            << page;
+        const ToolRun lint =
+            RunShellCommand("xmllint --noout --nonet '" + entry.path().string() + "' 2>&1");
+        EXPECT_EQ(lint.status, 0) << lint.output;
+        EXPECT_EQ(lint.output, "") << entry.path();
+    }
+    EXPECT_GT(pages, 0);
+}
+
+} // namespace
