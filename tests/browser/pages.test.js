@@ -703,8 +703,9 @@ async function checkSampleLooks(context, base, siteDir) {
 
 // The sample's titles as HTML (a picture of the title fitted to its box)
 // and as SVG (the title's outline): the outline covers what the picture's
-// text covers, within 2 pixels on every side. The picture's text is where
-// it is at least half opaque.
+// text covers, within 2 pixels on every side. The picture's text is every
+// pixel its ink touches, as the outline's box holds every point of it: a
+// half-opaque threshold cuts the smoothed edge of the last letter off.
 const kTitleTolerance = 2;
 async function checkSampleTitles(context, base, siteDir) {
   const errors = [];
@@ -721,7 +722,7 @@ async function checkSampleTitles(context, base, siteDir) {
     let left = png.width, top = png.height, right = -1, bottom = -1;
     for (let y = 0; y < png.height; ++y)
       for (let x = 0; x < png.width; ++x)
-        if (png.alpha[y * png.width + x] >= 128) {
+        if (png.alpha[y * png.width + x] > 0) {
           left = Math.min(left, x); right = Math.max(right, x + 1);
           top = Math.min(top, y); bottom = Math.max(bottom, y + 1);
         }

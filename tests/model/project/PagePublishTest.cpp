@@ -458,9 +458,10 @@ TEST_F(PagePublishTest, PagesWhoseFilesCannotBeMadeAreNamedInTheLog) {
         fs::create_directories(m_output / name); // a folder where the page goes
     CQELMain::PublishError error;
     EXPECT_EQ(Publish(1, 2, kPlainHtmlRun, nullptr, &error), EISDIR);
-    for (const char* name : {"home.html", "news.html"}) {
-        const std::string line =
-            "Could not write " + m_folder + name + ": " + std::strerror(EISDIR) + ".";
+    for (const char* name : {"home", "news"}) {
+        const std::string line = std::string("Page \"") + name +
+                                 "\" was not published: its file could not be created (" +
+                                 std::strerror(EISDIR) + ").";
         const std::vector<CString>& log = m_sink.LogLines();
         EXPECT_NE(std::find(log.begin(), log.end(), CString(line.c_str())), log.end()) << line;
     }
