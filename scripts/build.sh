@@ -16,6 +16,10 @@ bash scripts/deps.sh
 # ccache, where installed, serves a rebuild on the same machine from its
 # cache (CCACHE_DIR may be kept between runs; CCACHE_DISABLE=1 turns it off).
 launchers=()
+# The test programs' precompiled headers are served from the cache only when
+# it ignores their time stamps and the macros they were made with (the
+# compile lines name them all).
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
 if command -v ccache >/dev/null; then
   launchers=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi

@@ -11,7 +11,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -34,20 +33,8 @@ struct DumpedRectangle {
     int strokeWidth = 0;
 };
 
-inline std::vector<DumpedRectangle> DumpedRectangles(const std::string& dump) {
-    static const std::regex geometry(
-        "\\{\"name\":\"[^\"]*\",\"kind\":" + std::to_string(kRectangleKind) +
-        ",\"left\":(-?\\d+),\"top\":(-?\\d+),\"right\":(-?\\d+),\"bottom\":(-?\\d+),"
-        "\"strokeWidth\":(-?\\d+)");
-    std::vector<DumpedRectangle> found;
-    for (auto it = std::sregex_iterator(dump.begin(), dump.end(), geometry);
-         it != std::sregex_iterator(); ++it) {
-        const std::smatch& match = *it;
-        found.push_back({std::stoi(match[1]), std::stoi(match[2]), std::stoi(match[3]),
-                         std::stoi(match[4]), std::stoi(match[5])});
-    }
-    return found;
-}
+// The rectangles of a dump, in the order it lists them.
+std::vector<DumpedRectangle> DumpedRectangles(const std::string& dump);
 
 // The button's picture as the bar draws it, with its transparency.
 inline wxImage ToolIcon(int strip, int slot, int size) {
