@@ -157,6 +157,8 @@ public:
     // margin), so lines wrap at the window's width.
     void SetRect(const RECT& rect);
     RECT GetRect() const { return m_rect; }
+    // Whether the formatting rectangle follows the window (never set).
+    bool RectFollowsWindow() const { return !m_rectSet; }
     void SetClientSize(int width, int height);
     SIZE ClientSize() const { return m_client; }
     void SetFocus(bool focused);
@@ -192,6 +194,7 @@ public:
     CQELDib& Raster() { return m_raster; }
     // The caret's blink phase.
     void SetCaretShown(bool shown);
+    bool IsCaretShown() const { return m_caretShown; }
     RECT CaretRect();
 
     // ---- Printing ----------------------------------------------------------------------
