@@ -442,7 +442,7 @@ int CRichEditCore::LineIndex(int line) {
     int paragraph = 0;
     int index = 0;
     layout.LineAt(line, paragraph, index);
-    return layout.Line(paragraph, index).start;
+    return layout.LineStartPosition(paragraph, index);
 }
 
 int CRichEditCore::LineLength(int line) {
@@ -452,10 +452,10 @@ int CRichEditCore::LineLength(int line) {
     int paragraph = 0;
     int index = 0;
     layout.LineAt(line, paragraph, index);
-    const RichLine& shown = layout.Line(paragraph, index);
-    const bool mark =
-        shown.end > shown.start && m_story.CharAt(shown.end - 1) == kRichEditParagraphMark;
-    return shown.end - shown.start - (mark ? 1 : 0);
+    const int start = layout.LineStartPosition(paragraph, index);
+    const int end = layout.LineEndPosition(paragraph, index);
+    const bool mark = end > start && m_story.CharAt(end - 1) == kRichEditParagraphMark;
+    return end - start - (mark ? 1 : 0);
 }
 
 POINT CRichEditCore::PosFromChar(int position) {

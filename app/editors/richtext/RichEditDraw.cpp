@@ -19,12 +19,13 @@ struct Piece {
 };
 
 // The line cut where its runs and the selection change.
-std::vector<Piece> PiecesOf(const CRichEditStory& story, const RichLine& line,
+std::vector<Piece> PiecesOf(const CRichEditStory& story, int paragraphStart, const RichLine& line,
                             const CHARRANGE& selection) {
     std::vector<Piece> pieces;
-    for (int position = line.start; position < line.end;) {
+    const int lineEnd = paragraphStart + line.end;
+    for (int position = paragraphStart + line.start; position < lineEnd;) {
         const int run = story.RunAt(position);
-        int end = std::min(story.RunEnd(run), line.end);
+        int end = std::min(story.RunEnd(run), lineEnd);
         const bool selected = position >= selection.cpMin && position < selection.cpMax;
         if (selected)
             end = std::min<int>(end, selection.cpMax);
@@ -58,7 +59,7 @@ void DrawRichParagraph(CDC* dc, const CRichEditStory& story, const CRichEditLayo
         if (bottom <= style.clip.top || top >= style.clip.bottom)
             continue;
         const int baseline = top + line.ascent;
-        const std::vector<Piece> pieces = PiecesOf(story, line, selection);
+        const std::vector<Piece> pieces = PiecesOf(story, paragraphStart, line, selection);
 
         // Backgrounds first: the runs' own colours, then the selection.
         int x = origin.x + line.left;

@@ -225,17 +225,18 @@ bool CRichEditCore::DoKey(const RichKeyEvent& event) {
         int paragraph = 0;
         int index = 0;
         layout.LineAt(layout.LineOfPosition(m_active, m_atLineEnd), paragraph, index);
-        const RichLine& line = layout.Line(paragraph, index);
+        const int lineStart = layout.LineStartPosition(paragraph, index);
+        const int lineEnd = layout.LineEndPosition(paragraph, index);
         if (event.key == RichKey::Home) {
-            MoveCaret(line.start, extend);
+            MoveCaret(lineStart, extend);
             return true;
         }
         const bool lastOfParagraph = index + 1 == int(layout.Paragraph(paragraph).lines.size());
         if (lastOfParagraph) {
             const bool mark = paragraph + 1 < m_story.ParagraphCount();
-            MoveCaret(mark ? line.end - 1 : line.end, extend);
+            MoveCaret(mark ? lineEnd - 1 : lineEnd, extend);
         } else {
-            MoveCaret(line.end, extend, false, true);
+            MoveCaret(lineEnd, extend, false, true);
         }
         return true;
     }

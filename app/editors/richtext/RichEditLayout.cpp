@@ -252,8 +252,8 @@ void CRichEditLayout::BreakLines(int paragraph, RichParagraphLayout& layout) con
             endsParagraph = true;
 
         RichLine line;
-        line.start = start + from;
-        line.end = start + index;
+        line.start = from;
+        line.end = index;
         // Width without the blanks that hang at its end.
         int contentEnd = index;
         while (contentEnd > from &&
@@ -292,9 +292,10 @@ void CRichEditLayout::BreakLines(int paragraph, RichParagraphLayout& layout) con
 
         // Height from the fonts of the visible characters.
         LineMetrics metrics;
-        for (int position = line.start; position < line.end;) {
+        const int lineEnd = start + line.end;
+        for (int position = start + line.start; position < lineEnd;) {
             const int run = m_story.RunAt(position);
-            const int runEnd = std::min(m_story.RunEnd(run), line.end);
+            const int runEnd = std::min(m_story.RunEnd(run), lineEnd);
             const int formatId = m_story.Runs()[size_t(run)].format;
             const bool mark = runEnd - position == 1 && hasMark && position == start + count - 1;
             if (!m_story.Formats()[formatId].Has(CFE_HIDDEN) && !mark) {
@@ -484,16 +485,17 @@ int CRichEditLayout::ContentWidth() const {
 
 namespace {
 
-int LineIndexIn(const RichParagraphLayout& layout, int position, bool atLineEnd) {
+// `offset` counts from the paragraph's start.
+int LineIndexIn(const RichParagraphLayout& layout, int offset, bool atLineEnd) {
     const int lines = int(layout.lines.size());
     int index = lines - 1;
     for (int candidate = 0; candidate < lines; ++candidate) {
-        if (position < layout.lines[size_t(candidate)].end) {
+        if (offset < layout.lines[size_t(candidate)].end) {
             index = candidate;
             break;
         }
     }
-    if (atLineEnd && index > 0 && position == layout.lines[size_t(index)].start)
+    if (atLineEnd && index > 0 && offset == layout.lines[size_t(index)].start)
         --index;
     return std::max(index, 0);
 }
@@ -503,7 +505,8 @@ int LineIndexIn(const RichParagraphLayout& layout, int position, bool atLineEnd)
 int CRichEditLayout::LineOfPosition(int position, bool atLineEnd) const {
     const int paragraph = m_story.ParagraphAt(std::clamp(position, 0, m_story.Length()));
     return m_firstLines[size_t(paragraph)] +
-           LineIndexIn(m_paragraphs[size_t(paragraph)], position, atLineEnd);
+           LineIndexIn(m_paragraphs[size_t(paragraph)],
+                       position - m_story.ParagraphStart(paragraph), atLineEnd);
 }
 
 void CRichEditLayout::LineAt(int line, int& paragraph, int& index) const {
@@ -518,9 +521,9 @@ int CRichEditLayout::XOf(int paragraph, int index, int position) const {
     const RichLine& line = layout.lines[size_t(index)];
     const int start = m_story.ParagraphStart(paragraph);
     int x = line.left;
-    const int last = std::min(position, line.end);
+    const int last = std::min(position - start, line.end);
     for (int at = line.start; at < last; ++at)
-        x += layout.advances[size_t(at - start)];
+        x += layout.advances[size_t(at)];
     return x;
 }
 
@@ -529,7 +532,7 @@ void CRichEditLayout::CaretPlace(int position, bool atLineEnd, int& x, int& top,
     position = std::clamp(position, 0, m_story.Length());
     const int paragraph = m_story.ParagraphAt(position);
     const RichParagraphLayout& layout = m_paragraphs[size_t(paragraph)];
-    const int index = LineIndexIn(layout, position, atLineEnd);
+    const int index = LineIndexIn(layout, position - m_story.ParagraphStart(paragraph), atLineEnd);
     const RichLine& line = layout.lines[size_t(index)];
     x = XOf(paragraph, index, position);
     top = m_tops[size_t(paragraph)] + line.top;
@@ -559,23 +562,23 @@ int CRichEditLayout::PositionAt(POINT point, bool* atLineEnd) const {
     const RichLine& line = layout.lines[size_t(index)];
     const int start = m_story.ParagraphStart(paragraph);
     if (point.x < line.left)
-        return line.start;
+        return start + line.start;
     int x = line.left;
     const bool lastLine = index + 1 == int(layout.lines.size());
     const bool markEnds =
         line.end > line.start && paragraph + 1 < m_story.ParagraphCount() && lastLine;
     const int contentEnd = markEnds ? line.end - 1 : line.end;
     for (int at = line.start; at < contentEnd; ++at) {
-        const int advance = layout.advances[size_t(at - start)];
+        const int advance = layout.advances[size_t(at)];
         if (advance <= 0)
             continue;
         if (point.x < x + advance / 2)
-            return at;
+            return start + at;
         x += advance;
     }
     if (!lastLine && atLineEnd)
         *atLineEnd = true;
-    return contentEnd;
+    return start + contentEnd;
 }
 
 int CRichEditLayout::CharacterAt(POINT point) const {
@@ -592,14 +595,22 @@ int CRichEditLayout::CharacterAt(POINT point) const {
             continue;
         int x = line.left;
         for (int at = line.start; at < line.end; ++at) {
-            const int advance = layout.advances[size_t(at - start)];
+            const int advance = layout.advances[size_t(at)];
             if (advance <= 0)
                 continue;
             if (point.x >= x && point.x < x + advance)
-                return at;
+                return start + at;
             x += advance;
         }
         return -1;
     }
     return -1;
+}
+
+int CRichEditLayout::LineStartPosition(int paragraph, int index) const {
+    return m_story.ParagraphStart(paragraph) + Line(paragraph, index).start;
+}
+
+int CRichEditLayout::LineEndPosition(int paragraph, int index) const {
+    return m_story.ParagraphStart(paragraph) + Line(paragraph, index).end;
 }

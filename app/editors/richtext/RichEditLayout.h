@@ -18,9 +18,11 @@
 
 class CRealizedFont;
 
+// Positions of a line count from its paragraph's start, so that a change
+// in one paragraph leaves the lines of the others as they are.
 struct RichLine {
-    int start = 0;  // position of its first character
-    int end = 0;    // position after its last (the mark included)
+    int start = 0;  // offset of its first character
+    int end = 0;    // offset after its last (the mark included)
     int top = 0;    // from the paragraph's top
     int height = 0; // with the line spacing
     int ascent = 0; // from the line's top to the base line
@@ -85,6 +87,9 @@ public:
     const RichLine& Line(int paragraph, int index) const {
         return m_paragraphs[size_t(paragraph)].lines[size_t(index)];
     }
+    // The positions of a line's first character and of the one after it.
+    int LineStartPosition(int paragraph, int index) const;
+    int LineEndPosition(int paragraph, int index) const;
     // The caret's place for `position`: x, the top of its line and its height.
     void CaretPlace(int position, bool atLineEnd, int& x, int& top, int& height) const;
     // The position a click at the point gives: before the visible character

@@ -270,19 +270,22 @@ int CRichEditCore::FormatRange(const RichFormatRange* range) {
         placed.paragraph = paragraph;
         placed.lines = layout.LayoutParagraph(paragraph, layout.LabelNumber(paragraph));
         const std::vector<RichLine>& lines = placed.lines.lines;
+        const int paragraphStart = m_story.ParagraphStart(paragraph);
         int firstLine = 0;
         if (paragraph == firstParagraph)
-            while (firstLine + 1 < int(lines.size()) && lines[size_t(firstLine)].end <= start)
+            while (firstLine + 1 < int(lines.size()) &&
+                   paragraphStart + lines[size_t(firstLine)].end <= start)
                 ++firstLine;
         placed.firstLine = placed.lastLine = firstLine;
         placed.top = y - lines[size_t(firstLine)].top;
         for (int index = firstLine; index < int(lines.size()); ++index) {
             const RichLine& line = lines[size_t(index)];
+            const int lineStart = paragraphStart + line.start;
             const bool overflows = y + line.height > height && anyPlaced;
-            if (line.start >= end || overflows) {
+            if (lineStart >= end || overflows) {
                 if (placed.lastLine > placed.firstLine)
                     m_print->placed.push_back(std::move(placed));
-                return line.start >= end ? end : line.start;
+                return lineStart >= end ? end : lineStart;
             }
             placed.lastLine = index + 1;
             y += line.height;

@@ -170,7 +170,7 @@ private:
         paragraph.numbering = list.paragraph.numbering;
         paragraph.numberingStart = list.paragraph.numberingStart;
         paragraph.numberingStyle = PFNS_PAREN;
-        if (paragraph.numbering == 0 || paragraph.numbering == PFN_BULLET)
+        if (paragraph.numbering <= PFN_BULLET)
             return;
         if (list.listAfter == ".")
             paragraph.numberingStyle = PFNS_PERIOD;
@@ -522,22 +522,32 @@ private:
         colour = m_colours[size_t(index)].colour;
     }
 
+    // The paragraph's format in the engine's terms, held to what the writer
+    // gives back unchanged: indents within the engine's range, the start
+    // and style of a list only where numbers use them, line multiples in
+    // twentieths of a line.
     static RichParaFormat ParagraphOf(const GroupState& state) {
         RichParaFormat paragraph = state.paragraph;
+        if (paragraph.numbering <= PFN_BULLET) {
+            paragraph.numberingStart = 1;
+            paragraph.numberingStyle = PFNS_PAREN;
+        }
         paragraph.startIndent =
             std::clamp<LONG>(state.leftIndent + state.firstIndent, 0, kRichEditMaxTwips);
-        paragraph.offset = -state.firstIndent;
+        paragraph.offset = std::clamp<LONG>(-state.firstIndent, -kRichEditMaxTwips,
+                                            kRichEditMaxTwips - paragraph.startIndent);
         const LONG spacing = state.lineSpacing;
         paragraph.lineSpacing = 0;
         paragraph.lineSpacingRule = kLineSpacingSingle;
         if (state.lineMultiple && spacing > 0) {
-            if (spacing == 360) {
+            const LONG twentieths = spacing / 12;
+            if (twentieths == 30) {
                 paragraph.lineSpacingRule = kLineSpacingOneAndHalf;
-            } else if (spacing == 480) {
+            } else if (twentieths == 40) {
                 paragraph.lineSpacingRule = kLineSpacingDouble;
-            } else if (spacing != 240) {
+            } else if (twentieths != 20 && twentieths > 0) {
                 paragraph.lineSpacingRule = kLineSpacingMultiple;
-                paragraph.lineSpacing = spacing / 12; // twentieths of a line
+                paragraph.lineSpacing = twentieths;
             }
         } else if (!state.lineMultiple && spacing > 0) {
             paragraph.lineSpacingRule = kLineSpacingAtLeast;

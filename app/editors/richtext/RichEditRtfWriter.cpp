@@ -72,17 +72,48 @@ public:
     }
 
 private:
+    // Whether the format's face must be named: a stated face, or an open
+    // one other than the first open face (which the default font gives).
+    bool NamesFace(const RichCharFormat& format) const {
+        return !format.Has(kRichFaceUnstated) || (m_hasOpenFace && !(KeyOf(format) == m_openFace));
+    }
+
     void CollectTables() {
+        for (int position = m_start; position < m_end && !m_hasOpenFace; ++position) {
+            const int run = m_story.RunAt(position);
+            const RichCharFormat& format = m_story.Formats()[m_story.Runs()[size_t(run)].format];
+            if (format.Has(kRichFaceUnstated)) {
+                m_openFace = KeyOf(format);
+                m_hasOpenFace = true;
+            }
+            position = m_story.RunEnd(run) - 1;
+        }
+        // An open face other than the engine's own default needs the table
+        // to be read back.
+        if (m_hasOpenFace && !(m_openFace == KeyOf(RichCharFormat())))
+            FontIndex(OpenFaceFormat());
         for (int position = m_start; position < m_end; ++position) {
             const int run = m_story.RunAt(position);
             const RichCharFormat& format = m_story.Formats()[m_story.Runs()[size_t(run)].format];
-            // An open face needs the table only once a stated one came.
-            if (!format.Has(kRichFaceUnstated) || !m_fonts.empty())
+            // The open face needs the table only once a named one came.
+            if (NamesFace(format) || !m_fonts.empty())
                 FontIndex(format);
             ColourIndex(format.Has(CFE_AUTOCOLOR), format.color);
             ColourIndex(format.Has(CFE_AUTOBACKCOLOR), format.backColor);
             position = m_story.RunEnd(run) - 1;
         }
+        // A reader shows the open face in the text's default font: with a
+        // table, that is the open face's own.
+        if (m_hasOpenFace && !m_fonts.empty())
+            m_defaultFont = FontIndex(OpenFaceFormat());
+    }
+
+    RichCharFormat OpenFaceFormat() const {
+        RichCharFormat open;
+        open.SetFace(m_openFace.face.c_str());
+        open.charSet = m_openFace.charSet;
+        open.pitchAndFamily = m_openFace.pitchAndFamily;
+        return open;
     }
 
     int FontIndex(const RichCharFormat& format) {
@@ -106,7 +137,8 @@ private:
     }
 
     void WriteHeader() {
-        m_out = "{\\rtf1\\ansi\\ansicpg" + std::to_string(m_codePage) + "\\deff0";
+        m_out = "{\\rtf1\\ansi\\ansicpg" + std::to_string(m_codePage) + "\\deff" +
+                std::to_string(m_defaultFont);
         if (!m_fonts.empty())
             m_out += "{\\fonttbl";
         for (size_t index = 0; index < m_fonts.size(); ++index) {
@@ -132,7 +164,8 @@ private:
                          std::to_string(GetBValue(colour)) + ";";
             m_out += "}\r\n";
         }
-        m_delimit = false;
+        // Without tables the header ends in a control word.
+        m_delimit = m_fonts.empty() && m_colours.empty();
     }
 
     void Word(const char* word) {
@@ -304,7 +337,7 @@ private:
     void WriteCharProps(const RichCharFormat& format) {
         // A face or size that the text never stated is written only once
         // another one was, to go back to it.
-        const bool faceStated = !format.Has(kRichFaceUnstated);
+        const bool faceStated = NamesFace(format);
         const int font = faceStated || m_fontWritten ? FontIndex(format) : -1;
         if (m_fontWritten ? font != m_font : faceStated) {
             Word("f", font);
@@ -350,6 +383,9 @@ private:
     std::string m_out;
     bool m_delimit = false;
     std::vector<FontKey> m_fonts;
+    int m_defaultFont = 0;
+    bool m_hasOpenFace = false;
+    FontKey m_openFace;
     std::vector<COLORREF> m_colours;
     RichParaFormat m_paragraph;
     int m_listNumber = 0;

@@ -49,12 +49,13 @@ TEST_F(RichEditLayoutTest, LinesWrapAtTheFormattingRectangleAtBlanks) {
         int index = 0;
         layout.LineAt(line, paragraph, index);
         const RichLine& shown = layout.Line(paragraph, index);
+        const int start = layout.LineStartPosition(paragraph, index);
         EXPECT_LE(shown.left + shown.width, 120) << line;
         // Words are not cut: every break in the first paragraph follows a blank.
         if (paragraph == 0 && index > 0)
-            EXPECT_EQ(Text()[size_t(shown.start) - 1], ' ') << line;
-        EXPECT_EQ(m_core.LineIndex(line), shown.start);
-        EXPECT_EQ(m_core.LineFromChar(shown.start), line);
+            EXPECT_EQ(Text()[size_t(start) - 1], ' ') << line;
+        EXPECT_EQ(m_core.LineIndex(line), start);
+        EXPECT_EQ(m_core.LineFromChar(start), line);
     }
     EXPECT_EQ(m_core.LineFromChar(0), 0);
     EXPECT_EQ(m_core.LineFromChar(m_core.GetTextLength()), lines - 1);

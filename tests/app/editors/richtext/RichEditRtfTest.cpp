@@ -186,7 +186,6 @@ TEST_F(RichEditRtfTest, PlainTextLineBreaksBecomeMarksAndGoOutAsCrLf) {
         {"a\r\nb", "a\rb", "a\r\nb"},
         {"a\nb\rc", "a\rb\rc", "a\r\nb\r\nc"},
         {"a\r\n\r\n", "a\r\r", "a\r\n\r\n"},
-        {std::string("a\0b", 3).c_str(), "a", "a"},
     };
     for (const Case& c : cases) {
         CRichEditCore core;
@@ -336,4 +335,34 @@ TEST_F(RichEditRtfTest, ARangeTakesAPastedFragmentInTheFormatAroundIt) {
     EXPECT_TRUE(core.CanUndo());
     ASSERT_TRUE(core.Undo());
     EXPECT_EQ(core.GetTextRange(0, -1), "bold text");
+}
+
+TEST_F(RichEditRtfTest, WhatTheTextLeavesOpenReadsBackAsItWas) {
+    struct Case {
+        const char* what;
+        DWORD format;
+        const char* in;
+    } const cases[] = {
+        {"plain text that starts with a blank", SF_TEXT, "  two blanks first"},
+        {"a face only the default font gives", SF_RTF,
+         "{\\rtf1\\deff1{\\fonttbl{\\f0 Courier New;}{\\f1\\froman Times New Roman;}}x}"},
+        {"the default font named after some text", SF_RTF,
+         "{\\rtf1 before\\deff0{\\fonttbl{\\f0\\fswiss Verdana;}}after\\f0 named}"},
+        {"no size named, then one", SF_RTF, "{\\rtf1 small\\fs40 big\\plain again}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRichEditCore core;
+        ASSERT_EQ(core.StreamIn(c.format, c.in), RtfReadResult::Ok);
+        const std::string rtf = core.StreamOut(SF_RTF);
+        CRichEditCore back;
+        ASSERT_EQ(back.StreamIn(SF_RTF, rtf), RtfReadResult::Ok);
+        ASSERT_EQ(back.GetTextRange(0, -1), core.GetTextRange(0, -1)) << rtf;
+        for (int position = 0; position < core.GetTextLength(); ++position)
+            EXPECT_EQ(
+                EqualCharFields(back.Story().FormatAt(position), core.Story().FormatAt(position)),
+                CFM_ALL_FIELDS)
+                << position << "\n"
+                << rtf;
+    }
 }
