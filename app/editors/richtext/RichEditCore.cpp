@@ -13,8 +13,7 @@
 namespace {
 
 constexpr DWORD kKnownOptions = ECO_AUTOWORDSELECTION | ECO_AUTOVSCROLL | ECO_AUTOHSCROLL |
-                                ECO_NOHIDESEL | ECO_READONLY | ECO_WANTRETURN | ECO_SAVESEL |
-                                ECO_SELECTIONBAR;
+                                ECO_NOHIDESEL | ECO_WANTRETURN | ECO_SAVESEL | ECO_SELECTIONBAR;
 
 void CutFragment(RichFragment& fragment, int length) {
     fragment.text.resize(size_t(length));
@@ -594,10 +593,6 @@ void CRichEditCore::SetRedraw(bool on) {
     m_redraw = on;
     if (on)
         RepaintAll();
-}
-
-void CRichEditCore::SetReadOnly(bool readOnly) {
-    SetOptions(readOnly ? ECOOP_OR : ECOOP_AND, readOnly ? ECO_READONLY : ~ECO_READONLY);
 }
 
 // ---- Ranges

@@ -40,7 +40,6 @@ inline constexpr DWORD ECO_AUTOWORDSELECTION = 0x00000001;
 inline constexpr DWORD ECO_AUTOVSCROLL = 0x00000040;
 inline constexpr DWORD ECO_AUTOHSCROLL = 0x00000080;
 inline constexpr DWORD ECO_NOHIDESEL = 0x00000100;
-inline constexpr DWORD ECO_READONLY = 0x00000800;
 inline constexpr DWORD ECO_WANTRETURN = 0x00001000;
 inline constexpr DWORD ECO_SAVESEL = 0x00008000;
 inline constexpr DWORD ECO_SELECTIONBAR = 0x01000000;
@@ -168,7 +167,6 @@ public:
     // The scrolled extent: the laid-out text and the formatting rectangle.
     SIZE ScrollExtent();
     bool IsOverwrite() const { return m_overwrite; }
-    void SetReadOnly(bool readOnly);
 
     // ---- Input -----------------------------------------------------------------------
     // Each answers whether the engine used the message (the window passes

@@ -310,11 +310,6 @@ void CRichEditCore::TypeText(std::string_view text) {
 }
 
 void CRichEditCore::TypeCharacter(char c) {
-    if (m_options & ECO_READONLY) {
-        if (m_host)
-            m_host->Beep();
-        return;
-    }
     const CHARRANGE selection = GetSel();
     int start = selection.cpMin;
     int end = selection.cpMax;
@@ -340,11 +335,6 @@ void CRichEditCore::TypeCharacter(char c) {
 
 // The new mark takes the paragraph's own format: both halves keep it.
 void CRichEditCore::NewParagraph() {
-    if (m_options & ECO_READONLY) {
-        if (m_host)
-            m_host->Beep();
-        return;
-    }
     const CHARRANGE selection = GetSel();
     RichFragment fragment;
     fragment.text.push_back(kRichEditParagraphMark);
@@ -361,11 +351,6 @@ void CRichEditCore::NewParagraph() {
 }
 
 void CRichEditCore::DeleteBack(bool word) {
-    if (m_options & ECO_READONLY) {
-        if (m_host)
-            m_host->Beep();
-        return;
-    }
     const CHARRANGE selection = GetSel();
     ReplaceRules rules;
     int start = selection.cpMin;
@@ -391,11 +376,6 @@ void CRichEditCore::DeleteBack(bool word) {
 }
 
 void CRichEditCore::DeleteForward(bool word) {
-    if (m_options & ECO_READONLY) {
-        if (m_host)
-            m_host->Beep();
-        return;
-    }
     const CHARRANGE selection = GetSel();
     ReplaceRules rules;
     int start = selection.cpMin;
@@ -542,11 +522,6 @@ void CRichEditCore::Cut() {
     const CHARRANGE selection = GetSel();
     if (selection.cpMin == selection.cpMax)
         return;
-    if (m_options & ECO_READONLY) {
-        if (m_host)
-            m_host->Beep();
-        return;
-    }
     Copy();
     Clear();
 }
@@ -554,7 +529,7 @@ void CRichEditCore::Cut() {
 void CRichEditCore::Clear() {
     Operation operation(*this);
     const CHARRANGE selection = GetSel();
-    if (selection.cpMin == selection.cpMax || (m_options & ECO_READONLY))
+    if (selection.cpMin == selection.cpMax)
         return;
     if (ReplaceCharacters(selection.cpMin, selection.cpMax, RichFragment{}, {}) >= 0)
         Collapse(selection.cpMin);
@@ -565,10 +540,6 @@ void CRichEditCore::Paste() {
     Operation operation(*this);
     if (!m_host)
         return;
-    if (m_options & ECO_READONLY) {
-        m_host->Beep();
-        return;
-    }
     std::string rtf;
     std::string text;
     if (!m_host->GetClipboard(rtf, text))

@@ -228,8 +228,7 @@ void CRichEditCore::Paint(const RECT& clip) {
     }
 
     const CHARRANGE selection = GetSel();
-    if (m_focused && m_caretShown && selection.cpMin == selection.cpMax &&
-        !(m_options & ECO_READONLY)) {
+    if (m_focused && m_caretShown && selection.cpMin == selection.cpMax) {
         RECT caret = CaretRect();
         RECT shown{};
         if (IntersectRect(&shown, &caret, &clip))

@@ -177,15 +177,3 @@ TEST_F(RichEditUndoTest, TheTextLimitHoldsForEditsAndNotForALoadedText) {
     ASSERT_EQ(m_core.StreamIn(SF_TEXT, "longer than five"), RtfReadResult::Ok);
     EXPECT_EQ(Text(), "longer than five");
 }
-
-TEST_F(RichEditUndoTest, ReadOnlyRefusesTypingButNotProgrammaticChanges) {
-    Load("abc");
-    m_core.SetReadOnly(true);
-    m_core.SetSel(3, 3);
-    Type("d");
-    Press(RichKey::Back);
-    EXPECT_EQ(Text(), "abc");
-    EXPECT_GE(m_host.beeps, 2);
-    EXPECT_TRUE(m_core.ReplaceSel("!"));
-    EXPECT_EQ(Text(), "abc!");
-}
