@@ -77,6 +77,7 @@ void CRichEditCore::SetSel(int start, int end) {
     }
     m_goalX = -1;
     m_caretMovedByUser = true;
+    m_undo.BreakMerge();
 }
 
 void CRichEditCore::Select(int anchor, int active, bool atLineEnd) {

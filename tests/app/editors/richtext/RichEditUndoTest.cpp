@@ -40,6 +40,14 @@ TEST_F(RichEditUndoTest, EachScriptUndoneGivesItsInputBackAndRedoneItsResult) {
              t.Type("y");
          },
          2},
+        {"typing, the selection set again, typing", "one",
+         [](RichEditUndoTest& t) {
+             t.m_core.SetSel(3, 3);
+             t.Type("x");
+             t.m_core.SetSel(4, 4);
+             t.Type("y");
+         },
+         2},
         {"bold over two runs", "one {\\i two} three",
          [](RichEditUndoTest& t) {
              t.m_core.SetSel(2, 9);
