@@ -10,7 +10,11 @@
 // written.
 //
 //     seed_corpus FOLDER   ->   FOLDER/{bmp,gif,jpeg,png,project,publish,rtf,settings,
-//                                       profiles,browserlist,listparser,barlayout}/*
+//                                       profiles,browserlist,listparser,barlayout,
+//                                       richeditrtf}/*
+//
+// The rich-edit engine's seeds are the RTF seeds behind a choice byte (how
+// the text goes in), and the forms the editors write.
 #include "imaging/ImageGIFLzw.h"
 #include "imaging/TinyPictures.h"
 #include "model/geometry/group/GroupFileBytes.h"
@@ -544,6 +548,28 @@ std::vector<std::pair<std::string, std::string>> RtfSeeds() {
     };
 }
 
+// The choice byte, then the text: 0 the whole text as it is, 1 with an RTF
+// start put in front, 2 pasted over a range, 4 edited afterwards.
+std::vector<std::pair<std::string, std::string>> RichEditRtfSeeds() {
+    std::vector<std::pair<std::string, std::string>> seeds;
+    const char choices[] = {0x00, 0x06, 0x05};
+    for (const auto& [name, text] : RtfSeeds())
+        for (char choice : choices)
+            seeds.push_back(
+                {std::to_string(int(choice)) + "-" + name, std::string(1, choice) + text});
+    seeds.push_back({"link-fragment.rtf",
+                     "\x02{\\rtf1\\ansi\\ansicpg1252\\protect\\v <a href=\"page://   2:second\">"
+                     "\\protect0\\v0 the link\\protect\\v </a>\\protect0\\v0 }"});
+    seeds.push_back(
+        {"paragraphs.rtf",
+         "\x04{\\rtf1{\\colortbl ;\\red1\\green2\\blue3;}\\pard\\qj\\fi-360\\li720\\sa120"
+         "\\sl360\\slmult1{\\*\\pn\\pnlvlbody\\pnstart3\\pnucrm{\\pntxtb(}{\\pntxta)}}"
+         "{\\pntext (III)\\tab}one\\par\\highlight1\\cb1 two\\par\\pard\\sl-300 three}"});
+    seeds.push_back({"plain.txt", "\x04"
+                                  "first line\r\nsecond\rthird\n"});
+    return seeds;
+}
+
 // Sixteen choice bytes, then the texts in turn, as many as a project takes
 // and some over.
 Bytes PublishInput(uint8_t firstChoice, const std::vector<std::string>& texts) {
@@ -615,7 +641,7 @@ int main(int argc, char** argv) {
     }
     const fs::path root = argv[1];
     for (const char* format : {"bmp", "gif", "jpeg", "png", "project", "publish", "rtf", "settings",
-                               "profiles", "browserlist", "listparser", "barlayout"})
+                               "profiles", "browserlist", "listparser", "barlayout", "richeditrtf"})
         fs::create_directories(root / format);
     bool written = true;
     for (const auto& [name, bytes] : BmpSeeds())
@@ -640,6 +666,8 @@ int main(int argc, char** argv) {
         written = Save(root / "listparser" / name, Bytes(text.begin(), text.end())) && written;
     for (const auto& [name, text] : RtfSeeds())
         written = Save(root / "rtf" / name, Bytes(text.begin(), text.end())) && written;
+    for (const auto& [name, text] : RichEditRtfSeeds())
+        written = Save(root / "richeditrtf" / name, Bytes(text.begin(), text.end())) && written;
     for (const auto& [name, spec] : JpegSeeds())
         written = WriteJpeg(root / "jpeg" / name, spec) && written;
     // Tiny files that declare huge pictures, which must fail fast.

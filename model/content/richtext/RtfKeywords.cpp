@@ -21,6 +21,10 @@ constexpr RtfKeyword Char(const char* keyword, int code) {
 constexpr RtfKeyword Special(const char* keyword, int index) {
     return {keyword, 0, false, kRtfSpecial, index};
 }
+// A property only the rich-edit engine's reader knows.
+constexpr RtfKeyword Editor(const char* keyword, int index, int value = 0) {
+    return {keyword, value, false, kRtfProperty, index, true};
+}
 
 // Searched in this order; the first match wins.
 constexpr RtfKeyword kKeywords[] = {
@@ -124,8 +128,19 @@ constexpr RtfKeyword kKeywords[] = {
     Char("{", '{'),
     Char("}", '}'),
     Char("\\", '\\'),
+    Editor("cb", kPropBackColour),
+    Editor("highlight", kPropHighlight),
+    Editor("ansicpg", kPropAnsiCodePage, 1252),
+    Editor("deff", kPropDefaultFont),
+    Editor("pnstart", kPropNumberStart, 1),
+    Editor("pndec", kPropNumberDecimal),
+    Editor("pnucltr", kPropNumberUpperLetter),
+    Editor("pnlcltr", kPropNumberLowerLetter),
+    Editor("pnucrm", kPropNumberUpperRoman),
+    Editor("pnlcrm", kPropNumberLowerRoman),
 };
-static_assert(std::size(kKeywords) == 100);
+constexpr int kModelRows = 100;
+static_assert(std::size(kKeywords) == kModelRows + 10);
 
 constexpr RtfFontKeyword kFontKeywords[] = {
     {"f", kFontNumber, 0},         {"fnil", kFontFamily, 2},     {"froman", kFontFamily, 18},
@@ -147,7 +162,7 @@ constexpr CharsetPage kCharsetPages[] = {
 
 } // namespace
 
-const RtfKeyword* FindRtfKeyword(const char* keyword) {
+const RtfKeyword* FindEditorRtfKeyword(const char* keyword) {
     // Every control word of every story is looked up, twice a publish (once
     // laid out, once written): a scan of the table per word was much of the
     // time of reading a short story. The first row of a keyword answers, as
@@ -164,6 +179,11 @@ const RtfKeyword* FindRtfKeyword(const char* keyword) {
     return found == index.end() ? nullptr : found->second;
 }
 
+const RtfKeyword* FindRtfKeyword(const char* keyword) {
+    const RtfKeyword* row = FindEditorRtfKeyword(keyword);
+    return row && !row->editorOnly ? row : nullptr;
+}
+
 const RtfFontKeyword* FindRtfFontKeyword(const char* keyword) {
     for (const RtfFontKeyword& row : kFontKeywords)
         if (std::strcmp(row.keyword, keyword) == 0)
@@ -172,7 +192,7 @@ const RtfFontKeyword* FindRtfFontKeyword(const char* keyword) {
 }
 
 int RtfKeywordCount() {
-    return int(std::size(kKeywords));
+    return kModelRows;
 }
 
 int CharsetToCodePage(int charSet) {

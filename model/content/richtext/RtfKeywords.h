@@ -22,7 +22,26 @@ enum RtfProperty {
     kPropParagraphEnd = 33,
     kPropUnicode = 35,
     kPropFallbackCount = 36,
+    kPropSpaceAfter = 37,
+    kPropLineSpacing = 39,
+    kPropLineMultiple = 40,
+    kPropProtect = 41,
+    // Rows that only the rich-edit engine reads.
+    kPropBackColour = 42,
+    kPropHighlight = 43,
+    kPropAnsiCodePage = 44,
+    kPropDefaultFont = 45,
+    kPropNumberStart = 46,
+    kPropNumberDecimal = 47,
+    kPropNumberUpperLetter = 48,
+    kPropNumberLowerLetter = 49,
+    kPropNumberUpperRoman = 50,
+    kPropNumberLowerRoman = 51,
 };
+
+// Indent properties of the table (8 and 10).
+inline constexpr int kPropLeftIndent = 8;
+inline constexpr int kPropFirstIndent = 10;
 
 // Destination indices.
 enum RtfDestination {
@@ -44,6 +63,9 @@ struct RtfKeyword {
     bool forceDefault;
     int action;
     int index;
+    // A row of the rich-edit engine's reader, which the model's reader
+    // does not see.
+    bool editorOnly = false;
 };
 
 // Font-table keyword kinds.
@@ -62,7 +84,11 @@ struct RtfFontKeyword {
     int value;
 };
 
-// The first row whose keyword matches exactly (case-sensitive), or null.
+// The first row whose keyword matches exactly (case-sensitive), or null:
+// FindRtfKeyword among the model reader's rows, FindEditorRtfKeyword among
+// all rows.
 const RtfKeyword* FindRtfKeyword(const char* keyword);
+const RtfKeyword* FindEditorRtfKeyword(const char* keyword);
 const RtfFontKeyword* FindRtfFontKeyword(const char* keyword);
+// The model reader's rows.
 int RtfKeywordCount();

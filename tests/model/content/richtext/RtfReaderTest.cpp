@@ -197,6 +197,22 @@ TEST_F(RtfReaderTest, TheKeywordTableHasItsHundredRowsAndFirstMatchesWin) {
     EXPECT_EQ(CharsetToCodePage(77), 0);
 }
 
+TEST_F(RtfReaderTest, TheEditorsRowsAreLeftToTheEditor) {
+    for (const char* keyword : {"cb", "highlight", "ansicpg", "deff", "pnstart", "pndec"}) {
+        SCOPED_TRACE(keyword);
+        EXPECT_EQ(FindRtfKeyword(keyword), nullptr);
+        const RtfKeyword* row = FindEditorRtfKeyword(keyword);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->action, kRtfProperty);
+        EXPECT_TRUE(row->editorOnly);
+    }
+    EXPECT_EQ(FindEditorRtfKeyword("protect"), FindRtfKeyword("protect"));
+    // The model reader treats them as it treats any unknown word.
+    CQELText* text = NewRichText("{\\rtf1 {\\*\\cb1 hidden}a\\highlight2 b\\ansicpg1251 c}");
+    int result = 0;
+    EXPECT_EQ(Write(*text, &result), Write(*NewRichText("{\\rtf1 {\\*\\xx1 hidden}abc}"), &result));
+}
+
 TEST_F(RtfReaderTest, TheStylePassOfSvgDoesNothing) {
     CQELText* text = NewRichText("abc");
     RichTextEngine& engine = RichText();
