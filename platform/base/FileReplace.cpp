@@ -72,8 +72,12 @@ bool SyncFile(const std::string& path) {
     if (descriptor < 0)
         return false;
     int result = 0;
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // A fuzzer replaces files thousands of times a second; waiting for the
+    // disk would only cost it time, and a slow disk its time limit.
     while ((result = ::fsync(descriptor)) != 0 && errno == EINTR) {
     }
+#endif
     const int error = errno;
     ::close(descriptor);
     errno = error;
@@ -143,8 +147,10 @@ bool SyncFolderOf(const std::string& path) {
     if (folder < 0)
         return false;
     int result = 0;
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
     while ((result = ::fsync(folder)) != 0 && errno == EINTR) {
     }
+#endif
     // Some file systems cannot sync a folder; the rename has happened all
     // the same, and the file's own bytes are on the disk.
     const bool synced = result == 0 || errno == EINVAL || errno == EROFS;
