@@ -115,8 +115,7 @@ int CRichEditRange::Expand(RichUnit unit) {
     return grown;
 }
 
-int CRichEditRange::Move(RichUnit unit, int count) {
-    int position = count > 0 ? m_end : m_start;
+int CRichEditRange::MoveByUnits(int& position, RichUnit unit, int count) const {
     int moved = 0;
     const int direction = count > 0 ? 1 : -1;
     for (; moved < std::abs(count); ++moved) {
@@ -125,34 +124,26 @@ int CRichEditRange::Move(RichUnit unit, int count) {
             break;
         position = next;
     }
-    m_start = m_end = position;
     return moved * direction;
+}
+
+int CRichEditRange::Move(RichUnit unit, int count) {
+    int position = count > 0 ? m_end : m_start;
+    const int moved = MoveByUnits(position, unit, count);
+    m_start = m_end = position;
+    return moved;
 }
 
 int CRichEditRange::MoveStart(RichUnit unit, int count) {
-    int moved = 0;
-    const int direction = count > 0 ? 1 : -1;
-    for (; moved < std::abs(count); ++moved) {
-        const int next = Boundary(unit, m_start, direction);
-        if (next == m_start)
-            break;
-        m_start = next;
-    }
+    const int moved = MoveByUnits(m_start, unit, count);
     m_end = std::max(m_end, m_start);
-    return moved * direction;
+    return moved;
 }
 
 int CRichEditRange::MoveEnd(RichUnit unit, int count) {
-    int moved = 0;
-    const int direction = count > 0 ? 1 : -1;
-    for (; moved < std::abs(count); ++moved) {
-        const int next = Boundary(unit, m_end, direction);
-        if (next == m_end)
-            break;
-        m_end = next;
-    }
+    const int moved = MoveByUnits(m_end, unit, count);
     m_start = std::min(m_start, m_end);
-    return moved * direction;
+    return moved;
 }
 
 // ---- White space --------------------------------------------------------------------------------

@@ -75,6 +75,8 @@ public:
 private:
     friend class CRichEditCore;
     int Boundary(RichUnit unit, int position, int direction) const;
+    // Moves `position` by at most |count| units; the signed number moved.
+    int MoveByUnits(int& position, RichUnit unit, int count) const;
     int MoveCharacters(int& end, int count, bool untilSpace);
 
     CRichEditCore& m_core;
