@@ -17,6 +17,7 @@
 #include "ui/dialogs/WarningDialogs.h"
 #include "ui/frame/FrameDocumentLink.h"
 #include "ui/frame/FrameMenus.h"
+#include "ui/frame/FrameQuickEdit.h"
 #include "ui/frame/Monitors.h"
 #include "ui/frame/View.h"
 #include "ui/frame/ViewArea.h"
@@ -89,6 +90,7 @@ CMainFrame::CMainFrame(CQELApp& app, CQELSplashOffer* offer)
     m_documentLink = std::make_unique<CFrameDocumentLink>(*this);
     if (auto* program = dynamic_cast<CProgramDocument*>(app.GetDocument()))
         program->Document().SetFrame(m_documentLink.get());
+    CreateQuickEdit();
 
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
@@ -106,6 +108,9 @@ CMainFrame::CMainFrame(CQELApp& app, CQELSplashOffer* offer)
 }
 
 CMainFrame::~CMainFrame() {
+    // The window's pages ask the frame's link until they go.
+    delete m_quickEdit;
+    m_quickEdit = nullptr;
     // The document outlives the window: its questions go with it.
     if (auto* program = dynamic_cast<CProgramDocument*>(m_app.GetDocument())) {
         if (program->Document().GetDialogs() == m_documentDialogs.get())
@@ -351,6 +356,7 @@ void CMainFrame::SaveLayoutOnClose(const WINDOWPLACEMENT& placement) {
     if (placement.showCmd == SW_SHOWMINIMIZED)
         return;
     WriteFramePlacement(placement);
+    SaveQuickEditPlace();
     SaveBarOptions(m_barOptions);
 }
 

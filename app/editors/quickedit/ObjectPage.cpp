@@ -382,6 +382,8 @@ void CQuickObjectSession::ChooseName(int index) {
     if (!document || index < 0 || index >= int(m_names.size()))
         return;
     CQELObject* object = m_names[size_t(index)].object;
+    // A chosen entry is no typed name.
+    m_nameEdited = false;
     m_sheet.SetCurrent(object);
     document->SelectObject(object, kSelectModeObject);
     m_nameSelection = index;
