@@ -85,6 +85,11 @@ void CFrameQuickEdit::SendCommand(int command) {
     wxQueueEvent(&m_frame, new wxCommandEvent(wxEVT_MENU, command));
 }
 
+void CFrameQuickEdit::UpdateViewNow() {
+    if (CQELView* view = m_frame.GetView())
+        view->Update();
+}
+
 COBJQuickEditSheet& CFrameQuickEdit::Sheet() const {
     return *m_frame.QuickEdit();
 }

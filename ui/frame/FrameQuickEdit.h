@@ -26,6 +26,7 @@ public:
     void HideQuickEdit() override;
     void FocusView() override;
     void SendCommand(int command) override;
+    void UpdateViewNow() override;
 
     // ---- CQuickEditFrameSide -------------------------------------------
     bool GiveSheetDocument() override;

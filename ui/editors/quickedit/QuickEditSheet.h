@@ -28,6 +28,9 @@ public:
     virtual void FocusView() = 0;
     // A command of the frame's table (the help buttons' 57670).
     virtual void SendCommand(int command) = 0;
+    // The view paints what is waiting now: the toolkit would wait for its
+    // next frame, and a typed value is to show as it is typed.
+    virtual void UpdateViewNow() = 0;
 };
 
 class COBJQuickEditSheet : public wxDialog, private CQuickEditSheetWindow {

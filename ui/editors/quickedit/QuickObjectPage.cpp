@@ -271,14 +271,18 @@ void COBJQuickObjDialog::OnFieldText(wxCommandEvent& event) {
     const wxString first = m_fields[pair]->GetValue();
     const wxString second =
         field == ObjectField::kRotation ? wxString() : m_fields[pair + 1]->GetValue();
-    if (m_session.OnFieldChanged(field, FromWx(first), FromWx(second)))
-        WriteSwitches();
+    if (!m_session.OnFieldChanged(field, FromWx(first), FromWx(second)))
+        return;
+    WriteSwitches();
+    m_owner.UpdateViewNow();
 }
 
 void COBJQuickObjDialog::OnSpin(int id, SpinNotification notification) {
     ObjectField field;
-    if (FieldOfControl(id, field) && m_session.OnSpin(field, notification))
-        WriteSwitches();
+    if (!FieldOfControl(id, field) || !m_session.OnSpin(field, notification))
+        return;
+    WriteSwitches();
+    m_owner.UpdateViewNow();
 }
 
 void COBJQuickObjDialog::OnButton(wxCommandEvent& event) {
