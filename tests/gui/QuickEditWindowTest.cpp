@@ -200,5 +200,26 @@ TEST_F(QuickEditWindowTest, TheLinkPageCommitsOnFocusLossAndBeforeAnotherObject)
     EXPECT_EQ(FromWx(static_cast<wxTextCtrl*>(LinkControl(kIdLinkTitle))->GetValue()), "");
 }
 
+// A title typed and not yet applied belongs to the project that closing
+// asks about.
+TEST_F(QuickEditWindowTest, TextTypedInTheLinkPageGoesInBeforeTheCloseQuestion) {
+    ShowOn(kQuickPageLink);
+    static_cast<wxTextCtrl*>(LinkControl(kIdLinkTitle))->ChangeValue("Harbour menu");
+    int asked = 0;
+    {
+        ModalAnswerer cancel([&asked](wxDialog& dialog) {
+            ++asked;
+            dialog.EndModal(wxID_CANCEL);
+        });
+        RunSteps({[&] { Frame()->Close(); }});
+        RunFor(200);
+    }
+    ASSERT_EQ(asked, 1) << "the changed project is asked about";
+    EXPECT_EQ(CString(m_boxes[0]->GetLinkTitle()), CString("Harbour menu"));
+    EXPECT_TRUE(Document().IsModified());
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_FALSE(Frame()->IsBeingDeleted()) << "a cancelled close keeps the frame";
+}
+
 } // namespace
 } // namespace gui

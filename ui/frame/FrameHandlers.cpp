@@ -115,7 +115,9 @@ void CMainFrame::RegisterCommandHandlers() {
         });
     Handle(kCmdObjectEditor, [this] { ShowQuickEdit(true, kQuickPageObject, nullptr); });
     Handle(kCmdEditCurrentObject, [this] { OnEditCurrentObject(); });
-    Handle(kCmdLinks, [this] { OnLinksCommand(); });
+    Handle(
+        kCmdLinks, [this] { OnLinksCommand(); },
+        [this](wxUpdateUIEvent& event) { event.Enable(Document() != nullptr); });
     for (UINT preset = kCmdViewPresetCombined; preset <= kCmdViewOptionE; ++preset)
         Handle(
             preset, [this, preset] { HandleViewFlagCommand(int(preset)); },

@@ -15,6 +15,7 @@
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/SplashOffer.h"
 #include "ui/dialogs/WarningDialogs.h"
+#include "ui/editors/quickedit/QuickEditSheet.h"
 #include "ui/frame/FrameDocumentLink.h"
 #include "ui/frame/FrameMenus.h"
 #include "ui/frame/FrameQuickEdit.h"
@@ -364,6 +365,10 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     // The question comes first, so that a cancelled close leaves the
     // settings as they were.
     CAppDocument* document = m_app.GetDocument();
+    // Text typed into the Quick Properties window belongs to the project
+    // the question is about.
+    if (IsQuickEditVisible())
+        m_quickEdit->CommitPendingEdits();
     if (document && event.CanVeto() && !document->SaveModified()) {
         event.Veto();
         return;

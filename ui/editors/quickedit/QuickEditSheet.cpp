@@ -84,6 +84,13 @@ void COBJQuickEditSheet::PlaceWindow() {
     Move(position->x, position->y);
 }
 
+void COBJQuickEditSheet::CommitPendingEdits() {
+    const int active = ActivePageIndex();
+    if (active >= 0)
+        if (CQuickEditPage* page = m_core.Page(active))
+            page->CommitPending();
+}
+
 void COBJQuickEditSheet::OnMove(wxMoveEvent& event) {
     event.Skip();
     // The outer corner, as a move back there takes it.

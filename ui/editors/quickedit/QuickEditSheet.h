@@ -53,6 +53,8 @@ public:
     void SetSelection(CQELObject* object) { m_core.SetSelection(object); }
     // The active page brought up to date; 0 when it was busy or not set up.
     int RefreshActivePage() { return m_core.RefreshActivePage(); }
+    // What the active page holds typed and not yet applied goes in.
+    void CommitPendingEdits();
 
 private:
     // CQuickEditSheetWindow
