@@ -41,7 +41,7 @@ constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kShowDeleteMsg = "ShowDeleteMsg";
 
 // Tip bits of the document's flags.
-constexpr DWORD kTipLock = 0x10;
+constexpr DWORD kTipLock = kFlagLockTip;
 constexpr DWORD kTipPermanentGroup = 0x40;
 constexpr DWORD kTipUngroupCtrl = 0x8000;
 

@@ -47,6 +47,9 @@ inline constexpr DWORD kFlagImagePreview = 0x20;
 // box after a text object, the placeholder tip after a code object.
 inline constexpr DWORD kFlagNewObjectTips = 0x2;
 inline constexpr DWORD kFlagCodePlaceholderTip = 0x1000;
+// `Flags` bits of the one-time tips on rendering as an image and on locking.
+inline constexpr DWORD kFlagRenderTip = 0x8;
+inline constexpr DWORD kFlagLockTip = 0x10;
 // The tips' bits of `Flags` that Enable all Popup Tips sets.
 inline constexpr DWORD kFlagAllTips = 0xFFFF;
 inline constexpr int kColorSlots = 16;

@@ -39,7 +39,7 @@ constexpr const char* kRenderText =
     " differently on different Browsers. If alignment is critical you may wish to leave the R"
     "ender option on.\n\nThe Render option applies primarily to HTML output. SVG can perform "
     "many of these operations directly on vector geometry or the original images.";
-constexpr DWORD kRenderBit = 0x8;
+constexpr DWORD kRenderBit = kFlagRenderTip;
 constexpr const char* kLockText =
     "When you select an Object, a Key or Lock will be displayed on the Component Toolbar and "
     "Quick Editor to indicate its lock state. You can change its lock state by clicking on th"
@@ -48,7 +48,7 @@ constexpr const char* kLockText =
     "once it is positioned the way you wish. To lock any Object select it and click on the To"
     "olbar or Quick Editor key button. To unlock an Object select the Lock button.\n\nNOTE: L"
     "ocked objects cannot be selected with the Select All or group select options. ";
-constexpr DWORD kLockBit = 0x10;
+constexpr DWORD kLockBit = kFlagLockTip;
 constexpr const char* kPermanentGroupText =
     "A Permanent Group will keep all objects in the Group together. You can separate the obje"
     "cts again by pressing the 'UnGroup' button.\n\nIf you select the 'Render' option (in Qui"

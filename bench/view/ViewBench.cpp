@@ -10,6 +10,7 @@
 //   ViewScrollStart  a scroll by one line to the end of its first repaint
 #include "app/view/DragApply.h"
 #include "app/view/ViewCore.h"
+#include "bench/view/BenchPage.h"
 #include "document/QELDoc.h"
 #include "model/components/QELAttribute.h"
 #include "model/core/QELMain.h"
@@ -30,48 +31,9 @@ namespace {
 
 constexpr int kClientWidth = 1280;
 constexpr int kClientHeight = 1024;
-constexpr int kObjects = 1000;
 
 CQELObject* g_dragged = nullptr;
 CViewWindowHarness* g_view = nullptr;
-
-void BuildPage() {
-    static CQELMain first;
-    CQELMain::ResetProject(1);
-    auto* defaultObject = new CQELObject;
-    new CQELGeometry;
-    new CQELAttribute;
-    new CQELScene; // the scratch page
-    CQELMain::SetLayoutWord(DWORD(kLayoutDesktopOnly));
-    CQELMain::SetPageRect(RECT{0, 0, 2000, 2000});
-    CQELMain::SetViewRect(RECT{0, 0, 2000, 2000});
-    auto* page = new CQELScene;
-    page->SetPageRect(RECT{0, 0, 2000, 2000});
-    page->ResetClipRect();
-    page->SetSlot(0, defaultObject);
-    page->SetUsedCount(1);
-    CQELAttribute background;
-    background.SetColor(0, RGB(255, 255, 255));
-    page->SetBackgroundFromShading(&background);
-    for (int k = 0; k < kObjects; ++k) {
-        const int x = 10 + (k % 40) * 31;
-        const int y = 10 + (k / 40) * 39;
-        auto* geometry = new CQELRect(60, 50);
-        geometry->SetStrokeWidth(1);
-        geometry->RecalcBounds();
-        auto* shading = new CQELAttribute;
-        shading->SetColor(0, RGB(40 + k % 200, 200 - k % 150, 90 + k % 100));
-        auto* object = new CQELObject;
-        object->SetGeometry(geometry);
-        object->SetAttribute(shading);
-        object->GetLayoutTransform().pox = x + 30;
-        object->GetLayoutTransform().poy = y + 25;
-        page->AddObject(object);
-        if (k == kObjects / 2)
-            g_dragged = object;
-    }
-    page->MakeCurrent();
-}
 
 void Pump(int milliseconds = 200) {
     g_view->Pump(milliseconds);
@@ -187,7 +149,7 @@ BENCHMARK(ViewScrollStart)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 int main(int argc, char** argv) {
     InitializeModel();
-    BuildPage();
+    g_dragged = BuildBenchPage();
     std::unique_ptr<CViewWindowHarness> harness =
         CViewWindowHarness::Start(argv[0], kClientWidth, kClientHeight);
     if (!harness)

@@ -492,15 +492,20 @@ TEST_F(MouseEditingTest, TheViewOpensTheStartScreenTheWebPagesAndTheLinksQuestio
     Command(23098);
     EXPECT_TRUE(WaitForOpener("https://www.example.org/forum?a=1&b=2\n"));
 
-    // Links waits for the Quick Properties window: it asks nothing, and the
-    // status bar says what it will do.
+    // Links without a selected object says that one is needed, and the view
+    // is back at its base tool.
     CQELDoc::SetCurrentObject(nullptr);
     {
-        ModalAnswerer answer([](wxDialog& dialog) { dialog.EndModal(wxID_OK); });
+        wxString said;
+        ModalAnswerer answer([&said](wxDialog& dialog) {
+            if (auto* box = dynamic_cast<wxGenericMessageDialog*>(&dialog))
+                said = box->GetMessage();
+            dialog.EndModal(wxID_OK);
+        });
         Command(23083);
-        EXPECT_EQ(answer.Answered(), 0);
+        EXPECT_EQ(answer.Answered(), 1);
+        EXPECT_EQ(said, "You must select an Object first.");
     }
-    EXPECT_EQ(Frame()->PaneText(0), "Edit the links of the object");
     EXPECT_EQ(Modes().GetEditMode(), kModeObjectEdit);
 
     // Clear All Alignment Tabs empties both rulers.

@@ -232,6 +232,8 @@ void DumpObjectsAndPages(JsonWriter& json) {
         json.Number("linkPage", IndexOf(object->GetLinkPage()));
         json.Text("link", object->GetLink());
         json.Text("linkTitle", object->GetLinkTitle());
+        json.Number("linkKind", object->GetLinkKind());
+        json.Number("linkFlags", object->GetLinkFlags());
         json.Number("outputFlags", object->GetOutputFlags());
         double x = 0, y = 0;
         object->GetPosition(x, y);

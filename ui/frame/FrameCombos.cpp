@@ -15,6 +15,7 @@
 #include "model/page/QELScene.h"
 #include "platform/ui/UserInterface.h"
 #include "ui/WxText.h"
+#include "ui/editors/quickedit/QuickEditSheet.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/View.h"
 #include "ui/frame/WxComboAccess.h"
@@ -207,6 +208,7 @@ void CMainFrame::RefreshObjectCombo(bool quiet) {
 void CMainFrame::RefreshAll() {
     FillObjectList();
     SyncDisplayButtons();
+    RefreshQuickEdit();
 }
 
 void CMainFrame::ShowSelectionStatus(CQELObject* object) {
@@ -222,6 +224,8 @@ void CMainFrame::ShowSelectionStatus(CQELObject* object) {
     const bool multiple = document && document->GetTemporaryGroup() != nullptr;
     m_objectText = MakeObjectStatusText(object, multiple);
     UpdatePanes();
+    if (IsQuickEditVisible())
+        m_quickEdit->SetSelection(object);
 }
 
 void CMainFrame::OnObjectComboSelChange() {

@@ -22,6 +22,10 @@ void CFrameDocumentLink::RefreshAll() {
     m_frame.RefreshAll();
 }
 
+void CFrameDocumentLink::RefreshQuickEdit() {
+    m_frame.RefreshQuickEdit();
+}
+
 void CFrameDocumentLink::SyncOutputModeCombo() {
     auto* bar = dynamic_cast<CQELComboToolbar*>(m_frame.Bar(kPublishBarId));
     if (!bar)

@@ -12,8 +12,7 @@ public:
     explicit CFrameDocumentLink(CMainFrame& frame) : m_frame(frame) {}
 
     void RefreshAll() override;
-    // No Quick Properties window exists.
-    void RefreshQuickEdit() override {}
+    void RefreshQuickEdit() override;
     void SyncOutputModeCombo() override;
     void FillObjectList() override;
     void AfterObjectListChanged() override {}

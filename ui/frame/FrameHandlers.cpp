@@ -6,6 +6,7 @@
 #include "app/Commands.h"
 #include "app/QELApp.h"
 #include "app/ToolbarButtons.h"
+#include "app/editors/quickedit/QuickEditSheet.h"
 #include "document/QELDoc.h"
 #include "model/components/QELAnchor.h"
 #include "ui/WxText.h"
@@ -104,6 +105,19 @@ void CMainFrame::RegisterCommandHandlers() {
         about.ShowModal();
     });
     Handle(kCmdAppExit, [this] { Close(); });
+    // ---- the Quick Properties window ----
+    Handle(
+        kCmdQuickProperties,
+        [this] { ShowQuickEdit(!IsQuickEditVisible(), kQuickPageKeep, nullptr); },
+        [this](wxUpdateUIEvent& event) {
+            event.Enable(Document() != nullptr);
+            event.Check(IsQuickEditVisible());
+        });
+    Handle(kCmdObjectEditor, [this] { ShowQuickEdit(true, kQuickPageObject, nullptr); });
+    Handle(kCmdEditCurrentObject, [this] { OnEditCurrentObject(); });
+    Handle(
+        kCmdLinks, [this] { OnLinksCommand(); },
+        [this](wxUpdateUIEvent& event) { event.Enable(Document() != nullptr); });
     for (UINT preset = kCmdViewPresetCombined; preset <= kCmdViewOptionE; ++preset)
         Handle(
             preset, [this, preset] { HandleViewFlagCommand(int(preset)); },

@@ -16,8 +16,10 @@
 #include "ui/dialogs/AboutDialog.h"
 #include "ui/dialogs/SplashOffer.h"
 #include "ui/dialogs/WarningDialogs.h"
+#include "ui/editors/quickedit/QuickEditSheet.h"
 #include "ui/frame/FrameDocumentLink.h"
 #include "ui/frame/FrameMenus.h"
+#include "ui/frame/FrameQuickEdit.h"
 #include "ui/frame/Monitors.h"
 #include "ui/frame/View.h"
 #include "ui/frame/ViewArea.h"
@@ -91,6 +93,7 @@ CMainFrame::CMainFrame(CQELApp& app, CQELSplashOffer* offer)
     m_documentLink = std::make_unique<CFrameDocumentLink>(*this);
     if (auto* program = dynamic_cast<CProgramDocument*>(app.GetDocument()))
         program->Document().SetFrame(m_documentLink.get());
+    CreateQuickEdit();
 
     Bind(wxEVT_CLOSE_WINDOW, &CMainFrame::OnClose, this);
     Bind(wxEVT_SIZE, &CMainFrame::OnSize, this);
@@ -108,6 +111,9 @@ CMainFrame::CMainFrame(CQELApp& app, CQELSplashOffer* offer)
 }
 
 CMainFrame::~CMainFrame() {
+    // The window's pages ask the frame's link until they go.
+    delete m_quickEdit;
+    m_quickEdit = nullptr;
     // The document outlives the window: its questions go with it.
     if (auto* program = dynamic_cast<CProgramDocument*>(m_app.GetDocument())) {
         if (program->Document().GetDialogs() == m_documentDialogs.get())
@@ -353,6 +359,7 @@ void CMainFrame::SaveLayoutOnClose(const WINDOWPLACEMENT& placement) {
     if (placement.showCmd == SW_SHOWMINIMIZED)
         return;
     WriteFramePlacement(placement);
+    SaveQuickEditPlace();
     SaveBarOptions(m_barOptions);
 }
 
@@ -360,6 +367,10 @@ void CMainFrame::OnClose(wxCloseEvent& event) {
     // The question comes first, so that a cancelled close leaves the
     // settings as they were.
     CAppDocument* document = m_app.GetDocument();
+    // Text typed into the Quick Properties window belongs to the project
+    // the question is about.
+    if (IsQuickEditVisible())
+        m_quickEdit->CommitPendingEdits();
     if (document && event.CanVeto() && !document->SaveModified()) {
         event.Veto();
         return;

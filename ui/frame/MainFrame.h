@@ -24,6 +24,8 @@ class CQELSplashOffer;
 class CQELView;
 class CRulerBar;
 class CFrameDocumentLink;
+class CFrameQuickEdit;
+class COBJQuickEditSheet;
 class CQELDoc;
 class CQELObject;
 class CWxClipboard;
@@ -131,6 +133,18 @@ public:
     // Whether a command of the table has something that carries it out.
     bool HasCommandHandler(UINT command) const { return m_handlers.count(command) != 0; }
 
+    // ---- the Quick Properties window (FrameQuickEdit.cpp) ----
+    // Shows it on the page of the kind (-1 keeps the page), at `point` when
+    // one is given, or hides it; whether it was visible before.
+    bool ShowQuickEdit(bool show, int kind, const POINT* point);
+    bool IsQuickEditVisible() const;
+    // While it is shown, its active page follows the current object; 0
+    // when nothing was done.
+    int RefreshQuickEdit();
+    // The open document reaches the window.
+    void BindQuickEdit();
+    COBJQuickEditSheet* QuickEdit() const { return m_quickEdit; }
+
     // ---- small commands (FrameCommands.cpp) ----
     // Checks the Tools bar's button of the current tool (negative: Select);
     // nothing when it is the current one already.
@@ -189,6 +203,12 @@ private:
     void OnObjectComboSelChange();
     void OnObjectComboKillFocus();
     void SetToolChecked(int barId, int command, bool checked);
+    friend class CFrameQuickEdit;
+    void CreateQuickEdit();
+    void SaveQuickEditPlace() const;
+    // Edit Object (23628) and Links (23083).
+    void OnEditCurrentObject();
+    void OnLinksCommand();
     void CheckInAlignGroup(const int (&group)[3], int button, bool state);
     void CreateBars();
     void ApplyAllBandLayouts();
@@ -258,4 +278,7 @@ private:
     DWORD m_viewFlags = 0;
     bool m_barsBuilt = false;
     std::unordered_map<UINT, CommandHandler> m_handlers;
+    std::unique_ptr<CFrameQuickEdit> m_quickEditLink;
+    // A child of the frame, destroyed with it.
+    COBJQuickEditSheet* m_quickEdit = nullptr;
 };

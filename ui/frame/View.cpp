@@ -102,6 +102,14 @@ public:
             CQELDoc::SetCurrentObject(object);
     }
     void SetNewObjectCentre(double x, double y) override { m_view.m_newObjectCentre = {x, y}; }
+    // The project the view was set up for reaches the Quick Properties window.
+    void AttachQuickEdit() override {
+        if (m_view.m_frame)
+            m_view.m_frame->BindQuickEdit();
+    }
+    bool ShowQuickEdit(bool show) override {
+        return m_view.m_frame && m_view.m_frame->ShowQuickEdit(show, -1, nullptr);
+    }
     // The menu's check marks of the commands the frame's menus hold.
     void DisplayFlagsChanged(DWORD flags) override {
         wxMenuBar* bar = m_view.m_frame ? m_view.m_frame->GetMenuBar() : nullptr;

@@ -239,6 +239,10 @@ void CViewMouse::OnLeftDown(wxMouseEvent& event) {
 void CViewMouse::OnLeftUp(wxMouseEvent& event) {
     event.Skip();
     m_modes->OnLeftUp(Convert(event));
+    // The document holds the Quick Properties refresh back while the button
+    // is down: a drag's result shows once it is up.
+    if (m_frame)
+        m_frame->RefreshQuickEdit();
 }
 
 void CViewMouse::OnLeftDoubleClick(wxMouseEvent& event) {

@@ -2,6 +2,7 @@
 
 #include "imaging/QELDib.h"
 #include "platform/gdi/Gdi.h"
+#include "ui/frame/MainFrame.h"
 #include "ui/frame/View.h"
 
 #include <wx/dc.h>
@@ -66,14 +67,26 @@ wxPrintDialogData& ProgramPrintData() {
 }
 
 void CQELView::OnFilePrint(bool preview) {
+    // The Quick Properties window stays out of the way while printing and
+    // comes back afterwards.
+    const bool quickEditShown = m_frame && m_frame->ShowQuickEdit(false, -1, nullptr);
+    const auto showQuickEditAgain = [this, quickEditShown] {
+        if (quickEditShown && m_frame)
+            m_frame->ShowQuickEdit(true, -1, nullptr);
+    };
     if (preview) {
         auto* printPreview = new wxPrintPreview(new CQELPrintout(*this), new CQELPrintout(*this),
                                                 &ProgramPrintData());
         if (!printPreview->IsOk()) {
             delete printPreview;
+            showQuickEditAgain();
             return;
         }
         auto* frame = new wxPreviewFrame(printPreview, wxGetTopLevelParent(this), "Print Preview");
+        frame->Bind(wxEVT_CLOSE_WINDOW, [showQuickEditAgain](wxCloseEvent& event) {
+            event.Skip();
+            showQuickEditAgain();
+        });
         frame->Initialize();
         frame->Show();
         return;
@@ -82,4 +95,5 @@ void CQELView::OnFilePrint(bool preview) {
     CQELPrintout printout(*this);
     if (printer.Print(this, &printout, true))
         ProgramPrintData() = printer.GetPrintDialogData();
+    showQuickEditAgain();
 }

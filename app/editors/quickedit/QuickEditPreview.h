@@ -1,0 +1,18 @@
+// The little picture of the current object on the Quick Properties pages:
+// the object fitted into a raster over the page's background, drawn with
+// the view's own mapping, modes and switches put back afterwards.
+#pragma once
+
+#include "platform/base/Color.h"
+
+class CQELDib;
+class CQELObject;
+
+// White without a document or current page; else the page's first
+// background colour, black when it has none.
+COLORREF QuickEditPreviewBackground(bool hasDocument);
+// Makes `raster` `width` x `height`, fills it with `background` and draws
+// the object (when there is one) fitted into it `inset` pixels in from
+// each side. False when the raster could not be made.
+bool DrawObjectPreview(CQELObject* object, CQELDib& raster, int width, int height, int inset,
+                       COLORREF background);
