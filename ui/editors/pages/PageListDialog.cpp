@@ -55,6 +55,14 @@ CPageListDialog::CPageListDialog(wxWindow* parent, CPageListSession& session, co
         if (!m_rebuilding)
             SelectionChanged();
     });
+    // A release that the list's own window takes before the drag's capture
+    // holds ends the drag all the same.
+    for (wxWindow* child : m_list->GetChildren())
+        child->Bind(wxEVT_LEFT_UP, [this, child](wxMouseEvent& event) {
+            event.Skip();
+            if (m_dragImage)
+                EndItemDrag(child->ClientToScreen(event.GetPosition()));
+        });
     m_list->Bind(wxEVT_LIST_KEY_DOWN, [this](wxListEvent& event) {
         if (!ListKey(event.GetKeyCode()))
             event.Skip();

@@ -46,7 +46,7 @@ CPageSorting::CPageSorting(CQELObject*, const char* placementKey, int, wxWindow*
 }
 
 void CPageSorting::SelectionChanged() {
-    const bool any = m_list->GetSelectedItemCount() > 0;
+    const bool any = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) >= 0;
     m_rename->Enable(any);
     m_delete->Enable(any);
 }
