@@ -6,6 +6,7 @@
 #include "ui/frame/MainFrame.h"
 
 // The generic box builds on the base class this header declares.
+#include <wx/dialog.h>
 #include <wx/msgdlg.h>
 #include <wx/textdlg.h>
 
@@ -136,6 +137,11 @@ int CWxUserInterface::MessageBox(const char* text, const char* caption, UINT typ
     }
     const long buttons = ButtonStyle(type);
     wxWindow* parent = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    // A box raised while a modal dialog is open (a refused page name) comes
+    // over that dialog, not under it beside the main window.
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = wxDynamicCast(window, wxDialog); dialog && dialog->IsModal())
+            parent = dialog;
     // A box the start shows (a project it could not open) comes above the
     // main window, not beneath it.
     if (parent && parent == SessionMainFrame())

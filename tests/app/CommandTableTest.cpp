@@ -133,13 +133,14 @@ TEST(CommandTable, KeysNameTheirCommands) {
 TEST(CommandTable, CommandsWaitingForAWindowAreShownAndMarked) {
     // What later work builds stays in its menu, marked, never hidden.
     for (UINT id : {kCmdShowVertexEditor, kCmdPublishProject, kCmdPageEditor, kCmdInsertText,
-                    kCmdPageListOrder, kCmdIncludeOnSelectedPages, kCmdEmbedMedia}) {
+                    kCmdEmbedMedia}) {
         const CommandRow* row = FindCommand(id);
         ASSERT_NE(row, nullptr) << id;
         EXPECT_TRUE(row->IsPending()) << id;
         EXPECT_NE(row->menu, CommandMenu::kNone) << id;
     }
-    EXPECT_FALSE(IsPendingCommand(kCmdFileSaveAs));
+    for (UINT id : {kCmdFileSaveAs, kCmdPageListOrder, kCmdIncludeOnSelectedPages})
+        EXPECT_FALSE(IsPendingCommand(id)) << id;
     EXPECT_TRUE(IsInertCommand(kCmdDrawTable));
     EXPECT_TRUE(IsInertCommand(kCmdInertF5));
     EXPECT_FALSE(IsInertCommand(kCmdPathNothing));

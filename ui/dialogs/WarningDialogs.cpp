@@ -3,6 +3,8 @@
 #include "platform/ui/UserInterface.h"
 #include "ui/WxText.h"
 #include "ui/dialogs/HintDialogs.h"
+#include "ui/editors/pages/PageOrderDialog.h"
+#include "ui/editors/pages/PageSelectionDialog.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -207,12 +209,17 @@ int CWxDocumentDialogs::WarnRePublishing(RePublishingWarning& warning) {
     return Answer(dialog.ShowModal());
 }
 
-int CWxDocumentDialogs::SelectIncludePages(CQELObject*, BOOL, const char*, int,
+int CWxDocumentDialogs::SelectIncludePages(CQELObject* object, BOOL temporaryGroup,
+                                           const char* settingsName, int mode,
                                            std::vector<CQELScene*>& add,
                                            std::vector<CQELScene*>& remove) {
     add.clear();
     remove.clear();
-    return IDCANCEL;
+    CPageIncludeSelection dialog(object, temporaryGroup != FALSE, settingsName, mode, m_parent);
+    if (dialog.ShowModal() != wxID_OK)
+        return IDCANCEL;
+    dialog.Selection().Results(add, remove);
+    return IDOK;
 }
 
 int CWxDocumentDialogs::EditTitle(CQELObject*, CQELObject*& result) {
@@ -229,7 +236,10 @@ int CWxDocumentDialogs::EditImport(CQELGeometry*) {
     return IDCANCEL;
 }
 
-int CWxDocumentDialogs::SortPages(CQELObject*, const char*, int, BOOL& changed) {
-    changed = FALSE;
-    return IDCANCEL;
+int CWxDocumentDialogs::SortPages(CQELObject* object, const char* settingsKey, int mode,
+                                  BOOL& changed) {
+    CPageSorting dialog(object, settingsKey, mode, m_parent);
+    const int answer = dialog.ShowModal();
+    changed = answer == wxID_OK && dialog.Changed() ? TRUE : FALSE;
+    return Answer(answer);
 }

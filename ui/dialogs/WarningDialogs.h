@@ -107,15 +107,17 @@ public:
     int ShowNewObjectTips(BOOL& dontShowAgain) override;
     int WarnAbout(WarnAboutRequest& request) override;
     int WarnRePublishing(RePublishingWarning& warning) override;
-    // The page selection, title, text, embed and page order windows come
-    // with their editors; the commands that open them are shown disabled
-    // until then, and a call that still arrives changes nothing.
+    // The page selection and page order dialogs.
     int SelectIncludePages(CQELObject* object, BOOL temporaryGroup, const char* settingsName,
                            int mode, std::vector<CQELScene*>& add,
                            std::vector<CQELScene*>& remove) override;
+    // The title, text and embed windows come with their editors; the
+    // commands that open them are shown disabled until then, and a call
+    // that still arrives changes nothing.
     int EditTitle(CQELObject* object, CQELObject*& result) override;
     int EditText(CQELObject* object, const RECT& rect, BOOL loadMode, CQELObject*& result) override;
     int EditImport(CQELGeometry* geometry) override;
+    // The page order dialog.
     int SortPages(CQELObject* object, const char* settingsKey, int mode, BOOL& changed) override;
 
 private:
