@@ -25,6 +25,14 @@ public:
     void InvalidateObjectArea(CQELObject* object) override {
         m_view->Core().InvalidateObjectArea(object, true, kInvalidateImmediate, false);
     }
+    void InvalidateObjectsWithGeometry(CQELGeometry* geometry) override {
+        m_view->Core().InvalidateObjectsWithGeometry(geometry);
+    }
+    void InvalidateObjectsWithAttribute(CQELAttribute* shading) override {
+        m_view->Core().InvalidateObjectsWithAttribute(shading);
+    }
+    int ViewEditMode() const override { return m_view->Core().GetEditMode(); }
+    bool PickColor(COLORREF&) override { return false; }
     void ToggleHighRender() override {}
     void ReportObjectNameError(int, const char*, const char*) override {}
     void RefreshAll() override {}
