@@ -91,10 +91,10 @@ protected:
     // Press on the swatch, over the painted window, and let go.
     void PickFrom(wxWindow* swatch, wxWindow* area, const std::vector<Step>& during = {}) {
         wxUIActionSimulator simulator;
-        std::vector<Step> steps = {
-            [&] { simulator.MouseMove(ScreenPoint(swatch, wxPoint(8, 8))); },
-            [&] { simulator.MouseDown(); },
-            [&] { simulator.MouseMove(ScreenPoint(area, wxPoint(50, 40))); }, [] {}, [] {}};
+        std::vector<Step> steps = {[&] { simulator.MouseMove(ScreenPoint(swatch, wxPoint(8, 8))); },
+                                   [&] { simulator.MouseDown(); },
+                                   [&] { simulator.MouseMove(ScreenPoint(area, wxPoint(50, 40))); },
+                                   [] {}, [] {}};
         steps.insert(steps.end(), during.begin(), during.end());
         steps.push_back([&] { simulator.MouseUp(); });
         RunSteps(steps, 80);
@@ -110,6 +110,55 @@ protected:
     std::vector<CQELObject*> m_boxes;
     wxFrame* m_painted = nullptr;
 };
+
+// What the colour chooser is answered with, and what it offered.
+struct ChooserAnswer {
+    bool ok = false;
+    bool answered = false;
+    wxColour offered;
+    std::string palette;
+};
+
+gboolean AnswerChooser(gpointer data) {
+    auto* answer = static_cast<ChooserAnswer*>(data);
+    GList* windows = gtk_window_list_toplevels();
+    GtkWidget* chooser = nullptr;
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    for (GList* item = windows; item; item = item->next) {
+        auto* widget = GTK_WIDGET(item->data);
+        if (gtk_widget_get_visible(widget) &&
+            (GTK_IS_COLOR_SELECTION_DIALOG(widget) || GTK_IS_COLOR_CHOOSER(widget)))
+            chooser = widget;
+    }
+    g_list_free(windows);
+    if (!chooser)
+        return G_SOURCE_CONTINUE;
+    gchar* palette = nullptr;
+    g_object_get(gtk_settings_get_default(), "gtk-color-palette", &palette, nullptr);
+    answer->palette = palette ? palette : "";
+    g_free(palette);
+    // What the user chooses, in the chooser itself.
+    if (GTK_IS_COLOR_SELECTION_DIALOG(chooser)) {
+        GtkColorSelection* selection = GTK_COLOR_SELECTION(
+            gtk_color_selection_dialog_get_color_selection(GTK_COLOR_SELECTION_DIALOG(chooser)));
+        GdkColor start{};
+        gtk_color_selection_get_current_color(selection, &start);
+        answer->offered = wxColour(start.red >> 8, start.green >> 8, start.blue >> 8);
+        GdkColor chosen{0, 10 * 257, 200 * 257, 30 * 257};
+        gtk_color_selection_set_current_color(selection, &chosen);
+    } else {
+        GdkRGBA start{};
+        gtk_color_chooser_get_rgba(GTK_COLOR_CHOOSER(chooser), &start);
+        answer->offered = wxColour(int(start.red * 255 + 0.5), int(start.green * 255 + 0.5),
+                                   int(start.blue * 255 + 0.5));
+        const GdkRGBA chosen{10 / 255.0, 200 / 255.0, 30 / 255.0, 1.0};
+        gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(chooser), &chosen);
+    }
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    gtk_dialog_response(GTK_DIALOG(chooser), answer->ok ? GTK_RESPONSE_OK : GTK_RESPONSE_CANCEL);
+    answer->answered = true;
+    return G_SOURCE_REMOVE;
+}
 
 bool Close(COLORREF colour, const wxColour& expected) {
     return std::abs(GetRValue(colour) - expected.Red()) <= 2 &&
@@ -146,8 +195,8 @@ TEST_F(QuickOutlineShadingTest, APickedColourBecomesTheOutline) {
     EXPECT_TRUE(Close(m_boxes[0]->GetGeometry()->GetStrokeColor(), kPainted))
         << std::hex << m_boxes[0]->GetGeometry()->GetStrokeColor();
     auto* green = static_cast<wxTextCtrl*>(Sheet()->OutlinePage()->Control(kIdOutlineEditGreen));
-    EXPECT_EQ(green->GetValue(), wxString::Format("%d", GetGValue(
-                                                            m_boxes[0]->GetGeometry()->GetStrokeColor())));
+    EXPECT_EQ(green->GetValue(),
+              wxString::Format("%d", GetGValue(m_boxes[0]->GetGeometry()->GetStrokeColor())));
     EXPECT_TRUE(Document().IsModified());
 }
 
@@ -170,7 +219,9 @@ TEST_F(QuickOutlineShadingTest, EscapeFirstEndsAPickRestoringThenHidesTheWindow)
     wxWindow* area = PaintedWindow();
     COBJQuickGeoDialog* page = Sheet()->OutlinePage();
     wxUIActionSimulator simulator;
-    RunSteps({[&] { simulator.MouseMove(ScreenPoint(page->Control(kIdOutlineSwatch), {8, 8})); },
+    RunSteps({[&] {
+                  simulator.MouseMove(ScreenPoint(page->Control(kIdOutlineSwatch), {8, 8}));
+              },
               [&] { simulator.MouseDown(); },
               [&] { simulator.MouseMove(ScreenPoint(area, wxPoint(50, 40))); }, [] {}, [] {}},
              80);
@@ -187,8 +238,7 @@ TEST_F(QuickOutlineShadingTest, EscapeFirstEndsAPickRestoringThenHidesTheWindow)
 
 TEST_F(QuickOutlineShadingTest, ATransparencyDragRepaintsTheViewOnlyWhenItEnds) {
     ShowOn(kQuickPageShading);
-    auto* slider =
-        static_cast<wxSlider*>(Sheet()->ShadingPage()->Control(kIdShadingSliderTrans));
+    auto* slider = static_cast<wxSlider*>(Sheet()->ShadingPage()->Control(kIdShadingSliderTrans));
     CQELView* view = Frame()->GetView();
     const wxSize size = slider->GetClientSize();
     const int y = size.y / 2;
@@ -205,8 +255,7 @@ TEST_F(QuickOutlineShadingTest, ATransparencyDragRepaintsTheViewOnlyWhenItEnds) 
               },
               [&] { simulator.MouseMove(ScreenPoint(slider, wxPoint(size.x / 4, y))); },
               [&] { simulator.MouseMove(ScreenPoint(slider, wxPoint(size.x / 2, y))); },
-              [&] { paintsBeforeRelease = view->PaintCount(); },
-              [&] { simulator.MouseUp(); }},
+              [&] { paintsBeforeRelease = view->PaintCount(); }, [&] { simulator.MouseUp(); }},
              100);
     RunFor(200);
     const DWORD transparency = m_boxes[0]->GetAttribute()->GetColor(0) >> 24;
@@ -230,21 +279,22 @@ TEST_F(QuickOutlineShadingTest, TheColourDialogAnswersOkAndCancelWithTheCustomCo
         wxColour firstCustom;
         BOOL result = FALSE;
         {
-            ModalAnswerer answer([&](wxDialog& dialog) {
-                auto& chooser = static_cast<wxColourDialog&>(dialog);
-                offered = chooser.GetColourData().GetColour();
-                firstCustom = chooser.GetColourData().GetCustomColour(1);
-                // What the user chooses, in the chooser itself.
-                const GdkRGBA chosen{10 / 255.0, 200 / 255.0, 30 / 255.0, 1.0};
-                gtk_color_chooser_set_rgba(GTK_COLOR_CHOOSER(chooser.GetHandle()), &chosen);
-                dialog.EndModal(c.answer);
-            });
+            // The toolkit runs GTK's own dialog loop: the chooser is found
+            // among GTK's windows and answered through GTK.
+            ChooserAnswer answer{c.answer == wxID_OK};
+            const guint source = g_timeout_add(80, AnswerChooser, &answer);
             RunSteps({[&] { result = PickColor(Frame(), colour); }});
+            if (!answer.answered)
+                g_source_remove(source);
+            offered = answer.offered;
+            firstCustom = answer.palette.find("#0A0000") != std::string::npos ? wxColour(10, 0, 0)
+                                                                              : wxColour();
         }
         EXPECT_EQ(result, c.chosen);
         EXPECT_EQ(colour, c.expected);
         EXPECT_EQ(offered, wxColour(5, 6, 7)) << "starts from the colour given";
         EXPECT_EQ(firstCustom, wxColour(10, 0, 0)) << "the document's custom colours";
+        EXPECT_TRUE(Frame()->IsEnabled());
     }
     // The custom colours go with the document's settings.
     Document().SetCustomColor(3, RGB(1, 2, 3));

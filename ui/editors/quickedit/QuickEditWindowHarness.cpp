@@ -114,6 +114,31 @@ void CQuickEditWindowHarness::ShowQuickEdit() {
     Pump();
 }
 
+void CQuickEditWindowHarness::StartShadingPick() {
+    COBJQuickEditSheet* sheet = m_window->sheet;
+    sheet->PlaceWindow();
+    sheet->SelectPageByKind(kQuickPageShading);
+    sheet->Show();
+    sheet->RefreshActivePage();
+    Pump();
+    COBJQuickShadeDialog* page = sheet->ShadingPage();
+    if (page->Session().BeginPick())
+        page->Pick().Start();
+}
+
+void CQuickEditWindowHarness::PickTick() {
+    COBJQuickShadeDialog* page = m_window->sheet->ShadingPage();
+    page->Pick().Tick();
+    page->Preview()->Update();
+}
+
+void CQuickEditWindowHarness::EndPick() {
+    COBJQuickShadeDialog* page = m_window->sheet->ShadingPage();
+    page->Pick().Stop();
+    page->Session().EndPick(false);
+    Pump(50);
+}
+
 void CQuickEditWindowHarness::TypePositionX(const char* text) {
     auto* field = static_cast<wxTextCtrl*>(m_window->sheet->ObjectPage()->Control(kIdPositionX));
     field->SetValue(wxString::FromUTF8(text));
