@@ -136,8 +136,8 @@ void CQuickOutlineSession::OnSliders(int red, int green, int blue, int thickness
     MarkModified();
 }
 
-void CQuickOutlineSession::OnChannelEdits(const char* thickness, const char* red,
-                                          const char* green, const char* blue) {
+void CQuickOutlineSession::OnChannelEdits(const char* thickness, const char* red, const char* green,
+                                          const char* blue) {
     const struct {
         const char* text;
         int& value;

@@ -159,8 +159,8 @@ void CQuickShadingSession::ApplyEnabling() {
     m_values.objectEnabled = object != nullptr;
     // Contrast is the second entry of every image adjustment, whatever its
     // kind: in image mode Cnt goes with the object.
-    m_values.secondEnabled = m_values.imageMode ? object != nullptr
-                                                : own && IsGradientKind(own->GetKind());
+    m_values.secondEnabled =
+        m_values.imageMode ? object != nullptr : own && IsGradientKind(own->GetKind());
 }
 
 void CQuickShadingSession::ShowShading(CQELAttribute* shading) {
@@ -257,7 +257,8 @@ bool CQuickShadingSession::CreateShading() {
     auto* shading = new CQELAttribute();
     if (m_values.imageMode) {
         for (int entry = 0; entry < 2; ++entry)
-            shading->SetColor(entry, (shading->GetColor(entry) & kTransparencyBits) | kNoAdjustment);
+            shading->SetColor(entry,
+                              (shading->GetColor(entry) & kTransparencyBits) | kNoAdjustment);
         shading->SetKind(CQELAttribute::kFillTransparency);
     } else {
         const int* channels = m_values.channels;
@@ -357,10 +358,9 @@ void CQuickShadingSession::WriteEntry() {
     const int bias = m_values.imageMode ? kImageBias : 0;
     const int* channels = m_values.channels;
     const DWORD transparency = DWORD(channels[int(ShadingChannel::kTransparency)]) & kByte;
-    const DWORD entry = (DWORD(channels[0] + bias) & kByte) |
-                        ((DWORD(channels[1] + bias) & kByte) << 8) |
-                        ((DWORD(channels[2] + bias) & kByte) << 16) |
-                        (transparency << kTransparencyShift);
+    const DWORD entry =
+        (DWORD(channels[0] + bias) & kByte) | ((DWORD(channels[1] + bias) & kByte) << 8) |
+        ((DWORD(channels[2] + bias) & kByte) << 16) | (transparency << kTransparencyShift);
     m_shown->SetColor(index, entry);
     // Both adjustments keep one transparency.
     const int other = 1 - index;

@@ -8,8 +8,8 @@
 #include "app/editors/quickedit/LinkPage.h"
 #include "app/editors/quickedit/ObjectPage.h"
 #include "app/editors/quickedit/OutlinePage.h"
-#include "app/editors/quickedit/ShadingPage.h"
 #include "app/editors/quickedit/QuickEditSheet.h"
+#include "app/editors/quickedit/ShadingPage.h"
 #include "imaging/QELDib.h"
 
 #include <wx/cursor.h>

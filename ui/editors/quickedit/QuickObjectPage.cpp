@@ -75,10 +75,9 @@ void CQuickPreview::OnPaint(wxPaintEvent&) {
     const int height = size.y - 2;
     ++m_paints;
     const COLORREF background = QuickEditPreviewBackground(m_sheet.Document() != nullptr);
-    const bool drawn =
-        m_draw ? m_draw(m_raster, width, height, background)
-               : DrawObjectPreview(m_sheet.Current(), m_raster, width, height, kPreviewInset,
-                                   background);
+    const bool drawn = m_draw ? m_draw(m_raster, width, height, background)
+                              : DrawObjectPreview(m_sheet.Current(), m_raster, width, height,
+                                                  kPreviewInset, background);
     if (!drawn)
         return;
     dc.DrawBitmap(RasterToBitmap(m_raster, RECT{0, 0, width, height}), 1, 1);

@@ -40,8 +40,8 @@ constexpr ChannelRow kRows[] = {
 };
 
 const wxEventTypeTag<wxScrollEvent> kScrollEvents[] = {
-    wxEVT_SCROLL_TOP,      wxEVT_SCROLL_BOTTOM,     wxEVT_SCROLL_LINEUP,
-    wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,     wxEVT_SCROLL_PAGEDOWN,
+    wxEVT_SCROLL_TOP,        wxEVT_SCROLL_BOTTOM,       wxEVT_SCROLL_LINEUP,
+    wxEVT_SCROLL_LINEDOWN,   wxEVT_SCROLL_PAGEUP,       wxEVT_SCROLL_PAGEDOWN,
     wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED};
 
 } // namespace
@@ -83,12 +83,12 @@ void COBJQuickGeoDialog::BuildControls() {
     };
     auto* root = new wxBoxSizer(wxVERTICAL);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    m_preview = Add(new CQuickPreview(
-        this, kIdOutlinePreview, m_sheet,
-        [this](CQELDib& raster, int width, int height, COLORREF background) {
-            return DrawGeometryPreview(m_session.Shown(), raster, width, height, kPreviewInset,
-                                       background);
-        }));
+    m_preview =
+        Add(new CQuickPreview(this, kIdOutlinePreview, m_sheet,
+                              [this](CQELDib& raster, int width, int height, COLORREF background) {
+                                  return DrawGeometryPreview(m_session.Shown(), raster, width,
+                                                             height, kPreviewInset, background);
+                              }));
     top->Add(m_preview, 0, wxRIGHT, 8);
     auto* side = new wxBoxSizer(wxVERTICAL);
     m_names = Add(new wxComboBox(this, kIdGeometryName, "", wxDefaultPosition, wxSize(170, -1), 0,
@@ -153,9 +153,8 @@ void COBJQuickGeoDialog::BuildControls() {
         tip(edit, entry.edit);
         size->Add(edit, 0, wxALIGN_CENTER_VERTICAL);
         const bool height = entry.height;
-        auto* spin = Add(new CSpinArrows(this, entry.spin, [this, height](SpinNotification step) {
-            OnSizeSpin(height, step);
-        }));
+        auto* spin = Add(new CSpinArrows(
+            this, entry.spin, [this, height](SpinNotification step) { OnSizeSpin(height, step); }));
         tip(spin, entry.spin);
         size->Add(spin, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 12);
     }
@@ -212,14 +211,14 @@ void COBJQuickGeoDialog::WriteValues(int typing) {
                 Edit(number.edit)->ChangeValue(text);
         }
     }
-    for (int id : {kIdGeometryName, kIdOutlineLabelRed, kIdOutlineLabelGreen, kIdOutlineLabelBlue,
-                   kIdOutlineLabelThick, kIdOutlineSliderRed, kIdOutlineSliderGreen,
-                   kIdOutlineSliderBlue, kIdOutlineSliderThick, kIdOutlineEditRed,
-                   kIdOutlineEditGreen, kIdOutlineEditBlue, kIdOutlineEditThick, kIdOutlineSwatch,
-                   kIdOutlineColor, kIdEditVertices})
+    for (int id :
+         {kIdGeometryName, kIdOutlineLabelRed, kIdOutlineLabelGreen, kIdOutlineLabelBlue,
+          kIdOutlineLabelThick, kIdOutlineSliderRed, kIdOutlineSliderGreen, kIdOutlineSliderBlue,
+          kIdOutlineSliderThick, kIdOutlineEditRed, kIdOutlineEditGreen, kIdOutlineEditBlue,
+          kIdOutlineEditThick, kIdOutlineSwatch, kIdOutlineColor, kIdEditVertices})
         Control(id)->Enable(values.objectEnabled);
-    for (int id : {kIdGeometryWidth, kIdGeometryHeight, kIdSpinGeometryWidth,
-                   kIdSpinGeometryHeight, kIdOutlineLabelWidth, kIdOutlineLabelHeight})
+    for (int id : {kIdGeometryWidth, kIdGeometryHeight, kIdSpinGeometryWidth, kIdSpinGeometryHeight,
+                   kIdOutlineLabelWidth, kIdOutlineLabelHeight})
         Control(id)->Enable(values.sizeEnabled);
     m_preview->Refresh(false);
     m_swatch->Refresh(false);
@@ -265,10 +264,9 @@ void COBJQuickGeoDialog::OnScroll(wxScrollEvent& event) {
         event.Skip();
         return;
     }
-    m_session.OnSliders(Slider(kIdOutlineSliderRed)->GetValue(),
-                        Slider(kIdOutlineSliderGreen)->GetValue(),
-                        Slider(kIdOutlineSliderBlue)->GetValue(),
-                        Slider(kIdOutlineSliderThick)->GetValue());
+    m_session.OnSliders(
+        Slider(kIdOutlineSliderRed)->GetValue(), Slider(kIdOutlineSliderGreen)->GetValue(),
+        Slider(kIdOutlineSliderBlue)->GetValue(), Slider(kIdOutlineSliderThick)->GetValue());
     WriteValues();
     m_owner.UpdateViewNow();
 }

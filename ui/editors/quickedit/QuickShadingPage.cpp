@@ -36,8 +36,7 @@ constexpr ChannelRow kRows[kShadingChannelCount] = {
     {kIdShadingLabelRed, "Red", kIdShadingSliderRed, kIdShadingEditRed, ShadingChannel::kRed},
     {kIdShadingLabelGreen, "Green", kIdShadingSliderGreen, kIdShadingEditGreen,
      ShadingChannel::kGreen},
-    {kIdShadingLabelBlue, "Blue", kIdShadingSliderBlue, kIdShadingEditBlue,
-     ShadingChannel::kBlue},
+    {kIdShadingLabelBlue, "Blue", kIdShadingSliderBlue, kIdShadingEditBlue, ShadingChannel::kBlue},
     {kIdShadingLabelTrans, "Trans.", kIdShadingSliderTrans, kIdShadingEditTrans,
      ShadingChannel::kTransparency},
 };
@@ -47,8 +46,8 @@ constexpr int kKindIds[kKindRadioCount] = {kIdKindFlat, kIdKindLinear, kIdKindCy
 constexpr const char* kKindCaptions[kKindRadioCount] = {"Flat", "Lin", "Cyl", "Rad"};
 
 const wxEventTypeTag<wxScrollEvent> kScrollEvents[] = {
-    wxEVT_SCROLL_TOP,      wxEVT_SCROLL_BOTTOM,     wxEVT_SCROLL_LINEUP,
-    wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP,     wxEVT_SCROLL_PAGEDOWN,
+    wxEVT_SCROLL_TOP,        wxEVT_SCROLL_BOTTOM,       wxEVT_SCROLL_LINEUP,
+    wxEVT_SCROLL_LINEDOWN,   wxEVT_SCROLL_PAGEUP,       wxEVT_SCROLL_PAGEDOWN,
     wxEVT_SCROLL_THUMBTRACK, wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED};
 
 } // namespace
@@ -97,21 +96,21 @@ bool COBJQuickShadeDialog::DrawPreview(CQELDib& raster, int width, int height,
 void COBJQuickShadeDialog::BuildControls() {
     auto* root = new wxBoxSizer(wxVERTICAL);
     auto* top = new wxBoxSizer(wxHORIZONTAL);
-    m_preview = Add(new CQuickPreview(this, kIdShadingPreview, m_sheet,
-                                      [this](CQELDib& raster, int width, int height,
-                                             COLORREF background) {
-                                          return DrawPreview(raster, width, height, background);
-                                      }));
+    m_preview =
+        Add(new CQuickPreview(this, kIdShadingPreview, m_sheet,
+                              [this](CQELDib& raster, int width, int height, COLORREF background) {
+                                  return DrawPreview(raster, width, height, background);
+                              }));
     top->Add(m_preview, 0, wxRIGHT, 8);
     auto* side = new wxBoxSizer(wxVERTICAL);
     auto* nameRow = new wxBoxSizer(wxHORIZONTAL);
     m_names = Add(new wxComboBox(this, kIdShadingName, "", wxDefaultPosition, wxSize(130, -1), 0,
                                  nullptr, wxCB_DROPDOWN));
     nameRow->Add(m_names, 1, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
-    nameRow->Add(Add(new wxBitmapButton(this, kIdNewShading,
-                                        LoadQuickEditArtwork(IDB_QUICK_NEW_SHADING),
-                                        wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT)),
-                 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
+    nameRow->Add(
+        Add(new wxBitmapButton(this, kIdNewShading, LoadQuickEditArtwork(IDB_QUICK_NEW_SHADING),
+                               wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT)),
+        0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 4);
     // Window ids stop below 32767: the help command's number is sent, not used.
     nameRow->Add(Add(new wxBitmapButton(this, wxID_HELP, LoadQuickEditArtwork(IDB_QUICK_HELP),
                                         wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT)),
@@ -119,10 +118,10 @@ void COBJQuickShadeDialog::BuildControls() {
     side->Add(nameRow, 0, wxEXPAND);
     auto* kinds = new wxBoxSizer(wxHORIZONTAL);
     for (int radio = 0; radio < kKindRadioCount; ++radio)
-        kinds->Add(Add(new wxToggleButton(this, kKindIds[radio], kKindCaptions[radio],
-                                          wxDefaultPosition, wxSize(kButtonWidth + 10, -1),
-                                          wxBU_EXACTFIT)),
-                   0, wxRIGHT, 2);
+        kinds->Add(
+            Add(new wxToggleButton(this, kKindIds[radio], kKindCaptions[radio], wxDefaultPosition,
+                                   wxSize(kButtonWidth + 10, -1), wxBU_EXACTFIT)),
+            0, wxRIGHT, 2);
     side->Add(kinds, 0, wxTOP, 4);
     auto* entries = new wxBoxSizer(wxHORIZONTAL);
     for (const auto& [id, caption] :
@@ -134,8 +133,7 @@ void COBJQuickShadeDialog::BuildControls() {
     m_swatch = Add(new CQuickSwatch(
         this, kIdShadingSwatch,
         [this] {
-            return m_session.SwatchColor(
-                QuickEditPreviewBackground(m_sheet.Document() != nullptr));
+            return m_session.SwatchColor(QuickEditPreviewBackground(m_sheet.Document() != nullptr));
         },
         [this] { return m_session.IsPicking(); }, [this] { OnSwatchPressed(); }));
     entries->Add(m_swatch, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, 2);
@@ -182,7 +180,8 @@ void COBJQuickShadeDialog::WriteValues(int typing) {
         CQuickEditSheetCore::EditsHeld held(m_sheet);
         for (const ChannelRow& row : kRows) {
             wxSlider* slider = Slider(row.slider);
-            const bool adjustment = values.imageMode && row.channel != ShadingChannel::kTransparency;
+            const bool adjustment =
+                values.imageMode && row.channel != ShadingChannel::kTransparency;
             const int minimum = adjustment ? -kImageBias : 0;
             const int maximum = adjustment ? kImageBias : kChannelMax;
             if (slider->GetMin() != minimum || slider->GetMax() != maximum)
@@ -209,20 +208,21 @@ void COBJQuickShadeDialog::WriteValues(int typing) {
             if (FromWx(Control(id)->GetLabel()) != *caption)
                 Control(id)->SetLabel(ToWx(*caption));
     }
-    for (int id : {kIdKindFlat, kIdKindLinear, kIdKindCylinder, kIdKindRadial, kIdFlipColors,
-                   kIdPickOrLock, kIdFirstColor, kIdShadingSwatch, kIdShadingName, kIdNewShading,
-                   kIdShadingLabelRed, kIdShadingLabelGreen, kIdShadingLabelBlue,
-                   kIdShadingLabelTrans, kIdShadingSliderRed, kIdShadingSliderGreen,
-                   kIdShadingSliderBlue, kIdShadingSliderTrans, kIdShadingEditRed,
-                   kIdShadingEditGreen, kIdShadingEditBlue, kIdShadingEditTrans})
+    for (int id :
+         {kIdKindFlat,          kIdKindLinear,         kIdKindCylinder,     kIdKindRadial,
+          kIdFlipColors,        kIdPickOrLock,         kIdFirstColor,       kIdShadingSwatch,
+          kIdShadingName,       kIdNewShading,         kIdShadingLabelRed,  kIdShadingLabelGreen,
+          kIdShadingLabelBlue,  kIdShadingLabelTrans,  kIdShadingSliderRed, kIdShadingSliderGreen,
+          kIdShadingSliderBlue, kIdShadingSliderTrans, kIdShadingEditRed,   kIdShadingEditGreen,
+          kIdShadingEditBlue,   kIdShadingEditTrans})
         Control(id)->Enable(values.objectEnabled);
     Control(kIdSecondColor)->Enable(values.secondEnabled);
     // The tips follow the mode.
-    for (int id : {kIdFirstColor, kIdSecondColor, kIdShadingName, kIdShadingSliderRed,
-                   kIdShadingEditRed, kIdShadingSliderGreen, kIdShadingEditGreen,
-                   kIdShadingSliderBlue, kIdShadingEditBlue, kIdShadingSliderTrans,
-                   kIdShadingEditTrans, kIdPickOrLock, kIdNewShading, kIdKindFlat, kIdKindLinear,
-                   kIdKindCylinder, kIdKindRadial, kIdFlipColors, kIdShadingSwatch}) {
+    for (int id :
+         {kIdFirstColor, kIdSecondColor, kIdShadingName, kIdShadingSliderRed, kIdShadingEditRed,
+          kIdShadingSliderGreen, kIdShadingEditGreen, kIdShadingSliderBlue, kIdShadingEditBlue,
+          kIdShadingSliderTrans, kIdShadingEditTrans, kIdPickOrLock, kIdNewShading, kIdKindFlat,
+          kIdKindLinear, kIdKindCylinder, kIdKindRadial, kIdFlipColors, kIdShadingSwatch}) {
         const wxString tip = ToWx(ShadingPageTip(id, values.imageMode, values.locked));
         if (Control(id)->GetToolTipText() != tip)
             Control(id)->SetToolTip(tip);

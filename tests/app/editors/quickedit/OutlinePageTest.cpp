@@ -55,8 +55,8 @@ TEST_F(OutlinePageTest, TypedChannelsAreStoredByTheirLowBytesWhileTheNumberStays
         const char* typed;
         int shown;
         int stored;
-    } cases[] = {{"300", 300, 44}, {"256", 256, 0}, {"-1", -1, 255}, {"77", 77, 77},
-                 {"", 77, 77}, {"12abc", 12, 12}};
+    } cases[] = {{"300", 300, 44}, {"256", 256, 0}, {"-1", -1, 255},
+                 {"77", 77, 77},   {"", 77, 77},    {"12abc", 12, 12}};
     for (const auto& c : cases) {
         m_session.OnChannelEdits("", c.typed, "", "");
         EXPECT_EQ(m_session.Values().red, c.shown) << c.typed;
@@ -100,7 +100,9 @@ TEST_F(OutlinePageTest, TypedSizesNeverGoBelowZeroAndSpinByOne) {
         const char* height;
         int wantWidth;
         int wantHeight;
-    } cases[] = {{"-20", nullptr, 0, 30}, {"64", nullptr, 64, 30}, {nullptr, "18", 64, 18},
+    } cases[] = {{"-20", nullptr, 0, 30},
+                 {"64", nullptr, 64, 30},
+                 {nullptr, "18", 64, 18},
                  {"", nullptr, 64, 18}};
     // The rectangle keeps a box of at least one pixel for a size of 0.
     auto stored = [](int size) { return std::max(size, 1); };

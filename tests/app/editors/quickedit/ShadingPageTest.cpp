@@ -29,9 +29,7 @@ protected:
         Select(m_box);
         m_session.Refill();
     }
-    int Channel(ShadingChannel channel) const {
-        return m_session.Values().channels[int(channel)];
-    }
+    int Channel(ShadingChannel channel) const { return m_session.Values().channels[int(channel)]; }
     // An image object, current, its page shown afresh.
     CQELObject* Picture() {
         auto* picture = new CQELObject();
@@ -83,12 +81,10 @@ TEST_F(ShadingPageTest, KindsSetTheirFillAndColourCountAndFlatThenLinKeepsEntryO
         int32_t kind;
         int radioShown;
         bool secondEnabled;
-    } cases[] = {{0, CQELAttribute::kFillFlat, 0, false},
-                 {1, CQELAttribute::kFillLinear, 1, true},
-                 {2, CQELAttribute::kFillCylinder, 2, true},
-                 {3, CQELAttribute::kFillRadial, 3, true},
-                 {0, CQELAttribute::kFillFlat, 0, false},
-                 {1, CQELAttribute::kFillLinear, 1, true}};
+    } cases[] = {
+        {0, CQELAttribute::kFillFlat, 0, false},    {1, CQELAttribute::kFillLinear, 1, true},
+        {2, CQELAttribute::kFillCylinder, 2, true}, {3, CQELAttribute::kFillRadial, 3, true},
+        {0, CQELAttribute::kFillFlat, 0, false},    {1, CQELAttribute::kFillLinear, 1, true}};
     for (const auto& c : cases) {
         m_session.ChooseKind(c.radio);
         EXPECT_EQ(m_shading->GetKind(), c.kind) << c.radio;
@@ -181,11 +177,10 @@ TEST_F(ShadingPageTest, ANewShadingWithoutAnObjectIsListedEverywhere) {
     Select(m_box);
     CQuickShadingSession other(m_sheet, m_host);
     other.Refill();
-    EXPECT_TRUE(std::any_of(other.Names().begin(), other.Names().end(),
-                            [&](const ShadingNameEntry& entry) {
-                                return entry.shading == unattached &&
-                                       entry.text == unattached->GetName();
-                            }));
+    EXPECT_TRUE(
+        std::any_of(other.Names().begin(), other.Names().end(), [&](const ShadingNameEntry& entry) {
+            return entry.shading == unattached && entry.text == unattached->GetName();
+        }));
 }
 
 TEST_F(ShadingPageTest, ChoosingAShadingAttachesItAndNoShadingTakesItAway) {
@@ -318,8 +313,9 @@ TEST(ShadingPageTips, TheTipsFollowTheMode) {
         {kIdShadingEditRed, false, false, "Adjust Red Component)"},
         {kIdShadingSliderBlue, false, false, "Adjust Blue Component)"},
         {kIdPickOrLock, false, false, "Pick a color with the color selector dialog"},
-        {kIdPickOrLock, true, true, "Unlock. Allow Red Green or Blue brightness/contrast "
-                                    "adjustments"},
+        {kIdPickOrLock, true, true,
+         "Unlock. Allow Red Green or Blue brightness/contrast "
+         "adjustments"},
         {kIdPickOrLock, true, false, "Lock the color sliders together"},
         {kIdFlipColors, true, false, ""},
         {kIdFlipColors, false, false, "Exchange Color 1 with Color 2"},
