@@ -232,6 +232,7 @@ public:
     int GetLastSavedProjectNumber() const { return m_lastSavedProjectNumber; }
     int GetNextProjectNumber() const { return m_nextProjectNumber; }
     COLORREF GetCustomColor(int slot) const { return m_colors[slot]; }
+    void SetCustomColor(int slot, COLORREF colour) { m_colors[slot] = colour; }
 
     // ---- Tips ---------------------------------------------------------------
     DWORD GetFlags() const { return m_flags; }
@@ -273,6 +274,8 @@ public:
     CQELEvent* GetCurrentEvent() const { return m_currentEvent; }
     CQELSound* GetCurrentSound() const { return m_currentSound; }
     CQELAttribute* GetCurrentShading() const { return m_currentShading; }
+    // The shading that newly drawn shapes copy.
+    void SetCurrentShading(CQELAttribute* shading) { m_currentShading = shading; }
     CQELScene* GetPageClipboard() const { return m_pageClipboard; }
     CQELObject* GetAttachSource() const { return m_attachSource; }
     CQELObject* GetTemporaryGroup() const { return m_temporaryGroup; }

@@ -5,6 +5,11 @@
 //                           until the view has repainted the box's old and
 //                           new place (counters p50_ms, p95_ms; the aim is
 //                           p95 <= 16 ms)
+//   QuickEditPickTick       one tick of the Shading page's screen colour pick:
+//                           the pixel under the pointer read, written into
+//                           the shading and the preview painted (p50_ms,
+//                           p95_ms; the aim is p95 <= 2 ms, well inside the
+//                           pick's 10 ms period)
 #include "app/view/ViewCore.h"
 #include "bench/view/BenchPage.h"
 #include "document/QELDoc.h"
@@ -59,6 +64,20 @@ void QuickEditTypedPosition(benchmark::State& state) {
     SetPercentiles(state, times);
 }
 BENCHMARK(QuickEditTypedPosition)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void QuickEditPickTick(benchmark::State& state) {
+    CQELDoc::SetCurrentObject(g_typed);
+    g_window->StartShadingPick();
+    std::vector<double> times;
+    for (auto _ : state) {
+        const auto begin = std::chrono::steady_clock::now();
+        g_window->PickTick();
+        times.push_back(Milliseconds(std::chrono::steady_clock::now() - begin));
+    }
+    g_window->EndPick();
+    SetPercentiles(state, times);
+}
+BENCHMARK(QuickEditPickTick)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 } // namespace
 

@@ -159,6 +159,11 @@ int CQELObject::CanStretch() const {
     return m_geometry && !IsLayoutOnlyMode() ? m_geometry->CanSkew() : 0;
 }
 
+int CQELObject::CanEditSize() const {
+    // The geometry answers the size question in the same slot as stretching.
+    return m_geometry && !IsLayoutOnlyMode() ? m_geometry->CanSkew() : 0;
+}
+
 int CQELObject::GetRenderMode() const {
     return m_geometry && !IsLayoutOnlyMode() ? m_geometry->GetRenderMode() : 1;
 }

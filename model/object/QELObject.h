@@ -549,6 +549,9 @@ public:
     int CanRotate() const;
     int CanSkew() const;
     int CanStretch() const;
+    // Whether the geometry's width and height may be typed: the geometry's
+    // own answer (0 for groups and images), 0 in the one-layout variants.
+    int CanEditSize() const;
     int GetRenderMode() const;
     int IsClickControl() const;
     int IsShadingOpaque() const;

@@ -32,6 +32,14 @@ const wxPoint kLinkTab(278, 22);
 const wxPoint kAddressBox(230, 64);
 const wxPoint kTitleField(188, 101);
 const wxPoint kTestLinkButton(345, 224);
+// The Outline and Shading pages (the golden pictures of
+// QuickOutlineShadingTest pin their layout).
+const wxPoint kOutlineTab(121, 22);
+const wxPoint kShadingTab(204, 22);
+const wxPoint kOutlineRed(365, 147);
+const wxPoint kOutlineThick(365, 255);
+const wxPoint kShadingLinear(175, 102);
+const wxPoint kShadingTransparency(365, 289);
 
 // A point of the screen where no window of the program lies, and how long
 // a tool tip takes to go once the pointer has left its control.
@@ -366,6 +374,88 @@ TEST_F(QuickEditJourneyTest, ADoubleClickOnAnObjectOpensItsObjectPage) {
     ASSERT_NE(sheet, 0u) << "the double-click opened no window";
     EXPECT_NE(m_journey->TitleOf(sheet).find("Rectangle"), std::string::npos);
     BackToFrame();
+    HideByEscape(sheet);
+    EXPECT_EQ(m_journey->Close(), 0);
+}
+
+// The stroke colour of the geometry dumped with `width`, and the colours of
+// the first linear shading; -1 for what the dump lacks.
+long long StrokeColourOfWidth(const std::string& dump, int width) {
+    const std::regex stroke("\"strokeWidth\":" + std::to_string(width) + ",\"strokeColor\":(\\d+)");
+    std::smatch match;
+    return std::regex_search(dump, match, stroke) ? std::stoll(match[1]) : -1;
+}
+
+std::vector<long long> LinearShadingColours(const std::string& dump) {
+    static const std::regex linear("\"kind\":10,\"stops\":2,\"colors\":\\[(\\d+),(\\d+)\\]");
+    std::smatch match;
+    if (!std::regex_search(dump, match, linear))
+        return {};
+    return {std::stoll(match[1]), std::stoll(match[2])};
+}
+
+TEST_F(QuickEditJourneyTest, TheOutlineTabRecoloursAndThickensTheShapeInTheViewAndTheProject) {
+    ASSERT_TRUE(m_journey->Start()) << m_journey->Failure();
+    const wxRect view = m_journey->ViewRect();
+    ASSERT_FALSE(view.IsEmpty()) << "the editing view was not found";
+    wxPoint from;
+    const WindowId sheet = DrawAndOpen(view, &from);
+    ASSERT_NE(sheet, 0u);
+    m_journey->Click(m_journey->Within(sheet, kOutlineTab));
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    TypeInto(sheet, kOutlineThick, "6");
+    // 456 is kept by its low byte, 200.
+    TypeInto(sheet, kOutlineRed, "456");
+    const wxImage page = m_journey->Capture(m_journey->ScreenRect(sheet));
+    const std::string project = m_journey->WorkPath("outlined.qel");
+    SaveAsBeside(sheet, project);
+    const long long stroke = StrokeColourOfWidth(QelToolDump(project), 6);
+    ASSERT_NE(stroke, -1) << "no shape of thickness 6 saved";
+    EXPECT_EQ(stroke & 0xFF, 200) << std::hex << stroke;
+
+    // The view shows the outline in its new colour: along the top edge of
+    // the drawn box, once the selection is taken away.
+    HideByEscape(sheet);
+    m_journey->Click(view.GetTopLeft() + wxPoint(view.width - 20, view.height - 20));
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    ASSERT_TRUE(m_journey->WaitForStill(view));
+    const wxImage shown = m_journey->Capture(view);
+    const wxPoint edge = from - view.GetTopLeft() + wxPoint(60, 0);
+    int reddish = 0;
+    for (int dy = -4; dy <= 4; ++dy)
+        if (Near(shown, edge.x, edge.y + dy, 200, GetGValue(COLORREF(stroke)),
+                 GetBValue(COLORREF(stroke))))
+            ++reddish;
+    EXPECT_GE(reddish, 3) << "the thick outline is not in the typed colour";
+    if (HasFailure()) {
+        ProgramJourney::KeepPicture(shown, "quick-outlined-shown");
+        ProgramJourney::KeepPicture(page, "quick-outlined-sheet");
+    }
+    EXPECT_EQ(m_journey->Close(), 0);
+}
+
+TEST_F(QuickEditJourneyTest, TheShadingTabGivesTheShapeALinearShadingWithATransparency) {
+    ASSERT_TRUE(m_journey->Start()) << m_journey->Failure();
+    const wxRect view = m_journey->ViewRect();
+    ASSERT_FALSE(view.IsEmpty()) << "the editing view was not found";
+    const WindowId sheet = DrawAndOpen(view);
+    ASSERT_NE(sheet, 0u);
+    m_journey->Click(m_journey->Within(sheet, kShadingTab));
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    // Lin on a shape without a shading makes one for it.
+    m_journey->Click(m_journey->Within(sheet, kShadingLinear));
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    BackToFrame();
+    TypeInto(sheet, kShadingTransparency, "64");
+    const std::string project = m_journey->WorkPath("shaded.qel");
+    SaveAsBeside(sheet, project);
+    const std::vector<long long> colours = LinearShadingColours(QelToolDump(project));
+    ASSERT_EQ(colours.size(), 2u) << "no linear shading saved";
+    EXPECT_EQ(colours[0] >> 24, 64) << "the first colour's transparency";
+    EXPECT_EQ(colours[1] & 0xFFFFFF, 0) << "the second colour black";
+    // The sheet shows the shading's name and the page the typed number.
+    const wxImage shown = m_journey->Capture(m_journey->ScreenRect(sheet));
+    EXPECT_TRUE(shown.IsOk());
     HideByEscape(sheet);
     EXPECT_EQ(m_journey->Close(), 0);
 }

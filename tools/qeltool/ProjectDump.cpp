@@ -152,6 +152,10 @@ void DumpComponents(JsonWriter& json) {
         json.Text("name", shading->GetName());
         json.Number("kind", shading->GetKind());
         json.Number("stops", shading->GetStopCount());
+        json.Open("colors", '[');
+        for (int entry = 0; entry < shading->GetColorArraySize(); ++entry)
+            json.Number(nullptr, shading->GetColor(entry));
+        json.Close(']');
         json.Close('}');
     }
     json.Close(']');

@@ -14,6 +14,7 @@
 #include "model/object/QELObject.h"
 #include "platform/ui/UserInterface.h"
 #include "ui/WxText.h"
+#include "ui/dialogs/ColorDialog.h"
 #include "ui/editors/quickedit/QuickEditSheet.h"
 #include "ui/frame/FrameCommands.h"
 #include "ui/frame/MainFrame.h"
@@ -36,6 +37,29 @@ bool CFrameQuickEdit::HasView() const {
 void CFrameQuickEdit::InvalidateObjectArea(CQELObject* object) {
     if (CQELView* view = m_frame.GetView())
         view->Core().InvalidateObjectArea(object, true, kInvalidateImmediate, false);
+}
+
+void CFrameQuickEdit::InvalidateObjectsWithGeometry(CQELGeometry* geometry) {
+    if (CQELView* view = m_frame.GetView())
+        view->Core().InvalidateObjectsWithGeometry(geometry);
+}
+
+void CFrameQuickEdit::InvalidateObjectsWithAttribute(CQELAttribute* shading) {
+    if (CQELView* view = m_frame.GetView())
+        view->Core().InvalidateObjectsWithAttribute(shading);
+}
+
+int CFrameQuickEdit::ViewEditMode() const {
+    CQELView* view = m_frame.GetView();
+    return view ? view->Core().GetEditMode() : 0;
+}
+
+bool CFrameQuickEdit::PickColor(COLORREF& colour) {
+    // Over the editing view, else over the window itself.
+    wxWindow* owner = m_frame.GetView();
+    if (!owner)
+        owner = m_frame.QuickEdit();
+    return ::PickColor(owner, colour) != FALSE;
 }
 
 void CFrameQuickEdit::ToggleHighRender() {

@@ -14,6 +14,10 @@ public:
     // ---- CQuickEditHost ------------------------------------------------
     bool HasView() const override;
     void InvalidateObjectArea(CQELObject* object) override;
+    void InvalidateObjectsWithGeometry(CQELGeometry* geometry) override;
+    void InvalidateObjectsWithAttribute(CQELAttribute* shading) override;
+    int ViewEditMode() const override;
+    bool PickColor(COLORREF& colour) override;
     void ToggleHighRender() override;
     void ReportObjectNameError(int result, const char* typed, const char* stored) override;
     void RefreshAll() override;

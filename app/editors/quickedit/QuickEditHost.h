@@ -1,9 +1,14 @@
 // What the Quick Properties pages ask of the program around them: the
 // editing view's repaints and high-render mode, the frame's rename report
 // and refresh, the opener and the file picker for links, and the state of
-// the Ctrl key. The program's frame answers; tests record.
+// the Ctrl key, the view's edit mode and the colour dialog. The program's
+// frame answers; tests record.
 #pragma once
 
+#include "platform/base/Color.h"
+
+class CQELAttribute;
+class CQELGeometry;
 class CQELObject;
 
 class CQuickEditHost {
@@ -13,6 +18,15 @@ public:
     virtual bool HasView() const = 0;
     // The view repaints the object's area at once.
     virtual void InvalidateObjectArea(CQELObject* object) = 0;
+    // The view repaints every object of the current page that uses the
+    // shape or the shading.
+    virtual void InvalidateObjectsWithGeometry(CQELGeometry* geometry) = 0;
+    virtual void InvalidateObjectsWithAttribute(CQELAttribute* shading) = 0;
+    // The editing view's edit mode (7 while vertices are edited).
+    virtual int ViewEditMode() const = 0;
+    // The colour dialog over the editing view, starting from `colour`; the
+    // chosen one back in it. False when the user cancelled.
+    virtual bool PickColor(COLORREF& colour) = 0;
     // The view's High Render command: the mode toggled and the view
     // repainted.
     virtual void ToggleHighRender() = 0;

@@ -1,7 +1,10 @@
 #include "app/editors/quickedit/QuickEditPreview.h"
 
 #include "imaging/QELDib.h"
+#include "model/components/QELAttribute.h"
 #include "model/core/QELMain.h"
+#include "model/geometry/QELGeometry.h"
+#include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "platform/gdi/Gdi.h"
@@ -71,4 +74,39 @@ bool DrawObjectPreview(CQELObject* object, CQELDib& raster, int width, int heigh
     ::SelectObject(memory.GetSafeHdc(), previous);
     ::DeleteDC(memory.Detach());
     return true;
+}
+
+bool DrawGeometryPreview(CQELGeometry* geometry, CQELDib& raster, int width, int height, int inset,
+                         COLORREF background) {
+    if (!geometry)
+        return DrawObjectPreview(nullptr, raster, width, height, inset, background);
+    // A table takes the passing object as its owner when it has none; the
+    // shape's own owner is given back before the object goes, and the
+    // object lets go of the shape so that its deletion keeps it.
+    CQELObject* owner = geometry->GetOwnerObject();
+    auto* passing = new CQELObject();
+    passing->SetGeometry(geometry);
+    const bool drawn = DrawObjectPreview(passing, raster, width, height, inset, background);
+    passing->SetGeometry(nullptr);
+    if (geometry->GetOwnerObject() != owner)
+        geometry->SetOwnerObject(owner);
+    delete passing;
+    return drawn;
+}
+
+bool DrawShadingPreview(CQELAttribute* shading, CQELDib& raster, int width, int height,
+                        COLORREF background) {
+    if (!shading || width <= 0 || height <= 0)
+        return DrawObjectPreview(nullptr, raster, width, height, 0, background);
+    auto* passing = new CQELObject();
+    auto* rectangle = new CQELRect(width, height);
+    rectangle->RecalcBounds();
+    passing->SetGeometry(rectangle);
+    passing->SetAttribute(shading);
+    passing->ResetAndRecenter();
+    const bool drawn = DrawObjectPreview(passing, raster, width, height, 0, background);
+    // Without its shading the object's deletion takes only the rectangle.
+    passing->SetAttribute(nullptr);
+    delete passing;
+    return drawn;
 }

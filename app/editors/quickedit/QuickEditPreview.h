@@ -5,7 +5,9 @@
 
 #include "platform/base/Color.h"
 
+class CQELAttribute;
 class CQELDib;
+class CQELGeometry;
 class CQELObject;
 
 // White without a document or current page; else the page's first
@@ -16,3 +18,11 @@ COLORREF QuickEditPreviewBackground(bool hasDocument);
 // each side. False when the raster could not be made.
 bool DrawObjectPreview(CQELObject* object, CQELDib& raster, int width, int height, int inset,
                        COLORREF background);
+// The shape alone, without the object's shading and transformation, drawn
+// through a passing object fitted `inset` pixels in from each side.
+bool DrawGeometryPreview(CQELGeometry* geometry, CQELDib& raster, int width, int height, int inset,
+                         COLORREF background);
+// The shading on a rectangle the raster's size, drawn through a passing
+// object that gives the shading back before it goes.
+bool DrawShadingPreview(CQELAttribute* shading, CQELDib& raster, int width, int height,
+                        COLORREF background);

@@ -1,18 +1,24 @@
 // The Quick Properties window's pages: the Object page (name, transform,
-// reset, switches, lock, preview), the Link page, and the Outline and
-// Shading tabs, which hold no controls yet. Each page passes the user's
-// actions to its session in app/editors/quickedit and shows what the
-// session holds.
+// reset, switches, lock, preview), the Outline page (shape, outline colour
+// and size), the Shading page (fill kind, colours, image adjustments) and
+// the Link page. Each page passes the user's actions to its session in
+// app/editors/quickedit and shows what the session holds.
 #pragma once
 
 #include "app/editors/quickedit/LinkPage.h"
 #include "app/editors/quickedit/ObjectPage.h"
+#include "app/editors/quickedit/OutlinePage.h"
 #include "app/editors/quickedit/QuickEditSheet.h"
+#include "app/editors/quickedit/ShadingPage.h"
 #include "imaging/QELDib.h"
 
+#include <wx/cursor.h>
 #include <wx/panel.h>
+#include <wx/timer.h>
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 class CQuickEditOwner;
@@ -21,7 +27,15 @@ class wxBitmapButton;
 class wxCheckBox;
 class wxChoice;
 class wxComboBox;
+class wxScrollEvent;
+class wxSlider;
 class wxTextCtrl;
+class wxTextEntry;
+class wxToggleButton;
+
+// Typing into `entry` stops at `limit` characters; text the program writes
+// is not cut.
+void LimitQuickTyping(wxWindow* window, wxTextEntry* entry, int limit);
 
 // A page as the sheet shows and hides it.
 class CQuickEditPanel : public wxPanel, public CQuickEditPage {
@@ -44,15 +58,68 @@ private:
     std::map<int, wxWindow*> m_controls;
 };
 
-// The object's picture in a black frame, double-buffered.
+// What a preview draws into its raster of the given size over the
+// background; false when nothing could be drawn.
+using QuickPreviewDraw = std::function<bool(CQELDib&, int, int, COLORREF)>;
+
+// A picture in a black frame, double-buffered: the current object unless
+// the page draws something else.
 class CQuickPreview : public wxWindow {
 public:
-    CQuickPreview(wxWindow* parent, int id, CQuickEditSheetCore& sheet);
+    CQuickPreview(wxWindow* parent, int id, CQuickEditSheetCore& sheet,
+                  QuickPreviewDraw draw = nullptr);
+    int PaintCount() const { return m_paints; }
 
 private:
     void OnPaint(wxPaintEvent& event);
     CQuickEditSheetCore& m_sheet;
+    QuickPreviewDraw m_draw;
     CQELDib m_raster;
+    int m_paints = 0;
+};
+
+// The colour pick's well: the colour it shows, whether it is enabled, and
+// the eyedropper hidden while a pick runs. A press starts the page's pick.
+class CQuickSwatch : public wxWindow {
+public:
+    CQuickSwatch(wxWindow* parent, int id, std::function<COLORREF()> colour,
+                 std::function<bool()> picking, std::function<void()> pressed);
+
+private:
+    void OnPaint(wxPaintEvent& event);
+    std::function<COLORREF()> m_colour;
+    std::function<bool()> m_picking;
+    std::function<void()> m_pressed;
+};
+
+// The mechanics of a page's screen colour pick: the mouse captured by the
+// page with the pipette cursor set, and a 10 ms timer that reads the pixel
+// under the pointer, only between the press and the release or cancel.
+class CQuickPick {
+public:
+    static constexpr int kPeriodMilliseconds = 10;
+    CQuickPick(wxWindow& page, int timerId, std::function<void(COLORREF)> tick,
+               std::function<void()> released);
+    ~CQuickPick();
+    void Start();
+    // Capture, cursor and timer given back; nothing else.
+    void Stop();
+    bool Running() const { return m_running; }
+    // Where the screen is read; tests put their own reader here.
+    void SetScreenReader(std::function<std::optional<COLORREF>()> reader) {
+        m_reader = std::move(reader);
+    }
+    // One tick as the timer gives it.
+    void Tick();
+
+private:
+    wxWindow& m_page;
+    wxTimer m_timer;
+    wxCursor m_cursor;
+    std::function<void(COLORREF)> m_tick;
+    std::function<void()> m_released;
+    std::function<std::optional<COLORREF>()> m_reader;
+    bool m_running = false;
 };
 
 class COBJQuickObjDialog : public CQuickEditPanel {
@@ -127,21 +194,85 @@ private:
     int m_shownRevision = -1;
 };
 
-// The Outline and Shading tabs: their pages come later, and change nothing.
-class CQuickEmptyPage : public CQuickEditPanel {
+class COBJQuickGeoDialog : public CQuickEditPanel {
 public:
-    using CQuickEditPanel::CQuickEditPanel;
-    void Refill() override {}
-    void ShowSelection() override {}
+    COBJQuickGeoDialog(wxWindow* parent, CQuickEditSheetCore& sheet, CQuickEditOwner& owner);
+    CQuickOutlineSession& Session() { return m_session; }
+    CQuickPick& Pick() { return m_pick; }
+    CQuickPreview* Preview() const { return m_preview; }
+
+    // CQuickEditPage
+    void Refill() override;
+    void ShowSelection() override;
     void CommitPending() override {}
-    bool QueryCancel() override { return true; }
-    void OnPageShown(bool) override {}
+    bool QueryCancel() override;
+    void OnPageShown(bool shown) override;
+
+private:
+    void BuildControls();
+    // The session's values into the controls; `typing` is the edit the
+    // user is typing in, which keeps its text.
+    void WriteNames();
+    void WriteValues(int typing = 0);
+    void OnScroll(wxScrollEvent& event);
+    void OnChannelText(wxCommandEvent& event);
+    void OnSizeText(wxCommandEvent& event);
+    void OnSizeSpin(bool height, SpinNotification notification);
+    void OnButton(wxCommandEvent& event);
+    void OnNameChosen(wxCommandEvent& event);
+    void OnNameText(wxCommandEvent& event);
+    void OnNameFocusLost(wxFocusEvent& event);
+    void OnSwatchPressed();
+    void OnPickTick(COLORREF colour);
+    void OnPickReleased();
+    wxTextCtrl* Edit(int id) const;
+    wxSlider* Slider(int id) const;
+
+    CQuickOutlineSession m_session;
+    wxComboBox* m_names = nullptr;
+    CQuickPreview* m_preview = nullptr;
+    CQuickSwatch* m_swatch = nullptr;
+    CQuickPick m_pick;
+    std::vector<GeometryNameEntry> m_shownNames;
 };
-class COBJQuickGeoDialog : public CQuickEmptyPage {
+
+class COBJQuickShadeDialog : public CQuickEditPanel {
 public:
-    using CQuickEmptyPage::CQuickEmptyPage;
-};
-class COBJQuickShadeDialog : public CQuickEmptyPage {
-public:
-    using CQuickEmptyPage::CQuickEmptyPage;
+    COBJQuickShadeDialog(wxWindow* parent, CQuickEditSheetCore& sheet, CQuickEditOwner& owner);
+    CQuickShadingSession& Session() { return m_session; }
+    CQuickPick& Pick() { return m_pick; }
+    CQuickPreview* Preview() const { return m_preview; }
+
+    // CQuickEditPage
+    void Refill() override;
+    void ShowSelection() override;
+    void CommitPending() override {}
+    bool QueryCancel() override;
+    void OnPageShown(bool shown) override;
+
+private:
+    void BuildControls();
+    void WriteNames();
+    void WriteValues(int typing = 0);
+    bool DrawPreview(CQELDib& raster, int width, int height, COLORREF background);
+    void OnScroll(wxScrollEvent& event);
+    void OnChannelText(wxCommandEvent& event);
+    void OnToggle(wxCommandEvent& event);
+    void OnButton(wxCommandEvent& event);
+    void OnNameChosen(wxCommandEvent& event);
+    void OnNameText(wxCommandEvent& event);
+    void OnNameFocusLost(wxFocusEvent& event);
+    void OnSwatchPressed();
+    void OnPickTick(COLORREF colour);
+    void OnPickReleased();
+    wxTextCtrl* Edit(int id) const;
+    wxSlider* Slider(int id) const;
+    wxToggleButton* Toggle(int id) const;
+
+    CQuickShadingSession m_session;
+    wxComboBox* m_names = nullptr;
+    CQuickPreview* m_preview = nullptr;
+    CQuickSwatch* m_swatch = nullptr;
+    CQuickPick m_pick;
+    std::vector<ShadingNameEntry> m_shownNames;
 };

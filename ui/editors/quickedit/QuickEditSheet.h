@@ -43,6 +43,8 @@ public:
     CQuickEditOwner& Owner() { return m_owner; }
     wxNotebook* Notebook() const { return m_notebook; }
     COBJQuickObjDialog* ObjectPage() const { return m_objectPage; }
+    COBJQuickGeoDialog* OutlinePage() const { return m_outlinePage; }
+    COBJQuickShadeDialog* ShadingPage() const { return m_shadingPage; }
     COBJQuickLinkDialog* LinkPage() const { return m_linkPage; }
 
     int SelectPageByKind(int kind) { return m_core.SelectPageByKind(kind); }

@@ -25,6 +25,14 @@ public:
     void InvalidateObjectArea(CQELObject* object) override {
         m_view->Core().InvalidateObjectArea(object, true, kInvalidateImmediate, false);
     }
+    void InvalidateObjectsWithGeometry(CQELGeometry* geometry) override {
+        m_view->Core().InvalidateObjectsWithGeometry(geometry);
+    }
+    void InvalidateObjectsWithAttribute(CQELAttribute* shading) override {
+        m_view->Core().InvalidateObjectsWithAttribute(shading);
+    }
+    int ViewEditMode() const override { return m_view->Core().GetEditMode(); }
+    bool PickColor(COLORREF&) override { return false; }
     void ToggleHighRender() override {}
     void ReportObjectNameError(int, const char*, const char*) override {}
     void RefreshAll() override {}
@@ -104,6 +112,31 @@ void CQuickEditWindowHarness::ShowQuickEdit() {
     sheet->Show();
     sheet->RefreshActivePage();
     Pump();
+}
+
+void CQuickEditWindowHarness::StartShadingPick() {
+    COBJQuickEditSheet* sheet = m_window->sheet;
+    sheet->PlaceWindow();
+    sheet->SelectPageByKind(kQuickPageShading);
+    sheet->Show();
+    sheet->RefreshActivePage();
+    Pump();
+    COBJQuickShadeDialog* page = sheet->ShadingPage();
+    if (page->Session().BeginPick())
+        page->Pick().Start();
+}
+
+void CQuickEditWindowHarness::PickTick() {
+    COBJQuickShadeDialog* page = m_window->sheet->ShadingPage();
+    page->Pick().Tick();
+    page->Preview()->Update();
+}
+
+void CQuickEditWindowHarness::EndPick() {
+    COBJQuickShadeDialog* page = m_window->sheet->ShadingPage();
+    page->Pick().Stop();
+    page->Session().EndPick(false);
+    Pump(50);
 }
 
 void CQuickEditWindowHarness::TypePositionX(const char* text) {

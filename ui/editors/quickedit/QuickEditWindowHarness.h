@@ -24,6 +24,13 @@ public:
     void InitialUpdate();
     // The window shown on its Object page for the current object.
     void ShowQuickEdit();
+    // The window shown on its Shading page with a screen colour pick
+    // running from its swatch.
+    void StartShadingPick();
+    // One tick of the pick: the pixel under the pointer read, written into
+    // the shading and the preview painted.
+    void PickTick();
+    void EndPick();
     // The position's x field given `text`, as typing changes it.
     void TypePositionX(const char* text);
     // How many times the view has painted.

@@ -28,8 +28,11 @@ constexpr int kPreviewHeight = 77;
 constexpr int kPreviewInset = 5;
 constexpr int kFieldWidth = 58;
 
-// Typing stops at `limit` characters; text the program writes is not cut.
-void LimitTyping(wxWindow* window, wxTextEntry* entry, int limit) {
+} // namespace
+
+// ---- The shared page parts ----------------------------------------------------------
+
+void LimitQuickTyping(wxWindow* window, wxTextEntry* entry, int limit) {
     window->Bind(wxEVT_CHAR, [entry, limit](wxKeyEvent& event) {
         const int key = event.GetKeyCode();
         long from = 0, to = 0;
@@ -44,10 +47,6 @@ void LimitTyping(wxWindow* window, wxTextEntry* entry, int limit) {
     });
 }
 
-} // namespace
-
-// ---- The shared page parts ----------------------------------------------------------
-
 CQuickEditPanel::CQuickEditPanel(wxWindow* parent, CQuickEditSheetCore& sheet,
                                  CQuickEditOwner& owner)
     : wxPanel(parent, wxID_ANY), m_sheet(sheet), m_owner(owner) {}
@@ -57,9 +56,10 @@ wxWindow* CQuickEditPanel::Control(int id) const {
     return found == m_controls.end() ? nullptr : found->second;
 }
 
-CQuickPreview::CQuickPreview(wxWindow* parent, int id, CQuickEditSheetCore& sheet)
+CQuickPreview::CQuickPreview(wxWindow* parent, int id, CQuickEditSheetCore& sheet,
+                             QuickPreviewDraw draw)
     : wxWindow(parent, id, wxDefaultPosition, wxSize(kPreviewWidth, kPreviewHeight), wxBORDER_NONE),
-      m_sheet(sheet) {
+      m_sheet(sheet), m_draw(std::move(draw)) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetMinSize(wxSize(kPreviewWidth, kPreviewHeight));
     Bind(wxEVT_PAINT, &CQuickPreview::OnPaint, this);
@@ -73,8 +73,12 @@ void CQuickPreview::OnPaint(wxPaintEvent&) {
     dc.DrawRectangle(0, 0, size.x, size.y);
     const int width = size.x - 2;
     const int height = size.y - 2;
+    ++m_paints;
     const COLORREF background = QuickEditPreviewBackground(m_sheet.Document() != nullptr);
-    if (!DrawObjectPreview(m_sheet.Current(), m_raster, width, height, kPreviewInset, background))
+    const bool drawn = m_draw ? m_draw(m_raster, width, height, background)
+                              : DrawObjectPreview(m_sheet.Current(), m_raster, width, height,
+                                                  kPreviewInset, background);
+    if (!drawn)
         return;
     dc.DrawBitmap(RasterToBitmap(m_raster, RECT{0, 0, width, height}), 1, 1);
 }
@@ -94,7 +98,7 @@ COBJQuickObjDialog::COBJQuickObjDialog(wxWindow* parent, CQuickEditSheetCore& sh
     Bind(wxEVT_COMBOBOX, &COBJQuickObjDialog::OnNameChosen, this, kIdObjectName);
     Bind(wxEVT_TEXT, &COBJQuickObjDialog::OnNameText, this, kIdObjectName);
     m_names->Bind(wxEVT_KILL_FOCUS, &COBJQuickObjDialog::OnNameFocusLost, this);
-    LimitTyping(m_names, m_names, kObjectNameLimit);
+    LimitQuickTyping(m_names, m_names, kObjectNameLimit);
     for (const auto& [id, window] : std::map<int, wxWindow*>{
              {kIdObjectName, m_names}, {kIdObjectLock, m_lock}, {kIdObjectPreview, m_preview}})
         if (const CString tip = ObjectPageTip(id); !tip.IsEmpty())

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,21 @@ class RecordingHost : public CQuickEditHost {
 public:
     bool HasView() const override { return view; }
     void InvalidateObjectArea(CQELObject* object) override { invalidated.push_back(object); }
+    void InvalidateObjectsWithGeometry(CQELGeometry* geometry) override {
+        geometriesRedrawn.push_back(geometry);
+    }
+    void InvalidateObjectsWithAttribute(CQELAttribute* shading) override {
+        shadingsRedrawn.push_back(shading);
+    }
+    int ViewEditMode() const override { return editMode; }
+    // The colour dialog answers with `chosen`, or is cancelled without it.
+    bool PickColor(COLORREF& colour) override {
+        dialogStarts.push_back(colour);
+        if (!chosen)
+            return false;
+        colour = *chosen;
+        return true;
+    }
     void ToggleHighRender() override {
         CQELMain::Thread().antiAliasing = !CQELMain::Thread().antiAliasing;
         ++highRenderToggles;
@@ -52,6 +68,11 @@ public:
     bool controlDown = false;
     std::string picked;
     std::vector<CQELObject*> invalidated;
+    std::vector<CQELGeometry*> geometriesRedrawn;
+    std::vector<CQELAttribute*> shadingsRedrawn;
+    int editMode = 1;
+    std::optional<COLORREF> chosen;
+    std::vector<COLORREF> dialogStarts;
     int highRenderToggles = 0;
     std::vector<Report> reports;
     int refreshes = 0;
