@@ -132,7 +132,7 @@ TEST(CommandTable, KeysNameTheirCommands) {
 
 TEST(CommandTable, CommandsWaitingForAWindowAreShownAndMarked) {
     // What later work builds stays in its menu, marked, never hidden.
-    for (UINT id : {kCmdShowVertexEditor, kCmdPublishProject, kCmdPageEditor, kCmdInsertText,
+    for (UINT id : {kCmdShowVertexEditor, kCmdPublishProject, kCmdPageEditor, kCmdImportHtml,
                     kCmdPageListOrder, kCmdIncludeOnSelectedPages, kCmdEmbedMedia}) {
         const CommandRow* row = FindCommand(id);
         ASSERT_NE(row, nullptr) << id;

@@ -10,6 +10,8 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
 namespace {
 
 wxColour System(wxSystemColour which) {
@@ -81,7 +83,10 @@ void COBJTextDialogRuler::OnPaint(wxPaintEvent&) {
     dc.SetBackground(wxBrush(System(wxSYS_COLOUR_BTNFACE)));
     dc.Clear();
     const RECT drawing = DrawingRect();
-    const int shownRight = std::min<int>(drawing.right, drawing.left + m_drag.Shown());
+    if (drawing.right <= drawing.left || drawing.bottom <= drawing.top)
+        return;
+    const int shownRight =
+        std::clamp<int>(drawing.left + m_drag.Shown(), drawing.left, drawing.right);
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(System(wxSYS_COLOUR_WINDOW)));
     dc.DrawRectangle(drawing.left, drawing.top, shownRight - drawing.left,
@@ -252,6 +257,8 @@ void CDlgStatusBar::OnPaint(wxPaintEvent&) {
     dc.DrawLine(0, 0, GetClientSize().x, 0);
     for (int pane = 0; pane < kStatusPaneCount; ++pane) {
         const wxRect rect = PaneRect(pane);
+        if (rect.width <= 4 || rect.height <= 4)
+            continue;
         if (pane == kStatusSaveAndClosePane || pane == kStatusCancelPane) {
             // The push-button panes: a plain frame, pushed while pressed.
             const bool pressed = m_buttons.Pressed(pane);
