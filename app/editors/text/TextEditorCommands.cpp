@@ -1,5 +1,6 @@
 #include "app/editors/text/TextEditorCommands.h"
 
+#include "app/editors/text/TextEditorRules.h"
 #include "model/content/text/Text.h"
 
 #include <algorithm>
@@ -300,6 +301,34 @@ int EditorHandlerOf(int command) {
         if (shared.key == command)
             return shared.item;
     return command;
+}
+
+bool EditorCommandEnabled(int command, const EditorCommandFacts& facts) {
+    const int id = EditorHandlerOf(command);
+    if (IsPendingEditorCommand(id))
+        return false;
+    switch (id) {
+    case kBold:
+    case kUnderline:
+    case kItalic:
+    case kStrikeThrough:
+    case kJustifyLeft:
+    case kJustifyCenter:
+    case kJustifyRight:
+    case kJustifyFull:
+        return TextKindOf(facts.kind).formatBar;
+    case kNoCssPositioning:
+        return NoPositioningEnabled(facts.kind, facts.placement);
+    case kBulleted:
+    case kNumbered:
+        return facts.kind == CQELText::kKindRichText;
+    case kUndo:
+        return facts.canUndo;
+    case kRedo:
+        return facts.canRedo;
+    default:
+        return true;
+    }
 }
 
 const TBBUTTON* TextFileBarButtons() {

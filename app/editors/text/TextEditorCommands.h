@@ -138,6 +138,19 @@ int EditorKeyCommand(int key, bool ctrl, bool shift, bool alt);
 // 1234); an id without its own item gives itself.
 int EditorHandlerOf(int command);
 
+// What enabling reads of the window.
+struct EditorCommandFacts {
+    int kind = 2;
+    int placement = 0;
+    bool canUndo = false;
+    bool canRedo = false;
+};
+// Whether a command (menu item, button, key) is enabled: pending ones never;
+// the format commands for the kinds with a format bar; No CSS Positioning
+// as its placement allows; Bulleted and Numbered for Rich Text; Undo and
+// Redo as the control can.
+bool EditorCommandEnabled(int command, const EditorCommandFacts& facts);
+
 // The bars' buttons, each list ended by kDescriptorListEnd.
 const TBBUTTON* TextFileBarButtons();
 const TBBUTTON* TextFormatBarButtons();

@@ -67,22 +67,6 @@ int EditorKeyOf(const wxKeyEvent& event) {
     return 0;
 }
 
-bool IsFormatCommand(int id) {
-    switch (id) {
-    case kBold:
-    case kUnderline:
-    case kItalic:
-    case kStrikeThrough:
-    case kJustifyLeft:
-    case kJustifyCenter:
-    case kJustifyRight:
-    case kJustifyFull:
-        return true;
-    default:
-        return false;
-    }
-}
-
 std::string ClipboardText(bool& hasText) {
     hasText = false;
     std::string text;
@@ -477,26 +461,12 @@ void COBJTextsDialog::ShowContextMenu(const wxPoint& where) {
 // ---- Commands ------------------------------------------------------------------------------
 
 bool COBJTextsDialog::IsCommandEnabled(int command) {
-    const int id = EditorHandlerOf(command);
-    if (IsPendingEditorCommand(id))
-        return false;
-    const int kind = m_session->Kind();
-    const bool formatKind = TextKindOf(kind).formatBar;
-    if (IsFormatCommand(id))
-        return formatKind;
-    switch (id) {
-    case kNoCssPositioning:
-        return m_session->NoPositioningEnabled();
-    case kBulleted:
-    case kNumbered:
-        return kind == CQELText::kKindRichText;
-    case kUndo:
-        return m_control->Engine().CanUndo();
-    case kRedo:
-        return m_control->Engine().CanRedo();
-    default:
-        return true;
-    }
+    EditorCommandFacts facts;
+    facts.kind = m_session->Kind();
+    facts.placement = m_session->Placement();
+    facts.canUndo = m_control->Engine().CanUndo();
+    facts.canRedo = m_control->Engine().CanRedo();
+    return EditorCommandEnabled(command, facts);
 }
 
 void COBJTextsDialog::DoCommand(int command) {
