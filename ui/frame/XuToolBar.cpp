@@ -644,5 +644,8 @@ CQELTextFormatBar::CQELTextFormatBar(wxWindow* parent) : CQELComboToolbar(parent
 }
 
 int CQELTextFormatBar::EmbeddedControlWidth(int command) const {
-    return command == 1171 ? 170 : command == 1173 ? 50 : 100;
+    // The size box is wider than the platform's 50 pixels: the toolkit's
+    // drop button alone takes more than half of those, and three digits
+    // must stay readable beside it.
+    return command == 1171 ? 170 : command == 1173 ? kSizeBoxWidth : 100;
 }

@@ -267,6 +267,7 @@ public:
 
 class CQELTextFormatBar : public CQELComboToolbar {
 public:
+    static constexpr int kSizeBoxWidth = 72;
     explicit CQELTextFormatBar(wxWindow* parent);
     CString PromptOf(int command) const override;
     int GetSmallButtonWidth() const override { return 23; }

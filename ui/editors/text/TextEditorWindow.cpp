@@ -4,6 +4,7 @@
 #include "document/QELDoc.h"
 #include "model/content/text/Text.h"
 #include "platform/system/Profile.h"
+#include "platform/ui/UserInterface.h"
 #include "ui/Pictures.h"
 #include "ui/WxText.h"
 #include "ui/dialogs/ColorPicker.h"
@@ -19,7 +20,6 @@
 #include <wx/control.h>
 #include <wx/evtloop.h>
 #include <wx/menu.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
@@ -300,6 +300,7 @@ int COBJTextsDialog::RunModal() {
 
 void COBJTextsDialog::EndModal(int result) {
     m_result = result;
+    m_ended = true;
     if (m_loop && m_loop->IsRunning())
         m_loop->Exit(result);
 }
@@ -307,13 +308,11 @@ void COBJTextsDialog::EndModal(int result) {
 // ---- Host ---------------------------------------------------------------------------------
 
 int COBJTextsDialog::Ask(const char* question) {
-    const int answer =
-        wxMessageBox(ToWx(question), "Text Editor", wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
-    return answer == wxYES ? IDYES : answer == wxNO ? IDNO : IDCANCEL;
+    return AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION);
 }
 
 void COBJTextsDialog::Tell(const char* message) {
-    wxMessageBox(ToWx(message), "Text Editor", wxOK | wxICON_STOP, this);
+    AfxMessageBox(message, MB_OK | MB_ICONSTOP);
 }
 
 void COBJTextsDialog::FillNameBox(const std::vector<CString>& names, const char* selected) {

@@ -46,6 +46,9 @@ public:
     int RunModal();
     // Ends the modal run with the result.
     void EndModal(int result);
+    // The result the window ended with (2 until it ends).
+    int Result() const { return m_result; }
+    bool Ended() const { return m_ended; }
 
     CTextEditSession& Session() { return *m_session; }
     CRichEditCtrlEx* Control() const { return m_control; }
@@ -117,6 +120,7 @@ private:
     CDlgStatusBar* m_status = nullptr;
     wxGUIEventLoop* m_loop = nullptr;
     int m_result = 2;
+    bool m_ended = false;
     bool m_filling = false;
     bool m_setUp = false;
     int m_shownPrompt = -1;
