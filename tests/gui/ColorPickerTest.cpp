@@ -88,8 +88,7 @@ TEST_F(ColorPickerTest, ThePickCursorIsAPipetteWithItsTipAsTheHotSpot) {
     // The cursor the X server shows while the pick is open, read back.
     wxUIActionSimulator simulator;
     RunSteps({[&] { simulator.MouseMove(ScreenPoint(m_picker, wxPoint(11, 11))); },
-              [&] { m_picker->BeginPick(); },
-              [] {}});
+              [&] { m_picker->BeginPick(); }, [] {}});
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     XFixesCursorImage* shown = XFixesGetCursorImage(display);
