@@ -3,6 +3,7 @@
 #include "app/BandLayout.h"
 #include "app/BarOptions.h"
 #include "app/Commands.h"
+#include "app/editors/text/TextEditorCommands.h"
 #include "app/frame/FrameNames.h"
 
 #include <algorithm>
@@ -180,10 +181,12 @@ std::vector<const char*> StripPictures(int bitmapId, int images,
         if (bar && UsesStrip(*bar, bitmapId) && state.slot < images)
             pictures[size_t(state.slot)] = state.picture;
     }
-    auto take = [&pictures](const TBBUTTON& button) {
+    auto take = [&pictures, bitmapId](const TBBUTTON& button) {
         if (IsSeparator(button) || button.iBitmap < 0 || size_t(button.iBitmap) >= pictures.size())
             return;
         const char*& slot = pictures[size_t(button.iBitmap)];
+        if (!slot && (bitmapId == kTextFileBarBitmap || bitmapId == kTextFormatBarBitmap))
+            slot = TextEditorPicture(button.idCommand);
         if (!slot)
             slot = ButtonPicture(button.idCommand);
     };

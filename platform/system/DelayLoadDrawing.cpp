@@ -5,6 +5,8 @@
 // resave, an SVG publish) never open them.
 #include "platform/system/DelayLoad.h"
 
+#include <fontconfig/fontconfig.h>
+
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <pango/pangocairo.h>
@@ -17,14 +19,15 @@
 namespace {
 
 // The file names follow the major versions of the headers above.
-static_assert(CAIRO_VERSION_MAJOR == 1 && PANGO_VERSION_MAJOR == 1 && FREETYPE_MAJOR == 2 &&
-              GLIB_MAJOR_VERSION == 2);
+static_assert(FC_MAJOR == 2 && CAIRO_VERSION_MAJOR == 1 && PANGO_VERSION_MAJOR == 1 &&
+              FREETYPE_MAJOR == 2 && GLIB_MAJOR_VERSION == 2);
 constinit DelayLoadedLibrary cairoLibrary{"libcairo.so.2"};
 constinit DelayLoadedLibrary pangoCairoLibrary{"libpangocairo-1.0.so.0"};
 constinit DelayLoadedLibrary pangoLibrary{"libpango-1.0.so.0"};
 constinit DelayLoadedLibrary gObjectLibrary{"libgobject-2.0.so.0"};
 constinit DelayLoadedLibrary gLibLibrary{"libglib-2.0.so.0"};
 constinit DelayLoadedLibrary freeTypeLibrary{"libfreetype.so.6"};
+constinit DelayLoadedLibrary fontconfigLibrary{"libfontconfig.so.1"};
 
 } // namespace
 
@@ -130,4 +133,19 @@ QEL_DELAY_LOADED(gLibLibrary, void, g_list_free, (GList* list), (list))
 QEL_DELAY_LOADED(freeTypeLibrary, FT_Error, FT_Get_Advance, (FT_Face face, FT_UInt gindex, FT_Int32 load_flags, FT_Fixed* padvance), (face, gindex, load_flags, padvance))
 QEL_DELAY_LOADED(freeTypeLibrary, FT_UInt, FT_Get_Char_Index, (FT_Face face, FT_ULong charcode), (face, charcode))
 QEL_DELAY_LOADED(freeTypeLibrary, void*, FT_Get_Sfnt_Table, (FT_Face face, FT_Sfnt_Tag tag), (face, tag))
+
+// The font list of the font-name box.
+QEL_DELAY_LOADED(fontconfigLibrary, FcBool, FcCharSetHasChar, (const FcCharSet* fcs, FcChar32 ucs4), (fcs, ucs4))
+QEL_DELAY_LOADED(fontconfigLibrary, FcFontSet*, FcFontList, (FcConfig* config, FcPattern* p, FcObjectSet* os), (config, p, os))
+QEL_DELAY_LOADED(fontconfigLibrary, void, FcFontSetDestroy, (FcFontSet* s), (s))
+QEL_DELAY_LOADED(fontconfigLibrary, FcBool, FcObjectSetAdd, (FcObjectSet* os, const char* object), (os, object))
+QEL_DELAY_LOADED(fontconfigLibrary, FcObjectSet*, FcObjectSetCreate, (), ())
+QEL_DELAY_LOADED(fontconfigLibrary, void, FcObjectSetDestroy, (FcObjectSet* os), (os))
+QEL_DELAY_LOADED(fontconfigLibrary, FcBool, FcPatternAddString, (FcPattern* p, const char* object, const FcChar8* s), (p, object, s))
+QEL_DELAY_LOADED(fontconfigLibrary, FcPattern*, FcPatternCreate, (), ())
+QEL_DELAY_LOADED(fontconfigLibrary, void, FcPatternDestroy, (FcPattern* p), (p))
+QEL_DELAY_LOADED(fontconfigLibrary, FcResult, FcPatternGetBool, (const FcPattern* p, const char* object, int n, FcBool* b), (p, object, n, b))
+QEL_DELAY_LOADED(fontconfigLibrary, FcResult, FcPatternGetCharSet, (const FcPattern* p, const char* object, int n, FcCharSet** c), (p, object, n, c))
+QEL_DELAY_LOADED(fontconfigLibrary, FcResult, FcPatternGetInteger, (const FcPattern* p, const char* object, int n, int* i), (p, object, n, i))
+QEL_DELAY_LOADED(fontconfigLibrary, FcResult, FcPatternGetString, (const FcPattern* p, const char* object, int n, FcChar8** s), (p, object, n, s))
 // clang-format on

@@ -9,6 +9,9 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/uiaction.h>
+// Xlib last: its macros clash with names of the headers above.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 
 namespace gui {
 namespace {
@@ -66,16 +69,37 @@ TEST_F(ColorPickerTest, EachPickTakesTheColourThenShownAndNotifiesOnce) {
     EXPECT_EQ(m_notices, 2);
 }
 
-TEST_F(ColorPickerTest, APressDuringAPickRestartsItWithoutNotice) {
+TEST_F(ColorPickerTest, APressDuringAPickEndsItWithThePixelUnderThePointerWithoutNotice) {
+    m_picker->SetScreenReader([]() -> std::optional<COLORREF> { return RGB(9, 8, 7); });
     m_picker->BeginPick();
     EXPECT_TRUE(m_picker->IsPicking());
+    EXPECT_EQ(COLORREF(m_colour), RGB(1, 2, 3)) << "a pick start samples nothing";
     m_picker->BeginPick();
     EXPECT_TRUE(m_picker->IsPicking());
     EXPECT_EQ(m_notices, 0);
+    EXPECT_EQ(COLORREF(m_colour), RGB(9, 8, 7)) << "the old pick took the pixel";
     EXPECT_TRUE(m_picker->EndPick(false));
     EXPECT_FALSE(m_picker->EndPick(true)) << "no pick is open any more";
     EXPECT_EQ(m_notices, 0);
-    EXPECT_EQ(COLORREF(m_colour), RGB(1, 2, 3));
+}
+
+TEST_F(ColorPickerTest, ThePickCursorIsAPipetteWithItsTipAsTheHotSpot) {
+    ASSERT_TRUE(PipetteCursor().IsOk());
+    // The cursor the X server shows while the pick is open, read back.
+    wxUIActionSimulator simulator;
+    RunSteps({[&] { simulator.MouseMove(ScreenPoint(m_picker, wxPoint(11, 11))); },
+              [&] { m_picker->BeginPick(); }, [] {}});
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XFixesCursorImage* shown = XFixesGetCursorImage(display);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->width, kPipetteSize);
+    EXPECT_EQ(shown->height, kPipetteSize);
+    EXPECT_EQ(shown->xhot, kPipetteHotSpotX);
+    EXPECT_EQ(shown->yhot, kPipetteHotSpotY);
+    XFree(shown);
+    XCloseDisplay(display);
+    m_picker->EndPick(false);
 }
 
 TEST_F(ColorPickerTest, ContinuousModeSamplesWhileThePointerMoves) {

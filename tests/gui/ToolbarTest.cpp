@@ -424,7 +424,7 @@ TEST_F(ToolbarTest, TheTextEditorsBarsHoldTheirOwnControls) {
     ASSERT_EQ(format->SetupButtons(4706, 0, 1, sizes,
                                    CToolbarWnd(format, 0xE801, "Format:", 0, true, false)),
               1);
-    EXPECT_EQ(format->ControlOf(1173)->GetMinSize().x, 50);
+    EXPECT_EQ(format->ControlOf(1173)->GetMinSize().x, CQELTextFormatBar::kSizeBoxWidth);
     EXPECT_EQ(format->EmbeddedControlWidth(1171), 170);
     file->Destroy();
     format->Destroy();

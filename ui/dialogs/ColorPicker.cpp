@@ -1,5 +1,7 @@
 #include "ui/dialogs/ColorPicker.h"
 
+#include <algorithm>
+
 #include "ui/WxUserInterface.h"
 
 #include <wx/dcbuffer.h>
@@ -124,6 +126,38 @@ std::optional<COLORREF> ReadScreenPixelUnderPointer() {
     return RGB(colour.red >> 8, colour.green >> 8, colour.blue >> 8);
 }
 
+wxCursor PipetteCursor() {
+    // Our own pipette: its tip at the hot spot, the body up to the right,
+    // black with a white highlight; everything else transparent.
+    wxImage image(kPipetteSize, kPipetteSize);
+    image.InitAlpha();
+    std::fill_n(image.GetAlpha(), size_t(kPipetteSize) * kPipetteSize, 0);
+    auto dot = [&image](int x, int y, unsigned char level) {
+        if (x < 0 || y < 0 || x >= kPipetteSize || y >= kPipetteSize)
+            return;
+        image.SetRGB(x, y, level, level, level);
+        image.SetAlpha(x, y, 255);
+    };
+    // The tube from the tip to the bulb, three pixels thick.
+    for (int step = 0; step <= 12; ++step) {
+        const int x = kPipetteHotSpotX + step;
+        const int y = kPipetteHotSpotY - step;
+        dot(x, y, 0);
+        dot(x + 1, y, step > 1 ? 255 : 0);
+        dot(x, y - 1, 0);
+        dot(x + 1, y + 1, 0);
+    }
+    // The bulb: a filled disc at the upper right.
+    for (int dy = -4; dy <= 4; ++dy)
+        for (int dx = -4; dx <= 4; ++dx)
+            if (dx * dx + dy * dy <= 16)
+                dot(kPipetteHotSpotX + 15 + dx, kPipetteHotSpotY - 15 + dy,
+                    dx * dx + dy * dy >= 12 || (dx == -1 && dy == -1) ? (dx == -1 ? 255 : 0) : 0);
+    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_X, kPipetteHotSpotX);
+    image.SetOption(wxIMAGE_OPTION_CUR_HOTSPOT_Y, kPipetteHotSpotY);
+    return wxCursor(image);
+}
+
 CColorPicker::CColorPicker(wxWindow* parent, int id, const wxPoint& position, const wxSize& size)
     : wxWindow(parent, id, position, size, wxFULL_REPAINT_ON_RESIZE),
       m_reader(ReadScreenPixelUnderPointer), m_timer(this, kTimerId) {
@@ -175,13 +209,18 @@ void CColorPicker::SampleScreenColor() {
 }
 
 void CColorPicker::BeginPick() {
-    if (m_picking)
-        EndPick(false);
+    // A pick still open (its capture was lost) ends first, taking the pixel
+    // under the pointer, without a notice.
+    if (m_picking) {
+        SampleScreenColor();
+        Stop();
+        m_picking = false;
+    }
     m_savedColour = GetColor();
     m_picking = true;
     if (!HasCapture())
         CaptureMouse();
-    SetCursor(wxCursor(wxCURSOR_CROSS));
+    SetCursor(PipetteCursor());
     if (!m_oneShot)
         m_timer.Start(kContinuousPeriod);
     Refresh(false);

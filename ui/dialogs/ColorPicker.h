@@ -1,6 +1,8 @@
 // A colour well with an eyedropper: pressing the left button on it starts a
 // pick, and on release the colour of the screen pixel under the pointer
-// becomes its colour and the parent is told with command 23813. The colour
+// becomes its colour and the parent is told with command 23813. A press
+// while a pick is still open (its capture was lost) ends that pick with the
+// pixel under the pointer, quietly, and starts another. The colour
 // lives with the owner, in an int or behind a setter and a getter. The
 // screen is read from the X server's root window; where there is none
 // (Wayland) a pick ends without a colour.
@@ -9,6 +11,7 @@
 #include "platform/base/Color.h"
 #include "platform/base/WinTypes.h"
 
+#include <wx/cursor.h>
 #include <wx/image.h>
 #include <wx/timer.h>
 #include <wx/window.h>
@@ -24,6 +27,13 @@ inline constexpr int kColorPickedCommand = 23813;
 // hidden, and the shadow line along the bottom and right edges.
 void DrawColorPickButton(wxImage& image, const wxRect& rectangle, COLORREF colour, bool enabled,
                          bool hideSymbol);
+
+// The pick's cursor: a 32 x 32 pipette (our own drawing) whose tip, the
+// hot spot, is at (9, 20).
+inline constexpr int kPipetteSize = 32;
+inline constexpr int kPipetteHotSpotX = 9;
+inline constexpr int kPipetteHotSpotY = 20;
+wxCursor PipetteCursor();
 
 // The colour of the screen pixel under the pointer; nothing without an X
 // server to ask.

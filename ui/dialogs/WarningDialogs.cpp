@@ -1,5 +1,10 @@
 #include "ui/dialogs/WarningDialogs.h"
 
+#include "model/content/text/Text.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
+#include "ui/editors/text/TextEditorWindow.h"
+
 #include "platform/ui/UserInterface.h"
 #include "ui/WxText.h"
 #include "ui/dialogs/HintDialogs.h"
@@ -227,9 +232,27 @@ int CWxDocumentDialogs::EditTitle(CQELObject*, CQELObject*& result) {
     return IDCANCEL;
 }
 
-int CWxDocumentDialogs::EditText(CQELObject*, const RECT&, BOOL, CQELObject*& result) {
+int CWxDocumentDialogs::EditText(CQELObject* object, const RECT& rect, BOOL loadMode,
+                                 CQELObject*& result) {
     result = nullptr;
-    return IDCANCEL;
+    CQELText* text = object && object->GetGeometry() ? object->GetGeometry()->AsText() : nullptr;
+    // Import HTML opens the editor on a file: that comes with the editor's
+    // file commands.
+    if (!text || loadMode)
+        return IDCANCEL;
+    TextEditorRequest request;
+    request.document = m_document;
+    request.text = text;
+    request.object = object;
+    request.rect = rect;
+    CQELScene* page = GetCurrentScene();
+    if (page && page->FindObject(object) < 1)
+        request.newObjectPage = page;
+    auto* editor = new COBJTextsDialog(m_parent, request);
+    const int answer = editor->RunModal();
+    result = editor->Session().Object() ? editor->Session().Object() : object;
+    editor->Destroy();
+    return answer == 1 ? IDOK : IDCANCEL;
 }
 
 int CWxDocumentDialogs::EditImport(CQELGeometry*) {

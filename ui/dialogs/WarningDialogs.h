@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class CQELDoc;
 class wxButton;
 class wxCheckBox;
 class wxChoice;
@@ -101,6 +102,9 @@ private:
 class CWxDocumentDialogs : public CDocumentDialogs {
 public:
     explicit CWxDocumentDialogs(wxWindow* parent) : m_parent(parent) {}
+    // The document the editors edit in (the text editor's Save Object and
+    // its tips).
+    void SetDocument(CQELDoc* document) { m_document = document; }
     // The delete question with the document's text and "Don't tell me again.".
     int ConfirmDelete(const char* text, BOOL& dontTellAgain) override;
     int ShowTip(const char* text, BOOL& dontShowAgain) override;
@@ -122,4 +126,5 @@ public:
 
 private:
     wxWindow* m_parent;
+    CQELDoc* m_document = nullptr;
 };

@@ -77,6 +77,7 @@ CMainFrame::CMainFrame(CQELApp& app, CQELSplashOffer* offer)
     if (auto* program = dynamic_cast<CProgramDocument*>(app.GetDocument())) {
         m_view->SetDocument(&program->Document());
         program->Document().SetDialogs(m_documentDialogs.get());
+        m_documentDialogs->SetDocument(&program->Document());
         program->Document().SetClipboard(m_clipboard.get());
     }
     m_docks.AddPane(m_viewArea, wxAuiPaneInfo().Name("view").CenterPane().PaneBorder(false));

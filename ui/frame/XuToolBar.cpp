@@ -1,5 +1,6 @@
 #include "ui/frame/XuToolBar.h"
 
+#include "app/editors/text/TextEditorCommands.h"
 #include "ui/WxText.h"
 #include "ui/dialogs/CustomizeToolbarDialog.h"
 #include "ui/frame/BarArtwork.h"
@@ -347,7 +348,7 @@ void CXuToolBar::Rebuild() {
             AddSeparator();
             continue;
         }
-        const CString prompt = CommandPrompt(descriptor.idCommand);
+        const CString prompt = PromptOf(descriptor.idCommand);
         const wxString tip = ToWx(ToolTipFromPrompt(prompt));
         const wxBitmap bitmap =
             descriptor.iBitmap >= 0 && size_t(descriptor.iBitmap) < m_images.size()
@@ -395,6 +396,10 @@ void CXuToolBar::NotifyLayoutChanged() {
         onLayoutChanged(*this);
 }
 
+CString CXuToolBar::PromptOf(int command) const {
+    return CommandPrompt(command);
+}
+
 void CXuToolBar::OnMotion(wxMouseEvent& event) {
     event.Skip();
     wxAuiToolBarItem* item = FindToolByPosition(event.GetX(), event.GetY());
@@ -404,7 +409,7 @@ void CXuToolBar::OnMotion(wxMouseEvent& event) {
         return;
     m_hoverTool = tool;
     if (onStatusPrompt)
-        onStatusPrompt(tool >= 0 ? StatusPromptFromPrompt(CommandPrompt(CommandOfTool(tool)))
+        onStatusPrompt(tool >= 0 ? StatusPromptFromPrompt(PromptOf(CommandOfTool(tool)))
                                  : CString());
 }
 
@@ -439,6 +444,10 @@ void CXuToolBar::OnDoubleClick(wxMouseEvent& event) {
 // ---- bars with embedded controls ----
 
 CQELComboToolbar::CQELComboToolbar(wxWindow* parent) : CXuToolBar(parent) {}
+
+void CQELComboToolbar::AdoptControl(int command, wxControl* control) {
+    m_controls.push_back(EmbeddedControl{command, control, kEmbeddedOwn, false, wxRect()});
+}
 
 void CQELComboToolbar::AddControlEntry(int command, int kind, bool editable) {
     m_controls.push_back(EmbeddedControl{command, nullptr, kind, editable, wxRect()});
@@ -529,6 +538,11 @@ int CQELComboToolbar::PositionEmbeddedControls() {
             entry.control->Hide();
             continue;
         }
+        if (entry.kind == kEmbeddedOwn) {
+            entry.control->Show();
+            entry.rect = entry.control->GetRect();
+            continue;
+        }
         const int width = EmbeddedControlWidth(entry.command);
         const int height = entry.kind == kEmbeddedEdit     ? kEditHeight
                            : entry.kind == kEmbeddedButton ? kButtonHeight
@@ -612,6 +626,14 @@ CQELTextFileBar::CQELTextFileBar(wxWindow* parent) : CQELComboToolbar(parent) {
     AddControlEntry(23871, kEmbeddedCombo);
 }
 
+CString CQELTextFileBar::PromptOf(int command) const {
+    return TextEditorPrompt(command);
+}
+
+CString CQELTextFormatBar::PromptOf(int command) const {
+    return TextEditorPrompt(command);
+}
+
 int CQELTextFileBar::EmbeddedControlWidth(int command) const {
     return command == 23184 ? 70 : 100;
 }
@@ -622,5 +644,8 @@ CQELTextFormatBar::CQELTextFormatBar(wxWindow* parent) : CQELComboToolbar(parent
 }
 
 int CQELTextFormatBar::EmbeddedControlWidth(int command) const {
-    return command == 1171 ? 170 : command == 1173 ? 50 : 100;
+    // The size box is wider than the platform's 50 pixels: the toolkit's
+    // drop button alone takes more than half of those, and three digits
+    // must stay readable beside it.
+    return command == 1171 ? 170 : command == 1173 ? kSizeBoxWidth : 100;
 }

@@ -11,6 +11,8 @@
 
 #include <wx/aui/auibar.h>
 
+class wxControl;
+
 #include <functional>
 #include <list>
 #include <vector>
@@ -115,6 +117,10 @@ public:
     // The commands the overflow menu offered last, in order.
     const std::vector<int>& LastChevronCommands() const { return m_chevronCommands; }
 
+    // The prompt of a button ("status prompt\ntooltip"): the main window's
+    // command table's; the text editor's bars have their own.
+    virtual CString PromptOf(int command) const;
+
     // Where the bar reports the status prompt of the button under the
     // pointer (empty when it leaves), and that its size changed.
     std::function<void(const CString&)> onStatusPrompt;
@@ -160,6 +166,8 @@ private:
 inline constexpr int kEmbeddedCombo = 0;
 inline constexpr int kEmbeddedEdit = 1;
 inline constexpr int kEmbeddedButton = 2;
+// A control its owner made and handed to the bar, kept at its own size.
+inline constexpr int kEmbeddedOwn = 3;
 inline constexpr const char* kHelpButtonCaption = "Publish To Web (free)";
 
 struct EmbeddedControl {
@@ -192,6 +200,9 @@ public:
     // The separator width a command's control takes.
     virtual int EmbeddedControlWidth(int command) const;
     const std::vector<EmbeddedControl>& ControlTable() const { return m_controls; }
+    // Puts a control the owner made (a child of the bar) in the place of
+    // `command`; before the set-up.
+    void AdoptControl(int command, wxControl* control);
     wxWindow* ControlOf(int command) const { return EmbeddedControlOf(command); }
 
 protected:
@@ -246,6 +257,7 @@ public:
 class CQELTextFileBar : public CQELComboToolbar {
 public:
     explicit CQELTextFileBar(wxWindow* parent);
+    CString PromptOf(int command) const override;
     int GetSmallButtonWidth() const override { return 23; }
     int GetSmallButtonHeight() const override { return 23; }
     int GetLargeButtonWidth() const override { return 39; }
@@ -255,7 +267,9 @@ public:
 
 class CQELTextFormatBar : public CQELComboToolbar {
 public:
+    static constexpr int kSizeBoxWidth = 72;
     explicit CQELTextFormatBar(wxWindow* parent);
+    CString PromptOf(int command) const override;
     int GetSmallButtonWidth() const override { return 23; }
     int GetSmallButtonHeight() const override { return 23; }
     int GetLargeButtonWidth() const override { return 39; }

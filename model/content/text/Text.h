@@ -13,6 +13,7 @@
 
 class CGeometryHTMLArgs;
 class CPublishContext;
+class CTextEditorStream;
 class CQELObject;
 struct GeometryKindEntry;
 
@@ -137,6 +138,16 @@ public:
     // Offset of the first occurrence, -1 when there is none.
     int FindText(const char* needle, bool caseSensitive) const;
     const char* GetText() const { return m_text; }
+    // The editor's control gets the text in the form it was last stored in
+    // (RTF or plain text), or, never stored, RTF for Rich Text and plain
+    // text otherwise.
+    void StreamToEditor(CTextEditorStream& editor) const;
+    int EditorStreamFormat() const;
+    // The control's content replaces the text: RTF for Rich Text, plain
+    // text otherwise (Generic Code without the CR of its line breaks); the
+    // form is remembered. False, with the old content kept, when the
+    // buffer cannot be had.
+    bool StreamFromEditor(CTextEditorStream& editor);
     int GetLength() const { return m_length; }
     int GetCapacity() const { return m_capacity; }
     const char* GetTextEnd() const { return m_textEnd; }

@@ -1,0 +1,206 @@
+// The text editor's edit session: the window's state (the text, its
+// object, the kind, the defaults, the name, the counters) and every rule of
+// loading, formatting, storing and closing, over the rich-edit engine that
+// the window shows. The window (ui/editors/text) turns events into these
+// calls and does what the host interface asks.
+#pragma once
+
+#include "app/editors/richtext/RichEditCore.h"
+#include "app/editors/text/TextEditorRules.h"
+#include "model/content/text/TextEditorStream.h"
+
+#include <string>
+#include <vector>
+
+class CQELDoc;
+class CQELObject;
+class CQELScene;
+class CQELText;
+
+// What the session asks of its window.
+class CTextEditorHost {
+public:
+    virtual ~CTextEditorHost() = default;
+    // A question with Yes, No and Cancel: IDYES, IDNO or IDCANCEL.
+    virtual int Ask(const char* question) = 0;
+    // A message with OK only.
+    virtual void Tell(const char* message) = 0;
+    // The name box: its entries, the entry chosen, and the text it shows.
+    virtual void FillNameBox(const std::vector<CString>& names, const char* selected) = 0;
+    virtual CString NameBoxText() = 0;
+    // The font box's entry of a face (exact): its face, character set and
+    // pitch; false when it lists none.
+    virtual bool FindListedFace(const char* face, CString& listed, BYTE& charSet,
+                                BYTE& pitchAndFamily) = 0;
+    // The bars, menus, caption and boxes follow the kind (after a load, a
+    // kind switch or New).
+    virtual void KindLayoutChanged() = 0;
+    // The ruler: its marker, and whether it was dragged since the mark was
+    // cleared.
+    virtual void SetRulerPosition(int width) = 0;
+    virtual int RulerPosition() = 0;
+    virtual bool RulerWidthChanged() = 0;
+    virtual void ClearRulerWidthChanged() = 0;
+    // The frame's object list gets a new object.
+    virtual void AddObjectToList(CQELObject* object) = 0;
+    // The document's views show the stored text.
+    virtual void UpdateAllViews() = 0;
+    virtual void ShowTipFullJustify() = 0;
+};
+
+// The state of the format bar's buttons and boxes, read from the selection.
+struct TextFormatState {
+    bool bold = false;
+    bool underline = false;
+    bool italic = false;
+    bool strikeOut = false;
+    WORD alignment = PFA_LEFT;
+    bool bulleted = false;
+    bool numbered = false;
+    bool expandHyperlinks = false;
+    CHARFORMAT2 format;
+    bool colorUniform = false;
+    COLORREF color = 0;
+    int sizeEntry = -1; // the size box's entry, -1 for none
+    int typedSize = 0;  // shown as text when there is no entry (1 to 999), else 0
+};
+
+class CTextEditSession : private CTextEditorStream {
+public:
+    CTextEditSession(CRichEditCore& engine, CTextEditorHost& host);
+
+    // ---- What the caller gives -------------------------------------------------
+    void SetText(CQELText* text) { m_text = text; }
+    void SetObject(CQELObject* object) { m_object = object; }
+    void SetDocument(CQELDoc* document) { m_document = document; }
+    void SetNewObjectPage(CQELScene* page) { m_newPage = page; }
+    void SetObjectRect(const RECT& rect) { m_rect = rect; }
+    void SetNoPositioning(bool on) { m_noPositioning = on; }
+
+    // ---- Set-up --------------------------------------------------------------------
+    // The settings (with the "TextDefault" rules).
+    void ReadSettings();
+    // The control's options, event mask and limit as the editor wants them.
+    void PrepareControl();
+    void LoadText(bool selectAll);
+    void ApplyKindLayout();
+    void SwitchKind(int kind, bool keepSelection);
+    // The wrap width: the rectangle's right, the control's formatting
+    // rectangle (with the control's height), the ruler; modified when it
+    // changed.
+    void SetTextWidth(int width, int controlHeight);
+    bool IsReady() const { return m_ready; }
+
+    // ---- Counters -----------------------------------------------------------------
+    void SetBusy(bool enter);
+    bool IsBusy() const { return m_busy > 0; }
+    void Freeze(bool enter);
+    void BeginBatchUpdate(bool rememberSelection);
+    void EndBatchUpdate();
+
+    // ---- Storing and other texts -----------------------------------------------------
+    void SaveObject();
+    // New: false when it stopped (Cancel) or the text could not be made.
+    bool NewText();
+    // A name chosen in the name box; false when the window kept its text.
+    bool ChooseName(const char* name);
+    void TypeName(const char* name);
+    // A close path: the result (1 or 2), or 0 when the window stays open.
+    int Close(TextClosePath path);
+    // Writes the settings of a close path.
+    void WriteCloseSettings(const ClosePathRow& row);
+
+    // ---- Commands -------------------------------------------------------------------
+    void ToggleEffect(DWORD effect);
+    void Justify(WORD alignment);
+    void ToggleNumbering(WORD numbering);
+    // The font box's face for the selection (Rich Text) or all text.
+    void ApplyFace(const CHARFORMAT2& face);
+    // The size box: false (nothing changed) for an invalid size, after the
+    // message.
+    bool ApplySizeText(const std::string& text);
+    void ApplyColor(COLORREF color);
+    void ToggleNoPositioning();
+    void Paste(bool clipboardHasText, const std::string& clipboardText);
+    void PastePlainText(const std::string& clipboardText);
+    void SelectAll();
+    // A character typed with the caret right after protected text (a
+    // link's hidden tag): it goes in after it, neither hidden nor
+    // protected, the caret after it; false (nothing done) elsewhere.
+    bool TypeAfterProtected(char character);
+    void InsertDoctype(int id, bool ctrlHeld);
+    // The link pass: until links come, hidden, protected and background
+    // formatting are reset over the range.
+    void RefreshLinks(int start, int end, bool keepSelection);
+    void RefreshAll();
+    TextFormatState RefreshFormatState();
+
+    // ---- What the window shows ------------------------------------------------------
+    int Kind() const { return m_kind; }
+    int LoadedKind() const { return m_loadedKind; }
+    CQELText* Text() const { return m_text; }
+    CQELObject* Object() const { return m_object; }
+    const RECT& ObjectRect() const { return m_rect; }
+    int Placement() const { return m_placement; }
+    DWORD ConversionFlags() const { return m_conversionFlags; }
+    bool NoPositioning() const { return m_noPositioning; }
+    bool NoPositioningApplicable() const { return ::NoPositioningApplicable(m_kind); }
+    bool NoPositioningEnabled() const { return ::NoPositioningEnabled(m_kind, m_placement); }
+    const TextDefaults& Defaults() const { return m_defaults; }
+    TextDefaults& Defaults() { return m_defaults; }
+    const CString& NameBuffer() const { return m_nameBuffer; }
+    bool& ShowCharsets() { return m_showCharsets; }
+    bool& WebSafeOnly() { return m_webSafeOnly; }
+    bool& ShowActualFont() { return m_showActualFont; }
+    bool AsYouTypeSpelling() const { return m_asYouType; }
+    COLORREF Background() const { return m_background; }
+    CRichEditCore& Engine() { return m_engine; }
+    // The misspelling marks' colour.
+    static constexpr COLORREF kMisspellingColor = RGB(224, 102, 101);
+
+private:
+    // CTextEditorStream
+    void StreamInText(int format, std::string_view data) override;
+    std::string StreamOutText(int format) override;
+
+    // Applies a character format to the selection (Rich Text) or all text.
+    void ApplyCharFormatForKind(const CHARFORMAT2& format);
+    void ApplyParaFormatForKind(const PARAFORMAT2& format);
+    void ApplyToAll(const std::function<void()>& apply);
+    COLORREF EditorBackground() const;
+    void TakeName(const char* name);
+    bool AskToSaveChanges(bool& stop);
+    void SaveInClosePath();
+    CQELObject* FindObjectOf(CQELText* text) const;
+
+    CRichEditCore& m_engine;
+    CTextEditorHost& m_host;
+    CQELText* m_text = nullptr;
+    CQELObject* m_object = nullptr;
+    CQELDoc* m_document = nullptr;
+    CQELScene* m_newPage = nullptr;
+    RECT m_rect{0, 0, 400, 400};
+    int m_kind = 2;
+    int m_loadedKind = 2;
+    DWORD m_conversionFlags = 0;
+    bool m_asYouType = false;
+    TextDefaults m_defaults;
+    bool m_useLocalCodePage = true;
+    CString m_codePage = "1252";
+    bool m_showCharsets = false;
+    bool m_webSafeOnly = true;
+    bool m_showActualFont = true;
+    int m_placement = 0;
+    bool m_noPositioning = false;
+    bool m_autoScroll = false;
+    CString m_nameBuffer;
+    int m_busy = 0;
+    int m_freeze = 0;
+    int m_batch = 0;
+    CHARRANGE m_batchSelection{-1, -1};
+    DWORD m_batchMask = 0;
+    bool m_ready = false;
+    bool m_toggles[4]{};
+    COLORREF m_background = 0;
+    bool m_systemBackground = true;
+};

@@ -1,0 +1,126 @@
+// Users' journeys through the text editor: a text typed into a new rich
+// text from Insert > Text, made bold from the Format menu and stored with
+// Alt+Enter, then opened again from Object > Text Editor and left with
+// File > Cancel; a code text from Insert > Code Text closed by Escape with
+// its question answered Yes. What the project holds is read back with
+// `qeltool dump`, and the view shows what was stored.
+#include "gui/JourneyFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace gui {
+namespace {
+
+struct DumpedText {
+    int kind = -1;
+    std::string text;
+};
+
+// The texts of a dump (geometries with a text kind), in its order.
+std::vector<DumpedText> DumpedTexts(const std::string& dump) {
+    static const std::regex text(
+        "\"textKind\":(-?\\d+),[^{}]*?\"text\":\"((?:[^\"\\\\]|\\\\.)*)\"");
+    std::vector<DumpedText> texts;
+    for (auto match = std::sregex_iterator(dump.begin(), dump.end(), text);
+         match != std::sregex_iterator(); ++match)
+        texts.push_back({std::stoi((*match)[1]), (*match)[2]});
+    return texts;
+}
+
+class TextEditorJourneyTest : public ProgramJourneyTest {
+protected:
+    // Insert > the entry of `mnemonic` on a new project: the editor's window.
+    WindowId OpenFromInsert(char mnemonic, const std::string& title) {
+        m_journey->Press("ctrl+n");
+        EXPECT_TRUE(m_journey->Settle()) << m_journey->Failure();
+        EXPECT_TRUE(m_journey->Menu('i', {std::string(1, mnemonic)})) << m_journey->Failure();
+        const WindowId editor = m_journey->WaitForWindow(title);
+        EXPECT_NE(editor, 0u) << "no \"" << title << "\" window";
+        if (editor)
+            EXPECT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(editor)));
+        return editor;
+    }
+    // The one-time tip that follows a new object, closed as a user does.
+    void DismissTip(const std::string& title) {
+        const WindowId tip = m_journey->WaitForWindow(title, 5000);
+        if (!tip)
+            return;
+        m_journey->Activate(tip);
+        m_journey->Press("Escape");
+        EXPECT_TRUE(m_journey->WaitForWindowClosed(tip));
+    }
+};
+
+} // namespace
+
+TEST_F(TextEditorJourneyTest, TypedTextMadeBoldIsStoredByAltEnterAndKeptByCancel) {
+    ASSERT_TRUE(m_journey->Start()) << m_journey->Failure();
+    const wxRect view = m_journey->ViewRect();
+    ASSERT_FALSE(view.IsEmpty());
+    const WindowId editor = OpenFromInsert('t', "Text Editor -  Text Edit Mode");
+    ASSERT_NE(editor, 0u);
+    const wxImage before = m_journey->Capture(m_journey->ScreenRect(editor));
+    m_journey->Type("Hello world");
+    m_journey->Press("ctrl+a");
+    ASSERT_TRUE(m_journey->Menu('r', {"b"})) << m_journey->Failure();
+    EXPECT_TRUE(m_journey->WaitForChange(m_journey->ScreenRect(editor), before))
+        << "the editor shows the typed text";
+    const wxImage beforeClose = m_journey->Capture(view);
+    m_journey->Press("alt+Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(editor)) << "Alt+Enter saves and closes";
+    DismissTip("Did you know");
+    ASSERT_TRUE(m_journey->Activate(m_journey->Frame()));
+    EXPECT_TRUE(m_journey->WaitForChange(view, beforeClose)) << "the view shows the new text";
+    const std::string project = m_journey->WorkPath("text.qel");
+    SaveAs(project);
+    std::vector<DumpedText> texts = DumpedTexts(QelToolDump(project));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].kind, 2);
+    EXPECT_NE(texts[0].text.find("\\\\b"), std::string::npos) << texts[0].text;
+    EXPECT_NE(texts[0].text.find("Hello world"), std::string::npos) << texts[0].text;
+
+    // Object > Text Editor on the stored text, a change, File > Cancel.
+    ASSERT_TRUE(m_journey->Menu('o', {"r"})) << m_journey->Failure();
+    const WindowId again = m_journey->WaitForWindow("Text Editor -  Text Edit Mode");
+    ASSERT_NE(again, 0u) << "Object > Text Editor opened nothing";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(again)));
+    m_journey->Type("XYZ");
+    ASSERT_TRUE(m_journey->Menu('f', {"l"})) << m_journey->Failure();
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(again)) << "File > Cancel closes";
+    ASSERT_TRUE(m_journey->Activate(m_journey->Frame()));
+    m_journey->Press("ctrl+s");
+    EXPECT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    texts = DumpedTexts(QelToolDump(project));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text.find("XYZ"), std::string::npos) << "Cancel stored nothing";
+    EXPECT_EQ(m_journey->Close(), 0);
+}
+
+TEST_F(TextEditorJourneyTest, CodeTextClosedByEscapeIsStoredWhenTheQuestionIsAnsweredYes) {
+    ASSERT_TRUE(m_journey->Start()) << m_journey->Failure();
+    const WindowId editor = OpenFromInsert('o', "Text Editor -  Code Edit Mode");
+    ASSERT_NE(editor, 0u);
+    m_journey->Type("alert(1);");
+    m_journey->Press("Escape");
+    const WindowId question = m_journey->WaitForNewWindow({editor});
+    ASSERT_NE(question, 0u) << "Escape asked nothing";
+    m_journey->Activate(question);
+    m_journey->Press("alt+y");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(editor)) << "Yes saves and closes";
+    DismissTip("Did you know");
+    ASSERT_TRUE(m_journey->Activate(m_journey->Frame()));
+    const std::string project = m_journey->WorkPath("code.qel");
+    SaveAs(project);
+    const std::vector<DumpedText> texts = DumpedTexts(QelToolDump(project));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].kind, 3);
+    EXPECT_EQ(texts[0].text, "alert(1);");
+    EXPECT_EQ(m_journey->Close(), 0);
+}
+
+} // namespace gui

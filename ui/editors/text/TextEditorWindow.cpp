@@ -1,0 +1,784 @@
+#include "ui/editors/text/TextEditorWindow.h"
+
+#include "app/editors/text/TextEditorCommands.h"
+#include "document/QELDoc.h"
+#include "model/content/text/Text.h"
+#include "platform/system/Profile.h"
+#include "platform/ui/UserInterface.h"
+#include "ui/Pictures.h"
+#include "ui/WxText.h"
+#include "ui/dialogs/ColorPicker.h"
+#include "ui/editors/richtext/EditorBars.h"
+#include "ui/editors/richtext/FontComboBox.h"
+#include "ui/editors/richtext/RichEditCtrl.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/WindowPlacement.h"
+#include "ui/frame/XuToolBar.h"
+
+#include <wx/clipbrd.h>
+#include <wx/combobox.h>
+#include <wx/control.h>
+#include <wx/evtloop.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/utils.h>
+
+#include <cstring>
+
+using namespace textcmd;
+
+namespace {
+
+constexpr int kFontBoxWidth = 170;
+constexpr int kBoxHeight = 21;
+constexpr int kPickerWidth = 24;
+
+// The colour picker as a control of the format bar (the bar places
+// controls only).
+class CPickerPlace : public wxControl {
+public:
+    explicit CPickerPlace(wxWindow* parent)
+        : wxControl(parent, wxID_ANY, wxDefaultPosition, wxSize(kPickerWidth, 22), wxBORDER_NONE) {
+        SetMinSize(wxSize(kPickerWidth, 22));
+        picker = new CColorPicker(this, kColorPicker, wxPoint(1, 0), wxSize(22, 22));
+    }
+    CColorPicker* picker;
+};
+
+int EditorKeyOf(const wxKeyEvent& event) {
+    const int code = event.GetKeyCode();
+    switch (code) {
+    case WXK_TAB:
+        return kEditorKeyTab;
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+        return kEditorKeyReturn;
+    case WXK_ESCAPE:
+        return kEditorKeyEscape;
+    case WXK_F3:
+        return kEditorKeyF3;
+    default:
+        break;
+    }
+    if (code >= 'a' && code <= 'z')
+        return code - 'a' + 'A';
+    if (code >= 'A' && code <= 'Z')
+        return code;
+    return 0;
+}
+
+std::string ClipboardText(bool& hasText) {
+    hasText = false;
+    std::string text;
+    if (wxTheClipboard->Open()) {
+        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) ||
+            wxTheClipboard->IsSupported(wxDF_TEXT)) {
+            wxTextDataObject data;
+            if (wxTheClipboard->GetData(data)) {
+                hasText = true;
+                text = FromWx(data.GetText()).GetString();
+            }
+        }
+        wxTheClipboard->Close();
+    }
+    return text;
+}
+
+} // namespace
+
+COBJTextsDialog::COBJTextsDialog(wxWindow* mainWindow, const TextEditorRequest& request)
+    : wxFrame(mainWindow, wxID_ANY, "Text Editor", wxDefaultPosition,
+              wxSize(kTextEditorWidth, kTextEditorHeight),
+              wxDEFAULT_FRAME_STYLE | wxFRAME_FLOAT_ON_PARENT),
+      m_mainWindow(mainWindow), m_request(request) {
+    SetUp();
+}
+
+COBJTextsDialog::~COBJTextsDialog() {
+    if (m_status)
+        m_status->StopIndicators();
+    if (m_control)
+        m_control->SetNotify(nullptr);
+}
+
+void COBJTextsDialog::SetUp() {
+    SetIcons(ApplicationIcons());
+    SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    m_control = new CRichEditCtrlEx(this, 1161);
+    CTextEditorHost& host = *this;
+    m_session = std::make_unique<CTextEditSession>(m_control->Engine(), host);
+    m_session->SetDocument(m_request.document);
+    m_session->SetText(m_request.text);
+    m_session->SetObject(m_request.object);
+    m_session->SetObjectRect(m_request.rect);
+    m_session->SetNewObjectPage(m_request.newObjectPage);
+    m_session->SetNoPositioning(m_request.noPositioning);
+    CRichEditNotify* notify = this;
+    m_control->SetNotify(notify);
+    m_session->PrepareControl();
+    m_session->SetBusy(true);
+    m_session->ReadSettings();
+    BuildMenus();
+    BuildBars();
+    m_ruler = new COBJTextDialogRuler(this, 400);
+    m_ruler->onSetTextWidth = [this](int width) { ApplyTextWidth(width); };
+    m_status = new CDlgStatusBar(this);
+    m_status->onCommand = [this](int command) { DoCommand(command); };
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(m_fileBar, 0, wxEXPAND);
+    column->Add(m_formatBar, 0, wxEXPAND);
+    column->Add(m_ruler, 0, wxEXPAND);
+    column->Add(m_control, 1, wxEXPAND);
+    column->Add(m_status, 0, wxEXPAND);
+    SetSizer(column);
+    m_session->LoadText(false);
+    PlaceWindow();
+    Layout();
+    ApplyTextWidth(m_request.rect.right - m_request.rect.left);
+    m_session->SetBusy(false);
+    RefreshFormatState();
+    m_session->RefreshAll();
+    m_control->Engine().SetSel(0, 0);
+    m_control->Engine().EmptyUndoBuffer();
+    m_control->Engine().SetModify(false);
+    m_status->SetPaneText(0, kIdlePromptText);
+    m_status->StartIndicators([this] { return ReadIndicators(m_control->Engine()); });
+    m_setUp = true;
+
+    Bind(wxEVT_CHAR_HOOK, &COBJTextsDialog::OnCharHook, this);
+    Bind(wxEVT_MENU, &COBJTextsDialog::OnMenu, this);
+    Bind(wxEVT_CLOSE_WINDOW, &COBJTextsDialog::OnClose, this);
+    Bind(wxEVT_IDLE, &COBJTextsDialog::OnIdle, this);
+    Bind(wxEVT_MENU_HIGHLIGHT, &COBJTextsDialog::OnMenuHighlight, this);
+    Bind(wxEVT_MENU_OPEN, &COBJTextsDialog::OnMenuOpen, this);
+    Bind(wxEVT_MENU_CLOSE, &COBJTextsDialog::OnMenuClose, this);
+    Bind(wxEVT_SIZE, &COBJTextsDialog::OnSize, this);
+    m_control->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
+        event.Skip();
+        CallAfter([this] { RefreshFormatState(); });
+    });
+}
+
+wxMenuItem* COBJTextsDialog::MenuItem(int command) {
+    wxMenuBar* bar = GetMenuBar();
+    return bar ? bar->FindItem(CXuToolBar::ToolIdOf(command)) : nullptr;
+}
+
+void COBJTextsDialog::BuildMenus() {
+    auto* bar = new wxMenuBar();
+    wxMenu* menus[8] = {};
+    for (const EditorCommandRow& row : TextEditorMenuItems()) {
+        const int index = int(row.menu);
+        if (!menus[index])
+            menus[index] = new wxMenu();
+        wxString label = ToWx(row.label);
+        if (row.shortcut)
+            label += "\t" + ToWx(row.shortcut);
+        menus[index]->Append(CXuToolBar::ToolIdOf(row.id), label, wxEmptyString,
+                             (row.flags & kEditorCheck) ? wxITEM_CHECK : wxITEM_NORMAL);
+        if (row.flags & kEditorSeparatorAfter)
+            menus[index]->AppendSeparator();
+    }
+    // Justify sits inside Format, after Strike Through.
+    wxMenu* format = menus[int(EditorMenu::Format)];
+    const size_t justifyAt =
+        size_t(format->GetMenuItems().IndexOf(format->FindItem(kStrikeThrough))) + 1;
+    format->Insert(justifyAt, wxID_ANY, ToWx(EditorMenuTitle(EditorMenu::Justify)),
+                   menus[int(EditorMenu::Justify)]);
+    for (EditorMenu menu :
+         {EditorMenu::File, EditorMenu::Edit, EditorMenu::Insert, EditorMenu::Format,
+          EditorMenu::Tools, EditorMenu::Options, EditorMenu::Help})
+        if (menus[int(menu)])
+            bar->Append(menus[int(menu)], ToWx(EditorMenuTitle(menu)));
+    SetMenuBar(bar);
+}
+
+void COBJTextsDialog::BuildBars() {
+    m_fileBar = new CQELTextFileBar(this);
+    m_fileBar->SetupButtons(kTextFileBarBitmap, 0, 15, TextFileBarButtons(),
+                            CToolbarWnd(nullptr, 0, "Text:", 0, false, false));
+    m_nameBox = wxDynamicCast(m_fileBar->ControlOf(kNameBox), wxComboBox);
+    if (m_nameBox) {
+        m_nameBox->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
+            if (m_filling || !m_setUp)
+                return;
+            const CString chosen = FromWx(m_nameBox->GetStringSelection());
+            CallAfter([this, chosen] { m_session->ChooseName(chosen); });
+        });
+        m_nameBox->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+            if (!m_filling && m_setUp)
+                m_session->TypeName(FromWx(m_nameBox->GetValue()));
+        });
+    }
+    m_formatBar = new CQELTextFormatBar(this);
+    m_fontBox = new CFontComboBox();
+    const wxRect place(0, 0, kFontBoxWidth, kBoxHeight);
+    m_fontBox->Create(m_formatBar, kFontBox, &place, false, false, true);
+    m_fontBox->SetMinSize(wxSize(kFontBoxWidth, -1));
+    m_fontBox->SetOwnerEdit(m_control);
+    m_fontBox->onSwitchUsed = [this] {
+        m_session->WebSafeOnly() = m_fontBox->WebSafeOnly();
+        if (m_request.document)
+            m_request.document->ShowTipWebSafeFonts();
+    };
+    m_fontBox->Bind(wxEVT_COMBOBOX, [this](wxCommandEvent&) {
+        CHARFORMAT2 face;
+        const int selected = m_fontBox->SelectedIndex();
+        if (selected >= 0 &&
+            !(m_fontBox->Items()[size_t(selected)].entry.flags & kFontEntrySwitch) &&
+            m_fontBox->GetSelectedFace(face))
+            m_session->ApplyFace(face);
+    });
+    m_formatBar->AdoptControl(kFontBox, m_fontBox);
+    auto* pickerPlace = new CPickerPlace(m_formatBar);
+    m_picker = pickerPlace->picker;
+    m_picker->SetGetter([this] { return m_session->Defaults().richColor; });
+    m_picker->SetSetter([this](COLORREF colour) { m_session->Defaults().richColor = colour; });
+    m_formatBar->AdoptControl(kColorPicker, pickerPlace);
+    m_formatBar->SetupButtons(kTextFormatBarBitmap, 0, 16, TextFormatBarButtons(),
+                              CToolbarWnd(nullptr, 0, "Format:", 0, false, false));
+    m_sizeBox = wxDynamicCast(m_formatBar->ControlOf(kSizeBox), wxComboBox);
+    if (m_sizeBox) {
+        auto apply = [this] {
+            if (!m_filling && m_setUp)
+                m_session->ApplySizeText(std::string(FromWx(m_sizeBox->GetValue()).GetString()));
+        };
+        m_sizeBox->Bind(wxEVT_COMBOBOX, [apply](wxCommandEvent&) { apply(); });
+        m_sizeBox->Bind(wxEVT_KILL_FOCUS, [apply](wxFocusEvent& event) {
+            event.Skip();
+            apply();
+        });
+        m_sizeBox->Bind(wxEVT_COMBOBOX_CLOSEUP, [this](wxCommandEvent& event) {
+            event.Skip();
+            m_control->SetFocus();
+        });
+    }
+}
+
+void COBJTextsDialog::PlaceWindow() {
+    WINDOWPLACEMENT placement;
+    const bool ctrl = wxGetKeyState(WXK_CONTROL);
+    if (!ctrl && LoadWindowPlacement(kTextDialogKey, placement)) {
+        const RECT& r = placement.rcNormalPosition;
+        SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        return;
+    }
+    RECT main{0, 0, 0, 0};
+    if (m_mainWindow) {
+        const wxRect rect = m_mainWindow->GetScreenRect();
+        main = RECT{rect.x, rect.y, rect.GetRight() + 1, rect.GetBottom() + 1};
+    }
+    const RECT r = DefaultTextEditorRect(main);
+    SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+void COBJTextsDialog::ApplyTextWidth(int width) {
+    m_session->SetTextWidth(width, m_control->GetClientSize().y);
+}
+
+int COBJTextsDialog::RunModal() {
+    Show();
+    Raise();
+    m_control->SetFocus();
+    {
+        wxWindowDisabler disabler(this);
+        wxGUIEventLoop loop;
+        m_loop = &loop;
+        loop.Run();
+        m_loop = nullptr;
+    }
+    // The place goes into the settings as the window closes.
+    WINDOWPLACEMENT placement;
+    const wxRect rect = GetScreenRect();
+    placement.showCmd = SW_SHOWNORMAL;
+    placement.rcNormalPosition = RECT{rect.x, rect.y, rect.GetRight() + 1, rect.GetBottom() + 1};
+    SaveWindowPlacement(kTextDialogKey, placement);
+    m_status->StopIndicators();
+    Hide();
+    return m_result;
+}
+
+void COBJTextsDialog::EndModal(int result) {
+    m_result = result;
+    m_ended = true;
+    if (m_loop && m_loop->IsRunning())
+        m_loop->Exit(result);
+}
+
+// ---- Host ---------------------------------------------------------------------------------
+
+int COBJTextsDialog::Ask(const char* question) {
+    return AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION);
+}
+
+void COBJTextsDialog::Tell(const char* message) {
+    AfxMessageBox(message, MB_OK | MB_ICONSTOP);
+}
+
+void COBJTextsDialog::FillNameBox(const std::vector<CString>& names, const char* selected) {
+    if (!m_nameBox)
+        return;
+    m_filling = true;
+    m_nameBox->Clear();
+    for (const CString& name : names)
+        m_nameBox->Append(ToWx(name));
+    const int index = m_nameBox->FindString(ToWx(selected), true);
+    if (index != wxNOT_FOUND)
+        m_nameBox->SetSelection(index);
+    else
+        m_nameBox->ChangeValue(ToWx(selected));
+    // The size box too: its sixteen sizes, "14" chosen.
+    if (m_sizeBox) {
+        m_sizeBox->Clear();
+        for (int size : kEditorFontSizes)
+            m_sizeBox->Append(wxString::Format("%d", size));
+        m_sizeBox->SetSelection(kDefaultFontSizeEntry);
+        m_sizeBox->SetMaxLength(kSizeBoxTypedLimit);
+    }
+    m_filling = false;
+}
+
+CString COBJTextsDialog::NameBoxText() {
+    return m_nameBox ? FromWx(m_nameBox->GetValue()) : CString();
+}
+
+bool COBJTextsDialog::FindListedFace(const char* face, CString& listed, BYTE& charSet,
+                                     BYTE& pitchAndFamily) {
+    if (!m_fontBox)
+        return false;
+    const int index = FindFontExact(m_fontBox->Items(), face ? face : "");
+    if (index < 0)
+        return false;
+    const FontEntry& entry = m_fontBox->Items()[size_t(index)].entry;
+    if (entry.flags & kFontEntryDefault)
+        return false;
+    listed = entry.face.c_str();
+    charSet = entry.charSet;
+    pitchAndFamily = entry.pitchAndFamily;
+    return true;
+}
+
+void COBJTextsDialog::KindLayoutChanged() {
+    const int kind = m_session->Kind();
+    SetTitle(ToWx(TextEditorCaption(kind)));
+    m_fileBar->SetButtons(FileBarShownButtons(kind));
+    m_formatBar->SetButtons(FormatBarShownButtons(kind));
+    m_formatBar->Show(TextKindOf(kind).formatBar);
+    m_control->Refresh();
+    Layout();
+}
+
+void COBJTextsDialog::SetRulerPosition(int width) {
+    if (m_ruler)
+        m_ruler->SetRulerPosition(width);
+}
+
+int COBJTextsDialog::RulerPosition() {
+    return m_ruler ? m_ruler->Drag().Committed() : 0;
+}
+
+bool COBJTextsDialog::RulerWidthChanged() {
+    return m_ruler && m_ruler->Drag().WidthChanged();
+}
+
+void COBJTextsDialog::ClearRulerWidthChanged() {
+    if (m_ruler)
+        m_ruler->Drag().ClearWidthChanged();
+}
+
+void COBJTextsDialog::AddObjectToList(CQELObject*) {
+    if (auto* frame = wxDynamicCast(m_mainWindow, CMainFrame))
+        frame->FillObjectList();
+}
+
+void COBJTextsDialog::UpdateAllViews() {
+    if (m_request.document && m_request.document->GetView())
+        m_request.document->GetView()->UpdateAllViews(0, nullptr);
+}
+
+void COBJTextsDialog::ShowTipFullJustify() {
+    if (m_request.document)
+        m_request.document->ShowTipFullJustify();
+}
+
+// ---- The control's notifications ------------------------------------------------------------
+
+void COBJTextsDialog::OnSelectionChange(const CHARRANGE& selection, WORD type) {
+    if (!m_setUp || m_session->IsBusy())
+        return;
+    if (selection == m_lastSelection && type == m_lastSelectionType) {
+        RefreshFormatState();
+        return;
+    }
+    m_lastSelection = selection;
+    m_lastSelectionType = type;
+    RefreshFormatState();
+}
+
+bool COBJTextsDialog::OnMouseFilter(const RichMouseEvent& event) {
+    if (event.message == RichMouseMessage::RightDown) {
+        const wxPoint where(event.point.x, event.point.y);
+        CallAfter([this, where] { ShowContextMenu(where); });
+        return true;
+    }
+    if (event.message == RichMouseMessage::Move)
+        m_status->ReleaseLinkStatus();
+    return false;
+}
+
+bool COBJTextsDialog::OnKeyFilter(const RichKeyEvent& event) {
+    // A character typed right after protected text (a link's hidden tag)
+    // goes in after it, in plain form.
+    if (event.message != RichKeyMessage::Char || event.character < 0x20 || event.character > 0xFF)
+        return false;
+    return m_session->TypeAfterProtected(char(event.character));
+}
+
+void COBJTextsDialog::ShowContextMenu(const wxPoint& where) {
+    if (m_session->Kind() == CQELText::kKindRichText)
+        return; // the link and spelling menus come with links and spelling
+    m_session->SetBusy(true);
+    m_control->SetFocus();
+    wxMenu menu;
+    if (m_session->Text() && m_session->Text()->IsCodeDoctype()) {
+        for (int id : DoctypeMenuOrder())
+            menu.Append(id, ToWx(FindDoctype(id)->label));
+        menu.AppendSeparator();
+    }
+    menu.Append(kCut, "Cu&t");
+    menu.Append(kCopy, "&Copy");
+    menu.Append(kPaste, "&Paste");
+    menu.Append(kPastePlainText, "Paste Plain &Text");
+    menu.Append(kDelete, "&Delete");
+    const bool canPaste = m_control->Engine().CanPaste();
+    menu.Enable(kPaste, canPaste);
+    menu.Enable(kPastePlainText, canPaste);
+    m_session->SetBusy(false);
+    m_control->PopupMenu(&menu, where);
+}
+
+// ---- Commands ------------------------------------------------------------------------------
+
+bool COBJTextsDialog::IsCommandEnabled(int command) {
+    EditorCommandFacts facts;
+    facts.kind = m_session->Kind();
+    facts.placement = m_session->Placement();
+    facts.canUndo = m_control->Engine().CanUndo();
+    facts.canRedo = m_control->Engine().CanRedo();
+    return EditorCommandEnabled(command, facts);
+}
+
+void COBJTextsDialog::DoCommand(int command) {
+    const int id = EditorHandlerOf(command);
+    if (!IsCommandEnabled(id) && id != kKeyTab && id != kKeyEnter && id != kKeyAltEnter &&
+        id != kKeyEscape)
+        return;
+    CRichEditCore& engine = m_control->Engine();
+    const bool inControl = wxWindow::FindFocus() == m_control;
+    bool hasText = false;
+    switch (id) {
+    case kKeyTab:
+        if (inControl)
+            engine.TypeText("\t");
+        else
+            Navigate(wxGetKeyState(WXK_SHIFT) ? wxNavigationKeyEvent::IsBackward
+                                              : wxNavigationKeyEvent::IsForward);
+        return;
+    case kKeyEnter:
+        m_control->SetFocus();
+        return;
+    case kKeyAltEnter:
+        m_control->SetFocus();
+        CloseBy(TextClosePath::SaveAndClose);
+        return;
+    case kKeyEscape:
+        if (!inControl) {
+            m_control->SetFocus();
+            return;
+        }
+        CloseBy(TextClosePath::Escape);
+        return;
+    case kOk:
+        CloseBy(TextClosePath::SaveAndClose);
+        return;
+    case kCancel:
+        CloseBy(TextClosePath::Cancel);
+        return;
+    case kNew:
+        m_session->NewText();
+        break;
+    case kSaveObject:
+        m_control->SetFocus();
+        m_session->SaveObject();
+        break;
+    case kSaveObjectAndProject:
+        m_session->SaveObject();
+        if (m_mainWindow) {
+            wxCommandEvent save(wxEVT_MENU, 57603);
+            m_mainWindow->GetEventHandler()->ProcessEvent(save);
+        }
+        break;
+    case kUndo:
+        engine.Undo();
+        break;
+    case kRedo:
+        engine.Redo();
+        break;
+    case kDelete:
+        engine.Clear();
+        break;
+    case kCut:
+        engine.Cut();
+        break;
+    case kCopy:
+        engine.Copy();
+        break;
+    case kPaste: {
+        const std::string text = ClipboardText(hasText);
+        m_session->Paste(hasText, text);
+        break;
+    }
+    case kPastePlainText: {
+        const std::string text = ClipboardText(hasText);
+        m_session->PastePlainText(text);
+        break;
+    }
+    case kSelectAll:
+        m_session->SelectAll();
+        m_control->Refresh();
+        break;
+    case kBold:
+        m_session->ToggleEffect(CFE_BOLD);
+        break;
+    case kUnderline:
+        m_session->ToggleEffect(CFE_UNDERLINE);
+        break;
+    case kItalic:
+        m_session->ToggleEffect(CFE_ITALIC);
+        break;
+    case kStrikeThrough:
+        m_session->ToggleEffect(CFE_STRIKEOUT);
+        break;
+    case kJustifyLeft:
+        m_session->Justify(PFA_LEFT);
+        break;
+    case kJustifyCenter:
+        m_session->Justify(PFA_CENTER);
+        break;
+    case kJustifyRight:
+        m_session->Justify(PFA_RIGHT);
+        break;
+    case kJustifyFull:
+        m_session->Justify(PFA_JUSTIFY);
+        break;
+    case kBulleted:
+        m_session->ToggleNumbering(PFN_BULLET);
+        break;
+    case kNumbered:
+        m_session->ToggleNumbering(PFN_ARABIC);
+        break;
+    case kPickedColor:
+        m_session->ApplyColor(m_session->Defaults().richColor);
+        break;
+    case kNoCssPositioning:
+        m_session->ToggleNoPositioning();
+        break;
+    case kShowCharsets:
+        m_session->ShowCharsets() = !m_session->ShowCharsets();
+        m_fontBox->SetShowCharsets(m_session->ShowCharsets(), true);
+        m_fontBox->SelectFont(engine.GetCharFormat(SCF_SELECTION));
+        break;
+    case kWebSafeOnly:
+        m_session->WebSafeOnly() = !m_session->WebSafeOnly();
+        m_fontBox->SetWebSafeOnly(m_session->WebSafeOnly(), true);
+        break;
+    case kShowActualFont:
+        m_session->ShowActualFont() = !m_session->ShowActualFont();
+        m_fontBox->SetShowActualFont(m_session->ShowActualFont(), true);
+        break;
+    default:
+        if (id >= kDoctypeFirst && id <= kDoctypeLast)
+            m_session->InsertDoctype(id, wxGetKeyState(WXK_CONTROL));
+        return;
+    }
+    RefreshFormatState();
+}
+
+void COBJTextsDialog::CloseBy(TextClosePath path) {
+    const int result = m_session->Close(path);
+    if (result != 0)
+        EndModal(result);
+}
+
+void COBJTextsDialog::RefreshFormatState() {
+    if (!m_session || m_session->IsBusy())
+        return;
+    const TextFormatState state = m_session->RefreshFormatState();
+    auto check = [this](CXuToolBar* bar, int id, bool on) {
+        if (bar->FindTool(CXuToolBar::ToolIdOf(id)))
+            bar->ToggleTool(CXuToolBar::ToolIdOf(id), on);
+        if (wxMenuItem* item = MenuItem(id); item && item->IsCheckable())
+            item->Check(on);
+    };
+    check(m_formatBar, kBold, state.bold);
+    check(m_formatBar, kUnderline, state.underline);
+    check(m_formatBar, kItalic, state.italic);
+    check(m_formatBar, kStrikeThrough, state.strikeOut);
+    check(m_formatBar, kJustifyLeft, state.alignment == PFA_LEFT);
+    check(m_formatBar, kJustifyCenter, state.alignment == PFA_CENTER);
+    check(m_formatBar, kJustifyRight, state.alignment == PFA_RIGHT);
+    check(m_formatBar, kJustifyFull, state.alignment == PFA_JUSTIFY);
+    check(m_formatBar, kNumbered, state.numbered);
+    check(m_formatBar, kBulleted, state.bulleted);
+    check(m_formatBar, kExpandHyperlinks, state.expandHyperlinks);
+    m_formatBar->Refresh();
+    if (m_fontBox && wxWindow::FindFocus() != m_fontBox->GetTextCtrl())
+        m_fontBox->SelectFont(state.format);
+    if (m_picker && state.colorUniform)
+        m_picker->PutColor(state.color);
+    if (m_sizeBox && wxWindow::FindFocus() != m_sizeBox) {
+        m_filling = true;
+        if (state.sizeEntry >= 0)
+            m_sizeBox->SetSelection(state.sizeEntry);
+        else if (state.typedSize > 0)
+            m_sizeBox->ChangeValue(wxString::Format("%d", state.typedSize));
+        else
+            m_sizeBox->SetSelection(wxNOT_FOUND);
+        m_filling = false;
+    }
+}
+
+void COBJTextsDialog::RefreshCommandStates() {
+    wxMenuBar* bar = GetMenuBar();
+    for (const EditorCommandRow& row : TextEditorMenuItems()) {
+        // Paste follows the clipboard, set as the menu opens.
+        if (row.id == kPaste || row.id == kPastePlainText)
+            continue;
+        const bool enabled = IsCommandEnabled(row.id);
+        if (wxMenuItem* item = MenuItem(row.id); item && item->IsEnabled() != enabled)
+            item->Enable(enabled);
+    }
+    if (wxMenuItem* item = MenuItem(kNoCssPositioning))
+        item->Check(m_session->NoPositioningApplicable() && m_session->NoPositioning());
+    if (wxMenuItem* item = MenuItem(kShowCharsets))
+        item->Check(m_session->ShowCharsets());
+    if (wxMenuItem* item = MenuItem(kWebSafeOnly))
+        item->Check(m_session->WebSafeOnly());
+    if (wxMenuItem* item = MenuItem(kShowActualFont))
+        item->Check(m_session->ShowActualFont());
+    for (CXuToolBar* toolbar :
+         {static_cast<CXuToolBar*>(m_fileBar), static_cast<CXuToolBar*>(m_formatBar)}) {
+        bool changed = false;
+        for (size_t i = 0; i < toolbar->GetToolCount(); ++i) {
+            wxAuiToolBarItem* item = toolbar->FindToolByIndex(int(i));
+            if (!item || item->GetKind() == wxITEM_SEPARATOR || item->GetWindow())
+                continue;
+            const bool enabled = IsCommandEnabled(CXuToolBar::CommandOfTool(item->GetId()));
+            if (toolbar->GetToolEnabled(item->GetId()) != enabled) {
+                toolbar->EnableTool(item->GetId(), enabled);
+                changed = true;
+            }
+        }
+        if (m_fileBar == toolbar && toolbar->FindTool(kNoCssPositioning) &&
+            toolbar->GetToolToggled(kNoCssPositioning) != m_session->NoPositioning()) {
+            toolbar->ToggleTool(kNoCssPositioning, m_session->NoPositioning());
+            changed = true;
+        }
+        if (changed)
+            toolbar->Refresh();
+    }
+}
+
+// ---- Events ----------------------------------------------------------------------------------
+
+void COBJTextsDialog::OnCharHook(wxKeyEvent& event) {
+    const int key = EditorKeyOf(event);
+    const bool inControl = wxWindow::FindFocus() == m_control;
+    const bool ctrl = event.ControlDown();
+    const bool shift = event.ShiftDown();
+    const bool alt = event.AltDown();
+    // Enter in the control is the control's own.
+    if (key == kEditorKeyReturn && !alt && inControl) {
+        event.Skip();
+        return;
+    }
+    const int command = key ? EditorKeyCommand(key, ctrl, shift, alt) : 0;
+    if (!command) {
+        event.Skip();
+        return;
+    }
+    DoCommand(command);
+}
+
+void COBJTextsDialog::OnMenu(wxCommandEvent& event) {
+    const int id = CXuToolBar::CommandOfTool(event.GetId());
+    if (FindEditorCommand(id) || id == kBulleted || id == kNumbered || id == kPickedColor ||
+        (id >= kDoctypeFirst && id <= kDoctypeLast)) {
+        DoCommand(id);
+        return;
+    }
+    event.Skip();
+}
+
+void COBJTextsDialog::OnClose(wxCloseEvent& event) {
+    if (!m_loop) {
+        event.Skip();
+        return;
+    }
+    const int result = m_session->Close(TextClosePath::CloseBox);
+    if (result == 0) {
+        event.Veto();
+        return;
+    }
+    EndModal(result);
+}
+
+void COBJTextsDialog::OnIdle(wxIdleEvent& event) {
+    event.Skip();
+    if (!m_setUp)
+        return;
+    RefreshCommandStates();
+    if (m_menuOpen && m_pendingPrompt >= 0 && m_pendingPrompt != m_shownPrompt)
+        ShowPrompt(m_pendingPrompt);
+}
+
+void COBJTextsDialog::ShowPrompt(int id) {
+    m_shownPrompt = id;
+    const CString prompt = TextEditorPrompt(id);
+    m_status->SetPaneText(0, StatusPromptText(id, std::string(prompt.GetString())));
+}
+
+void COBJTextsDialog::OnMenuHighlight(wxMenuEvent& event) {
+    const int id = CXuToolBar::CommandOfTool(event.GetMenuId());
+    m_pendingPrompt = id > 0 && FindEditorCommand(id) ? id : 0;
+    ShowPrompt(m_pendingPrompt);
+}
+
+void COBJTextsDialog::OnMenuOpen(wxMenuEvent& event) {
+    m_menuOpen = true;
+    event.Skip();
+    // Paste and Paste Plain Text only when the control can paste.
+    const bool canPaste = m_control->Engine().CanPaste();
+    if (wxMenuItem* item = MenuItem(kPaste))
+        item->Enable(canPaste);
+    if (wxMenuItem* item = MenuItem(kPastePlainText))
+        item->Enable(canPaste);
+}
+
+void COBJTextsDialog::OnMenuClose(wxMenuEvent& event) {
+    event.Skip();
+    m_menuOpen = false;
+    m_pendingPrompt = -1;
+    m_shownPrompt = kIdlePromptId;
+    m_status->SetPaneText(0, kIdlePromptText);
+}
+
+void COBJTextsDialog::OnSize(wxSizeEvent& event) {
+    event.Skip();
+    if (!m_setUp)
+        return;
+    CallAfter([this] {
+        Layout();
+        ApplyTextWidth(m_session->ObjectRect().right - m_session->ObjectRect().left);
+    });
+}
