@@ -13,9 +13,10 @@
 #include "platform/ui/UserInterface.h"
 
 #include <wx/app.h>
+#include <wx/msgdlg.h>
+// The generic box needs the native one's declarations first.
 #include <wx/generic/msgdlgg.h>
 #include <wx/kbdstate.h>
-#include <wx/msgdlg.h>
 #include <wx/toplevel.h>
 #include <wx/utils.h>
 
