@@ -5,6 +5,7 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/Exceptions.h"
 #include "platform/base/NativePath.h"
+#include "platform/base/NumberFormat.h"
 
 #include <algorithm>
 #include <array>
@@ -69,16 +70,6 @@ uint32_t ReadU32(const uint8_t* bytes) {
 void WriteU32(uint8_t* bytes, uint32_t value) {
     for (int i = 0; i < 4; ++i)
         bytes[i] = uint8_t(value >> (8 * i));
-}
-
-int HexDigit(char ch) {
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    return -1;
 }
 
 void ComplementStepPositions(uint8_t* block, int stepA, int stepB) {
@@ -155,7 +146,7 @@ bool CEnvelopeKeys::Parse(const char* indexText) {
     for (int i = 0; i < used; ++i) {
         int value = 0;
         for (int digit = 0; digit < 3; ++digit) {
-            const int hex = HexDigit(indexText[3 * i + digit]);
+            const int hex = HexDigitValue(indexText[3 * i + digit]);
             if (hex < 0)
                 return false;
             value = value * 16 + hex;

@@ -109,3 +109,15 @@ template <typename... Args> CString FormatC(const char* format, const Args&... a
     qel::detail::AppendFormatC(text, format, qel::detail::FormatArg(args)...);
     return CString(std::move(text));
 }
+
+// The value of one hexadecimal digit of either case, or -1 for any other
+// character; readers of escapes and stored bytes test for -1.
+constexpr int HexDigitValue(char ch) {
+    if (ch >= '0' && ch <= '9')
+        return ch - '0';
+    if (ch >= 'a' && ch <= 'f')
+        return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F')
+        return ch - 'A' + 10;
+    return -1;
+}

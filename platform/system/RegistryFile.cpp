@@ -19,6 +19,7 @@
 
 #include "platform/base/FileReplace.h"
 #include "platform/base/LogLine.h"
+#include "platform/base/NumberFormat.h"
 #include "platform/system/Registry.h"
 
 #include <cerrno>
@@ -39,16 +40,6 @@ constexpr char kHexDigits[] = "0123456789abcdef";
 
 bool IsPrintableAscii(unsigned char ch) {
     return ch >= 0x20 && ch < 0x7F;
-}
-
-int HexDigitValue(char ch) {
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
 }
 
 // Two hex digits at `position`, or -1.

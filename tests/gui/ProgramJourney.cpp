@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -291,8 +292,20 @@ int ProgramJourney::Close(char answerMnemonic) {
             return false;
         },
         kJourneyWaitMilliseconds * 4);
-    if (Running())
+    // Why a close failed goes to the test's output: a program that hangs or
+    // dies on the way out is a fault of its own, told apart from a slow one
+    // by where its threads wait.
+    if (Running()) {
+        const ProcessRun stacks =
+            RunProcess({"/usr/bin/gdb", "-p", std::to_string(m_program->Pid()), "-batch", "-ex",
+                        "thread apply all bt 30"});
+        std::fprintf(stderr, "the program did not end after File > Exit; its threads:\n%s\n",
+                     stacks.output.c_str());
         return -1;
+    }
+    if (m_program->EndingSignal() != 0)
+        std::fprintf(stderr, "the program ended by signal %d (%s) after File > Exit\n",
+                     m_program->EndingSignal(), strsignal(m_program->EndingSignal()));
     return m_program->ExitStatus();
 }
 

@@ -45,15 +45,19 @@ public:
         if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
             m_ended = true;
             m_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            m_signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         }
         return !m_ended;
     }
     int ExitStatus() const { return m_status; }
+    // The signal that ended the program, 0 when it exited by itself.
+    int EndingSignal() const { return m_signal; }
 
 private:
     pid_t m_pid = -1;
     bool m_ended = false;
     int m_status = -1;
+    int m_signal = 0;
 };
 
 // A window's title as the window manager shows it.

@@ -7,6 +7,7 @@
 #include "model/content/richtext/RichTextState.h"
 #include "model/content/richtext/RtfKeywords.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/NumberFormat.h"
 
 #include <algorithm>
 #include <cstring>
@@ -62,16 +63,6 @@ bool IsLetter(char c) {
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 LONG ClampTwips(int64_t value) {
     return LONG(std::clamp<int64_t>(value, -kRichEditMaxTwips, kRichEditMaxTwips));
 }
@@ -222,8 +213,8 @@ private:
         case '\'': {
             int value = 0;
             int digits = 0;
-            while (digits < 2 && m_at < m_rtf.size() && HexValue(m_rtf[m_at]) >= 0) {
-                value = value * 16 + HexValue(m_rtf[m_at++]);
+            while (digits < 2 && m_at < m_rtf.size() && HexDigitValue(m_rtf[m_at]) >= 0) {
+                value = value * 16 + HexDigitValue(m_rtf[m_at++]);
                 ++digits;
             }
             if (digits == 2)

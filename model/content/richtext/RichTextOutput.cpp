@@ -9,6 +9,7 @@
 #include "model/output/TextEscapers.h"
 #include "model/page/QELScene.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/NumberFormat.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,16 +28,6 @@ constexpr int kTabWidth = 8;
 constexpr int kMaxDecodedChars = 8;
 constexpr int kMaxUtf8Bytes = 20;
 constexpr const char* kLinkEnd = "\\v0";
-
-int HexValueOf(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // The first occurrence of `needle` in [from, end), or null.
 const char* FindIn(const char* from, const char* end, const char* needle) {
@@ -206,7 +197,7 @@ int CQELText::PutHexDigit(bool asEntities) {
     RichTextEngine& engine = RichText();
     if (engine.EscapeState != RichTextEngine::kEscapeHex)
         return -6;
-    const int digit = m_cursor ? HexValueOf(*m_cursor) : -1;
+    const int digit = m_cursor ? HexDigitValue(*m_cursor) : -1;
     if (digit < 0)
         return -4;
     engine.HexValue = BYTE(engine.HexValue * 16 + digit);

@@ -9,6 +9,7 @@
 #include "model/core/FontStyle.h"
 #include "model/core/QELMain.h"
 #include "platform/base/CodePage.h"
+#include "platform/base/NumberFormat.h"
 
 #include <cctype>
 #include <cstdio>
@@ -24,16 +25,6 @@ constexpr int kNoneSkip = 5;
 constexpr int kColourSkip = 7;
 constexpr int kMaxDecodedChars = 8;
 constexpr const char* const kAlignClasses[] = {"lalign", "ralign", "calign", "jalign"};
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // "&name;" or "&#123;": an entity the editor already wrote.
 bool StartsEntity(const char* p) {
@@ -101,8 +92,8 @@ int CQELText::PutHexEscapes(CPublishContext*) {
     auto readByte = [&](const char* at, BYTE& value) {
         if (at[0] != '\\' || at[1] != '\'')
             return false;
-        const int high = HexDigit(at[2]);
-        const int low = high < 0 ? -1 : HexDigit(at[3]);
+        const int high = HexDigitValue(at[2]);
+        const int low = high < 0 ? -1 : HexDigitValue(at[3]);
         if (low < 0)
             return false;
         value = BYTE(high * 16 + low);
