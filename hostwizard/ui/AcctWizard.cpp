@@ -304,7 +304,10 @@ void CAcctWizard::LayoutOnce() {
     }
     const CString linkText = SupportLinkText(m_data ? (const char*)m_data->m_supportLine1 : "",
                                              m_data ? (const char*)m_data->m_phone : "");
-    const int linkRight = slots.extra - kSideMargin;
+    // The link ends left of where Options stands on pages that show it (Next
+    // in Finish's place): the slot of both Next and Finish would leave it
+    // no room.
+    const int linkRight = LayoutButtonSlots(0x3B, cancelLeft, kButtonWidth).extra - kSideMargin;
     m_supportLink = new wxHyperlinkCtrl(
         this, WizardControl::supportLink, wxString::FromUTF8(linkText),
         wxString::FromUTF8(MakeNavUrl("support")), wxPoint(kSideMargin, buttonTop - kLinkSlack),

@@ -54,7 +54,8 @@ wxString BandSvg(const BandPicture& picture) {
         kSideWidth, kSideHeight, picture.top, picture.bottom, kSideWidth, kSideHeight);
 }
 
-constexpr int kPageWidth = 540;
+// Wide enough for the support link left of the buttons of every mask.
+constexpr int kPageWidth = 640;
 constexpr int kPageHeight = 330;
 
 } // namespace
@@ -63,7 +64,9 @@ wxImage LoadWizardPicture(int id) {
     for (const BandPicture& picture : kBandPictures) {
         if (picture.id != id)
             continue;
-        const wxScopedCharBuffer text = BandSvg(picture).utf8_str();
+        // The buffer may point into the string: the string must outlive it.
+        const wxString svg = BandSvg(picture);
+        const wxScopedCharBuffer text = svg.utf8_str();
         wxBitmapBundle bundle =
             wxBitmapBundle::FromSVG(text.data(), wxSize(kSideWidth, kSideHeight));
         return bundle.GetBitmap(wxSize(kSideWidth, kSideHeight)).ConvertToImage();
@@ -255,6 +258,9 @@ void CPlaceholderPage::CreateControls() {
                                    wxString::FromUTF8(PageRoleName(m_role)), wxPoint(160, 16));
     title->SetName(wxString::FromUTF8(PageRoleName(m_role)));
     SetControlFont(kPlaceholderTitleId);
+    // The label was measured in the page's font: it grows to the heading's.
+    const wxSize text = title->GetTextExtent(title->GetLabel());
+    title->SetSize(wxSize(text.x + 4, text.y + 2));
 }
 
 // ---- CWizardSheet -------------------------------------------------------------------------
