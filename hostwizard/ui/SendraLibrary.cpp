@@ -370,12 +370,14 @@ int32_t SendraCloseAccount(SendraWindow owner, const char* siteFolder, SendraIns
 
 int32_t SendraGetEditorInfo(SendraWindow owner, int32_t, int32_t) {
     return Guarded([&] {
+        // Only the frame is asked about: it needs no window.
         wxWindow* window = LiveOwner(owner);
         CLibraryCall call(window);
         CWizardCallFrame frame;
-        if (!window || !frame.Build())
+        if (!frame.Build())
             return 0;
-        StoredOwner() = window;
+        if (window)
+            StoredOwner() = window;
         return 1;
     });
 }
