@@ -313,7 +313,7 @@ const std::vector<CommandRow> kTable = {
      kPending, "Publish the project\nPublish Project", "publish-project"},
     {kCmdPublishToWeb, kDoc, Menu::kPublish, nullptr, "Publish to &Web", nullptr, 0,
      "Publish to free web server\nPublish to Web"},
-    {kCmdUpgradeAccount, kDoc, Menu::kPublish, nullptr, "&Upgrade Account...", nullptr, kPending,
+    {kCmdUpgradeAccount, kDoc, Menu::kPublish, nullptr, "&Upgrade Account...", nullptr, 0,
      "Create or update your hosting account\nUpgrade Account"},
     {kCmdViewYourWebsite, kDoc, Menu::kPublish, nullptr, "View Your Web&site", nullptr, 0,
      "Open your published site in the browser\nView Your Website"},

@@ -198,6 +198,9 @@ CQELDoc::CommandState CQELDoc::GetCommandState(UINT command) {
     case kCmdRedo:
         state.enabled = CanRedo() && !(m_frame && m_frame->IsCommandBlocked());
         break;
+    case kCmdUpgradeAccount:
+        state.enabled = CanRunHostingAccountCommand() ? TRUE : FALSE;
+        break;
     case kCmdSaveLinksListOnExit:
         state.checks = TRUE;
         state.checked = (m_flags & kFlagSaveLinksList) ? TRUE : FALSE;
@@ -457,6 +460,9 @@ BOOL CQELDoc::OnEditCommand(UINT command) {
         return TRUE;
     case kCmdPublishToWeb:
         OnPublishToWeb();
+        return TRUE;
+    case kCmdUpgradeAccount:
+        RunHostingAccountCommand();
         return TRUE;
     case kCmdViewYourWebsite:
         OnViewSiteCommand();

@@ -120,6 +120,9 @@ struct DocumentServices {
     // The hosting accounts the wizard library keeps; absent while the
     // library is not available.
     int (*hostingAccountCount)() = nullptr;
+    // What Upgrade Account does: 0 opens a free account, 1 a paid one (a
+    // free one exists), anything else nothing (the profiles not read yet).
+    int (*hostingAccountState)() = nullptr;
     // The hosting wizard library; all absent until the hosting side is
     // installed. Whether it can be used (loading it on the first ask).
     bool (*hostingAvailable)() = nullptr;

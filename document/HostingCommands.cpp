@@ -109,6 +109,23 @@ void CQELDoc::OnHostingAccountCommand(int state) {
         m_frame->ResetEmbeddedButton(kCmdUpgradeAccount);
 }
 
+bool CQELDoc::CanRunHostingAccountCommand() const {
+    const DocumentServices& services = InstalledDocumentServices();
+    if (!services.hostingAvailable || !services.hostingAccountState || !services.hostingAvailable())
+        return false;
+    const int state = services.hostingAccountState();
+    return state == 0 || state == 1;
+}
+
+void CQELDoc::RunHostingAccountCommand() {
+    if (!CanRunHostingAccountCommand()) {
+        if (m_frame)
+            m_frame->ResetEmbeddedButton(kCmdUpgradeAccount);
+        return;
+    }
+    OnHostingAccountCommand(InstalledDocumentServices().hostingAccountState());
+}
+
 int CQELDoc::OnPublishToWeb() {
     const int result = PublishWithProfile();
     if (m_frame)

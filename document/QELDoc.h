@@ -200,6 +200,10 @@ public:
     // Command 121 in its three states: 0 a new free account, 1 a paid one
     // (the upgrade), 2 the account's update pages.
     void OnHostingAccountCommand(int state);
+    // Upgrade Account: a free account while none exists, else a paid one;
+    // nothing without the wizard library or before the profiles were read.
+    void RunHostingAccountCommand();
+    bool CanRunHostingAccountCommand() const;
     // Command 2148: the current profile's web site.
     void OnViewSiteCommand();
     // The new account's profile index, or -1.

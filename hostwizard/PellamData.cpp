@@ -115,7 +115,7 @@ CPellamData::CPellamData(int mode, const char* siteFolder, const char* serialTex
     Reset(mode);
     m_account.SetSiteFolder(siteFolder ? siteFolder : "");
     TakeSerialText(serialText);
-    Initialize();
+    m_initialized = Initialize();
 }
 
 void CPellamData::Reset(int mode) {

@@ -101,6 +101,8 @@ public:
     void SetType(int type) { m_type = type; }
 
     int m_type = 0;
+    // Whether the construction's set-up succeeded.
+    BOOL m_initialized = FALSE;
     CString m_serverName;
     CAccountData m_account;
     CPellamSocket m_socket;

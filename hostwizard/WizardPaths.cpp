@@ -18,7 +18,9 @@ bool IsSeparator(char ch) {
 } // namespace
 
 BOOL GetPublisherDataDir(CString& folder) {
-    const std::string applicationData = GetApplicationDataFolder();
+    // The user's own data folder, beside the program's: the program reads
+    // the accounts from <user data>/<server>/pellamdata.
+    const std::string applicationData = GetUserDataFolder();
     if (applicationData.empty())
         return FALSE;
     folder = FromNativePath(applicationData);

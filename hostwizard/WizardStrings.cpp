@@ -12,6 +12,7 @@ struct WizardStringEntry {
 
 // Sorted by id.
 constexpr WizardStringEntry kStrings[] = {
+    {WizardString::socketsFailed, "Windows sockets initialization failed."},
     {WizardString::passwordsDiffer, "The Password and Verify Password entries don't match. Please "
                                     "reenter the  same password in each field."},
     {WizardString::requiredFields,
@@ -24,6 +25,9 @@ constexpr WizardStringEntry kStrings[] = {
      "The credit card number is not valid; please check and reenter your credit card number. "
      "Also make sure that the correct credit card type is selected by the buttons above the name "
      "field."},
+    {WizardString::domainRegistered,
+     "Your domain is being registered.\n\nThe registration process takes 24 to 48 hours to "
+     "complete.\n\nYour website can be viewed at: \n\n%s"},
     {WizardString::accountInformation,
      "Unable to get your account information. Please perform the following steps:\n\n1. Reboot "
      "your computer and retry this operation.\n2. Re-publish this web folder.\n3. Press F1 for "
@@ -50,6 +54,10 @@ constexpr WizardStringEntry kStrings[] = {
      "\n\nYou have updated the account information for your web site. "},
     {WizardString::accountUnchanged, "Since the account information for your web site has not "
                                      "been changed, no account update is necessary."},
+    {WizardString::trialPublished, "Your trial web site has been published.\n\n"},
+    {WizardString::trialRemoved,
+     "After 24 hours, the site will be removed and you are encouraged to establish a regular "
+     "account with us.\n\nYou have been sent an email with a link to your trial site."},
     {WizardString::applicationError,
      "%s was unable to %s due to an application error.\n\nPress 'F1' for help on how to remedy "
      "this error, or click on 'OK' to cancel the requested operation.\n\nThe error code is %ld - "
@@ -83,6 +91,10 @@ constexpr WizardStringEntry kStrings[] = {
     {WizardString::emailNotInternet,
      "The e-mail address you entered is not an Internet e-mail address.\n\nPlease press 'OK' and "
      "change it.\n\nExample: jane.doe@example.com"},
+    {WizardString::closeAccountQuestion,
+     "If you are closing your account because you are having uploading or publishing problems, "
+     "press 'Cancel' and contact us at %s. \n\nWe will be happy to help you resolve any issues "
+     "you may be experiencing.\n\nIf you still want to close your account press 'OK'."},
 };
 
 } // namespace

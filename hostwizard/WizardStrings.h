@@ -6,10 +6,12 @@
 #include "platform/base/WinTypes.h"
 
 namespace WizardString {
+inline constexpr UINT socketsFailed = 101;
 inline constexpr UINT passwordsDiffer = 104;
 inline constexpr UINT requiredFields = 105;
 inline constexpr UINT cardDetailsMissing = 107;
 inline constexpr UINT cardNumberInvalid = 108;
+inline constexpr UINT domainRegistered = 120;
 inline constexpr UINT accountInformation = 126;
 inline constexpr UINT passwordIncorrect = 146;
 inline constexpr UINT enterPassword = 185;
@@ -25,6 +27,8 @@ inline constexpr UINT cardExpiryFormat = 207;
 inline constexpr UINT cardExpired = 208;
 inline constexpr UINT accountUpdated = 214;
 inline constexpr UINT accountUnchanged = 222;
+inline constexpr UINT trialPublished = 271;
+inline constexpr UINT trialRemoved = 272;
 inline constexpr UINT applicationError = 275;
 inline constexpr UINT communicationError = 276;
 inline constexpr UINT accountClosed = 283;
@@ -35,6 +39,7 @@ inline constexpr UINT oneFreeSiteUpgrade = 297;
 inline constexpr UINT createdNotUploaded = 302;
 inline constexpr UINT createdNotUploadedSteps = 303;
 inline constexpr UINT emailNotInternet = 333;
+inline constexpr UINT closeAccountQuestion = 337;
 } // namespace WizardString
 
 // The text of an id; the empty text for an id the library does not carry.

@@ -150,7 +150,7 @@ std::string GetMusicFolder() {
     return UserDirectory("XDG_MUSIC_DIR", "Music");
 }
 
-std::string GetApplicationDataFolder() {
+std::string GetUserDataFolder() {
     std::string folder = AbsoluteFromEnvironment("XDG_DATA_HOME");
     if (folder.empty()) {
         std::string home = GetHomeFolder();
@@ -158,7 +158,12 @@ std::string GetApplicationDataFolder() {
             return std::string();
         folder = home + ".local/share/";
     }
-    return folder + kApplicationFolderName;
+    return folder;
+}
+
+std::string GetApplicationDataFolder() {
+    std::string folder = GetUserDataFolder();
+    return folder.empty() ? folder : folder + kApplicationFolderName;
 }
 
 std::string GetCommonApplicationDataFolder() {

@@ -16,6 +16,9 @@ std::string GetDocumentsFolder();
 std::string GetMusicFolder();
 // $XDG_DATA_HOME/QELTobbinV2, by default ~/.local/share/QELTobbinV2.
 std::string GetApplicationDataFolder();
+// $XDG_DATA_HOME itself, by default ~/.local/share: the user's folder that
+// every program keeps its own data folder in.
+std::string GetUserDataFolder();
 // $QEL_COMMON_DATA_DIR when set, otherwise the installation folder's "share".
 std::string GetCommonApplicationDataFolder();
 // $TMPDIR, otherwise /tmp.

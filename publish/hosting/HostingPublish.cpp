@@ -121,6 +121,7 @@ void InstallHostingServices() {
     services.hostingAccountCount = [] {
         return GetSendra().IsAvailable() ? GetSendra().GetAccountCount() : 0;
     };
+    services.hostingAccountState = [] { return CQELExportProfiles::GetFreeHostingFlag(); };
     services.openHostingAccount = [](BOOL freeAccount, CString& accountName) {
         return GetSendra().OpenAccount(accountName, freeAccount ? 1 : 0);
     };

@@ -1,0 +1,209 @@
+// A hosting customer's journey: a stored hosting account, the program's
+// Publish to Web with the real wizard library, the wizard's sheet over the
+// main window, and its Cancel and Finish.
+#include "gui/JourneyFixture.h"
+#include "hostwizard/AccountData.h"
+#include "hostwizard/AccountStore.h"
+#include "hostwizard/IniSettings.h"
+#include "hostwizard/WizardPaths.h"
+#include "platform/base/NativePath.h"
+#include "platform/system/Profile.h"
+#include "platform/system/Registry.h"
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace gui {
+namespace {
+
+constexpr const char* kWizardTitle = "NexloXu Publish Wizard";
+constexpr const char* kAccount = "mysite";
+
+class HostingJourneyTest : public ProgramJourneyTest {
+protected:
+    void SetUp() override {
+        ProgramJourneyTest::SetUp();
+        namespace fs = std::filesystem;
+        const std::string install = m_world->Path("install/");
+        fs::create_directories(install + "Common");
+        fs::copy_file(QTLMXRAK_PATH, install + "Common/qtlmxrak.so",
+                      fs::copy_options::overwrite_existing);
+        for (const char* file : {"pellam.ini", "wizard-secrets.ini"})
+            fs::copy_file(std::string(QEL_SOURCE_DIR) + "/resources/hostwizard/" + file,
+                          install + file, fs::copy_options::overwrite_existing);
+        // The published pages' script libraries, as the installation has them.
+        const fs::path build = fs::path(QELTOBBIN_PATH).parent_path();
+        fs::create_directories(install + "Bin");
+        for (const char* script : {"xuhtm25.js", "xusvg25.js"})
+            fs::copy_file(build / "Bin" / script, install + "Bin/" + script,
+                          fs::copy_options::overwrite_existing);
+        MakeStoredAccount(install);
+    }
+
+    // The account as the wizard's core stores it: its folder and file with
+    // the password, its FTP values in its settings and the registry.
+    void MakeStoredAccount(const std::string& install) {
+        CIniSettings& ini = GetIniSettings();
+        ini = CIniSettings();
+        ini.SetFile((install + "pellam.ini").c_str());
+        CString dataRoot;
+        ASSERT_TRUE(GetPublisherDataDir(dataRoot));
+        ASSERT_TRUE(CreateFolderPath(dataRoot, FALSE));
+        CAccountData account;
+        account.SetDataRoot(dataRoot);
+        ASSERT_TRUE(account.SetSiteName(kAccount));
+        std::filesystem::create_directories(ToNativePath(account.GetAccountFolder()));
+        account.m_password = "pw1234";
+        account.m_savePassword = 1;
+        BYTE block[Identity::size] = {};
+        ASSERT_TRUE(account.PackIdentity(block));
+        ASSERT_TRUE(account.WriteAccountFile(block));
+        CAccountIndex index;
+        index.Load(dataRoot);
+        CAccountEntry* entry = index.Find(kAccount);
+        ASSERT_NE(entry, nullptr);
+        entry->m_ftpHost = "ftp.zivir.example";
+        entry->m_ftpUser = kAccount;
+        entry->m_ftpPort = "21";
+        entry->m_ftpPassive = "1";
+        entry->m_ftpPassword = "pw1234";
+        entry->SaveFtpInfo(FALSE, "http://www.zivir.example/mysite");
+        ini = CIniSettings();
+        ResetRegistryCache();
+    }
+
+    // The user copy of the wizard's settings names the account as the last
+    // one used, as a run of the wizard that opened it leaves it.
+    void NameLastActiveAccount() {
+        CString dataRoot;
+        CIniSettings& ini = GetIniSettings();
+        ini = CIniSettings();
+        ini.SetFile((m_world->Path("install/") + "pellam.ini").c_str());
+        ASSERT_TRUE(GetPublisherDataDir(dataRoot));
+        std::ofstream(ToNativePath(dataRoot + "pellam.ini"))
+            << "[Account]\nLastActive=" << kAccount << "\n";
+        ini = CIniSettings();
+    }
+
+    // Waits for the wizard's sheet to stand still on the screen; 0 when none came.
+    WindowId WaitForWizard() {
+        const WindowId wizard = m_journey->WaitForWindow(kWizardTitle);
+        if (wizard && !m_journey->WaitForStill(m_journey->ScreenRect(wizard)))
+            return 0;
+        return wizard;
+    }
+
+    // Presses Next `pages` times, each time waiting for the new page to show.
+    void WalkPages(WindowId wizard, int pages) {
+        for (int page = 0; page < pages; ++page) {
+            const wxRect area = m_journey->ScreenRect(wizard);
+            const wxImage before = m_journey->Capture(area);
+            m_journey->Press("alt+n");
+            ASSERT_TRUE(m_journey->WaitForChange(area, before)) << "Next showed no other page";
+            ASSERT_TRUE(m_journey->WaitForStill(area));
+        }
+    }
+
+    // The sheet stands over the main window, centred on it.
+    void ExpectOverTheFrame(WindowId wizard) {
+        const wxRect frame = m_journey->ScreenRect(m_journey->Frame());
+        const wxRect sheet = m_journey->ScreenRect(wizard);
+        EXPECT_TRUE(frame.Contains(sheet)) << "the sheet is not over the main window";
+        EXPECT_NEAR(sheet.x + sheet.width / 2, frame.x + frame.width / 2, 40);
+        EXPECT_NEAR(sheet.y + sheet.height / 2, frame.y + frame.height / 2, 60);
+    }
+};
+
+// A user with a stored hosting account (its profile not the project's
+// yet) picks Publish > Upgrade Account: the wizard opens an account over
+// the main window; Escape cancels it and nothing follows. The second time
+// the user walks its pages to Finish, the program offers to publish the
+// project to the account, Yes publishes it and hands the site to the
+// wizard's update, whose pages end with Finish. The account's profile is
+// the project's now: Publish > Publish to Web brings the wizard at once.
+TEST_F(HostingJourneyTest, UpgradeAccountOpensTheWizardAndPublishToWebHandsTheSiteToIt) {
+    namespace fs = std::filesystem;
+    NameLastActiveAccount();
+    const std::string folder = m_journey->WorkPath("project");
+    fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder, fs::copy_options::recursive);
+    const std::string project = folder + "/site.qel";
+    ASSERT_TRUE(m_journey->Start(project)) << m_journey->Failure();
+
+    // Escape on the first page cancels: no question, no publishing.
+    ASSERT_TRUE(m_journey->Menu('u', {"u"})) << m_journey->Failure();
+    const WindowId opening = WaitForWizard();
+    ASSERT_NE(opening, 0u) << "Upgrade Account showed no wizard";
+    ExpectOverTheFrame(opening);
+    m_journey->KeepScreen("hosting-wizard-open-account");
+    ASSERT_TRUE(m_journey->Activate(opening));
+    m_journey->Press("Escape");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(opening)) << "Escape did not cancel the wizard";
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    EXPECT_EQ(m_journey->Windows(), std::vector<WindowId>{m_journey->Frame()})
+        << "a cancelled wizard left a window behind";
+
+    // A free account's opening: five pages with Next, Finish on the last.
+    ASSERT_TRUE(m_journey->Menu('u', {"u"})) << m_journey->Failure();
+    const WindowId again = WaitForWizard();
+    ASSERT_NE(again, 0u) << "the second Upgrade Account showed no wizard";
+    ASSERT_TRUE(m_journey->Activate(again));
+    WalkPages(again, 5);
+    m_journey->KeepScreen("hosting-wizard-open-account-last-page");
+    m_journey->Press("alt+f");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(again)) << "Finish did not end the wizard";
+
+    // The program offers to publish the open project to the account.
+    const WindowId question = m_journey->WaitForNewWindow({});
+    ASSERT_NE(question, 0u) << "no offer to publish to the new account";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(question)));
+    m_journey->KeepScreen("hosting-publish-question");
+    ASSERT_TRUE(m_journey->Activate(question));
+    m_journey->Press("alt+y");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(question));
+    // Publishing says where the pages go: the account.
+    const WindowId where = m_journey->WaitForWindow("Publishing To Web");
+    ASSERT_NE(where, 0u) << "publishing did not say where the pages go";
+    ASSERT_TRUE(m_journey->Activate(where));
+    // From Show Details past Don't tell me again to OK.
+    m_journey->Press("Tab");
+    m_journey->Press("Tab");
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(where));
+
+    // The site goes to the wizard's update of that account: its pages
+    // (site folder, progress, final), Finish on the last.
+    const WindowId update = WaitForWizard();
+    ASSERT_NE(update, 0u) << "publishing to the account showed no wizard";
+    ExpectOverTheFrame(update);
+    ASSERT_TRUE(m_journey->Activate(update));
+    WalkPages(update, 2);
+    m_journey->KeepScreen("hosting-wizard-update-last-page");
+    m_journey->Press("alt+f");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(update)) << "Finish did not end the update";
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    // An account's pages go to a folder of its name in the default site folder.
+    const std::string site = m_world->Path("documents/My QEL Projects/Mysite/") + kAccount;
+    EXPECT_TRUE(fs::exists(site + "/index.html")) << "the site was not written for the account";
+
+    // The account's profile stays the project's: Publish to Web goes to
+    // the wizard at once, and Escape there cancels the upload.
+    ASSERT_TRUE(m_journey->Activate(m_journey->Frame()));
+    ASSERT_TRUE(m_journey->Menu('u', {"w"})) << m_journey->Failure();
+    const WindowId direct = WaitForWizard();
+    ASSERT_NE(direct, 0u) << "Publish to Web did not go to the account's wizard";
+    ASSERT_TRUE(m_journey->Activate(direct));
+    m_journey->Press("Escape");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(direct)) << "Escape did not cancel the update";
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    EXPECT_TRUE(m_journey->Running());
+    EXPECT_EQ(m_journey->Close(), 0);
+
+    // What the program keeps: the account's publishing recorded with the
+    // project, and the data the wizard read left in place.
+    ResetRegistryCache();
+    EXPECT_EQ(std::string(GetProfileString("LastQTMPublish", kAccount, "")), project);
+    EXPECT_TRUE(fs::exists(m_world->Path("data/NexloXuCloud/pellamdata/mysite/_a_c_c_t.dat")));
+}
+} // namespace
+} // namespace gui

@@ -1,0 +1,316 @@
+// The account wizard's sheet in this process, on the screen: the buttons a
+// page's masks show, the busy state, Stop against the local peer, Escape
+// and the close box, Help, and the sheet's picture.
+#include "hostwizard/ui/WizardSheet.h"
+#include "gui/GuiHarness.h"
+#include "hostwizard/IniSettings.h"
+#include "hostwizard/WizardCall.h"
+#include "hostwizard/WizardSecrets.h"
+#include "platform/system/Registry.h"
+#include "platform/system/SecretProtection.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "support/HostPeerProcess.h"
+#include "support/SystemTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/uiaction.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+using gui::RunFor;
+using gui::RunUntil;
+
+// The wizard's questions answered from a script, its waits served by the
+// toolkit's loop as the library's own interface serves them.
+class PumpingInterface : public CScriptedUserInterface {
+public:
+    void PumpMessages() override {
+        CScriptedUserInterface::PumpMessages();
+        PumpOneMessage();
+    }
+};
+
+class WizardSheetTest : public ::testing::Test {
+protected:
+    WizardSheetTest() {
+        namespace fs = std::filesystem;
+        ResetRegistryCache();
+        InstallSecretKeyService(nullptr);
+        ::setenv("QEL_WIZARD_SECRETS", QEL_WIZARD_SECRETS_FILE, 1);
+        InstallWizardSecrets(nullptr);
+        fs::create_directories(m_folder.Path("install"));
+        fs::copy_file(std::string(QEL_SOURCE_DIR) + "/resources/hostwizard/wizard-secrets.ini",
+                      m_folder.Path("install/wizard-secrets.ini"));
+        std::ifstream shipped(std::string(QEL_SOURCE_DIR) + "/resources/hostwizard/pellam.ini");
+        std::stringstream settings;
+        settings << shipped.rdbuf();
+        m_shippedSettings = settings.str();
+        WriteSettings("");
+        m_owner = new wxFrame(nullptr, wxID_ANY, "Owner", wxPoint(40, 40), wxSize(800, 600));
+        m_owner->Show();
+        RunFor(100);
+    }
+    ~WizardSheetTest() override {
+        m_wizard.reset();
+        m_frame.reset();
+        m_owner->Destroy();
+        RunFor(50);
+        GetIniSettings() = CIniSettings();
+        InstallSecretKeyService(nullptr);
+        ResetRegistryCache();
+    }
+
+    // The shipped settings with `extra` lines after them (a later section
+    // of the same name adds to it).
+    void WriteSettings(const std::string& extra) {
+        std::ofstream(m_folder.Path("install/pellam.ini")) << m_shippedSettings << "\n" << extra;
+    }
+
+    // The wizard of the mode over the owner, built as an export builds it.
+    CAcctWizard& MakeWizard(int mode) {
+        m_frame = std::make_unique<CWizardCallFrame>();
+        EXPECT_TRUE(m_frame->Build());
+        m_wizard = std::make_unique<CAcctWizard>(m_owner, "", mode, SendraInstance(1), "", 0);
+        return *m_wizard;
+    }
+
+    // The sheet shown without its modal loop, on its first page.
+    CAcctWizard& ShowWizard(int mode) {
+        CAcctWizard& wizard = MakeWizard(mode);
+        EXPECT_TRUE(wizard.CreateSheet(m_owner, "NexloXu Publish Wizard"));
+        EXPECT_TRUE(wizard.BuildPages(FALSE, mode, FALSE));
+        wizard.SetActivePage(0);
+        wizard.CentreOnParent();
+        wizard.Show();
+        RunFor(200);
+        return wizard;
+    }
+
+    TemporaryFolder m_folder;
+    ScopedEnvironment m_data{"XDG_DATA_HOME", m_folder.Path("data")};
+    ScopedEnvironment m_config{"XDG_CONFIG_HOME", m_folder.Path("config")};
+    ScopedEnvironment m_settings{"QEL_SETTINGS_DIR", m_folder.Path("settings")};
+    ScopedEnvironment m_install{"QEL_INSTALL_DIR", m_folder.Path("install")};
+    PumpingInterface m_ui;
+    std::string m_shippedSettings;
+    wxFrame* m_owner = nullptr;
+    std::unique_ptr<CWizardCallFrame> m_frame;
+    std::unique_ptr<CAcctWizard> m_wizard;
+};
+
+wxButton* ButtonOf(CAcctWizard& wizard, int id) {
+    return dynamic_cast<wxButton*>(wizard.FindWindow(id));
+}
+
+// Where a page's masks put the buttons, as the screen shows them: shown
+// and enabled by their bits, the moving ones in the slots of the mask.
+struct MaskCase {
+    int show;
+    int enable;
+};
+
+TEST_F(WizardSheetTest, TheButtonsShowWhereAndAsTheMasksSay) {
+    CAcctWizard& wizard = ShowWizard(SENDRA_MODE_OPEN_ACCOUNT);
+    const struct {
+        int id;
+        int bit;
+    } buttons[] = {{WizardControl::back, WizardButton::back},
+                   {WizardControl::next, WizardButton::next},
+                   {WizardControl::finish, WizardButton::finish},
+                   {WizardControl::cancel, WizardButton::cancel},
+                   {WizardControl::help, WizardButton::help},
+                   {WizardControl::moreInfo, WizardButton::moreInfo}};
+    const MaskCase cases[] = {{0x19, 0x19}, {0x1B, 0x1B}, {0x1D, 0x1D}, {0x1F, 0x1F}, {0x3A, 0x3A},
+                              {0x3B, 0x3B}, {0x3D, 0x3D}, {0x5B, 0x5B}, {0x1F, 0x18}, {0x5B, 0x0A}};
+    for (const MaskCase& mask : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "show 0x" << std::hex << mask.show << " enable 0x" << mask.enable);
+        wizard.SetButtons(mask.show, mask.enable, FALSE);
+        RunFor(60);
+        for (const auto& entry : buttons) {
+            wxButton* button = ButtonOf(wizard, entry.id);
+            ASSERT_NE(button, nullptr) << entry.id;
+            EXPECT_EQ(button->IsShownOnScreen(), (mask.show & entry.bit) != 0) << entry.id;
+            if (mask.show & entry.bit)
+                EXPECT_EQ(button->IsEnabled(), (mask.enable & entry.bit) != 0) << entry.id;
+        }
+        // Options shows as asked and stays disabled: its dialog is not built.
+        wxButton* options = ButtonOf(wizard, WizardControl::options);
+        EXPECT_EQ(options->IsShownOnScreen(), (mask.show & WizardButton::options) != 0);
+        EXPECT_FALSE(options->IsEnabled());
+        const ButtonSlots slots = LayoutButtonSlots(
+            mask.show, ButtonOf(wizard, WizardControl::cancel)->GetPosition().x, 84);
+        EXPECT_EQ(ButtonOf(wizard, WizardControl::back)->GetPosition().x, slots.back);
+        EXPECT_EQ(ButtonOf(wizard, WizardControl::next)->GetPosition().x, slots.next);
+        EXPECT_EQ(ButtonOf(wizard, WizardControl::finish)->GetPosition().x, slots.finish);
+        EXPECT_EQ(options->GetPosition().x, slots.extra);
+        // No shown button covers another, and the support link none.
+        const wxRect link = wizard.FindWindow(WizardControl::supportLink)->GetRect();
+        for (const auto& first : buttons) {
+            wxButton* one = ButtonOf(wizard, first.id);
+            if (!one->IsShown())
+                continue;
+            EXPECT_FALSE(one->GetRect().Intersects(link)) << first.id << " under the link";
+            for (const auto& second : buttons) {
+                wxButton* other = ButtonOf(wizard, second.id);
+                if (other != one && other->IsShown())
+                    EXPECT_FALSE(one->GetRect().Intersects(other->GetRect()))
+                        << first.id << " over " << second.id;
+            }
+        }
+    }
+}
+
+TEST_F(WizardSheetTest, BusyDisablesTheButtonsAndShowsStopUntilItEnds) {
+    CAcctWizard& wizard = ShowWizard(SENDRA_MODE_OPEN_ACCOUNT);
+    wizard.SetButtons(0x1B, 0x1B, FALSE);
+    for (BOOL restore : {TRUE, FALSE}) {
+        SCOPED_TRACE(restore ? "buttons restored" : "buttons left");
+        wizard.BeginBusy();
+        RunFor(60);
+        EXPECT_TRUE(wizard.IsBusy());
+        for (int id :
+             {WizardControl::back, WizardControl::next, WizardControl::cancel, WizardControl::help})
+            EXPECT_FALSE(ButtonOf(wizard, id)->IsEnabled()) << id;
+        CStatusPane* pane = wizard.GetStatusPane();
+        ASSERT_NE(pane, nullptr);
+        EXPECT_TRUE(pane->StopButton()->IsShownOnScreen());
+        EXPECT_TRUE(pane->StopButton()->IsEnabled());
+        EXPECT_TRUE(pane->IsAnimationShown());
+        wizard.EndBusy(restore);
+        RunFor(60);
+        EXPECT_FALSE(wizard.IsBusy());
+        EXPECT_FALSE(pane->StopButton()->IsShownOnScreen());
+        EXPECT_FALSE(pane->IsAnimationShown());
+        EXPECT_EQ(ButtonOf(wizard, WizardControl::next)->IsEnabled(), restore != FALSE);
+        wizard.SetButtons(0x1B, 0x1B, FALSE);
+    }
+}
+
+// Escape, the close box and Cancel end the sheet with Cancel, except while
+// a conversation runs: then they only ask it to stop.
+TEST_F(WizardSheetTest, EscapeAndTheCloseBoxOnlyStopWhileBusy) {
+    const struct {
+        const char* how;
+        std::function<void(CAcctWizard&)> act;
+    } ways[] = {{"Escape",
+                 [](CAcctWizard& wizard) {
+                     wizard.Raise();
+                     ButtonOf(wizard, WizardControl::cancel)->SetFocus();
+                     RunFor(60);
+                     wxUIActionSimulator().Char(WXK_ESCAPE);
+                 }},
+                {"close box", [](CAcctWizard& wizard) { wizard.Close(); }},
+                {"Cancel", [](CAcctWizard& wizard) {
+                     wxCommandEvent click(wxEVT_BUTTON, WizardControl::cancel);
+                     ButtonOf(wizard, WizardControl::cancel)->Command(click);
+                 }}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        for (bool busy : {true, false}) {
+            SCOPED_TRACE(busy ? "busy" : "idle");
+            CAcctWizard& wizard = ShowWizard(SENDRA_MODE_OPEN_ACCOUNT);
+            if (busy)
+                wizard.BeginBusy();
+            way.act(wizard);
+            RunFor(150);
+            EXPECT_EQ(wizard.RunEnd().endCode, busy ? 0 : IDCANCEL);
+            const bool closeBox = std::string(way.how) == "close box";
+            EXPECT_EQ(wizard.m_stopRequested != FALSE, busy || closeBox);
+            EXPECT_TRUE(wizard.IsShown()) << "the sheet went without its modal end";
+            m_wizard.reset();
+            m_frame.reset();
+            RunFor(30);
+        }
+    }
+}
+
+TEST_F(WizardSheetTest, EscapeOnTheFirstPageEndsTheModalRunWithCancel) {
+    CAcctWizard& wizard = MakeWizard(SENDRA_MODE_OPEN_ACCOUNT);
+    gui::ModalAnswerer answer([](wxDialog&) {
+        RunFor(100);
+        wxUIActionSimulator().Char(WXK_ESCAPE);
+    });
+    EXPECT_EQ(wizard.DoModal(), IDCANCEL);
+    EXPECT_EQ(answer.Answered(), 1);
+}
+
+TEST_F(WizardSheetTest, HelpOpensThePublishersHelpPageInTheBrowser) {
+    gui::ClearOpenerLog();
+    CAcctWizard& wizard = ShowWizard(SENDRA_MODE_OPEN_ACCOUNT);
+    wizard.SetButtons(0x1B, 0x1B, FALSE);
+    RunFor(60);
+    wxUIActionSimulator simulator;
+    wxButton* help = ButtonOf(wizard, WizardControl::help);
+    simulator.MouseMove(help->GetScreenRect().GetPosition() + wxPoint(20, 10));
+    RunFor(60);
+    simulator.MouseClick();
+    ASSERT_TRUE(gui::WaitForOpener("action=NavHelp")) << gui::OpenerLog();
+    EXPECT_NE(gui::OpenerLog().find("https://www.zivir.example/publisher/ktrx.aspx?action=NavHelp"
+                                    "&ActionArg1=help.htm"),
+              std::string::npos)
+        << gui::OpenerLog();
+}
+
+// Stop during a conversation with the peer, which keeps its answer back:
+// the conversation ends as cancelled and the page's buttons come back.
+TEST_F(WizardSheetTest, StopDuringAConversationCancelsItAndGivesTheButtonsBack) {
+    WriteTextFile(m_folder.Path("script.txt"), "41 delay=3000 config 127.0.0.1\n");
+    HostPeerProcess::Options options;
+    options.log = m_folder.Path("peer.log");
+    options.store = m_folder.Path("");
+    HostPeerProcess peer(HOSTPEER_PATH, QEL_WIZARD_SECRETS_FILE, m_folder.Path("script.txt"),
+                         options);
+    const std::string user = m_folder.Path("data/NexloXuCloud/pellamdata/");
+    std::filesystem::create_directories(user);
+    WriteTextFile(user + "pellam.ini", "[Socket]\nPort Number=" + std::to_string(peer.Port()) +
+                                           "\nRetries=1\n[Server Addr]\nTotal Addr=1\n"
+                                           "Add0=127.0.0.1\n[Server Name]\nTotal Name=0\n");
+    CAcctWizard& wizard = ShowWizard(SENDRA_MODE_UPDATE_SITE);
+    wizard.SetButtons(0x1B, 0x1B, FALSE);
+    m_ui.QueueAnswer(IDYES);
+    wxTimer click;
+    bool clicked = false;
+    click.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxButton* stop = wizard.GetStatusPane()->StopButton();
+        if (!stop->IsShownOnScreen())
+            return;
+        wxUIActionSimulator simulator;
+        simulator.MouseMove(stop->GetScreenRect().GetPosition() + wxPoint(10, 6));
+        simulator.MouseClick();
+        clicked = true;
+        click.Stop();
+    });
+    int result = -1;
+    gui::RunSteps({[&] {
+        click.Start(400);
+        wizard.BeginBusy();
+        result = wizard.GetData()->m_socket.OpenConnection();
+        wizard.EndBusy(TRUE);
+    }});
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(result, 10);
+    EXPECT_TRUE(wizard.m_stopRequested);
+    EXPECT_FALSE(wizard.GetStatusPane()->StopButton()->IsShown());
+    EXPECT_TRUE(ButtonOf(wizard, WizardControl::next)->IsEnabled());
+    EXPECT_TRUE(ButtonOf(wizard, WizardControl::cancel)->IsEnabled());
+}
+
+TEST_F(WizardSheetTest, TheSheetWithItsStatusPaneLooksAsItsPicture) {
+    CAcctWizard& wizard = ShowWizard(SENDRA_MODE_OPEN_ACCOUNT);
+    wizard.SetButtons(0x1B, 0x1B, FALSE);
+    wizard.SetStatusText("Connecting to server at 127.0.0.1...");
+    wizard.DisableButtonsShowStop();
+    RunFor(300);
+    EXPECT_TRUE(gui::MatchesScreenshot(gui::CaptureWindow(&wizard), "wizard-sheet-status.png"));
+}
+
+} // namespace
