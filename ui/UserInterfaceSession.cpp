@@ -7,6 +7,7 @@
 #include "publish/ExportProfiles.h"
 #include "publish/hosting/SendraBridge.h"
 #include "ui/WxUserInterface.h"
+#include "ui/publish/PublishCommand.h"
 #include "ui/dialogs/ApplicationChooser.h"
 #include "ui/dialogs/SplashOffer.h"
 #include "ui/dialogs/TipsDialog.h"
@@ -165,6 +166,7 @@ void InstallUserInterfaceServices(int argc, char** argv) {
     services.runMainWindow = RunMainWindow;
     InstallAppServices(services);
     InstallApplicationChooser(ChooseApplicationForPage);
+    InstallProgressWindows();
 }
 
 CMainFrame* SessionMainFrame() {
