@@ -45,6 +45,9 @@ protected:
         ASSERT_TRUE(Start({project}));
         RunFor(300);
         SetPublishClock(FixedNow);
+        // The sheet makes profile 1 when it opens; these windows need it before.
+        while (CQELExportProfiles::GetCount() < 2)
+            new CQELExportProfiles(); // the table owns it
     }
     void TearDown() override {
         SetPublishClock(nullptr);
@@ -258,9 +261,27 @@ TEST_F(PublishWindowsTest, AFinishedDiskRunLooksAsItDid) {
     EXPECT_TRUE(Enabled(kProgressCloseId));
     EXPECT_NE(LogText().find("Transfer completed without errors!"), std::string::npos)
         << LogText();
-    EXPECT_TRUE(std::filesystem::exists(site + "home.htm") ||
-                std::filesystem::exists(site + "Home.htm"))
-        << "the page in the folder";
+    std::string listed;
+    if (std::filesystem::exists(site))
+        for (const auto& entry : std::filesystem::directory_iterator(site))
+            listed += entry.path().filename().string() + " ";
+    EXPECT_TRUE(std::filesystem::exists(site + "Home.html")) << "the page in the folder: " << listed;
+}
+
+TEST_F(PublishWindowsTest, AFinishedWindowLooksAsItDid) {
+    CProgressWindow& window = OpenProgress();
+    window.BeginProgress(2);
+    window.SetDestination("/srv/www/site/", "Home.html");
+    window.UpdateTotal(1, 0);
+    window.SetSourceFile("/home/user/site.qel");
+    for (const char* line : {"----------------- Home -----------------",
+                             "Transferring file: /srv/www/site/Home.html (439 bytes)", "",
+                             "-----------------End-----------------",
+                             "Transfer completed without errors!"})
+        window.AddLine(line);
+    window.UpdateTotal(1, 0);
+    window.FinishTransfer();
+    RunFor(300);
     EXPECT_TRUE(MatchesScreenshot(CaptureWindow(&window), "publish-progress-finished.png"));
 }
 
@@ -293,9 +314,15 @@ TEST_F(PublishWindowsTest, TheSubFolderDialogRefusesAndCancelLeavesTheProfile) {
         std::vector<std::string> boxes;
         bool screenshot = std::string(c.what) == "defaults filled";
         int result = 0;
+        int visits = 0;
         {
             ModalAnswerer answer([&](wxDialog& dialog) {
                 if (auto* subFolders = dynamic_cast<CSubFoldersDialog*>(&dialog)) {
+                    // Back after a refusal: the dialog stayed open.
+                    if (++visits > 1) {
+                        dialog.EndModal(wxID_CANCEL);
+                        return;
+                    }
                     EXPECT_TRUE(subFolders->Edit(2531)->IsShown());
                     EXPECT_FALSE(subFolders->Edit(2531)->IsEditable()) << "image is read-only";
                     EXPECT_FALSE(subFolders->Edit(2538)->IsShown()) << "code is hidden";
@@ -313,18 +340,15 @@ TEST_F(PublishWindowsTest, TheSubFolderDialogRefusesAndCancelLeavesTheProfile) {
                         EXPECT_TRUE(MatchesScreenshot(CaptureWindow(&dialog),
                                                       "publish-subfolders.png"));
                     }
-                    if (!c.ok) {
-                        dialog.EndModal(wxID_CANCEL);
-                    } else if (subFolders->TryOk()) {
-                        dialog.EndModal(wxID_OK);
-                    } else {
-                        dialog.EndModal(wxID_CANCEL);
-                    }
+                    // The button's click comes from the loop, as a user's does: a
+                    // refusal's box is then answered on a later tick.
+                    wxCommandEvent click(wxEVT_BUTTON, c.ok ? wxID_OK : wxID_CANCEL);
+                    click.SetEventObject(dialog.FindWindow(c.ok ? wxID_OK : wxID_CANCEL));
+                    dialog.GetEventHandler()->AddPendingEvent(click);
                     return;
                 }
                 // A message box: its text, then OK.
                 wxString text;
-                dialog.GetChildren();
                 for (wxWindow* child : dialog.GetChildren())
                     if (auto* label = dynamic_cast<wxStaticText*>(child))
                         text += label->GetLabel();

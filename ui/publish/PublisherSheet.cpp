@@ -55,7 +55,8 @@ CProfilePage::CProfilePage(wxWindow* parent, CPublisherSheet& sheet)
     m_folder = new wxTextCtrl(this, kProfileFolderEditId, "", wxDefaultPosition, wxSize(260, -1));
     m_folder->SetMaxLength(CQELExportProfiles::kPathSize - 1);
     folderRow->Add(m_folder, 1, wxALIGN_CENTER_VERTICAL);
-    folderRow->Add(new wxButton(this, kProfileBrowseId, "...", wxDefaultPosition, wxSize(32, -1)),
+    folderRow->Add(new wxButton(this, kProfileBrowseId, "...", wxDefaultPosition, wxDefaultSize,
+                                 wxBU_EXACTFIT),
                    0, wxLEFT, 4);
     folder->Add(folderRow, 0, wxEXPAND | wxALL, 2);
     auto* gatherRow = new wxBoxSizer(wxHORIZONTAL);
@@ -72,7 +73,7 @@ CProfilePage::CProfilePage(wxWindow* parent, CPublisherSheet& sheet)
     name->Add(m_profiles, 0, wxEXPAND | wxALL, 2);
     left->Add(name, 0, wxEXPAND | wxALL, 5);
 
-    m_information = new CEditEx(this, kProfileInformationId, wxDefaultPosition, wxSize(250, -1),
+    m_information = new CEditEx(this, kProfileInformationId, wxDefaultPosition, wxSize(260, 330),
                                 wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP | wxBORDER_NONE);
     m_information->ChangeValue(ToWx(kProfilePageInformation));
     columns->Add(left, 0, wxEXPAND);
