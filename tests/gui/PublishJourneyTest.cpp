@@ -58,6 +58,8 @@ std::string MaskedLog(std::string log, const std::string& work) {
     static const std::regex clock("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}");
     log = std::regex_replace(log, clock, "<time>");
     log = std::regex_replace(log, std::regex("\r\n"), "\n");
+    // The transfer library's version line is the machine's.
+    log = std::regex_replace(log, std::regex("(^|\n)libcurl/[^\n]*"), "$1<transfer library>");
     if (!log.empty() && log.back() != '\n')
         log += '\n';
     return log;
@@ -105,7 +107,9 @@ TEST_F(PublishJourneyTest, ADiskPublishThroughTheSheetFillsTheFolderAndTheLog) {
     m_journey->Click(m_journey->Within(sheet, kDiskRadio));
     m_journey->Click(m_journey->Within(sheet, kSvgRadio));
     m_journey->Click(m_journey->Within(sheet, kFolderEdit));
-    m_journey->Press("ctrl+a");
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    m_journey->Press("End");
+    m_journey->Press("shift+Home");
     m_journey->Type(site);
     m_journey->Press("Tab");
     ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
