@@ -153,7 +153,8 @@ const std::vector<CommandRow> kTable = {
     {kCmdZoomedPage, kViewOwner, Menu::kView, nullptr, "Zoomed Pag&e", nullptr, kCheck,
      "Show the page zoomed, or at its normal size\nZoomed Page"},
     {kCmdQuickProperties, kFrameOwner, Menu::kView, nullptr, "&Quick Properties Editor", "Alt+Q",
-     kCheck | kSep, "Show the Quick Properties Editor\nQuick Properties Editor", "quick-properties"},
+     kCheck | kSep, "Show the Quick Properties Editor\nQuick Properties Editor",
+     "quick-properties"},
     {kCmdShowVertexEditor, kViewOwner, Menu::kView, nullptr,
      "Show &Vertex Editor when Path or Polygon is selected", nullptr, kCheck | kPending,
      "Open the vertex editor for a selected path or polygon\nVertex Editor"},
@@ -308,8 +309,8 @@ const std::vector<CommandRow> kTable = {
      "page-background"},
 
     // ---- Publish ----
-    {kCmdPublishProject, kViewOwner, Menu::kPublish, nullptr, "&Publish Project...", "Ctrl+P",
-     0, "Publish the project\nPublish Project", "publish-project"},
+    {kCmdPublishProject, kViewOwner, Menu::kPublish, nullptr, "&Publish Project...", "Ctrl+P", 0,
+     "Publish the project\nPublish Project", "publish-project"},
     {kCmdPublishToWeb, kDoc, Menu::kPublish, nullptr, "Publish to &Web", nullptr, 0,
      "Publish to free web server\nPublish to Web"},
     {kCmdUpgradeAccount, kDoc, Menu::kPublish, nullptr, "&Upgrade Account...", nullptr, kPending,

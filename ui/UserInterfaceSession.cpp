@@ -7,11 +7,11 @@
 #include "publish/ExportProfiles.h"
 #include "publish/hosting/SendraBridge.h"
 #include "ui/WxUserInterface.h"
-#include "ui/publish/PublishCommand.h"
 #include "ui/dialogs/ApplicationChooser.h"
 #include "ui/dialogs/SplashOffer.h"
 #include "ui/dialogs/TipsDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/publish/PublishCommand.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>

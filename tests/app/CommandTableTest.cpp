@@ -132,14 +132,15 @@ TEST(CommandTable, KeysNameTheirCommands) {
 
 TEST(CommandTable, CommandsWaitingForAWindowAreShownAndMarked) {
     // What later work builds stays in its menu, marked, never hidden.
-    for (UINT id : {kCmdShowVertexEditor, kCmdPublishProject, kCmdPageEditor, kCmdInsertText,
-                    kCmdPageListOrder, kCmdIncludeOnSelectedPages, kCmdEmbedMedia}) {
+    for (UINT id : {kCmdShowVertexEditor, kCmdPageEditor, kCmdInsertText, kCmdPageListOrder,
+                    kCmdIncludeOnSelectedPages, kCmdEmbedMedia}) {
         const CommandRow* row = FindCommand(id);
         ASSERT_NE(row, nullptr) << id;
         EXPECT_TRUE(row->IsPending()) << id;
         EXPECT_NE(row->menu, CommandMenu::kNone) << id;
     }
     EXPECT_FALSE(IsPendingCommand(kCmdFileSaveAs));
+    EXPECT_FALSE(IsPendingCommand(kCmdPublishProject)) << "the publisher sheet is built";
     EXPECT_TRUE(IsInertCommand(kCmdDrawTable));
     EXPECT_TRUE(IsInertCommand(kCmdInertF5));
     EXPECT_FALSE(IsInertCommand(kCmdPathNothing));

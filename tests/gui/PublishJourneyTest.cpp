@@ -55,7 +55,8 @@ std::string ReadClipboard() {
 std::string MaskedLog(std::string log, const std::string& work) {
     for (size_t at = log.find(work); at != std::string::npos; at = log.find(work, at))
         log.replace(at, work.size(), "<work>");
-    static const std::regex clock("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}");
+    static const std::regex clock(
+        "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}");
     log = std::regex_replace(log, clock, "<time>");
     log = std::regex_replace(log, std::regex("\r\n"), "\n");
     // The transfer library's version line is the machine's.
@@ -89,11 +90,10 @@ TEST_F(PublishJourneyTest, ADiskPublishThroughTheSheetFillsTheFolderAndTheLog) {
     std::filesystem::create_directories(m_journey->WorkFolder());
     const std::string project = m_journey->WorkPath("site.qel");
     {
-        const std::string made = SaveOnePageProject("made.qel", RECT{0, 0, 400, 300},
-                                                    [](CQELScene* page) {
-                                                        AddBoxObject(page, RECT{40, 40, 160, 120},
-                                                                     RGB(40, 120, 200));
-                                                    });
+        const std::string made =
+            SaveOnePageProject("made.qel", RECT{0, 0, 400, 300}, [](CQELScene* page) {
+                AddBoxObject(page, RECT{40, 40, 160, 120}, RGB(40, 120, 200));
+            });
         ASSERT_FALSE(HasFailure());
         std::filesystem::copy_file(made, project);
     }

@@ -4,11 +4,15 @@
 // screenshots of each.
 #include "gui/GuiAppTest.h"
 
+#include "ftp/VsftpdServer.h"
+
 #include "document/QELDoc.h"
 #include "platform/base/NativePath.h"
 #include "publish/ExportProfiles.h"
 #include "publish/Log.h"
 #include "publish/PublishDriver.h"
+#include "publish/Sink.h"
+#include "publish/upload/FtpSession.h"
 #include "ui/WxText.h"
 #include "ui/dialogs/EditEx.h"
 #include "ui/publish/ProgressWindow.h"
@@ -96,7 +100,7 @@ TEST_F(PublishWindowsTest, TheCountersShowTheirRules) {
         int add;
         int total;
         const char* shown;
-    } totals[] = {{1, 0, "1"}, {1, 0, "2"}, {1, 0, "3"}, {-1, -1, ""},
+    } totals[] = {{1, 0, "1"},      {1, 0, "2"},       {1, 0, "3"},     {-1, -1, ""},
                   {0, 5, "0 of 5"}, {2, -1, "2 of 5"}, {1, 9, "3 of 9"}};
     for (const Step& step : totals) {
         window.UpdateTotal(step.add, step.total);
@@ -110,7 +114,9 @@ TEST_F(PublishWindowsTest, TheCountersShowTheirRules) {
         unsigned size;
         unsigned remaining;
         const char* shown;
-    } bytes[] = {{100, 30, "70 of 100"}, {100, 100, "0 of 100"}, {100, 250, "0 of 100"},
+    } bytes[] = {{100, 30, "70 of 100"},
+                 {100, 100, "0 of 100"},
+                 {100, 250, "0 of 100"},
                  {100, 0, "100 of 100"}};
     for (const Bytes& step : bytes) {
         window.ShowTransferringFile(step.size, "page.htm");
@@ -204,11 +210,11 @@ TEST_F(PublishWindowsTest, AnAutomatedRunsLogIsWrittenAndTheWindowClosesItself) 
         int result;
         int blocks; // "Logged at" lines in the file afterwards
     } cases[] = {
-        {"", false, false, 0, 0},             // no path: nothing written, still closed
-        {file.c_str(), false, false, 0, 1},   // a fresh file
-        {file.c_str(), true, false, 0, 2},    // appended after it
-        {file.c_str(), false, false, 0, 1},   // replaced again
-        {file.c_str(), false, true, 0, 1},    // kept open
+        {"", false, false, 0, 0},           // no path: nothing written, still closed
+        {file.c_str(), false, false, 0, 1}, // a fresh file
+        {file.c_str(), true, false, 0, 2},  // appended after it
+        {file.c_str(), false, false, 0, 1}, // replaced again
+        {file.c_str(), false, true, 0, 1},  // kept open
     };
     for (const Case& c : cases) {
         CProgressWindow& window = OpenProgress();
@@ -259,13 +265,13 @@ TEST_F(PublishWindowsTest, AFinishedDiskRunLooksAsItDid) {
     RunFor(300);
     EXPECT_TRUE(window.IsFinished());
     EXPECT_TRUE(Enabled(kProgressCloseId));
-    EXPECT_NE(LogText().find("Transfer completed without errors!"), std::string::npos)
-        << LogText();
+    EXPECT_NE(LogText().find("Transfer completed without errors!"), std::string::npos) << LogText();
     std::string listed;
     if (std::filesystem::exists(site))
         for (const auto& entry : std::filesystem::directory_iterator(site))
             listed += entry.path().filename().string() + " ";
-    EXPECT_TRUE(std::filesystem::exists(site + "Home.html")) << "the page in the folder: " << listed;
+    EXPECT_TRUE(std::filesystem::exists(site + "Home.html"))
+        << "the page in the folder: " << listed;
 }
 
 TEST_F(PublishWindowsTest, AFinishedWindowLooksAsItDid) {
@@ -274,10 +280,10 @@ TEST_F(PublishWindowsTest, AFinishedWindowLooksAsItDid) {
     window.SetDestination("/srv/www/site/", "Home.html");
     window.UpdateTotal(1, 0);
     window.SetSourceFile("/home/user/site.qel");
-    for (const char* line : {"----------------- Home -----------------",
-                             "Transferring file: /srv/www/site/Home.html (439 bytes)", "",
-                             "-----------------End-----------------",
-                             "Transfer completed without errors!"})
+    for (const char* line :
+         {"----------------- Home -----------------",
+          "Transferring file: /srv/www/site/Home.html (439 bytes)", "",
+          "-----------------End-----------------", "Transfer completed without errors!"})
         window.AddLine(line);
     window.UpdateTotal(1, 0);
     window.FinishTransfer();
@@ -337,8 +343,8 @@ TEST_F(PublishWindowsTest, TheSubFolderDialogRefusesAndCancelLeavesTheProfile) {
                     }
                     if (screenshot) {
                         RunFor(200);
-                        EXPECT_TRUE(MatchesScreenshot(CaptureWindow(&dialog),
-                                                      "publish-subfolders.png"));
+                        EXPECT_TRUE(
+                            MatchesScreenshot(CaptureWindow(&dialog), "publish-subfolders.png"));
                     }
                     // The button's click comes from the loop, as a user's does: a
                     // refusal's box is then answered on a later tick.
@@ -430,6 +436,106 @@ TEST_F(PublishWindowsTest, TheProfilePageMovesItsValuesIntoTheProfile) {
         sheet.Hide();
     }
     EXPECT_FALSE(Document().IsPublisherOpen());
+}
+
+// A slow server (1 MB/s) and a file of 5 MB: the window's Stop and close
+// box come while the upload runs, from the events the waiting run lets
+// through, as a user's clicks do.
+class PublishStopTest : public PublishWindowsTest {
+protected:
+    void SetUp() override {
+        PublishWindowsTest::SetUp();
+        m_server = std::make_unique<VsftpdServer>(VsftpdOptions{false, true, 1000000});
+        const std::string why = m_server->Start();
+        ASSERT_TRUE(why.empty()) << "the FTP server could not start: " << why;
+        m_server->MakeFolder("stop");
+        std::ofstream(m_world->Path("big.bin"), std::ios::binary)
+            << std::string(5 * 1024 * 1024, 'b');
+    }
+    void TearDown() override {
+        m_server.reset();
+        PublishWindowsTest::TearDown();
+    }
+    CPublishDestination Destination() const {
+        CPublishDestination destination;
+        destination.name = "ftp";
+        destination.destination = kDestinationFtp;
+        destination.address = m_server->Address().c_str();
+        destination.port = m_server->Port();
+        destination.user = m_server->User().c_str();
+        destination.password = VsftpdServer::kPassword;
+        destination.path = m_world->Path("").c_str();
+        destination.ftpdir = "/stop/";
+        destination.sslchoice = 2;
+        destination.retry = 0;
+        destination.ftptimeout = 10;
+        destination.caFile = m_server->CaFile().c_str();
+        return destination;
+    }
+    // Uploads big.bin with `press` done once, after `milliseconds`, by a timer.
+    int UploadPressing(CProgressWindow& window, int milliseconds,
+                       const std::function<void()>& press) {
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&press](wxTimerEvent&) { press(); });
+        timer.StartOnce(milliseconds);
+        int transferred = -1;
+        // The run waits inside the main loop, as the program's does: only a
+        // running loop lets events through while it waits.
+        RunSteps({[&] {
+            CPublishSink sink(Destination());
+            sink.SetUserInterfaceShown(false);
+            EXPECT_EQ(sink.WriteTransferHeader(&window, 1, nullptr), 1);
+            sink.AddOutputFile(m_world->Path("big.bin").c_str(), 0, 0, "", 0);
+            transferred = sink.TransferFiles();
+            sink.WriteTransferSummary();
+        }});
+        return transferred;
+    }
+    int CancelLines() {
+        const std::string log = LogText();
+        int lines = 0;
+        for (size_t at = log.find("Cancel Requested - Transfer Stopped."); at != std::string::npos;
+             at = log.find("Cancel Requested - Transfer Stopped.", at + 1))
+            ++lines;
+        return lines;
+    }
+
+    std::unique_ptr<VsftpdServer> m_server;
+};
+
+TEST_F(PublishStopTest, StopDuringAnUploadEndsItAndFreesTheConnectionOnce) {
+    struct Case {
+        int presses;
+        int cancelLines;
+    } cases[] = {{1, 1}, {2, 2}};
+    for (const Case& c : cases) {
+        CProgressWindow& window = OpenProgress();
+        const int transferred = UploadPressing(window, 600, [&window, &c] {
+            for (int press = 0; press < c.presses; ++press)
+                window.OnStopTransfer();
+        });
+        EXPECT_EQ(transferred, 0);
+        EXPECT_EQ(CancelLines(), c.cancelLines) << LogText();
+        EXPECT_NE(LogText().find("Transfer was cancelled!"), std::string::npos) << LogText();
+        EXPECT_EQ(CFtpSession::LiveHandles(), 0) << "the connection is freed once, by the run";
+        EXPECT_TRUE(window.IsShown()) << "Stop leaves the window open";
+        EXPECT_TRUE(Enabled(kProgressCloseId));
+        m_window->ReleaseMainWindow();
+        m_window->Destroy();
+        m_window = nullptr;
+        RunFor(30);
+    }
+}
+
+TEST_F(PublishStopTest, TheCloseBoxDuringAnUploadStopsItThenCloses) {
+    CProgressWindow& window = OpenProgress();
+    const int transferred = UploadPressing(window, 600, [&window] { window.OnCloseBox(); });
+    EXPECT_EQ(transferred, 0);
+    EXPECT_EQ(CancelLines(), 1) << LogText();
+    EXPECT_EQ(window.IsClosed(), 1);
+    EXPECT_FALSE(window.IsShown());
+    EXPECT_TRUE(Frame()->IsEnabled());
+    EXPECT_EQ(CFtpSession::LiveHandles(), 0);
 }
 
 } // namespace

@@ -43,8 +43,8 @@ CProfilePage::CProfilePage(wxWindow* parent, CPublisherSheet& sheet)
 
     auto* format = new wxStaticBoxSizer(wxHORIZONTAL, this, "Publish Format");
     format->GetStaticBox()->SetId(kProfileFormatGroupId);
-    m_html = new wxRadioButton(this, kProfileHtmlRadioId, "HTML", wxDefaultPosition,
-                               wxDefaultSize, wxRB_GROUP);
+    m_html = new wxRadioButton(this, kProfileHtmlRadioId, "HTML", wxDefaultPosition, wxDefaultSize,
+                               wxRB_GROUP);
     m_svg = new wxRadioButton(this, kProfileSvgRadioId, "SVG");
     format->Add(m_html, 0, wxALL, 2);
     format->Add(m_svg, 0, wxALL, 2);
@@ -56,7 +56,7 @@ CProfilePage::CProfilePage(wxWindow* parent, CPublisherSheet& sheet)
     m_folder->SetMaxLength(CQELExportProfiles::kPathSize - 1);
     folderRow->Add(m_folder, 1, wxALIGN_CENTER_VERTICAL);
     folderRow->Add(new wxButton(this, kProfileBrowseId, "...", wxDefaultPosition, wxDefaultSize,
-                                 wxBU_EXACTFIT),
+                                wxBU_EXACTFIT),
                    0, wxLEFT, 4);
     folder->Add(folderRow, 0, wxEXPAND | wxALL, 2);
     auto* gatherRow = new wxBoxSizer(wxHORIZONTAL);
@@ -112,8 +112,10 @@ CProfilePage::CProfilePage(wxWindow* parent, CPublisherSheet& sheet)
         if (!m_filling)
             CommitFolderEdit();
     });
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); }, kProfileBrowseId);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnSubFolders(); }, kProfileSubFoldersId);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); }, kProfileBrowseId);
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnSubFolders(); }, kProfileSubFoldersId);
     m_profiles->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { OnProfileSelected(); });
 
     RefreshProfilePage();
@@ -218,8 +220,7 @@ void CProfilePage::OnProfileSelected() {
     UpdateProfileControls();
 }
 
-CPublisherSheet::CPublisherSheet(wxWindow* parent, CQELDoc& document,
-                                 PublisherSheetHosting hosting)
+CPublisherSheet::CPublisherSheet(wxWindow* parent, CQELDoc& document, PublisherSheetHosting hosting)
     : wxPropertySheetDialog(parent, wxID_ANY, ToWx(kPublisherTitle)),
       m_core(document, std::move(hosting)) {
     m_core.Open();
@@ -236,6 +237,10 @@ CPublisherSheet::CPublisherSheet(wxWindow* parent, CQELDoc& document,
     Bind(wxEVT_BUTTON, &CPublisherSheet::OnButton, this);
     UpdateTitle();
     UpdateButtons();
+}
+
+CPublisherSheet::~CPublisherSheet() {
+    DestroyChildren();
 }
 
 void CPublisherSheet::UpdateButtons() {

@@ -70,6 +70,8 @@ private:
 class CPublisherSheet : public wxPropertySheetDialog {
 public:
     CPublisherSheet(wxWindow* parent, CQELDoc& document, PublisherSheetHosting hosting);
+    // The pages go first: a focus event on the way out still finds the rules.
+    ~CPublisherSheet() override;
 
     CPublisherSheetCore& Core() { return m_core; }
     CProfilePage* ProfilePage() const { return m_profilePage; }

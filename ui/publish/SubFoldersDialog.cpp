@@ -15,9 +15,9 @@ CSubFoldersDialog::CSubFoldersDialog(wxWindow* parent, CQELExportProfiles* profi
     if (m_profile)
         m_core = std::make_unique<CSubFoldersCore>(*m_profile);
     auto* top = new wxBoxSizer(wxVERTICAL);
-    auto* information = new wxStaticText(this, kSubFoldersInformationId,
-                                         ToWx(kSubFoldersInformation), wxDefaultPosition,
-                                         wxDefaultSize);
+    auto* information =
+        new wxStaticText(this, kSubFoldersInformationId, ToWx(kSubFoldersInformation),
+                         wxDefaultPosition, wxDefaultSize);
     information->Wrap(420);
     top->Add(information, 0, wxALL, 10);
     auto* grid = new wxFlexGridSizer(2, wxSize(8, 4));
@@ -67,10 +67,13 @@ CSubFoldersDialog::CSubFoldersDialog(wxWindow* parent, CQELExportProfiles* profi
         m_use->SetValue(m_core->UseSubFolders());
         ShowTexts();
     });
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        if (TryOk())
-            EndModal(wxID_OK);
-    }, wxID_OK);
+    Bind(
+        wxEVT_BUTTON,
+        [this](wxCommandEvent&) {
+            if (TryOk())
+                EndModal(wxID_OK);
+        },
+        wxID_OK);
 }
 
 int CSubFoldersDialog::ShowModal() {

@@ -24,9 +24,6 @@ inline constexpr int kDestinationRadioHosting = 2;
 inline constexpr int kFormatRadioHtml = 0;
 inline constexpr int kFormatRadioSvg = 1;
 
-// The Profile page's name limit.
-inline constexpr int kProfileNameLimit = 60;
-
 inline constexpr const char* kPublisherTitle = "Publisher";
 inline constexpr const char* kChooseFolderTitle = "Choose a folder to publish your project to";
 // The folder picker's flags on the Profile page.

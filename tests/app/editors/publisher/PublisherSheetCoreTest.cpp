@@ -1,8 +1,8 @@
 // The publisher sheet's rules: the profile it opens on, what an apply and a
 // profile switch write, the questions a changed folder asks, the Profile
 // page's radios, gather bits and format, and the profile list.
-#include "app/DocumentBridge.h"
 #include "app/editors/publisher/PublisherSheetCore.h"
+#include "app/DocumentBridge.h"
 #include "document/QELDoc.h"
 #include "model/core/OutputFlags.h"
 #include "platform/base/NativePath.h"
@@ -66,11 +66,10 @@ TEST_F(PublisherSheetCoreTest, OpensOnTheDocumentsProfileOrTheLast) {
         int expectedCount;
         int expectedCurrent;
     } cases[] = {
-        {1, 0, 2, 0},  // only profile 0: profile 1 is made
-        {0, -1, 2, 1}, // none at all: two are made, the last opens
-        {3, 1, 3, 1},
-        {3, 7, 3, 2},  // beyond the table: the last
-        {3, -1, 3, 2}, // below it too
+        {1, 0, 2, 0},                // only profile 0: profile 1 is made
+        {0, -1, 2, 1},               // none at all: two are made, the last opens
+        {3, 1, 3, 1},  {3, 7, 3, 2}, // beyond the table: the last
+        {3, -1, 3, 2},               // below it too
     };
     for (const Case& c : cases) {
         MakeProfiles(c.profiles);
@@ -129,8 +128,8 @@ TEST_F(PublisherSheetCoreTest, AProfileSwitchSavesTheOldProfileAndLoadsTheChosen
     for (const Case& c : cases) {
         core.SelectProfile(c.itemData);
         EXPECT_EQ(core.Profile()->tableIndex, c.expected) << c.itemData;
-        EXPECT_EQ(core.Destination(), core.Profile()->destination ? core.Profile()->destination
-                                                                  : kDestinationDisk);
+        EXPECT_EQ(core.Destination(),
+                  core.Profile()->destination ? core.Profile()->destination : kDestinationDisk);
         EXPECT_TRUE(std::filesystem::exists(ProfileFile())) << "the switch wrote the file";
         struct stat info;
         ASSERT_EQ(::stat(ProfileFile().c_str(), &info), 0);
@@ -157,14 +156,13 @@ TEST_F(PublisherSheetCoreTest, AChangedFolderAsksOnlyWhenItMixesAHostingSitesFil
         bool asks;
         bool accepted;
     } cases[] = {
-        {"no hosting asks nothing", false, kProfileTypePaidHosting, "/a/one", full, 0, false,
-         true},
-        {"the same folder in other case and blanks", true, kProfileTypePaidHosting,
-         "/a/Site/", "  /A/site/ ", 0, false, true},
-        {"an account's folder that holds files, No", true, kProfileTypePaidHosting, "/a/one",
-         full, IDNO, true, false},
-        {"an account's folder that holds files, Yes", true, kProfileTypePaidHosting, "/a/one",
-         full, IDYES, true, true},
+        {"no hosting asks nothing", false, kProfileTypePaidHosting, "/a/one", full, 0, false, true},
+        {"the same folder in other case and blanks", true, kProfileTypePaidHosting, "/a/Site/",
+         "  /A/site/ ", 0, false, true},
+        {"an account's folder that holds files, No", true, kProfileTypePaidHosting, "/a/one", full,
+         IDNO, true, false},
+        {"an account's folder that holds files, Yes", true, kProfileTypePaidHosting, "/a/one", full,
+         IDYES, true, true},
         {"an account's empty folder", true, kProfileTypePaidHosting, "/a/one",
          m_world->Path("documents/none"), 0, false, true},
         {"a plain profile into another account's folder", true, kProfileTypePlain, "/a/one",
@@ -221,8 +219,7 @@ TEST_F(PublisherSheetCoreTest, DestinationRadiosFollowTheProfileType) {
         int shownRadio;
     } cases[] = {
         {false, kProfileTypePlain, kDestinationRadioFtp, kDestinationFtp, kDestinationRadioFtp},
-        {false, kProfileTypePlain, kDestinationRadioDisk, kDestinationDisk,
-         kDestinationRadioDisk},
+        {false, kProfileTypePlain, kDestinationRadioDisk, kDestinationDisk, kDestinationRadioDisk},
         {false, kProfileTypePaidHosting, kDestinationRadioHosting, kDestinationHosting,
          kDestinationRadioDisk},
         {true, kProfileTypePaidHosting, kDestinationRadioHosting, kDestinationHosting,

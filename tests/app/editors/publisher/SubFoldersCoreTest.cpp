@@ -36,10 +36,10 @@ TEST_F(SubFoldersCoreTest, UseSubFoldersFillsTheDefaultsAndClearsEveryName) {
     core.ToggleUseSubFolders();
     EXPECT_TRUE(core.UseSubFolders());
     const std::pair<ProfileSubDirectory, const char*> defaults[] = {
-        {kSubDirSprite, "image"}, {kSubDirGeo, "geometry"},  {kSubDirCSSFile, "css"},
-        {kSubDirCode, "code"},    {kSubDirSound, "media"},   {kSubDirVideo, "media"},
-        {kSubDirFile, ""},        {kSubDirRoot, ""},         {kSubDirPlugin, "code"},
-        {kSubDirSWF, "media"},    {kSubDirSVG, "media"},     {kSubDirOther, "media"},
+        {kSubDirSprite, "image"},   {kSubDirGeo, "geometry"},  {kSubDirCSSFile, "css"},
+        {kSubDirCode, "code"},      {kSubDirSound, "media"},   {kSubDirVideo, "media"},
+        {kSubDirFile, ""},          {kSubDirRoot, ""},         {kSubDirPlugin, "code"},
+        {kSubDirSWF, "media"},      {kSubDirSVG, "media"},     {kSubDirOther, "media"},
         {kSubDirGroup, "geometry"}, {kSubDirText, "geometry"}, {kSubDirScriptFile, "script"},
     };
     for (const auto& [which, name] : defaults)
