@@ -309,8 +309,8 @@ const std::vector<CommandRow> kTable = {
      "page-background"},
 
     // ---- Publish ----
-    {kCmdPublishProject, kViewOwner, Menu::kPublish, nullptr, "&Publish Project...", "Ctrl+P",
-     kPending, "Publish the project\nPublish Project", "publish-project"},
+    {kCmdPublishProject, kViewOwner, Menu::kPublish, nullptr, "&Publish Project...", "Ctrl+P", 0,
+     "Publish the project\nPublish Project", "publish-project"},
     {kCmdPublishToWeb, kDoc, Menu::kPublish, nullptr, "Publish to &Web", nullptr, 0,
      "Publish to free web server\nPublish to Web"},
     {kCmdUpgradeAccount, kDoc, Menu::kPublish, nullptr, "&Upgrade Account...", nullptr, 0,

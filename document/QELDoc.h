@@ -189,6 +189,9 @@ public:
         m_expTo = last;
     }
     static const char* GetPublishButtonText() { return "Publish"; }
+    // The publisher sheet is open on this document.
+    BOOL IsPublisherOpen() const { return m_publisherOpen; }
+    void SetPublisherOpen(BOOL open) { m_publisherOpen = open; }
     BOOL CanPublish() const { return TRUE; }
     BOOL WarnBaseUrl();
     BOOL WarnRePublishing();
@@ -572,6 +575,7 @@ private:
     // made while another opens a library waits for the opening to end.
     std::unique_ptr<CWorkerPool> m_backupCopier;
     const DocumentAutomatedPublish* m_automatedPublish = nullptr;
+    BOOL m_publisherOpen = FALSE;
     POINT m_pastePosition = {0, 0};
     double m_insertX = 0;
     double m_insertY = 0;

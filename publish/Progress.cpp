@@ -248,6 +248,16 @@ std::string CHeadlessProgress::SourceFile() const {
     return m_source;
 }
 
+std::string CHeadlessProgress::StatusText() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_statusText;
+}
+
+std::string CHeadlessProgress::PageFile() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pageFile;
+}
+
 bool CHeadlessProgress::IsFinished() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_finished;

@@ -90,6 +90,9 @@ public:
     std::string FileBytesText() const;
     std::string Destination() const;
     std::string SourceFile() const;
+    std::string StatusText() const;
+    // The page file the destination names; empty for none.
+    std::string PageFile() const;
     int Position() const { return m_position.load(); }
     int Range() const { return m_range.load(); }
     bool IsFinished() const;

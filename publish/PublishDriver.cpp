@@ -12,6 +12,7 @@
 #include "publish/hosting/HostingPublish.h"
 
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr const char* kNoUploaderLine = "ERROR: Cannot connect: this program has
 constexpr const char* kHostingUnavailableLine = "ERROR: Could not load NexloXu components";
 
 CPublishUploader* g_uploader = nullptr;
+CPublishProgressWindows* g_progressWindows = nullptr;
 
 std::mutex g_stopMutex;
 CPublishProgress* g_liveProgress = nullptr;
@@ -132,6 +134,12 @@ CPublishUploader* InstallPublishUploader(CPublishUploader* uploader) {
     return previous;
 }
 
+CPublishProgressWindows* InstallPublishProgressWindows(CPublishProgressWindows* windows) {
+    CPublishProgressWindows* previous = g_progressWindows;
+    g_progressWindows = windows;
+    return previous;
+}
+
 void StopPublishRun() {
     std::lock_guard<std::mutex> lock(g_stopMutex);
     if (g_liveProgress)
@@ -159,8 +167,12 @@ int RunPublishProject(const DocumentPublishRequest& request, CPublishProgress* p
         return kPublishWriteErrors;
 
     CHeadlessProgress ownProgress;
-    CPublishProgress& report = progress ? *progress : ownProgress;
-    LiveProgressScope live(report);
+    // An interactive run shows its window; an unattended one reports to no
+    // window at all.
+    CPublishProgressWindows* windows = progress || request.automated ? nullptr : g_progressWindows;
+    CPublishProgress* window = windows ? windows->OpenProgressWindow(profile->name) : nullptr;
+    CPublishProgress& report = progress ? *progress : window ? *window : ownProgress;
+    std::optional<LiveProgressScope> live(std::in_place, report);
     if (const DocumentAutomatedPublish* automated = request.automated) {
         CPublishLogSettings log;
         log.automated = automated->useLog;
@@ -237,6 +249,14 @@ int RunPublishProject(const DocumentPublishRequest& request, CPublishProgress* p
         profile->EndTrialPublish();
     sink.WriteTransferSummary();
     const int logResult = report.WriteLogAndClose(profile->name);
+    if (window) {
+        // A window the hosting wizard was handed counts as closed.
+        while (!sink.ReleaseClosedProgressWindow())
+            windows->WaitForClose(*window);
+        // A Stop asked from now on reaches no window.
+        live.reset();
+        windows->DestroyProgressWindow(window);
+    }
     if (result == kPublishDone && logResult < 0)
         return kPublishLogUnwritable;
     return result;

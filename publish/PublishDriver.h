@@ -28,6 +28,24 @@ inline constexpr int kUploadConnectionFailed = 1;
 // Connected, but some files were refused or lost.
 inline constexpr int kUploadIncomplete = 2;
 
+// The window that shows an interactive run, installed by the program's
+// windows: opened before the run header (the main window is disabled while
+// it lives), waited on after the summary until the user closes it (or the
+// run hands it to the hosting wizard), then taken down with the main window
+// enabled again.
+class CPublishProgressWindows {
+public:
+    virtual ~CPublishProgressWindows() = default;
+    // Null: the run reports to a window-less progress.
+    virtual CPublishProgress* OpenProgressWindow(const char* profileName) = 0;
+    // One round of the wait: the user's events handled, then a short rest.
+    virtual void WaitForClose(CPublishProgress& window) = 0;
+    virtual void DestroyProgressWindow(CPublishProgress* window) = 0;
+};
+
+// Installs the windows (null: none); returns the previous.
+CPublishProgressWindows* InstallPublishProgressWindows(CPublishProgressWindows* windows);
+
 // Installs the uploader of the FTP road (null: none); returns the previous.
 CPublishUploader* InstallPublishUploader(CPublishUploader* uploader);
 

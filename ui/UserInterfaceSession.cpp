@@ -11,6 +11,7 @@
 #include "ui/dialogs/SplashOffer.h"
 #include "ui/dialogs/TipsDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/publish/PublishCommand.h"
 
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
@@ -165,6 +166,7 @@ void InstallUserInterfaceServices(int argc, char** argv) {
     services.runMainWindow = RunMainWindow;
     InstallAppServices(services);
     InstallApplicationChooser(ChooseApplicationForPage);
+    InstallProgressWindows();
 }
 
 CMainFrame* SessionMainFrame() {

@@ -205,8 +205,16 @@ BOOL CWxUserInterface::IsKeyDown(int virtualKey) {
     return OnInterfaceThread([key] { return wxGetKeyState(key) ? TRUE : FALSE; });
 }
 
+namespace {
+wxWindow* g_enabledWhilePumping = nullptr;
+} // namespace
+
+void KeepEnabledWhilePumping(wxWindow* window) {
+    g_enabledWhilePumping = window;
+}
+
 void CWxUserInterface::PumpMessages() {
     // Only the user-interface thread has events to let through.
     if (wxTheApp && wxThread::IsMain())
-        wxTheApp->SafeYieldFor(nullptr, wxEVT_CATEGORY_ALL);
+        wxTheApp->SafeYieldFor(g_enabledWhilePumping, wxEVT_CATEGORY_ALL);
 }

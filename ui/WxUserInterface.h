@@ -21,6 +21,13 @@ private:
     int m_waitDepth = 0;
 };
 
+class wxWindow;
+
+// The window that stays enabled while events are pumped during long work
+// (the progress window of a publish run, whose Stop must answer); null for
+// none, when every window is disabled meanwhile.
+void KeepEnabledWhilePumping(wxWindow* window);
+
 // Whether wx can tell the state of keys here: not under Wayland, which keeps
 // the keyboard to itself; a held key then reads as not held.
 bool CanReadKeyState();

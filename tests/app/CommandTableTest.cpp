@@ -132,8 +132,7 @@ TEST(CommandTable, KeysNameTheirCommands) {
 
 TEST(CommandTable, CommandsWaitingForAWindowAreShownAndMarked) {
     // What later work builds stays in its menu, marked, never hidden.
-    for (UINT id : {kCmdShowVertexEditor, kCmdPublishProject, kCmdPageEditor, kCmdImportHtml,
-                    kCmdEmbedMedia}) {
+    for (UINT id : {kCmdShowVertexEditor, kCmdPageEditor, kCmdImportHtml, kCmdEmbedMedia}) {
         const CommandRow* row = FindCommand(id);
         ASSERT_NE(row, nullptr) << id;
         EXPECT_TRUE(row->IsPending()) << id;
@@ -141,6 +140,7 @@ TEST(CommandTable, CommandsWaitingForAWindowAreShownAndMarked) {
     }
     for (UINT id : {kCmdFileSaveAs, kCmdPageListOrder, kCmdIncludeOnSelectedPages, kCmdInsertText})
         EXPECT_FALSE(IsPendingCommand(id)) << id;
+    EXPECT_FALSE(IsPendingCommand(kCmdPublishProject)) << "the publisher sheet is built";
     EXPECT_TRUE(IsInertCommand(kCmdDrawTable));
     EXPECT_TRUE(IsInertCommand(kCmdInertF5));
     EXPECT_FALSE(IsInertCommand(kCmdPathNothing));

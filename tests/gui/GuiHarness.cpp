@@ -64,12 +64,14 @@ bool RunUntil(const std::function<bool()>& done, int milliseconds) {
 }
 
 wxDialog* ShownModalDialog() {
+    // The newest one: a box that a modal dialog opens is the one in front.
+    wxDialog* shown = nullptr;
     for (wxWindow* window : wxTopLevelWindows) {
         auto* dialog = wxDynamicCast(window, wxDialog);
         if (dialog && dialog->IsModal() && dialog->IsShown())
-            return dialog;
+            shown = dialog;
     }
-    return nullptr;
+    return shown;
 }
 
 ModalAnswerer::ModalAnswerer(std::function<void(wxDialog&)> answer, int interval)

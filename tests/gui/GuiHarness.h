@@ -46,7 +46,7 @@ private:
     wxDialog* m_current = nullptr;
 };
 
-// The shown modal dialog, null when there is none.
+// The shown modal dialog (the newest of nested ones), null when there is none.
 wxDialog* ShownModalDialog();
 
 // The window's pixels as the screen shows them: the root window of the X

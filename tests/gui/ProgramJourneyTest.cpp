@@ -188,13 +188,21 @@ TEST_F(ProgramJourneyTest, PublishingAsksBeforeAFileFromOutsideTheProjectGoesInt
 
     ASSERT_TRUE(m_journey->Start(project)) << m_journey->Failure();
     ASSERT_TRUE(m_journey->Menu('u', {"w"})) << m_journey->Failure();
-    const WindowId question = m_journey->WaitForNewWindow({});
+    // The run shows its progress window first; the question comes over it.
+    const WindowId progress = m_journey->WaitForWindow("Export Progress");
+    ASSERT_NE(progress, 0u) << "the run showed no progress window";
+    const WindowId question = m_journey->WaitForNewWindow({progress});
     ASSERT_NE(question, 0u) << "no question about the file from outside the project";
     ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(question)));
     m_journey->KeepScreen("outside-file-question");
     ASSERT_TRUE(m_journey->Activate(question));
     m_journey->Press("alt+n");
     EXPECT_TRUE(m_journey->WaitForWindowClosed(question));
+    // The finished run waits for the user to put its window away.
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(progress)));
+    ASSERT_TRUE(m_journey->Activate(progress));
+    m_journey->Press("Escape");
+    EXPECT_TRUE(m_journey->WaitForWindowClosed(progress));
     ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
     const std::string site = m_world->Path("documents/My QEL Projects/Mysite");
     ASSERT_TRUE(fs::exists(site + "/index.html")) << "the site was not published";

@@ -15,6 +15,7 @@
 #include "ui/frame/Ruler.h"
 #include "ui/frame/View.h"
 #include "ui/frame/ViewMouse.h"
+#include "ui/publish/PublishCommand.h"
 
 #include <wx/event.h>
 #include <wx/utils.h>
@@ -54,7 +55,8 @@ void CViewMouse::BindViewCommands() {
     bind(kPathCommands);
     bind(kWebCommands);
     bind(kPrintCommands);
-    const int others[] = {kCmdReadmeFile, kCmdStartupScreen, kCmdClearAlignmentTabs};
+    const int others[] = {kCmdReadmeFile, kCmdStartupScreen, kCmdClearAlignmentTabs,
+                          kCmdPublishProject};
     bind(others);
 }
 
@@ -116,6 +118,10 @@ void CViewMouse::OnViewCommand(wxCommandEvent& event) {
         // The rulers clear the tabs of both, store them and repaint.
         if (CRulerBar* ruler = m_view.GetRuler(0))
             ruler->HandleMenuCommand(ID_RULER_CLEAR_TABS, POINT{0, 0}, -1);
+        break;
+    case kCmdPublishProject:
+        if (CQELDoc* document = m_view.GetDocument())
+            RunPublishProjectCommand(&m_view, *document, m_frame);
         break;
     case kCmdStartupScreen:
         if (m_frame) {

@@ -1,0 +1,161 @@
+// A user's journey through Publish Project: Ctrl+P opens the publisher
+// sheet, the user chooses files on disk, SVG and a folder of their own and
+// presses Publish; the progress window shows the run's log, which the user
+// copies, and Close gives the main window back. The folder holds what a disk
+// publish of the project makes, the log reads as it did (its time masked)
+// and the saved project keeps the chosen format.
+#include "gui/JourneyFixture.h"
+
+#include "support/GoldenText.h"
+#include "support/ProcessRun.h"
+#include "support/TestPaths.h"
+#include "ui/WxText.h"
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace gui {
+namespace {
+
+// Where the controls lie in the windows' client areas, as the pinned theme
+// and font lay them out (PublishWindowsTest's golden pictures pin them).
+const wxPoint kDiskRadio(25, 108);
+const wxPoint kSvgRadio(94, 161);
+const wxPoint kFolderEdit(169, 216);
+const wxPoint kPublishButton(573, 412);
+const wxPoint kCopyButton(83, 413);
+const wxPoint kCloseButton(504, 413);
+
+// The SVG output bit of the project's output flags.
+constexpr long kOutputSvgBit = 0x800000;
+
+std::string ReadClipboard() {
+    std::string text;
+    if (wxTheClipboard->Open()) {
+        wxTextDataObject data;
+        if (wxTheClipboard->GetData(data))
+            text = data.GetText().utf8_string();
+        wxTheClipboard->Close();
+    }
+    return text;
+}
+
+// The log with the journey's own folder and the run's clock taken out.
+std::string MaskedLog(std::string log, const std::string& work) {
+    for (size_t at = log.find(work); at != std::string::npos; at = log.find(work, at))
+        log.replace(at, work.size(), "<work>");
+    static const std::regex clock(
+        "[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\\d \\d\\d:\\d\\d:\\d\\d \\d{4}");
+    log = std::regex_replace(log, clock, "<time>");
+    log = std::regex_replace(log, std::regex("\r\n"), "\n");
+    // The transfer library's version line is the machine's.
+    log = std::regex_replace(log, std::regex("(^|\n)libcurl/[^\n]*"), "$1<transfer library>");
+    if (!log.empty() && log.back() != '\n')
+        log += '\n';
+    return log;
+}
+
+// The files below `folder`, relative to it.
+std::set<std::string> FilesBelow(const std::string& folder) {
+    std::set<std::string> files;
+    if (!std::filesystem::exists(folder))
+        return files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files.insert(std::filesystem::relative(entry.path(), folder).string());
+    return files;
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+using PublishJourneyTest = ProgramJourneyTest;
+
+TEST_F(PublishJourneyTest, ADiskPublishThroughTheSheetFillsTheFolderAndTheLog) {
+    std::filesystem::create_directories(m_journey->WorkFolder());
+    const std::string project = m_journey->WorkPath("site.qel");
+    {
+        const std::string made =
+            SaveOnePageProject("made.qel", RECT{0, 0, 400, 300}, [](CQELScene* page) {
+                AddBoxObject(page, RECT{40, 40, 160, 120}, RGB(40, 120, 200));
+            });
+        ASSERT_FALSE(HasFailure());
+        std::filesystem::copy_file(made, project);
+    }
+    const std::string site = m_journey->WorkPath("site");
+    ASSERT_TRUE(m_journey->Start(project)) << m_journey->Failure();
+
+    m_journey->Press("ctrl+p");
+    const WindowId sheet = m_journey->WaitForWindow("Publisher");
+    ASSERT_NE(sheet, 0u) << "Ctrl+P showed no publisher sheet";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    m_journey->Click(m_journey->Within(sheet, kDiskRadio));
+    m_journey->Click(m_journey->Within(sheet, kSvgRadio));
+    m_journey->Click(m_journey->Within(sheet, kFolderEdit));
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    m_journey->Press("End");
+    m_journey->Press("shift+Home");
+    m_journey->Type(site);
+    m_journey->Press("Tab");
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    m_journey->Click(m_journey->Within(sheet, kPublishButton));
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(sheet)) << "Publish left the sheet open";
+
+    const WindowId progress = m_journey->WaitForWindow("Export Progress");
+    ASSERT_NE(progress, 0u) << "the run showed no progress window";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(progress)));
+    m_journey->Click(m_journey->Within(progress, kCopyButton));
+    std::string log;
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kJourneyWaitMilliseconds);
+    while ((log = ReadClipboard()).find("Summary") == std::string::npos &&
+           std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TEXT_MATCHES_GOLDEN(MaskedLog(log, m_journey->WorkFolder()),
+                               FixtureFile("gui/publish-journey-log.txt"));
+    m_journey->Click(m_journey->Within(progress, kCloseButton));
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(progress)) << "Close left the progress window";
+    // The main window answers its menus again.
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+
+    // The folder holds what a disk publish of the project makes.
+    const std::string reference = m_journey->WorkPath("reference");
+    const ProcessRun run = RunProcess({QELTOOL_PATH, "publish", project, reference, "--svg"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::set<std::string> made = FilesBelow(reference);
+    const std::set<std::string> published = FilesBelow(site);
+    ASSERT_FALSE(made.empty());
+    for (const std::string& file : made) {
+        ASSERT_TRUE(published.count(file)) << file << " is missing from the published folder";
+        if (file.size() > 4 && file.substr(file.size() - 4) == ".svg") {
+            EXPECT_EQ(FileText(site + "/" + file), FileText(reference + "/" + file)) << file;
+        }
+    }
+
+    // The project was saved with the chosen format.
+    m_journey->Press("ctrl+s");
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    EXPECT_EQ(m_journey->Close(), 0);
+    const std::string dump = QelToolDump(project);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(dump, match, std::regex("\"outputFlags\":(\\d+)"))) << dump;
+    EXPECT_NE(std::stol(match[1]) & kOutputSvgBit, 0) << "SVG chosen in the sheet";
+}
+
+} // namespace
+} // namespace gui

@@ -1,0 +1,89 @@
+// The "Publisher" sheet: the Profile page over the sheet's rules
+// (app/editors/publisher/PublisherSheetCore.h). The page only moves values
+// between its controls and the rules; OK reads "Publish".
+#pragma once
+
+#include "app/editors/publisher/PublisherSheetCore.h"
+
+#include <wx/panel.h>
+#include <wx/propdlg.h>
+
+class CEditEx;
+class CPublisherSheet;
+class wxCheckBox;
+class wxChoice;
+class wxRadioButton;
+class wxStaticBox;
+class wxTextCtrl;
+
+// Control ids of the Profile page.
+inline constexpr int kProfileFtpRadioId = 1724;
+inline constexpr int kProfileDiskRadioId = 1723;
+inline constexpr int kProfileHostingRadioId = 1725;
+inline constexpr int kProfileFormatGroupId = 2465;
+inline constexpr int kProfileHtmlRadioId = 2028;
+inline constexpr int kProfileSvgRadioId = 2297;
+inline constexpr int kProfileFolderEditId = 1548;
+inline constexpr int kProfileBrowseId = 1225;
+inline constexpr int kProfileGatherId = 1511;
+inline constexpr int kProfileSubFoldersId = 2142;
+inline constexpr int kProfileNameGroupId = 2553;
+inline constexpr int kProfileListId = 1665;
+inline constexpr int kProfileInformationId = 1713;
+
+class CProfilePage : public wxPanel {
+public:
+    CProfilePage(wxWindow* parent, CPublisherSheet& sheet);
+
+    // The controls show the rules' values (the fill of the folder edit
+    // runs no folder check).
+    void RefreshProfilePage();
+    void UpdateProfileControls();
+    // The hosting page's reload after an account operation.
+    void ReloadProfilePage();
+    // A folder edit whose text the user changed without leaving it.
+    void CommitFolderEdit();
+    wxWindow* Control(int id) const { return FindWindow(id); }
+
+private:
+    void OnDestination(int radio);
+    void OnFormat(int format);
+    void OnBrowse();
+    void OnSubFolders();
+    void OnProfileSelected();
+    void ShowFolder(const CString& folder);
+
+    CPublisherSheet& m_sheet;
+    wxRadioButton* m_ftp = nullptr;
+    wxRadioButton* m_disk = nullptr;
+    wxRadioButton* m_hosting = nullptr;
+    wxRadioButton* m_html = nullptr;
+    wxRadioButton* m_svg = nullptr;
+    wxTextCtrl* m_folder = nullptr;
+    wxCheckBox* m_gather = nullptr;
+    wxStaticBox* m_nameGroup = nullptr;
+    wxChoice* m_profiles = nullptr;
+    CEditEx* m_information = nullptr;
+    bool m_filling = false;
+};
+
+class CPublisherSheet : public wxPropertySheetDialog {
+public:
+    CPublisherSheet(wxWindow* parent, CQELDoc& document, PublisherSheetHosting hosting);
+    // The pages go first: a focus event on the way out still finds the rules.
+    ~CPublisherSheet() override;
+
+    CPublisherSheetCore& Core() { return m_core; }
+    CProfilePage* ProfilePage() const { return m_profilePage; }
+    // Button 2's text and the title follow the rules.
+    void UpdateButtons();
+    void UpdateTitle();
+    // Apply (and OK) as the Profile page applies.
+    void Apply();
+
+private:
+    void OnButton(wxCommandEvent& event);
+
+    CPublisherSheetCore m_core;
+    CProfilePage* m_profilePage = nullptr;
+};
