@@ -99,6 +99,8 @@ public:
     void SetPathName(const char* path, BOOL addToRecentList = TRUE);
     BOOL IsModified() const { return m_modified; }
     void SetModifiedFlag(BOOL modified) { m_modified = modified; }
+    // The colour new pages take (and previews without a page show).
+    COLORREF GetDefaultPageColor() const { return m_defaultPageColor; }
     void DeleteContents();
     BOOL OnNewDocument();
     BOOL OnSaveDocument(const char* path);

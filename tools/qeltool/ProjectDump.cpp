@@ -152,6 +152,21 @@ void DumpComponents(JsonWriter& json) {
         json.Text("name", shading->GetName());
         json.Number("kind", shading->GetKind());
         json.Number("stops", shading->GetStopCount());
+        json.Number("flags", shading->GetFlags());
+        json.Open("colors", '[');
+        for (int stop = 0; stop < shading->GetColorArraySize(); ++stop)
+            json.Number(nullptr, shading->GetColor(stop));
+        json.Close(']');
+        json.Open("points", '[');
+        for (int stop = 0; stop < shading->GetColorArraySize(); ++stop) {
+            const POINT point = shading->GetPoint(stop);
+            json.Open(nullptr, '[');
+            json.Number(nullptr, point.x);
+            json.Number(nullptr, point.y);
+            json.Close(']');
+        }
+        json.Close(']');
+        json.Number("texture", IndexOf(shading->GetImage()));
         json.Close('}');
     }
     json.Close(']');
