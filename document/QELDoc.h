@@ -272,6 +272,10 @@ public:
 
     // ---- Current state ------------------------------------------------------
     CQELAction* GetCurrentAction() const { return m_currentAction; }
+    void SetCurrentAction(CQELAction* action) { m_currentAction = action; }
+    // A new registered action ("act%d") made current; the document is
+    // modified and the windows refreshed.
+    CQELAction* NewAction();
     CQELEvent* GetCurrentEvent() const { return m_currentEvent; }
     CQELSound* GetCurrentSound() const { return m_currentSound; }
     CQELAttribute* GetCurrentShading() const { return m_currentShading; }

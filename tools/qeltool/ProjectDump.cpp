@@ -196,6 +196,21 @@ void DumpComponents(JsonWriter& json) {
         json.Open(nullptr, '{');
         json.Text("name", action->GetName());
         json.Number("shading", IndexOf(action->GetAttribute()));
+        json.Number("motionFlags", action->GetMotionFlags());
+        json.Number("timingFlags", action->GetTimingFlags());
+        json.Number("speed", action->GetSpeed());
+        json.Number("delay", action->GetDelay());
+        json.Number("repeatCount", action->GetRepeatCount());
+        json.Real("offset", action->GetOffset());
+        json.Real("rotation", action->GetRotation());
+        json.Real("scaling", action->GetScaling());
+        json.Real("shadingAmount", action->GetShadingAmount());
+        json.Number("duration", action->GetPathTime());
+        json.Number("pathObject", IndexOf(action->GetObject()));
+        json.Open("images", '[');
+        for (int slot = 0; slot < CQELAction::kGeometrySlots; ++slot)
+            json.Number(nullptr, IndexOf(action->GetGeometry(slot)));
+        json.Close(']');
         json.Close('}');
     }
     json.Close(']');
