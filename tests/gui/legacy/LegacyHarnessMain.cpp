@@ -8,10 +8,12 @@
 //   qel-legacy EDITOR PROJECT [--object N] [--select N,...] [--page P]
 //              [--script F] [--answers F] [--save OUT] [--shot PNG]
 //
-// EDITOR: shading. Script lines (blank lines and lines from # are skipped):
+// EDITOR: shading or action. Script lines (blank lines and lines from # are skipped):
 //   click ID        a left click in the middle of control ID (or ok, cancel,
 //                   apply: the sheet's buttons)
 //   type ID TEXT    a click into control ID, everything selected, TEXT typed
+//   drag ID DX DY   the mouse pressed in the middle of control ID, moved by
+//                   DX, DY and released
 //   choose ID N     entry N of list ID chosen
 //   open ID         list ID dropped down; close ID closes it again
 //   page N          tab N clicked
@@ -32,6 +34,7 @@
 #include "platform/ui/ScriptedUserInterface.h"
 #include "ui/UserInterfaceSession.h"
 #include "ui/WxText.h"
+#include "ui/editors/legacy/action/ActionSheetWindow.h"
 #include "ui/editors/legacy/shading/ShadingSheetWindow.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/View.h"
@@ -194,6 +197,20 @@ private:
                   const std::string& rest) {
         if (verb == "click") {
             AddClick(steps, target);
+        } else if (verb == "drag") {
+            // A press in the middle of the control, a move by DX DY, a release.
+            int dx = 0, dy = 0;
+            std::istringstream(rest) >> dx >> dy;
+            steps.push_back([this, target] { MoveTo(Find(target)); });
+            steps.push_back([this] { m_simulator.MouseDown(); });
+            steps.push_back([this, target, dx, dy] {
+                if (wxWindow* window = Find(target)) {
+                    const wxRect rect = window->GetScreenRect();
+                    m_simulator.MouseMove(rect.x + rect.width / 2 + dx,
+                                          rect.y + rect.height / 2 + dy);
+                }
+            });
+            steps.push_back([this] { m_simulator.MouseUp(); });
         } else if (verb == "ok" || verb == "cancel") {
             AddClick(steps, verb);
         } else if (verb == "close" && target.empty()) {
@@ -285,11 +302,15 @@ private:
     size_t m_next = 0;
 };
 
-int RunShadingEditor(const Arguments& arguments, CQELDoc& document, wxWindow* parent) {
-    CQELObject* object = arguments.object >= 0 && arguments.object < CQELObject::GetCount()
-                             ? CQELObject::GetAt(arguments.object)
-                             : nullptr;
-    auto* sheet = new COBJShadingSheet(parent, &document, arguments.page, object);
+CQELObject* ChosenObject(const Arguments& arguments) {
+    return arguments.object >= 0 && arguments.object < CQELObject::GetCount()
+               ? CQELObject::GetAt(arguments.object)
+               : nullptr;
+}
+
+// Runs the sheet's modal loop with the script's steps; the page it ended on
+// and how it ended are printed.
+template <class Sheet> int RunSheet(Sheet* sheet, const Arguments& arguments) {
     ScriptSteps script(*sheet);
     std::vector<gui::Step> steps{[] {}, [] {}};
     if (!arguments.shot.empty())
@@ -309,11 +330,18 @@ int RunShadingEditor(const Arguments& arguments, CQELDoc& document, wxWindow* pa
     return result;
 }
 
+int RunShadingEditor(const Arguments& arguments, CQELDoc& document, wxWindow* parent) {
+    return RunSheet(
+        new COBJShadingSheet(parent, &document, arguments.page, ChosenObject(arguments)),
+        arguments);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     Arguments arguments;
-    if (!ParseArguments(argc, argv, arguments) || arguments.editor != "shading") {
+    if (!ParseArguments(argc, argv, arguments) ||
+        (arguments.editor != "shading" && arguments.editor != "action")) {
         Usage();
         return 2;
     }
@@ -347,11 +375,16 @@ int main(int argc, char** argv) {
     frame->Hide();
     CQELView* view = frame->GetView();
     CQELDoc& document = static_cast<CProgramDocument*>(app->GetDocument())->Document();
-    if (!arguments.selection.empty()) {
-        for (int index : arguments.selection) {
-            if (index > 0 && index < CQELObject::GetCount())
-                document.SelectObject(CQELObject::GetAt(index), 1);
-        }
+    // The first object chosen, the others added as a click with Shift
+    // adds them: a selection of several is the document's temporary group.
+    for (size_t i = 0; i < arguments.selection.size(); ++i) {
+        const int index = arguments.selection[i];
+        if (index <= 0 || index >= CQELObject::GetCount())
+            continue;
+        if (i == 0)
+            document.SelectObject(CQELObject::GetAt(index), 1);
+        else
+            document.ToggleObjectInSelection(CQELObject::GetAt(index)->GetCenter());
     }
 
     int result = wxID_CANCEL;
@@ -359,7 +392,12 @@ int main(int argc, char** argv) {
         CScriptedUserInterface boxes;
         for (const std::string& answer : ReadLines(arguments.answers))
             boxes.QueueAnswer(AnswerCode(answer));
-        result = RunShadingEditor(arguments, document, view);
+        if (arguments.editor == "shading")
+            result = RunShadingEditor(arguments, document, view);
+        else
+            result = RunSheet(
+                new COBJActionSheet(view, &document, arguments.page, ChosenObject(arguments)),
+                arguments);
         for (const CScriptedUserInterface::Question& question : boxes.Questions()) {
             std::string text = question.text.GetString();
             for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))
