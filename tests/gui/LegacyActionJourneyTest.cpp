@@ -11,6 +11,7 @@
 #include "support/ProjectPages.h"
 
 #include <gtest/gtest.h>
+#include <wx/image.h>
 
 #include <fstream>
 #include <string>
@@ -105,6 +106,34 @@ TEST_F(LegacyActionJourneyTest, ASpeedDraggedForThreeObjectsKeepsEachDelay) {
         EXPECT_EQ(ActionField(after, i, "delay"), 100 * i) << i;
     }
     EXPECT_EQ(ActionField(after, 4, "speed"), -999999) << "the selection's own action is gone";
+}
+
+} // namespace
+} // namespace gui
+
+namespace gui {
+namespace {
+
+TEST_F(LegacyActionJourneyTest, TheSelectionAndTimingPagesLookAsTheyShould) {
+    const std::string project = Fixture();
+    const std::string selection = m_world->Path("selection.png");
+    const std::string single = m_world->Path("timing.png");
+    const std::string shared = m_world->Path("timing-shared.png");
+    ProcessRun run = Harness(project,
+                             {"page 0", "wait 300", "shot " + selection, "page 3", "wait 300",
+                              "shot " + single, "cancel"},
+                             {"--object", "1"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    run =
+        Harness(project, {"page 3", "wait 300", "shot " + shared, "cancel"}, {"--select", "1,2,3"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const auto& [shot, golden] : {std::pair{selection, "legacy-action-selection.png"},
+                                       {single, "legacy-action-timing.png"},
+                                       {shared, "legacy-action-timing-shared.png"}}) {
+        wxImage picture;
+        ASSERT_TRUE(picture.LoadFile(shot, wxBITMAP_TYPE_PNG)) << shot;
+        EXPECT_TRUE(MatchesScreenshot(picture, golden));
+    }
 }
 
 } // namespace

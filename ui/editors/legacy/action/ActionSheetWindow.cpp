@@ -15,6 +15,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -24,6 +25,7 @@ namespace {
 constexpr int kNameBoxLeft = 8;
 constexpr int kNameBoxAboveBottom = 31;
 constexpr int kNameBoxRight = 100;
+constexpr int kSheetClientWidth = 580;
 
 void FillCombo(wxComboBox* combo, const CString& selected) {
     combo->Clear();
@@ -261,6 +263,8 @@ COBJActionSheet::COBJActionSheet(wxWindow* parent, CQELDoc* document, int startP
         {4462, "Components", "COBJActionOrientDialog",
          [this](CLegacySheet&, wxWindow* book) { return new CLegacyEmptyPage(*this, book); }},
     });
+    // Wide enough for the five tabs side by side.
+    SetClientSize(wxSize(std::max(GetClientSize().x, kSheetClientWidth), GetClientSize().y));
     const wxSize client = GetClientSize();
     m_nameBox = new wxComboBox(this, COBJActionOptionDialog::kIdCurrent, "",
                                wxPoint(kNameBoxLeft, client.y - kNameBoxAboveBottom),
