@@ -36,14 +36,14 @@ protected:
         });
     }
     ProcessRun Harness(const std::string& project, const std::vector<std::string>& script,
-                       const std::vector<std::string>& chosen) {
+                       const std::vector<std::string>& chosen, const char* editor = "action") {
         const std::string scriptPath = m_world->Path("steps.txt");
         std::ofstream file(scriptPath);
         for (const std::string& line : script)
             file << line << "\n";
         file.close();
         m_saved = m_world->Path("saved.qel");
-        std::vector<std::string> arguments{QEL_LEGACY_PATH, "action", project, "--script",
+        std::vector<std::string> arguments{QEL_LEGACY_PATH, editor,   project, "--script",
                                            scriptPath,      "--save", m_saved};
         arguments.insert(arguments.end(), chosen.begin(), chosen.end());
         return RunProcess(arguments);
@@ -134,6 +134,22 @@ TEST_F(LegacyActionJourneyTest, TheSelectionAndTimingPagesLookAsTheyShould) {
         ASSERT_TRUE(picture.LoadFile(shot, wxBITMAP_TYPE_PNG)) << shot;
         EXPECT_TRUE(MatchesScreenshot(picture, golden));
     }
+}
+
+} // namespace
+} // namespace gui
+
+namespace gui {
+namespace {
+
+TEST_F(LegacyActionJourneyTest, BothActionListsShowEveryActionAsTheyShould) {
+    const std::string project = Fixture();
+    const std::string shot = m_world->Path("lists.png");
+    const ProcessRun run = Harness(project, {"wait 300", "shot " + shot, "ok"}, {}, "actionlists");
+    ASSERT_EQ(run.status, 0) << run.output;
+    wxImage picture;
+    ASSERT_TRUE(picture.LoadFile(shot, wxBITMAP_TYPE_PNG)) << shot;
+    EXPECT_TRUE(MatchesScreenshot(picture, "legacy-action-lists.png"));
 }
 
 } // namespace

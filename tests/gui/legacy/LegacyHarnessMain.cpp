@@ -8,7 +8,8 @@
 //   qel-legacy EDITOR PROJECT [--object N] [--select N,...] [--page P]
 //              [--script F] [--answers F] [--save OUT] [--shot PNG]
 //
-// EDITOR: shading or action. Script lines (blank lines and lines from # are skipped):
+// EDITOR: shading, action, or actionlists (the two action list windows).
+// Script lines (blank lines and lines from # are skipped):
 //   click ID        a left click in the middle of control ID (or ok, cancel,
 //                   apply: the sheet's buttons)
 //   type ID TEXT    a click into control ID, everything selected, TEXT typed
@@ -34,6 +35,7 @@
 #include "platform/ui/ScriptedUserInterface.h"
 #include "ui/UserInterfaceSession.h"
 #include "ui/WxText.h"
+#include "ui/editors/legacy/action/ActionLists.h"
 #include "ui/editors/legacy/action/ActionSheetWindow.h"
 #include "ui/editors/legacy/shading/ShadingSheetWindow.h"
 #include "ui/frame/MainFrame.h"
@@ -44,6 +46,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/odcombo.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -330,6 +333,24 @@ template <class Sheet> int RunSheet(Sheet* sheet, const Arguments& arguments) {
     return result;
 }
 
+// The two action list windows, which nothing in the program shows, side by
+// side on a sheet of their own.
+class CActionListsSheet : public CLegacySheet {
+public:
+    explicit CActionListsSheet(wxWindow* parent) : CLegacySheet(parent, "Action Lists", Options{}) {
+        AddPages({{0, "Lists", "CActionListsPage", [](CLegacySheet& sheet, wxWindow* book) {
+                       auto* page = new CLegacyEmptyPage(sheet, book);
+                       auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+                       sizer->Add(new COBJActionControl(page, 1, wxSize(220, 200)), 0, wxALL, 6);
+                       sizer->Add(new COBJActionListControl(page, 2, wxSize(220, 200)), 0, wxALL,
+                                  6);
+                       page->SetSizer(sizer);
+                       return page;
+                   }}});
+    }
+    int RunModal() { return ShowModal(); }
+};
+
 int RunShadingEditor(const Arguments& arguments, CQELDoc& document, wxWindow* parent) {
     return RunSheet(
         new COBJShadingSheet(parent, &document, arguments.page, ChosenObject(arguments)),
@@ -341,7 +362,8 @@ int RunShadingEditor(const Arguments& arguments, CQELDoc& document, wxWindow* pa
 int main(int argc, char** argv) {
     Arguments arguments;
     if (!ParseArguments(argc, argv, arguments) ||
-        (arguments.editor != "shading" && arguments.editor != "action")) {
+        (arguments.editor != "shading" && arguments.editor != "action" &&
+         arguments.editor != "actionlists")) {
         Usage();
         return 2;
     }
@@ -394,6 +416,8 @@ int main(int argc, char** argv) {
             boxes.QueueAnswer(AnswerCode(answer));
         if (arguments.editor == "shading")
             result = RunShadingEditor(arguments, document, view);
+        else if (arguments.editor == "actionlists")
+            result = RunSheet(new CActionListsSheet(view), arguments);
         else
             result = RunSheet(
                 new COBJActionSheet(view, &document, arguments.page, ChosenObject(arguments)),

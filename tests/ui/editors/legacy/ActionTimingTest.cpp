@@ -3,8 +3,11 @@
 // the timing pair, follow-mouse motion, and the indeterminate values of a
 // selection whose members differ.
 #include "app/editors/legacy/action/ActionTiming.h"
+#include "app/editors/legacy/action/ActionLists.h"
 #include "document/QELDoc.h"
 #include "model/components/QELAction.h"
+#include "model/geometry/rectangle/Rect.h"
+#include "model/object/QELObject.h"
 #include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +148,34 @@ TEST_F(ActionTimingTest, ANewActionIsTheDocumentsCurrentOne) {
     EXPECT_TRUE(document.IsModified());
     document.SetCurrentAction(nullptr);
     EXPECT_EQ(document.GetCurrentAction(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ActionTimingTest, TheActionListsHaveARowPerActionAndGrowWithTheRegistry) {
+    new CQELAction(); // the default element
+    EXPECT_TRUE(ActionListRows().empty()) << "only the default action draws nothing";
+    auto* walk = new CQELAction();
+    walk->SetName("walk");
+    auto* path = new CQELObject();
+    path->SetName("track");
+    path->SetGeometry(new CQELRect(10, 10));
+    auto* run = new CQELAction();
+    run->SetName("run");
+    for (int i = 3; i < 30; ++i)
+        new CQELAction();
+    walk->SetObject(path);
+    const std::vector<ActionListRow> rows = ActionListRows();
+    ASSERT_EQ(rows.size(), 29u);
+    EXPECT_EQ(rows[0].y, 10);
+    EXPECT_STREQ(rows[0].name, "walk");
+    EXPECT_STREQ(rows[0].pathObject, "track");
+    EXPECT_EQ(rows[1].y, 28);
+    EXPECT_STREQ(rows[1].name, "run");
+    EXPECT_STREQ(rows[1].pathObject, "") << "no path object: the name alone";
+    EXPECT_EQ(ActionListHeight(), 540) << "30 actions";
 }
 
 } // namespace
