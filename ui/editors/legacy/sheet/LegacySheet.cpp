@@ -289,6 +289,13 @@ void CLegacySheet::OnPageChanging(wxBookCtrlEvent& event) {
     CLegacyPage* coming = Page(event.GetSelection());
     if ((leaving && !leaving->OnKillActive()) || (coming && !coming->IsEnabled())) {
         event.Veto();
+        // GTK may have switched already when the refusal's message box ran
+        // inside its switch: the page that refused comes back.
+        const int kept = event.GetOldSelection();
+        CallAfter([this, kept]() {
+            if (kept >= 0 && ActivePage() != kept)
+                GetBookCtrl()->ChangeSelection(size_t(kept));
+        });
         return;
     }
     event.Skip();
