@@ -21,6 +21,15 @@ enum AppSetting {
     // The installer's time stamp, machine-wide only.
     kSettingInstallStamp,
     kSettingAffiliate,
+    // The page each sheet showed last (`Settings`).
+    kSettingActionDlgTab,
+    kSettingEventDlgTab,
+    kSettingShadeDlgTab,
+    kSettingSoundDlgTab,
+    kSettingGeoDlgTab,
+    kSettingObjDlgTab,
+    kSettingGlobalOptionsDlgTab,
+    kSettingProjOptionsDlgTab,
     kDirInstallDir,
     kDirPersonalDir,
     kDirAppDataDir,

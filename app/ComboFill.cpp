@@ -235,16 +235,18 @@ int FillBrowserCombo(ComboBoxAccess* combo, int font) {
     return combo->GetClientWidth();
 }
 
-int SetBrowserComboDropWidth(ComboBoxAccess& combo) {
-    int widest = 0;
-    for (int position = 0; position < GetPreviewBrowserCount(); ++position) {
-        const CPreviewBrowser& record = GetPreviewBrowser(position);
-        if (record.name.IsEmpty())
-            break;
-        widest = std::max(widest, combo.TextWidth(record.name));
+int SetComboDroppedWidth(ComboBoxAccess& combo, int width) {
+    if (width == 0) {
+        for (int index = 0; index < combo.GetCount(); ++index)
+            width = std::max(width, combo.TextWidth(combo.GetText(index)));
+        width += 2 * combo.EdgeWidth();
     }
-    const int width = widest + 2 * combo.EdgeWidth();
     combo.SetDroppedWidth(width);
+    return width;
+}
+
+int SetBrowserComboDropWidth(ComboBoxAccess& combo) {
+    const int width = SetComboDroppedWidth(combo, 0);
     SetBrowserComboDropWidthValue(width);
     return width;
 }

@@ -4,6 +4,8 @@
 // implement over their own control and the tests over a fake.
 #pragma once
 
+#include "platform/base/CString.h"
+
 #include <cstdint>
 
 class CQELGeometry;
@@ -16,6 +18,8 @@ public:
     // Appends (a sorted combo box inserts in order); the new entry's index.
     virtual int AddString(const char* text) = 0;
     virtual int InsertString(int index, const char* text) = 0;
+    // The entry's text; empty outside the entries.
+    virtual CString GetText(int index) const = 0;
     virtual void SetItemData(int index, uint32_t data) = 0;
     virtual uint32_t GetItemData(int index) const = 0;
     virtual int GetCurSel() const = 0;
@@ -66,6 +70,12 @@ int SelectComboByLowNibble(ComboBoxAccess& combo, uint32_t value);
 int SelectComboByMaskB0(ComboBoxAccess& combo, uint32_t value);
 // Chooses the filling by the bar control's command id.
 int FillEmbeddedCombo(ComboBoxAccess& combo, int command, int font, int extra);
+
+// Sets the drop-down list's width and answers it: `width` as given, or for
+// 0 the widest entry's text plus the system edge on each side. (The text
+// is measured in the combo box's own font, which is what a caller's device
+// context would hold.)
+int SetComboDroppedWidth(ComboBoxAccess& combo, int width);
 
 // The Publish bar's browser list (the preview browsers' table).
 int FillBrowserCombo(ComboBoxAccess* combo, int font);

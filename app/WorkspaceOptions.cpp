@@ -1,5 +1,7 @@
 #include "app/WorkspaceOptions.h"
 
+#include "app/editors/legacy/TabMemory.h"
+#include "platform/base/RangeRefusal.h"
 #include "platform/system/Profile.h"
 #include "platform/ui/UserInterface.h"
 
@@ -9,7 +11,6 @@ namespace {
 
 constexpr const char* kSettingsSection = "Settings";
 constexpr const char* kRecentLimitEntry = "MRUMax";
-constexpr const char* kTabEntry = "GlobalOptionsDlgTab";
 constexpr DWORD kSheetFlags = kDisplayGrid | kDisplayTargetGuide | kDisplaySnap |
                               kDisplayTabGuides | kDisplayHighRender | kDisplayGuidesOnTop;
 
@@ -96,16 +97,8 @@ void CWorkspaceOptions::SetFreehandSpacing(int position) {
 
 int CWorkspaceOptions::FindRangeError(int snap, int freehand, int recentLimit,
                                       CString& message) const {
-    struct Range {
-        int id, value, low, high;
-    } ranges[] = {{1195, snap, 1, 100}, {1206, freehand, 1, 100}, {1207, recentLimit, 1, 16}};
-    for (const Range& range : ranges) {
-        if (range.value < range.low || range.value > range.high) {
-            message.Format("Please enter an integer between %d and %d.", range.low, range.high);
-            return range.id;
-        }
-    }
-    return 0;
+    return FindRangeRefusal(
+        {{1195, snap, 1, 100}, {1206, freehand, 1, 100}, {1207, recentLimit, 1, 16}}, message);
 }
 
 BOOL CWorkspaceOptions::Apply(int snap, int freehand, int recentLimit) {
@@ -152,12 +145,18 @@ void CWorkspaceOptions::Cancel() {
     Reapply();
 }
 
+namespace {
+
+// The sheet writes its page on OK and Cancel, the close box included (wx
+// sends it as Cancel).
+constexpr TabMemoryRule kTabRule{kSettingGlobalOptionsDlgTab, TabWrittenOn::kOkAndCancel};
+
+} // namespace
+
 int CWorkspaceOptions::StartTab(int startTab, int pageCount) {
-    int tab = startTab >= 0 ? startTab : int(GetProfileInt(kSettingsSection, kTabEntry, 0));
-    return tab >= 0 && tab < pageCount ? tab : 0;
+    return TabToOpen(kTabRule, startTab, pageCount);
 }
 
 void CWorkspaceOptions::RememberTab(int startTab, int activeTab) {
-    if (startTab < 0 || startTab != activeTab)
-        WriteProfileInt(kSettingsSection, kTabEntry, activeTab);
+    ::RememberTab(kTabRule, startTab, activeTab, SheetClosing::kOk);
 }

@@ -515,12 +515,14 @@ BOOL GetUndoPlacement(int slot, CUndoResult& result) {
 
 namespace {
 
-BOOL Record(CQELObject* object, int kind) {
+// `before`, when given, is the state to record in place of the object's
+// state now (an edit that began earlier).
+BOOL Record(CQELObject* object, int kind, const CObjectDesc* before = nullptr) {
     UndoRing& ring = Ring();
     UndoRingState& state = ring.state;
     CUndoEntry* slot = &ring.slots[state.current];
 
-    if (kind == kUndoObjectChanged && !state.empty && state.atCurrent &&
+    if (!before && kind == kUndoObjectChanged && !state.empty && state.atCurrent &&
         slot->kind == kUndoObjectChanged && slot->object == object && slot->snapshot.Equals(object))
         return TRUE;
 
@@ -543,12 +545,30 @@ BOOL Record(CQELObject* object, int kind) {
     state.atCurrent = true;
     slot->object = object;
     slot->kind = kind;
-    if (IsListedObject(object))
+    if (before)
+        slot->snapshot = *before;
+    else if (IsListedObject(object))
         slot->Capture(object);
     return TRUE;
 }
 
 } // namespace
+
+void CUndoChangeWatch::Take(CQELObject* object) {
+    m_object = nullptr;
+    m_before.Clear();
+    if (object && IsListedObject(object) && m_before.Capture(object, kUndoObjectChanged))
+        m_object = object;
+}
+
+BOOL CUndoChangeWatch::RecordIfChanged() {
+    CQELObject* object = m_object;
+    m_object = nullptr;
+    // An object deleted meanwhile is no longer listed: nothing to record.
+    if (!object || !IsListedObject(object) || m_before.Equals(object))
+        return FALSE;
+    return Record(object, kUndoObjectChanged, &m_before);
+}
 
 BOOL RecordUndoObjectChanged(CQELObject* object) {
     return object ? Record(object, kUndoObjectChanged) : FALSE;

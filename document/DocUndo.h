@@ -140,6 +140,23 @@ BOOL RecordUndoGroupDeleted(CQELObject* object);
 BOOL RecordUndoObjectAdded(CQELObject* object);
 BOOL RecordUndoGroupAdded(CQELObject* object);
 
+// An editor that changes an object over a while: the object's state when
+// the edit began, recorded as one object-changed entry at its end only when
+// the object changed meanwhile.
+class CUndoChangeWatch {
+public:
+    // Keeps the object's state now (null: nothing to watch).
+    void Take(CQELObject* object);
+    // Records the kept state when the object differs from it; TRUE when an
+    // entry was recorded. The watch is empty afterwards.
+    BOOL RecordIfChanged();
+    bool IsWatching() const { return m_object != nullptr; }
+
+private:
+    CQELObject* m_object = nullptr;
+    CObjectDesc m_before;
+};
+
 CQELObject* UndoOneStep(CUndoResult& result, int& kind);
 CQELObject* RedoOneStep(CUndoResult& result, int& kind);
 

@@ -4,6 +4,7 @@
 #include "model/core/OutputFlags.h"
 #include "model/core/QELMain.h"
 #include "model/geometry/QELGeometry.h"
+#include "platform/base/RangeRefusal.h"
 
 namespace {
 
@@ -114,24 +115,14 @@ ProjectOptionsValues LoadProjectOptions(const CQELDoc& document) {
 }
 
 int FindRangeError(const ProjectOptionsValues& values, CString& message) {
-    struct Range {
-        int id;
-        int value;
-        int low;
-        int high;
-    } ranges[] = {
-        {2523, values.jpegQuality, 1, 100},
-        {2312, values.projectNumber, 0, kProjectNumberMaximum},
-        {2317, values.customWidth, kPageSizeMinimum, kPageSizeMaximum},
-        {2318, values.customHeight, kPageSizeMinimum, kPageSizeMaximum},
-    };
-    for (const Range& range : ranges) {
-        if (range.value < range.low || range.value > range.high) {
-            message.Format("Please enter an integer between %d and %d.", range.low, range.high);
-            return range.id;
-        }
-    }
-    return 0;
+    return FindRangeRefusal(
+        {
+            {2523, values.jpegQuality, 1, 100},
+            {2312, values.projectNumber, 0, kProjectNumberMaximum},
+            {2317, values.customWidth, kPageSizeMinimum, kPageSizeMaximum},
+            {2318, values.customHeight, kPageSizeMinimum, kPageSizeMaximum},
+        },
+        message);
 }
 
 BOOL SaveProjectOptions(CQELDoc& document, ProjectOptionsValues values) {

@@ -134,6 +134,15 @@ void CQELDoc::SetModifiedAndRefresh(BOOL fullRefresh) {
         m_frame->RefreshQuickEdit();
 }
 
+CQELAction* CQELDoc::NewAction() {
+    auto* action = new CQELAction();
+    m_currentAction = action;
+    SetModifiedAndRefresh(TRUE);
+    if (m_view)
+        m_view->InvalidateAll();
+    return action;
+}
+
 void CQELDoc::ClearSelectionReferences() {
     m_attachSource = nullptr;
     m_clipboardObject = nullptr;

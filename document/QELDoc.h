@@ -99,6 +99,8 @@ public:
     void SetPathName(const char* path, BOOL addToRecentList = TRUE);
     BOOL IsModified() const { return m_modified; }
     void SetModifiedFlag(BOOL modified) { m_modified = modified; }
+    // The colour new pages take (and previews without a page show).
+    COLORREF GetDefaultPageColor() const { return m_defaultPageColor; }
     void DeleteContents();
     BOOL OnNewDocument();
     BOOL OnSaveDocument(const char* path);
@@ -278,6 +280,10 @@ public:
 
     // ---- Current state ------------------------------------------------------
     CQELAction* GetCurrentAction() const { return m_currentAction; }
+    void SetCurrentAction(CQELAction* action) { m_currentAction = action; }
+    // A new registered action ("act%d") made current; the document is
+    // modified and the windows refreshed.
+    CQELAction* NewAction();
     CQELEvent* GetCurrentEvent() const { return m_currentEvent; }
     CQELSound* GetCurrentSound() const { return m_currentSound; }
     CQELAttribute* GetCurrentShading() const { return m_currentShading; }

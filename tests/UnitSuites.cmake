@@ -9,7 +9,8 @@ set(QEL_UNIT_SUITE_SOURCES_platform_tests platform/*.cpp support/*Test.cpp)
 set(QEL_UNIT_SUITE_SOURCES_model_tests model/*.cpp)
 set(QEL_UNIT_SUITE_SOURCES_imaging_tests imaging/*.cpp)
 set(QEL_UNIT_SUITE_SOURCES_publish_tests publish/*.cpp)
-set(QEL_UNIT_SUITE_SOURCES_app_tests app/*.cpp)
+# The legacy editors' rules are tested beside their windows' folder.
+set(QEL_UNIT_SUITE_SOURCES_app_tests app/*.cpp ui/editors/legacy/*.cpp)
 # wizctl (hostwizard/WizCtlMain.cpp) is a program of its own.
 set(QEL_UNIT_SUITE_SOURCES_hostwizard_tests hostwizard/*Test.cpp hostwizard/*Environment.cpp)
 set(QEL_UNIT_SUITE_SOURCES_document_tests document/*.cpp)

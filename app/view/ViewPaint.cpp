@@ -1,6 +1,7 @@
 // The view's painting: full repaints through an off-screen raster, the
 // guides below or above the objects, the handles of the current object,
 // the drag outline with its label, and printing in bands.
+#include "app/view/RenderFlagsSaver.h"
 #include "app/view/RulerCore.h"
 #include "app/view/ViewCore.h"
 #include "document/QELDoc.h"
@@ -139,27 +140,6 @@ POINT Middle(POINT a, POINT b) {
     return POINT{(a.x + b.x) / 2, (a.y + b.y) / 2};
 }
 
-// Keeps the model's zero-width-outline and rendering flags for the length
-// of a paint or print.
-// (the guide outlines of objects drawn without a line are the model's
-// editing aids).
-class RenderFlagsSaver {
-public:
-    RenderFlagsSaver()
-        : m_antiAliasing(CQELMain::Thread().antiAliasing),
-          m_editingAids(GetObjectDrawState().editingAids) {}
-    ~RenderFlagsSaver() {
-        CQELMain::Thread().antiAliasing = m_antiAliasing;
-        GetObjectDrawState().editingAids = m_editingAids;
-    }
-    RenderFlagsSaver(const RenderFlagsSaver&) = delete;
-    RenderFlagsSaver& operator=(const RenderFlagsSaver&) = delete;
-
-private:
-    int m_antiAliasing;
-    int m_editingAids;
-};
-
 } // namespace
 
 // ---- The view's raster --------------------------------------------------------------
@@ -185,7 +165,7 @@ void CViewCore::EnsureRaster() {
 // ---- Repaint --------------------------------------------------------------------------
 
 void CViewCore::Paint(const RECT& deviceClip) {
-    RenderFlagsSaver flags;
+    CRenderFlagsSaver flags;
     GetObjectDrawState().editingAids =
         (m_outlineStyle & kOutlineSwitch) && (m_outlineStyle & kOutlineZeroWidth) ? 1 : 0;
     EnsureRaster();
@@ -679,7 +659,7 @@ int CViewCore::PrintPage(CDC* dc, int width, int height, int pageNumber) {
 }
 
 int CViewCore::PrintPage(const PrintBandSink& sink, int width, int height, int pageNumber) {
-    RenderFlagsSaver flags;
+    CRenderFlagsSaver flags;
     CQELMain::Thread().antiAliasing = 1;
     GetObjectDrawState().editingAids = 0;
     SetEditMode(kViewModeDrawing);
@@ -737,7 +717,7 @@ int CViewCore::PrintPage(const PrintBandSink& sink, int width, int height, int p
 }
 
 void CViewCore::DrawPreview(CDC* dc, int width, int height) {
-    RenderFlagsSaver flags;
+    CRenderFlagsSaver flags;
     CQELMain::Thread().antiAliasing = 0;
     const SIZE client = m_client;
     // The page as it prints: no editing aids.

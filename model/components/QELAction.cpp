@@ -98,6 +98,11 @@ char* CQELAction::MakeUniqueName(const char* candidate) {
     return m_name;
 }
 
+const char* CQELAction::GetNameAt(int index) {
+    const CQELAction* item = index >= 0 && index < GetCount() ? GetAt(index) : nullptr;
+    return item ? item->GetName() : " ";
+}
+
 const char* CQELAction::SetName(const char* name) {
     CQELRegistry<CQELAction>::CopyName(m_name, sizeof m_name, name);
     Registry().NameChanged(this);

@@ -178,10 +178,39 @@ public:
     void SetRotation(float rotation) { SetMarked(m_rotation, rotation, kMarkRotation); }
     void SetScaling(float scaling) { SetMarked(m_scaling, scaling, kMarkScaling); }
     void SetShadingAmount(float amount) { SetMarked(m_shadingAmount, amount, kMarkShadingAmount); }
+    // Truncated toward zero; a negative duration is none (a negative float
+    // has no unsigned value).
     void SetDurationSeconds(float seconds) {
-        m_pathTime = DWORD(seconds * 1000);
+        m_pathTime = seconds > 0 ? DWORD(seconds * 1000) : 0;
         m_fieldMarks |= kMarkPathTime;
     }
+    float GetDurationSeconds() const { return float(m_pathTime) / 1000; }
+    // Options (the timing flags): setting and clearing always mark.
+    void SetOption(DWORD mask) {
+        m_timingFlags |= mask;
+        m_timingFlagMarks |= mask;
+    }
+    void ClearOption(DWORD mask) {
+        m_timingFlags &= ~mask;
+        m_timingFlagMarks |= mask;
+    }
+    BOOL HasOption(DWORD mask) const { return (m_timingFlags & mask) != 0; }
+    // `mode` already in the start-mode bits (0x1000000, 0x2000000, 0x4000000).
+    void SetStartMode(DWORD mode) {
+        m_motionFlags = (m_motionFlags & ~kMethodGroup) | (mode & kMethodGroup);
+        m_motionFlagMarks |= kMethodGroup;
+    }
+    // The image bits; reading one marks it, so that a selective copy takes
+    // the bit the page showed.
+    BOOL UsesLeftImage() { return UsesImage(0); }
+    BOOL UsesRightImage() { return UsesImage(1); }
+    BOOL UsesUpImage() { return UsesImage(2); }
+    BOOL UsesDownImage() { return UsesImage(3); }
+    BOOL HasChanges() const {
+        return m_fieldMarks != 0 || m_motionFlagMarks != 0 || m_timingFlagMarks != 0;
+    }
+    // The name of the action at `index`; a single space outside the registry.
+    static const char* GetNameAt(int index);
     DWORD GetTypeWord() const { return m_typeWord; }
 
     // ---- Control curve --------------------------------------------------
@@ -243,6 +272,10 @@ public:
     int WriteJS(FILE* file, DWORD mode, DWORD outputFlags, CQELScene* page);
 
 private:
+    BOOL UsesImage(int slot) {
+        m_motionFlagMarks |= kSlotInUse[slot];
+        return (m_motionFlags & kSlotInUse[slot]) != 0;
+    }
     template <typename T> void SetMarked(T& field, T value, DWORD mark) {
         if (field == value)
             return;

@@ -154,6 +154,11 @@ void CQELAttribute::Init() {
     std::fill(std::begin(m_reservedBytes), std::end(m_reservedBytes), kDefaultReservedByte);
 }
 
+const char* CQELAttribute::GetNameAt(int index) {
+    const CQELAttribute* item = index >= 0 && index < GetCount() ? GetAt(index) : nullptr;
+    return item ? item->GetName() : " ";
+}
+
 const char* CQELAttribute::SetName(const char* name) {
     if (!name)
         return nullptr;

@@ -93,6 +93,8 @@ public:
     static CQELAttribute* GetAt(int index) { return StandInFor(Registry().GetAt(index)); }
     static int GetCount() { return Registry().GetCount(); }
     static CQELAttribute* FindByName(const char* name) { return Registry().FindByName(name); }
+    // The name of the shading at `index`; a single space outside the registry.
+    static const char* GetNameAt(int index);
     // Deletes every shading, last first, and restarts the name counter.
     static void DeleteAll();
     // Installs what the project reset (and the test reset) call for this

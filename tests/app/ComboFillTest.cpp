@@ -25,6 +25,10 @@ public:
         items.insert(items.begin() + index, {text, 0});
         return index;
     }
+    CString GetText(int index) const override {
+        return index >= 0 && index < GetCount() ? CString(items[size_t(index)].first.c_str())
+                                                : CString();
+    }
     void SetItemData(int index, uint32_t data) override { items[size_t(index)].second = data; }
     uint32_t GetItemData(int index) const override { return items[size_t(index)].second; }
     int GetCurSel() const override { return selected; }
@@ -194,6 +198,25 @@ TEST_F(ComboFillTest, TheEmbeddedFillFollowsTheCommand) {
         EXPECT_EQ(FillEmbeddedCombo(combo, c.command, 0, 0), c.result) << c.command;
         EXPECT_EQ(combo.Texts(), c.texts) << c.command;
         EXPECT_EQ(combo.shown, c.shown) << c.command;
+    }
+}
+
+TEST_F(ComboFillTest, TheDroppedWidthIsTheGivenOneOrTheWidestEntryWithItsEdges) {
+    struct Case {
+        std::vector<std::string> entries;
+        int width;
+        int expected;
+    } cases[] = {
+        {{"a", "widest entry", "mid"}, 80, 80}, // given: nothing measured
+        {{"a", "widest entry", "mid"}, 0, 7 * 12 + 2 * 2},
+        {{}, 0, 2 * 2}, // no entries: the edges alone
+    };
+    for (const Case& c : cases) {
+        FakeCombo combo;
+        for (const std::string& entry : c.entries)
+            combo.AddString(entry.c_str());
+        EXPECT_EQ(SetComboDroppedWidth(combo, c.width), c.expected) << c.width;
+        EXPECT_EQ(combo.droppedWidth, c.expected);
     }
 }
 

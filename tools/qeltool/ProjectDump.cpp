@@ -152,10 +152,21 @@ void DumpComponents(JsonWriter& json) {
         json.Text("name", shading->GetName());
         json.Number("kind", shading->GetKind());
         json.Number("stops", shading->GetStopCount());
+        json.Number("flags", shading->GetFlags());
         json.Open("colors", '[');
-        for (int entry = 0; entry < shading->GetColorArraySize(); ++entry)
-            json.Number(nullptr, shading->GetColor(entry));
+        for (int stop = 0; stop < shading->GetColorArraySize(); ++stop)
+            json.Number(nullptr, shading->GetColor(stop));
         json.Close(']');
+        json.Open("points", '[');
+        for (int stop = 0; stop < shading->GetColorArraySize(); ++stop) {
+            const POINT point = shading->GetPoint(stop);
+            json.Open(nullptr, '[');
+            json.Number(nullptr, point.x);
+            json.Number(nullptr, point.y);
+            json.Close(']');
+        }
+        json.Close(']');
+        json.Number("texture", IndexOf(shading->GetImage()));
         json.Close('}');
     }
     json.Close(']');
@@ -185,6 +196,21 @@ void DumpComponents(JsonWriter& json) {
         json.Open(nullptr, '{');
         json.Text("name", action->GetName());
         json.Number("shading", IndexOf(action->GetAttribute()));
+        json.Number("motionFlags", action->GetMotionFlags());
+        json.Number("timingFlags", action->GetTimingFlags());
+        json.Number("speed", action->GetSpeed());
+        json.Number("delay", action->GetDelay());
+        json.Number("repeatCount", action->GetRepeatCount());
+        json.Real("offset", action->GetOffset());
+        json.Real("rotation", action->GetRotation());
+        json.Real("scaling", action->GetScaling());
+        json.Real("shadingAmount", action->GetShadingAmount());
+        json.Number("duration", action->GetPathTime());
+        json.Number("pathObject", IndexOf(action->GetObject()));
+        json.Open("images", '[');
+        for (int slot = 0; slot < CQELAction::kGeometrySlots; ++slot)
+            json.Number(nullptr, IndexOf(action->GetGeometry(slot)));
+        json.Close(']');
         json.Close('}');
     }
     json.Close(']');

@@ -1,7 +1,7 @@
 #include "ui/dialogs/ProjectOptionsSheet.h"
 
+#include "app/editors/legacy/TabMemory.h"
 #include "document/QELDoc.h"
-#include "platform/system/Profile.h"
 #include "platform/ui/UserInterface.h"
 #include "publish/MediaTargets.h"
 #include "ui/WxText.h"
@@ -23,8 +23,7 @@
 
 namespace {
 
-constexpr const char* kSettingsSection = "Settings";
-constexpr const char* kTabEntry = "ProjOptionsDlgTab";
+constexpr TabMemoryRule kTabRule{kSettingProjOptionsDlgTab, TabWrittenOn::kOkAndCancel};
 
 constexpr int kIdHtml = 2025, kIdSvg = 2037, kIdSeparateCss = 2636, kIdSeparateScripts = 2637;
 constexpr int kFormatIds[] = {2024, 2031, 2028, 1402, 1400, 2027};
@@ -155,9 +154,8 @@ CQELProjectOptionsSheet::CQELProjectOptionsSheet(wxWindow* parent, CQELDoc& docu
     });
     Bind(wxEVT_BUTTON, &CQELProjectOptionsSheet::OnButton, this);
     Load();
-    const int pages = int(GetBookCtrl()->GetPageCount());
-    int tab = startTab >= 0 ? startTab : int(GetProfileInt(kSettingsSection, kTabEntry, 0));
-    GetBookCtrl()->SetSelection(tab >= 0 && tab < pages ? tab : 0);
+    GetBookCtrl()->SetSelection(
+        size_t(TabToOpen(kTabRule, startTab, int(GetBookCtrl()->GetPageCount()))));
 }
 
 void CQELProjectOptionsSheet::AddRadio(wxWindow* page, wxSizer* sizer, int id, const char* text,
@@ -246,9 +244,7 @@ bool CQELProjectOptionsSheet::ApplyNow() {
 }
 
 void CQELProjectOptionsSheet::RememberTab() {
-    const int tab = GetBookCtrl()->GetSelection();
-    if (m_startTab < 0 || m_startTab != tab)
-        WriteProfileInt(kSettingsSection, kTabEntry, tab);
+    ::RememberTab(kTabRule, m_startTab, GetBookCtrl()->GetSelection(), SheetClosing::kOk);
 }
 
 void CQELProjectOptionsSheet::OnButton(wxCommandEvent& event) {

@@ -5,6 +5,7 @@
 #include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/dcclient.h>
+#include <wx/odcombo.h>
 #include <wx/settings.h>
 
 #include <cstdint>
@@ -16,6 +17,8 @@ wxItemContainer* ItemsOf(wxWindow* window) {
         return choice;
     if (auto* combo = wxDynamicCast(window, wxComboBox))
         return combo;
+    if (auto* drawn = wxDynamicCast(window, wxOwnerDrawnComboBox))
+        return drawn;
     return nullptr;
 }
 
@@ -42,6 +45,12 @@ int WxComboAccess::InsertString(int index, const char* text) {
 void WxComboAccess::SetItemData(int index, uint32_t data) {
     if (m_items && index >= 0 && index < GetCount())
         m_items->SetClientData(unsigned(index), reinterpret_cast<void*>(uintptr_t(data)));
+}
+
+CString WxComboAccess::GetText(int index) const {
+    if (!m_items || index < 0 || index >= GetCount())
+        return CString();
+    return FromWx(m_items->GetString(unsigned(index)));
 }
 
 uint32_t WxComboAccess::GetItemData(int index) const {

@@ -1,5 +1,6 @@
 // The combo box helpers' view of a wx combo: a wxChoice (drop-down list) or
-// a wxComboBox (drop-down with edit field), item data kept as client data.
+// a wxComboBox (drop-down with edit field) or an owner-drawn combo box,
+// item data kept as client data.
 #pragma once
 
 #include "app/ComboFill.h"
@@ -17,6 +18,7 @@ public:
     int GetCount() const override;
     int AddString(const char* text) override;
     int InsertString(int index, const char* text) override;
+    CString GetText(int index) const override;
     void SetItemData(int index, uint32_t data) override;
     uint32_t GetItemData(int index) const override;
     int GetCurSel() const override;

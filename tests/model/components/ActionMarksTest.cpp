@@ -98,3 +98,70 @@ TEST_F(ActionMarksTest, InvertedMarksApplyEverySetting) {
 }
 
 } // namespace
+
+namespace {
+
+// The editors' accessors, each from a new action: what it leaves in the
+// setting and in the three change words.
+TEST_F(ActionMarksTest, TheEditorsAccessorsMarkWhatTheyTouch) {
+    struct Case {
+        const char* what;
+        void (*step)(CQELAction& action);
+        DWORD fieldMarks;
+        DWORD motionMarks;
+        DWORD timingMarks;
+        int64_t (*value)(CQELAction& action);
+        int64_t expected;
+    } cases[] = {
+        {"equal speed", [](CQELAction& a) { a.SetSpeed(a.GetSpeed()); }, 0, 0, 0,
+         [](CQELAction& a) -> int64_t { return a.GetSpeed(); }, 1000},
+        {"new speed", [](CQELAction& a) { a.SetSpeed(7500); }, CQELAction::kMarkSpeed, 0, 0,
+         [](CQELAction& a) -> int64_t { return a.GetSpeed(); }, 7500},
+        {"duration 1.9999 s", [](CQELAction& a) { a.SetDurationSeconds(1.9999f); },
+         CQELAction::kMarkPathTime, 0, 0, [](CQELAction& a) -> int64_t { return a.GetPathTime(); },
+         1999},
+        {"the same duration", [](CQELAction& a) { a.SetDurationSeconds(1.0f); },
+         CQELAction::kMarkPathTime, 0, 0, [](CQELAction& a) -> int64_t { return a.GetPathTime(); },
+         1000},
+        {"negative duration", [](CQELAction& a) { a.SetDurationSeconds(-2.0f); },
+         CQELAction::kMarkPathTime, 0, 0, [](CQELAction& a) -> int64_t { return a.GetPathTime(); },
+         0},
+        {"repeat -1", [](CQELAction& a) { a.SetRepeatCount(-1); }, CQELAction::kMarkRepeatCount, 0,
+         0, [](CQELAction& a) -> int64_t { return a.GetRepeatCount(); }, -1},
+        {"reading the left image bit", [](CQELAction& a) { EXPECT_FALSE(a.UsesLeftImage()); }, 0,
+         0x10000000, 0, [](CQELAction& a) -> int64_t { return a.GetMotionFlags(); }, 0x1000000},
+        {"reading the down image bit", [](CQELAction& a) { a.UsesDownImage(); }, 0, 0x80000000, 0,
+         [](CQELAction& a) -> int64_t { return a.GetMotionFlags(); }, 0x1000000},
+        {"clearing a clear option", [](CQELAction& a) { a.ClearOption(0x800); }, 0, 0, 0x800,
+         [](CQELAction& a) -> int64_t { return a.GetTimingFlags(); }, 0},
+        {"setting an option", [](CQELAction& a) { a.SetOption(0x400 | 0x1000); }, 0, 0, 0x1400,
+         [](CQELAction& a) -> int64_t { return a.HasOption(0x1000); }, 1},
+        {"start mode 4", [](CQELAction& a) { a.SetStartMode(0x4000000); }, 0, 0xF000000, 0,
+         [](CQELAction& a) -> int64_t { return a.GetMotionFlags(); }, 0x4000000},
+    };
+    for (const Case& c : cases) {
+        CQELMain::ResetModelForTests();
+        auto* action = new CQELAction();
+        c.step(*action);
+        EXPECT_EQ(action->GetFieldMarks(), c.fieldMarks) << c.what;
+        EXPECT_EQ(action->GetMotionFlagMarks(), c.motionMarks) << c.what;
+        EXPECT_EQ(action->GetTimingFlagMarks(), c.timingMarks) << c.what;
+        EXPECT_EQ(bool(action->HasChanges()), c.fieldMarks || c.motionMarks || c.timingMarks)
+            << c.what;
+        EXPECT_EQ(c.value(*action), c.expected) << c.what;
+    }
+}
+
+TEST_F(ActionMarksTest, NamesAtAnIndexAreASpaceOutsideTheRegistry) {
+    auto* action = new CQELAction();
+    action->SetName("walk");
+    auto* shading = new CQELAttribute();
+    shading->SetName("fill");
+    EXPECT_STREQ(CQELAction::GetNameAt(action->GetRegistryIndex()), "walk");
+    EXPECT_STREQ(CQELAction::GetNameAt(-1), " ");
+    EXPECT_STREQ(CQELAction::GetNameAt(CQELAction::GetCount()), " ");
+    EXPECT_STREQ(CQELAttribute::GetNameAt(shading->GetRegistryIndex()), "fill");
+    EXPECT_STREQ(CQELAttribute::GetNameAt(CQELAttribute::GetCount()), " ");
+}
+
+} // namespace

@@ -1,0 +1,156 @@
+// The shading editor reached as its user reaches it: no command of the
+// program opens it, so `qel-legacy` starts the program's core on a project
+// built here, opens the sheet over the hidden main window and clicks and
+// types what each case's script says; the saved project is then compared
+// with the fixture through `qeltool dump`. Also the Selection page and its
+// open list against golden pictures.
+#include "gui/GuiAppTest.h"
+#include "model/components/QELAttribute.h"
+#include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
+#include "support/ProcessRun.h"
+#include "support/ProjectPages.h"
+
+#include <gtest/gtest.h>
+#include <wx/image.h>
+
+#include <fstream>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace gui {
+namespace {
+
+class LegacyShadingJourneyTest : public GuiAppTest {
+protected:
+    // A page with one box (object 1) with its own shading "boxfill", or
+    // with none, and one more shading "spare".
+    std::string Fixture(bool withShading) {
+        return SaveOnePageProject(
+            "legacy.qel", RECT{0, 0, 400, 300}, [withShading](CQELScene* page) {
+                CQELObject* box = AddBoxObject(page, RECT{100, 80, 220, 160}, RGB(40, 120, 200));
+                box->GetAttribute()->SetName("boxfill");
+                if (!withShading)
+                    box->SetAttribute(nullptr);
+                (new CQELAttribute())->SetName("spare");
+            });
+    }
+    ProcessRun Harness(const std::string& project, const std::vector<std::string>& script,
+                       const std::vector<std::string>& answers = {},
+                       const std::vector<std::string>& more = {}) {
+        const std::string scriptPath = m_world->Path("steps.txt");
+        const std::string answersPath = m_world->Path("answers.txt");
+        std::ofstream(scriptPath) << Lines(script);
+        std::ofstream(answersPath) << Lines(answers);
+        m_saved = m_world->Path("saved.qel");
+        std::vector<std::string> arguments{
+            QEL_LEGACY_PATH, "shading",   project,     "--object", "1",    "--script",
+            scriptPath,      "--answers", answersPath, "--save",   m_saved};
+        arguments.insert(arguments.end(), more.begin(), more.end());
+        return RunProcess(arguments);
+    }
+    static std::string Lines(const std::vector<std::string>& lines) {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        return text;
+    }
+    static std::string Dump(const std::string& project) {
+        const ProcessRun run = RunProcess({QELTOOL_PATH, "dump", project});
+        EXPECT_EQ(run.status, 0) << project;
+        return run.output;
+    }
+    // The dump's record of shading `index` (the shadings list's entries in order).
+    static std::string ShadingRecord(const std::string& dump, int index) {
+        const size_t list = dump.find("\"shadings\":[");
+        const size_t end = dump.find("\"behaviours\":[", list);
+        size_t at = dump.find('{', list);
+        for (int i = 0; i < index && at < end; ++i)
+            at = dump.find('{', dump.find('}', at));
+        return at >= end ? "" : dump.substr(at, dump.find('}', at) - at + 1);
+    }
+    static int ObjectShading(const std::string& dump, int object) {
+        const size_t list = dump.find("\"objects\":[");
+        size_t at = list;
+        for (int i = 0; i <= object && at != std::string::npos; ++i)
+            at = dump.find("\"shading\"", at + 1);
+        if (at == std::string::npos)
+            return -2;
+        return std::atoi(dump.c_str() + dump.find(':', at) + 1);
+    }
+
+    // Where two dumps part, with some text of each around it.
+    static std::string Difference(const std::string& a, const std::string& b) {
+        size_t at = 0;
+        while (at < a.size() && at < b.size() && a[at] == b[at])
+            ++at;
+        const size_t from = at > 60 ? at - 60 : 0;
+        return "saved: ..." + a.substr(from, 160) + "\nfixture: ..." + b.substr(from, 160);
+    }
+
+    std::string m_saved;
+};
+
+TEST_F(LegacyShadingJourneyTest, AnObjectWithoutShadingOpensOnFillSettingsAndCancelChangesNothing) {
+    const std::string project = Fixture(false);
+    const ProcessRun run = Harness(project, {"wait 200", "cancel"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("page: 1"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("result: cancel"), std::string::npos) << run.output;
+    const std::string saved = Dump(m_saved), fixture = Dump(project);
+    EXPECT_TRUE(saved == fixture) << "the created shading went again\n"
+                                  << Difference(saved, fixture);
+}
+
+TEST_F(LegacyShadingJourneyTest, ATypedNameAndWindingAreAllThatOkChanges) {
+    const std::string project = Fixture(true);
+    const std::string before = Dump(project);
+    const ProcessRun run =
+        Harness(project, {"page 0", "type 1447 renamed", "click 2376", "wait 200", "ok"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
+    const std::string after = Dump(m_saved);
+    const int index = ObjectShading(before, 1);
+    ASSERT_GT(index, 0);
+    std::string expected = ShadingRecord(before, index);
+    expected = std::regex_replace(expected, std::regex("\"boxfill\""), "\"renamed\"");
+    expected = std::regex_replace(expected, std::regex("\"flags\":0"), "\"flags\":8");
+    EXPECT_EQ(ShadingRecord(after, index), expected);
+    // Everything else as it was.
+    std::string rest = after;
+    rest.replace(after.find(ShadingRecord(after, index)), ShadingRecord(after, index).size(),
+                 ShadingRecord(before, index));
+    EXPECT_TRUE(rest == before) << Difference(rest, before);
+}
+
+TEST_F(LegacyShadingJourneyTest, CreateAndOkGiveTheObjectTheNewShading) {
+    const std::string project = Fixture(true);
+    const std::string before = Dump(project);
+    const ProcessRun run = Harness(project, {"page 0", "click 1456", "wait 200", "ok"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string after = Dump(m_saved);
+    const int created = ObjectShading(after, 1);
+    EXPECT_NE(created, ObjectShading(before, 1));
+    EXPECT_NE(ShadingRecord(after, created).find("\"shd"), std::string::npos)
+        << ShadingRecord(after, created);
+    EXPECT_EQ(ShadingRecord(before, created), "") << "a shading the fixture did not have";
+}
+
+TEST_F(LegacyShadingJourneyTest, TheSelectionPageAndItsOpenListLookAsTheyShould) {
+    const std::string project = Fixture(true);
+    const std::string page = m_world->Path("selection.png");
+    const std::string list = m_world->Path("list.png");
+    const ProcessRun run = Harness(project, {"page 0", "wait 300", "shot " + page, "open 1447",
+                                             "wait 300", "shot " + list, "close 1447", "cancel"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const auto& [shot, golden] :
+         {std::pair{page, "legacy-shading-selection.png"}, {list, "legacy-shading-list.png"}}) {
+        wxImage picture;
+        ASSERT_TRUE(picture.LoadFile(shot, wxBITMAP_TYPE_PNG)) << shot;
+        EXPECT_TRUE(MatchesScreenshot(picture, golden));
+    }
+}
+
+} // namespace
+} // namespace gui

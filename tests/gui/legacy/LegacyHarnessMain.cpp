@@ -1,0 +1,447 @@
+// qel-legacy: the way in to the legacy editor sheets, which no command of
+// the program opens. It starts the program's core with a project as the
+// program does (its main window hidden), opens one editor with the view as
+// its parent, runs a script of user steps one per timer tick, answers the
+// message boxes from a file, then saves the project and says how the sheet
+// ended.
+//
+//   qel-legacy EDITOR PROJECT [--object N] [--select N,...] [--page P]
+//              [--script F] [--answers F] [--save OUT] [--shot PNG]
+//
+// EDITOR: shading, action, or actionlists (the two action list windows).
+// Script lines (blank lines and lines from # are skipped):
+//   click ID        a left click in the middle of control ID (or ok, cancel,
+//                   apply: the sheet's buttons)
+//   type ID TEXT    a click into control ID, everything selected, TEXT typed
+//   drag ID DX DY   the mouse pressed in the middle of control ID, moved by
+//                   DX, DY and released
+//   choose ID N     entry N of list ID chosen
+//   open ID         list ID dropped down; close ID closes it again
+//   page N          tab N clicked
+//   shot PNG        the sheet's window saved as a PNG
+//   wait MS         nothing for MS milliseconds
+//   ok, cancel, close (the close box), escape
+// Answers: one a line, yes, no, ok or cancel, for the message boxes in the
+// order they come. Each question asked is printed as "asked: TEXT", and the
+// end as "result: ok" or "result: cancel".
+#include "app/AppServices.h"
+#include "app/DocumentBridge.h"
+#include "app/QELApp.h"
+#include "document/QELDoc.h"
+#include "gui/GuiAppTest.h"
+#include "gui/GuiHarness.h"
+#include "model/object/QELObject.h"
+#include "model/project/ModelSetup.h"
+#include "platform/ui/ScriptedUserInterface.h"
+#include "ui/UserInterfaceSession.h"
+#include "ui/WxText.h"
+#include "ui/editors/legacy/action/ActionLists.h"
+#include "ui/editors/legacy/action/ActionSheetWindow.h"
+#include "ui/editors/legacy/shading/ShadingSheetWindow.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/View.h"
+
+#include <wx/app.h>
+#include <wx/bookctrl.h>
+#include <wx/image.h>
+#include <wx/init.h>
+#include <wx/odcombo.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Arguments {
+    std::string editor;
+    std::string project;
+    int object = -1;
+    std::vector<int> selection;
+    int page = -1;
+    std::string script;
+    std::string answers;
+    std::string save;
+    std::string shot;
+};
+
+void Usage() {
+    std::fputs("usage: qel-legacy EDITOR PROJECT [--object N] [--select N,...] [--page P]\n"
+               "                  [--script F] [--answers F] [--save OUT] [--shot PNG]\n",
+               stderr);
+}
+
+bool ParseArguments(int argc, char** argv, Arguments& arguments) {
+    std::vector<std::string> words(argv + 1, argv + argc);
+    size_t i = 0;
+    std::vector<std::string> positional;
+    for (; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (word.rfind("--", 0) != 0) {
+            positional.push_back(word);
+            continue;
+        }
+        if (i + 1 >= words.size())
+            return false;
+        const std::string value = words[++i];
+        if (word == "--object") {
+            arguments.object = std::atoi(value.c_str());
+        } else if (word == "--select") {
+            std::stringstream list(value);
+            for (std::string item; std::getline(list, item, ',');)
+                arguments.selection.push_back(std::atoi(item.c_str()));
+        } else if (word == "--page") {
+            arguments.page = std::atoi(value.c_str());
+        } else if (word == "--script") {
+            arguments.script = value;
+        } else if (word == "--answers") {
+            arguments.answers = value;
+        } else if (word == "--save") {
+            arguments.save = value;
+        } else if (word == "--shot") {
+            arguments.shot = value;
+        } else {
+            return false;
+        }
+    }
+    if (positional.size() != 2)
+        return false;
+    arguments.editor = positional[0];
+    arguments.project = positional[1];
+    return true;
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+    std::vector<std::string> lines;
+    if (path.empty())
+        return lines;
+    std::ifstream file(path);
+    for (std::string line; std::getline(file, line);) {
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        lines.push_back(line.substr(first));
+    }
+    return lines;
+}
+
+int AnswerCode(const std::string& word) {
+    if (word == "yes")
+        return IDYES;
+    if (word == "no")
+        return IDNO;
+    if (word == "cancel")
+        return IDCANCEL;
+    return IDOK;
+}
+
+// One script line as a step on the sheet.
+class ScriptSteps {
+public:
+    explicit ScriptSteps(CLegacySheet& sheet) : m_sheet(sheet) {}
+
+    wxWindow* Find(const std::string& name) const {
+        if (name == "ok")
+            return m_sheet.FindWindow(wxID_OK);
+        if (name == "cancel")
+            return m_sheet.FindWindow(wxID_CANCEL);
+        if (name == "apply")
+            return m_sheet.FindWindow(wxID_APPLY);
+        const int id = std::atoi(name.c_str());
+        for (int page = 0; page < m_sheet.PageCount(); ++page) {
+            if (wxWindow* control = m_sheet.Page(page)->Control(id))
+                return control;
+        }
+        return m_sheet.FindWindow(id);
+    }
+
+    // The pointer moves onto the window on one tick, the button goes down
+    // and up on the next: a click in the same tick as the move can reach
+    // the window the pointer left.
+    void MoveTo(wxWindow* window) {
+        if (!window)
+            return;
+        const wxRect rect = window->GetScreenRect();
+        if (std::getenv("QEL_LEGACY_TRACE"))
+            std::fprintf(stderr, "click %d at %d,%d %dx%d\n", window->GetId(), rect.x, rect.y,
+                         rect.width, rect.height);
+        m_simulator.MouseMove(rect.x + rect.width / 2, rect.y + rect.height / 2);
+    }
+    void AddClick(std::vector<gui::Step>& steps, const std::string& target) {
+        steps.push_back([this, target] { MoveTo(Find(target)); });
+        steps.push_back([this] { m_simulator.MouseClick(); });
+    }
+
+    std::vector<gui::Step> Make(const std::vector<std::string>& lines) {
+        std::vector<gui::Step> steps;
+        for (const std::string& line : lines) {
+            std::istringstream words(line);
+            std::string verb, target;
+            words >> verb >> target;
+            std::string rest;
+            std::getline(words, rest);
+            if (!rest.empty() && rest[0] == ' ')
+                rest.erase(0, 1);
+            AddSteps(steps, verb, target, rest);
+        }
+        return steps;
+    }
+
+private:
+    void AddSteps(std::vector<gui::Step>& steps, const std::string& verb, const std::string& target,
+                  const std::string& rest) {
+        if (verb == "click") {
+            AddClick(steps, target);
+        } else if (verb == "drag") {
+            // A press in the middle of the control, a move by DX DY, a release.
+            int dx = 0, dy = 0;
+            std::istringstream(rest) >> dx >> dy;
+            steps.push_back([this, target] { MoveTo(Find(target)); });
+            steps.push_back([this] { m_simulator.MouseDown(); });
+            steps.push_back([this, target, dx, dy] {
+                if (wxWindow* window = Find(target)) {
+                    const wxRect rect = window->GetScreenRect();
+                    m_simulator.MouseMove(rect.x + rect.width / 2 + dx,
+                                          rect.y + rect.height / 2 + dy);
+                }
+            });
+            steps.push_back([this] { m_simulator.MouseUp(); });
+        } else if (verb == "ok" || verb == "cancel") {
+            AddClick(steps, verb);
+        } else if (verb == "close" && target.empty()) {
+            steps.push_back([this] { m_sheet.Close(); });
+        } else if (verb == "escape") {
+            steps.push_back([this] { m_simulator.Char(WXK_ESCAPE); });
+        } else if (verb == "type") {
+            AddClick(steps, target);
+            steps.push_back([this, target] {
+                wxWindow* control = Find(target);
+                if (auto* drawn = wxDynamicCast(control, wxOwnerDrawnComboBox))
+                    drawn->GetTextCtrl()->SetFocus();
+                else if (control)
+                    control->SetFocus();
+            });
+            steps.push_back([this] { m_simulator.Char('a', wxMOD_CONTROL); });
+            steps.push_back([this, rest] { m_simulator.Text(rest.c_str()); });
+        } else if (verb == "choose") {
+            const int entry = std::atoi(rest.c_str());
+            steps.push_back([this, target, entry] {
+                auto* list = wxDynamicCast(Find(target), wxOwnerDrawnComboBox);
+                if (!list || entry < 0 || entry >= int(list->GetCount()))
+                    return;
+                // What a click on the entry in the open list does.
+                list->SetSelection(entry);
+                wxCommandEvent event(wxEVT_COMBOBOX, list->GetId());
+                event.SetInt(entry);
+                event.SetEventObject(list);
+                list->GetEventHandler()->ProcessEvent(event);
+            });
+        } else if (verb == "open" || verb == "close") {
+            steps.push_back([this, target, verb] {
+                if (auto* list = wxDynamicCast(Find(target), wxOwnerDrawnComboBox))
+                    verb == "open" ? list->Popup() : list->Dismiss();
+            });
+        } else if (verb == "page") {
+            const int page = std::atoi(target.c_str());
+            steps.push_back([this, page] { m_sheet.GetBookCtrl()->SetSelection(size_t(page)); });
+        } else if (verb == "shot") {
+            // The pointer leaves the sheet first: no button shows its hover.
+            steps.push_back([this] { m_simulator.MouseMove(0, 0); });
+            steps.push_back([] {});
+            steps.push_back([this, target] { Shot(target); });
+        } else if (verb == "wait") {
+            const int ticks = std::max(1, std::atoi(target.c_str()) / 60);
+            for (int i = 0; i < ticks; ++i)
+                steps.push_back([] {});
+        } else {
+            std::fprintf(stderr, "qel-legacy: unknown step \"%s\"\n", verb.c_str());
+        }
+    }
+
+    // The sheet, and an open list's drop-down with it.
+    void Shot(const std::string& path) {
+        if (!m_sheet.IsShown())
+            return;
+        wxRect area = m_sheet.GetScreenRect();
+        for (int page = 0; page < m_sheet.PageCount(); ++page) {
+            for (wxWindow* child : m_sheet.Page(page)->GetChildren()) {
+                auto* list = wxDynamicCast(child, wxOwnerDrawnComboBox);
+                if (list && list->IsPopupShown() && list->GetPopupWindow())
+                    area.Union(list->GetPopupWindow()->GetScreenRect());
+            }
+        }
+        gui::CaptureScreen(area).SaveFile(path, wxBITMAP_TYPE_PNG);
+    }
+
+    CLegacySheet& m_sheet;
+    wxUIActionSimulator m_simulator;
+};
+
+// The script's steps, one per tick of a timer, inside the sheet's own modal
+// loop (a loop of the steps' own would take the sheet's end for its own).
+class StepTimer : public wxTimer {
+public:
+    explicit StepTimer(std::vector<gui::Step> steps) : m_steps(std::move(steps)) {}
+    void Notify() override {
+        if (m_next >= m_steps.size()) {
+            Stop();
+            return;
+        }
+        // A step may open a modal window of its own; the next waits for it.
+        const size_t step = m_next++;
+        m_steps[step]();
+    }
+
+private:
+    std::vector<gui::Step> m_steps;
+    size_t m_next = 0;
+};
+
+CQELObject* ChosenObject(const Arguments& arguments) {
+    return arguments.object >= 0 && arguments.object < CQELObject::GetCount()
+               ? CQELObject::GetAt(arguments.object)
+               : nullptr;
+}
+
+// Runs the sheet's modal loop with the script's steps; the page it ended on
+// and how it ended are printed.
+template <class Sheet> int RunSheet(Sheet* sheet, const Arguments& arguments) {
+    ScriptSteps script(*sheet);
+    std::vector<gui::Step> steps{[] {}, [] {}};
+    if (!arguments.shot.empty())
+        steps.push_back([sheet, &arguments] {
+            gui::CaptureWindow(sheet).SaveFile(arguments.shot, wxBITMAP_TYPE_PNG);
+        });
+    for (gui::Step& step : script.Make(ReadLines(arguments.script)))
+        steps.push_back(std::move(step));
+    StepTimer timer(std::move(steps));
+    timer.Start(120);
+    const int result = sheet->RunModal();
+    timer.Stop();
+    std::printf("page: %d\n", sheet->ActivePage());
+    // Now, not at the next idle time: the sheet's end puts back what it
+    // lent the model before the project is saved.
+    delete sheet;
+    return result;
+}
+
+// The two action list windows, which nothing in the program shows, side by
+// side on a sheet of their own.
+class CActionListsSheet : public CLegacySheet {
+public:
+    explicit CActionListsSheet(wxWindow* parent) : CLegacySheet(parent, "Action Lists", Options{}) {
+        AddPages({{0, "Lists", "CActionListsPage", [](CLegacySheet& sheet, wxWindow* book) {
+                       auto* page = new CLegacyEmptyPage(sheet, book);
+                       auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+                       sizer->Add(new COBJActionControl(page, 1, wxSize(220, 200)), 0, wxALL, 6);
+                       sizer->Add(new COBJActionListControl(page, 2, wxSize(220, 200)), 0, wxALL,
+                                  6);
+                       page->SetSizer(sizer);
+                       return page;
+                   }}});
+    }
+    int RunModal() { return ShowModal(); }
+};
+
+int RunShadingEditor(const Arguments& arguments, CQELDoc& document, wxWindow* parent) {
+    return RunSheet(
+        new COBJShadingSheet(parent, &document, arguments.page, ChosenObject(arguments)),
+        arguments);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Arguments arguments;
+    if (!ParseArguments(argc, argv, arguments) ||
+        (arguments.editor != "shading" && arguments.editor != "action" &&
+         arguments.editor != "actionlists")) {
+        Usage();
+        return 2;
+    }
+    wxApp::SetInstance(new wxApp);
+    int toolkitArgc = 1;
+    char* toolkitArgv[] = {argv[0], nullptr};
+    if (!wxEntryStart(toolkitArgc, toolkitArgv)) {
+        std::fputs("qel-legacy: no display\n", stderr);
+        return 1;
+    }
+    wxInitAllImageHandlers();
+    InitializeModel();
+
+    // The test's clock: no purchase offer at start or at the end.
+    gui::FixedClock clock;
+    SetClockSource(&clock);
+    AppServices services = InstalledAppServices();
+    services.createDocument = []() -> std::unique_ptr<CAppDocument> {
+        return std::make_unique<CProgramDocument>();
+    };
+    InstallAppServices(services);
+    InstallUserInterfaceServices(0, nullptr);
+    auto app = std::make_unique<CQELApp>();
+    const char* startWords[] = {"QELTobbinV2", arguments.project.c_str()};
+    if (!app->InitInstance(2, startWords) || !SessionMainFrame()) {
+        std::fputs("qel-legacy: the program did not start\n", stderr);
+        return 1;
+    }
+    gui::RunFor(300);
+    CMainFrame* frame = SessionMainFrame();
+    frame->Hide();
+    CQELView* view = frame->GetView();
+    CQELDoc& document = static_cast<CProgramDocument*>(app->GetDocument())->Document();
+    // The first object chosen, the others added as a click with Shift
+    // adds them: a selection of several is the document's temporary group.
+    for (size_t i = 0; i < arguments.selection.size(); ++i) {
+        const int index = arguments.selection[i];
+        if (index <= 0 || index >= CQELObject::GetCount())
+            continue;
+        if (i == 0)
+            document.SelectObject(CQELObject::GetAt(index), 1);
+        else
+            document.ToggleObjectInSelection(CQELObject::GetAt(index)->GetCenter());
+    }
+
+    int result = wxID_CANCEL;
+    {
+        CScriptedUserInterface boxes;
+        for (const std::string& answer : ReadLines(arguments.answers))
+            boxes.QueueAnswer(AnswerCode(answer));
+        if (arguments.editor == "shading")
+            result = RunShadingEditor(arguments, document, view);
+        else if (arguments.editor == "actionlists")
+            result = RunSheet(new CActionListsSheet(view), arguments);
+        else
+            result = RunSheet(
+                new COBJActionSheet(view, &document, arguments.page, ChosenObject(arguments)),
+                arguments);
+        for (const CScriptedUserInterface::Question& question : boxes.Questions()) {
+            std::string text = question.text.GetString();
+            for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))
+                text.replace(at, 1, "\\n");
+            std::printf("asked: %s\n", text.c_str());
+        }
+    }
+    std::printf("result: %s\n", result == wxID_OK ? "ok" : "cancel");
+    if (!arguments.save.empty() && !document.OnSaveDocument(arguments.save.c_str())) {
+        std::fprintf(stderr, "qel-legacy: %s could not be saved\n", arguments.save.c_str());
+        result = -1;
+    }
+    std::fflush(stdout);
+    document.SetModifiedFlag(FALSE);
+    frame->Close(true);
+    gui::RunFor(100);
+    app->ExitInstance();
+    app.reset();
+    ResetSession();
+    ShutDownUserInterface();
+    wxEntryCleanup();
+    return result == -1 ? 1 : 0;
+}
