@@ -1,8 +1,10 @@
 #include "ui/dialogs/WarningDialogs.h"
 
+#include "model/geometry/media/Import.h"
 #include "platform/ui/UserInterface.h"
 #include "ui/WxText.h"
 #include "ui/dialogs/HintDialogs.h"
+#include "ui/editors/media/ImportObjectDialog.h"
 #include "ui/editors/pages/PageOrderDialog.h"
 #include "ui/editors/pages/PageSelectionDialog.h"
 
@@ -232,8 +234,11 @@ int CWxDocumentDialogs::EditText(CQELObject*, const RECT&, BOOL, CQELObject*& re
     return IDCANCEL;
 }
 
-int CWxDocumentDialogs::EditImport(CQELGeometry*) {
-    return IDCANCEL;
+int CWxDocumentDialogs::EditImport(CQELGeometry* geometry) {
+    if (!geometry || geometry->GetKind() != CQELGeometry::kKindMedia)
+        return IDCANCEL;
+    COBJImportObjectDialog dialog(m_parent, static_cast<CQELImport*>(geometry));
+    return Answer(dialog.ShowModal());
 }
 
 int CWxDocumentDialogs::SortPages(CQELObject* object, const char* settingsKey, int mode,
