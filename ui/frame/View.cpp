@@ -296,7 +296,8 @@ VertexEditorOpening CQELView::OpenVertexEditor() {
         return VertexEditorOpening::kWindowFailed;
     }
     m_vertexWindow = window;
-    window->Show();
+    // The view keeps the keyboard: the editor stands beside it.
+    window->ShowWithoutActivating();
     return VertexEditorOpening::kOpened;
 }
 

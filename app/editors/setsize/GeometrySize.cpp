@@ -17,7 +17,7 @@ bool ReadInteger(const char* text, long& value) {
     errno = 0;
     char* end = nullptr;
     value = std::strtol(text, &end, 10);
-    if (end == text || errno == ERANGE)
+    if (end == text || errno == ERANGE || value < INT_MIN || value > INT_MAX)
         return false;
     while (*end == ' ' || *end == '\t')
         ++end;
