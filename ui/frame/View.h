@@ -6,7 +6,6 @@
 #pragma once
 
 #include "app/frame/DropDispatch.h"
-#include "app/view/EditModes.h"
 #include "app/view/ViewCore.h"
 #include "document/DocumentWindows.h"
 #include "document/VertexEditor.h"
@@ -16,6 +15,7 @@
 
 class CMainFrame;
 class COBJVertexEditorDialog;
+enum class VertexEditorOpening;
 class CQELDoc;
 class CRulerBar;
 class CViewMouse;

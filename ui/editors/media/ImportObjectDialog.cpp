@@ -3,6 +3,7 @@
 #include "document/EditCommands.h"
 #include "document/FilePickers.h"
 #include "platform/base/WinTypes.h"
+#include "platform/ui/UserInterface.h"
 #include "ui/WxText.h"
 #include "ui/frame/FrameMenus.h"
 
@@ -11,7 +12,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
-#include <wx/msgdlg.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -186,7 +186,7 @@ void COBJImportObjectDialog::OnClassIdTyped(wxCommandEvent& event) {
     CString message;
     if (m_session.EditClassId(FromWx(event.GetString()).GetString(), message))
         return;
-    wxMessageBox(ToWx(message.GetString()), GetTitle(), wxOK, this);
+    AfxMessageBox(message.GetString(), MB_OK);
     m_writing = true;
     m_classId->ChangeValue(ToWx(m_session.Fields().classId.GetString()));
     m_classId->SetInsertionPointEnd();

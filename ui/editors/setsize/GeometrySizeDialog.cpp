@@ -1,10 +1,10 @@
 #include "ui/editors/setsize/GeometrySizeDialog.h"
 
+#include "platform/ui/UserInterface.h"
 #include "ui/WxText.h"
 #include "ui/editors/quickedit/SpinArrows.h"
 
 #include <wx/button.h>
-#include <wx/msgdlg.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -60,7 +60,7 @@ bool COBJGeometrySizeDialog::TransferDataFromWindow() {
     // The box takes the focus from the edit; its own focus loss must not
     // ask again meanwhile.
     m_reporting = true;
-    wxMessageBox(ToWx(error->message.GetString()), GetTitle(), wxOK | wxICON_EXCLAMATION, this);
+    AfxMessageBox(error->message.GetString(), MB_OK | MB_ICONEXCLAMATION);
     m_reporting = false;
     wxTextCtrl* edit = Edit(error->field);
     edit->SetFocus();
