@@ -153,12 +153,9 @@ TEST_F(ShapeDialogsTest, TheVertexEditorFollowsItsOptionAndTheModesAndLooksAsItD
         CQELObject* current;
         bool open;
     } steps[] = {
-        {"select", 3, m_square, false},
-        {"vertices", 7, m_square, true},
-        {"page layout", 2, m_square, false},
-        {"vertices again", 7, m_square, true},
-        {"another shape", 7, m_box, false},
-        {"the polygon", 7, m_square, true},
+        {"select", 3, m_square, false},      {"vertices", 7, m_square, true},
+        {"page layout", 2, m_square, false}, {"vertices again", 7, m_square, true},
+        {"another shape", 7, m_box, false},  {"the polygon", 7, m_square, true},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -187,7 +184,12 @@ TEST_F(ShapeDialogsTest, TheControlsMoveScaleAndTurnTheCopies) {
         // relative to the origin.
         std::vector<POINT> firstVertex;
     } cases[] = {
-        {"move, 25 a step", Dialog::kIdMove, "100", "0", "4", false,
+        {"move, 25 a step",
+         Dialog::kIdMove,
+         "100",
+         "0",
+         "4",
+         false,
          {{45, 0}, {70, 0}, {95, 0}, {120, 0}}},
         {"move linear", Dialog::kIdMove, "100", "0", "2", true, {{120, 0}, {220, 0}}},
         {"scale by 1.25", Dialog::kIdScale, "50", "50", "2", false, {{25, 0}, {31, 0}}},
@@ -223,9 +225,9 @@ TEST_F(ShapeDialogsTest, TheControlsMoveScaleAndTurnTheCopies) {
     // The second value is Rotate's no more.
     Click(Dialog::kIdRotate);
     EXPECT_FALSE(Window()->FindWindow(Dialog::kIdSecondValue)->IsEnabled());
-    EXPECT_EQ(FromWx(static_cast<wxWindow*>(Window()->FindWindow(Dialog::kIdFirstLabel))
-                         ->GetLabel()),
-              std::string("Angle"));
+    EXPECT_EQ(
+        FromWx(static_cast<wxWindow*>(Window()->FindWindow(Dialog::kIdFirstLabel))->GetLabel()),
+        std::string("Angle"));
     EXPECT_TRUE(m_ui->Questions().empty());
 }
 
@@ -285,8 +287,7 @@ TEST_F(ShapeDialogsTest, TheSetSizeArrowsStepAndTheRangeMessageKeepsItOpen) {
         };
         for (const Arrow& arrow : arrows) {
             widthEdit->ChangeValue(arrow.field == GeometrySizeField::kWidth ? arrow.before : "5");
-            heightEdit->ChangeValue(arrow.field == GeometrySizeField::kHeight ? arrow.before
-                                                                              : "5");
+            heightEdit->ChangeValue(arrow.field == GeometrySizeField::kHeight ? arrow.before : "5");
             dialog.ClickArrow(arrow.field, arrow.direction);
             EXPECT_EQ(FromWx(dialog.Edit(arrow.field)->GetValue()), std::string(arrow.after));
         }
@@ -297,7 +298,8 @@ TEST_F(ShapeDialogsTest, TheSetSizeArrowsStepAndTheRangeMessageKeepsItOpen) {
         dialog.FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(ok);
         RunFor(60);
         ASSERT_EQ(m_ui->Questions().size(), 1u);
-        EXPECT_EQ(m_ui->Questions()[0].text, CString("Please enter an integer between 1 and 32000."));
+        EXPECT_EQ(m_ui->Questions()[0].text,
+                  CString("Please enter an integer between 1 and 32000."));
         EXPECT_TRUE(dialog.IsShown());
         widthEdit->ChangeValue("150");
         heightEdit->ChangeValue("80");
