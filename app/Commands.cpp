@@ -156,7 +156,7 @@ const std::vector<CommandRow> kTable = {
      kCheck | kSep, "Show the Quick Properties Editor\nQuick Properties Editor",
      "quick-properties"},
     {kCmdShowVertexEditor, kViewOwner, Menu::kView, nullptr,
-     "Show &Vertex Editor when Path or Polygon is selected", nullptr, kCheck | kPending,
+     "Show &Vertex Editor when Path or Polygon is selected", nullptr, kCheck,
      "Open the vertex editor for a selected path or polygon\nVertex Editor"},
 
     // ---- Insert ----
@@ -180,7 +180,7 @@ const std::vector<CommandRow> kTable = {
      "Place the text of an HTML file\nImport HTML"},
     {kCmdInsertImage, kDoc, Menu::kInsert, nullptr, "Ima&ge...", nullptr, kSep,
      "Place an image\nImage", "tool-image"},
-    {kCmdEmbedMedia, kDoc, Menu::kInsert, nullptr, "Em&bed a File or Media...", nullptr, kPending,
+    {kCmdEmbedMedia, kDoc, Menu::kInsert, nullptr, "Em&bed a File or Media...", nullptr, 0,
      "Embed a file, a sound or a video\nEmbed a File or Media", "tool-media"},
 
     // ---- Object ----
@@ -268,7 +268,7 @@ const std::vector<CommandRow> kTable = {
      "Edit the links of the object\nLinks", "tool-links"},
     {kCmdTextEditor, kDoc, Menu::kObject, nullptr, "Text Edito&r...", nullptr, 0,
      "Edit the text of the selected text object\nText Editor"},
-    {kCmdEditMedia, kDoc, Menu::kObject, nullptr, "Edit Em&bedded Media...", nullptr, kPending,
+    {kCmdEditMedia, kDoc, Menu::kObject, nullptr, "Edit Em&bedded Media...", nullptr, 0,
      "Edit the selected embedded file or media\nEdit Media"},
     {kCmdPageEditor, kViewOwner, Menu::kObject, nullptr, "Page E&ditor...", nullptr, kPending,
      "Opens the page properties editor\nEdit Page Properties"},

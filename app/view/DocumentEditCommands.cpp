@@ -2,7 +2,9 @@
 
 #include "app/view/ViewCore.h"
 #include "app/view/ViewSnap.h"
+#include "document/DocumentWindows.h"
 #include "document/QELDoc.h"
+#include "document/VertexEditor.h"
 #include "model/components/QELAnchor.h"
 #include "model/components/QELAttribute.h"
 #include "model/content/table/Table.h"
@@ -108,8 +110,20 @@ void CDocumentEditCommands::SetNewShapeCorners(POINT first, POINT second) {
 }
 
 void CDocumentEditCommands::MoveCurrentVertex(POINT page, bool moveNeighbours) {
-    if (CQELObject* current = CQELDoc::CurrentObject())
+    if (CQELObject* current = CQELDoc::CurrentObject()) {
         current->MoveHandle(CQELDoc::CurrentVertexIndex(), page, moveNeighbours ? 1 : 0);
+        ShowVertexInEditor(current, CQELDoc::CurrentVertexIndex());
+    }
+}
+
+void CDocumentEditCommands::ShowVertexInEditor(CQELObject* object, int index) const {
+    CQELDoc* document = m_document ? m_document() : nullptr;
+    CDocumentView* view = document ? document->GetView() : nullptr;
+    CVertexEditor* editor = view ? view->GetVertexEditor() : nullptr;
+    if (!editor || editor->GetObject() != object)
+        return;
+    const POINT point = object->GetHandlePoint(index);
+    editor->SetCurrentVertex(index, point.x, point.y);
 }
 
 void CDocumentEditCommands::CenterOrigin() {
@@ -271,8 +285,10 @@ int CDocumentEditCommands::PickHandleVertex(POINT page) {
     POINT point = page;
     int kind = -1;
     const int index = current->HitTestHandle(point, &kind, -1);
-    if (index >= 0)
+    if (index >= 0) {
         CQELDoc::SetCurrentVertexIndex(index);
+        ShowVertexInEditor(current, index);
+    }
     return index;
 }
 

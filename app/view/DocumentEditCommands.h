@@ -72,6 +72,8 @@ public:
 
 private:
     CQELGeometry* CurrentGeometry() const;
+    // The open vertex editor shows the vertex the mouse picked or moved.
+    void ShowVertexInEditor(CQELObject* object, int index) const;
 
     CViewCore& m_core;
     std::function<CQELDoc*()> m_document;

@@ -6,6 +6,7 @@
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
+#include "platform/ui/UserInterface.h"
 
 #include <cstdlib>
 #include <utility>
@@ -125,6 +126,7 @@ int CEditModes::SetEditMode(int mode) {
     case kModeVerticesAfterAttach:
         m_host.CaptureMouse(m_captured = false);
         m_core.SetHandleMask(VertexMask(m_commands.CurrentObject()));
+        FollowVertexEditor(mode);
         m_host.RepaintCurrentObject();
         status = "Edit Geometry";
         break;
@@ -180,7 +182,52 @@ void CEditModes::EnterSelectMode(int mode) {
     m_host.CaptureMouse(m_captured = false);
     m_core.SetFeedbackMode(false);
     m_core.SetHandleMask(GetHandleMask(m_commands.CurrentObject(), m_baseTool));
+    m_host.CloseVertexEditor();
     m_host.RepaintCurrentObject();
+}
+
+namespace {
+
+bool HasPointShape(const CQELObject* object) {
+    const CQELGeometry* geometry = object ? object->GetGeometry() : nullptr;
+    return geometry && (geometry->GetKind() == CQELGeometry::kKindPath ||
+                        geometry->GetKind() == CQELGeometry::kKindPolygon);
+}
+
+} // namespace
+
+void CEditModes::FollowVertexEditor(int mode) {
+    if (!HasPointShape(m_commands.CurrentObject())) {
+        m_host.CloseVertexEditor();
+        return;
+    }
+    if (!m_showVertexEditor || m_host.IsVertexEditorOpen())
+        return;
+    const VertexEditorOpening opening = m_host.OpenVertexEditor();
+    if (opening == VertexEditorOpening::kOpened)
+        m_savedMode = mode;
+    ReportVertexEditorOpening(opening);
+}
+
+void CEditModes::ReportVertexEditorOpening(VertexEditorOpening opening) {
+    if (opening == VertexEditorOpening::kWindowFailed)
+        AfxMessageBox(kVertexEditorWindowFailed);
+    else if (opening == VertexEditorOpening::kAllocationFailed)
+        AfxMessageBox(kVertexEditorAllocationFailed);
+}
+
+void CEditModes::ToggleVertexEditorOption() {
+    m_showVertexEditor = !m_showVertexEditor;
+    if (!m_showVertexEditor) {
+        m_host.CloseVertexEditor();
+        return;
+    }
+    if (!m_commands.HasDocument() || !HasPointShape(m_commands.CurrentObject()))
+        return;
+    // An editor that is open already is reported as one that could not be
+    // made.
+    ReportVertexEditorOpening(m_host.IsVertexEditorOpen() ? VertexEditorOpening::kAllocationFailed
+                                                          : m_host.OpenVertexEditor());
 }
 
 void CEditModes::SetStatus(const CString& text) {

@@ -98,6 +98,11 @@ struct ViewMouse {
     bool alt = false;
 };
 
+// How opening the vertex editor's window went.
+enum class VertexEditorOpening { kOpened, kWindowFailed, kAllocationFailed };
+inline constexpr const char* kVertexEditorWindowFailed = "Error creating Shape Dialog";
+inline constexpr const char* kVertexEditorAllocationFailed = "Error Creating Shape Dialog";
+
 class CEditModeHost {
 public:
     virtual ~CEditModeHost() = default;
@@ -114,6 +119,11 @@ public:
     virtual void ZoomOut(POINT page) {}
     virtual void RepaintCurrentObject() {}
     virtual void SetCursor(int cursor) {}
+    // The vertex editor beside the view: whether it is open, opening it on
+    // the current object, closing it.
+    virtual bool IsVertexEditorOpen() const = 0;
+    virtual VertexEditorOpening OpenVertexEditor() = 0;
+    virtual void CloseVertexEditor() = 0;
 };
 
 class CEditModes {
@@ -161,6 +171,11 @@ public:
     // Whether the command is one the path drawing takes now, and its check.
     bool IsPathCommandEnabled(int command) const;
     bool IsPathCommandChecked(int command) const;
+    // The show-vertex-editor option (off at the start), and its command:
+    // switched on with a current path or polygon it opens the editor (one
+    // already open is reported), switched off it closes it.
+    bool ShowsVertexEditor() const { return m_showVertexEditor; }
+    void ToggleVertexEditorOption();
     // A key in the vertex modes (arrows move the vertex, origin or attach
     // point by `step`; Insert, D and S add, delete and add a curve) and
     // the drawing modes (D deletes the vertex); false when the mode takes
@@ -173,6 +188,10 @@ private:
     SnapState Snap(bool shift) const;
     void SetStatus(const CString& text);
     void EnterSelectMode(int mode);
+    // Modes 7 to 9: the editor opened for a path or polygon while the option
+    // is on, closed for another shape.
+    void FollowVertexEditor(int mode);
+    void ReportVertexEditorOpening(VertexEditorOpening opening);
     bool ClickTest(POINT client);
     void LeftDownSelect(const ViewMouse& mouse, POINT page);
     void BeginObjectDrag(CQELObject* object, POINT page, const ViewMouse& mouse);
@@ -227,4 +246,5 @@ private:
     // to the button's release.
     CRubberBandTracker m_band;
     bool m_banding = false;
+    bool m_showVertexEditor = false;
 };

@@ -1,15 +1,16 @@
 #include "ui/dialogs/WarningDialogs.h"
 
 #include "model/content/text/Text.h"
+#include "model/geometry/media/Import.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
-#include "ui/editors/text/TextEditorWindow.h"
-
 #include "platform/ui/UserInterface.h"
 #include "ui/WxText.h"
 #include "ui/dialogs/HintDialogs.h"
+#include "ui/editors/media/ImportObjectDialog.h"
 #include "ui/editors/pages/PageOrderDialog.h"
 #include "ui/editors/pages/PageSelectionDialog.h"
+#include "ui/editors/text/TextEditorWindow.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -255,8 +256,11 @@ int CWxDocumentDialogs::EditText(CQELObject* object, const RECT& rect, BOOL load
     return answer == 1 ? IDOK : IDCANCEL;
 }
 
-int CWxDocumentDialogs::EditImport(CQELGeometry*) {
-    return IDCANCEL;
+int CWxDocumentDialogs::EditImport(CQELGeometry* geometry) {
+    if (!geometry || geometry->GetKind() != CQELGeometry::kKindMedia)
+        return IDCANCEL;
+    COBJImportObjectDialog dialog(m_parent, static_cast<CQELImport*>(geometry));
+    return Answer(dialog.ShowModal());
 }
 
 int CWxDocumentDialogs::SortPages(CQELObject* object, const char* settingsKey, int mode,

@@ -5,6 +5,7 @@
 #include "model/core/FolderGlobals.h"
 #include "model/core/QELMain.h"
 #include "model/page/QELScene.h"
+#include "ui/editors/vertex/VertexEditorDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/Ruler.h"
 #include "ui/frame/ViewDrop.h"
@@ -158,6 +159,8 @@ CQELView::CQELView(wxWindow* parent, CMainFrame* frame)
 
 // The window goes with its frame: the settings are written first.
 CQELView::~CQELView() {
+    // The vertex editor goes before the view it tells.
+    CloseVertexEditor();
     if (m_settingsRead)
         m_core.WriteSettings();
     if (m_document && m_document->GetView() == this)
@@ -265,11 +268,37 @@ void CQELView::ShowLockedCursor() {
 }
 
 CQELObject* CQELView::GetVertexEditorObject() const {
-    return m_vertexEditor ? m_vertexEditor->GetObject() : nullptr;
+    CVertexEditor* editor = GetVertexEditor();
+    return editor ? editor->GetObject() : nullptr;
+}
+
+CVertexEditor* CQELView::GetVertexEditor() const {
+    return m_vertexWindow ? m_vertexWindow->Editor() : nullptr;
 }
 
 void CQELView::CloseVertexEditor() {
-    m_vertexEditor.reset();
+    if (m_vertexWindow)
+        m_vertexWindow->Shut();
+}
+
+VertexEditorOpening CQELView::OpenVertexEditor() {
+    if (!m_document)
+        return VertexEditorOpening::kWindowFailed;
+    COBJVertexEditorDialog* window = nullptr;
+    try {
+        window =
+            new COBJVertexEditorDialog(this, *m_document, [this] { m_vertexWindow = nullptr; });
+    } catch (const std::bad_alloc&) {
+        return VertexEditorOpening::kAllocationFailed;
+    }
+    if (!window->Editor() || !window->Editor()->IsOpen()) {
+        window->Shut();
+        return VertexEditorOpening::kWindowFailed;
+    }
+    m_vertexWindow = window;
+    // The view keeps the keyboard: the editor stands beside it.
+    window->ShowWithoutActivating();
+    return VertexEditorOpening::kOpened;
 }
 
 // ---- Scrolling ------------------------------------------------------------------

@@ -14,6 +14,8 @@
 #include <wx/scrolwin.h>
 
 class CMainFrame;
+class COBJVertexEditorDialog;
+enum class VertexEditorOpening;
 class CQELDoc;
 class CRulerBar;
 class CViewMouse;
@@ -97,7 +99,11 @@ public:
     void ShowLockedCursor() override;
     CQELObject* GetVertexEditorObject() const override;
     void CloseVertexEditor() override;
-    CVertexEditor* GetVertexEditor() const override { return m_vertexEditor.get(); }
+    CVertexEditor* GetVertexEditor() const override;
+    // Opens the vertex editor's window beside the view on the current object.
+    VertexEditorOpening OpenVertexEditor();
+    // The vertex editor's window, null while closed.
+    COBJVertexEditorDialog* GetVertexEditorWindow() const { return m_vertexWindow; }
     // The Quick Properties window waits while the mouse drags.
     BOOL SuppressesQuickEdit() const override { return IsLeftButtonDown(); }
     POINT GetViewCenter() const override;
@@ -146,8 +152,8 @@ private:
     int m_paints = 0;
     bool m_syncing = false;
     wxRealPoint m_newObjectCentre{-1, -1};
-    // The vertex editor beside the view, null while closed.
-    std::unique_ptr<CVertexEditor> m_vertexEditor;
+    // The vertex editor's window beside the view, null while closed.
+    COBJVertexEditorDialog* m_vertexWindow = nullptr;
     // The project the view was last set up for: its first page and size.
     const void* m_shownPage = nullptr;
     SIZE m_shownSize = {0, 0};

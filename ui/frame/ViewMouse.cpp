@@ -9,6 +9,7 @@
 #include "document/QELDoc.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
+#include "ui/editors/setsize/GeometrySizeDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/View.h"
 
@@ -68,6 +69,9 @@ CViewMouse::CViewMouse(CQELView& view, CMainFrame* frame)
                                         })),
       m_modes(std::make_unique<CEditModes>(view.Core(), *m_commands, *this)),
       m_clickTimer(&view, kClickTimerId) {
+    m_commands->askSize = [this](int& width, int& height) {
+        return AskGeometrySize(width, height);
+    };
     view.Bind(wxEVT_LEFT_DOWN, &CViewMouse::OnLeftDown, this);
     view.Bind(wxEVT_LEFT_UP, &CViewMouse::OnLeftUp, this);
     view.Bind(wxEVT_LEFT_DCLICK, &CViewMouse::OnLeftDoubleClick, this);
@@ -124,6 +128,10 @@ void CViewMouse::BindCommands() {
         },
         kCmdZoomedPage);
     m_taken.insert(kCmdZoomedPage);
+    m_view.Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { m_modes->ToggleVertexEditorOption(); },
+        kCmdShowVertexEditor);
+    m_taken.insert(kCmdShowVertexEditor);
     m_view.Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
         if (OnUpdatePathCommand(event))
             return;
@@ -133,6 +141,7 @@ void CViewMouse::BindCommands() {
         context.outlineStyle = core.GetOutlineStyle();
         context.editMode = m_modes->GetEditMode();
         context.zoomed = core.IsZoomed();
+        context.showVertexEditor = m_modes->ShowsVertexEditor();
         const ViewCommandState state = GetViewCommandState(event.GetId(), context);
         if (!state.known) {
             event.Skip();
@@ -195,6 +204,27 @@ void CViewMouse::SetObjectText(const CString& text) {
 
 void CViewMouse::RepaintCurrentObject() {
     m_view.Core().InvalidateCurrentObject(true, kInvalidateImmediate);
+}
+
+bool CViewMouse::IsVertexEditorOpen() const {
+    return m_view.GetVertexEditor() != nullptr;
+}
+
+VertexEditorOpening CViewMouse::OpenVertexEditor() {
+    return m_view.OpenVertexEditor();
+}
+
+void CViewMouse::CloseVertexEditor() {
+    m_view.CloseVertexEditor();
+}
+
+bool CViewMouse::AskGeometrySize(int& width, int& height) {
+    COBJGeometrySizeDialog dialog(&m_view, width, height);
+    if (dialog.ShowModal() != wxID_OK)
+        return false;
+    width = dialog.Width();
+    height = dialog.Height();
+    return true;
 }
 
 void CViewMouse::OnCaptureLost(wxMouseCaptureLostEvent&) {

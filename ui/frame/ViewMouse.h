@@ -49,6 +49,11 @@ private:
     void ZoomIn(POINT page) override { ZoomBy(true, &page); }
     void ZoomOut(POINT page) override { ZoomBy(false, &page); }
     void RepaintCurrentObject() override;
+    bool IsVertexEditorOpen() const override;
+    VertexEditorOpening OpenVertexEditor() override;
+    void CloseVertexEditor() override;
+    // The Set Size question of a shape made by a click.
+    bool AskGeometrySize(int& width, int& height);
 
     void BindCommands();
     // The view's commands of the menus and keys beyond zoom and outlines.

@@ -36,7 +36,12 @@ public:
     CEditModes* modes = nullptr;
 };
 
-class BandHost : public CEditModeHost {};
+class BandHost : public CEditModeHost {
+public:
+    bool IsVertexEditorOpen() const override { return false; }
+    VertexEditorOpening OpenVertexEditor() override { return VertexEditorOpening::kWindowFailed; }
+    void CloseVertexEditor() override {}
+};
 
 class DocumentEditTest : public ViewTest {
 protected:

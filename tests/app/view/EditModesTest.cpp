@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "model/geometry/polygon/Polygon.h"
+#include "platform/ui/ScriptedUserInterface.h"
+
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,6 +115,16 @@ public:
     }
     void ZoomIn(POINT) override { ++zoomIns; }
     void ZoomOut(POINT) override { ++zoomOuts; }
+    bool IsVertexEditorOpen() const override { return vertexEditorOpen; }
+    VertexEditorOpening OpenVertexEditor() override {
+        ++vertexEditorOpenings;
+        vertexEditorOpen = opening == VertexEditorOpening::kOpened;
+        return opening;
+    }
+    void CloseVertexEditor() override { vertexEditorOpen = false; }
+    bool vertexEditorOpen = false;
+    int vertexEditorOpenings = 0;
+    VertexEditorOpening opening = VertexEditorOpening::kOpened;
     bool captured = false;
     int timer = 0;
     int interval = 0;
@@ -323,6 +337,83 @@ TEST_F(EditModesTest, CreateClickWithoutDragAsksForTheSize) {
     EXPECT_TRUE(m_commands.Called("MoveCurrentVertex 520 390"));
     EXPECT_FALSE(m_commands.Called("AskGeometrySize 100 100"));
     EXPECT_TRUE(m_commands.Called("AddUndoRecord"));
+}
+
+TEST_F(EditModesTest, TheVertexModesOpenTheEditorForAPathOrPolygonWhileTheOptionIsOn) {
+    auto* geometry = new CQELPolygon();
+    const POINT points[] = {{0, 0}, {40, 0}, {20, 30}};
+    geometry->SetPoints(points, 3);
+    geometry->RecalcBounds();
+    auto* polygon = new CQELObject();
+    polygon->SetGeometry(geometry);
+    m_page->AddObject(polygon);
+    CQELObject* box = AddBox(RECT{100, 100, 150, 150}, RGB(0, 0, 0));
+    struct Step {
+        const char* what;
+        CQELObject* current;
+        std::function<void()> run;
+        bool open;
+        int openings;
+    } steps[] = {
+        // The option starts off: the vertex mode opens nothing.
+        {"vertices, option off", polygon, [&] { m_modes.SetEditMode(kModeVertices); }, false, 0},
+        // Switched on over a polygon: the editor opens at once.
+        {"option on", polygon, [&] { m_modes.ToggleVertexEditorOption(); }, true, 1},
+        // An open editor stays on the next vertex mode.
+        {"after the origin", polygon, [&] { m_modes.SetEditMode(kModeVerticesAfterOrigin); }, true,
+         1},
+        // The select modes close it, a vertex mode opens it again.
+        {"object edit", polygon, [&] { m_modes.SetEditMode(kModeObjectEdit); }, false, 1},
+        {"vertices again", polygon, [&] { m_modes.SetEditMode(kModeVertices); }, true, 2},
+        {"page layout", polygon, [&] { m_modes.SetEditMode(kModePageLayout); }, false, 2},
+        {"vertices", polygon, [&] { m_modes.SetEditMode(kModeVertices); }, true, 3},
+        // Another shape in a vertex mode closes it and opens nothing.
+        {"a box", box, [&] { m_modes.SetEditMode(kModeVertices); }, false, 3},
+        {"polygon", polygon, [&] { m_modes.SetEditMode(kModeVertices); }, true, 4},
+        // Switched off, it closes; the vertex mode then leaves it closed.
+        {"option off", polygon, [&] { m_modes.ToggleVertexEditorOption(); }, false, 4},
+        {"vertices, off", polygon, [&] { m_modes.SetEditMode(kModeVertices); }, false, 4},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        m_commands.current = step.current;
+        step.run();
+        EXPECT_EQ(m_modeHost.vertexEditorOpen, step.open);
+        EXPECT_EQ(m_modeHost.vertexEditorOpenings, step.openings);
+    }
+    EXPECT_FALSE(m_modes.ShowsVertexEditor());
+}
+
+TEST_F(EditModesTest, AVertexEditorThatCannotBeMadeIsReportedAndEditingGoesOn) {
+    auto* geometry = new CQELPolygon();
+    const POINT points[] = {{0, 0}, {40, 0}, {20, 30}};
+    geometry->SetPoints(points, 3);
+    geometry->RecalcBounds();
+    m_commands.current = new CQELObject();
+    m_commands.current->SetGeometry(geometry);
+    m_page->AddObject(m_commands.current);
+    CScriptedUserInterface ui;
+    m_modes.ToggleVertexEditorOption();
+    ASSERT_TRUE(m_modeHost.vertexEditorOpen);
+    m_modes.ToggleVertexEditorOption();
+    ASSERT_FALSE(m_modeHost.vertexEditorOpen);
+    // Switched on while one is open all the same: reported as the
+    // allocation failure.
+    m_modeHost.vertexEditorOpen = true;
+    m_modes.ToggleVertexEditorOption();
+    EXPECT_EQ(m_modeHost.vertexEditorOpenings, 1);
+    m_modeHost.CloseVertexEditor();
+    for (VertexEditorOpening failure :
+         {VertexEditorOpening::kWindowFailed, VertexEditorOpening::kAllocationFailed}) {
+        m_modeHost.opening = failure;
+        m_modes.SetEditMode(kModeVertices);
+        EXPECT_EQ(m_modes.GetEditMode(), kModeVertices);
+        EXPECT_FALSE(m_modeHost.vertexEditorOpen);
+    }
+    ASSERT_EQ(ui.Questions().size(), 3u);
+    EXPECT_STREQ(ui.Questions()[0].text, kVertexEditorAllocationFailed);
+    EXPECT_STREQ(ui.Questions()[1].text, kVertexEditorWindowFailed);
+    EXPECT_STREQ(ui.Questions()[2].text, kVertexEditorAllocationFailed);
 }
 
 TEST_F(EditModesTest, RubberBandSelectsTheObjectsFullyInside) {
