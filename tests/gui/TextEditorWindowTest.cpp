@@ -198,7 +198,7 @@ TEST_F(TextEditorWindowTest, ThePickerOnTheFormatBarColoursTheSelection) {
 }
 
 TEST_F(TextEditorWindowTest, ColorStartsFromTheSelectionsColourAndAppliesTheChosenOne) {
-    Open(CQELText::kKindRichText, "{\\rtf1{\\colortbl;\\red5\\green6\\blue7;}\\cf1 red} plain}");
+    Open(CQELText::kKindRichText, "{\\rtf1{\\colortbl;\\red5\\green6\\blue7;}{\\cf1 red} plain}");
     CRichEditCore& engine = m_editor->Control()->Engine();
     const struct {
         bool ok;
