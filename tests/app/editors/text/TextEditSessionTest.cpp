@@ -670,7 +670,8 @@ TEST_F(TextEditSessionTest, TheHeadOfAnHtmlFileGoesToThePagesHeaderWhenAccepted)
         const std::string header = m_page->GetHeaderCodeText() ? m_page->GetHeaderCodeText() : "";
         EXPECT_EQ(header.find("</title>") != std::string::npos, *c.header != 0) << header;
         if (*c.header)
-            EXPECT_EQ(header.substr(header.size() - 8), "</title>") << "no line break before </HEAD";
+            EXPECT_EQ(header.substr(header.size() - 8), "</title>")
+                << "no line break before </HEAD";
         const std::string control = m_engine->GetTextRange(0, -1);
         if (c.controlAfter[0] == '!')
             EXPECT_EQ(control.find(c.controlAfter + 1), std::string::npos) << control;
