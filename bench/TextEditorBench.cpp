@@ -42,6 +42,8 @@ class QuietHost : public CTextEditorHost {
 public:
     int Ask(const char*) override { return IDNO; }
     void Tell(const char*) override {}
+    int AskYesNo(const char*, bool) override { return IDNO; }
+    void Inform(const char*) override {}
     void FillNameBox(const std::vector<CString>&, const char*) override {}
     CString NameBoxText() override { return name; }
     bool FindListedFace(const char*, CString&, BYTE&, BYTE&) override { return false; }

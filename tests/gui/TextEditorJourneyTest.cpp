@@ -123,4 +123,44 @@ TEST_F(TextEditorJourneyTest, CodeTextClosedByEscapeIsStoredWhenTheQuestionIsAns
     EXPECT_EQ(m_journey->Close(), 0);
 }
 
+TEST_F(TextEditorJourneyTest, DatesFromTheInsertMenuAndCtrlDAreStoredInTheCode) {
+    ASSERT_TRUE(m_journey->Start()) << m_journey->Failure();
+    const WindowId editor = OpenFromInsert('o', "Text Editor -  Code Edit Mode");
+    ASSERT_NE(editor, 0u);
+    m_journey->Type("at ");
+    // Insert > Date and Time: the dialog, its second entry chosen with OK.
+    ASSERT_TRUE(m_journey->Menu('i', {"d"})) << m_journey->Failure();
+    const WindowId dialog = m_journey->WaitForWindow("Date & Time");
+    ASSERT_NE(dialog, 0u) << "Insert > Date and Time showed no dialog";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(dialog)));
+    const wxImage shown = m_journey->Capture(m_journey->ScreenRect(dialog));
+    m_journey->Press("Down");
+    EXPECT_TRUE(m_journey->WaitForChange(m_journey->ScreenRect(dialog), shown))
+        << "the selection moved";
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(dialog)) << "OK closes";
+    // Ctrl+D: the same entry again, without the dialog.
+    m_journey->Activate(editor);
+    m_journey->Type(" and ");
+    m_journey->Press("ctrl+d");
+    m_journey->Press("alt+Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(editor)) << "Alt+Enter saves and closes";
+    DismissTip("Did you know");
+    ASSERT_TRUE(m_journey->Activate(m_journey->Frame()));
+    const std::string project = m_journey->WorkPath("dates.qel");
+    SaveAs(project);
+    const std::vector<DumpedText> texts = DumpedTexts(QelToolDump(project));
+    ASSERT_EQ(texts.size(), 1u);
+    const std::string& text = texts[0].text;
+    ASSERT_EQ(text.rfind("at ", 0), 0u) << text;
+    const size_t and_ = text.find(" and ");
+    ASSERT_NE(and_, std::string::npos) << text;
+    const std::string first = text.substr(3, and_ - 3);
+    const std::string second = text.substr(and_ + 5);
+    EXPECT_FALSE(first.empty()) << text;
+    // The seconds may tick between the two: the same entry's first letters.
+    EXPECT_EQ(second.substr(0, 3), first.substr(0, 3)) << text;
+    EXPECT_EQ(m_journey->Close(), 0);
+}
+
 } // namespace gui

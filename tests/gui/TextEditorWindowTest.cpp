@@ -8,6 +8,7 @@
 #include "app/DocumentBridge.h"
 #include "app/editors/text/TextEditorCommands.h"
 #include "document/QELDoc.h"
+#include "gui/ColorChooserAnswer.h"
 #include "gui/GuiAppTest.h"
 #include "model/content/text/Text.h"
 #include "model/object/QELObject.h"
@@ -194,6 +195,36 @@ TEST_F(TextEditorWindowTest, ThePickerOnTheFormatBarColoursTheSelection) {
     engine.SetSel(0, 6);
     EXPECT_EQ(engine.GetCharFormat(SCF_SELECTION).crTextColor, RGB(0, 160, 0));
     area->Destroy();
+}
+
+TEST_F(TextEditorWindowTest, ColorStartsFromTheSelectionsColourAndAppliesTheChosenOne) {
+    Open(CQELText::kKindRichText, "{\\rtf1{\\colortbl;\\red5\\green6\\blue7;}{\\cf1 red} plain}");
+    CRichEditCore& engine = m_editor->Control()->Engine();
+    const struct {
+        bool ok;
+        COLORREF after;
+        COLORREF defaultAfter;
+    } cases[] = {{false, RGB(5, 6, 7), m_editor->Session().Defaults().richColor},
+                 {true, RGB(10, 200, 30), RGB(10, 200, 30)}};
+    for (const auto& c : cases) {
+        engine.SetSel(0, 3);
+        ChooserAnswer answer{c.ok};
+        const guint source = g_timeout_add(80, AnswerChooser, &answer);
+        RunSteps({[&] { m_editor->DoCommand(kColor); }});
+        if (!answer.answered)
+            g_source_remove(source);
+        EXPECT_TRUE(answer.answered) << "Color opened no chooser";
+        EXPECT_EQ(answer.offered, wxColour(5, 6, 7)) << "starts from the selection's colour";
+        engine.SetSel(0, 3);
+        const CHARFORMAT2 format = engine.GetCharFormat(SCF_SELECTION);
+        EXPECT_EQ(format.crTextColor, c.after) << c.ok;
+        EXPECT_EQ(format.dwEffects & CFE_AUTOCOLOR, 0u);
+        EXPECT_EQ(m_editor->Session().Defaults().richColor, c.defaultAfter) << c.ok;
+        engine.SetSel(4, 9);
+        EXPECT_NE(engine.GetCharFormat(SCF_SELECTION).crTextColor, RGB(10, 200, 30))
+            << "only the selection";
+    }
+    EXPECT_TRUE(m_editor->IsCommandEnabled(kColor));
 }
 
 } // namespace gui

@@ -1,5 +1,9 @@
 #include "app/editors/text/TextEditSession.h"
 
+#include "app/editors/text/TextFiles.h"
+#include "document/FilePickers.h"
+#include "platform/base/NativePath.h"
+
 #include "app/editors/richtext/RichEditStory.h"
 #include "document/QELDoc.h"
 #include "model/components/QELAttribute.h"
@@ -13,8 +17,10 @@
 #include "platform/system/Profile.h"
 
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <new>
+#include <sstream>
 #include <utility>
 
 namespace {
@@ -781,4 +787,106 @@ TextFormatState CTextEditSession::RefreshFormatState() {
         (format.dwMask & CFM_SIZE) && state.sizeEntry < 0 && points >= 1 && points <= 999 ? points
                                                                                           : 0;
     return state;
+}
+
+// ---- Files ------------------------------------------------------------------------------
+
+bool CTextEditSession::OpenFile() {
+    if (m_engine.GetModify()) {
+        const int answer = m_host.Ask(kSaveBeforeOpenQuestion);
+        if (answer == IDCANCEL)
+            return false;
+        if (answer == IDYES)
+            SaveObject();
+    }
+    const char* path = PickTextFile(OpenFileExtension(m_kind));
+    return path && LoadFile(path);
+}
+
+bool CTextEditSession::LoadFile(const char* path) {
+    std::ifstream file(ToNativePath(path), std::ios::binary);
+    if (!file)
+        return false;
+    std::stringstream content;
+    content << file.rdbuf();
+    const std::string data = content.str();
+    file.close();
+    const std::string_view name(path);
+    const size_t dot = name.find_last_of('.');
+    const size_t slash = name.find_last_of("/\\");
+    const std::string_view extension =
+        dot != std::string_view::npos && (slash == std::string_view::npos || dot > slash)
+            ? name.substr(dot + 1)
+            : std::string_view();
+    const OpenedFileRule rule = RuleForOpenedFile(extension, m_kind);
+    // What was loaded reaches the text object only through a later Save
+    // Object: the modified flag stays as it was.
+    const bool modified = m_engine.GetModify();
+    SetBusy(true);
+    m_engine.StreamIn(rule.rtf ? SF_RTF : SF_TEXT, data);
+    if (rule.headCheck)
+        OfferHeadSection();
+    SwitchKind(rule.kind, rule.keepSelection);
+    Freeze(true);
+    SetBusy(false);
+    m_engine.SetSel(0, -1);
+    RefreshFormatState();
+    m_engine.SetSel(0, 0);
+    Freeze(false);
+    RefreshAll();
+    m_engine.SetModify(modified);
+    return true;
+}
+
+void CTextEditSession::OfferHeadSection() {
+    const std::string text = m_engine.GetTextRange(0, -1);
+    const HeadSection head = FindHeadSection(text);
+    switch (head.found) {
+    case HeadSection::None:
+        return;
+    case HeadSection::NoBracket:
+        m_host.Inform(kHeadNoBracketMessage);
+        return;
+    case HeadSection::Open:
+    case HeadSection::Closed:
+        break;
+    }
+    const CHARRANGE selection = m_engine.GetSel();
+    const std::string question = std::string(kHeadFoundQuestionStart) +
+                                 m_engine.GetTextRange(selection.cpMin, selection.cpMax) +
+                                 kHeadFoundQuestionEnd;
+    if (m_host.AskYesNo(question.c_str(), true) != IDYES)
+        return;
+    if (head.found != HeadSection::Closed) {
+        m_host.Inform(kHeadNoCloseMessage);
+        return;
+    }
+    m_engine.SetSel(int(head.start), int(head.end));
+    CQELScene* page = GetCurrentScene();
+    if (!page)
+        return;
+    page->AppendHeaderCode(text.substr(head.start, head.end - head.start).c_str());
+    CQELText* header = page->GetHeaderCode();
+    if (!header || !header->GetName() || !*header->GetName())
+        return;
+    CString added;
+    added.Format(kHeadAddedQuestion, header->GetName());
+    if (m_host.AskYesNo(added, false) == IDYES)
+        m_engine.ReplaceSel("", true);
+}
+
+bool CTextEditSession::SaveAsFile() {
+    const char* path = PickTextFileToSave(SaveFileExtension(m_kind));
+    return path && SaveToFile(path);
+}
+
+bool CTextEditSession::SaveToFile(const char* path) {
+    std::ofstream file(ToNativePath(path), std::ios::binary | std::ios::trunc);
+    if (!file)
+        return false;
+    const std::string_view name(path);
+    const size_t dot = name.find_last_of('.');
+    const bool rtf = dot != std::string_view::npos && SavesAsRtf(name.substr(dot + 1));
+    file << m_engine.StreamOut(rtf ? SF_RTF : SF_TEXT);
+    return bool(file);
 }

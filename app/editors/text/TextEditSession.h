@@ -25,6 +25,11 @@ public:
     virtual int Ask(const char* question) = 0;
     // A message with OK only.
     virtual void Tell(const char* message) = 0;
+    // A question with Yes and No (with the question icon or none): IDYES
+    // or IDNO.
+    virtual int AskYesNo(const char* question, bool questionIcon) = 0;
+    // A message with OK only and the information icon.
+    virtual void Inform(const char* message) = 0;
     // The name box: its entries, the entry chosen, and the text it shows.
     virtual void FillNameBox(const std::vector<CString>& names, const char* selected) = 0;
     virtual CString NameBoxText() = 0;
@@ -124,6 +129,17 @@ public:
     void Paste(bool clipboardHasText, const std::string& clipboardText);
     void PastePlainText(const std::string& clipboardText);
     void SelectAll();
+    // File > Open File: asks to save a modified text first, then the
+    // picker; the file replaces the control's content and decides the
+    // kind. Nothing reaches the text object before a Save Object. False
+    // when nothing was loaded.
+    bool OpenFile();
+    // Loads a chosen file as Open File does after its picker.
+    bool LoadFile(const char* path);
+    // File > Save As File: the control's content into a chosen file, as
+    // RTF for an ".rtf" file, else as plain text.
+    bool SaveAsFile();
+    bool SaveToFile(const char* path);
     // A character typed with the caret right after protected text (a
     // link's hidden tag): it goes in after it, neither hidden nor
     // protected, the caret after it; false (nothing done) elsewhere.
@@ -169,6 +185,7 @@ private:
     void ApplyToAll(const std::function<void()>& apply);
     COLORREF EditorBackground() const;
     void TakeName(const char* name);
+    void OfferHeadSection();
     bool AskToSaveChanges(bool& stop);
     void SaveInClosePath();
     CQELObject* FindObjectOf(CQELText* text) const;

@@ -7,10 +7,12 @@
 #include "platform/ui/UserInterface.h"
 #include "ui/Pictures.h"
 #include "ui/WxText.h"
+#include "ui/dialogs/ColorDialog.h"
 #include "ui/dialogs/ColorPicker.h"
 #include "ui/editors/richtext/EditorBars.h"
 #include "ui/editors/richtext/FontComboBox.h"
 #include "ui/editors/richtext/RichEditCtrl.h"
+#include "ui/editors/text/DateDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/WindowPlacement.h"
 #include "ui/frame/XuToolBar.h"
@@ -315,6 +317,14 @@ void COBJTextsDialog::Tell(const char* message) {
     AfxMessageBox(message, MB_OK | MB_ICONSTOP);
 }
 
+int COBJTextsDialog::AskYesNo(const char* question, bool questionIcon) {
+    return AfxMessageBox(question, MB_YESNO | (questionIcon ? MB_ICONQUESTION : 0));
+}
+
+void COBJTextsDialog::Inform(const char* message) {
+    AfxMessageBox(message, MB_OK);
+}
+
 void COBJTextsDialog::FillNameBox(const std::vector<CString>& names, const char* selected) {
     if (!m_nameBox)
         return;
@@ -580,6 +590,34 @@ void COBJTextsDialog::DoCommand(int command) {
     case kPickedColor:
         m_session->ApplyColor(m_session->Defaults().richColor);
         break;
+    case kOpenFile: {
+        wxBusyCursor wait;
+        if (m_session->OpenFile())
+            ApplyTextWidth(m_session->ObjectRect().right - m_session->ObjectRect().left);
+        m_control->SetFocus();
+        break;
+    }
+    case kSaveAsFile: {
+        wxBusyCursor wait;
+        m_session->SaveAsFile();
+        m_control->SetFocus();
+        break;
+    }
+    case kDateAndTime:
+    case kKeyDate: {
+        // The chosen text replaces the selection as one step to undo.
+        std::string date;
+        if (ChooseDateText(this, id == kKeyDate, date) && !date.empty())
+            engine.ReplaceSel(date, true);
+        m_control->SetFocus();
+        break;
+    }
+    case kColor: {
+        COLORREF colour = engine.GetCharFormat(SCF_SELECTION).crTextColor;
+        if (PickColor(this, colour))
+            m_session->ApplyColor(colour);
+        break;
+    }
     case kNoCssPositioning:
         m_session->ToggleNoPositioning();
         break;

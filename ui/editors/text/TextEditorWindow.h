@@ -63,6 +63,8 @@ private:
     // CTextEditorHost
     int Ask(const char* question) override;
     void Tell(const char* message) override;
+    int AskYesNo(const char* question, bool questionIcon) override;
+    void Inform(const char* message) override;
     void FillNameBox(const std::vector<CString>& names, const char* selected) override;
     CString NameBoxText() override;
     bool FindListedFace(const char* face, CString& listed, BYTE& charSet,

@@ -15,10 +15,13 @@
 #include "platform/ui/ScriptedUserInterface.h"
 #include "support/ModelTestSupport.h"
 #include "support/RecordingWindows.h"
+#include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,6 +36,15 @@ public:
         return answer;
     }
     void Tell(const char* message) override { messages.push_back(message); }
+    int AskYesNo(const char* question, bool) override {
+        questions.push_back(question);
+        if (yesNoAnswers.empty())
+            return IDNO;
+        const int next = yesNoAnswers.front();
+        yesNoAnswers.erase(yesNoAnswers.begin());
+        return next;
+    }
+    void Inform(const char* message) override { messages.push_back(message); }
     void FillNameBox(const std::vector<CString>& entries, const char* selected) override {
         names.clear();
         for (const CString& name : entries)
@@ -56,6 +68,7 @@ public:
     void ShowTipFullJustify() override { ++justifyTips; }
 
     int answer = IDYES;
+    std::vector<int> yesNoAnswers; // in turn, then No
     std::vector<std::string> questions;
     std::vector<std::string> messages;
     std::vector<std::string> names;
@@ -549,4 +562,147 @@ TEST_F(TextEditSessionTest, TypingRightAfterProtectedTextLandsAfterItInPlainForm
     EXPECT_FALSE(typed.dwEffects & (CFE_PROTECTED | CFE_HIDDEN));
     m_engine->SetSel(1, 1);
     EXPECT_FALSE(m_session->TypeAfterProtected('y')) << "elsewhere the key goes on";
+}
+
+// ---- Files ----------------------------------------------------------------------------
+
+namespace {
+
+std::string Fixture(const char* name) {
+    return FixtureFile(std::string("texteditor/") + name);
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TEST_F(TextEditSessionTest, AnOpenedFilesExtensionDecidesItsKindAndOnlySaveObjectStoresIt) {
+    const struct {
+        int kind;
+        const char* file;
+        int kindAfter;
+        const char* stored; // after Save Object (RTF for Rich Text: a part of it)
+    } cases[] = {
+        {CQELText::kKindRichText, "notes.txt", CQELText::kKindRichText, "plain notes"},
+        {CQELText::kKindGenericCode, "notes.txt", CQELText::kKindRichText, "second line"},
+        {CQELText::kKindTitle, "styled.rtf", CQELText::kKindTitle, "Styled bold text"},
+        {CQELText::kKindRichText, "styled.rtf", CQELText::kKindRichText, "\\b bold"},
+        {CQELText::kKindSVGCode, "styled.rtf", CQELText::kKindGenericCode, "Styled bold text"},
+        {CQELText::kKindRichText, "script.js", CQELText::kKindGenericCode, "var a = 1;"},
+        {CQELText::kKindRichText, "page.HTML", CQELText::kKindGenericCode, "<body>Hi</body>"},
+    };
+    for (const auto& c : cases) {
+        Open(c.kind, "before");
+        const std::string path = Fixture(c.file);
+        m_ui->QueueFile(CString(path.c_str()));
+        ASSERT_TRUE(m_session->OpenFile()) << c.file;
+        EXPECT_EQ(m_session->Kind(), c.kindAfter) << c.file;
+        EXPECT_STREQ(Text()->GetText(), "before") << "the text object waits for Save Object";
+        EXPECT_EQ(m_engine->GetTextRange(0, -1).find("before"), std::string::npos) << c.file;
+        EXPECT_FALSE(m_engine->GetModify()) << c.file;
+        m_session->SaveObject();
+        EXPECT_EQ(Text()->GetTextKind(), c.kindAfter) << c.file;
+        EXPECT_NE(std::string(Text()->GetText()).find(c.stored), std::string::npos)
+            << c.file << ": " << Text()->GetText();
+    }
+}
+
+TEST_F(TextEditSessionTest, OpenFileAsksFirstWhenModifiedAndCancelOrNoFileLoadsNothing) {
+    Open(CQELText::kKindRichText, "kept");
+    Type("!");
+    m_host.answer = IDCANCEL;
+    EXPECT_FALSE(m_session->OpenFile());
+    ASSERT_EQ(m_host.questions.size(), 1u);
+    EXPECT_EQ(m_host.questions[0], "Do you wish to save the current text Object");
+    m_host.answer = IDNO;
+    m_ui->QueueFile(std::nullopt);
+    EXPECT_FALSE(m_session->OpenFile()) << "the picker cancelled";
+    EXPECT_FALSE(m_session->LoadFile((m_folder->Path() + "/missing.txt").c_str()));
+    EXPECT_NE(m_engine->GetTextRange(0, -1).find("kept!"), std::string::npos);
+}
+
+TEST_F(TextEditSessionTest, TheHeadOfAnHtmlFileGoesToThePagesHeaderWhenAccepted) {
+    const struct {
+        const char* file;
+        std::vector<int> answers;
+        bool withPage;
+        std::vector<std::string> said; // questions after the first, and messages
+        const char* header;            // the page's header code after
+        const char* controlAfter;      // a part the control holds (or not: "!" first)
+    } cases[] = {
+        // Declined: loaded unchanged.
+        {"page.HTML", {IDNO}, true, {}, "", "<title>Page</title>"},
+        // Accepted: the head content up to the line break before </HEAD;
+        // the header's question answered Yes removes it.
+        {"page.HTML", {IDYES, IDYES}, true, {"added"}, "\r<title>Page</title>", "!<title>"},
+        {"page.HTML", {IDYES, IDNO}, true, {"added"}, "\r<title>Page</title>", "<title>Page"},
+        // Without a current page: selected, nothing copied.
+        {"page.HTML", {IDYES}, false, {}, "", "<title>Page</title>"},
+        {"unclosed.htm", {IDYES}, true, {"A close \"</HEAD>\" tag was not found."}, "", "<title>"},
+        {"nobracket.html", {}, true, {"An open \"<HEAD\" tag was found"}, "", "no bracket"},
+    };
+    for (const auto& c : cases) {
+        Open(CQELText::kKindRichText);
+        if (m_page->GetHeaderCode())
+            m_page->SetHeaderCodeText("");
+        if (!c.withPage)
+            SetCurrentSceneIndex(-1);
+        m_host.questions.clear();
+        m_host.messages.clear();
+        m_host.yesNoAnswers = c.answers;
+        ASSERT_TRUE(m_session->LoadFile(Fixture(c.file).c_str())) << c.file;
+        std::vector<std::string> said = m_host.questions;
+        if (!said.empty() && said[0].rfind("Your HTML file has <HEAD> tags.\n\n", 0) == 0)
+            said.erase(said.begin());
+        said.insert(said.end(), m_host.messages.begin(), m_host.messages.end());
+        ASSERT_EQ(said.size(), c.said.size()) << c.file;
+        for (size_t i = 0; i < said.size(); ++i)
+            EXPECT_NE(said[i].find(c.said[i] == std::string("added") ? "The Header information was "
+                                                                       "added to the header '"
+                                                                     : c.said[i]),
+                      std::string::npos)
+                << said[i];
+        const std::string header = m_page->GetHeaderCodeText() ? m_page->GetHeaderCodeText() : "";
+        EXPECT_EQ(header.find("</title>") != std::string::npos, *c.header != 0) << header;
+        if (*c.header)
+            EXPECT_EQ(header.substr(header.size() - 8), "</title>")
+                << "no line break before </HEAD";
+        const std::string control = m_engine->GetTextRange(0, -1);
+        if (c.controlAfter[0] == '!')
+            EXPECT_EQ(control.find(c.controlAfter + 1), std::string::npos) << control;
+        else
+            EXPECT_NE(control.find(c.controlAfter), std::string::npos) << control;
+        m_document->SetCurrentScene(m_page);
+    }
+}
+
+TEST_F(TextEditSessionTest, SaveAsFileWritesRtfOnlyForAnRtfFile) {
+    const struct {
+        int kind;
+        const char* name;
+        bool rtf;
+    } cases[] = {{CQELText::kKindRichText, "copy.txt", false},
+                 {CQELText::kKindGenericCode, "x.rtf", true},
+                 {CQELText::kKindRichText, "y.RTF", true},
+                 {CQELText::kKindHTMLBody, "z.htm", false}};
+    for (const auto& c : cases) {
+        Open(c.kind,
+             c.kind == CQELText::kKindRichText ? "{\\rtf1 saved {\\b words}}" : "saved words");
+        const std::string path = m_folder->Path() + "/" + c.name;
+        std::ofstream(path) << "old content that is longer";
+        m_ui->QueueFile(CString(path.c_str()));
+        EXPECT_TRUE(m_session->SaveAsFile()) << c.name;
+        const std::string written = FileText(path);
+        EXPECT_EQ(written.rfind("{\\rtf", 0) == 0, c.rtf) << c.name << ": " << written;
+        EXPECT_NE(written.find("words"), std::string::npos) << written;
+        EXPECT_EQ(written.find("old content"), std::string::npos) << "emptied first";
+        EXPECT_FALSE(m_engine->GetModify());
+    }
+    m_ui->QueueFile(std::nullopt);
+    EXPECT_FALSE(m_session->SaveAsFile());
 }
