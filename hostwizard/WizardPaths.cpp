@@ -176,8 +176,8 @@ CString PrepareUrl(const char* text) {
         return address;
     // A bare host name; anything with a scheme or a path is not an address
     // the wizard means to open.
-    if (address.IsEmpty() || address.Find(':') >= 0 || address[0] == '/' ||
-        address[0] == '\\' || address[0] == '.' || address.Find(' ') >= 0)
+    if (address.IsEmpty() || address.Find(':') >= 0 || address[0] == '/' || address[0] == '\\' ||
+        address[0] == '.' || address.Find(' ') >= 0)
         return CString();
     return "http://" + address;
 }
