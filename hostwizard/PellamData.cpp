@@ -4,6 +4,7 @@
 #include "hostwizard/HomePage.h"
 #include "hostwizard/IniSettings.h"
 #include "hostwizard/PlanSet.h"
+#include "hostwizard/RegistryKey.h"
 #include "hostwizard/SitePackaging.h"
 #include "hostwizard/WizardMessages.h"
 #include "hostwizard/WizardPaths.h"
@@ -390,7 +391,9 @@ void CPellamData::RemoveAccountKey() {
         return;
     m_account.ClearPublished();
     CPublisherKey publisher;
-    SHDeleteKey(HKEY_CURRENT_USER, publisher.SubKeyPath("Accounts\\" + m_account.GetSiteName()));
+    CRegistryKey account;
+    account.SetKey(HKEY_CURRENT_USER, publisher.SubKeyPath("Accounts\\" + m_account.GetSiteName()));
+    account.DeleteKey(TRUE);
     m_finalMessage = WizardMessage::accountClosed;
 }
 

@@ -6,6 +6,10 @@ namespace {
 
 // Values are read into a zeroed buffer of this size.
 constexpr DWORD kReadBufferSize = 2048;
+// Sub-key names are read into a buffer of this many characters.
+constexpr DWORD kSubKeyNameSize = 520;
+// A guard against a key that never runs out of sub-keys.
+constexpr int kMaximumDeleteSteps = 1000;
 
 } // namespace
 
@@ -66,4 +70,26 @@ BOOL CRegistryKey::ReadDword(const char* valueName, DWORD& value) const {
         return FALSE;
     value = read;
     return TRUE;
+}
+
+BOOL CRegistryKey::DeleteKey(BOOL withSubKeys) const {
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(m_root, m_path, 0, KEY_WRITE | KEY_ENUMERATE_SUB_KEYS, &key) != ERROR_SUCCESS)
+        return FALSE;
+    if (withSubKeys) {
+        // Always the first one left: deleting one renumbers the rest.
+        for (int step = 0; step < kMaximumDeleteSteps; ++step) {
+            char name[kSubKeyNameSize] = {};
+            DWORD nameSize = kSubKeyNameSize;
+            if (RegEnumKeyEx(key, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr) !=
+                ERROR_SUCCESS)
+                break;
+            CRegistryKey child;
+            child.SetKey(key, name);
+            if (!child.DeleteKey(TRUE))
+                break;
+        }
+    }
+    RegCloseKey(key);
+    return RegDeleteKey(m_root, m_path) == ERROR_SUCCESS ? TRUE : FALSE;
 }

@@ -15,6 +15,9 @@ public:
     // FALSE when the key or the value is missing. At most 2047 characters.
     BOOL ReadString(const char* valueName, CString& text) const;
     BOOL ReadDword(const char* valueName, DWORD& value) const;
+    // Deletes the key; with `withSubKeys` its sub-keys go first, each with
+    // its own. TRUE when the key itself was deleted.
+    BOOL DeleteKey(BOOL withSubKeys) const;
 
 private:
     BOOL WriteValue(const char* valueName, DWORD type, const BYTE* data, DWORD size) const;

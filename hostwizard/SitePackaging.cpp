@@ -203,7 +203,7 @@ int CSiteFileMap::Walk(const CString& folder, const std::string& nativeFolder) {
             continue;
         const CString programName = FromNativePath(name);
         if (const int answer =
-                Visit(folder, programName, nativePath, isFolder, DWORD(info.st_size)))
+                Visit(folder, programName, nativePath, isFolder, ULONGLONG(info.st_size)))
             return answer;
         if (isFolder && !(m_flags & noDescent)) {
             const int answer = Walk(folder + "\\" + programName, nativePath);
@@ -215,9 +215,10 @@ int CSiteFileMap::Walk(const CString& folder, const std::string& nativeFolder) {
 }
 
 int CSiteFileMap::Visit(const CString& folder, const char* name, const std::string& nativePath,
-                        bool isFolder, DWORD size) {
+                        bool isFolder, ULONGLONG wholeSize) {
     if (isFolder)
         return 0;
+    const DWORD size = DWORD(wholeSize);
     const CString key = Lowered(folder + "\\" + name);
     m_nativePaths[key] = nativePath;
     CObject* found = nullptr;
@@ -290,7 +291,7 @@ void CPrepFileMap::LoadPrevious(const char* path) {
 }
 
 int CPrepFileMap::Visit(const CString& folder, const char* name, const std::string& nativePath,
-                        bool isFolder, DWORD size) {
+                        bool isFolder, ULONGLONG size) {
     if (isFolder)
         return 0;
     if (StartsWithNoCase(name, kReservedPrefix))
@@ -298,7 +299,7 @@ int CPrepFileMap::Visit(const CString& folder, const char* name, const std::stri
     if (++m_fileCount > kMaximumSiteFiles)
         return PackageResult::tooLarge;
     m_totalSize += size;
-    if (m_totalSize > kMaximumSiteBytes)
+    if (m_totalSize > ULONGLONG(kMaximumSiteBytes))
         return PackageResult::tooLarge;
     return CSiteFileMap::Visit(folder, name, nativePath, isFolder, size);
 }

@@ -84,9 +84,11 @@ public:
     int Count(int state) const;
     void Clear();
 
-    // For each entry the walk finds; non-zero stops the walk.
+    // For each entry the walk finds; non-zero stops the walk. The size is
+    // the file's whole size: the map's own mark keeps only its low 32 bits,
+    // but the site's limits must see a file of 4 GiB and more as it is.
     virtual int Visit(const CString& folder, const char* name, const std::string& nativePath,
-                      bool isFolder, DWORD size);
+                      bool isFolder, ULONGLONG size);
     // A file whose contents changed, or null for a progress tick.
     virtual void Notify(const char* name) {}
 
@@ -117,11 +119,11 @@ public:
     void CountChanged(int& count, long long& size) const;
 
     int Visit(const CString& folder, const char* name, const std::string& nativePath, bool isFolder,
-              DWORD size) override;
+              ULONGLONG size) override;
     void Notify(const char* name) override;
 
     int m_fileCount = 0;
-    long long m_totalSize = 0;
+    ULONGLONG m_totalSize = 0;
 
 private:
     CFilePreparation& m_preparation;

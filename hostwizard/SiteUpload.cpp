@@ -233,7 +233,8 @@ int CPellamSocket::UploadChunks(IWizardProgress* progress) {
         SetError(TRUE, 1, "calculate data check sum", kErrorChecksum, 3);
         return giveUp(Conversation::stay);
     }
-    int chunkSize = std::atoi(GetIniSettings().GetString("Socket", "Upld File Chunk Size", ""));
+    long chunkSize = GetUploadChunkSize(m_data->m_defaultChunkSize);
+    // A negative size stored by hand would make no chunks at all.
     if (chunkSize <= 0)
         chunkSize = m_data->m_defaultChunkSize;
     std::vector<BYTE> buffer;

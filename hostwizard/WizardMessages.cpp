@@ -1,8 +1,10 @@
 #include "hostwizard/WizardMessages.h"
 
+#include "hostwizard/IniSettings.h"
 #include "hostwizard/WizardStrings.h"
 #include "platform/ui/UserInterface.h"
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -40,6 +42,21 @@ void ShowApplicationError(const char* operation, LONG code1, LONG code2, LONG co
     if (text.GetLength() > kApplicationErrorLength - 1)
         text = text.Left(kApplicationErrorLength - 1);
     ShowMessageBox(text, MB_OK | MB_ICONERROR, kHelpAccountInformation);
+}
+
+int ShowAppMessageBox(void*, const char* text, UINT style) {
+    return GetUserInterface().MessageBox(text ? text : "", GetWizardAppName(), style);
+}
+
+long GetUploadChunkSize(long defaultSize) {
+    const long size = std::atol(GetIniSettings().GetString("Socket", "Upld File Chunk Size", ""));
+    return size == 0 ? defaultSize : size;
+}
+
+void SetUploadChunkSize(long size) {
+    CString text;
+    text.Format("%ld", size);
+    GetIniSettings().WriteString("Socket", "Upld File Chunk Size", text);
 }
 
 void ShowAccountInformationError() {

@@ -20,6 +20,16 @@ int ShowMessageBoxId(UINT stringId, UINT style, UINT helpContext);
 // code is a - b - c - d.", with an error icon.
 void ShowApplicationError(const char* operation, LONG code1, LONG code2, LONG code3, LONG code4);
 
+// A plain message box captioned with the application name. The owner is
+// the window the box belongs to; the user interface layer chooses the
+// placement, so it only travels with the call.
+int ShowAppMessageBox(void* owner, const char* text, UINT style);
+
+// The upload package size in bytes: [Socket] "Upld File Chunk Size", or the
+// default size when it is empty or 0.
+long GetUploadChunkSize(long defaultSize);
+void SetUploadChunkSize(long size);
+
 // The account-information error that readers of damaged account data show.
 void ShowAccountInformationError();
 

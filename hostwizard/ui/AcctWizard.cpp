@@ -3,6 +3,7 @@
 #include "hostwizard/IniSettings.h"
 #include "hostwizard/WizardCall.h"
 #include "hostwizard/WizardMessages.h"
+#include "hostwizard/WizardPaths.h"
 #include "hostwizard/WizardStrings.h"
 #include "hostwizard/ui/WizardSheet.h"
 #include "platform/ui/UserInterface.h"
@@ -61,12 +62,15 @@ CAcctWizard::CAcctWizard(wxWindow* parent, const char* siteFolder, int mode,
     m_roleIndex.fill(-1);
     GetUserInterface().BeginWaitCursor();
     MakeDataModel();
+    GetWizardGlobals().wizard = m_data.get();
 }
 
 CAcctWizard::~CAcctWizard() {
     // Pages go before the data model they read; the model writes back its
     // settings as it goes.
     m_pages.clear();
+    if (GetWizardGlobals().wizard == m_data.get())
+        GetWizardGlobals().wizard = nullptr;
     if (m_data)
         m_data->m_socket.GetSocket().Reset();
     m_data.reset();

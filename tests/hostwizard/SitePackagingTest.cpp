@@ -171,6 +171,59 @@ TEST_F(SitePackagingTest, MoreThanTenThousandFilesAreRefused) {
     EXPECT_FALSE(std::filesystem::exists(AccountFile("_a_c_c_t.zip")));
 }
 
+// The scan's limits: the file count and the byte total, the sizes taken
+// whole. A case that passes reaches the "Total File Size" report, where the
+// page cancels before any packing; one that does not stops with no archive.
+TEST_F(SitePackagingTest, TheScanLimitsCountFilesAndWholeSizes) {
+    struct Case {
+        const char* name;
+        int files;
+        std::vector<unsigned long long> sparseSizes;
+        int expected;
+    };
+    const unsigned long long limit = kMaximumSiteBytes;
+    const std::vector<Case> cases{
+        {"exactly the file limit", kMaximumSiteFiles, {}, PackageResult::cancelled},
+        {"one file over", kMaximumSiteFiles + 1, {}, PackageResult::tooLarge},
+        {"exactly the byte limit", 0, {limit - 1000, 1000}, PackageResult::cancelled},
+        {"one byte over", 0, {limit - 1000, 1001}, PackageResult::tooLarge},
+        // Cut to 32 bits this would read as 10 bytes and pass.
+        {"one file of 4 GiB and 10 bytes", 0, {(1ULL << 32) + 10}, PackageResult::tooLarge},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(Site());
+        std::filesystem::create_directories(Site());
+        for (int n = 0; n < c.files; ++n)
+            std::ofstream(Site() + "/f" + std::to_string(n));
+        for (size_t n = 0; n < c.sparseSizes.size(); ++n) {
+            const std::string path = Site() + "/big" + std::to_string(n) + ".bin";
+            std::ofstream{path};
+            std::filesystem::resize_file(path, c.sparseSizes[n]); // sparse: no blocks written
+        }
+        m_progress.records.clear();
+        m_progress.cancelCode = 6;
+        EXPECT_EQ(Prepare(), c.expected) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(AccountFile("_a_c_c_t.zip"))) << c.name;
+        const bool reported =
+            std::any_of(m_progress.records.begin(), m_progress.records.end(),
+                        [](const CWizardProgressRecord& r) { return r.code == 6; });
+        EXPECT_EQ(reported, c.expected == PackageResult::cancelled) << c.name;
+    }
+}
+
+// The account's own files, in any letter case, and links (a folder linked
+// to its parent would be walked without end) stay out of the map.
+TEST_F(SitePackagingTest, TheScanSkipsAccountFilesAndLinks) {
+    Write("index.htm", "x");
+    Write("_A_C_C_T.DAT", "account");
+    Write("sub/page.htm", "y");
+    std::filesystem::create_directory_symlink("..", Site() + "/sub/loop");
+    std::filesystem::create_symlink(Site() + "/index.htm", Site() + "/linked.htm");
+    ASSERT_EQ(Prepare(), 0);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"_a_c_c_t.del", "_a_c_c_t.tin", "index.htm",
+                                                   "sub/page.htm"}));
+}
+
 TEST_F(SitePackagingTest, TheMapFileHoldsEachKeyWithItsSizeAndSum) {
     Write("a.htm", "AB");
     Write("b.htm", "C");
