@@ -499,7 +499,7 @@ public:
     // ---- Background -----------------------------------------------------
 
     int SetBackgroundFromShading(const CQELAttribute* shading);
-    int CopyBackgroundToShading(CQELAttribute* shading) const;
+    int GetBackgroundAsShading(CQELAttribute* shading) const;
     void GetBackgroundColor(BYTE colour[3]) const;
     // Colour 0 as 0x00BBGGRR; 0 when the page holds no colour.
     COLORREF GetBackgroundColorValue() const {

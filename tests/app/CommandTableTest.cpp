@@ -132,14 +132,14 @@ TEST(CommandTable, KeysNameTheirCommands) {
 
 TEST(CommandTable, CommandsWaitingForAWindowAreShownAndMarked) {
     // What later work builds stays in its menu, marked, never hidden.
-    for (UINT id : {kCmdShowVertexEditor, kCmdPublishProject, kCmdPageEditor, kCmdInsertText,
-                    kCmdEmbedMedia}) {
+    for (UINT id : {kCmdShowVertexEditor, kCmdPublishProject, kCmdInsertText, kCmdEmbedMedia}) {
         const CommandRow* row = FindCommand(id);
         ASSERT_NE(row, nullptr) << id;
         EXPECT_TRUE(row->IsPending()) << id;
         EXPECT_NE(row->menu, CommandMenu::kNone) << id;
     }
-    for (UINT id : {kCmdFileSaveAs, kCmdPageListOrder, kCmdIncludeOnSelectedPages})
+    for (UINT id : {kCmdFileSaveAs, kCmdPageListOrder, kCmdIncludeOnSelectedPages, kCmdPageEditor,
+                    kCmdPageBackground})
         EXPECT_FALSE(IsPendingCommand(id)) << id;
     EXPECT_TRUE(IsInertCommand(kCmdDrawTable));
     EXPECT_TRUE(IsInertCommand(kCmdInertF5));
