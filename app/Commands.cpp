@@ -270,7 +270,7 @@ const std::vector<CommandRow> kTable = {
      "Edit the text of the selected text object\nText Editor"},
     {kCmdEditMedia, kDoc, Menu::kObject, nullptr, "Edit Em&bedded Media...", nullptr, 0,
      "Edit the selected embedded file or media\nEdit Media"},
-    {kCmdPageEditor, kViewOwner, Menu::kObject, nullptr, "Page E&ditor...", nullptr, kPending,
+    {kCmdPageEditor, kViewOwner, Menu::kObject, nullptr, "Page E&ditor...", nullptr, 0,
      "Opens the page properties editor\nEdit Page Properties"},
     {kCmdObjectEditor, kFrameOwner, Menu::kNone, nullptr, "Object Editor", nullptr, kInside,
      "Edit the properties of the selected object\nObject Editor"},
@@ -304,9 +304,8 @@ const std::vector<CommandRow> kTable = {
      nullptr, 0,
      "'Includes' the selected object on a selection of pages.\nInclude on "
      "selected pages"},
-    {kCmdPageBackground, kViewOwner, Menu::kPage, nullptr, "Page &Background...", nullptr,
-     kSep | kPending, "Lets you edit the page's background properties\nPage Background",
-     "page-background"},
+    {kCmdPageBackground, kViewOwner, Menu::kPage, nullptr, "Page &Background...", nullptr, kSep,
+     "Lets you edit the page's background properties\nPage Background", "page-background"},
 
     // ---- Publish ----
     {kCmdPublishProject, kViewOwner, Menu::kPublish, nullptr, "&Publish Project...", "Ctrl+P", 0,

@@ -52,10 +52,6 @@ constexpr const char* kSaveImageFilter = "PNG (*.png)|*.png|GIF (*.gif)|*.gif|JP
                                          "(*.jpg;*.jpeg)|*.jpg;*.jpeg|See All Files (*.*)|*.*||";
 constexpr const char* kContinueOpening =
     "\n\nWould you like to continue opening the rest of the files?";
-constexpr const char* kTooManyImages =
-    "The maximum of %d images has been exceeded.\n\nPlease consider deleting some images and/or "
-    "performing\na 'Clean Components' operation (from the 'Edit' menu) \nto remove unused "
-    "images.";
 constexpr const char* kCannotOpenImage = "Cannot open \"%s\" as an image.";
 constexpr const char* kBitmapNotAnImage = "Could not open HBITMAP as an image.";
 constexpr const char* kNoObject = "Could not create object.";
@@ -182,7 +178,7 @@ bool KeepLoadedImage(CImage* image, const std::function<bool(CImage&)>& load, CS
     if (!image->IsRegistered()) {
         delete image;
         if (error.IsEmpty())
-            error.Format(kTooManyImages, CImage::kTableCapacity);
+            error.Format(kTooManyImagesText, CImage::kTableCapacity);
         return false;
     }
     bool loaded = false;

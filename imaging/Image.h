@@ -26,6 +26,12 @@ class CImagePalette;
 struct BITMAPINFO;
 struct ImageSaveOptions;
 
+// What the user is told when the image table is full (%d: its capacity).
+inline constexpr const char* kTooManyImagesText =
+    "The maximum of %d images has been exceeded.\n\nPlease consider deleting some images and/or "
+    "performing\na 'Clean Components' operation (from the 'Edit' menu) \nto remove unused "
+    "images.";
+
 class CImage : public CQELMain {
     // Run-time class "CImage", schema 0, created by the archive.
     DECLARE_SERIAL(CImage)

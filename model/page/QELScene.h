@@ -499,7 +499,7 @@ public:
     // ---- Background -----------------------------------------------------
 
     int SetBackgroundFromShading(const CQELAttribute* shading);
-    int CopyBackgroundToShading(CQELAttribute* shading) const;
+    int GetBackgroundAsShading(CQELAttribute* shading) const;
     void GetBackgroundColor(BYTE colour[3]) const;
     // Colour 0 as 0x00BBGGRR; 0 when the page holds no colour.
     COLORREF GetBackgroundColorValue() const {
@@ -509,6 +509,17 @@ public:
     BOOL IsRepeatY() const { return (m_tilingFlags & 0x2) && !(m_tilingFlags & 0x4); }
     BOOL IsNoRepeat() const { return (m_tilingFlags & 0x6) == 0x6; }
     CImage* GetBackgroundImage() const { return m_backgroundImage; }
+    DWORD GetTilingFlags() const { return m_tilingFlags; }
+    // The background's two colours and gradient points; null past the
+    // entries the page holds.
+    const COLORREF* GetGradientColor(int index) const {
+        return index >= 0 && index < m_gradientColors.GetSize() ? &m_gradientColors[index]
+                                                                : nullptr;
+    }
+    const POINT* GetGradientPoint(int index) const {
+        return index >= 0 && index < m_gradientPoints.GetSize() ? &m_gradientPoints[index]
+                                                                : nullptr;
+    }
     void SetBackgroundImage(CImage* image) { m_backgroundImage = image; }
     int32_t GetBackgroundKind() const { return m_backgroundKind; }
     // A table writing a cell of its own colour puts the colour behind the

@@ -32,7 +32,7 @@ int CQELScene::SetBackgroundFromShading(const CQELAttribute* shading) {
     return 1;
 }
 
-int CQELScene::CopyBackgroundToShading(CQELAttribute* shading) const {
+int CQELScene::GetBackgroundAsShading(CQELAttribute* shading) const {
     shading->SetKind(m_backgroundKind);
     shading->SetImage(m_backgroundImage);
     shading->SetFlags((shading->GetFlags() & ~kTilingBits) | (m_tilingFlags & kTilingBits));

@@ -157,7 +157,7 @@ public:
     void TakeOver(const CQELScene& page) {
         if (!m_standIn)
             return;
-        page.CopyBackgroundToShading(m_standIn.get());
+        page.GetBackgroundAsShading(m_standIn.get());
         m_standIn->SetName(page.GetName());
     }
     ~BackgroundShadingScope() {

@@ -132,14 +132,15 @@ TEST(CommandTable, KeysNameTheirCommands) {
 
 TEST(CommandTable, CommandsWaitingForAWindowAreShownAndMarked) {
     // What later work builds stays in its menu, marked, never hidden.
-    for (UINT id : {kCmdPageEditor, kCmdImportHtml}) {
+    for (UINT id : {kCmdImportHtml}) {
         const CommandRow* row = FindCommand(id);
         ASSERT_NE(row, nullptr) << id;
         EXPECT_TRUE(row->IsPending()) << id;
         EXPECT_NE(row->menu, CommandMenu::kNone) << id;
     }
-    for (UINT id : {kCmdFileSaveAs, kCmdPageListOrder, kCmdIncludeOnSelectedPages, kCmdInsertText,
-                    kCmdShowVertexEditor, kCmdEmbedMedia, kCmdEditMedia})
+    for (UINT id :
+         {kCmdFileSaveAs, kCmdPageListOrder, kCmdIncludeOnSelectedPages, kCmdInsertText,
+          kCmdShowVertexEditor, kCmdEmbedMedia, kCmdEditMedia, kCmdPageEditor, kCmdPageBackground})
         EXPECT_FALSE(IsPendingCommand(id)) << id;
     EXPECT_FALSE(IsPendingCommand(kCmdPublishProject)) << "the publisher sheet is built";
     EXPECT_TRUE(IsInertCommand(kCmdDrawTable));

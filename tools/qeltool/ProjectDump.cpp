@@ -286,6 +286,19 @@ void DumpObjectsAndPages(JsonWriter& json) {
         json.Number("orderPosition", page->GetOrderPosition());
         json.Number("master", page->IsMaster());
         json.Number("pageFlags", page->GetPageFlags());
+        json.Number("backgroundKind", page->GetBackgroundKind());
+        json.Number("backgroundImage", IndexOf(page->GetBackgroundImage()));
+        json.Number("tilingFlags", page->GetTilingFlags());
+        json.Open("backgroundColors", '[');
+        for (int entry = 0; const COLORREF* colour = page->GetGradientColor(entry); ++entry)
+            json.Number(nullptr, *colour);
+        json.Close(']');
+        json.Open("backgroundPoints", '[');
+        for (int entry = 0; const POINT* point = page->GetGradientPoint(entry); ++entry) {
+            json.Number(nullptr, point->x);
+            json.Number(nullptr, point->y);
+        }
+        json.Close(']');
         json.Number("refreshTarget", IndexOf(page->GetRefreshTarget()));
         json.Open("objects", '[');
         for (int position = 1; position < page->GetUsedCount(); ++position) {

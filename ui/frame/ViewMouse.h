@@ -60,6 +60,8 @@ private:
     void BindViewCommands();
     void OnViewCommand(wxCommandEvent& event);
     bool OnUpdatePathCommand(wxUpdateUIEvent& event);
+    // The Page Editor over the view, opened on `startTab`, applied on OK.
+    void RunPageEditor(int startTab);
     // Runs a command as if chosen from the menu.
     void SendCommand(int command);
     bool OnEditKey(wxKeyEvent& event, int step);

@@ -8,9 +8,11 @@
 #include "model/core/FolderGlobals.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
+#include "model/page/QELScene.h"
 #include "platform/system/Launcher.h"
 #include "platform/ui/UserInterface.h"
 #include "ui/dialogs/TipsDialog.h"
+#include "ui/editors/pageeditor/PageEditorSheet.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/Ruler.h"
 #include "ui/frame/View.h"
@@ -55,8 +57,8 @@ void CViewMouse::BindViewCommands() {
     bind(kPathCommands);
     bind(kWebCommands);
     bind(kPrintCommands);
-    const int others[] = {kCmdReadmeFile, kCmdStartupScreen, kCmdClearAlignmentTabs,
-                          kCmdPublishProject};
+    const int others[] = {kCmdReadmeFile,     kCmdStartupScreen, kCmdClearAlignmentTabs,
+                          kCmdPublishProject, kCmdPageEditor,    kCmdPageBackground};
     bind(others);
 }
 
@@ -123,6 +125,12 @@ void CViewMouse::OnViewCommand(wxCommandEvent& event) {
         if (CQELDoc* document = m_view.GetDocument())
             RunPublishProjectCommand(&m_view, *document, m_frame);
         break;
+    case kCmdPageEditor:
+        RunPageEditor(kRememberedPageTab);
+        break;
+    case kCmdPageBackground:
+        RunPageEditor(kPageTabBackground);
+        break;
     case kCmdStartupScreen:
         if (m_frame) {
             COBJTipsDialog startScreen(m_frame, m_frame->App());
@@ -133,4 +141,24 @@ void CViewMouse::OnViewCommand(wxCommandEvent& event) {
         event.Skip();
         break;
     }
+}
+
+void CViewMouse::RunPageEditor(int startTab) {
+    if (m_frame)
+        m_frame->SetToolButton(kCmdPageEditor);
+    CQELDoc* document = m_view.GetDocument();
+    if (!document)
+        return;
+    document->CancelNewObject();
+    {
+        COBJSceneEditSheet sheet(&m_view, GetCurrentScene(), startTab);
+        if (sheet.ShowModal() == wxID_OK) {
+            sheet.ApplyToScene();
+            document->SetModifiedFlag(TRUE);
+            // Without a page the first one becomes current.
+            document->SetCurrentScene(sheet.Session().Page());
+        }
+    }
+    m_modes->SetEditMode(kModeBaseTool);
+    m_view.Refresh(false);
 }

@@ -52,7 +52,7 @@ COLORREF QuickEditPreviewBackground(bool hasDocument) {
 }
 
 bool DrawObjectPreview(CQELObject* object, CQELDib& raster, int width, int height, int inset,
-                       COLORREF background) {
+                       COLORREF background, const RECT* window) {
     if (width <= 0 || height <= 0 || !raster.Create(width, height, background))
         return false;
     if (!object || width <= 2 * inset || height <= 2 * inset)
@@ -65,7 +65,7 @@ bool DrawObjectPreview(CQELObject* object, CQELDib& raster, int width, int heigh
         PreviewDrawScope scope(*object);
         // The bounds in page units: taken with a mapping that leaves them.
         CQELMain::SetViewRect(RECT{0, 0, 1, 1});
-        const RECT bounds = object->GetBoundRect(CQELObject::kAllTransformBits);
+        const RECT bounds = window ? *window : object->GetBoundRect(CQELObject::kAllTransformBits);
         CQELMain::SetViewRect(RECT{inset, inset, width - inset, height - inset});
         CQELMain::SetMappingWindow(bounds);
         BeginObjectDraws(nullptr);

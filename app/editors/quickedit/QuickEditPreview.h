@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/base/Color.h"
+#include "platform/base/Geometry.h"
 
 class CQELAttribute;
 class CQELDib;
@@ -15,9 +16,10 @@ class CQELObject;
 COLORREF QuickEditPreviewBackground(bool hasDocument);
 // Makes `raster` `width` x `height`, fills it with `background` and draws
 // the object (when there is one) fitted into it `inset` pixels in from
-// each side. False when the raster could not be made.
+// each side: its bounds, or `window` (page units) when given. False when
+// the raster could not be made.
 bool DrawObjectPreview(CQELObject* object, CQELDib& raster, int width, int height, int inset,
-                       COLORREF background);
+                       COLORREF background, const RECT* window = nullptr);
 // The shape alone, without the object's shading and transformation, drawn
 // through a passing object fitted `inset` pixels in from each side.
 bool DrawGeometryPreview(CQELGeometry* geometry, CQELDib& raster, int width, int height, int inset,
