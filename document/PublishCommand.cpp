@@ -114,7 +114,9 @@ int CQELDoc::PublishWithProfile() {
         return kPublishNoProfile;
     }
     SetPublishDir(folder);
-    SetExpRange(1, 1);
+    // A site is all of its pages: element 0 of the page table is the
+    // editors' scratch page, never published.
+    SetExpRange(1, std::max(CQELScene::GetCount() - 1, 1));
     SetOutputMode(m_exportFlg & kOutputModeBits, FALSE);
     const int result = PublishProject(nullptr);
     Refresh();

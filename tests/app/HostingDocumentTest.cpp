@@ -83,6 +83,17 @@ TEST_F(HostingDocumentTest, AccountsAreProfilesAndAFinishedPublishIsRecorded) {
         EXPECT_NE(CQELExportProfiles::GetAt(slot)->name, "mysite");
 }
 
+TEST_F(HostingDocumentTest, PublishToWebHandsOverEveryPage) {
+    Select("mysite");
+    new CQELScene;
+    new CQELScene;
+    const int pages = CQELScene::GetCount() - 1;
+    ASSERT_GE(pages, 3);
+    EXPECT_EQ(m_document->PublishWithProfile(), kPublishDone);
+    EXPECT_EQ(m_document->GetExpFrom(), 1);
+    EXPECT_EQ(m_document->GetExpTo(), pages);
+}
+
 TEST_F(HostingDocumentTest, CancelledWizardIsNotRecorded) {
     m_wizard->Script("answer 0 2\n");
     Select("mysite");

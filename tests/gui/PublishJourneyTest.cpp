@@ -29,10 +29,12 @@ namespace gui {
 namespace {
 
 // Where the controls lie in the windows' client areas, as the pinned theme
-// and font lay them out (PublishWindowsTest's golden pictures pin them).
+// and font lay them out (PublishWindowsTest's golden pictures pin them). The
+// program finds the hosting wizard library beside it, so the destinations
+// hold the Zivir Hosting row and what follows them lies one row lower.
 const wxPoint kDiskRadio(25, 108);
-const wxPoint kSvgRadio(94, 161);
-const wxPoint kFolderEdit(169, 216);
+const wxPoint kSvgRadio(94, 185);
+const wxPoint kFolderEdit(169, 240);
 const wxPoint kPublishButton(573, 412);
 const wxPoint kCopyButton(83, 413);
 const wxPoint kCloseButton(504, 413);
