@@ -2,17 +2,17 @@
 
 #include "document/FilePickers.h"
 #include "document/QELDoc.h"
+#include "platform/ui/UserInterface.h"
 #include "publish/ExportProfiles.h"
 #include "ui/WxText.h"
 #include "ui/dialogs/EditEx.h"
-#include "platform/ui/UserInterface.h"
 #include "ui/publish/SubFoldersDialog.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/notebook.h>
 #include <wx/choice.h>
+#include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
@@ -250,24 +250,25 @@ CFtpPage::CFtpPage(wxWindow* parent, CPublisherSheet& sheet)
                                 wxTE_PASSWORD);
     grid->Add(m_password, 1, wxEXPAND);
     login->Add(grid, 0, wxEXPAND | wxALL, 2);
-    m_savePassword = new wxCheckBox(this, kFtpSavePasswordId, " Save Password");
-    login->Add(m_savePassword, 0, wxALL, 2);
     auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
+    m_savePassword = new wxCheckBox(this, kFtpSavePasswordId, " Save Password");
+    typeRow->Add(m_savePassword, 0, wxALIGN_CENTER_VERTICAL);
+    typeRow->AddStretchSpacer();
     typeRow->Add(label("Connection Type:"), 0, wxALIGN_CENTER_VERTICAL);
     m_connectionType = new wxChoice(this, kFtpConnectionTypeId);
     m_connectionType->Append("FTP", reinterpret_cast<void*>(intptr_t(kConnectionTypeFtp)));
     m_connectionType->Append("FTPS", reinterpret_cast<void*>(intptr_t(kConnectionTypeFtps)));
     typeRow->Add(m_connectionType, 0, wxLEFT, 4);
-    login->Add(typeRow, 0, wxALL, 2);
+    login->Add(typeRow, 0, wxEXPAND | wxALL, 2);
     left->Add(login, 0, wxEXPAND | wxALL, 5);
 
     m_showAdvanced = new wxCheckBox(this, kFtpShowAdvancedId, "Show Advanced");
     left->Add(m_showAdvanced, 0, wxLEFT | wxRIGHT, 7);
-    auto* advanced = new wxFlexGridSizer(2, 4, 6);
+    auto* advanced = new wxFlexGridSizer(4, 4, 6);
     wxStaticText* portLabel = label("Remote Port");
-    m_port = new wxTextCtrl(this, kFtpPortEditId, "", wxDefaultPosition, wxSize(70, -1));
+    m_port = new wxTextCtrl(this, kFtpPortEditId, "", wxDefaultPosition, wxSize(60, -1));
     wxStaticText* retryLabel = label("Retry Attempts");
-    m_retry = new wxTextCtrl(this, kFtpRetryEditId, "", wxDefaultPosition, wxSize(70, -1));
+    m_retry = new wxTextCtrl(this, kFtpRetryEditId, "", wxDefaultPosition, wxSize(60, -1));
     m_connectionMode = new wxChoice(this, kFtpConnectionModeId);
     for (const char* mode : kConnectionModeNames)
         m_connectionMode->Append(mode);
@@ -276,7 +277,8 @@ CFtpPage::CFtpPage(wxWindow* parent, CPublisherSheet& sheet)
     advanced->Add(m_port);
     advanced->Add(retryLabel, 0, wxALIGN_CENTER_VERTICAL);
     advanced->Add(m_retry);
-    advanced->Add(m_connectionMode);
+    advanced->Add(m_connectionMode, 0, wxALIGN_CENTER_VERTICAL);
+    advanced->AddSpacer(0);
     advanced->Add(m_anonymous, 0, wxALIGN_CENTER_VERTICAL);
     left->Add(advanced, 0, wxALL, 7);
     m_advanced = {portLabel, m_port, retryLabel, m_retry, m_connectionMode, m_anonymous};
@@ -315,6 +317,10 @@ CFtpPage::CFtpPage(wxWindow* parent, CPublisherSheet& sheet)
         if (!m_filling)
             OnHost();
     });
+    m_host->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        CommitHost();
+    });
     m_siteAddress->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
         event.Skip();
         m_core.ChangeSiteAddress(FromWx(m_siteAddress->GetValue()));
@@ -347,8 +353,8 @@ CFtpPage::CFtpPage(wxWindow* parent, CPublisherSheet& sheet)
     m_connectionType->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
         const int selected = m_connectionType->GetSelection();
         if (selected >= 0)
-            m_core.ChangeConnectionType(
-                int(reinterpret_cast<intptr_t>(m_connectionType->GetClientData(unsigned(selected)))));
+            m_core.ChangeConnectionType(int(
+                reinterpret_cast<intptr_t>(m_connectionType->GetClientData(unsigned(selected)))));
         m_sheet.UpdateButtons();
     });
     m_connectionMode->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
@@ -361,7 +367,12 @@ CFtpPage::CFtpPage(wxWindow* parent, CPublisherSheet& sheet)
     });
     Bind(
         wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); }, kFtpBrowseId);
-    Fill(m_core.Load());
+    const FtpPageValues values = m_core.Load();
+    Fill(values);
+    // The information text starts at its top whatever the stored choice.
+    for (wxWindow* control : m_advanced)
+        control->Show(values.showAdvanced);
+    m_advancedShown = false;
 }
 
 void CFtpPage::Fill(const FtpPageValues& values) {
@@ -383,10 +394,10 @@ void CFtpPage::Fill(const FtpPageValues& values) {
             values.connectionType)
             type = int(entry);
     m_connectionType->SetSelection(type);
-    m_connectionMode->SetSelection(
-        values.connectionMode >= 0 && values.connectionMode < kConnectionModeCount
-            ? values.connectionMode
-            : wxNOT_FOUND);
+    m_connectionMode->SetSelection(values.connectionMode >= 0 &&
+                                           values.connectionMode < kConnectionModeCount
+                                       ? values.connectionMode
+                                       : wxNOT_FOUND);
     m_cwdMethod->SetSelection(values.cwdMethod >= 0 && values.cwdMethod < kCwdMethodCount
                                   ? values.cwdMethod
                                   : wxNOT_FOUND);
@@ -431,6 +442,18 @@ void CFtpPage::OnHost() {
     m_sheet.UpdateButtons();
 }
 
+void CFtpPage::CommitHost() {
+    CString message;
+    const CString host = m_core.CommitHost(message);
+    if (message.IsEmpty())
+        return;
+    m_filling = true;
+    m_host->ChangeValue(ToWx(host));
+    m_filling = false;
+    m_sheet.UpdateButtons();
+    AfxMessageBox(message);
+}
+
 void CFtpPage::OnBrowse() {
     m_core.PrepareBrowse();
     const CString refusal = m_core.BrowseRefusal();
@@ -451,14 +474,15 @@ CPublisherSheet::CPublisherSheet(wxWindow* parent, CQELDoc& document, PublisherS
     }
     m_profilePage = new CProfilePage(GetBookCtrl(), *this);
     GetBookCtrl()->AddPage(m_profilePage, "Profile");
-    m_ftpPage = new CFtpPage(GetBookCtrl(), *this);
-    GetBookCtrl()->AddPage(m_ftpPage, "FTP/FTPS");
     GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
         event.Skip();
         if (GetBookCtrl()->GetCurrentPage() == m_ftpPage)
             m_ftpPage->Activate();
     });
     LayoutDialog();
+    // The sheet keeps the Profile page's size; the later pages fit into it.
+    m_ftpPage = new CFtpPage(GetBookCtrl(), *this);
+    GetBookCtrl()->AddPage(m_ftpPage, "FTP/FTPS");
     Bind(wxEVT_BUTTON, &CPublisherSheet::OnButton, this);
     UpdateTitle();
     UpdateButtons();
@@ -481,6 +505,7 @@ void CPublisherSheet::UpdateTitle() {
 
 void CPublisherSheet::Apply() {
     m_profilePage->CommitFolderEdit();
+    m_ftpPage->CommitHost();
     m_core.ApplySettings();
     UpdateTitle();
     UpdateButtons();

@@ -95,6 +95,8 @@ public:
     // The page's activation: the controls reloaded from the profile and the
     // sheet, enabled as the profile allows, and the FTP tab's tip.
     void Activate();
+    // The host edit's text as it is kept, told to the user when changed.
+    void CommitHost();
     wxWindow* Control(int id) const { return FindWindow(id); }
 
 private:

@@ -107,17 +107,23 @@ CString CFtpPageCore::ChangeHost(const char* text, CString& message) {
         host = host.Mid(prefix);
         message.Format(kPrefixMessageFormat, kFtpPrefix, kExampleHost, kFtpPrefix, kExampleHost);
     }
+    m_sheet.Profile()->address = host;
+    Edited();
+    return host;
+}
+
+CString CFtpPageCore::CommitHost(CString& message) {
+    message.Empty();
+    CString host = m_sheet.Profile()->address;
     // "user:password@host" would carry the login in the address: only the
     // host is kept, and the user is sent to the fields made for the login.
     const int at = host.ReverseFind('@');
     if (at >= 0) {
         host = host.Mid(at + 1);
-        if (!message.IsEmpty())
-            message += "\r\n\r\n";
-        message += kCredentialsInHostMessage;
+        message = kCredentialsInHostMessage;
+        m_sheet.Profile()->address = host;
+        Edited();
     }
-    m_sheet.Profile()->address = host;
-    Edited();
     return host;
 }
 

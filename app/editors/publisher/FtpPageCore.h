@@ -58,10 +58,13 @@ public:
     bool UserEnabled() const;
     bool SavePasswordEnabled() const;
 
-    // A host typed: an "ftp://" prefix (any case) is removed, and so is a
-    // user name or password written into it; answers the text the host edit
-    // shows and, in `message`, what the user is told (empty for nothing).
+    // A host typed: an "ftp://" prefix (any case) is removed; answers the
+    // text the host edit shows and, in `message`, what the user is told
+    // (empty for nothing).
     CString ChangeHost(const char* text, CString& message);
+    // The host edit left (and before an apply): a user name or password
+    // written into the host is removed, told in `message`. Answers the host.
+    CString CommitHost(CString& message);
     void ChangeUser(const char* text);
     void ChangePassword(const char* text);
     void ChangeFolder(const char* text);

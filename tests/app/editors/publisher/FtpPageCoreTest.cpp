@@ -74,11 +74,12 @@ TEST_F(FtpPageCoreTest, TheHostKeepsOnlyTheServerName) {
     };
     for (const Case& c : cases) {
         CString message;
-        const CString shown = page.ChangeHost(c.typed, message);
-        EXPECT_EQ(std::string(shown), c.kept) << c.typed;
-        EXPECT_EQ(std::string(m_profile->address), c.kept) << c.typed;
+        CString shown = page.ChangeHost(c.typed, message);
         EXPECT_EQ(message.Find("The prefix 'ftp://' is not required") == 0, c.prefixMessage)
             << c.typed << ": " << message.GetString();
+        shown = page.CommitHost(message);
+        EXPECT_EQ(std::string(shown), c.kept) << c.typed;
+        EXPECT_EQ(std::string(m_profile->address), c.kept) << c.typed;
         EXPECT_EQ(message.Find("'User Name' and 'Password' fields") >= 0, c.loginMessage)
             << c.typed;
         EXPECT_EQ(message.Find("secret"), -1) << "the message never repeats the password";
@@ -119,10 +120,8 @@ TEST_F(FtpPageCoreTest, AFreeHostingProfileHasNoFtp) {
         bool available;
         bool savePassword;
     } cases[] = {
-        {kProfileTypePlain, false, true, true},
-        {kProfileTypePlain, true, true, true},
-        {kProfileTypePaidHosting, false, true, true},
-        {kProfileTypePaidHosting, true, true, false},
+        {kProfileTypePlain, false, true, true},        {kProfileTypePlain, true, true, true},
+        {kProfileTypePaidHosting, false, true, true},  {kProfileTypePaidHosting, true, true, false},
         {kProfileTypeFreeHosting, true, false, false},
     };
     for (const Case& c : cases) {
@@ -179,8 +178,8 @@ TEST_F(FtpPageCoreTest, BrowseRefusesAFolderWithAnyOfTheEightCharacters) {
     struct Case {
         const char* folder;
         bool refused;
-    } cases[] = {{"/www/site", false}, {"", false},      {"/www:1", true}, {"a|b", true},
-                 {"a\\b", true},       {"a*", true},     {"a?", true},     {"<a", true},
+    } cases[] = {{"/www/site", false}, {"", false},     {"/www:1", true},   {"a|b", true},
+                 {"a\\b", true},       {"a*", true},    {"a?", true},       {"<a", true},
                  {"a>", true},         {"\"a\"", true}, {"/a b/c.d", false}};
     for (const Case& c : cases) {
         page.ChangeFolder(c.folder);
