@@ -1,11 +1,13 @@
 // A user's journey through Publish Project: Ctrl+P opens the publisher
 // sheet, the user chooses files on disk, SVG and a folder of their own and
-// presses Publish; the progress window shows the run's log, which the user
-// copies, and Close gives the main window back. The folder holds what a disk
+// presses Publish, which writes both pages of the project; the progress
+// window shows the run's log, which the user copies, and Close gives the
+// main window back. The folder holds what a disk
 // publish of the project makes, the log reads as it did (its time masked)
 // and the saved project keeps the chosen format.
 #include "gui/JourneyFixture.h"
 
+#include "publish/ExportProfiles.h"
 #include "support/GoldenText.h"
 #include "support/ProcessRun.h"
 #include "support/TestPaths.h"
@@ -95,6 +97,11 @@ TEST_F(PublishJourneyTest, ADiskPublishThroughTheSheetFillsTheFolderAndTheLog) {
         const std::string made =
             SaveOnePageProject("made.qel", RECT{0, 0, 400, 300}, [](CQELScene* page) {
                 AddBoxObject(page, RECT{40, 40, 160, 120}, RGB(40, 120, 200));
+                // A second page: the run publishes the whole project.
+                CQELScene* second = AddProjectPage("About");
+                second->SetPageRect(RECT{0, 0, 400, 300});
+                SetPlainBackground(second, RGB(255, 255, 255));
+                AddBoxObject(second, RECT{200, 100, 320, 220}, RGB(200, 80, 40));
             });
         ASSERT_FALSE(HasFailure());
         std::filesystem::copy_file(made, project);
@@ -142,6 +149,8 @@ TEST_F(PublishJourneyTest, ADiskPublishThroughTheSheetFillsTheFolderAndTheLog) {
     const std::set<std::string> made = FilesBelow(reference);
     const std::set<std::string> published = FilesBelow(site);
     ASSERT_FALSE(made.empty());
+    for (const char* page : {"Home.svg", "About.svg"})
+        EXPECT_TRUE(made.count(page)) << page << " is not among the project's pages";
     for (const std::string& file : made) {
         ASSERT_TRUE(published.count(file)) << file << " is missing from the published folder";
         if (file.size() > 4 && file.substr(file.size() - 4) == ".svg") {
@@ -157,6 +166,76 @@ TEST_F(PublishJourneyTest, ADiskPublishThroughTheSheetFillsTheFolderAndTheLog) {
     std::smatch match;
     ASSERT_TRUE(std::regex_search(dump, match, std::regex("\"outputFlags\":(\\d+)"))) << dump;
     EXPECT_NE(std::stol(match[1]) & kOutputSvgBit, 0) << "SVG chosen in the sheet";
+}
+
+// Where the FTP/FTPS page's controls lie in the sheet's client area.
+const wxPoint kFtpRadio(25, 86);
+const wxPoint kFtpTab(100, 20);
+const wxPoint kHostEdit(200, 150);
+const wxPoint kApplyButton(376, 412);
+
+// The user opens the FTP/FTPS page from the Profile page's tab, types the
+// server's address as a browser shows it and applies: the page takes the
+// "ftp://" prefix and the login out of the host and says so, and the
+// profile file keeps the server, FTP as the destination, and no password.
+TEST_F(PublishJourneyTest, DISABLED_TheFtpPageKeepsTheServerNameOfATypedAddress) {
+    std::filesystem::create_directories(m_journey->WorkFolder());
+    const std::string project = SaveOnePageProject("ftp.qel", RECT{0, 0, 400, 300});
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(m_journey->Start(project)) << m_journey->Failure();
+
+    m_journey->Press("ctrl+p");
+    const WindowId sheet = m_journey->WaitForWindow("Publisher");
+    ASSERT_NE(sheet, 0u) << "Ctrl+P showed no publisher sheet";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    m_journey->Click(m_journey->Within(sheet, kFtpRadio));
+    std::vector<WindowId> known = m_journey->Windows();
+    m_journey->Click(m_journey->Within(sheet, kFtpTab));
+    // The FTP tab's one-time tip.
+    const WindowId tip = m_journey->WaitForNewWindow(known);
+    if (tip != 0 && tip != sheet) {
+        m_journey->KeepScreen("publish-ftp-tab-tip");
+        m_journey->Press("Escape");
+        ASSERT_TRUE(m_journey->WaitForWindowClosed(tip)) << "the tip stayed open";
+    }
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    m_journey->KeepScreen("publish-ftp-page");
+    m_journey->Click(m_journey->Within(sheet, kHostEdit));
+    m_journey->Press("End");
+    m_journey->Press("shift+Home");
+    known = m_journey->Windows();
+    m_journey->Type("FTP://");
+    const WindowId prefix = m_journey->WaitForNewWindow(known);
+    ASSERT_NE(prefix, 0u) << "the prefix was taken without a word";
+    m_journey->KeepScreen("publish-ftp-host-message");
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(prefix));
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    m_journey->Type("bob:secret@ftp.site.test");
+    known = m_journey->Windows();
+    m_journey->Press("Tab");
+    const WindowId login = m_journey->WaitForNewWindow(known);
+    ASSERT_NE(login, 0u) << "the login was taken out of the host without a word";
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(login));
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    m_journey->Click(m_journey->Within(sheet, kApplyButton));
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    m_journey->KeepScreen("publish-ftp-page-applied");
+    m_journey->Press("Escape");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(sheet)) << "Close left the sheet open";
+
+    const std::string profiles = FileText(GetExportProfilesFilePath().GetString());
+    EXPECT_NE(profiles.find("ftp.site.test"), std::string::npos) << profiles;
+    EXPECT_EQ(profiles.find("ftp://"), std::string::npos) << profiles;
+    EXPECT_EQ(profiles.find("secret"), std::string::npos) << "the login stayed in the host";
+    EXPECT_NE(profiles.find("destination=2"), std::string::npos) << profiles;
+
+    m_journey->Press("ctrl+s");
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    EXPECT_EQ(m_journey->Close(), 0);
+    const std::string dump = QelToolDump(project);
+    EXPECT_NE(dump.find("\"pages\""), std::string::npos) << dump;
 }
 
 } // namespace

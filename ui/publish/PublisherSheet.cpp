@@ -2,6 +2,7 @@
 
 #include "document/FilePickers.h"
 #include "document/QELDoc.h"
+#include "platform/ui/UserInterface.h"
 #include "publish/ExportProfiles.h"
 #include "ui/WxText.h"
 #include "ui/dialogs/EditEx.h"
@@ -11,11 +12,14 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/notebook.h>
 #include <wx/radiobut.h>
 #include <wx/sizer.h>
 #include <wx/statbox.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <cstdint>
 #include <utility>
 
 namespace {
@@ -220,6 +224,243 @@ void CProfilePage::OnProfileSelected() {
     UpdateProfileControls();
 }
 
+CFtpPage::CFtpPage(wxWindow* parent, CPublisherSheet& sheet)
+    : wxPanel(parent, wxID_ANY), m_sheet(sheet), m_core(sheet.Core()) {
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    auto* left = new wxBoxSizer(wxVERTICAL);
+
+    auto* remote = new wxStaticBoxSizer(wxHORIZONTAL, this, "Remote Publish Directory");
+    m_folder = new wxTextCtrl(this, kFtpFolderEditId, "", wxDefaultPosition, wxSize(220, -1));
+    remote->Add(m_folder, 1, wxALIGN_CENTER_VERTICAL | wxALL, 2);
+    remote->Add(new wxButton(this, kFtpBrowseId, "Browse"), 0, wxALL, 2);
+    left->Add(remote, 0, wxEXPAND | wxALL, 5);
+
+    auto* login = new wxStaticBoxSizer(wxVERTICAL, this, "FTP login data");
+    auto* grid = new wxFlexGridSizer(2, 4, 6);
+    grid->AddGrowableCol(1);
+    auto label = [this](const char* text) { return new wxStaticText(this, wxID_ANY, text); };
+    grid->Add(label("Host Name\n(or IP address)"), 0, wxALIGN_CENTER_VERTICAL);
+    m_host = new wxTextCtrl(this, kFtpHostEditId);
+    grid->Add(m_host, 1, wxEXPAND | wxALIGN_CENTER_VERTICAL);
+    grid->Add(label("User Name"), 0, wxALIGN_CENTER_VERTICAL);
+    m_user = new wxTextCtrl(this, kFtpUserEditId);
+    grid->Add(m_user, 1, wxEXPAND);
+    grid->Add(label("Password"), 0, wxALIGN_CENTER_VERTICAL);
+    m_password = new wxTextCtrl(this, kFtpPasswordEditId, "", wxDefaultPosition, wxDefaultSize,
+                                wxTE_PASSWORD);
+    grid->Add(m_password, 1, wxEXPAND);
+    login->Add(grid, 0, wxEXPAND | wxALL, 2);
+    auto* typeRow = new wxBoxSizer(wxHORIZONTAL);
+    m_savePassword = new wxCheckBox(this, kFtpSavePasswordId, " Save Password");
+    typeRow->Add(m_savePassword, 0, wxALIGN_CENTER_VERTICAL);
+    typeRow->AddStretchSpacer();
+    typeRow->Add(label("Connection Type:"), 0, wxALIGN_CENTER_VERTICAL);
+    m_connectionType = new wxChoice(this, kFtpConnectionTypeId);
+    m_connectionType->Append("FTP", reinterpret_cast<void*>(intptr_t(kConnectionTypeFtp)));
+    m_connectionType->Append("FTPS", reinterpret_cast<void*>(intptr_t(kConnectionTypeFtps)));
+    typeRow->Add(m_connectionType, 0, wxLEFT, 4);
+    login->Add(typeRow, 0, wxEXPAND | wxALL, 2);
+    left->Add(login, 0, wxEXPAND | wxALL, 5);
+
+    m_showAdvanced = new wxCheckBox(this, kFtpShowAdvancedId, "Show Advanced");
+    left->Add(m_showAdvanced, 0, wxLEFT | wxRIGHT, 7);
+    auto* advanced = new wxFlexGridSizer(4, 4, 6);
+    wxStaticText* portLabel = label("Remote Port");
+    m_port = new wxTextCtrl(this, kFtpPortEditId, "", wxDefaultPosition, wxSize(60, -1));
+    wxStaticText* retryLabel = label("Retry Attempts");
+    m_retry = new wxTextCtrl(this, kFtpRetryEditId, "", wxDefaultPosition, wxSize(60, -1));
+    m_connectionMode = new wxChoice(this, kFtpConnectionModeId);
+    for (const char* mode : kConnectionModeNames)
+        m_connectionMode->Append(mode);
+    m_anonymous = new wxCheckBox(this, kFtpAnonymousId, "Anonymous Login");
+    advanced->Add(portLabel, 0, wxALIGN_CENTER_VERTICAL);
+    advanced->Add(m_port);
+    advanced->Add(retryLabel, 0, wxALIGN_CENTER_VERTICAL);
+    advanced->Add(m_retry);
+    advanced->Add(m_connectionMode, 0, wxALIGN_CENTER_VERTICAL);
+    advanced->AddSpacer(0);
+    advanced->Add(m_anonymous, 0, wxALIGN_CENTER_VERTICAL);
+    left->Add(advanced, 0, wxALL, 7);
+    m_advanced = {portLabel, m_port, retryLabel, m_retry, m_connectionMode, m_anonymous};
+
+    // The time-out, the working-folder method and the site address take
+    // part in the page's values without being offered to the user.
+    m_timeout = new wxTextCtrl(this, kFtpTimeoutEditId);
+    m_cwdMethod = new wxChoice(this, kFtpCwdMethodId);
+    for (const char* method : kCwdMethodNames)
+        m_cwdMethod->Append(method);
+    m_siteAddress = new wxTextCtrl(this, kFtpSiteAddressId);
+    for (wxWindow* unseen : {static_cast<wxWindow*>(m_timeout), static_cast<wxWindow*>(m_cwdMethod),
+                             static_cast<wxWindow*>(m_siteAddress)})
+        unseen->Hide();
+
+    m_information = new CEditEx(this, kFtpInformationId, wxDefaultPosition, wxSize(260, 330),
+                                wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP | wxBORDER_NONE);
+    columns->Add(left, 0, wxEXPAND);
+    columns->Add(m_information, 1, wxEXPAND | wxALL, 5);
+    SetSizer(columns);
+
+    auto onText = [this](wxTextCtrl* edit, auto change) {
+        edit->Bind(wxEVT_TEXT, [this, edit, change](wxCommandEvent&) {
+            if (m_filling)
+                return;
+            change(FromWx(edit->GetValue()));
+            m_sheet.UpdateButtons();
+        });
+    };
+    onText(m_folder, [this](const CString& text) { m_core.ChangeFolder(text); });
+    onText(m_user, [this](const CString& text) { m_core.ChangeUser(text); });
+    onText(m_password, [this](const CString& text) { m_core.ChangePassword(text); });
+    onText(m_port, [this](const CString& text) { m_core.ChangePort(text); });
+    onText(m_retry, [this](const CString& text) { m_core.ChangeRetry(text); });
+    m_host->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+        if (!m_filling)
+            OnHost();
+    });
+    m_host->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        CommitHost();
+    });
+    m_siteAddress->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        m_core.ChangeSiteAddress(FromWx(m_siteAddress->GetValue()));
+        m_sheet.UpdateButtons();
+    });
+    m_timeout->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& event) {
+        event.Skip();
+        CString message;
+        if (!m_core.ChangeTimeout(FromWx(m_timeout->GetValue()), message))
+            AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+        m_sheet.UpdateButtons();
+    });
+    m_anonymous->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        const CString user = m_core.ChangeAnonymous(m_anonymous->GetValue());
+        m_filling = true;
+        m_user->ChangeValue(ToWx(user));
+        m_filling = false;
+        m_user->Enable(m_core.UserEnabled());
+        m_sheet.UpdateButtons();
+    });
+    m_savePassword->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        m_core.ChangeSavePassword(m_savePassword->GetValue());
+        m_sheet.UpdateButtons();
+    });
+    m_showAdvanced->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        m_core.ChangeShowAdvanced(m_showAdvanced->GetValue());
+        ShowAdvanced(m_showAdvanced->GetValue(), true);
+        m_sheet.UpdateButtons();
+    });
+    m_connectionType->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+        const int selected = m_connectionType->GetSelection();
+        if (selected >= 0)
+            m_core.ChangeConnectionType(int(
+                reinterpret_cast<intptr_t>(m_connectionType->GetClientData(unsigned(selected)))));
+        m_sheet.UpdateButtons();
+    });
+    m_connectionMode->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+        m_core.ChangeConnectionMode(m_connectionMode->GetSelection());
+        m_sheet.UpdateButtons();
+    });
+    m_cwdMethod->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) {
+        m_core.ChangeCwdMethod(m_cwdMethod->GetSelection());
+        m_sheet.UpdateButtons();
+    });
+    Bind(
+        wxEVT_BUTTON, [this](wxCommandEvent&) { OnBrowse(); }, kFtpBrowseId);
+    const FtpPageValues values = m_core.Load();
+    Fill(values);
+    // The information text starts at its top whatever the stored choice.
+    for (wxWindow* control : m_advanced)
+        control->Show(values.showAdvanced);
+    m_advancedShown = false;
+}
+
+void CFtpPage::Fill(const FtpPageValues& values) {
+    m_filling = true;
+    m_host->ChangeValue(ToWx(values.host));
+    m_user->ChangeValue(ToWx(values.user));
+    m_password->ChangeValue(ToWx(values.password));
+    m_folder->ChangeValue(ToWx(values.folder));
+    m_siteAddress->ChangeValue(ToWx(values.siteAddress));
+    m_port->ChangeValue(ToWx(values.portText));
+    m_retry->ChangeValue(ToWx(values.retryText));
+    m_timeout->ChangeValue(wxString::Format("%d", values.timeout));
+    m_anonymous->SetValue(values.anonymous);
+    m_savePassword->SetValue(values.savePassword);
+    m_showAdvanced->SetValue(values.showAdvanced);
+    int type = 0;
+    for (unsigned entry = 0; entry < m_connectionType->GetCount(); ++entry)
+        if (int(reinterpret_cast<intptr_t>(m_connectionType->GetClientData(entry))) ==
+            values.connectionType)
+            type = int(entry);
+    m_connectionType->SetSelection(type);
+    m_connectionMode->SetSelection(values.connectionMode >= 0 &&
+                                           values.connectionMode < kConnectionModeCount
+                                       ? values.connectionMode
+                                       : wxNOT_FOUND);
+    m_cwdMethod->SetSelection(values.cwdMethod >= 0 && values.cwdMethod < kCwdMethodCount
+                                  ? values.cwdMethod
+                                  : wxNOT_FOUND);
+    m_information->ChangeValue(ToWx(m_core.InformationText()));
+    m_filling = false;
+}
+
+void CFtpPage::Activate() {
+    Fill(m_core.Load());
+    const bool available = m_core.FtpAvailable();
+    for (wxWindow* child : GetChildren())
+        if (child != m_folder && child != m_information)
+            child->Enable(available);
+    m_user->Enable(m_core.UserEnabled());
+    m_savePassword->Enable(m_core.SavePasswordEnabled());
+    // Browsing the server waits for its directory window.
+    if (wxWindow* browse = FindWindow(kFtpBrowseId))
+        browse->Enable(false);
+    ShowAdvanced(m_showAdvanced->GetValue(), m_showAdvanced->GetValue() != m_advancedShown);
+    m_sheet.Core().Document().ShowTipFTPTab();
+}
+
+void CFtpPage::ShowAdvanced(bool on, bool scroll) {
+    for (wxWindow* control : m_advanced)
+        control->Show(on);
+    Layout();
+    if (scroll && on != m_advancedShown)
+        m_information->ScrollLines(on ? kAdvancedScrollLines : -kAdvancedScrollLines);
+    m_advancedShown = on;
+}
+
+void CFtpPage::OnHost() {
+    CString message;
+    const CString host = m_core.ChangeHost(FromWx(m_host->GetValue()), message);
+    if (!message.IsEmpty()) {
+        m_filling = true;
+        m_host->ChangeValue(ToWx(host));
+        m_host->SetInsertionPointEnd();
+        m_filling = false;
+        AfxMessageBox(message);
+    }
+    m_sheet.UpdateButtons();
+}
+
+void CFtpPage::CommitHost() {
+    CString message;
+    const CString host = m_core.CommitHost(message);
+    if (message.IsEmpty())
+        return;
+    m_filling = true;
+    m_host->ChangeValue(ToWx(host));
+    m_filling = false;
+    m_sheet.UpdateButtons();
+    AfxMessageBox(message);
+}
+
+void CFtpPage::OnBrowse() {
+    m_core.PrepareBrowse();
+    const CString refusal = m_core.BrowseRefusal();
+    if (!refusal.IsEmpty())
+        AfxMessageBox(refusal);
+}
+
 CPublisherSheet::CPublisherSheet(wxWindow* parent, CQELDoc& document, PublisherSheetHosting hosting)
     : wxPropertySheetDialog(parent, wxID_ANY, ToWx(kPublisherTitle)),
       m_core(document, std::move(hosting)) {
@@ -233,7 +474,15 @@ CPublisherSheet::CPublisherSheet(wxWindow* parent, CQELDoc& document, PublisherS
     }
     m_profilePage = new CProfilePage(GetBookCtrl(), *this);
     GetBookCtrl()->AddPage(m_profilePage, "Profile");
+    GetBookCtrl()->Bind(wxEVT_BOOKCTRL_PAGE_CHANGED, [this](wxBookCtrlEvent& event) {
+        event.Skip();
+        if (GetBookCtrl()->GetCurrentPage() == m_ftpPage)
+            m_ftpPage->Activate();
+    });
     LayoutDialog();
+    // The sheet keeps the Profile page's size; the later pages fit into it.
+    m_ftpPage = new CFtpPage(GetBookCtrl(), *this);
+    GetBookCtrl()->AddPage(m_ftpPage, "FTP/FTPS");
     Bind(wxEVT_BUTTON, &CPublisherSheet::OnButton, this);
     UpdateTitle();
     UpdateButtons();
@@ -256,6 +505,7 @@ void CPublisherSheet::UpdateTitle() {
 
 void CPublisherSheet::Apply() {
     m_profilePage->CommitFolderEdit();
+    m_ftpPage->CommitHost();
     m_core.ApplySettings();
     UpdateTitle();
     UpdateButtons();

@@ -3,10 +3,13 @@
 // between its controls and the rules; OK reads "Publish".
 #pragma once
 
+#include "app/editors/publisher/FtpPageCore.h"
 #include "app/editors/publisher/PublisherSheetCore.h"
 
 #include <wx/panel.h>
 #include <wx/propdlg.h>
+
+#include <vector>
 
 class CEditEx;
 class CPublisherSheet;
@@ -67,6 +70,63 @@ private:
     bool m_filling = false;
 };
 
+// Control ids of the FTP/FTPS page.
+inline constexpr int kFtpFolderEditId = 1724;
+inline constexpr int kFtpBrowseId = 1766;
+inline constexpr int kFtpHostEditId = 1663;
+inline constexpr int kFtpUserEditId = 1662;
+inline constexpr int kFtpPasswordEditId = 1664;
+inline constexpr int kFtpAnonymousId = 1704;
+inline constexpr int kFtpSavePasswordId = 1705;
+inline constexpr int kFtpConnectionTypeId = 2162;
+inline constexpr int kFtpShowAdvancedId = 1708;
+inline constexpr int kFtpPortEditId = 1706;
+inline constexpr int kFtpRetryEditId = 1707;
+inline constexpr int kFtpConnectionModeId = 2163;
+inline constexpr int kFtpTimeoutEditId = 1709;
+inline constexpr int kFtpCwdMethodId = 2164;
+inline constexpr int kFtpSiteAddressId = 1725;
+inline constexpr int kFtpInformationId = 1713;
+
+class CFtpPage : public wxPanel {
+public:
+    CFtpPage(wxWindow* parent, CPublisherSheet& sheet);
+
+    // The page's activation: the controls reloaded from the profile and the
+    // sheet, enabled as the profile allows, and the FTP tab's tip.
+    void Activate();
+    // The host edit's text as it is kept, told to the user when changed.
+    void CommitHost();
+    wxWindow* Control(int id) const { return FindWindow(id); }
+
+private:
+    void Fill(const FtpPageValues& values);
+    void ShowAdvanced(bool on, bool scroll);
+    void OnHost();
+    void OnBrowse();
+
+    CPublisherSheet& m_sheet;
+    CFtpPageCore m_core;
+    wxTextCtrl* m_folder = nullptr;
+    wxTextCtrl* m_host = nullptr;
+    wxTextCtrl* m_user = nullptr;
+    wxTextCtrl* m_password = nullptr;
+    wxCheckBox* m_anonymous = nullptr;
+    wxCheckBox* m_savePassword = nullptr;
+    wxChoice* m_connectionType = nullptr;
+    wxCheckBox* m_showAdvanced = nullptr;
+    wxTextCtrl* m_port = nullptr;
+    wxTextCtrl* m_retry = nullptr;
+    wxChoice* m_connectionMode = nullptr;
+    wxTextCtrl* m_timeout = nullptr;
+    wxChoice* m_cwdMethod = nullptr;
+    wxTextCtrl* m_siteAddress = nullptr;
+    std::vector<wxWindow*> m_advanced;
+    CEditEx* m_information = nullptr;
+    bool m_filling = false;
+    bool m_advancedShown = false;
+};
+
 class CPublisherSheet : public wxPropertySheetDialog {
 public:
     CPublisherSheet(wxWindow* parent, CQELDoc& document, PublisherSheetHosting hosting);
@@ -75,6 +135,7 @@ public:
 
     CPublisherSheetCore& Core() { return m_core; }
     CProfilePage* ProfilePage() const { return m_profilePage; }
+    CFtpPage* FtpPage() const { return m_ftpPage; }
     // Button 2's text and the title follow the rules.
     void UpdateButtons();
     void UpdateTitle();
@@ -86,4 +147,5 @@ private:
 
     CPublisherSheetCore m_core;
     CProfilePage* m_profilePage = nullptr;
+    CFtpPage* m_ftpPage = nullptr;
 };

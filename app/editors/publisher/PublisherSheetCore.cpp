@@ -87,8 +87,10 @@ void CPublisherSheetCore::LoadSettings() {
     m_profileFlags = m_profile->flags;
     m_exportFlags = m_document.GetExportFlg();
     m_gather = (m_exportFlags & kGatherAll) != 0;
+    // No page of the sheet narrows the range, so a run publishes the whole
+    // project: a range of one page would leave the other pages unwritten.
     m_firstPage = 1;
-    m_lastPage = 1;
+    m_lastPage = std::max(CQELScene::GetCount() - 1, 1);
     m_destination = m_profile->destination ? m_profile->destination : kDestinationDisk;
     m_port = m_profile->port;
     m_retry = m_profile->retry;
@@ -118,6 +120,23 @@ void CPublisherSheetCore::ApplySettings() {
     m_modified = false;
     m_document.SetModifiedFlag(TRUE);
     m_cancelText = false;
+}
+
+void CPublisherSheetCore::SetProfileFlagBits(DWORD bits, bool on) {
+    m_profileFlags = on ? (m_profileFlags | bits) : (m_profileFlags & ~bits);
+}
+
+void CPublisherSheetCore::SetAnonymousLogin(bool on) {
+    m_anonymousLogin = on ? 1 : 0;
+    SetProfileFlagBits(kProfileFlagAnonymous, on);
+    // The profile keeps the bit at once, as every page edit does.
+    m_profile->flags = on ? (m_profile->flags | kProfileFlagAnonymous)
+                          : (m_profile->flags & ~kProfileFlagAnonymous);
+}
+
+void CPublisherSheetCore::SetSavePassword(bool on) {
+    m_savePassword = on ? 1 : 0;
+    SetProfileFlagBits(kProfileFlagSavePassword, on);
 }
 
 CString CPublisherSheetCore::Title() const {

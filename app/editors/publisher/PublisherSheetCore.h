@@ -4,7 +4,8 @@
 // into the current profile at once; ApplySettings writes the working copies
 // back, saves the profile file and hands the profile to the document. The
 // sheet's button 2 reads "Cancel" after an edit and "Close" after a load or
-// an apply; Cancel undoes nothing that went into the profile.
+// an apply; Cancel undoes nothing that went into the profile. The page range
+// is the whole project.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -69,6 +70,7 @@ public:
     bool ConfirmLocalDirChange(const char* newFolder, const char* currentFolder) const;
 
     CQELExportProfiles* Profile() const { return m_profile; }
+    CQELDoc& Document() const { return m_document; }
     bool HostingAvailable() const { return m_hosting.available; }
     DWORD ExportFlags() const { return m_exportFlags; }
     DWORD ProfileFlags() const { return m_profileFlags; }
@@ -78,6 +80,14 @@ public:
     void SetPort(int port) { m_port = port; }
     int Retry() const { return m_retry; }
     void SetRetry(int retry) { m_retry = retry; }
+    // The FTP/FTPS page's anonymous and save-password choices with their
+    // bits in the working profile flags.
+    bool AnonymousLogin() const { return m_anonymousLogin != 0; }
+    void SetAnonymousLogin(bool on);
+    bool SavePassword() const { return m_savePassword != 0; }
+    void SetSavePassword(bool on);
+    // Sets or clears `bits` of the working profile flags.
+    void SetProfileFlagBits(DWORD bits, bool on);
     int FirstPage() const { return m_firstPage; }
     int LastPage() const { return m_lastPage; }
 

@@ -8,6 +8,7 @@
 #include "platform/base/NativePath.h"
 #include "platform/ui/ScriptedUserInterface.h"
 #include "publish/ExportProfiles.h"
+#include "support/ProjectPages.h"
 #include "support/RecordingWindows.h"
 #include "tests/app/AppTestSupport.h"
 
@@ -109,6 +110,27 @@ TEST_F(PublisherSheetCoreTest, ApplyWritesTheWorkingCopiesAndTheProfileFileForIt
     struct stat info;
     ASSERT_EQ(::stat(ProfileFile().c_str(), &info), 0) << "the apply saved the profile file";
     EXPECT_EQ(info.st_mode & 07777, 0600u);
+}
+
+TEST_F(PublisherSheetCoreTest, ARunPublishesEveryPageOfTheProject) {
+    MakeProfiles(2);
+    m_document->SetProfileIndex(1);
+    // Pages added to the new project's one page.
+    struct Case {
+        int addedPages;
+        int expectedLast;
+    } cases[] = {{0, 1}, {1, 2}, {3, 5}};
+    for (const Case& c : cases) {
+        for (int page = 0; page < c.addedPages; ++page)
+            AddProjectPage();
+        m_document->SetExpRange(1, 1);
+        CPublisherSheetCore core(*m_document, Hosting(false, 0));
+        core.Open();
+        EXPECT_EQ(core.LastPage(), c.expectedLast) << c.addedPages;
+        core.ApplySettings();
+        EXPECT_EQ(m_document->GetExpFrom(), 1) << c.addedPages;
+        EXPECT_EQ(m_document->GetExpTo(), c.expectedLast) << c.addedPages;
+    }
 }
 
 TEST_F(PublisherSheetCoreTest, AProfileSwitchSavesTheOldProfileAndLoadsTheChosenOne) {
