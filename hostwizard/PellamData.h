@@ -31,6 +31,9 @@ public:
     virtual BOOL IsAccountCreated() const = 0;
     // Makes the name and address page show the field that failed a check.
     virtual void FocusCustomerField(int field) = 0;
+    // Shows a communication error's text over the running wizard, where the
+    // user can also pick a smaller upload package size.
+    virtual void ShowCommunicationMessage(const char* text) = 0;
 };
 
 // The server-provided values that the pages read; every configuration reply

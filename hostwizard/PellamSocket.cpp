@@ -662,7 +662,7 @@ void ShowCommunicationError(CPellamData& data, const char* operation, LONG code1
         text.Format(GetWizardString(WizardString::communicationError), GetWizardAppName(),
                     operation, (const char*)data.m_commErrorAction, code1, code2, code3, code4);
     }
-    ShowMessageBox(text, MB_OK | MB_ICONERROR, 0);
+    wizard->ShowCommunicationMessage(text);
 }
 
 int CPellamSocket::ReportError() {

@@ -260,3 +260,9 @@ private:
     int64_t m_sampleStart = 0;
     DWORD m_sampleBytes = 0;
 };
+
+// A communication failure told to the user: over the running wizard its
+// dialog (the text depends on the mode and on whether the server created
+// the account already), without one the application-error box with 2047.
+void ShowCommunicationError(CPellamData& data, const char* operation, LONG code1, LONG code2,
+                            LONG code3, LONG code4);

@@ -5,6 +5,7 @@
 #include "hostwizard/WizardMessages.h"
 #include "hostwizard/WizardPaths.h"
 #include "hostwizard/WizardStrings.h"
+#include "hostwizard/ui/CommErrorDlg.h"
 #include "hostwizard/ui/WizardSheet.h"
 #include "platform/ui/UserInterface.h"
 
@@ -499,6 +500,11 @@ BOOL CAcctWizard::IsAccountCreated() const {
     return m_data && m_data->m_accountCreated ? TRUE : FALSE;
 }
 
+void CAcctWizard::ShowCommunicationMessage(const char* text) {
+    CCommErrorDlg dialog(this, text, this);
+    dialog.ShowModal();
+}
+
 void CAcctWizard::FocusCustomerField(int field) {
     const int index = GetRoleIndex(PageRole::nameAndAddress);
     if (CWizardPage* page = GetPage(index)) {
@@ -652,6 +658,10 @@ void CAcctWizard::OnCharHook(wxKeyEvent& event) {
 }
 
 void CAcctWizard::OnHelp(wxCommandEvent&) {
+    OpenActivePageHelp();
+}
+
+void CAcctWizard::OpenActivePageHelp() {
     CString topic;
     if (CWizardPage* page = GetPage(m_active))
         page->GetHelpPageName(topic);

@@ -221,6 +221,10 @@ public:
     CString MakeNavUrl(const char* topic) override;
     BOOL IsAccountCreated() const override;
     void FocusCustomerField(int field) override;
+    void ShowCommunicationMessage(const char* text) override;
+
+    // The help page of the active page, in the browser.
+    void OpenActivePageHelp();
 
     // ---- what the Stop button, Escape and the close box do while busy
     void RequestStop();

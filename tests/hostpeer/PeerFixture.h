@@ -5,6 +5,7 @@
 
 #include "hostwizard/Package.h"
 #include "hostwizard/PellamData.h"
+#include "hostwizard/WizardMessages.h"
 #include "hostwizard/WizardProgress.h"
 #include "hostwizard/WizardSecrets.h"
 #include "hostwizard/WizardTestSupport.h"
@@ -30,6 +31,10 @@ public:
     }
     BOOL IsAccountCreated() const override { return FALSE; }
     void FocusCustomerField(int field) override { focusedField = field; }
+    // Headless runs keep the plain box, so the scripted interface records it.
+    void ShowCommunicationMessage(const char* text) override {
+        ShowMessageBox(text, MB_OK | MB_ICONERROR, 0);
+    }
 
     int busy = 0;
     int focusedField = 0;

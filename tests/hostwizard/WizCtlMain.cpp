@@ -10,6 +10,7 @@
 #include "hostwizard/IniSettings.h"
 #include "hostwizard/ParamBlock.h"
 #include "hostwizard/PellamData.h"
+#include "hostwizard/WizardMessages.h"
 #include "hostwizard/WizardProgress.h"
 #include "platform/base/NativePath.h"
 #include "platform/ui/UserInterface.h"
@@ -48,6 +49,9 @@ public:
     }
     BOOL IsAccountCreated() const override { return FALSE; }
     void FocusCustomerField(int) override {}
+    void ShowCommunicationMessage(const char* text) override {
+        ShowMessageBox(text, MB_OK | MB_ICONERROR, 0);
+    }
 };
 
 class PrintingProgress : public IWizardProgress {

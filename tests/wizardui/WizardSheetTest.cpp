@@ -5,7 +5,9 @@
 #include "gui/GuiHarness.h"
 #include "hostwizard/IniSettings.h"
 #include "hostwizard/WizardCall.h"
+#include "hostwizard/WizardMessages.h"
 #include "hostwizard/WizardSecrets.h"
+#include "hostwizard/ui/CommErrorDlg.h"
 #include "platform/system/Registry.h"
 #include "platform/system/SecretProtection.h"
 #include "platform/ui/ScriptedUserInterface.h"
@@ -15,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/uiaction.h>
 
 #include <filesystem>
@@ -311,6 +315,168 @@ TEST_F(WizardSheetTest, TheSheetWithItsStatusPaneLooksAsItsPicture) {
     wizard.DisableButtonsShowStop();
     RunFor(300);
     EXPECT_TRUE(gui::MatchesScreenshot(gui::CaptureWindow(&wizard), "wizard-sheet-status.png"));
+}
+
+// ---- the Communication Error dialog ------------------------------------------------
+
+void ClickOn(wxWindow* window) {
+    wxUIActionSimulator simulator;
+    simulator.MouseMove(window->GetScreenRect().GetPosition() + wxPoint(8, 6));
+    RunFor(60);
+    simulator.MouseClick();
+    RunFor(100);
+}
+
+// Checks a size as a click on its radio button does, then presses OK as
+// its button's click does.
+void ChooseAndConfirm(wxDialog& dialog, int sizeId) {
+    if (auto* radio = dynamic_cast<wxRadioButton*>(dialog.FindWindow(sizeId)))
+        radio->SetValue(true);
+    wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+    click.SetEventObject(dialog.FindWindow(wxID_OK));
+    dialog.FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(click);
+}
+
+wxString MessageOf(wxDialog& dialog) {
+    auto* text = dynamic_cast<wxStaticText*>(dialog.FindWindow(CommErrorControl::message));
+    return text ? text->GetLabel() : wxString("(no message control)");
+}
+
+// The stored package size checks its own button, a size none offers (or a
+// damaged text) checks none, and an empty or 0 setting stands for the
+// default size of the wizard's settings.
+TEST_F(WizardSheetTest, TheCommunicationErrorDialogChecksTheStoredPackageSize) {
+    CAcctWizard& wizard = ShowWizard(SENDRA_MODE_UPDATE_SITE);
+    const struct {
+        const char* stored;
+        int checked; // 0 for none
+    } cases[] = {{"10240", 1134},  {"25600", 1135}, {"51200", 1136}, {"76800", 1137},
+                 {"102400", 1138}, {"30000", 0},    {"", 1135},      {"0", 1135},
+                 {"abc", 1135},    {"-51200", 0}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.stored);
+        GetIniSettings().WriteString("Socket", "Upld File Chunk Size", entry.stored);
+        CCommErrorDlg dialog(&wizard, "text", &wizard);
+        dialog.Show();
+        RunFor(60);
+        wxRadioButton* checked = dialog.CheckedSizeButton();
+        EXPECT_EQ(checked ? checked->GetId() : 0, entry.checked);
+        EXPECT_EQ(dialog.GetTitle(), wxString(GetWizardAppName()));
+        dialog.Hide();
+    }
+}
+
+// OK writes the size the user clicked; with none checked it writes nothing.
+TEST_F(WizardSheetTest, TheCommunicationErrorDialogsOkWritesTheCheckedSize) {
+    CAcctWizard& wizard = ShowWizard(SENDRA_MODE_UPDATE_SITE);
+    const struct {
+        const char* stored;
+        int click; // 0 for none
+        const char* written;
+    } cases[] = {{"25600", 1134, "10240"}, {"25600", 1138, "102400"}, {"10240", 1136, "51200"},
+                 {"30000", 0, "30000"},    {"30000", 1137, "76800"},  {"", 0, "25600"}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(::testing::Message() << entry.stored << " click " << entry.click);
+        GetIniSettings().WriteString("Socket", "Upld File Chunk Size", entry.stored);
+        CCommErrorDlg dialog(&wizard, "text", &wizard);
+        gui::ModalAnswerer answer([&](wxDialog& shown) {
+            RunFor(100);
+            ChooseAndConfirm(shown, entry.click);
+        });
+        EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+        const CString size = GetIniSettings().GetString("Socket", "Upld File Chunk Size", "");
+        if (entry.stored[0] || entry.click)
+            EXPECT_STREQ(size, entry.written);
+        else
+            EXPECT_EQ(GetUploadChunkSize(wizard.GetData()->m_defaultChunkSize), 25600);
+    }
+}
+
+TEST_F(WizardSheetTest, TheCommunicationErrorDialogsHelpOpensTheActivePagesHelp) {
+    gui::ClearOpenerLog();
+    CAcctWizard& wizard = ShowWizard(SENDRA_MODE_OPEN_ACCOUNT);
+    CCommErrorDlg dialog(&wizard, "text", &wizard);
+    gui::ModalAnswerer answer([&](wxDialog& shown) {
+        RunFor(100);
+        ClickOn(shown.FindWindow(CommErrorControl::help));
+        gui::WaitForOpener("action=NavHelp");
+        shown.EndModal(wxID_CANCEL);
+    });
+    dialog.ShowModal();
+    EXPECT_NE(gui::OpenerLog().find("https://www.zivir.example/publisher/ktrx.aspx?action=NavHelp"
+                                    "&ActionArg1=help.htm"),
+              std::string::npos)
+        << gui::OpenerLog();
+}
+
+// A communication error over the running wizard comes in the dialog: the
+// common text with the OK action, or, once the server created the account
+// of a new site or an opened account, the text that says how to finish the
+// upload and has no OK action.
+TEST_F(WizardSheetTest, ACommunicationErrorOverTheWizardShowsTheDialogWithItsText) {
+    const struct {
+        int mode;
+        BOOL created;
+        bool finishSteps;
+    } cases[] = {{SENDRA_MODE_OPEN_ACCOUNT, FALSE, false},
+                 {SENDRA_MODE_OPEN_ACCOUNT, TRUE, true},
+                 {1, TRUE, true},
+                 {1, FALSE, false},
+                 {SENDRA_MODE_UPDATE_SITE, TRUE, false},
+                 {SENDRA_MODE_UPDATE_ACCOUNT, TRUE, false}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(::testing::Message() << "mode " << entry.mode << " created " << entry.created);
+        CAcctWizard& wizard = ShowWizard(entry.mode);
+        wizard.GetData()->m_accountCreated = entry.created;
+        wizard.GetData()->m_commErrorAction = "try again later";
+        GetIniSettings().WriteString("Socket", "DontPreLoad", "1");
+        wxString shownText;
+        gui::ModalAnswerer answer([&](wxDialog& shown) {
+            RunFor(100);
+            if (auto* dialog = dynamic_cast<CCommErrorDlg*>(&shown)) {
+                shownText = wxString::FromUTF8(dialog->GetMessage());
+                // The control shows the same words, wrapped.
+                wxString shownWords = MessageOf(shown);
+                shownWords.Replace("\n", "");
+                wxString words = shownText;
+                words.Replace("\n", "");
+                words.Replace(" ", "");
+                shownWords.Replace(" ", "");
+                EXPECT_EQ(shownWords, words);
+            }
+            ChooseAndConfirm(shown, 0);
+        });
+        ShowCommunicationError(*wizard.GetData(), "send your files", 11, 22, 33, 44);
+        EXPECT_EQ(answer.Answered(), 1);
+        EXPECT_NE(shownText.Find("unable to send your files due to a communications error"),
+                  wxNOT_FOUND)
+            << shownText;
+        EXPECT_NE(shownText.Find("The error code is 11 - 22 - 33 - 44."), wxNOT_FOUND) << shownText;
+        EXPECT_EQ(shownText.Find("Your account was created sucessfully") != wxNOT_FOUND,
+                  entry.finishSteps)
+            << shownText;
+        EXPECT_EQ(shownText.Find("Select 'Update Your Web Site'") != wxNOT_FOUND, entry.finishSteps)
+            << shownText;
+        EXPECT_EQ(shownText.Find("click on the 'OK' button to try again later") != wxNOT_FOUND,
+                  !entry.finishSteps)
+            << shownText;
+        EXPECT_STREQ(GetIniSettings().GetString("Socket", "DontPreLoad", "gone"), "gone");
+        m_wizard.reset();
+    }
+}
+
+TEST_F(WizardSheetTest, TheCommunicationErrorDialogLooksAsItsPicture) {
+    CAcctWizard& wizard = ShowWizard(SENDRA_MODE_UPDATE_SITE);
+    GetIniSettings().WriteString("Socket", "Upld File Chunk Size", "51200");
+    wizard.GetData()->m_commErrorAction = "cancel the operation";
+    wxImage picture;
+    gui::ModalAnswerer answer([&](wxDialog& shown) {
+        RunFor(300);
+        picture = gui::CaptureWindow(&shown);
+        shown.EndModal(wxID_CANCEL);
+    });
+    ShowCommunicationError(*wizard.GetData(), "connect to the server", 1016, 0, 0, 0);
+    EXPECT_TRUE(gui::MatchesScreenshot(picture, "wizard-communication-error.png"));
 }
 
 } // namespace
