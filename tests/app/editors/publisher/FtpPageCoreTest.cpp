@@ -51,6 +51,9 @@ protected:
     std::unique_ptr<CQELDoc> m_document;
     std::unique_ptr<CPublisherSheetCore> m_sheet;
     CQELExportProfiles* m_profile = nullptr;
+    // The sheet re-reads the profiles when it opens: the test's profile is
+    // whatever now stands at its index.
+    static CQELExportProfiles* Profile() { return CQELExportProfiles::GetAt(1); }
     RecordingView m_view;
 };
 
@@ -79,7 +82,7 @@ TEST_F(FtpPageCoreTest, TheHostKeepsOnlyTheServerName) {
             << c.typed << ": " << message.GetString();
         shown = page.CommitHost(message);
         EXPECT_EQ(std::string(shown), c.kept) << c.typed;
-        EXPECT_EQ(std::string(m_profile->address), c.kept) << c.typed;
+        EXPECT_EQ(std::string(Profile()->address), c.kept) << c.typed;
         EXPECT_EQ(message.Find("'User Name' and 'Password' fields") >= 0, c.loginMessage)
             << c.typed;
         EXPECT_EQ(message.Find("secret"), -1) << "the message never repeats the password";
@@ -96,21 +99,21 @@ TEST_F(FtpPageCoreTest, TheHostKeepsOnlyTheServerName) {
 TEST_F(FtpPageCoreTest, AnonymousLoginShowsAnonymousAndOffRestoresTheStoredUser) {
     CFtpPageCore page(Sheet());
     page.ChangeUser("typed");
-    m_profile->user = "stored"; // what the profile keeps
+    Profile()->user = "stored"; // what the profile keeps
     EXPECT_EQ(std::string(page.ChangeAnonymous(true)), "anonymous");
     EXPECT_FALSE(page.UserEnabled());
     EXPECT_NE(m_sheet->ProfileFlags() & kProfileFlagAnonymous, 0u);
-    EXPECT_NE(m_profile->flags & kProfileFlagAnonymous, 0u);
+    EXPECT_NE(Profile()->flags & kProfileFlagAnonymous, 0u);
     EXPECT_EQ(std::string(page.Load().user), "anonymous");
     EXPECT_EQ(std::string(page.ChangeAnonymous(false)), "stored");
     EXPECT_TRUE(page.UserEnabled());
     EXPECT_EQ(m_sheet->ProfileFlags() & kProfileFlagAnonymous, 0u);
-    EXPECT_EQ(m_profile->flags & kProfileFlagAnonymous, 0u);
+    EXPECT_EQ(Profile()->flags & kProfileFlagAnonymous, 0u);
 
     page.ChangeSavePassword(true);
     EXPECT_NE(m_sheet->ProfileFlags() & kProfileFlagSavePassword, 0u);
     m_sheet->ApplySettings();
-    EXPECT_NE(m_profile->flags & kProfileFlagSavePassword, 0u) << "applied with the sheet";
+    EXPECT_NE(Profile()->flags & kProfileFlagSavePassword, 0u) << "applied with the sheet";
 }
 
 TEST_F(FtpPageCoreTest, AFreeHostingProfileHasNoFtp) {
@@ -125,8 +128,8 @@ TEST_F(FtpPageCoreTest, AFreeHostingProfileHasNoFtp) {
         {kProfileTypeFreeHosting, true, false, false},
     };
     for (const Case& c : cases) {
-        m_profile->type = c.type;
-        m_profile->ftpdir = "/www";
+        Profile()->type = c.type;
+        Profile()->ftpdir = "/www";
         CFtpPageCore page(Sheet(c.hosting));
         EXPECT_EQ(page.FtpAvailable(), c.available) << c.type;
         EXPECT_EQ(page.SavePasswordEnabled(), c.savePassword) << c.type << " " << c.hosting;
@@ -140,22 +143,22 @@ TEST_F(FtpPageCoreTest, AFreeHostingProfileHasNoFtp) {
 TEST_F(FtpPageCoreTest, ListsAndNumbersGoWhereTheyBelong) {
     CFtpPageCore page(Sheet());
     page.ChangeConnectionType(kConnectionTypeFtps);
-    EXPECT_EQ(m_profile->sslchoice, kConnectionTypeFtps);
+    EXPECT_EQ(Profile()->sslchoice, kConnectionTypeFtps);
     page.ChangeConnectionType(7);
-    EXPECT_EQ(m_profile->sslchoice, kConnectionTypeFtps) << "no such entry";
+    EXPECT_EQ(Profile()->sslchoice, kConnectionTypeFtps) << "no such entry";
     page.ChangeConnectionMode(2);
     page.ChangeConnectionMode(3);
-    EXPECT_EQ(m_profile->ftppasv, 2);
+    EXPECT_EQ(Profile()->ftppasv, 2);
     page.ChangeCwdMethod(3);
     page.ChangeCwdMethod(-1);
-    EXPECT_EQ(m_profile->ftpcwd, 3);
+    EXPECT_EQ(Profile()->ftpcwd, 3);
     page.ChangePort("2121");
     page.ChangeRetry("4");
-    EXPECT_EQ(m_profile->port, 21) << "port and retry are the sheet's working copies";
+    EXPECT_EQ(Profile()->port, 21) << "port and retry are the sheet's working copies";
     EXPECT_EQ(m_sheet->Port(), 2121);
     EXPECT_EQ(m_sheet->Retry(), 4);
     page.ChangeShowAdvanced(true);
-    EXPECT_EQ(m_profile->showadvanced, 1);
+    EXPECT_EQ(Profile()->showadvanced, 1);
 
     struct Case {
         const char* text;
@@ -166,7 +169,7 @@ TEST_F(FtpPageCoreTest, ListsAndNumbersGoWhereTheyBelong) {
     for (const Case& c : cases) {
         CString message;
         EXPECT_EQ(page.ChangeTimeout(c.text, message), c.accepted) << c.text;
-        EXPECT_EQ(m_profile->ftptimeout, c.stored) << c.text;
+        EXPECT_EQ(Profile()->ftptimeout, c.stored) << c.text;
         EXPECT_EQ(std::string(message),
                   c.accepted ? "" : "Please enter an integer between 5 and 600.")
             << c.text;
@@ -193,10 +196,10 @@ TEST_F(FtpPageCoreTest, BrowseRefusesAFolderWithAnyOfTheEightCharacters) {
     }
     m_sheet->SetRetry(3);
     page.PrepareBrowse();
-    EXPECT_EQ(m_profile->retry, 3);
-    EXPECT_FALSE(page.BrowseChose(m_profile->ftpdir, false)) << "nothing changed";
+    EXPECT_EQ(Profile()->retry, 3);
+    EXPECT_FALSE(page.BrowseChose(Profile()->ftpdir, false)) << "nothing changed";
     EXPECT_TRUE(page.BrowseChose("/www/new", true));
-    EXPECT_EQ(std::string(m_profile->ftpdir), "/www/new");
+    EXPECT_EQ(std::string(Profile()->ftpdir), "/www/new");
     EXPECT_TRUE(page.HideServerFiles());
 }
 
