@@ -309,7 +309,13 @@ BOOL MakeProjectAbsolutePath(const char* relativePath, char* out) {
         return FALSE;
     }
     std::string absolute(project.substr(0, separator + 1));
+    const size_t restStart = absolute.size();
     absolute += rest;
+    // The steps were stored with backslashes; a project folder written with
+    // slashes gets them back as slashes, so that the path names the file
+    // the user chose.
+    if (project.find('/') != std::string_view::npos)
+        std::replace(absolute.begin() + std::ptrdiff_t(restStart), absolute.end(), '\\', '/');
     CopyBounded(out, absolute);
     return TRUE;
 }

@@ -16,6 +16,32 @@ namespace {
 // and font lay them out (the golden pictures of ShapeDialogsTest pin them).
 const wxPoint kSizeWidth(110, 49);
 const wxPoint kSizeHeight(110, 87);
+const wxPoint kVertexX(185, 27);
+const wxPoint kVertexApply(50, 350);
+const wxPoint kVertexClose(325, 350);
+const wxPoint kEmbedPath(290, 97);
+const wxPoint kEmbedOk(220, 388);
+constexpr int kPolygonKind = 64;
+constexpr int kMediaKind = 0x20000;
+
+// The geometries of one kind in a dump, as JSON text of each.
+std::vector<std::string> DumpedGeometries(const std::string& dump, int kind) {
+    std::vector<std::string> found;
+    const std::string key = "\"kind\": " + std::to_string(kind) + ",";
+    for (size_t at = dump.find(key); at != std::string::npos; at = dump.find(key, at + 1)) {
+        const size_t begin = dump.rfind('{', at);
+        const size_t end = dump.find("\"motion\"", at);
+        found.push_back(
+            dump.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
+    }
+    return found;
+}
+
+// A number field of a dumped geometry.
+int Field(const std::string& geometry, const std::string& name) {
+    const size_t at = geometry.find("\"" + name + "\": ");
+    return at == std::string::npos ? -99999 : std::stoi(geometry.substr(at + name.size() + 4));
+}
 
 class ShapeDialogsJourneyTest : public ProgramJourneyTest {
 protected:
@@ -84,6 +110,69 @@ TEST_F(ShapeDialogsJourneyTest, ARectangleMadeByAClickTakesItsSizeFromSetSizeOrG
     ASSERT_TRUE(m_journey->WaitForWindowClosed(again));
     Save(project);
     EXPECT_EQ(DumpedRectangles(QelToolDump(project)).size(), before + 1);
+    EXPECT_EQ(m_journey->Close(), 0);
+}
+
+// Unfinished: a Settle() while the polygon is drawn fails (Alt+H opens no
+// menu while the view draws the rubber line), so the corners need another
+// wait; held back until then.
+TEST_F(ShapeDialogsJourneyTest,
+       DISABLED_AVertexMovedInTheVertexEditorIsSavedWithoutTheEditorsCopies) {
+    const std::string project = CopySite();
+    const size_t before = DumpedGeometries(QelToolDump(project), kPolygonKind).size();
+    Start(project);
+
+    // A triangle drawn with Insert > Polygon, closed on its first vertex.
+    ASSERT_TRUE(m_journey->Menu('i', {"p"})) << m_journey->Failure();
+    for (const wxPoint& corner : {Empty(), Empty(80, 0), Empty(40, 50), Empty()}) {
+        m_journey->Click(corner);
+        ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    }
+    Save(project);
+    const std::vector<std::string> drawn = DumpedGeometries(QelToolDump(project), kPolygonKind);
+    ASSERT_EQ(drawn.size(), before + 1);
+    const int width = Field(drawn.back(), "right") - Field(drawn.back(), "left");
+
+    ASSERT_TRUE(m_journey->Menu('v', {"v"})) << m_journey->Failure();
+    ASSERT_TRUE(m_journey->Menu('o', {"v"})) << m_journey->Failure();
+    const WindowId editor = WaitFor("Vertex Editor");
+    ASSERT_NE(editor, 0u);
+    TypeInto(editor, kVertexX, "900");
+    m_journey->Click(m_journey->Within(editor, kVertexApply));
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(editor)));
+    // Saved while the editor is still open: its working copies stay out.
+    Save(project);
+    std::vector<std::string> saved = DumpedGeometries(QelToolDump(project), kPolygonKind);
+    ASSERT_EQ(saved.size(), before + 1);
+    EXPECT_GT(Field(saved.back(), "right") - Field(saved.back(), "left"), width + 200);
+
+    m_journey->Click(m_journey->Within(editor, kVertexClose));
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(editor));
+    Save(project);
+    saved = DumpedGeometries(QelToolDump(project), kPolygonKind);
+    ASSERT_EQ(saved.size(), before + 1);
+    EXPECT_GT(Field(saved.back(), "right") - Field(saved.back(), "left"), width + 200);
+    EXPECT_EQ(m_journey->Close(), 0);
+}
+
+// Unfinished: the saved file showed no medium after OK; held back until the
+// dialog's click points and the dump's reading are checked.
+TEST_F(ShapeDialogsJourneyTest, DISABLED_AnEmbeddedMediumKeepsTheTypedPathInTheSavedProject) {
+    const std::string project = CopySite();
+    const std::string clip =
+        std::filesystem::path(project).parent_path().string() + "/media/boats.mp4";
+    Start(project);
+
+    ASSERT_TRUE(m_journey->Menu('i', {"b"})) << m_journey->Failure();
+    const WindowId embed = WaitFor("Embed File or Media");
+    ASSERT_NE(embed, 0u);
+    TypeInto(embed, kEmbedPath, clip);
+    m_journey->Click(m_journey->Within(embed, kEmbedOk));
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(embed));
+    Save(project);
+    const std::vector<std::string> media = DumpedGeometries(QelToolDump(project), kMediaKind);
+    ASSERT_EQ(media.size(), 1u);
+    EXPECT_NE(media[0].find("\"path\": \"" + clip + "\""), std::string::npos) << media[0];
     EXPECT_EQ(m_journey->Close(), 0);
 }
 

@@ -159,7 +159,7 @@ TEST_P(ImageTableRecordVersions, HandBuiltSectionReadsAlike) {
     ASSERT_EQ(CImage::GetCount(), 4);
     EXPECT_EQ(PathAt(0), "/pics/a.bmp");
     EXPECT_EQ(PathAt(1), "/work/site/b.gif");
-    EXPECT_EQ(PathAt(2), "/work/shared\\c.jpg");
+    EXPECT_EQ(PathAt(2), "/work/shared/c.jpg");
     EXPECT_EQ(PathAt(3), "<none>");
     EXPECT_EQ(CImage::GetAt(0)->GetFormatCode(), CImage::kFormatBMP);
     EXPECT_EQ(CImage::GetAt(2)->GetFormatCode(), CImage::kFormatJPEG);

@@ -101,7 +101,7 @@ TEST_F(ImportRecordTest, StoredPathsAreCutToTheirFirst260CharactersAndProjectPat
     };
     for (const Case& c :
          {Case{CQELImport::kMediaQuicktime, longPath, longPath.substr(0, 260)},
-          Case{CQELImport::kMediaQuicktime, ".\\media\\a.mov", "/projects/site/media\\a.mov"},
+          Case{CQELImport::kMediaQuicktime, ".\\media\\a.mov", "/projects/site/media/a.mov"},
           Case{CQELImport::kMediaSound, "..\\a.wav", "/projects/a.wav"},
           Case{CQELImport::kMediaIFrame, ".\\media\\a.mov", ".\\media\\a.mov"},
           Case{CQELImport::kMediaVideo, "media\\a.mov", "media\\a.mov"},
@@ -172,7 +172,7 @@ TEST_F(ImportRecordTest, TheGeometryListReadsMediaElementsWithTheSaveFlags) {
     ASSERT_EQ(SerializeGeometryList(archive.Get(), FALSE, 225, kDocumentRelativePaths), 0);
     auto* media = dynamic_cast<CQELImport*>(CQELGeometry::GetAt(1));
     ASSERT_NE(media, nullptr);
-    EXPECT_STREQ(media->GetPath(), "/projects/site/media\\a.mov");
+    EXPECT_STREQ(media->GetPath(), "/projects/site/media/a.mov");
     StoreArchive out;
     ASSERT_EQ(SerializeGeometryList(out.Get(), TRUE, 225, kDocumentRelativePaths), 0);
     EXPECT_EQ(out.Bytes(), list.Bytes());
