@@ -279,11 +279,28 @@ void CXuToolBar::ShowButtonLabels(bool show) {
 void CXuToolBar::SetCheckButtonImage(int command, int image) {
     for (TBBUTTON& button : m_descriptors) {
         if (button.idCommand == command && !(button.fsStyle & BTNS_SEP)) {
+            const bool wasCheck = button.fsStyle == BTNS_CHECK;
+            const bool wasEnabled = (button.fsState & TBSTATE_ENABLED) != 0;
+            const bool samePicture = button.iBitmap == image;
             button.fsStyle = BTNS_CHECK;
             button.iBitmap = image;
             button.fsState |= TBSTATE_ENABLED;
-            if (HasCommand(command))
-                Rebuild();
+            if (!HasCommand(command) || (wasCheck && wasEnabled && samePicture))
+                return;
+            // A check button that only shows another picture (the lock
+            // button follows every selection) keeps its place: the bar is
+            // not built and laid out again.
+            wxAuiToolBarItem* item = FindTool(ToolIdOf(command));
+            if (wasCheck && item && item->GetKind() == wxITEM_CHECK) {
+                SetToolBitmap(item->GetId(), image >= 0 && size_t(image) < m_images.size()
+                                                 ? m_images[size_t(image)]
+                                                 : wxBitmap());
+                if (!wasEnabled)
+                    EnableTool(item->GetId(), true);
+                Refresh(false);
+                return;
+            }
+            Rebuild();
             return;
         }
     }
