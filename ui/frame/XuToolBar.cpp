@@ -287,11 +287,13 @@ void CXuToolBar::SetCheckButtonImage(int command, int image) {
             button.fsState |= TBSTATE_ENABLED;
             if (!HasCommand(command) || (wasCheck && wasEnabled && samePicture))
                 return;
-            // A check button that only shows another picture (the lock
-            // button follows every selection) keeps its place: the bar is
-            // not built and laid out again.
+            // A button that becomes a check button or shows another picture
+            // (the lock button follows every selection, from the first one
+            // at start-up on) keeps its place and size: the bar is not built
+            // and laid out again.
             wxAuiToolBarItem* item = FindTool(ToolIdOf(command));
-            if (wasCheck && item && item->GetKind() == wxITEM_CHECK) {
+            if (item && (item->GetKind() == wxITEM_CHECK || item->GetKind() == wxITEM_NORMAL)) {
+                item->SetKind(wxITEM_CHECK);
                 SetToolBitmap(item->GetId(), image >= 0 && size_t(image) < m_images.size()
                                                  ? m_images[size_t(image)]
                                                  : wxBitmap());
