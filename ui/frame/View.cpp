@@ -5,7 +5,6 @@
 #include "model/core/FolderGlobals.h"
 #include "model/core/QELMain.h"
 #include "model/page/QELScene.h"
-#include "platform/gdi/SystemColors.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/Ruler.h"
 #include "ui/frame/ViewDrop.h"
@@ -390,7 +389,9 @@ void CQELView::ShowRaster(wxDC& dc, const wxRect& box) {
     auto* cairo = graphics ? static_cast<cairo_t*>(graphics->GetNativeContext()) : nullptr;
     const int width = raster.GetWidth();
     const int height = raster.GetHeight();
-    if (!cairo || !raster.HasPixels()) {
+    // A box reaching past the raster (the window paints under the scroll
+    // bars' edge) goes the way of a converted bitmap, as it always went.
+    if (!cairo || !raster.HasPixels() || !wxRect(0, 0, width, height).Contains(box)) {
         const RECT clip = {box.x, box.y, box.GetRight() + 1, box.GetBottom() + 1};
         dc.DrawBitmap(RasterToBitmap(raster, clip), box.x, box.y);
         return;
@@ -403,17 +404,6 @@ void CQELView::ShowRaster(wxDC& dc, const wxRect& box) {
     if (!m_shown)
         m_shown = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
     const wxRect area = box.Intersect(wxRect(0, 0, width, height));
-    // Where the window paints beyond the client size the raster has (under
-    // the scroll bars' edge), it shows the empty view's colour.
-    if (area != box) {
-        const COLORREF empty = GetSysColor(COLOR_WINDOW);
-        cairo_save(cairo);
-        cairo_set_source_rgb(cairo, GetRValue(empty) / 255.0, GetGValue(empty) / 255.0,
-                             GetBValue(empty) / 255.0);
-        cairo_rectangle(cairo, box.x, box.y, box.width, box.height);
-        cairo_fill(cairo);
-        cairo_restore(cairo);
-    }
     if (area.IsEmpty())
         return;
     cairo_surface_flush(m_shown);
