@@ -4,8 +4,12 @@
 // InitO, initGeo, initPlg, initAttr and initAct calls) whose objects go
 // round a path, straight back and forth, turn and change colour, run for a
 // few seconds of real time. Reports the frames run against the page's frame
-// rate, the time each frame's work took and the time between frames. It
-// asserts nothing.
+// rate, the time each frame's work took and the time between frames. Then
+// the same for its reference: the same divs moved by a requestAnimationFrame
+// loop written by hand that makes the style writes the library makes for
+// the four actions (left and top, the turning transform, the colour), each
+// frame's work timed the same way; and our work per frame over the
+// reference's. It asserts nothing.
 //
 //   NODE_PATH=build/tests/browser/node_modules node bench/engine-frames.js \
 //     --libraries build/Bin [--chromium /usr/bin/chromium] [--objects 500] [--seconds 5] [--fps 30]
@@ -88,9 +92,101 @@ function startXu() {
 `;
 }
 
+function makeReferencePage(objects, fps) {
+  const styles = [];
+  const divs = [];
+  const columns = 25;
+  for (let i = 0; i < objects; ++i) {
+    const index = i + 2;
+    const x = 20 + (i % columns) * 24;
+    const y = 20 + Math.floor(i / columns) * 20;
+    styles.push(`#Ob${index} { position: absolute; left: ${x - 8}px; top: ${y - 8}px; width: 16px; height: 16px; ` +
+      `background-color: #2255cc; }`);
+    divs.push(`<div id="Ob${index}"></div>`);
+  }
+  return `<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>reference frames</title>
+<style>body { margin: 0; } ${styles.join("\n")}</style></head>
+<body>
+${divs.join("\n")}
+<script>
+var objects = [];
+for (var i = 0; i < ${objects}; ++i) {
+  var x = 20 + (i % ${columns}) * 24 - 8, y = 20 + Math.floor(i / ${columns}) * 20 - 8;
+  objects.push({ style: document.getElementById("Ob" + (i + 2)).style, kind: i % 4, x: x, y: y });
+}
+var start = performance.now(), last = -1, frameTime = 1000 / ${fps};
+function doObjectList() {
+  var t = performance.now() - start;
+  for (var k = 0; k < objects.length; ++k) {
+    var o = objects[k], s = o.style;
+    if (o.kind === 0) {
+      var a = (t % 4000) / 4000 * 2 * Math.PI;
+      s.left = (o.x + 250 * Math.cos(a)).toFixed(2) + "px";
+      s.top = (o.y + 100 * Math.sin(a)).toFixed(2) + "px";
+    } else if (o.kind === 1) {
+      var p = (t % 2000) / 1000;
+      s.left = (o.x + 100 * (p < 1 ? p : 2 - p)).toFixed(2) + "px";
+    } else if (o.kind === 2) {
+      s.transform = "rotate(" + ((t % 2000) / 2000 * 360).toFixed(2) + "deg)";
+    } else {
+      var share = (t % 2000) / 2000;
+      s.backgroundColor = "rgb(" + Math.round(34 + share * 221) + "," + Math.round(85 - share * 85) + "," +
+        Math.round(204 - share * 204) + ")";
+    }
+  }
+}
+function frame(now) {
+  if (last < 0 || now - last >= frameTime - 1) { last = now; doObjectList(); }
+  requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
+</script>
+</body></html>
+`;
+}
+
 function percentile(values, p) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted.length ? sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))] : 0;
+}
+
+// Runs the page for the given seconds with each call of its doObjectList
+// timed, prints what it measured and answers the work's p50 and mean.
+async function measure(browser, url, title) {
+  const page = await browser.newPage({ viewport: { width: 640, height: 480 } });
+  try {
+    await page.goto(url, { waitUntil: "load" });
+    await page.evaluate(() => {
+      const run = doObjectList;
+      window.measured = [];
+      window.doObjectList = function () {
+        const start = performance.now();
+        run();
+        window.measured.push([start, performance.now() - start]);
+      };
+    });
+    await page.waitForTimeout(seconds * 1000);
+    const frames = await page.evaluate(() => window.measured);
+    const work = frames.map((f) => f[1]);
+    const gaps = frames.slice(1).map((f, i) => f[0] - frames[i][0]);
+    const span = frames.length > 1 ? (frames[frames.length - 1][0] - frames[0][0]) / 1000 : 0;
+    const mean = work.reduce((a, b) => a + b, 0) / Math.max(1, work.length);
+    console.log(`-- ${title}`);
+    const moving = await page.evaluate(() => (typeof ob === "undefined" ? null : ob.filter((o) => o && o.motion).length));
+    if (moving !== null) console.log(`objects moving         ${moving}`);
+    console.log(`page frame rate        ${fps} frames/s (a frame every ${Math.round(1000 / fps)} ms)`);
+    console.log(`frames run             ${frames.length} in ${span.toFixed(2)} s: ` +
+      `${(span > 0 ? (frames.length - 1) / span : 0).toFixed(1)} frames/s`);
+    console.log(`work per frame (ms)    mean ${mean.toFixed(2)}` +
+      `  p50 ${percentile(work, 0.5).toFixed(2)}  p95 ${percentile(work, 0.95).toFixed(2)}` +
+      `  max ${Math.max(0, ...work).toFixed(2)}`);
+    console.log(`between frames (ms)    p50 ${percentile(gaps, 0.5).toFixed(1)}  p95 ${percentile(gaps, 0.95).toFixed(1)}` +
+      `  max ${Math.max(0, ...gaps).toFixed(1)}`);
+    return { p50: percentile(work, 0.5), mean };
+  } finally {
+    await page.close();
+  }
 }
 
 async function main() {
@@ -98,36 +194,15 @@ async function main() {
   try {
     fs.copyFileSync(path.join(librariesDir, "xuhtm25.js"), path.join(site, "xuhtm25.js"));
     fs.writeFileSync(path.join(site, "frames.html"), makePage());
+    fs.writeFileSync(path.join(site, "reference.html"), makeReferencePage(objects, fps));
     const browser = await chromium.launch({ executablePath: chromiumPath, headless: true,
       args: ["--no-sandbox", "--disable-gpu"] });
     try {
-      const page = await browser.newPage({ viewport: { width: 640, height: 480 } });
-      await page.goto("file://" + path.join(site, "frames.html"), { waitUntil: "load" });
-      // Each frame's work, and when it began.
-      await page.evaluate(() => {
-        const run = doObjectList;
-        window.measured = [];
-        window.doObjectList = function () {
-          const start = performance.now();
-          run();
-          window.measured.push([start, performance.now() - start]);
-        };
-      });
-      await page.waitForTimeout(seconds * 1000);
-      const frames = await page.evaluate(() => window.measured);
-      const work = frames.map((f) => f[1]);
-      const gaps = frames.slice(1).map((f, i) => f[0] - frames[i][0]);
-      const span = frames.length > 1 ? (frames[frames.length - 1][0] - frames[0][0]) / 1000 : 0;
-      const moving = await page.evaluate(() => ob.filter((o) => o && o.motion).length);
-      console.log(`objects moving         ${moving}`);
-      console.log(`page frame rate        ${fps} frames/s (a frame every ${Math.round(1000 / fps)} ms)`);
-      console.log(`frames run             ${frames.length} in ${span.toFixed(2)} s: ` +
-        `${(span > 0 ? (frames.length - 1) / span : 0).toFixed(1)} frames/s`);
-      console.log(`work per frame (ms)    mean ${(work.reduce((a, b) => a + b, 0) / Math.max(1, work.length)).toFixed(2)}` +
-        `  p50 ${percentile(work, 0.5).toFixed(2)}  p95 ${percentile(work, 0.95).toFixed(2)}` +
-        `  max ${Math.max(0, ...work).toFixed(2)}`);
-      console.log(`between frames (ms)    p50 ${percentile(gaps, 0.5).toFixed(1)}  p95 ${percentile(gaps, 0.95).toFixed(1)}` +
-        `  max ${Math.max(0, ...gaps).toFixed(1)}`);
+      const ours = await measure(browser, "file://" + path.join(site, "frames.html"), "script library");
+      const reference = await measure(browser, "file://" + path.join(site, "reference.html"),
+        "requestAnimationFrame loop");
+      console.log(`work per frame, ours over the reference: p50 ${(ours.p50 / Math.max(reference.p50, 1e-6)).toFixed(2)}x` +
+        `  mean ${(ours.mean / Math.max(reference.mean, 1e-6)).toFixed(2)}x`);
     } finally {
       await browser.close();
     }

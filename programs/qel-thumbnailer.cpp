@@ -1,7 +1,8 @@
 // The freedesktop thumbnailer of project files: draws page 1 of INPUT into
-// the PNG OUTPUT of SIZE x SIZE pixels through QELExtract.so, by the road a
-// file manager's thumbnail handler takes (class factory, Load, GetLocation,
-// Extract).
+// the PNG OUTPUT through QELExtract.so, by the road a file manager's
+// thumbnail handler takes (class factory, Load, GetLocation, Extract). The
+// picture keeps the page's aspect, its longer side SIZE pixels, as
+// freedesktop thumbnails do; a file that gives no page is SIZE x SIZE.
 //
 //   qel-thumbnailer -s SIZE INPUT OUTPUT
 //
@@ -16,6 +17,8 @@
 #include "platform/system/DynamicLibrary.h"
 #include "thumbnail/ShellExtract.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,13 +54,31 @@ template <typename Function> Function Bind(HMODULE module, const char* name) {
     return reinterpret_cast<Function>(GetProcAddress(module, name));
 }
 
-int Thumbnail(int size, const char* input, const char* output) {
+// The page's aspect with its longer side `size`; a square when the file
+// gives no page.
+SIZE PictureSize(decltype(&QELPageSize) pageSize, const char* input, int size) {
+    int32_t width = 0;
+    int32_t height = 0;
+    if (!pageSize(input, &width, &height) || width <= 0 || height <= 0)
+        return SIZE{size, size};
+    const auto shorter = [size](int32_t side, int32_t longer) {
+        return LONG(std::max(1L, std::lround(double(size) * side / longer)));
+    };
+    if (width >= height)
+        return SIZE{size, shorter(height, width)};
+    return SIZE{shorter(width, height), size};
+}
+
+// `held` is the input's name in the program's own text, as the library
+// keeps it.
+int Thumbnail(int size, const char* input, const char* held, const char* output) {
     const std::string libraryPath = GetExecutableFolder() + "QELExtract.so";
     HMODULE library = LoadLibrary(libraryPath.c_str());
     auto getClassObject = Bind<decltype(&DllGetClassObject)>(library, "DllGetClassObject");
     auto savePng = Bind<decltype(&QELRasterSavePng)>(library, "QELRasterSavePng");
     auto freeRaster = Bind<decltype(&QELFreeRaster)>(library, "QELFreeRaster");
-    if (!getClassObject || !savePng || !freeRaster) {
+    auto pageSize = Bind<decltype(&QELPageSize)>(library, "QELPageSize");
+    if (!getClassObject || !savePng || !freeRaster || !pageSize) {
         std::fprintf(stderr, "qel-thumbnailer: cannot use %s\n", libraryPath.c_str());
         return 1;
     }
@@ -73,7 +94,7 @@ int Thumbnail(int size, const char* input, const char* output) {
     IExtractImage* extract = nullptr;
     int status = 1;
     if (file->QueryInterface(IID_IExtractImage, reinterpret_cast<void**>(&extract)) == S_OK) {
-        const SIZE wanted{size, size};
+        const SIZE wanted = PictureSize(pageSize, held, size);
         DWORD flags = 0;
         DWORD priority = 0;
         extract->GetLocation(nullptr, 0, &priority, &wanted, 32, &flags);
@@ -102,12 +123,13 @@ int main(int argc, char** argv) {
     LimitResources();
     // A name the program's 8-bit text cannot hold names no project it can
     // read: refused with why, and no picture.
-    if (CString held; !ProgramPathFromNative(argv[3], held)) {
+    CString held;
+    if (!ProgramPathFromNative(argv[3], held)) {
         std::fprintf(stderr, "qel-thumbnailer: %s\n", RefusedNameMessage(argv[3]).c_str());
         return 1;
     }
     try {
-        return Thumbnail(int(size), argv[3], argv[4]);
+        return Thumbnail(int(size), argv[3], held, argv[4]);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "qel-thumbnailer: %s: %s\n", argv[3], error.what());
     } catch (...) {

@@ -962,8 +962,12 @@ function xuShadeFilter(holder, o, rgb, share) {
   }
   var keep = (1 - share).toFixed(4);
   var add = rgb.map(function (c) { return (share * c / 255).toFixed(4); });
-  filter.firstChild.setAttribute("values", [keep, 0, 0, 0, add[0], 0, keep, 0, 0, add[1], 0, 0, keep, 0,
-    add[2], 0, 0, 0, 1, 0].join(" "));
+  var values = [keep, 0, 0, 0, add[0], 0, keep, 0, 0, add[1], 0, 0, keep, 0, add[2], 0, 0, 0, 1, 0].join(" ");
+  // The filter is rewritten only when its colour moved.
+  if (filter.shownValues !== values) {
+    filter.firstChild.setAttribute("values", values);
+    filter.shownValues = values;
+  }
   return id;
 }
 

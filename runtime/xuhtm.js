@@ -12,6 +12,7 @@ var xuPage = {
     o.element.style.left = "";
     o.element.style.top = "";
     o.element.style.transform = "";
+    o.shownPlace = null;
     var style = window.getComputedStyle(o.element);
     o.baseLeft = parseFloat(style.left) || 0;
     o.baseTop = parseFloat(style.top) || 0;
@@ -23,11 +24,17 @@ var xuPage = {
     var scrolled = o.index === pgScObj;
     var x = o.baseLeft + o.dx + (scrolled ? window.scrollX : 0);
     var y = o.baseTop + o.dy + (scrolled ? window.scrollY : 0);
-    s.left = x.toFixed(2) + "px";
-    s.top = y.toFixed(2) + "px";
-    s.transform = o.angle || o.scaleX !== 1 || o.scaleY !== 1 ?
+    var left = x.toFixed(2) + "px";
+    var top = y.toFixed(2) + "px";
+    var transform = o.angle || o.scaleX !== 1 || o.scaleY !== 1 ?
       "rotate(" + o.angle.toFixed(2) + "deg) scale(" + o.scaleX.toFixed(4) + "," +
       o.scaleY.toFixed(4) + ")" : "";
+    // Only values that changed reach the element: each write costs the
+    // browser a parse and a style check, every frame, for every object.
+    var shown = o.shownPlace || (o.shownPlace = {});
+    if (shown.left !== left) s.left = shown.left = left;
+    if (shown.top !== top) s.top = shown.top = top;
+    if (shown.transform !== transform) s.transform = shown.transform = transform;
   },
   show: function (o, visible) {
     o.element.style.visibility = visible ? "visible" : "hidden";
@@ -65,7 +72,7 @@ var xuPage = {
   },
   shade: function (o, rgb, share) {
     if (!rgb) {
-      o.element.style.filter = "";
+      if (o.shownFilter !== "") o.element.style.filter = o.shownFilter = "";
       return;
     }
     if (!xuPage.filters) {
@@ -75,7 +82,8 @@ var xuPage = {
       xuPage.filters.style.position = "absolute";
       document.body.appendChild(xuPage.filters);
     }
-    o.element.style.filter = "url(#" + xuShadeFilter(xuPage.filters, o, rgb, share) + ")";
+    var filter = "url(#" + xuShadeFilter(xuPage.filters, o, rgb, share) + ")";
+    if (o.shownFilter !== filter) o.element.style.filter = o.shownFilter = filter;
   },
   listen: function () {
     document.addEventListener("mousemove", function (e) { xuPointer(e.clientX, e.clientY); });

@@ -18,7 +18,9 @@
 
 namespace {
 
-constexpr UINT kArchiveBufferSize = 4096;
+// The archive takes the file this much at a time, as the program's own
+// reader does: a large project in a few hundred reads, not thousands.
+constexpr UINT kArchiveBufferSize = 1 << 16;
 constexpr int kHighestReadVersion = kCurrentFileVersion;
 constexpr int kMessageMargin = 5;
 // DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS

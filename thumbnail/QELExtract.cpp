@@ -66,6 +66,21 @@ void UnloadQEL(void) {
     TheExtractApp().UnloadProject();
 }
 
+int32_t QELPageSize(const char* path, int32_t* width, int32_t* height) {
+    if (!path || !width || !height)
+        return 0;
+    std::lock_guard<std::recursive_mutex> lock(CExtractImageApp::Lock());
+    CExtractImageApp& app = TheExtractApp();
+    if (app.LoadProject(path) <= 0)
+        return 0;
+    const DWORD savedMode = CQELMain::GetLayoutWord();
+    CExtractImageApp::ChooseTargetByProject();
+    *width = CQELMain::GetTargetWidth(kTargetCurrent);
+    *height = CQELMain::GetTargetHeight(kTargetCurrent);
+    CQELMain::SetLayoutWord(savedMode);
+    return *width > 0 && *height > 0 ? 1 : 0;
+}
+
 int32_t QELRasterWidth(const QELRaster* raster) {
     return raster ? raster->width : 0;
 }

@@ -25,6 +25,12 @@ int32_t GetPageView(const char* path, int32_t width, int32_t height, int32_t pag
 /* Forgets the loaded project; the next GetPageView reads its file again. */
 void UnloadQEL(void);
 
+/* The size of the page that GetPageView and the extractor draw for the
+   project at `path` (its target's width and height, page pixels); 1 and
+   the size, or 0 when the file gives no page. The project stays loaded for
+   the picture that follows. */
+int32_t QELPageSize(const char* path, int32_t* width, int32_t* height);
+
 int32_t QELRasterWidth(const QELRaster* raster);
 int32_t QELRasterHeight(const QELRaster* raster);
 /* The pixels of row 0 (the top row); rows are width * 4 bytes apart. */

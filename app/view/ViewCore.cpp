@@ -267,13 +267,18 @@ void CViewCore::ClampScroll() {
 
 void CViewCore::ScrollToPosition(POINT device) {
     const POINT before = m_scroll;
+    const POINT originBefore = LogicalToDevice(POINT{0, 0});
     m_scroll = device;
     ClampScroll();
     if (m_scroll.x == before.x && m_scroll.y == before.y)
         return;
     if (m_host)
         m_host->ScrollPositionChanged();
-    RepaintAll();
+    // The pixels still in view move; only the band the scroll uncovers is
+    // drawn again.
+    const POINT originAfter = LogicalToDevice(POINT{0, 0});
+    if (!MoveRasterPixels(POINT{originAfter.x - originBefore.x, originAfter.y - originBefore.y}))
+        RepaintAll();
     SyncScrollOrigin();
 }
 

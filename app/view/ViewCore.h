@@ -29,6 +29,10 @@ public:
     virtual ~CViewHost() = default;
     // Asks for a repaint of the device rectangle (client pixels).
     virtual void RepaintDevice(const RECT& device) = 0;
+    // A scroll moved the raster's pixels by `shift` (client pixels): `kept`
+    // now holds what the window shows there and is to be shown without
+    // drawing; repaint requests not yet served move with the pixels.
+    virtual void MovePixels(POINT shift, const RECT& kept) = 0;
     // Paints what is pending now.
     virtual void UpdateNow() = 0;
     // The scroll position changed (the window moves its bars).
@@ -222,6 +226,8 @@ public:
     void Draw(const RECT& deviceClip);
     void PaintFeedback();
     // The raster the window shows: client-sized, bottom-up BGRX rows.
+    // Outside a paint's clip its pixels stay as they were, so that after
+    // whole-client paints it holds what the window shows.
     CQELDib& Raster() { return m_raster; }
     CDC* RasterDC() { return &m_rasterDC; }
     // The guides of one layer into `dc` (prepared with the mapping).
@@ -262,7 +268,14 @@ private:
     void ClampScroll();
     void Scroll(POINT device);
     bool ScrollForObject(CQELObject* object, int corner, bool ensure);
+    // Moves the raster's pixels by a scroll that moved the page by
+    // `shift` device pixels and asks for the band it uncovered; false (and
+    // nothing moved) when the raster does not hold what the window shows.
+    bool MoveRasterPixels(POINT shift);
     CString FeedbackLabelText() const;
+    // A raster of `width` x `height` filled white for the page's render,
+    // kept between repaints.
+    CQELDib* ScratchRaster(int width, int height);
 
     CViewHost* m_host = nullptr;
     CViewLinks* m_links = nullptr;
@@ -306,6 +319,12 @@ private:
     CQELDib m_raster;
     CDC m_rasterDC;
     HGDIOBJ m_rasterPrevious = nullptr;
+    // The raster holds what the window shows everywhere: a normal paint of
+    // the whole client made it so, and no feedback has been drawn since.
+    bool m_rasterShown = false;
+    // The renders' rasters: the whole client's and a scroll band's sizes.
+    CQELDib m_scratch[2];
+    int m_nextScratch = 0;
     // A prepared context for the conversions.
     mutable CDC m_mappingDC;
 };

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -150,6 +152,7 @@ void CViewCore::ReleaseRaster() {
         m_rasterPrevious = nullptr;
     }
     m_raster.FreeBits();
+    m_rasterShown = false;
 }
 
 void CViewCore::EnsureRaster() {
@@ -160,6 +163,23 @@ void CViewCore::EnsureRaster() {
     if (!m_raster.Create(m_client.cx, m_client.cy, GetSysColor(COLOR_WINDOW)))
         return;
     m_rasterPrevious = ::SelectObject(m_rasterDC.GetSafeHdc(), m_raster.GetSection());
+}
+
+CQELDib* CViewCore::ScratchRaster(int width, int height) {
+    constexpr COLORREF kOpaqueWhite = 0xFFFFFFFF;
+    for (CQELDib& scratch : m_scratch) {
+        if (scratch.HasPixels() && scratch.GetWidth() == width && scratch.GetHeight() == height) {
+            scratch.Fill(kOpaqueWhite);
+            return &scratch;
+        }
+    }
+    // A new size takes the place of the one used longest ago.
+    CQELDib& scratch = m_scratch[m_nextScratch];
+    m_nextScratch = (m_nextScratch + 1) % int(std::size(m_scratch));
+    scratch.FreeBits();
+    if (!scratch.Create(width, height, kOpaqueWhite))
+        return nullptr;
+    return &scratch;
 }
 
 // ---- Repaint --------------------------------------------------------------------------
@@ -198,31 +218,41 @@ void CViewCore::DrawPageInto(CDC* dc, CQELScene* page, bool printing) {
         DrawGuides(dc, page, true);
 }
 
+// The page renders into a box 35 pixels wider than the clip on every side,
+// so that objects reaching into the clip from outside are drawn whole;
+// only the clip reaches the view's raster, and the overlays are drawn
+// inside the clip alone, so that the raster elsewhere keeps what the
+// window shows.
 void CViewCore::Draw(const RECT& deviceClip) {
     EnsureRaster();
     if (!m_raster.HasPixels())
+        return;
+    const RECT client = {0, 0, m_client.cx, m_client.cy};
+    RECT clip = {0, 0, 0, 0};
+    if (!IntersectRect(&clip, &deviceClip, &client))
         return;
     const int rememberedMode = m_editMode;
     SetEditMode(kViewModeDrawing);
     CDC* target = &m_rasterDC;
     CQELScene* page = nullptr;
     if (!CanDrawPage(page)) {
-        target->FillSolidRect(&deviceClip, GetSysColor(COLOR_WINDOW));
+        target->FillSolidRect(&clip, GetSysColor(COLOR_WINDOW));
+        SetEditMode(kViewModeRestore);
         return;
     }
     ApplyPageRect();
     // The clip box widened by 35 pixels, in both coordinate spaces.
-    RECT logicalClip = DeviceRectToLogical(deviceClip);
+    RECT logicalClip = DeviceRectToLogical(clip);
     InflateRect(&logicalClip, kRepaintMargin, kRepaintMargin);
     const RECT box = LogicalRectToDevice(logicalClip);
+    IntersectRect(&clip, &clip, &box);
     page->SetClipRect(logicalClip);
 
-    CQELDib raster;
+    CQELDib* raster = ScratchRaster(box.right - box.left, box.bottom - box.top);
     CDC memory;
-    const bool offscreen = raster.Create(box.right - box.left, box.bottom - box.top, 0xFFFFFFFF) &&
-                           memory.Attach(::CreateCompatibleDC(nullptr));
+    const bool offscreen = raster && memory.Attach(::CreateCompatibleDC(nullptr));
     if (offscreen) {
-        HGDIOBJ previous = ::SelectObject(memory.GetSafeHdc(), raster.GetSection());
+        HGDIOBJ previous = ::SelectObject(memory.GetSafeHdc(), raster->GetSection());
         PrepareDC(&memory);
         memory.OffsetViewportOrg(-box.left, -box.top);
         memory.SetBrushOrg(PositiveRemainder(box.left, 8), PositiveRemainder(box.top, 8));
@@ -230,8 +260,8 @@ void CViewCore::Draw(const RECT& deviceClip) {
         memory.SetMapMode(MM_TEXT);
         memory.SetViewportOrg(0, 0);
         memory.SetWindowOrg(0, 0);
-        target->BitBlt(box.left, box.top, box.right - box.left, box.bottom - box.top, &memory, 0, 0,
-                       SRCCOPY);
+        target->BitBlt(clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top, &memory,
+                       clip.left - box.left, clip.top - box.top, SRCCOPY);
         ::SelectObject(memory.GetSafeHdc(), previous);
         ::DeleteDC(memory.Detach());
     } else {
@@ -242,6 +272,8 @@ void CViewCore::Draw(const RECT& deviceClip) {
         target->RestoreDC(saved);
     }
 
+    const int saved = target->SaveDC();
+    target->IntersectClipRect(&clip);
     static constexpr int kHandleModes[] = {1, 2, 3, 4, 6, 7, 8, 9, 12, 13, 14, 21, 22, 30};
     CQELObject* current = CQELDoc::CurrentObject();
     if (current && current->GetGeometry() &&
@@ -250,8 +282,64 @@ void CViewCore::Draw(const RECT& deviceClip) {
         DrawSelectionHandles(target, current, -1);
     DrawTrackingLine(target, box);
     DrawRubberBand(target, box);
+    target->RestoreDC(saved);
     page->ResetClipRect();
     SetEditMode(kViewModeRestore);
+    if (clip.left == 0 && clip.top == 0 && clip.right == m_client.cx &&
+        clip.bottom == m_client.cy && offscreen)
+        m_rasterShown = true;
+}
+
+// ---- Scrolling the shown pixels ----------------------------------------------------------
+
+bool CViewCore::MoveRasterPixels(POINT shift) {
+    const int width = m_client.cx;
+    const int height = m_client.cy;
+    // Hatched brushes line up with the window's pixels in steps of 8: a
+    // shift by anything else would leave the moved hatching out of step.
+    constexpr int kBrushStep = 8;
+    if (!m_rasterShown || !m_host || CQELMain::GetEditMode() != 0 || m_bandShown ||
+        IsLabelShown() || shift.x % kBrushStep != 0 || shift.y % kBrushStep != 0 ||
+        std::abs(shift.x) >= width || std::abs(shift.y) >= height || m_raster.GetWidth() != width ||
+        m_raster.GetHeight() != height)
+        return false;
+    if (shift.x == 0 && shift.y == 0)
+        return true;
+    // Rows are stored bottom-up: a page that moves down (shift.y > 0) moves
+    // each row's pixels to a lower address.
+    const size_t rowBytes = size_t(width) * 4;
+    const int rows = height - std::abs(shift.y);
+    const int columns = width - std::abs(shift.x);
+    BYTE* bits = m_raster.GetBits();
+    auto rowAt = [&](int y) { return bits + size_t(height - 1 - y) * rowBytes; };
+    const int sourceX = std::max(0, -int(shift.x));
+    const int targetX = std::max(0, int(shift.x));
+    auto moveRow = [&](int targetY) {
+        const int sourceY = targetY - shift.y;
+        std::memmove(rowAt(targetY) + size_t(targetX) * 4, rowAt(sourceY) + size_t(sourceX) * 4,
+                     size_t(columns) * 4);
+    };
+    // Moving down in the picture means moving to lower addresses; the rows
+    // are taken in the order that reads each before it is overwritten.
+    if (shift.y > 0) {
+        for (int y = height - 1; y >= shift.y; --y)
+            moveRow(y);
+    } else {
+        for (int y = 0; y < rows; ++y)
+            moveRow(y);
+    }
+    const RECT kept = {LONG(targetX), std::max(LONG(0), shift.y), LONG(targetX + columns),
+                       std::max(LONG(0), shift.y) + rows};
+    m_host->MovePixels(shift, kept);
+    if (kept.top > 0)
+        Repaint(RECT{0, 0, width, kept.top});
+    if (kept.bottom < height)
+        Repaint(RECT{0, kept.bottom, width, height});
+    if (kept.left > 0)
+        Repaint(RECT{0, kept.top, kept.left, kept.bottom});
+    if (kept.right < width)
+        Repaint(RECT{kept.right, kept.top, width, kept.bottom});
+    return true;
 }
 
 // ---- The tab's tracking line ------------------------------------------------------------
@@ -383,18 +471,22 @@ void CViewCore::DrawGrid(CDC* dc, const RECT& area) {
     auto pick = [&](LONG coordinate) {
         dc->SelectObject(coordinate % majorStep == 0 ? &major : &minor);
     };
+    // Each line starts at the workspace's edge, whatever the clip, so that
+    // the dashes of a line repainted in parts (a moved object's area, the
+    // band a scroll uncovers) stay in step; the pen passes over the part
+    // outside the clip without drawing it.
     for (LONG x = FirstMultipleAtOrAfter(area.left, spacing); x <= area.right; x += spacing) {
         if (x == 0)
             continue;
         pick(x);
-        dc->MoveTo(x, area.top);
+        dc->MoveTo(x, m_workspace.top);
         dc->LineTo(x, area.bottom);
     }
     for (LONG y = FirstMultipleAtOrAfter(area.top, spacing); y <= area.bottom; y += spacing) {
         if (y == 0)
             continue;
         pick(y);
-        dc->MoveTo(area.left, y);
+        dc->MoveTo(m_workspace.left, y);
         dc->LineTo(area.right, y);
     }
     dc->SelectObject(previous);
@@ -603,6 +695,8 @@ void CViewCore::PaintFeedback() {
         state.skippedObject = skipped;
         fullRepaint = true;
     }
+    // The outline is drawn whole, the window shows only the clip of it.
+    m_rasterShown = false;
     CDC* dc = &m_rasterDC;
     // Drawing the previous label again removes it.
     if (!fullRepaint && IsLabelShown() && IsEmpty(m_sharedClip))

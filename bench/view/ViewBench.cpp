@@ -8,6 +8,10 @@
 //                    updated (counters p50_ms, p95_ms; aim p95 <= 16 ms)
 //   ViewFullRepaint  the whole client area rendered at zoom 1 and shown
 //   ViewScrollStart  a scroll by one line to the end of its first repaint
+// The last two start each request after a pause longer than a frame, so
+// that the toolkit's frame clock paints at once and the time is the
+// view's own (back to back, every paint waits for the next frame's turn);
+// plain_window_bench times its window the same way.
 #include "app/view/DragApply.h"
 #include "app/view/ViewCore.h"
 #include "bench/view/BenchPage.h"
@@ -38,6 +42,9 @@ CViewWindowHarness* g_view = nullptr;
 void Pump(int milliseconds = 200) {
     g_view->Pump(milliseconds);
 }
+
+// Longer than a frame of the toolkit's frame clock.
+constexpr int kSettleMilliseconds = 25;
 
 void WaitForPaint(int before) {
     g_view->WaitForPaint(before);
@@ -119,6 +126,9 @@ BENCHMARK(ViewHandleDrag)->Unit(benchmark::kMillisecond)->Iterations(2);
 void ViewFullRepaint(benchmark::State& state) {
     std::vector<double> times;
     for (auto _ : state) {
+        state.PauseTiming();
+        Pump(kSettleMilliseconds);
+        state.ResumeTiming();
         const int paints = g_view->PaintCount();
         const auto begin = std::chrono::steady_clock::now();
         g_view->RepaintAll();
@@ -133,6 +143,9 @@ void ViewScrollStart(benchmark::State& state) {
     std::vector<double> times;
     int line = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        Pump(kSettleMilliseconds);
+        state.ResumeTiming();
         line = (line + 1) % 40;
         const int paints = g_view->PaintCount();
         const auto begin = std::chrono::steady_clock::now();

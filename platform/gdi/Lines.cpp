@@ -188,6 +188,76 @@ void ArcPath(DeviceContext& dc, int left, int top, int right, int bottom, int xS
               FigurePoint{double(end.x), double(end.y)}, points);
 }
 
+// A cosmetic line along one row or one column of a bitmap without a clip
+// region, painted run by run: the pixels, paints and raster operation of
+// the general road (CosmeticSegment's steps, their spans painted) without
+// gathering spans. False where that road must take it.
+bool AxisLine(DeviceContext& dc, POINT from, POINT to) {
+    if (!FastPathsEnabled() || dc.state.clip || (from.x != to.x && from.y != to.y))
+        return false;
+    BitmapObject* bitmap = dc.state.bitmap;
+    if (!bitmap || !PenVisible(dc))
+        return true;
+    if (PenDeviceWidth(dc) > 1)
+        return false;
+    const int rop2 = dc.state.rop2;
+    if (rop2 == R2_NOP)
+        return true;
+    const POINT a = Rounded(FigurePoint{double(from.x), double(from.y)});
+    const POINT b = Rounded(FigurePoint{double(to.x), double(to.y)});
+    const bool row = a.y == b.y;
+    const int64_t start = row ? a.x : a.y;
+    const int64_t length = std::llabs((row ? int64_t(b.x) : int64_t(b.y)) - start);
+    const int step = (row ? b.x < a.x : b.y < a.y) ? -1 : 1;
+    const int64_t across = row ? a.y : a.x;
+    const int64_t extent = row ? bitmap->width : bitmap->height;
+    if (length == 0 || across < 0 || across >= (row ? bitmap->height : bitmap->width))
+        return true;
+    // The steps s whose pixel start + s * step lies inside the bitmap.
+    int64_t first = step > 0 ? -start : start - extent + 1;
+    int64_t last = step > 0 ? extent - start : start + 1;
+    first = std::max<int64_t>(first, 0);
+    last = std::min<int64_t>(last, length);
+    if (first >= last)
+        return true;
+    const PenObject& pen = *dc.state.pen;
+    const Paint penPaint = SolidPaint(dc, pen.colour);
+    const Paint gapPaint = SolidPaint(dc, dc.state.backgroundColour);
+    const bool opaqueGaps = dc.state.backgroundMode == OPAQUE;
+    PenStyle style(pen.Dash());
+    style.Skip(first);
+    const bool direct = bitmap->bitsPerPixel == 32 && IgnoresDestination(rop2);
+    for (int64_t s = first; s < last;) {
+        int64_t run = last - s;
+        bool on = true;
+        if (style.pattern) {
+            on = style.index % 2 == 0;
+            run = std::min<int64_t>(run, style.remaining);
+            style.remaining -= int(run);
+            if (style.remaining == 0) {
+                style.index = (style.index + 1) % style.length;
+                style.remaining = style.pattern[style.index];
+            }
+        }
+        const Paint* paint = on ? &penPaint : (opaqueGaps ? &gapPaint : nullptr);
+        if (paint && row) {
+            const int64_t left = step > 0 ? start + s : start - s - run + 1;
+            PaintSpan(*bitmap, int(across), int(left), int(left + run), *paint, rop2);
+        } else if (paint) {
+            const uint32_t value = Rop2(rop2, paint->value, 0) & 0xFFFFFFu;
+            for (int64_t k = s; k < s + run; ++k) {
+                const int y = int(start + k * step);
+                if (direct && !paint->pattern)
+                    reinterpret_cast<uint32_t*>(bitmap->Row(y))[across] = value;
+                else
+                    PaintSpan(*bitmap, y, int(across), int(across) + 1, *paint, rop2);
+            }
+        }
+        s += run;
+    }
+    return true;
+}
+
 } // namespace
 
 void PenCoverage(const DeviceContext& dc, const std::vector<Figure>& figures,
@@ -283,6 +353,10 @@ BOOL LineTo(HDC dc, int x, int y) {
     if (!dc)
         return FALSE;
     POINT end = ToDevice(dc->state, POINT{x, y});
+    if (!dc->pathOpen && AxisLine(*dc, ToDevice(dc->state, dc->state.currentPosition), end)) {
+        dc->state.currentPosition = POINT{x, y};
+        return TRUE;
+    }
     std::vector<PathPoint> path;
     if (!dc->pathOpen)
         path.push_back(CurrentPoint(*dc, PT_MOVETO));

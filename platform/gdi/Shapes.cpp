@@ -83,6 +83,76 @@ std::vector<PathPoint> RoundedPath(const Box& box, double rx, double ry) {
     return path;
 }
 
+// Pixels [from, to) of a 32-bit row, clipped to the row's width.
+void StoreRun(uint32_t* row, int width, int from, int to, uint32_t value) {
+    from = std::max(from, 0);
+    to = std::min(to, width);
+    if (to - from == 1)
+        row[from] = value;
+    else if (from < to)
+        FillPixels(row + from, size_t(to - from), value);
+}
+
+// The rows of FastRectangle's spans painted as they are made, for a bitmap
+// without a clip region: the spans of a row do not overlap, so the order
+// in which they are painted does not matter.
+void PaintRectangleRows(BitmapObject& bitmap, const RECT& device, int firstRow, int lastRow,
+                        const Paint* pen, const Paint* brush, int rop2) {
+    const int left = device.left;
+    const int right = device.right;
+    const int top = device.top;
+    const int bottom = device.bottom;
+    const int width = bitmap.width;
+    firstRow = std::max(firstRow, 0);
+    lastRow = std::min(lastRow, bitmap.height);
+    if ((!pen && !brush) || (pen && (right <= left || bottom <= top)))
+        return;
+    if (!pen)
+        lastRow = std::min(lastRow, bottom - 1);
+    // Solid paints into 32 bits under an operation that ignores the
+    // destination are one value stored along each run, as PaintSpan stores.
+    if (bitmap.bitsPerPixel == 32 && IgnoresDestination(rop2) && (!pen || !pen->pattern) &&
+        (!brush || !brush->pattern)) {
+        const uint32_t penValue = pen ? Rop2(rop2, pen->value, 0) & 0xFFFFFFu : 0;
+        const uint32_t brushValue = brush ? Rop2(rop2, brush->value, 0) & 0xFFFFFFu : 0;
+        for (int y = firstRow; y < lastRow; ++y) {
+            uint32_t* row = reinterpret_cast<uint32_t*>(bitmap.Row(y));
+            if (!pen) {
+                StoreRun(row, width, left, right - 1, brushValue);
+                continue;
+            }
+            if (y == top || y == bottom - 1) {
+                StoreRun(row, width, left, right, penValue);
+                continue;
+            }
+            StoreRun(row, width, left, left + 1, penValue);
+            if (brush && right - left > 2)
+                StoreRun(row, width, left + 1, right - 1, brushValue);
+            if (right - 1 > left)
+                StoreRun(row, width, right - 1, right, penValue);
+        }
+        return;
+    }
+    auto paint = [&](int y, int from, int to, const Paint& with) {
+        PaintSpan(bitmap, y, std::max(from, 0), std::min(to, width), with, rop2);
+    };
+    for (int y = firstRow; y < lastRow; ++y) {
+        if (!pen) {
+            paint(y, left, right - 1, *brush);
+            continue;
+        }
+        if (y == top || y == bottom - 1) {
+            paint(y, left, right, *pen);
+            continue;
+        }
+        paint(y, left, left + 1, *pen);
+        if (brush && right - left > 2)
+            paint(y, left + 1, right - 1, *brush);
+        if (right - 1 > left)
+            paint(y, right - 1, right, *pen);
+    }
+}
+
 bool FastRectangle(DeviceContext& dc, const RECT& device) {
     const PenObject* pen = dc.state.pen;
     bool visiblePen = PenVisible(dc);
@@ -100,6 +170,12 @@ bool FastRectangle(DeviceContext& dc, const RECT& device) {
     RECT box = DrawableBox(dc);
     int firstRow = std::max(top, int(box.top));
     int lastRow = std::min(bottom, int(box.bottom));
+    if (!dc.state.clip && FastPathsEnabled() && dc.state.rop2 != R2_NOP && dc.state.bitmap) {
+        PaintRectangleRows(*dc.state.bitmap, device, firstRow, lastRow,
+                           visiblePen ? &penPaint : nullptr, fill ? &brushPaint : nullptr,
+                           dc.state.rop2);
+        return true;
+    }
     std::vector<Span> spans;
     if (visiblePen) {
         if (right <= left || bottom <= top)

@@ -169,6 +169,51 @@ TEST_F(ToolbarPicturesTest, EveryButtonShowsItsSlotsPictureInEitherSize) {
     }
 }
 
+// The Lock/Unlock button follows every selection by its picture alone: it
+// is a check button showing the state's slot, in the place it had.
+TEST_F(ToolbarPicturesTest, TheLockButtonShowsTheSelectionsStateInItsPlace) {
+    SetAllButtons(false);
+    CXuToolBar* bar = Frame()->Bar(kToolsBarId);
+    ASSERT_NE(bar, nullptr);
+    const int id = CXuToolBar::ToolIdOf(kCmdLockUnlock);
+    wxAuiToolBarItem* item = bar->FindTool(id);
+    ASSERT_NE(item, nullptr);
+    const wxRect place = bar->GetToolRect(id);
+    // The two boxes, not the group that Select All made of them.
+    std::vector<CQELObject*> boxes;
+    for (CQELObject* object : ListedObjects(GetScene(1)))
+        if (object != Frame()->Document()->GetTemporaryGroup())
+            boxes.push_back(object);
+    ASSERT_EQ(boxes.size(), 2u);
+    CQELObject* locked = boxes[0];
+    CQELObject* unlocked = boxes[1];
+    locked->SetLock(1);
+    unlocked->SetLock(0);
+    const std::vector<wxBitmap> images =
+        SplitToolbarStrip(LoadToolbarStrip(FindMainToolbar(kToolsBarId)->smallBitmapId,
+                                           FindMainToolbar(kToolsBarId)->stripImages, 16),
+                          16);
+    const struct {
+        const char* name;
+        CQELObject* object;
+        int slot;
+    } cases[] = {{"locked", locked, kLockImageLocked},
+                 {"unlocked", unlocked, kLockImageUnlocked},
+                 {"none", nullptr, kLockImageNone},
+                 {"locked again", locked, kLockImageLocked}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Frame()->ShowSelectionStatus(c.object);
+        item = bar->FindTool(id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->GetKind(), wxITEM_CHECK);
+        EXPECT_TRUE(bar->GetToolEnabled(id));
+        EXPECT_TRUE(SamePixels(item->GetBitmapFor(bar), images[size_t(c.slot)]));
+        EXPECT_EQ(bar->GetToolRect(id), place);
+    }
+    locked->SetLock(0);
+}
+
 TEST_F(ToolbarPicturesTest, EveryPictureOfTheCommandTableShowsInItsMenu) {
     wxMenuBar* menus = Frame()->GetMenuBar();
     ASSERT_NE(menus, nullptr);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -108,13 +109,19 @@ TEST(Thumbnailer, RegistrationWritesAnEntryWhoseCommandMakesThePicture) {
     for (const char* pattern : {"*.qel", "*.qelproj", "*.qelobj"})
         EXPECT_NE(ReadBytes(mimePath).find(pattern), std::string::npos) << pattern;
 
-    for (const char* size : {"128", "256"}) {
-        const std::string output = folder.Path(std::string("thumb") + size + ".png");
-        const ProcessRun run = RunProcess(ExecArguments(entry, size, Sample(), output));
-        EXPECT_EQ(run.status, 0) << size;
+    // The sample's page is 800 x 600: the picture keeps its aspect.
+    const struct {
+        const char* size;
+        uint32_t width;
+        uint32_t height;
+    } sizes[] = {{"128", 128, 96}, {"256", 256, 192}, {"5", 5, 4}};
+    for (const auto& size : sizes) {
+        const std::string output = folder.Path(std::string("thumb") + size.size + ".png");
+        const ProcessRun run = RunProcess(ExecArguments(entry, size.size, Sample(), output));
+        EXPECT_EQ(run.status, 0) << size.size;
         const auto [width, height] = PngSize(output);
-        EXPECT_EQ(width, uint32_t(std::stoi(size)));
-        EXPECT_EQ(height, uint32_t(std::stoi(size)));
+        EXPECT_EQ(width, size.width) << size.size;
+        EXPECT_EQ(height, size.height) << size.size;
     }
 
     EXPECT_EQ(unregisterServer(), S_OK);
@@ -140,7 +147,7 @@ TEST(Thumbnailer, ArgumentsOutsideItsFormAreRefused) {
 
 // Whatever lands in a folder gets thumbnailed: the fixture projects and
 // damaged forms of them (cut short, bytes overwritten, a huge count) each
-// give a picture, never a crash.
+// give a picture of the asked size, never a crash.
 TEST(Thumbnailer, DamagedProjectsGiveAPicture) {
     TemporaryFolder folder;
     std::vector<std::string> inputs;
@@ -175,7 +182,10 @@ TEST(Thumbnailer, DamagedProjectsGiveAPicture) {
         fs::remove(output);
         const ProcessRun run = RunProcess({QEL_THUMBNAILER_PATH, "-s", "64", input, output});
         EXPECT_EQ(run.status, 0) << input;
-        EXPECT_EQ(PngSize(output), (std::pair<uint32_t, uint32_t>{64, 64})) << input;
+        // A page read keeps its aspect; a file that gives none a square.
+        const auto [width, height] = PngSize(output);
+        EXPECT_EQ(std::max(width, height), 64u) << input;
+        EXPECT_GE(std::min(width, height), 1u) << input;
     }
 }
 

@@ -11,7 +11,10 @@
 #include "ui/frame/ViewDrop.h"
 #include "ui/frame/ViewMouse.h"
 
+#include <cstring>
+
 #include <wx/dcclient.h>
+#include <wx/graphics.h>
 #include <wx/menu.h>
 #include <wx/rawbmp.h>
 
@@ -161,6 +164,8 @@ CQELView::CQELView(wxWindow* parent, CMainFrame* frame)
 CQELView::~CQELView() {
     // The vertex editor goes before the view it tells.
     CloseVertexEditor();
+    if (m_shown)
+        cairo_surface_destroy(m_shown);
     if (m_settingsRead)
         m_core.WriteSettings();
     if (m_document && m_document->GetView() == this)
@@ -337,6 +342,8 @@ void CQELView::ScrollPositionChanged() {
 void CQELView::OnSize(wxSizeEvent& event) {
     const wxSize size = GetClientSize();
     m_core.SetClientSize(size.x, size.y);
+    // A new size makes a new raster: nothing in it is to be shown as it is.
+    m_showPending.Clear();
     for (int which = 0; which < 2; ++which)
         if (m_rulers[which])
             m_rulers[which]->Core().SetLength(which == 0 ? size.x : size.y);
@@ -345,25 +352,105 @@ void CQELView::OnSize(wxSizeEvent& event) {
 
 // ---- Painting -------------------------------------------------------------------
 
+namespace {
+
+wxRect ToWxRect(const RECT& rect) {
+    return wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+}
+
+} // namespace
+
 void CQELView::RepaintDevice(const RECT& device) {
-    RefreshRect(
-        wxRect(device.left, device.top, device.right - device.left, device.bottom - device.top),
-        false);
+    const wxRect rect = ToWxRect(device);
+    m_drawPending.Union(rect);
+    RefreshRect(rect, false);
+}
+
+void CQELView::MovePixels(POINT shift, const RECT& kept) {
+    const wxSize size = GetClientSize();
+    const wxRect client(0, 0, size.x, size.y);
+    // An empty region has nothing to move (and wx refuses to move it).
+    if (!m_drawPending.IsEmpty()) {
+        m_drawPending.Offset(shift.x, shift.y);
+        m_drawPending.Intersect(client);
+    }
+    if (!m_showPending.IsEmpty())
+        m_showPending.Offset(shift.x, shift.y);
+    m_showPending.Union(ToWxRect(kept));
+    m_showPending.Intersect(client);
+    RefreshRect(client, false);
 }
 
 void CQELView::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
-    const wxRect box = GetUpdateRegion().GetBox();
+    const wxRegion update = GetUpdateRegion();
+    const wxRect box = update.GetBox();
     const wxSize size = GetClientSize();
     if (box.IsEmpty() || size.x <= 0 || size.y <= 0)
         return;
     const SIZE client = m_core.GetClientSize();
-    if (client.cx != size.x || client.cy != size.y)
+    if (client.cx != size.x || client.cy != size.y) {
         m_core.SetClientSize(size.x, size.y);
-    const RECT clip = {box.x, box.y, box.x + box.width, box.y + box.height};
-    m_core.Paint(clip);
-    dc.DrawBitmap(RasterToBitmap(m_core.Raster(), clip), box.x, box.y);
+        m_showPending.Clear();
+    }
+    // Pixels a scroll moved are only shown, unless a repaint asked for
+    // them too.
+    wxRegion shownOnly = m_showPending;
+    shownOnly.Subtract(m_drawPending);
+    wxRegion drawn = update;
+    drawn.Subtract(shownOnly);
+    m_drawPending.Subtract(update);
+    m_showPending.Subtract(update);
+    const wxRect drawBox = drawn.GetBox();
+    if (!drawBox.IsEmpty())
+        m_core.Paint(RECT{drawBox.x, drawBox.y, drawBox.GetRight() + 1, drawBox.GetBottom() + 1});
+    ShowRaster(dc, box);
     ++m_paints;
+}
+
+// The raster's rows go to a Cairo image of the window's size as they are
+// (Cairo's RGB24 is the raster's blue, green, red and spare byte), only
+// turned top-down, and the window paints that image: no conversion of
+// pixels and no new picture each paint.
+void CQELView::ShowRaster(wxDC& dc, const wxRect& box) {
+    CQELDib& raster = m_core.Raster();
+    wxGraphicsContext* graphics = dc.GetGraphicsContext();
+    auto* cairo = graphics ? static_cast<cairo_t*>(graphics->GetNativeContext()) : nullptr;
+    const int width = raster.GetWidth();
+    const int height = raster.GetHeight();
+    // A box reaching past the raster (the window paints under the scroll
+    // bars' edge) goes the way of a converted bitmap, as it always went.
+    if (!cairo || !raster.HasPixels() || !wxRect(0, 0, width, height).Contains(box)) {
+        const RECT clip = {box.x, box.y, box.GetRight() + 1, box.GetBottom() + 1};
+        dc.DrawBitmap(RasterToBitmap(raster, clip), box.x, box.y);
+        return;
+    }
+    if (m_shown && (cairo_image_surface_get_width(m_shown) != width ||
+                    cairo_image_surface_get_height(m_shown) != height)) {
+        cairo_surface_destroy(m_shown);
+        m_shown = nullptr;
+    }
+    if (!m_shown)
+        m_shown = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    const wxRect area = box.Intersect(wxRect(0, 0, width, height));
+    if (area.IsEmpty())
+        return;
+    cairo_surface_flush(m_shown);
+    unsigned char* rows = cairo_image_surface_get_data(m_shown);
+    const int stride = cairo_image_surface_get_stride(m_shown);
+    const BYTE* bits = raster.GetBits();
+    const size_t rasterStride = size_t(width) * 4;
+    for (int y = area.y; y <= area.GetBottom(); ++y)
+        std::memcpy(rows + size_t(y) * size_t(stride) + size_t(area.x) * 4,
+                    bits + size_t(height - 1 - y) * rasterStride + size_t(area.x) * 4,
+                    size_t(area.width) * 4);
+    cairo_surface_mark_dirty_rectangle(m_shown, area.x, area.y, area.width, area.height);
+    cairo_save(cairo);
+    cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cairo, m_shown, 0, 0);
+    cairo_rectangle(cairo, area.x, area.y, area.width, area.height);
+    cairo_fill(cairo);
+    cairo_restore(cairo);
 }
 
 void CQELView::OnMouseMove(wxMouseEvent& event) {

@@ -10,7 +10,10 @@
 #include "document/DocumentWindows.h"
 #include "document/VertexEditor.h"
 
+#include <cairo.h>
+
 #include <wx/dataobj.h>
+#include <wx/region.h>
 #include <wx/scrolwin.h>
 
 class CMainFrame;
@@ -120,7 +123,8 @@ public:
     // ---- Printing ----------------------------------------------------------
     void OnFilePrint(bool preview);
 
-    // Stops wx from moving pixels: the core repaints what a scroll shows.
+    // Stops wx from moving pixels: the core moves its raster's and asks for
+    // the band a scroll uncovers.
     void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
 
 private:
@@ -129,11 +133,14 @@ private:
 
     // CViewHost
     void RepaintDevice(const RECT& device) override;
+    void MovePixels(POINT shift, const RECT& kept) override;
     void UpdateNow() override { wxScrolled<wxWindow>::Update(); }
     void ScrollPositionChanged() override;
     void MoveCursor(POINT client) override { WarpPointer(client.x, client.y); }
 
     void OnPaint(wxPaintEvent& event);
+    // The raster's `box` onto the window.
+    void ShowRaster(wxDC& dc, const wxRect& box);
     void OnSize(wxSizeEvent& event);
     void OnShow(wxShowEvent& event);
     void ReadSettingsOnce();
@@ -150,6 +157,13 @@ private:
     CRulerBar* m_rulers[2] = {nullptr, nullptr};
     bool m_settingsRead = false;
     int m_paints = 0;
+    // What the next paint draws anew, and what it only shows from the
+    // raster (pixels a scroll moved); a part of the window that neither
+    // names is drawn.
+    wxRegion m_drawPending;
+    wxRegion m_showPending;
+    // The window's copy of the raster's rows, top-down, for Cairo.
+    cairo_surface_t* m_shown = nullptr;
     bool m_syncing = false;
     wxRealPoint m_newObjectCentre{-1, -1};
     // The vertex editor's window beside the view, null while closed.

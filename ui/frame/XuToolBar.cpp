@@ -280,11 +280,30 @@ void CXuToolBar::ShowButtonLabels(bool show) {
 void CXuToolBar::SetCheckButtonImage(int command, int image) {
     for (TBBUTTON& button : m_descriptors) {
         if (button.idCommand == command && !(button.fsStyle & BTNS_SEP)) {
+            const bool wasCheck = button.fsStyle == BTNS_CHECK;
+            const bool wasEnabled = (button.fsState & TBSTATE_ENABLED) != 0;
+            const bool samePicture = button.iBitmap == image;
             button.fsStyle = BTNS_CHECK;
             button.iBitmap = image;
             button.fsState |= TBSTATE_ENABLED;
-            if (HasCommand(command))
-                Rebuild();
+            if (!HasCommand(command) || (wasCheck && wasEnabled && samePicture))
+                return;
+            // A button that becomes a check button or shows another picture
+            // (the lock button follows every selection, from the first one
+            // at start-up on) keeps its place and size: the bar is not built
+            // and laid out again.
+            wxAuiToolBarItem* item = FindTool(ToolIdOf(command));
+            if (item && (item->GetKind() == wxITEM_CHECK || item->GetKind() == wxITEM_NORMAL)) {
+                item->SetKind(wxITEM_CHECK);
+                SetToolBitmap(item->GetId(), image >= 0 && size_t(image) < m_images.size()
+                                                 ? m_images[size_t(image)]
+                                                 : wxBitmap());
+                if (!wasEnabled)
+                    EnableTool(item->GetId(), true);
+                Refresh(false);
+                return;
+            }
+            Rebuild();
             return;
         }
     }

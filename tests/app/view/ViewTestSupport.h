@@ -22,10 +22,16 @@ namespace view_test {
 class RecordingHost : public CViewHost {
 public:
     void RepaintDevice(const RECT& device) override { repaints.push_back(device); }
+    void MovePixels(POINT shift, const RECT& kept) override {
+        moves.push_back(shift);
+        keptAreas.push_back(kept);
+    }
     void UpdateNow() override { ++updates; }
     void ScrollPositionChanged() override { ++scrolls; }
     void MoveCursor(POINT client) override { cursor = client; }
     std::vector<RECT> repaints;
+    std::vector<POINT> moves;
+    std::vector<RECT> keptAreas;
     int updates = 0;
     int scrolls = 0;
     POINT cursor = {-1, -1};

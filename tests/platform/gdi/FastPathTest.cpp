@@ -167,10 +167,14 @@ public:
         m_tile = CreateBitmap(8, 8, 1, 1, nullptr);
         SetBitmapBits(m_tile, sizeof rows, rows);
         LOGBRUSH wide{BS_SOLID, RGB(20, 200, 90), 0};
-        pens = {CreatePen(PS_SOLID, 1, RGB(200, 30, 40)), CreatePen(PS_DASH, 1, RGB(10, 10, 250)),
+        pens = {CreatePen(PS_SOLID, 1, RGB(200, 30, 40)),
+                CreatePen(PS_DASH, 1, RGB(10, 10, 250)),
                 ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT | PS_JOIN_MITER, 5, &wide, 0,
                              nullptr),
-                CreatePen(PS_INSIDEFRAME, 3, RGB(120, 60, 0)), CreatePen(PS_NULL, 1, 0)};
+                CreatePen(PS_INSIDEFRAME, 3, RGB(120, 60, 0)),
+                CreatePen(PS_NULL, 1, 0),
+                CreatePen(PS_DOT, 1, RGB(240, 120, 10)),
+                CreatePen(PS_DASHDOTDOT, 0, RGB(0, 90, 60))};
         brushes = {CreateSolidBrush(RGB(50, 100, 230)),
                    CreateHatchBrush(HS_DIAGCROSS, RGB(250, 250, 0)), CreatePatternBrush(m_tile),
                    static_cast<HBRUSH>(GetStockObject(NULL_BRUSH))};
@@ -212,6 +216,20 @@ std::vector<Step> Shapes(const Tools& tools) {
         [](HDC dc, int) {
             POINT line[] = {{5, 70}, {30, 2}, {60, 65}, {94, 1}};
             Polyline(dc, line, 4);
+        },
+        // Along rows and columns, both ways, into and past the raster's
+        // edges, and one wholly outside it.
+        [](HDC dc, int shift) {
+            const POINT lines[][2] = {{{-7, 20 + shift}, {120, 20 + shift}},
+                                      {{90 - shift, 50}, {-30, 50}},
+                                      {{30 + shift, -9}, {30 + shift, 100}},
+                                      {{70, 80 - shift}, {70, 3}},
+                                      {{12, 33}, {12, 34}},
+                                      {{5, -3}, {60, -3}}};
+            for (const auto& line : lines) {
+                MoveToEx(dc, line[0].x, line[0].y, nullptr);
+                LineTo(dc, line[1].x, line[1].y);
+            }
         }};
     std::vector<Step> steps;
     int count = 0;
