@@ -387,7 +387,8 @@ long long StrokeColourOfWidth(const std::string& dump, int width) {
 }
 
 std::vector<long long> LinearShadingColours(const std::string& dump) {
-    static const std::regex linear("\"kind\":10,\"stops\":2,\"colors\":\\[(\\d+),(\\d+)\\]");
+    static const std::regex linear(
+        "\"kind\":10,\"stops\":2,\"flags\":\\d+,\"colors\":\\[(\\d+),(\\d+)\\]");
     std::smatch match;
     if (!std::regex_search(dump, match, linear))
         return {};
