@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr const char* kRangeMessage = "Please enter an integer between %d and %d.";
 constexpr const char* kIntegerMessage = "Please enter an integer.";
 
 // The field's text as the dialogs read an integer: blanks around it, an
@@ -35,12 +34,6 @@ std::optional<GeometrySizeError> ReadField(GeometrySizeField field, const char* 
 }
 
 } // namespace
-
-CString IntegerRangeMessage(int low, int high) {
-    CString message;
-    message.Format(kRangeMessage, low, high);
-    return message;
-}
 
 std::optional<GeometrySizeError> CGeometrySize::Read(const char* widthText,
                                                      const char* heightText) {

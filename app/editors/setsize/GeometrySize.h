@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/base/CString.h"
+#include "platform/base/RangeRefusal.h"
 
 #include <optional>
 
@@ -33,6 +34,3 @@ public:
     // above the range is left for the next reading to refuse.
     void Step(GeometrySizeField field, int direction);
 };
-
-// The range message of the dialogs' integer fields.
-CString IntegerRangeMessage(int low, int high);
