@@ -301,18 +301,19 @@ std::vector<CString> ListFiles(const char* folder, const char* pattern) {
     return names;
 }
 
-CString MakeTempFileName(const char* folder, const char* prefix) {
+CString MakeTempFileName(const char* folder, const char* prefix, const char* suffix) {
     std::string prefixText = prefix ? prefix : "";
-    if (prefixText.find_first_of("/\\") != std::string::npos)
+    const std::string suffixText = suffix ? suffix : "";
+    if (prefixText.find_first_of("/\\") != std::string::npos ||
+        suffixText.find_first_of("/\\") != std::string::npos)
         return CString();
     std::string nativeFolder = folder && *folder ? ToNativePath(folder) : GetTemporaryFolder();
     if (nativeFolder.empty())
         return CString();
     if (nativeFolder.back() != '/')
         nativeFolder += '/';
-    constexpr std::string_view suffix = ".tmp";
-    std::string pattern = nativeFolder + AnsiToUtf8(prefixText) + "XXXXXX" + std::string(suffix);
-    int descriptor = ::mkstemps(pattern.data(), int(suffix.size()));
+    std::string pattern = nativeFolder + AnsiToUtf8(prefixText) + "XXXXXX" + AnsiToUtf8(suffixText);
+    int descriptor = ::mkstemps(pattern.data(), int(AnsiToUtf8(suffixText).size()));
     if (descriptor < 0)
         return CString();
     ::close(descriptor);

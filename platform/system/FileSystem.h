@@ -60,7 +60,8 @@ BOOL IsFileReadOnly(const char* path);
 std::vector<CString> ListFiles(const char* folder, const char* pattern);
 // Whether `name` matches `pattern` as ListFiles matches; "*.*" matches every name.
 bool MatchesWildcard(const char* name, const char* pattern);
-// Creates a new empty file named `prefix`, six unique characters and ".tmp" in
-// `folder` (the temporary folder when null or empty) and returns its path;
-// empty on failure or when the prefix holds a separator.
-CString MakeTempFileName(const char* folder, const char* prefix);
+// Creates a new empty file named `prefix`, six unique characters and `suffix`
+// (".tmp" unless given) in `folder` (the temporary folder when null or empty),
+// readable and writable by its owner only, and returns its path; empty on
+// failure or when the prefix or suffix holds a separator.
+CString MakeTempFileName(const char* folder, const char* prefix, const char* suffix = ".tmp");

@@ -2,8 +2,12 @@
 // text from Insert > Text, made bold from the Format menu and stored with
 // Alt+Enter, then opened again from Object > Text Editor and left with
 // File > Cancel; a code text from Insert > Code Text closed by Escape with
-// its question answered Yes. What the project holds is read back with
-// `qeltool dump`, and the view shows what was stored.
+// its question answered Yes; File > Print and Ctrl+P, which show the print
+// dialog (cancelled: printing itself cannot run under Xvfb), and Alt+W,
+// which hands the desktop's opener a fresh file, none of them touching the
+// text. What the project holds is read back with `qeltool dump`, and the
+// view shows what was stored.
+#include "gui/GuiHarness.h"
 #include "gui/JourneyFixture.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +164,50 @@ TEST_F(TextEditorJourneyTest, DatesFromTheInsertMenuAndCtrlDAreStoredInTheCode) 
     EXPECT_FALSE(first.empty()) << text;
     // The seconds may tick between the two: the same entry's first letters.
     EXPECT_EQ(second.substr(0, 3), first.substr(0, 3)) << text;
+    EXPECT_EQ(m_journey->Close(), 0);
+}
+
+TEST_F(TextEditorJourneyTest, PrintShowsThePrintDialogAndAltWOpensAFreshFileLeavingTheText) {
+    ASSERT_TRUE(m_journey->Start()) << m_journey->Failure();
+    const WindowId editor = OpenFromInsert('o', "Text Editor -  Code Edit Mode");
+    ASSERT_NE(editor, 0u);
+    m_journey->Type("print(me);");
+    struct Way {
+        const char* what;
+        bool menu;
+    } const ways[] = {{"File > Print", true}, {"Ctrl+P", false}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        ASSERT_TRUE(m_journey->Activate(editor));
+        if (way.menu)
+            ASSERT_TRUE(m_journey->Menu('f', {"p"})) << m_journey->Failure();
+        else
+            m_journey->Press("ctrl+p");
+        const WindowId printing = m_journey->WaitForNewWindow({editor});
+        ASSERT_NE(printing, 0u) << "no print dialog";
+        ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(printing)));
+        m_journey->Activate(printing);
+        m_journey->Press("Escape");
+        ASSERT_TRUE(m_journey->WaitForWindowClosed(printing)) << "Cancel closes the print dialog";
+    }
+    ClearOpenerLog();
+    ASSERT_TRUE(m_journey->Activate(editor));
+    m_journey->Press("alt+w");
+    ASSERT_TRUE(WaitForOpener(".doc\n", kJourneyWaitMilliseconds)) << OpenerLog();
+    const std::string opened = OpenerLog();
+    EXPECT_NE(opened.find("/qel-word-"), std::string::npos) << opened;
+    EXPECT_EQ(opened.find('\n'), opened.size() - 1) << "one path: " << opened;
+
+    ASSERT_TRUE(m_journey->Activate(editor));
+    m_journey->Press("alt+Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(editor)) << "Alt+Enter saves and closes";
+    DismissTip("Did you know");
+    ASSERT_TRUE(m_journey->Activate(m_journey->Frame()));
+    const std::string project = m_journey->WorkPath("printed.qel");
+    SaveAs(project);
+    const std::vector<DumpedText> texts = DumpedTexts(QelToolDump(project));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].text, "print(me);");
     EXPECT_EQ(m_journey->Close(), 0);
 }
 

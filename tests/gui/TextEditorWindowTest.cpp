@@ -3,7 +3,9 @@
 // on a rich text and on a code text, Tab and Enter inside and outside the
 // control, Escape from the size box and then from the control, Alt+Enter,
 // the menu prompts in the status bar, and the colour picker on the format
-// bar that colours the selection.
+// bar that colours the selection, the printout File > Print hands to the
+// printer (printed into a memory device context: the toolkit's printing
+// cannot run under Xvfb), and Alt+W's word-processor file.
 #include "ui/editors/text/TextEditorWindow.h"
 #include "app/DocumentBridge.h"
 #include "app/editors/text/TextEditorCommands.h"
@@ -18,12 +20,16 @@
 #include "ui/editors/richtext/EditorBars.h"
 #include "ui/editors/richtext/FontComboBox.h"
 #include "ui/editors/richtext/RichEditCtrl.h"
+#include "ui/editors/richtext/RichEditPrintout.h"
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
+#include <wx/dcmemory.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/uiaction.h>
+
+#include <string>
 
 namespace gui {
 namespace {
@@ -142,6 +148,66 @@ TEST_F(TextEditorWindowTest, TabAndEnterGoToTheControlAndEscapeClosesOnlyFromIt)
     EXPECT_EQ(m_editor->Result(), 2);
     const std::string stored = m_editor->Session().Text()->GetText();
     EXPECT_NE(stored.find("text\\tab"), std::string::npos) << stored;
+}
+
+TEST_F(TextEditorWindowTest, ThePrintoutPrintsTheControlsTextNamedAfterTheObject) {
+    std::string rtf = "{\\rtf1\\ansi\\fs24 ";
+    for (int line = 0; line < 70; ++line)
+        rtf += "Line " + std::to_string(line) + " to print\\par ";
+    Open(CQELText::kKindRichText, (rtf + "The end.}").c_str());
+    m_editor->Session().Object()->SetName("Hours");
+    CRichEditCore& engine = m_editor->Control()->Engine();
+    // A letter page at 96 pixels per inch.
+    constexpr int kDpi = 96;
+    const wxSize page(8 * kDpi + kDpi / 2, 11 * kDpi);
+    struct Case {
+        const char* what;
+        bool empty;
+        int pages;
+    } const cases[] = {
+        {"a text of two pages", false, 2},
+        {"an empty text", true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.empty) {
+            engine.SetSel(0, -1);
+            engine.ReplaceSel("", false);
+        }
+        std::unique_ptr<CRichEditPrintout> printout = m_editor->MakePrintout();
+        EXPECT_EQ(printout->GetTitle(), "Hours");
+        wxBitmap bitmap(page.x, page.y, 24);
+        wxMemoryDC dc(bitmap);
+        printout->SetDC(&dc);
+        printout->SetPPIPrinter(kDpi, kDpi);
+        printout->SetPPIScreen(kDpi, kDpi);
+        printout->SetPageSizePixels(page.x, page.y);
+        printout->OnPreparePrinting();
+        ASSERT_EQ(printout->PageCount(), c.pages);
+        if (c.pages == 2) {
+            const int second = printout->PageStart(2);
+            EXPECT_EQ(second, printout->PageEnd(1));
+            EXPECT_EQ(engine.GetTextRange(second, second + 5), "Line ");
+        }
+        for (int number = 1; number <= c.pages; ++number)
+            EXPECT_TRUE(printout->OnPrintPage(number));
+        printout->OnEndPrinting();
+        printout->SetDC(nullptr);
+        dc.SelectObject(wxNullBitmap);
+    }
+}
+
+TEST_F(TextEditorWindowTest, AltWHandsAFreshFileToTheOpenerAndLeavesTheTextAlone) {
+    Open(CQELText::kKindRichText, "{\\rtf1 letter}");
+    CRichEditCore& engine = m_editor->Control()->Engine();
+    ClearOpenerLog();
+    RunSteps({[&] { m_simulator.Char('w', wxMOD_ALT); }, [] {}});
+    ASSERT_TRUE(WaitForOpener(".doc\n")) << OpenerLog();
+    const std::string log = OpenerLog();
+    EXPECT_EQ(log.find('\n'), log.size() - 1) << "one argument: " << log;
+    EXPECT_NE(log.find("qel-word-"), std::string::npos) << log;
+    EXPECT_EQ(engine.GetTextRange(0, -1), "letter");
+    EXPECT_FALSE(engine.GetModify());
 }
 
 TEST_F(TextEditorWindowTest, AltEnterSavesAndClosesWithOk) {

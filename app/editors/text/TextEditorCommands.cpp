@@ -26,7 +26,7 @@ const std::vector<EditorCommandRow> kMenuItems = {
     {kSaveObjectAndProject, EditorMenu::File, "Save Object &and Project", nullptr, kSep,
      "Store the text into its object, then save the project\nSave Object and Project",
      "emblem-documents"},
-    {kPrint, EditorMenu::File, "&Print...", "Ctrl+P", kSep | kPending, "Print the text\nPrint",
+    {kPrint, EditorMenu::File, "&Print...", "Ctrl+P", kSep, "Print the text\nPrint",
      "document-print"},
     {kOk, EditorMenu::File, "Save and &Close", "Alt+Enter", 0,
      "Store the text and close the editor\nSave and Close"},

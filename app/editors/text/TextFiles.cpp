@@ -1,6 +1,8 @@
 #include "app/editors/text/TextFiles.h"
 
 #include "model/content/text/Text.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/Launcher.h"
 
 #include <algorithm>
 #include <cctype>
@@ -100,4 +102,15 @@ HeadSection FindHeadSection(std::string_view text) {
     if (head.end > head.start && text[head.end - 1] == '\r')
         --head.end;
     return head;
+}
+
+std::string PrintDocumentName(const char* objectName) {
+    return objectName ? std::string(objectName) : std::string("Untitled");
+}
+
+std::string OpenWordProcessor() {
+    const CString path = MakeTempFileName(nullptr, "qel-word-", ".doc");
+    if (path.IsEmpty() || !OpenDocument(path, "open"))
+        return std::string();
+    return std::string(path);
 }

@@ -47,3 +47,12 @@ struct HeadSection {
     size_t end = 0;
 };
 HeadSection FindHeadSection(std::string_view text);
+
+// The print job's name: the object's name, "Untitled" without an object.
+std::string PrintDocumentName(const char* objectName);
+
+// Alt+W: a fresh empty ".doc" file of the user's own (created, never
+// reused, so that no file another program or user named is emptied) handed
+// to the desktop's handler as one argument. The path, or empty when the
+// file could not be made or the opener did not start.
+std::string OpenWordProcessor();

@@ -187,4 +187,16 @@ TEST(FileSystemTemporary, NamesANewFileInTheFolder) {
               FromNativePath(folder.Path("tmp/")));
 }
 
+TEST(FileSystemTemporary, TakesASuffixAndIsPrivate) {
+    TemporaryFolder folder;
+    CString named = MakeTempFileName(FromNativePath(folder.Path()), "word", ".doc");
+    ASSERT_FALSE(named.IsEmpty());
+    EXPECT_EQ(named.Right(4), ".doc");
+    struct stat status {};
+    ASSERT_EQ(::stat(ToNativePath(named).c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(status.st_size, 0);
+    EXPECT_TRUE(MakeTempFileName(FromNativePath(folder.Path()), "w", "/x.doc").IsEmpty());
+}
+
 } // namespace

@@ -1,8 +1,10 @@
 #include "ui/editors/text/TextEditorWindow.h"
 
 #include "app/editors/text/TextEditorCommands.h"
+#include "app/editors/text/TextFiles.h"
 #include "document/QELDoc.h"
 #include "model/content/text/Text.h"
+#include "model/object/QELObject.h"
 #include "platform/system/Profile.h"
 #include "platform/ui/UserInterface.h"
 #include "ui/Pictures.h"
@@ -12,8 +14,10 @@
 #include "ui/editors/richtext/EditorBars.h"
 #include "ui/editors/richtext/FontComboBox.h"
 #include "ui/editors/richtext/RichEditCtrl.h"
+#include "ui/editors/richtext/RichEditPrintout.h"
 #include "ui/editors/text/DateDialog.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/frame/ViewPrint.h"
 #include "ui/frame/WindowPlacement.h"
 #include "ui/frame/XuToolBar.h"
 
@@ -469,6 +473,27 @@ void COBJTextsDialog::ShowContextMenu(const wxPoint& where) {
 
 // ---- Commands ------------------------------------------------------------------------------
 
+std::unique_ptr<CRichEditPrintout> COBJTextsDialog::MakePrintout() {
+    const std::string name =
+        PrintDocumentName(m_request.object ? m_request.object->GetName() : nullptr);
+    return std::make_unique<CRichEditPrintout>(m_control->Engine(), ToWx(name.c_str()));
+}
+
+void COBJTextsDialog::Print() {
+    // All pages: no page numbers, no selection, no printing to a file.
+    wxPrintDialogData data(ProgramPrintData());
+    data.SetAllPages(true);
+    data.EnablePageNumbers(false);
+    data.EnableSelection(false);
+    data.SetSelection(false);
+    data.EnablePrintToFile(false);
+    data.SetPrintToFile(false);
+    wxPrinter printer(&data);
+    std::unique_ptr<CRichEditPrintout> printout = MakePrintout();
+    if (printer.Print(this, printout.get(), true))
+        ProgramPrintData().SetPrintData(printer.GetPrintDialogData().GetPrintData());
+}
+
 bool COBJTextsDialog::IsCommandEnabled(int command) {
     EditorCommandFacts facts;
     facts.kind = m_session->Kind();
@@ -603,6 +628,14 @@ void COBJTextsDialog::DoCommand(int command) {
         m_control->SetFocus();
         break;
     }
+    case kPrint:
+        Print();
+        m_control->SetFocus();
+        break;
+    case kWordProcessor:
+        // The text is not written into the file; a failure ends quietly.
+        OpenWordProcessor();
+        break;
     case kDateAndTime:
     case kKeyDate: {
         // The chosen text replaces the selection as one step to undo.

@@ -23,6 +23,7 @@ class CQELText;
 class CQELTextFileBar;
 class CQELTextFormatBar;
 class CRichEditCtrlEx;
+class CRichEditPrintout;
 class wxComboBox;
 class wxGUIEventLoop;
 class wxMenuItem;
@@ -58,6 +59,9 @@ public:
     // Runs a command as its menu item, button or key does.
     void DoCommand(int command);
     bool IsCommandEnabled(int command);
+    // The printout File > Print hands to the printer: the control's text,
+    // named after the object ("Untitled" without one).
+    std::unique_ptr<CRichEditPrintout> MakePrintout();
 
 private:
     // CTextEditorHost
@@ -98,6 +102,7 @@ private:
     void ShowPrompt(int id);
     void ShowContextMenu(const wxPoint& where);
     void CloseBy(TextClosePath path);
+    void Print();
 
     void OnCharHook(wxKeyEvent& event);
     void OnMenu(wxCommandEvent& event);

@@ -3,10 +3,17 @@
 #include "app/editors/text/TextFiles.h"
 
 #include "model/content/text/Text.h"
+#include "model/core/FolderGlobals.h"
+#include "platform/system/FileSystem.h"
+#include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -84,6 +91,57 @@ TEST(TextFilesTest, TheHeadSectionStopsBeforeTheLineBreakInFrontOfItsCloseTag) {
         if (head.found == HeadSection::Closed)
             EXPECT_EQ(text.substr(head.start, head.end - head.start), c.content) << c.text;
     }
+}
+
+TEST(TextFilesTest, ThePrintJobIsNamedAfterTheObject) {
+    EXPECT_EQ(PrintDocumentName("Menu text"), "Menu text");
+    EXPECT_EQ(PrintDocumentName(""), "");
+    EXPECT_EQ(PrintDocumentName(nullptr), "Untitled");
+}
+
+// The word processor gets a fresh private file each time; the file the
+// settings name is never emptied.
+TEST(TextFilesTest, TheWordProcessorGetsAFreshPrivateFileAndTheNamedOneIsLeftAlone) {
+    TemporaryFolder folder;
+    const std::string script = folder.Path("opener.sh");
+    const std::string record = folder.Path("record");
+    WriteTextFile(script, "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > '" + record + ".part'\nmv '" +
+                              record + ".part' '" + record + "'\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    ScopedEnvironment opener("QEL_OPENER", script);
+    ScopedEnvironment temporary("TMPDIR", folder.Path());
+    const std::string named = folder.Path("temp.doc");
+    WriteTextFile(named, "the user's own letter");
+    FolderGlobals().wordTempFile = FromNativePath(named);
+    const auto recorded = [&record] {
+        for (int i = 0; i < 2000 && !std::filesystem::exists(record); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::string text = ReadTextFile(record);
+        std::filesystem::remove(record);
+        return text;
+    };
+
+    const std::string first = OpenWordProcessor();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(recorded(), "1\n" + ToNativePath(first.c_str()) + "\n");
+    const std::string second = OpenWordProcessor();
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(recorded(), "1\n" + ToNativePath(second.c_str()) + "\n");
+    EXPECT_NE(first, second);
+    for (const std::string& path : {first, second}) {
+        SCOPED_TRACE(path);
+        EXPECT_EQ(path.substr(path.size() - 4), ".doc");
+        struct stat status {};
+        ASSERT_EQ(::stat(ToNativePath(path.c_str()).c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u);
+        EXPECT_EQ(status.st_size, 0);
+    }
+    EXPECT_EQ(ReadTextFile(named), "the user's own letter");
+    ResetFolderGlobals();
+
+    // No opener: nothing is reported as opened.
+    ScopedEnvironment missing("QEL_OPENER", folder.Path("no-such-opener"));
+    EXPECT_EQ(OpenWordProcessor(), "");
 }
 
 } // namespace
