@@ -132,7 +132,7 @@ CString ObjectPageTip(int id) {
         {{kIdObjectName, 0}, "Select Current Object"},
         {{kIdObjectLock, 0}, "Object 'Locked' Status"},
         {{kIdReRender, 0}, "Re-render as an image at the currently displayed size"},
-        {{kIdPageHelp, 0}, "Quick Editor (Object) Help"},
+        {{kCmdHelp, 0}, "Quick Editor (Object) Help"},
     };
     for (const auto& tip : kTips)
         if (tip.ids[0] == id || (tip.ids[1] != 0 && tip.ids[1] == id))

@@ -6,6 +6,7 @@
 // user's actions here.
 #pragma once
 
+#include "document/EditCommands.h"
 #include "platform/base/CString.h"
 
 #include <vector>
@@ -37,7 +38,6 @@ inline constexpr int kIdAntiAlias = 1975;
 inline constexpr int kIdReRender = 2311;
 inline constexpr int kIdHighRender = 1976;
 inline constexpr int kIdObjectLayoutFrame = 2243;
-inline constexpr int kIdPageHelp = 57670;
 inline constexpr int kIdLabelPosition = 2475;
 inline constexpr int kIdLabelScale = 2476;
 inline constexpr int kIdLabelSkew = 2477;

@@ -45,7 +45,7 @@ CString OutlinePageTip(int id) {
         {{kIdGeometryWidth, kIdGeometryHeight, kIdSpinGeometryWidth, kIdSpinGeometryHeight},
          "Geometry Width"},
         {{kIdOutlineSwatch}, "Press and hold mouse button then move it over a color and release"},
-        {{kIdPageHelp}, "Quick Editor (Geometry) Help"},
+        {{kCmdHelp}, "Quick Editor (Geometry) Help"},
     };
     for (const auto& tip : kTips)
         for (int tipId : tip.ids)

@@ -96,7 +96,7 @@ CString ShadingPageTip(int id, bool imageMode, bool locked) {
     case kIdShadingSwatch:
         text = "Press and hold mouse button then move it over a color and release";
         break;
-    case kIdPageHelp:
+    case kCmdHelp:
         text = "Quick Editor (Shading) Help";
         break;
     default:

@@ -146,7 +146,7 @@ void COBJQuickObjDialog::BuildControls() {
     // Window ids stop below 32767: the help command's number is sent, not used.
     auto* help = Add(new wxBitmapButton(this, wxID_HELP, LoadQuickEditArtwork(IDB_QUICK_HELP),
                                         wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT));
-    help->SetToolTip(ToWx(ObjectPageTip(kIdPageHelp)));
+    help->SetToolTip(ToWx(ObjectPageTip(kCmdHelp)));
     lockRow->Add(help, 0, wxALIGN_CENTER_VERTICAL);
     side->Add(lockRow, 0, wxEXPAND | wxTOP, 6);
     top->Add(side, 1, wxEXPAND);
@@ -300,7 +300,7 @@ void COBJQuickObjDialog::OnButton(wxCommandEvent& event) {
         WriteSwitches();
         break;
     case wxID_HELP:
-        m_owner.SendCommand(kIdPageHelp);
+        m_owner.SendCommand(kCmdHelp);
         break;
     default:
         event.Skip();

@@ -113,7 +113,7 @@ void COBJQuickGeoDialog::BuildControls() {
     // Window ids stop below 32767: the help command's number is sent, not used.
     auto* help = Add(new wxBitmapButton(this, wxID_HELP, LoadQuickEditArtwork(IDB_QUICK_HELP),
                                         wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT));
-    tip(help, kIdPageHelp);
+    tip(help, kCmdHelp);
     buttons->Add(help, 0, wxALIGN_CENTER_VERTICAL);
     side->Add(buttons, 0, wxEXPAND | wxTOP, 6);
     top->Add(side, 1, wxEXPAND);
@@ -315,7 +315,7 @@ void COBJQuickGeoDialog::OnButton(wxCommandEvent& event) {
         WriteValues();
         break;
     case wxID_HELP:
-        m_owner.SendCommand(kIdPageHelp);
+        m_owner.SendCommand(kCmdHelp);
         break;
     default:
         event.Skip();

@@ -228,7 +228,7 @@ void COBJQuickShadeDialog::WriteValues(int typing) {
             Control(id)->SetToolTip(tip);
     }
     if (wxWindow* help = Control(wxID_HELP); help && help->GetToolTipText().empty())
-        help->SetToolTip(ToWx(ShadingPageTip(kIdPageHelp, false, false)));
+        help->SetToolTip(ToWx(ShadingPageTip(kCmdHelp, false, false)));
     m_preview->Refresh(false);
     m_swatch->Refresh(false);
 }
@@ -335,7 +335,7 @@ void COBJQuickShadeDialog::OnButton(wxCommandEvent& event) {
         m_owner.UpdateViewNow();
         break;
     case wxID_HELP:
-        m_owner.SendCommand(kIdPageHelp);
+        m_owner.SendCommand(kCmdHelp);
         break;
     default:
         event.Skip();

@@ -333,7 +333,7 @@ TEST(ObjectPageTips, TipsNameTheirControlsAsTheyAlwaysDid) {
     EXPECT_EQ(ObjectPageTip(kIdPositionX), CString("Postion Object (Horizontal)"));
     EXPECT_EQ(ObjectPageTip(kIdSpinPositionY), CString("Postion Object (Vertical)"));
     EXPECT_EQ(ObjectPageTip(kIdSpinRotation), CString("Rotate Object"));
-    EXPECT_EQ(ObjectPageTip(kIdPageHelp), CString("Quick Editor (Object) Help"));
+    EXPECT_EQ(ObjectPageTip(kCmdHelp), CString("Quick Editor (Object) Help"));
     EXPECT_EQ(ObjectPageTip(kIdLabelX), CString());
 }
 

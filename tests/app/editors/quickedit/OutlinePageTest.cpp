@@ -284,7 +284,7 @@ TEST(OutlinePageTips, TheTipsAreThePagesOwn) {
                  {kIdOutlineEditRed, "Outline Color (Red Component)"},
                  {kIdOutlineSliderThick, "Outline Thickness"},
                  {kIdSpinGeometryHeight, "Geometry Width"},
-                 {kIdPageHelp, "Quick Editor (Geometry) Help"},
+                 {kCmdHelp, "Quick Editor (Geometry) Help"},
                  {kIdOutlineColor, ""}};
     for (const auto& c : cases)
         EXPECT_EQ(OutlinePageTip(c.id), CString(c.text)) << c.id;

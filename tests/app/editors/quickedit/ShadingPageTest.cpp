@@ -319,7 +319,7 @@ TEST(ShadingPageTips, TheTipsFollowTheMode) {
         {kIdPickOrLock, true, false, "Lock the color sliders together"},
         {kIdFlipColors, true, false, ""},
         {kIdFlipColors, false, false, "Exchange Color 1 with Color 2"},
-        {kIdPageHelp, false, false, "Quick Editor (Shading) Help"},
+        {kCmdHelp, false, false, "Quick Editor (Shading) Help"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ShadingPageTip(c.id, c.imageMode, c.locked), CString(c.text)) << c.id;
