@@ -73,15 +73,15 @@ COBJTextAnchorDialog::COBJTextAnchorDialog(wxWindow* parent, LinkEditorFields& f
     new wxStaticText(this, wxID_ANY, "Code:", at(10, 89));
     m_code = new wxTextCtrl(this, kCodeId, "", at(34, 87), size(202, 12));
     new wxStaticBox(this, wxID_ANY, "Options", at(4, 106), size(238, 44));
-    m_newWindow = new wxCheckBox(this, kNewWindowId, "Open this link in a new Window", at(10, 116),
-                                 size(112, 10));
+    m_newWindow = new wxCheckBox(this, kNewWindowId, "Open this link in a new Window", at(8, 116),
+                                 size(122, 10));
     m_noUnderline =
-        new wxCheckBox(this, kNoUnderlineId, "Do not Underline Link", at(126, 116), size(110, 10));
-    m_addToList = new wxCheckBox(this, kAddToListId, "Add new URL's to the URL list.", at(10, 132),
-                                 size(112, 10));
+        new wxCheckBox(this, kNoUnderlineId, "Do not Underline Link", at(132, 116), size(106, 10));
+    m_addToList = new wxCheckBox(this, kAddToListId, "Add new URL's to the URL list.", at(8, 132),
+                                 size(122, 10));
     m_uniqueColor =
-        new wxCheckBox(this, kUniqueColorId, "Assign Unique Color", at(126, 132), size(72, 10));
-    auto* colour = new wxButton(this, kColorId, "Color", at(200, 130), size(36, 14));
+        new wxCheckBox(this, kUniqueColorId, "Assign Unique Color", at(132, 132), size(80, 10));
+    auto* colour = new wxButton(this, kColorId, "Color", at(213, 130), size(27, 14));
     auto* ok = new wxButton(this, wxID_OK, "OK", at(248, 6), size(48, 14));
     new wxButton(this, wxID_CANCEL, "Cancel", at(248, 23), size(48, 14));
     auto* help = new wxButton(this, wxID_HELP, "Help", at(248, 40), size(48, 14));
