@@ -25,6 +25,7 @@
 #include "ui/frame/WindowPlacement.h"
 #include "ui/frame/XuToolBar.h"
 
+#include <wx/button.h>
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
 #include <wx/control.h>
@@ -417,6 +418,19 @@ void COBJTextsDialog::OpenFind() {
         wxBell();
         return;
     }
+    // Enter finds, as the Find button does (the toolkit's dialog would
+    // leave it to a default button that a window of its kind does not get).
+    m_findDialog->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& key) {
+        auto* find = wxDynamicCast(m_findDialog->FindWindow(wxID_FIND), wxButton);
+        if ((key.GetKeyCode() != WXK_RETURN && key.GetKeyCode() != WXK_NUMPAD_ENTER) || !find ||
+            !find->IsEnabled()) {
+            key.Skip();
+            return;
+        }
+        wxCommandEvent click(wxEVT_BUTTON, wxID_FIND);
+        click.SetEventObject(find);
+        find->GetEventHandler()->ProcessEvent(click);
+    });
     m_findDialog->Bind(wxEVT_FIND, &COBJTextsDialog::OnFindDialog, this);
     m_findDialog->Bind(wxEVT_FIND_NEXT, &COBJTextsDialog::OnFindDialog, this);
     m_findDialog->Bind(wxEVT_FIND_CLOSE, &COBJTextsDialog::OnFindDialog, this);
@@ -917,6 +931,13 @@ void COBJTextsDialog::RefreshCommandStates() {
 // ---- Events ----------------------------------------------------------------------------------
 
 void COBJTextsDialog::OnCharHook(wxKeyEvent& event) {
+    // Keys of the Find window (a window of its own over the editor) are its
+    // own.
+    auto* source = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (source && wxGetTopLevelParent(source) != this) {
+        event.Skip();
+        return;
+    }
     const int key = EditorKeyOf(event);
     const bool inControl = wxWindow::FindFocus() == m_control;
     const bool ctrl = event.ControlDown();
