@@ -302,11 +302,12 @@ COBJActionTransformDialog::COBJActionTransformDialog(COBJActionSheet& sheet, wxW
         const GroupControls& row = kGroupControls[group];
         auto* box = new wxStaticBoxSizer(wxVERTICAL, this, row.title);
         auto* labels = new wxBoxSizer(wxHORIZONTAL);
+        const long alignments[] = {wxALIGN_LEFT, wxALIGN_CENTRE_HORIZONTAL, wxALIGN_RIGHT};
         for (int i = 0; i < 3; ++i) {
-            auto* label = Add(row.labels[i], new wxStaticText(this, row.labels[i], ""));
-            labels->Add(label, 1, i == 0 ? wxALIGN_LEFT : i == 1 ? wxALIGN_CENTER : wxALIGN_RIGHT);
-            if (i < 2)
-                labels->AddStretchSpacer();
+            auto* label = Add(row.labels[i],
+                              new wxStaticText(this, row.labels[i], "", wxDefaultPosition,
+                                               wxDefaultSize, alignments[i] | wxST_NO_AUTORESIZE));
+            labels->Add(label, 1);
         }
         box->Add(labels, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
         auto* slider = Add(row.slider, new wxSlider(this, row.slider, 0, -100, 100,
