@@ -25,9 +25,9 @@ namespace {
 
 class LegacyActionPagesJourneyTest : public GuiAppTest {
 protected:
-    // Boxes 1 and 2 with an action each (straight right, and up), two
-    // shadings "rose" and "sky", and, when asked, an image object (object
-    // 3) of a small picture.
+    // Boxes 1 and 2 with an action each (straight right, and up) and a
+    // shading each, two more shadings "rose" (3) and "sky" (4), and, when
+    // asked, an image object (object 3) of a small picture.
     std::string Fixture(bool withImage = false) {
         const std::string folder = m_world->Path("");
         if (withImage) {
@@ -171,7 +171,7 @@ TEST_F(LegacyActionPagesJourneyTest, ATypedRotationAndAChosenTargetShadingAreSav
     const std::string project = Fixture();
     const ProcessRun run = Harness(
         project,
-        {"page 2", "wait 200", "type 2125 2.5", "wait 100", "choose 1599 2", "wait 200", "ok"},
+        {"page 2", "wait 200", "type 2125 2.5", "wait 100", "choose 1599 4", "wait 200", "ok"},
         {"--object", "1"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
@@ -186,7 +186,7 @@ TEST_F(LegacyActionPagesJourneyTest, TheObjectsShadingChangesAtOnceAndTheSheetsC
     const std::string project = Fixture();
     const ProcessRun run = Harness(
         project,
-        {"page 2", "wait 200", "choose 1598 1", "wait 100", "type 2125 3", "wait 200", "cancel"},
+        {"page 2", "wait 200", "choose 1598 3", "wait 100", "type 2125 3", "wait 200", "cancel"},
         {"--object", "1"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: cancel"), std::string::npos) << run.output;
@@ -274,8 +274,8 @@ TEST_F(LegacyActionPagesJourneyTest, AnObjectSetToMoveRightMovesRightInThePublis
     ASSERT_EQ(published.status, 0) << published.output;
     const ProcessRun moved = RunProcess({"bash", "-c",
                                          std::string(check) + " --page " + site +
-                                             "/index.html --object mover"
-                                             " --towards right"});
+                                             "/Home.html --object mover"
+                                             " --towards right 2>&1"});
     EXPECT_EQ(moved.status, 0) << moved.output;
 }
 
