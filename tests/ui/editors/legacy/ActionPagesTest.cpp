@@ -339,6 +339,34 @@ TEST_F(ActionPagesTest, TheSelectionShowsOnlyWhatItsMembersShare) {
     EXPECT_EQ(paths.Shown().motionPath, 2);
 }
 
+TEST_F(ActionPagesTest, ThePreviewShowsThePathObjectOnlyForAnObjectPath) {
+    auto* red = new CQELAttribute();
+    red->SetKind(CQELAttribute::kFillFlat);
+    red->SetColor(0, RGB(220, 20, 20));
+    red->SetColor(1, RGB(220, 20, 20));
+    CQELObject* track = Box("track", 300);
+    track->SetAttribute(red);
+    const struct {
+        DWORD codes;
+        bool drawn;
+    } cases[] = {{0x0101, true}, {0x0102, true}, {0x0808, false}, {0x0010, false}};
+    for (const auto& c : cases) {
+        CQELAction* action = Action(c.codes);
+        action->SetObject(track);
+        Open(Box("box", 100, action));
+        CActionPaths paths(*m_sheet, m_document.get(), &m_view);
+        paths.Load();
+        CQELDib raster;
+        ASSERT_TRUE(paths.DrawPreview(raster, 80, 60)) << c.codes;
+        const BYTE* pixel = raster.PixelAt(40, 30);
+        ASSERT_NE(pixel, nullptr);
+        const COLORREF centre = RGB(pixel[2], pixel[1], pixel[0]);
+        EXPECT_EQ(centre, c.drawn ? RGB(220, 20, 20) : m_document->GetDefaultPageColor())
+            << c.codes;
+        m_sheet.reset();
+    }
+}
+
 // ---- Transforms -----------------------------------------------------------------------
 
 TEST_F(ActionPagesTest, AmountsFollowTheirHighRangeAndLabels) {
@@ -598,10 +626,12 @@ TEST_F(ActionPagesTest, TheDirectionImagesAndTheirEdgeCases) {
 
     page.ClickCheck(1);
     page.ChooseImage(1, 2);
-    const DWORD marks = m_sheet->Working()->GetFieldMarks();
+    // The marks cleared, as a selection's shared copy starts.
+    m_sheet->Working()->CopyAndClearMarks(*m_sheet->Working());
+    ASSERT_FALSE(m_sheet->Working()->GetFieldMarks() & CQELAction::kMarkSlot[1]);
     page.ChooseImage(1, 0);
     EXPECT_EQ(m_sheet->Working()->GetGeometry(1), nullptr) << "[No Change] sets none";
-    EXPECT_TRUE((marks | m_sheet->Working()->GetFieldMarks()) & CQELAction::kMarkSlot[1]);
+    EXPECT_TRUE(m_sheet->Working()->GetFieldMarks() & CQELAction::kMarkSlot[1]) << "marked";
     m_sheet->ApplyChanges();
     EXPECT_EQ(action->GetGeometry(0), walkA);
     EXPECT_FALSE(action->GetMotionFlags() & CQELAction::kSlotInUse[0]);
