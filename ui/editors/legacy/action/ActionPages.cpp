@@ -311,7 +311,7 @@ COBJActionTransformDialog::COBJActionTransformDialog(COBJActionSheet& sheet, wxW
         }
         box->Add(labels, 0, wxEXPAND | wxLEFT | wxRIGHT, 4);
         auto* slider = Add(row.slider, new wxSlider(this, row.slider, 0, -100, 100,
-                                                    wxDefaultPosition, wxSize(150, -1)));
+                                                    wxDefaultPosition, wxSize(110, -1)));
         slider->SetPageSize(10);
         slider->SetLineSize(1);
         box->Add(slider, 0, wxEXPAND);
@@ -333,8 +333,8 @@ COBJActionTransformDialog::COBJActionTransformDialog(COBJActionSheet& sheet, wxW
         auto* neither = new wxRadioButton(this, wxID_ANY, "");
         neither->Hide();
         Add(-row.perPath, neither);
-        auto* rates = new wxBoxSizer(wxHORIZONTAL);
-        rates->Add(perPath, 0, wxRIGHT, 6);
+        auto* rates = new wxBoxSizer(wxVERTICAL);
+        rates->Add(perPath, 0);
         rates->Add(perSecond, 0);
         box->Add(rates, 0, wxALL, 4);
         auto* reverse =
@@ -348,6 +348,10 @@ COBJActionTransformDialog::COBJActionTransformDialog(COBJActionSheet& sheet, wxW
             auto addList = [&](int listId, int buttonId, CThumbnailCombo*& list) {
                 auto* pair = new wxBoxSizer(wxHORIZONTAL);
                 list = Add(listId, new CThumbnailCombo(this, listId, kListItemHeight, sample));
+                list->SetMinSize(wxSize(104, -1));
+                list->SetSize(wxSize(104, -1));
+                // The open list shows the samples with their names beside.
+                list->SetPopupMinWidth(180);
                 if (list->GetTextCtrl())
                     list->GetTextCtrl()->SetEditable(false);
                 auto* edit =
@@ -360,7 +364,7 @@ COBJActionTransformDialog::COBJActionTransformDialog(COBJActionSheet& sheet, wxW
             addList(kObjectShadingList, kEditObjectShading, m_objectShading);
             addList(kTargetShadingList, kEditTargetShading, m_targetShading);
         }
-        groups->Add(box, 1, wxALL, 3);
+        groups->Add(box, 0, wxALL, 2);
 
         const int sliderId = row.slider, valueId = row.value, highId = row.high;
         slider->Bind(wxEVT_SLIDER, [this, sliderId, slider](wxCommandEvent&) {
