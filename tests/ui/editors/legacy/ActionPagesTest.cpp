@@ -550,8 +550,16 @@ TEST_F(ActionPagesTest, SamplesShowPicturesForImageShadingsAndACheckerboardBehin
     (void)image;
     (void)seeThrough;
     Open(Box("box", 100, Action(0x0808)));
+    CQELObject* sampleObject = CQELObject::GetAt(0);
+    sampleObject->SetScale(1.5, 2.5);
+    CQELGeometry* ownGeometry = sampleObject->GetGeometry();
     CActionTransforms page(*m_sheet, m_document.get(), 22);
     page.Load();
+    double scaleX = 0, scaleY = 0;
+    sampleObject->GetScale(scaleX, scaleY);
+    EXPECT_DOUBLE_EQ(scaleX, 1.5) << "the template object's scale given back";
+    EXPECT_DOUBLE_EQ(scaleY, 2.5);
+    EXPECT_EQ(sampleObject->GetGeometry(), ownGeometry);
     const CQELDib* samples[] = {page.Sample(flat->GetRegistryIndex()),
                                 page.Sample(image->GetRegistryIndex()),
                                 page.Sample(seeThrough->GetRegistryIndex())};
