@@ -15,7 +15,7 @@
 //   type ID TEXT    a click into control ID, everything selected, TEXT typed
 //   drag ID DX DY   the mouse pressed in the middle of control ID, moved by
 //                   DX, DY and released
-//   choose ID N     entry N of list ID chosen
+//   choose ID N     entry N of list ID chosen (the list takes the focus first)
 //   open ID         list ID dropped down; close ID closes it again
 //   page N          tab N clicked
 //   shot PNG        the sheet's window saved as a PNG
@@ -43,6 +43,7 @@
 
 #include <wx/app.h>
 #include <wx/bookctrl.h>
+#include <wx/combobox.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/odcombo.h>
@@ -148,19 +149,35 @@ class ScriptSteps {
 public:
     explicit ScriptSteps(CLegacySheet& sheet) : m_sheet(sheet) {}
 
+    // The sheet the user works in: one a page opened over the first, while
+    // it is up.
+    CLegacySheet& Sheet() const {
+        for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it) {
+            auto* sheet = wxDynamicCast(*it, CLegacySheet);
+            if (sheet && sheet != &m_sheet && sheet->IsShown() && sheet->IsModal())
+                return *sheet;
+        }
+        return m_sheet;
+    }
+
     wxWindow* Find(const std::string& name) const {
+        CLegacySheet& sheet = Sheet();
         if (name == "ok")
-            return m_sheet.FindWindow(wxID_OK);
+            return sheet.FindWindow(wxID_OK);
         if (name == "cancel")
-            return m_sheet.FindWindow(wxID_CANCEL);
+            return sheet.FindWindow(wxID_CANCEL);
         if (name == "apply")
-            return m_sheet.FindWindow(wxID_APPLY);
+            return sheet.FindWindow(wxID_APPLY);
         const int id = std::atoi(name.c_str());
-        for (int page = 0; page < m_sheet.PageCount(); ++page) {
-            if (wxWindow* control = m_sheet.Page(page)->Control(id))
+        // Pages may share an id: the active page's control first.
+        if (CLegacyPage* active = sheet.Page(sheet.ActivePage()))
+            if (wxWindow* control = active->Control(id))
+                return control;
+        for (int page = 0; page < sheet.PageCount(); ++page) {
+            if (wxWindow* control = sheet.Page(page)->Control(id))
                 return control;
         }
-        return m_sheet.FindWindow(id);
+        return sheet.FindWindow(id);
     }
 
     // The pointer moves onto the window on one tick, the button goes down
@@ -234,15 +251,22 @@ private:
         } else if (verb == "choose") {
             const int entry = std::atoi(rest.c_str());
             steps.push_back([this, target, entry] {
-                auto* list = wxDynamicCast(Find(target), wxOwnerDrawnComboBox);
-                if (!list || entry < 0 || entry >= int(list->GetCount()))
+                wxWindow* window = Find(target);
+                wxItemContainer* items = nullptr;
+                if (auto* drawn = wxDynamicCast(window, wxOwnerDrawnComboBox))
+                    items = drawn;
+                else if (auto* plain = wxDynamicCast(window, wxComboBox))
+                    items = plain;
+                if (!items || entry < 0 || entry >= int(items->GetCount()))
                     return;
-                // What a click on the entry in the open list does.
-                list->SetSelection(entry);
-                wxCommandEvent event(wxEVT_COMBOBOX, list->GetId());
+                // What a click on the entry in the open list does: the
+                // list takes the focus, then the entry is chosen.
+                window->SetFocus();
+                items->SetSelection(entry);
+                wxCommandEvent event(wxEVT_COMBOBOX, window->GetId());
                 event.SetInt(entry);
-                event.SetEventObject(list);
-                list->GetEventHandler()->ProcessEvent(event);
+                event.SetEventObject(window);
+                window->GetEventHandler()->ProcessEvent(event);
             });
         } else if (verb == "open" || verb == "close") {
             steps.push_back([this, target, verb] {
@@ -251,7 +275,7 @@ private:
             });
         } else if (verb == "page") {
             const int page = std::atoi(target.c_str());
-            steps.push_back([this, page] { m_sheet.GetBookCtrl()->SetSelection(size_t(page)); });
+            steps.push_back([this, page] { Sheet().GetBookCtrl()->SetSelection(size_t(page)); });
         } else if (verb == "shot") {
             // The pointer leaves the sheet first: no button shows its hover.
             steps.push_back([this] { m_simulator.MouseMove(0, 0); });
@@ -268,11 +292,12 @@ private:
 
     // The sheet, and an open list's drop-down with it.
     void Shot(const std::string& path) {
-        if (!m_sheet.IsShown())
+        CLegacySheet& sheet = Sheet();
+        if (!sheet.IsShown())
             return;
-        wxRect area = m_sheet.GetScreenRect();
-        for (int page = 0; page < m_sheet.PageCount(); ++page) {
-            for (wxWindow* child : m_sheet.Page(page)->GetChildren()) {
+        wxRect area = sheet.GetScreenRect();
+        for (int page = 0; page < sheet.PageCount(); ++page) {
+            for (wxWindow* child : sheet.Page(page)->GetChildren()) {
                 auto* list = wxDynamicCast(child, wxOwnerDrawnComboBox);
                 if (list && list->IsPopupShown() && list->GetPopupWindow())
                     area.Union(list->GetPopupWindow()->GetScreenRect());
