@@ -15,8 +15,8 @@
 #include <wx/image.h>
 
 #include <cctype>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -193,11 +193,13 @@ TEST_F(LegacyShadingJourneyTest, TheSelectionPageAndItsOpenListLookAsTheyShould)
 }
 
 // The Fill Settings page: the preview is 100 x 100 pixels, so a handle
-// dragged by 25 pixels stores 25 fiftieths.
+// dragged by 25 pixels stores 25 fiftieths. A new shading's end handle
+// stands 45 to the right of the centre.
 TEST_F(LegacyShadingJourneyTest, LinearWithADraggedEndHandleAndATypedRedIsSaved) {
     const std::string project = Fixture(true);
-    const ProcessRun run = Harness(project, {"page 1", "wait 200", "click 2092", "drag 2089 25 -10",
-                                             "type 1429 200", "wait 200", "ok"});
+    const ProcessRun run =
+        Harness(project, {"page 1", "wait 200", "click 2092", "drag 2089 -20 -10 45 0",
+                          "type 1429 200", "wait 200", "ok"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
     const std::string record = SavedShading();
@@ -217,10 +219,9 @@ TEST_F(LegacyShadingJourneyTest, LinearWithADraggedEndHandleAndATypedRedIsSaved)
 TEST_F(LegacyShadingJourneyTest, AScreenPickOverARedWindowMakesTheSlotRedKeepingItsTransparency) {
     const std::string project = Fixture(
         true, [](CQELAttribute& shading) { shading.SetColor(0, 0x40000000u | RGB(0, 0, 255)); });
-    const ProcessRun run =
-        Harness(project, {"page 1", "redbox 1000 800 200 150", "wait 300", "press 2096",
-                          "moveto 1050 850", "wait 300", "moveto 1100 870", "wait 400", "release",
-                          "wait 200", "ok"});
+    const ProcessRun run = Harness(
+        project, {"page 1", "redbox 1000 800 200 150", "wait 300", "press 2096", "moveto 1050 850",
+                  "wait 300", "moveto 1100 870", "wait 400", "release", "wait 200", "ok"});
     ASSERT_EQ(run.status, 0) << run.output;
     const std::vector<long> colours = Numbers(SavedShading(), "colors");
     ASSERT_GE(colours.size(), 1u);
@@ -236,10 +237,11 @@ TEST_F(LegacyShadingJourneyTest, EscapeDuringAPickRestoresTheColourAndTheSheetSt
                           "wait 200", "release", "wait 200", "ok"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: ok"), std::string::npos) << "Esc did not close it\n"
-                                                                  << run.output;
+                                                                << run.output;
     const std::vector<long> colours = Numbers(SavedShading(), "colors");
     ASSERT_GE(colours.size(), 1u);
-    EXPECT_EQ(uint32_t(colours[0]), 0x40000000u | RGB(0, 0, 255)) << std::hex << colours[0];
+    EXPECT_EQ(uint32_t(colours[0]), 0x40000000u | RGB(0, 0, 255)) << std::hex << colours[0] << "\n"
+                                                                  << run.output;
 }
 
 TEST_F(LegacyShadingJourneyTest, TheFillSettingsPageLooksAsItShould) {
@@ -259,7 +261,9 @@ TEST_F(LegacyShadingJourneyTest, TheFillSettingsPageLooksAsItShould) {
          },
          {},
          "legacy-fill-lock.png"},
-        {"a gradient with its handles", nullptr, {"click 2093", "drag 2089 30 20"},
+        {"a gradient with its handles",
+         nullptr,
+         {"click 2093", "drag 2089 -15 20 45 0"},
          "legacy-fill-gradient.png"},
     };
     for (const Case& c : cases) {
@@ -271,6 +275,9 @@ TEST_F(LegacyShadingJourneyTest, TheFillSettingsPageLooksAsItShould) {
         const ProcessRun run = Harness(project, script);
         ASSERT_EQ(run.status, 0) << c.what << "\n" << run.output;
         ExpectShot(shot, c.golden);
+        // The next case's project starts from an empty model.
+        TearDown();
+        SetUp();
     }
 }
 

@@ -83,9 +83,8 @@ TEST_F(LegacySoundJourneyTest, ContinuousPlayAndAChosenFileAreSavedWithOk) {
 
 TEST_F(LegacySoundJourneyTest, CancelAfterEditsLeavesTheProjectAsItWas) {
     const std::string project = Fixture(true);
-    const ProcessRun run =
-        Harness(project, {"page 1", "wait 200", "click 1638", "page 0", "type 1450 other",
-                          "wait 200", "cancel"});
+    const ProcessRun run = Harness(project, {"page 1", "wait 200", "click 1638", "page 0",
+                                             "type 1450 other", "wait 200", "cancel"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: cancel"), std::string::npos) << run.output;
     const std::string saved = Dump(m_saved), fixture = Dump(project);
@@ -96,8 +95,7 @@ TEST_F(LegacySoundJourneyTest, CancelAfterEditsLeavesTheProjectAsItWas) {
 TEST_F(LegacySoundJourneyTest, AProjectWithoutSoundsAsksAndCreateMakesAnotherWithoutAttachingIt) {
     const std::string project = Fixture(false);
     const ProcessRun run =
-        Harness(project, {"page 0", "wait 200", "click 1639", "wait 200", "ok"},
-                {"yes", "yes"});
+        Harness(project, {"page 0", "wait 200", "click 1639", "wait 200", "ok"}, {"yes", "yes"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("asked: There is no Sound associated with this Object."),
               std::string::npos)

@@ -2,6 +2,8 @@
 
 #include "ui/dialogs/ColorPicker.h"
 
+#include <wx/utils.h>
+
 CScreenPick::CScreenPick(wxWindow& page, int timerId, std::function<wxCursor()> cursor,
                          Session session, LostCapture lostCapture)
     : m_page(page), m_timer(&page, timerId), m_makeCursor(std::move(cursor)),
@@ -22,10 +24,10 @@ CScreenPick::CScreenPick(wxWindow& page, int timerId, std::function<wxCursor()> 
 
 CScreenPick::CScreenPick(wxWindow& page, int timerId, std::function<wxCursor()> cursor,
                          std::function<void(COLORREF)> tick, std::function<void()> released)
-    : CScreenPick(
-          page, timerId, std::move(cursor),
-          Session{nullptr, [tick](const ScreenSample& sample) { tick(sample.colour); }, nullptr},
-          LostCapture::kKeeps) {
+    : CScreenPick(page, timerId, std::move(cursor),
+                  Session{nullptr, [tick](const ScreenSample& sample) { tick(sample.colour); },
+                          nullptr, nullptr},
+                  LostCapture::kKeeps) {
     // The older form leaves the release, and what it keeps, to its page.
     m_released = std::move(released);
 }
@@ -116,7 +118,13 @@ void CScreenPick::SetScreenReader(std::function<std::optional<COLORREF>()> reade
 }
 
 void CScreenPick::Tick() {
-    if (!m_running || !m_sampler)
+    if (!m_running)
+        return;
+    if (m_session.escape && wxGetKeyState(WXK_ESCAPE)) {
+        m_session.escape();
+        return;
+    }
+    if (!m_sampler)
         return;
     if (const std::optional<ScreenSample> sample = m_sampler())
         if (m_session.tick)

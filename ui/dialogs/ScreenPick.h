@@ -4,7 +4,9 @@
 // the pick cursor, a timer reads the sampler (pointer position and the
 // pixel under it) and hands each reading to the page's rule; the release,
 // OK, a cancel request (refused while it runs), hiding the page and a lost
-// capture end it. What a tick writes is the page's own rule.
+// capture end it. What a tick writes is the page's own rule. Escape is read
+// from the keyboard's state at each tick: while the page holds the pointer
+// grab, GTK hands the dialog no key events.
 #pragma once
 
 #include "app/editors/legacy/ScreenPickRules.h"
@@ -31,6 +33,8 @@ public:
         // The pick ended, keeping what it took or giving the colour from
         // before it back.
         std::function<void(bool keep)> end;
+        // Escape pressed while the pick runs (null: nothing to tell).
+        std::function<void()> escape;
     };
     enum class LostCapture { kKeeps, kRestores };
 

@@ -209,16 +209,23 @@ private:
         if (verb == "click") {
             AddClick(steps, target);
         } else if (verb == "drag") {
-            // A press in the middle of the control, a move by DX DY, a release.
-            int dx = 0, dy = 0;
-            std::istringstream(rest) >> dx >> dy;
-            steps.push_back([this, target] { MoveTo(Find(target)); });
-            steps.push_back([this] { m_simulator.MouseDown(); });
-            steps.push_back([this, target, dx, dy] {
+            // A press in the middle of the control (or FX, FY from it), a
+            // move by DX DY, a release.
+            int dx = 0, dy = 0, fromX = 0, fromY = 0;
+            std::istringstream(rest) >> dx >> dy >> fromX >> fromY;
+            steps.push_back([this, target, fromX, fromY] {
                 if (wxWindow* window = Find(target)) {
                     const wxRect rect = window->GetScreenRect();
-                    m_simulator.MouseMove(rect.x + rect.width / 2 + dx,
-                                          rect.y + rect.height / 2 + dy);
+                    m_simulator.MouseMove(rect.x + rect.width / 2 + fromX,
+                                          rect.y + rect.height / 2 + fromY);
+                }
+            });
+            steps.push_back([this] { m_simulator.MouseDown(); });
+            steps.push_back([this, target, dx, dy, fromX, fromY] {
+                if (wxWindow* window = Find(target)) {
+                    const wxRect rect = window->GetScreenRect();
+                    m_simulator.MouseMove(rect.x + rect.width / 2 + fromX + dx,
+                                          rect.y + rect.height / 2 + fromY + dy);
                 }
             });
             steps.push_back([this] { m_simulator.MouseUp(); });
@@ -234,11 +241,13 @@ private:
             int x = std::atoi(target.c_str()), y = 0, width = 0, height = 0;
             std::istringstream(rest) >> y >> width >> height;
             steps.push_back([this, x, y, width, height] {
-                auto* box = new wxFrame(nullptr, wxID_ANY, "red", wxPoint(x, y),
-                                        wxSize(width, height),
-                                        wxFRAME_NO_TASKBAR | wxBORDER_NONE | wxSTAY_ON_TOP);
+                auto* box =
+                    new wxFrame(nullptr, wxID_ANY, "red", wxPoint(x, y), wxSize(width, height),
+                                wxFRAME_NO_TASKBAR | wxBORDER_NONE | wxSTAY_ON_TOP);
                 box->SetBackgroundColour(*wxRED);
-                box->Show();
+                // The sheet keeps the keyboard.
+                box->ShowWithoutActivating();
+                m_sheet.Raise();
                 m_boxes.push_back(box);
             });
         } else if (verb == "ok" || verb == "cancel") {
@@ -246,7 +255,9 @@ private:
         } else if (verb == "close" && target.empty()) {
             steps.push_back([this] { m_sheet.Close(); });
         } else if (verb == "escape") {
-            steps.push_back([this] { m_simulator.Char(WXK_ESCAPE); });
+            // Held for a tick, as a finger holds it.
+            steps.push_back([this] { m_simulator.KeyDown(WXK_ESCAPE); });
+            steps.push_back([this] { m_simulator.KeyUp(WXK_ESCAPE); });
         } else if (verb == "type") {
             AddClick(steps, target);
             steps.push_back([this, target] {
@@ -399,8 +410,7 @@ int main(int argc, char** argv) {
     Arguments arguments;
     if (!ParseArguments(argc, argv, arguments) ||
         (arguments.editor != "shading" && arguments.editor != "sound" &&
-         arguments.editor != "action" &&
-         arguments.editor != "actionlists")) {
+         arguments.editor != "action" && arguments.editor != "actionlists")) {
         Usage();
         return 2;
     }

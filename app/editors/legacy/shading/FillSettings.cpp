@@ -95,17 +95,11 @@ void CFillSettings::Show(const RECT& preview, const RECT& picker, const RECT& sw
             m_values[size_t(row)] -= kAdjustmentOffset;
     }
     m_mapping = working ? working->IsTransparencyMapped() : 0;
+    // The RGB model shows the stored colour as it is: a way through HSV
+    // and back would show (and, at the next edit, store) a colour a step
+    // off the stored one.
     if (m_model == FillModel::kRgb) {
-        if (!m_lockMode) {
-            double hue = 0, saturation = 0, value = 0;
-            RGBtoHSV(m_values[0], m_values[1], m_values[2], hue, saturation, value);
-            m_values[0] = int(hue);
-            m_values[1] = int(saturation * 100);
-            m_values[2] = int(value * 100);
-            m_model = FillModel::kHsv;
-        }
         SwitchToRgb();
-        m_model = FillModel::kRgb;
     } else {
         m_model = FillModel::kRgb;
         SwitchToHsv();
@@ -117,7 +111,7 @@ void CFillSettings::Show(const RECT& preview, const RECT& picker, const RECT& sw
 }
 
 void CFillSettings::SwitchToRgb() {
-    if (m_model != FillModel::kHsv && !(m_showing && m_lockMode))
+    if (m_model != FillModel::kHsv && !m_showing)
         return;
     const bool convert = m_model == FillModel::kHsv && !m_lockMode;
     m_model = FillModel::kRgb;
@@ -223,8 +217,9 @@ void CFillSettings::MoveSlider(int row, int position) {
     const int moved = position - m_values[size_t(row)];
     m_values[size_t(row)] = position;
     if (m_linked && row < 3) {
-        const FillRange clamp = SlotIsAdjustment() ? FillRange{-kAdjustmentOffset, kAdjustmentOffset}
-                                                   : FillRange{0, 255};
+        const FillRange clamp = SlotIsAdjustment()
+                                    ? FillRange{-kAdjustmentOffset, kAdjustmentOffset}
+                                    : FillRange{0, 255};
         for (int other = 0; other < 3; ++other) {
             if (other != row)
                 m_values[size_t(other)] += moved;
@@ -464,8 +459,10 @@ FillHandleMarks CFillSettings::HandleMarks() const {
     marks.end = {m_end.x - m_preview.left, m_end.y - m_preview.top};
     marks.startBox = {marks.start.x - kStartMarkReach, marks.start.y - kStartMarkReach,
                       marks.start.x + kStartMarkReach, marks.start.y + kStartMarkReach};
-    const int endX = std::clamp(int(marks.end.x), kEndMarkReach, std::max(kEndMarkReach, width - 1 - kEndMarkReach));
-    const int endY = std::clamp(int(marks.end.y), kEndMarkReach, std::max(kEndMarkReach, height - 1 - kEndMarkReach));
+    const int endX = std::clamp(int(marks.end.x), kEndMarkReach,
+                                std::max(kEndMarkReach, width - 1 - kEndMarkReach));
+    const int endY = std::clamp(int(marks.end.y), kEndMarkReach,
+                                std::max(kEndMarkReach, height - 1 - kEndMarkReach));
     marks.endBox = {endX - kEndMarkReach, endY - kEndMarkReach, endX + kEndMarkReach,
                     endY + kEndMarkReach};
     return marks;

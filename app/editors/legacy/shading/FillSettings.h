@@ -76,14 +76,14 @@ struct FillRange {
 
 // What the page's controls show besides the four values.
 struct FillControls {
-    bool editsEnabled = true;   // values, labels, swatches, mapping, Color/Lock
-    bool kindsEnabled = true;   // the seven kind buttons, RGB and HSV
+    bool editsEnabled = true; // values, labels, swatches, mapping, Color/Lock
+    bool kindsEnabled = true; // the seven kind buttons, RGB and HSV
     bool transparentSwatchEnabled = false;
     bool pickerEnabled = false;
-    int checkedKindButton = 0;  // 0: none
-    CString startPointText;     // 2099
-    CString endPointText;       // 2100
-    CString colorButtonText;    // "Color" or "Lock"
+    int checkedKindButton = 0; // 0: none
+    CString startPointText;    // 2099
+    CString endPointText;      // 2100
+    CString colorButtonText;   // "Color" or "Lock"
     bool colorButtonPressed = false;
     CString selectorCaption = "Color Selector";
     std::array<CString, 3> rowLabels = {"Red", "Green", "Blue"};

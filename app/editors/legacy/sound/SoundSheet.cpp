@@ -18,8 +18,8 @@ int CSoundSheet::Open(CQELDoc* document, CSoundSheetWindow* window) {
     m_document = document;
     if (m_document) {
         m_working = CQELSound::GetAt(0);
-        m_current = CQELSound::GetCount() > 0 ? CQELSound::GetAt(CQELSound::GetCount() - 1)
-                                              : nullptr;
+        m_current =
+            CQELSound::GetCount() > 0 ? CQELSound::GetAt(CQELSound::GetCount() - 1) : nullptr;
     }
     if (!m_object && m_document)
         m_object = CQELDoc::CurrentObject();

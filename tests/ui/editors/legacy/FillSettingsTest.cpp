@@ -3,8 +3,8 @@
 // check, the colour dialog's colour, transparency mapping, the kind buttons
 // and textures, the handles in the preview, and the screen colour pick's
 // tick rule on a fake sampler.
-#include "app/editors/legacy/ScreenPickRules.h"
 #include "app/editors/legacy/shading/FillSettings.h"
+#include "app/editors/legacy/ScreenPickRules.h"
 #include "app/editors/legacy/shading/ShadingSheet.h"
 #include "document/QELDoc.h"
 #include "imaging/Image.h"
@@ -104,10 +104,17 @@ TEST_F(FillSettingsTest, TheRowsConvertBetweenRgbAndHsv) {
         DWORD colour;
         std::array<int, 3> rgb;
         std::array<int, 3> hsv;
+        std::array<int, 3> back;
     } cases[] = {
-        {"brown", RGB(51, 34, 17), {51, 34, 17}, {30, 67, 20}},
-        {"pure red", RGB(255, 0, 0), {255, 0, 0}, {0, 100, 100}},
-        {"white", RGB(255, 255, 255), {255, 255, 255}, {0, 0, 100}},
+        {"brown", RGB(51, 34, 17), {51, 34, 17}, {30, 67, 20}, {51, 34, 17}},
+        {"pure red", RGB(255, 0, 0), {255, 0, 0}, {0, 100, 100}, {255, 0, 0}},
+        {"white", RGB(255, 255, 255), {255, 255, 255}, {0, 0, 100}, {255, 255, 255}},
+        // Shown as stored; only the way through whole HSV numbers loses it.
+        {"a blue HSV cannot hold",
+         RGB(40, 120, 200),
+         {40, 120, 200},
+         {210, 80, 78},
+         {40, 119, 199}},
     };
     for (const Case& c : cases) {
         Open([&c](CQELAttribute& shading) { shading.SetColor(0, c.colour); });
@@ -119,7 +126,7 @@ TEST_F(FillSettingsTest, TheRowsConvertBetweenRgbAndHsv) {
         EXPECT_EQ(m_fill->Range(0).high, 360) << c.what;
         EXPECT_EQ(m_fill->Range(1).high, 100) << c.what;
         m_fill->SwitchToRgb();
-        EXPECT_EQ(Rows(), c.rgb) << c.what << ": back";
+        EXPECT_EQ(Rows(), c.back) << c.what << ": back";
         EXPECT_EQ(Working().GetColor(0) & 0xFFFFFF, c.colour) << c.what << ": nothing stored";
     }
 }
@@ -416,8 +423,12 @@ TEST(FillPickTickRule, RestSetsTheCounterAndAMovedPointerWritesAndCounts) {
         {"moved, counting", true, RGB(255, 0, 0), RGB(0, 0, 255), 5, {true, false, 6}},
         {"moved, the 16th tick", true, RGB(255, 0, 0), RGB(0, 0, 255), 15, {true, false, 16}},
         {"the same colour", true, RGB(255, 0, 0), RGB(255, 0, 0), 3, {false, false, 4}},
-        {"the slot's transparency is no difference", true, RGB(1, 2, 3),
-         0x7F000000u | RGB(1, 2, 3), 3, {false, false, 4}},
+        {"the slot's transparency is no difference",
+         true,
+         RGB(1, 2, 3),
+         0x7F000000u | RGB(1, 2, 3),
+         3,
+         {false, false, 4}},
     };
     for (const Case& c : cases) {
         const FillPickStep step = FillPickTickRule(c.moved, c.screen, c.slot, c.counter);

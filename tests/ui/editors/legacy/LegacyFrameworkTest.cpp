@@ -9,8 +9,8 @@
 #include "model/object/QELObject.h"
 #include "platform/system/Profile.h"
 #include "platform/ui/ScriptedUserInterface.h"
-#include "support/ModelTestSupport.h"
 #include "support/FakeExchangeControls.h"
+#include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,6 @@ TEST_F(LegacyFrameworkTest, TheTabRuleOpensAndWritesThePagesOfItsTable) {
         EXPECT_EQ(int(GetProfileInt(key.section, key.entry, 77)), c.written) << c.what;
     }
 }
-
 
 TEST_F(LegacyFrameworkTest, TheExchangeRefusesBadEntriesWithTheFirstRefusalKept) {
     struct Case {

@@ -41,12 +41,12 @@ constexpr std::array<RowIds, 4> kRowIds = {{
 // Where each kind button stands, in the order of kFillKindButtons.
 constexpr std::array<POINT, 7> kKindPlaces = {{
     {316, 8},
-    {324, 192},
-    {374, 192},
-    {424, 192},
-    {324, 242},
-    {374, 242},
-    {424, 242},
+    {322, 194},
+    {384, 194},
+    {446, 194},
+    {322, 246},
+    {384, 246},
+    {446, 246},
 }};
 constexpr std::array<const char*, 7> kKindTexts = {"Flat",  "Linear",  "Cylinder", "Radial",
                                                    "Scale", "Stretch", "Tile"};
@@ -117,20 +117,20 @@ COBJShadingFillDialog::COBJShadingFillDialog(COBJShadingSheet& sheet, wxWindow* 
     : CLegacyPage(sheet, book), m_shadingSheet(sheet), m_settings(sheet.Core()),
       m_pick(
           *this, kPickTimer, [] { return LoadQuickPickCursor(IDC_QUICK_PICK); },
-          CScreenPick::Session{
-              [this] {
-                  if (!m_settings.Controls().pickerEnabled)
-                      return false;
-                  m_settings.BeginPick();
-                  m_picker->Refresh(false);
-                  return true;
-              },
-              [this](const ScreenSample& sample) { PickTick(sample); },
-              [this](bool keep) {
-                  m_settings.EndPick(keep);
-                  ShowValues();
-                  Repaint();
-              }},
+          CScreenPick::Session{[this] {
+                                   if (!m_settings.Controls().pickerEnabled)
+                                       return false;
+                                   m_settings.BeginPick();
+                                   m_picker->Refresh(false);
+                                   return true;
+                               },
+                               [this](const ScreenSample& sample) { PickTick(sample); },
+                               [this](bool keep) {
+                                   m_settings.EndPick(keep);
+                                   ShowValues();
+                                   Repaint();
+                               },
+                               [this] { m_shadingSheet.PressCancel(); }},
           CScreenPick::LostCapture::kRestores) {
     Build();
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
@@ -144,76 +144,78 @@ COBJShadingFillDialog::~COBJShadingFillDialog() {
 }
 
 void COBJShadingFillDialog::Build() {
-    SetMinSize(wxSize(480, 290));
+    SetMinSize(wxSize(520, 290));
     m_selector = new wxStaticBox(this, kIdFillSelectorBox, "Color Selector", wxPoint(6, 4),
                                  wxSize(300, 146));
     Add(kIdFillSelectorBox, m_selector);
     for (size_t row = 0; row < kRowIds.size(); ++row) {
         const int y = 26 + int(row) * 30;
-        m_labels[row] = Add(kRowIds[row].label,
-                            new wxStaticText(this, kRowIds[row].label, kRowIds[row].text,
-                                             wxPoint(14, y + 4), wxSize(44, -1)));
-        m_sliders[row] =
-            Add(kRowIds[row].slider, new wxSlider(this, kRowIds[row].slider, 0, 0, 255,
-                                                  wxPoint(58, y), wxSize(170, -1), wxSL_HORIZONTAL));
-        m_edits[row] = Add(kRowIds[row].edit,
-                           new wxTextCtrl(this, kRowIds[row].edit, "0", wxPoint(232, y),
-                                          wxSize(64, -1), wxTE_RIGHT));
+        m_labels[row] =
+            Add(kRowIds[row].label, new wxStaticText(this, kRowIds[row].label, kRowIds[row].text,
+                                                     wxPoint(14, y + 4), wxSize(44, -1)));
+        m_sliders[row] = Add(kRowIds[row].slider,
+                             new wxSlider(this, kRowIds[row].slider, 0, 0, 255, wxPoint(58, y),
+                                          wxSize(170, -1), wxSL_HORIZONTAL));
+        m_edits[row] =
+            Add(kRowIds[row].edit, new wxTextCtrl(this, kRowIds[row].edit, "0", wxPoint(232, y),
+                                                  wxSize(64, -1), wxTE_RIGHT));
         m_sliders[row]->Bind(wxEVT_SLIDER, [this, row](wxCommandEvent&) { OnSlider(int(row)); });
         m_edits[row]->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
             if (!IsFilling())
                 OnValueText();
         });
     }
-    m_rgb = Add(kIdFillRgb, new wxToggleButton(this, kIdFillRgb, "RGB", wxPoint(14, 158),
-                                               wxSize(52, 28)));
-    m_hsv = Add(kIdFillHsv, new wxToggleButton(this, kIdFillHsv, "HSV", wxPoint(70, 158),
-                                               wxSize(52, 28)));
+    m_rgb = Add(kIdFillRgb,
+                new wxToggleButton(this, kIdFillRgb, "RGB", wxPoint(14, 158), wxSize(52, 28)));
+    m_hsv = Add(kIdFillHsv,
+                new wxToggleButton(this, kIdFillHsv, "HSV", wxPoint(70, 158), wxSize(52, 28)));
     m_colorButton = Add(kIdFillColorOrLock, new wxToggleButton(this, kIdFillColorOrLock, "Color",
                                                                wxPoint(126, 158), wxSize(64, 28)));
-    m_picker = Add(kIdFillPicker, new CQuickSwatch(
-                                      this, kIdFillPicker, [this] { return m_settings.EditedColor(); },
-                                      [this] { return m_settings.IsPicking(); },
-                                      [this] { m_pick.Press(); }));
+    m_picker = Add(kIdFillPicker,
+                   new CQuickSwatch(
+                       this, kIdFillPicker, [this] { return m_settings.EditedColor(); },
+                       [this] { return m_settings.IsPicking(); }, [this] { m_pick.Press(); }));
     m_picker->SetPosition(wxPoint(198, 160));
     new wxStaticBox(this, wxID_ANY, "", wxPoint(6, 190), wxSize(300, 44));
     auto* mapping = Add(kIdFillMapping, new wxCheckBox(this, kIdFillMapping, "Transparency Mapping",
                                                        wxPoint(14, 204)));
-    m_transparentSwatch = Add(
-        kIdFillTransparentSwatch,
-        new CFillArea(
-            this, kIdFillTransparentSwatch, wxPoint(240, 200), wxSize(40, 26),
-            [this](const wxSize& size) { return SwatchPicture(FillSlot::kTransparent, size); },
-            [this](wxMouseEvent& event, POINT point) { OnSwatchMouse(event, point); }));
+    m_transparentSwatch =
+        Add(kIdFillTransparentSwatch,
+            new CFillArea(
+                this, kIdFillTransparentSwatch, wxPoint(240, 200), wxSize(40, 26),
+                [this](const wxSize& size) { return SwatchPicture(FillSlot::kTransparent, size); },
+                [this](wxMouseEvent& event, POINT point) { OnSwatchMouse(event, point); }));
 
-    m_preview = Add(kIdFillPreview,
-                    new CFillArea(
-                        this, kIdFillPreview, wxPoint(316, 40), wxSize(100, 100),
-                        [this](const wxSize& size) { return PreviewPicture(size); },
-                        [this](wxMouseEvent& event, POINT point) { OnPreviewMouse(event, point); }));
-    m_startPoint = Add(kIdFillStartPoint,
-                       new wxTextCtrl(this, kIdFillStartPoint, "", wxPoint(316, 146), wxSize(60, -1),
-                                      wxTE_READONLY | wxTE_CENTRE));
-    m_endPoint = Add(kIdFillEndPoint, new wxTextCtrl(this, kIdFillEndPoint, "", wxPoint(380, 146),
-                                                     wxSize(60, -1), wxTE_READONLY | wxTE_CENTRE));
-    m_swatch1 = Add(
-        kIdFillSwatch1,
-        new CFillArea(
-            this, kIdFillSwatch1, wxPoint(426, 40), wxSize(40, 40),
-            [this](const wxSize& size) { return SwatchPicture(FillSlot::kColor1, size); },
-            [this](wxMouseEvent& event, POINT point) { OnSwatchMouse(event, point); }));
-    m_swatch2 = Add(
-        kIdFillSwatch2,
-        new CFillArea(
-            this, kIdFillSwatch2, wxPoint(426, 100), wxSize(40, 40),
-            [this](const wxSize& size) { return SwatchPicture(FillSlot::kColor2, size); },
-            [this](wxMouseEvent& event, POINT point) { OnSwatchMouse(event, point); }));
-    new wxStaticBox(this, wxID_ANY, "Shading", wxPoint(316, 174), wxSize(160, 50));
-    new wxStaticBox(this, wxID_ANY, "Textures", wxPoint(316, 224), wxSize(160, 50));
+    m_preview =
+        Add(kIdFillPreview,
+            new CFillArea(
+                this, kIdFillPreview, wxPoint(316, 40), wxSize(100, 100),
+                [this](const wxSize& size) { return PreviewPicture(size); },
+                [this](wxMouseEvent& event, POINT point) { OnPreviewMouse(event, point); }));
+    m_startPoint =
+        Add(kIdFillStartPoint, new wxTextCtrl(this, kIdFillStartPoint, "", wxPoint(316, 146),
+                                              wxSize(84, -1), wxTE_READONLY | wxTE_CENTRE));
+    m_endPoint = Add(kIdFillEndPoint, new wxTextCtrl(this, kIdFillEndPoint, "", wxPoint(404, 146),
+                                                     wxSize(84, -1), wxTE_READONLY | wxTE_CENTRE));
+    m_swatch1 =
+        Add(kIdFillSwatch1,
+            new CFillArea(
+                this, kIdFillSwatch1, wxPoint(424, 40), wxSize(64, 40),
+                [this](const wxSize& size) { return SwatchPicture(FillSlot::kColor1, size); },
+                [this](wxMouseEvent& event, POINT point) { OnSwatchMouse(event, point); }));
+    m_swatch2 =
+        Add(kIdFillSwatch2,
+            new CFillArea(
+                this, kIdFillSwatch2, wxPoint(424, 100), wxSize(64, 40),
+                [this](const wxSize& size) { return SwatchPicture(FillSlot::kColor2, size); },
+                [this](wxMouseEvent& event, POINT point) { OnSwatchMouse(event, point); }));
+    new wxStaticBox(this, wxID_ANY, "Shading", wxPoint(316, 176), wxSize(190, 52));
+    new wxStaticBox(this, wxID_ANY, "Textures", wxPoint(316, 228), wxSize(190, 52));
     for (size_t i = 0; i < kFillKindButtons.size(); ++i) {
         const int id = kFillKindButtons[i].id;
-        m_kinds[i] = Add(id, new wxToggleButton(this, id, kKindTexts[i], wxPoint(kKindPlaces[i].x, kKindPlaces[i].y),
-                                                wxSize(i == 0 ? 60 : 48, 26)));
+        m_kinds[i] = Add(id, new wxToggleButton(this, id, kKindTexts[i],
+                                                wxPoint(kKindPlaces[i].x, kKindPlaces[i].y),
+                                                wxSize(i == 0 ? 60 : 58, 26)));
         m_kinds[i]->Bind(wxEVT_TOGGLEBUTTON, [this, id](wxCommandEvent&) { OnKindButton(id); });
     }
 
@@ -266,10 +268,10 @@ void COBJShadingFillDialog::ShowControls() {
     for (size_t row = 0; row < 3; ++row)
         m_labels[row]->SetLabel(ToWx(controls.rowLabels[row]));
     m_selector->SetLabel(ToWx(controls.selectorCaption));
-    for (int id : {kIdFillEditRow3, kIdFillEditRow2, kIdFillEditRow1, kIdFillEditTrans,
-                   kIdFillSwatch1, kIdFillSwatch2, kIdFillMapping, kIdFillColorOrLock,
-                   kIdFillStartPoint, kIdFillEndPoint, kIdFillLabelRow1, kIdFillLabelRow2,
-                   kIdFillLabelRow3, kIdFillLabelTrans})
+    for (int id :
+         {kIdFillEditRow3, kIdFillEditRow2, kIdFillEditRow1, kIdFillEditTrans, kIdFillSwatch1,
+          kIdFillSwatch2, kIdFillMapping, kIdFillColorOrLock, kIdFillStartPoint, kIdFillEndPoint,
+          kIdFillLabelRow1, kIdFillLabelRow2, kIdFillLabelRow3, kIdFillLabelTrans})
         Control(id)->Enable(controls.editsEnabled);
     for (size_t i = 0; i < m_kinds.size(); ++i) {
         m_kinds[i]->Enable(controls.kindsEnabled);
@@ -289,10 +291,10 @@ void COBJShadingFillDialog::ShowControls() {
 }
 
 void COBJShadingFillDialog::Repaint() {
-    for (wxWindow* area : {static_cast<wxWindow*>(m_preview), static_cast<wxWindow*>(m_swatch1),
-                           static_cast<wxWindow*>(m_swatch2),
-                           static_cast<wxWindow*>(m_transparentSwatch),
-                           static_cast<wxWindow*>(m_picker)})
+    for (wxWindow* area :
+         {static_cast<wxWindow*>(m_preview), static_cast<wxWindow*>(m_swatch1),
+          static_cast<wxWindow*>(m_swatch2), static_cast<wxWindow*>(m_transparentSwatch),
+          static_cast<wxWindow*>(m_picker)})
         area->Refresh(false);
 }
 

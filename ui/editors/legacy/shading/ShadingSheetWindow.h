@@ -46,7 +46,6 @@ private:
     int m_fillRule = -1;
 };
 
-
 class COBJShadingSheet : public CLegacySheet, public CShadingSheetWindow {
 public:
     // The opener's start page and object (null: the document's current

@@ -26,7 +26,8 @@ COBJSoundOptDialog::COBJSoundOptDialog(COBJSoundSheet& sheet, wxWindow* book)
     auto* remove = Add(kIdSoundDelete, new wxButton(this, kIdSoundDelete, "Delete"));
     auto* createRow = new wxBoxSizer(wxHORIZONTAL);
     createRow->Add(create, 0, wxRIGHT, 8);
-    createRow->Add(new wxStaticText(this, wxID_ANY, "Create a New Sound"), 0, wxALIGN_CENTER_VERTICAL);
+    createRow->Add(new wxStaticText(this, wxID_ANY, "Create a New Sound"), 0,
+                   wxALIGN_CENTER_VERTICAL);
     auto* deleteRow = new wxBoxSizer(wxHORIZONTAL);
     deleteRow->Add(remove, 0, wxRIGHT, 8);
     deleteRow->Add(new wxStaticText(this, wxID_ANY, "Delete Current Sound"), 0,
@@ -95,8 +96,9 @@ COBJSoundSetDialog::COBJSoundSetDialog(COBJSoundSheet& sheet, wxWindow* book)
     row->Add(m_slider, 1, wxRIGHT, 6);
     row->Add(plays, 0);
     repeat->Add(row, 0, wxEXPAND | wxALL, 4);
-    auto* continuous = Add(kIdSoundContinuous, new wxCheckBox(repeat->GetStaticBox(),
-                                                              kIdSoundContinuous, "Continuous Play"));
+    auto* continuous =
+        Add(kIdSoundContinuous,
+            new wxCheckBox(repeat->GetStaticBox(), kIdSoundContinuous, "Continuous Play"));
     repeat->Add(continuous, 0, wxALL, 4);
     sizer->Add(repeat, 0, wxEXPAND | wxALL, 6);
     SetSizer(sizer);
