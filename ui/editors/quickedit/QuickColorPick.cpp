@@ -43,6 +43,11 @@ void CQuickSwatch::OnPaint(wxPaintEvent&) {
     dc.DrawBitmap(wxBitmap(image), 0, 0);
 }
 
+CQuickPick::CQuickPick(wxWindow& page, int timerId, Session session)
+    : CScreenPick(
+          page, timerId, [] { return LoadQuickPickCursor(IDC_QUICK_PICK); }, std::move(session),
+          LostCapture::kKeeps) {}
+
 CQuickPick::CQuickPick(wxWindow& page, int timerId, std::function<void(COLORREF)> tick,
                        std::function<void()> released)
     : CScreenPick(

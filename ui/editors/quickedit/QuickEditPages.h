@@ -94,9 +94,11 @@ private:
 };
 
 // The Quick Properties pages' pick: the shared controller with their
-// cursor; each page keeps its own course of the pick.
+// cursor. A lost capture ends the pick as a release does.
 class CQuickPick : public CScreenPick {
 public:
+    CQuickPick(wxWindow& page, int timerId, Session session);
+    // The older form: the page runs the pick's course itself.
     CQuickPick(wxWindow& page, int timerId, std::function<void(COLORREF)> tick,
                std::function<void()> released);
 };
@@ -203,7 +205,7 @@ private:
     void OnNameFocusLost(wxFocusEvent& event);
     void OnSwatchPressed();
     void OnPickTick(COLORREF colour);
-    void OnPickReleased();
+    void OnPickEnded(bool keep);
     wxTextCtrl* Edit(int id) const;
     wxSlider* Slider(int id) const;
 
@@ -243,7 +245,7 @@ private:
     void OnNameFocusLost(wxFocusEvent& event);
     void OnSwatchPressed();
     void OnPickTick(COLORREF colour);
-    void OnPickReleased();
+    void OnPickEnded(bool keep);
     wxTextCtrl* Edit(int id) const;
     wxSlider* Slider(int id) const;
     wxToggleButton* Toggle(int id) const;
