@@ -143,6 +143,11 @@ CQELAction* CQELDoc::NewAction() {
     return action;
 }
 
+CQELSound* CQELDoc::NewSound() {
+    m_currentSound = new CQELSound();
+    return m_currentSound;
+}
+
 void CQELDoc::ClearSelectionReferences() {
     m_attachSource = nullptr;
     m_clipboardObject = nullptr;

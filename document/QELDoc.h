@@ -286,6 +286,9 @@ public:
     CQELAction* NewAction();
     CQELEvent* GetCurrentEvent() const { return m_currentEvent; }
     CQELSound* GetCurrentSound() const { return m_currentSound; }
+    void SetCurrentSound(CQELSound* sound) { m_currentSound = sound; }
+    // A new registered sound ("snd%d") made the current one.
+    CQELSound* NewSound();
     CQELAttribute* GetCurrentShading() const { return m_currentShading; }
     // The shading that newly drawn shapes copy.
     void SetCurrentShading(CQELAttribute* shading) { m_currentShading = shading; }

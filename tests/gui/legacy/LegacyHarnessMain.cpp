@@ -8,7 +8,8 @@
 //   qel-legacy EDITOR PROJECT [--object N] [--select N,...] [--page P]
 //              [--script F] [--answers F] [--save OUT] [--shot PNG]
 //
-// EDITOR: shading, action, or actionlists (the two action list windows).
+// EDITOR: shading, sound, action, or actionlists (the two action list
+// windows).
 // Script lines (blank lines and lines from # are skipped):
 //   click ID        a left click in the middle of control ID (or ok, cancel,
 //                   apply: the sheet's buttons)
@@ -19,10 +20,15 @@
 //   open ID         list ID dropped down; close ID closes it again
 //   page N          tab N clicked
 //   shot PNG        the sheet's window saved as a PNG
+//   press ID        the mouse pressed in the middle of control ID (held)
+//   moveto X Y      the pointer moved to X, Y on the screen
+//   release         the mouse button released
+//   redbox X Y W H  a red window of that place and size shown (for picks)
 //   wait MS         nothing for MS milliseconds
 //   ok, cancel, close (the close box), escape
 // Answers: one a line, yes, no, ok or cancel, for the message boxes in the
-// order they come. Each question asked is printed as "asked: TEXT", and the
+// order they come; "file PATH" answers the next file dialog with PATH,
+// "file" alone cancels it. Each question asked is printed as "asked: TEXT", and the
 // end as "result: ok" or "result: cancel".
 #include "app/AppServices.h"
 #include "app/DocumentBridge.h"
@@ -38,12 +44,14 @@
 #include "ui/editors/legacy/action/ActionLists.h"
 #include "ui/editors/legacy/action/ActionSheetWindow.h"
 #include "ui/editors/legacy/shading/ShadingSheetWindow.h"
+#include "ui/editors/legacy/sound/SoundSheetWindow.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/View.h"
 
 #include <wx/app.h>
 #include <wx/bookctrl.h>
 #include <wx/combobox.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/odcombo.h>
@@ -218,25 +226,55 @@ private:
         if (verb == "click") {
             AddClick(steps, target);
         } else if (verb == "drag") {
-            // A press in the middle of the control, a move by DX DY, a release.
-            int dx = 0, dy = 0;
-            std::istringstream(rest) >> dx >> dy;
-            steps.push_back([this, target] { MoveTo(Find(target)); });
-            steps.push_back([this] { m_simulator.MouseDown(); });
-            steps.push_back([this, target, dx, dy] {
+            // A press in the middle of the control (or FX, FY from it), a
+            // move by DX DY, a release.
+            int dx = 0, dy = 0, fromX = 0, fromY = 0;
+            std::istringstream(rest) >> dx >> dy >> fromX >> fromY;
+            steps.push_back([this, target, fromX, fromY] {
                 if (wxWindow* window = Find(target)) {
                     const wxRect rect = window->GetScreenRect();
-                    m_simulator.MouseMove(rect.x + rect.width / 2 + dx,
-                                          rect.y + rect.height / 2 + dy);
+                    m_simulator.MouseMove(rect.x + rect.width / 2 + fromX,
+                                          rect.y + rect.height / 2 + fromY);
+                }
+            });
+            steps.push_back([this] { m_simulator.MouseDown(); });
+            steps.push_back([this, target, dx, dy, fromX, fromY] {
+                if (wxWindow* window = Find(target)) {
+                    const wxRect rect = window->GetScreenRect();
+                    m_simulator.MouseMove(rect.x + rect.width / 2 + fromX + dx,
+                                          rect.y + rect.height / 2 + fromY + dy);
                 }
             });
             steps.push_back([this] { m_simulator.MouseUp(); });
+        } else if (verb == "press") {
+            steps.push_back([this, target] { MoveTo(Find(target)); });
+            steps.push_back([this] { m_simulator.MouseDown(); });
+        } else if (verb == "moveto") {
+            const int x = std::atoi(target.c_str()), y = std::atoi(rest.c_str());
+            steps.push_back([this, x, y] { m_simulator.MouseMove(x, y); });
+        } else if (verb == "release") {
+            steps.push_back([this] { m_simulator.MouseUp(); });
+        } else if (verb == "redbox") {
+            int x = std::atoi(target.c_str()), y = 0, width = 0, height = 0;
+            std::istringstream(rest) >> y >> width >> height;
+            steps.push_back([this, x, y, width, height] {
+                auto* box =
+                    new wxFrame(nullptr, wxID_ANY, "red", wxPoint(x, y), wxSize(width, height),
+                                wxFRAME_NO_TASKBAR | wxBORDER_NONE | wxSTAY_ON_TOP);
+                box->SetBackgroundColour(*wxRED);
+                // The sheet keeps the keyboard.
+                box->ShowWithoutActivating();
+                m_sheet.Raise();
+                m_boxes.push_back(box);
+            });
         } else if (verb == "ok" || verb == "cancel") {
             AddClick(steps, verb);
         } else if (verb == "close" && target.empty()) {
             steps.push_back([this] { m_sheet.Close(); });
         } else if (verb == "escape") {
-            steps.push_back([this] { m_simulator.Char(WXK_ESCAPE); });
+            // Held for a tick, as a finger holds it.
+            steps.push_back([this] { m_simulator.KeyDown(WXK_ESCAPE); });
+            steps.push_back([this] { m_simulator.KeyUp(WXK_ESCAPE); });
         } else if (verb == "type") {
             AddClick(steps, target);
             steps.push_back([this, target] {
@@ -308,6 +346,15 @@ private:
 
     CLegacySheet& m_sheet;
     wxUIActionSimulator m_simulator;
+
+public:
+    ~ScriptSteps() {
+        for (wxFrame* box : m_boxes)
+            box->Destroy();
+    }
+
+private:
+    std::vector<wxFrame*> m_boxes;
 };
 
 // The script's steps, one per tick of a timer, inside the sheet's own modal
@@ -387,8 +434,8 @@ int RunShadingEditor(const Arguments& arguments, CQELDoc& document, wxWindow* pa
 int main(int argc, char** argv) {
     Arguments arguments;
     if (!ParseArguments(argc, argv, arguments) ||
-        (arguments.editor != "shading" && arguments.editor != "action" &&
-         arguments.editor != "actionlists")) {
+        (arguments.editor != "shading" && arguments.editor != "sound" &&
+         arguments.editor != "action" && arguments.editor != "actionlists")) {
         Usage();
         return 2;
     }
@@ -437,10 +484,20 @@ int main(int argc, char** argv) {
     int result = wxID_CANCEL;
     {
         CScriptedUserInterface boxes;
-        for (const std::string& answer : ReadLines(arguments.answers))
-            boxes.QueueAnswer(AnswerCode(answer));
+        for (const std::string& answer : ReadLines(arguments.answers)) {
+            if (answer == "file")
+                boxes.QueueFile(std::nullopt);
+            else if (answer.rfind("file ", 0) == 0)
+                boxes.QueueFile(CString(answer.substr(5).c_str()));
+            else
+                boxes.QueueAnswer(AnswerCode(answer));
+        }
         if (arguments.editor == "shading")
             result = RunShadingEditor(arguments, document, view);
+        else if (arguments.editor == "sound")
+            result = RunSheet(
+                new COBJSoundSheet(view, &document, arguments.page, ChosenObject(arguments)),
+                arguments);
         else if (arguments.editor == "actionlists")
             result = RunSheet(new CActionListsSheet(view), arguments);
         else
