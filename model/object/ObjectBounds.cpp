@@ -372,6 +372,17 @@ RECT CQELObject::GetEntryRect(int entry, int item) const {
     return m_geometry->GetEntryRect(entry, item);
 }
 
+RECT CQELObject::HitTestEntry(POINT viewPoint, int& entry, int& item) const {
+    RECT rect{0, 0, 0, 0};
+    entry = -1;
+    item = 0;
+    if (!m_geometry)
+        return rect;
+    ScopedObjectTransform transform(GetLayoutTransform(), GetTransformFlags(), true);
+    m_geometry->HitTestEntry(rect, viewPoint.x, viewPoint.y, entry, item);
+    return rect;
+}
+
 int CQELObject::HitTestHandle(POINT& point, int* kind, int skip) {
     if (!m_geometry) {
         if (kind)
