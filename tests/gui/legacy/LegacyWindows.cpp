@@ -166,23 +166,27 @@ private:
     wxUIActionSimulator m_simulator;
 };
 
-// A plain frame without decorations at the screen's top-left corner, so
-// that the window's parent coordinates are screen coordinates too.
-wxFrame* HostFrame(int width, int height) {
+// A plain frame without decorations at the screen's top-left corner and a
+// panel filling it, the window's parent, whose coordinates are then screen
+// coordinates too (a frame would stretch its only child over itself).
+wxFrame* HostFrame(int width, int height, wxWindow** parent) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "qel-legacy", wxPoint(0, 0),
                               wxSize(width + 2 * kLeft, height + 2 * kTop),
                               wxBORDER_NONE | wxFRAME_NO_TASKBAR);
-    frame->SetBackgroundColour(*wxWHITE);
+    auto* panel = new wxWindow(frame, wxID_ANY);
+    panel->SetBackgroundColour(*wxWHITE);
+    *parent = panel;
     return frame;
 }
 
 int RunBar(const LegacyWindowRun& run, CQELDoc& document, CQELObject* object,
            CQELNavigation* bar) {
-    wxFrame* frame = HostFrame(kBarWidth, kBarHeight);
-    frame->Bind(QEL_EVT_BAR_KEY, [](wxCommandEvent& event) {
+    wxWindow* parent = nullptr;
+    wxFrame* frame = HostFrame(kBarWidth, kBarHeight, &parent);
+    parent->Bind(QEL_EVT_BAR_KEY, [](wxCommandEvent& event) {
         std::printf("parent: key %d repeat %ld\n", event.GetInt(), event.GetExtraLong() & 0xFFFF);
     });
-    auto* window = new CQELWndBar(frame, wxID_ANY);
+    auto* window = new CQELWndBar(parent, wxID_ANY);
     window->SetObject(object, bar);
     window->SetOnChanged([&document] { document.SetModifiedFlag(TRUE); });
     frame->Show();
@@ -205,8 +209,9 @@ int RunBar(const LegacyWindowRun& run, CQELDoc& document, CQELObject* object,
 
 int RunTable(const LegacyWindowRun& run, CQELDoc& document, CQELObject* object,
              CQELTable* table) {
-    wxFrame* frame = HostFrame(kTableWidth, kTableHeight);
-    auto* window = new CQELWndTable(frame, wxID_ANY);
+    wxWindow* parent = nullptr;
+    wxFrame* frame = HostFrame(kTableWidth, kTableHeight, &parent);
+    auto* window = new CQELWndTable(parent, wxID_ANY);
     window->SetObject(object, table);
     window->SetOnChanged([&document] { document.SetModifiedFlag(TRUE); });
     for (const std::string& mode : run.modes) {

@@ -8,7 +8,6 @@
 #include "platform/gdi/Mfc.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -70,17 +69,6 @@ CQELObject* CellObject(const CQELTable& table, int index) {
     return table.GetCellObjectAt(index);
 }
 
-// An object that a cell holds again is no longer on the page's list; one the
-// table let go of is (the table put it there).
-void SettlePageList(const CQELTable& table, const std::vector<CQELObject*>& involved) {
-    CQELScene* page = GetCurrentScene();
-    if (!page)
-        return;
-    for (CQELObject* object : involved)
-        if (object && table.IsCellObject(object) && page->FindObject(object) > 0)
-            page->RemoveObject(object);
-}
-
 bool MoveAndInsert(CQELTable& table, int source, int target) {
     CQELObject* moved = CellObject(table, source);
     if (!moved)
@@ -133,7 +121,6 @@ bool MoveTableCell(CQELTable& table, int source, int target, TableCellMove move)
     if (source < 0 || target < 0 || source >= count || target >= count || source == target ||
         !IsTableCellMoveOffered(move))
         return false;
-    const std::vector<CQELObject*> involved{CellObject(table, source), CellObject(table, target)};
     bool changed = false;
     switch (move) {
     case TableCellMove::kMoveAndInsert:
@@ -151,7 +138,6 @@ bool MoveTableCell(CQELTable& table, int source, int target, TableCellMove move)
     default:
         break;
     }
-    SettlePageList(table, involved);
     return changed;
 }
 

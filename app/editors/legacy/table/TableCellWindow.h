@@ -26,9 +26,9 @@ enum class TableCellMove {
 };
 
 // Carries out one move of the cell `source` onto the cell `target`: the
-// cells' objects change, but no object ends up in two cells, one displaced
-// from the table goes onto the current page's list and one taken into a
-// cell leaves that list. The copies are refused (a cell object cannot
+// cells' objects change, but no object ends up in two cells, and one
+// displaced from the table stands free on the current page's list (which
+// lists the cells' objects too). The copies are refused (a cell object cannot
 // stand in a second cell) and so is an insert from an empty cell, an index
 // outside the cells or a source equal to the target. True when the table
 // changed.

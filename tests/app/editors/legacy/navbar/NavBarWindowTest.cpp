@@ -60,6 +60,14 @@ protected:
         m_core.SetSelection(itemBefore, entryBefore);
         return POINT{(mark.left + mark.right) / 2, (mark.top + mark.bottom) / 2};
     }
+    COLORREF Pixel(int x, int y) const {
+        if (x < 0 || y < 0 || x >= m_raster.GetWidth() || y >= m_raster.GetHeight())
+            return COLORREF(-1);
+        // Rows bottom-up, blue first.
+        const BYTE* pixel =
+            m_raster.GetBits() + (size_t(m_raster.GetHeight() - 1 - y) * m_raster.GetWidth() + x) * 4;
+        return RGB(pixel[2], pixel[1], pixel[0]);
+    }
     std::string Texts() const {
         std::string text;
         for (int entry = 0; entry < m_bar->GetEntryCount(); ++entry)
@@ -96,6 +104,10 @@ TEST_F(NavBarWindowTest, AClickPicksWhatThePaintDrewUnderItAndTheMarkFollows) {
         m_core.SetState(CNavBarWindowCore::kStateIdle);
         const RECT mark = Paint();
         EXPECT_TRUE(PtInRect(&mark, point));
+        // The mark lies on the bar as drawn, not on the black around it:
+        // its top-left pixel inside shows the bar's grey.
+        EXPECT_EQ(Pixel(mark.left + 1, mark.top + 1), RGB(200, 200, 200))
+            << mark.left << "," << mark.top;
         // Over the pick the move cursor shows.
         EXPECT_TRUE(m_core.MoveOver(point, kArea));
         EXPECT_EQ(m_core.State(), CNavBarWindowCore::kStateOverPick);

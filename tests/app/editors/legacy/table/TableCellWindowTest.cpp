@@ -218,7 +218,7 @@ protected:
              std::vector<std::pair<const char*, int>>{{"A", 0}, {"B", 1}, {"C", 4}, {"D", 5}}) {
             CQELObject* object = AddBoxObject(m_page, RECT{0, 0, 10, 10}, RGB(0, 0, 0));
             object->SetName(name);
-            m_page->RemoveObject(object);
+            // Listed as a page lists the objects of its tables' cells.
             ASSERT_EQ(m_table->SetCell(cell, object, true), 0);
             m_objects.push_back(object);
         }
@@ -236,10 +236,11 @@ protected:
         }
         return text;
     }
-    std::string Listed() const {
+    // The objects that stand free on the page, in the list's order.
+    std::string Free() const {
         std::string text;
         for (const CQELObject* object : ListedObjects(m_page))
-            if (std::string(object->GetName()) != "table")
+            if (std::string(object->GetName()) != "table" && !object->GetEnclosingGroup())
                 text += std::string(text.empty() ? "" : " ") + object->GetName();
         return text;
     }
@@ -253,17 +254,17 @@ protected:
         }
         return text;
     }
-    // Each object in exactly one cell and not listed, or listed and in no
-    // cell.
+    // Each object listed on the page, and in exactly one cell with the
+    // table as its group, or in none and free.
     void ExpectEachObjectInOnePlace() const {
         for (const CQELObject* object : m_objects) {
             int cells = 0;
             for (int i = 0; i < m_table->GetCellCount(); ++i)
                 cells += m_table->GetCellObjectAt(i) == object;
-            const bool listed = m_page->FindObject(object) > 0;
-            EXPECT_EQ(cells + (listed ? 1 : 0), 1) << object->GetName() << " in " << cells
-                                                   << " cells, listed " << listed;
-            EXPECT_EQ(object->GetEnclosingGroup() == m_table, cells == 1) << object->GetName();
+            EXPECT_LE(cells, 1) << object->GetName();
+            EXPECT_GT(m_page->FindObject(object), 0) << object->GetName() << " is not listed";
+            EXPECT_EQ(object->GetEnclosingGroup(), cells == 1 ? m_table : nullptr)
+                << object->GetName();
         }
     }
     CQELTable* m_table = nullptr;
@@ -281,7 +282,7 @@ TEST_F(TableCellMoveTest, EachChoiceLeavesEveryObjectInOneCellOrOnThePage) {
         TableCellMove move;
         bool changed;
         const char* cells;
-        const char* listed;
+        const char* free;
         const char* spans;
     };
     const Case cases[] = {
@@ -292,7 +293,7 @@ TEST_F(TableCellMoveTest, EachChoiceLeavesEveryObjectInOneCellOrOnThePage) {
         {"move and insert onto the first cell", 1, 0, M::kMoveAndInsert, true,
          "B A - - - C D - -", "E", ".....S..c"},
         {"move and replace puts the replaced object on the page", 0, 1, M::kMoveAndReplace, true,
-         "- A - - C D - - -", "E B", ".....S..c"},
+         "- A - - C D - - -", "B E", ".....S..c"},
         {"move and replace onto an empty cell", 4, 6, M::kMoveAndReplace, true,
          "A B - - - D C - -", "E", ".....S..c"},
         {"swap", 0, 4, M::kSwap, true, "C B - - A D - - -", "E", ".....S..c"},
@@ -301,7 +302,7 @@ TEST_F(TableCellMoveTest, EachChoiceLeavesEveryObjectInOneCellOrOnThePage) {
         {"span from the top left keeps the covered objects", 0, 4, M::kSpan, true,
          "A B - - C D - - -", "E", "Sc.ccS..c"},
         {"span ending on a covered source moves its object up", 4, 0, M::kSpan, true,
-         "C B - - - D - - -", "E A", "Sc.ccS..c"},
+         "C B - - - D - - -", "A E", "Sc.ccS..c"},
         {"span over an earlier span frees it", 5, 2, M::kSpan, true, "A B D - C - - - -", "E",
          "..S..c..."},
         {"copy and insert is refused", 0, 4, M::kCopyAndInsert, false, "A B - - C D - - -", "E",
@@ -323,7 +324,7 @@ TEST_F(TableCellMoveTest, EachChoiceLeavesEveryObjectInOneCellOrOnThePage) {
         SetUp();
         EXPECT_EQ(MoveTableCell(*m_table, c.source, c.target, c.move), c.changed);
         EXPECT_EQ(Cells(), c.cells);
-        EXPECT_EQ(Listed(), c.listed);
+        EXPECT_EQ(Free(), c.free);
         EXPECT_EQ(Spans(), c.spans);
         ExpectEachObjectInOnePlace();
     }
