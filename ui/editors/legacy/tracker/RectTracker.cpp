@@ -56,11 +56,13 @@ void CRectTracker::Draw(CDC* dc) const {
     if (IsRectEmpty(&rect))
         return;
     if (m_style == kHatchedBorder) {
-        // A band half a handle wide around the rectangle, its gaps
-        // showing what lies under it.
+        // A band half a handle wide around the rectangle: its hatch lines
+        // invert what lies under them (seen on any colour), the gaps
+        // between them leave it.
         const int band = m_handleSize / 2;
-        CBrush hatch(HS_BDIAGONAL, RGB(0, 0, 0));
-        const int mode = dc->SetBkMode(TRANSPARENT);
+        CBrush hatch(HS_BDIAGONAL, RGB(255, 255, 255));
+        const COLORREF gaps = dc->SetBkColor(RGB(0, 0, 0));
+        CBrush* previous = dc->SelectObject(&hatch);
         const RECT sides[] = {
             {rect.left - band, rect.top - band, rect.right + band, rect.top},
             {rect.left - band, rect.bottom, rect.right + band, rect.bottom + band},
@@ -68,8 +70,10 @@ void CRectTracker::Draw(CDC* dc) const {
             {rect.right, rect.top, rect.right + band, rect.bottom},
         };
         for (const RECT& side : sides)
-            dc->FillRect(&side, &hatch);
-        dc->SetBkMode(mode);
+            dc->PatBlt(side.left, side.top, side.right - side.left, side.bottom - side.top,
+                       PATINVERT);
+        dc->SelectObject(previous);
+        dc->SetBkColor(gaps);
         return;
     }
     CPen pen(m_style == kDottedLine ? PS_DOT : PS_SOLID, 1, RGB(0, 0, 0));
