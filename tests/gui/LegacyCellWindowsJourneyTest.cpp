@@ -75,9 +75,8 @@ protected:
         const std::string scriptPath = m_world->Path("steps.txt");
         std::ofstream(scriptPath) << Lines(script);
         m_saved = m_world->Path("saved.qel");
-        std::vector<std::string> arguments{QEL_LEGACY_PATH, editor,     project, "--object",
-                                           "1",             "--script", scriptPath, "--save",
-                                           m_saved};
+        std::vector<std::string> arguments{QEL_LEGACY_PATH, editor,     project,  "--object", "1",
+                                           "--script",      scriptPath, "--save", m_saved};
         arguments.insert(arguments.end(), more.begin(), more.end());
         return RunProcess(arguments);
     }
@@ -144,7 +143,10 @@ TEST_F(LegacyCellWindowsJourneyTest, DraggingACellMovesSwapsOrSpansItsObjectInTh
         {"Move and Insert, as the dialog starts", 0, 4, {"ok"}, "- B - - A C D - - / .....S..c"},
         {"Move and Replace", 0, 1, {"choose 1885", "ok"}, "- A - - C D - - - / .....S..c"},
         {"Swap", 0, 4, {"choose 1888", "ok"}, "C B - - A D - - - / .....S..c"},
-        {"Span onto a cell above and left", 4, 0, {"choose 1889", "ok"},
+        {"Span onto a cell above and left",
+         4,
+         0,
+         {"choose 1889", "ok"},
          "C B - - - D - - - / Sc.ccS..c"},
     };
     for (const Case& c : cases) {
@@ -175,8 +177,8 @@ TEST_F(LegacyCellWindowsJourneyTest, CancelAnOffGridDropOrAnEmptySourceLeaveTheP
         {"Cancel", {"drag " + At(0) + " " + At(4), "wait 400", "cancel"}},
         {"a drop off the grid", {"drag " + At(0) + " " + kOffGrid}},
         {"a drop on the source", {"drag " + At(4) + " " + At(4)}},
-        {"an empty cell moved and inserted", {"click " + At(2), "wait 200",
-                                              "drag " + At(2) + " " + At(0), "wait 400", "ok"}},
+        {"an empty cell moved and inserted",
+         {"click " + At(2), "wait 200", "drag " + At(2) + " " + At(0), "wait 400", "ok"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,8 +195,8 @@ TEST_F(LegacyCellWindowsJourneyTest, CancelAnOffGridDropOrAnEmptySourceLeaveTheP
 TEST_F(LegacyCellWindowsJourneyTest, AClickOffTheGridSelectsNothingAndTheNextClickOnlySelects) {
     const std::string project = TableFixture();
     const ProcessRun run = Harness("table", project,
-                                   {"click " + At(4), "wait 200", "report", "click " +
-                                    std::string(kOffGrid), "wait 200", "report",
+                                   {"click " + At(4), "wait 200", "report",
+                                    "click " + std::string(kOffGrid), "wait 200", "report",
                                     // No drag now: pressed on 7, released on 8.
                                     "drag " + At(7) + " " + At(8), "wait 300", "report"});
     ASSERT_EQ(run.status, 0) << run.output;
@@ -208,11 +210,11 @@ TEST_F(LegacyCellWindowsJourneyTest, TheTableWindowLooksAsItShould) {
     const std::string project = TableFixture();
     const std::string grid = m_world->Path("grid.png"), selected = m_world->Path("selected.png"),
                       dragged = m_world->Path("dragged.png");
-    ProcessRun run = Harness("table", project,
-                             {"wait 200", "shot " + grid, "click " + At(4), "wait 200",
-                              "shot " + selected, "press " + At(4), "move 100 80", "move 90 70",
-                              "wait 200", "shot " + dragged, "escape", "release", "wait 200",
-                              "report"});
+    ProcessRun run =
+        Harness("table", project,
+                {"wait 200", "shot " + grid, "click " + At(4), "wait 200", "shot " + selected,
+                 "press " + At(4), "move 100 80", "move 90 70", "wait 200", "shot " + dragged,
+                 "escape", "release", "wait 200", "report"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("modified: no"), std::string::npos) << run.output;
     ExpectPicture(grid, "legacy-table-grid.png");
@@ -241,7 +243,6 @@ constexpr const char* kOffBar = "click 250 110";
 
 // The bar's open entry and its items' texts, from the dump.
 std::string BarState(const std::string& dump) {
-    const std::smatch none;
     std::smatch open;
     std::regex_search(dump, open, std::regex("\"openEntry\":(-?\\d+)"));
     std::string texts;
@@ -280,18 +281,29 @@ TEST_F(LegacyCellWindowsJourneyTest, BarKeysEmptyThePickedItemAndEnterMakesItCur
          // Ctrl goes down before its A, and is told too.
          "parent: key 306 repeat 1\nparent: key 314 repeat 1\nparent: key 308 repeat 1\n"
          "parent: key 65 repeat 1\n"},
-        {"Enter", {kHome, "key Return"}, {}, "open 0 |Home|Products|Catalogue|Write to us|Contact",
+        {"Enter",
+         {kHome, "key Return"},
+         {},
+         "open 0 |Home|Products|Catalogue|Write to us|Contact",
          "parent: key 0 repeat 0\n"},
-        {"no pick", {"key x", "key Return"}, {}, "open 1 |Home|Products|Catalogue|Write to us|Contact",
+        {"no pick",
+         {"key x", "key Return"},
+         {},
+         "open 1 |Home|Products|Catalogue|Write to us|Contact",
          "parent: key 88 repeat 1\nparent: key 0 repeat 0\n"},
-        {"a click off the bar", {kOffBar, "key Back"}, {}, "open 1 |Home|Products|Catalogue|Write to us|Contact",
+        {"a click off the bar",
+         {kOffBar, "key Back"},
+         {},
+         "open 1 |Home|Products|Catalogue|Write to us|Contact",
          "parent: key 8 repeat 1\n"},
         {"the creator's pick, item first",
          {"key Back"},
          {"--pick", "2,1"},
          "open 1 |Home|Products|Catalogue||Contact",
          "parent: key 8 repeat 1\n"},
-        {"a pick past the bar", {"key x", "key Return"}, {"--pick", "0,7"},
+        {"a pick past the bar",
+         {"key x", "key Return"},
+         {"--pick", "0,7"},
          "open 1 |Home|Products|Catalogue|Write to us|Contact",
          "parent: key 88 repeat 1\nparent: key 0 repeat 0\n"},
     };

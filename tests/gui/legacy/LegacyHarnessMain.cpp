@@ -441,8 +441,8 @@ int main(int argc, char** argv) {
             boxes.QueueAnswer(AnswerCode(answer));
         const bool window = arguments.editor == "navbar" || arguments.editor == "table";
         if (window) {
-            LegacyWindowRun run{arguments.editor, arguments.object, arguments.pick,
-                                arguments.modes, ReadLines(arguments.script)};
+            LegacyWindowRun run{arguments.editor, arguments.object, arguments.pick, arguments.modes,
+                                ReadLines(arguments.script)};
             if (RunLegacyWindow(run, document) != 0) {
                 std::fprintf(stderr, "qel-legacy: object %d is no %s\n", arguments.object,
                              arguments.editor == "navbar" ? "navigation bar" : "table");

@@ -28,9 +28,8 @@ constexpr int kTableWidth = 246;
 constexpr int kTableHeight = 186;
 
 const std::map<std::string, int> kKeys = {
-    {"Return", WXK_RETURN}, {"Delete", WXK_DELETE}, {"Back", WXK_BACK},
-    {"Left", WXK_LEFT},     {"Shift", WXK_SHIFT},   {"Control", WXK_CONTROL},
-    {"Escape", WXK_ESCAPE}, {"Home", WXK_HOME},
+    {"Return", WXK_RETURN}, {"Delete", WXK_DELETE},   {"Back", WXK_BACK},     {"Left", WXK_LEFT},
+    {"Shift", WXK_SHIFT},   {"Control", WXK_CONTROL}, {"Escape", WXK_ESCAPE}, {"Home", WXK_HOME},
 };
 
 // "ctrl+a", "x", "Delete": the key and its modifiers.
@@ -146,9 +145,8 @@ private:
             std::string path;
             words >> path;
             steps.push_back([] {});
-            steps.push_back([this, path] {
-                gui::CaptureWindow(&m_window).SaveFile(path, wxBITMAP_TYPE_PNG);
-            });
+            steps.push_back(
+                [this, path] { gui::CaptureWindow(&m_window).SaveFile(path, wxBITMAP_TYPE_PNG); });
         } else if (verb == "report") {
             steps.push_back([this] { m_report(); });
         } else if (verb == "wait") {
@@ -179,8 +177,7 @@ wxFrame* HostFrame(int width, int height, wxWindow** parent) {
     return frame;
 }
 
-int RunBar(const LegacyWindowRun& run, CQELDoc& document, CQELObject* object,
-           CQELNavigation* bar) {
+int RunBar(const LegacyWindowRun& run, CQELDoc& document, CQELObject* object, CQELNavigation* bar) {
     wxWindow* parent = nullptr;
     wxFrame* frame = HostFrame(kBarWidth, kBarHeight, &parent);
     parent->Bind(QEL_EVT_BAR_KEY, [](wxCommandEvent& event) {
@@ -207,8 +204,7 @@ int RunBar(const LegacyWindowRun& run, CQELDoc& document, CQELObject* object,
     return 0;
 }
 
-int RunTable(const LegacyWindowRun& run, CQELDoc& document, CQELObject* object,
-             CQELTable* table) {
+int RunTable(const LegacyWindowRun& run, CQELDoc& document, CQELObject* object, CQELTable* table) {
     wxWindow* parent = nullptr;
     wxFrame* frame = HostFrame(kTableWidth, kTableHeight, &parent);
     auto* window = new CQELWndTable(parent, wxID_ANY);

@@ -48,9 +48,7 @@ public:
     // The pointer over the window: true when it is over the pick (the move
     // cursor shows).
     bool MoveOver(POINT point, const RECT& area);
-    bool ShowsMoveCursor() const {
-        return m_state == kStateTracking || m_state == kStateOverPick;
-    }
+    bool ShowsMoveCursor() const { return m_state == kStateTracking || m_state == kStateOverPick; }
 
     // A key other than Enter: the pick becomes the bar's current entry and
     // item where they exist, and `empties` (a character, Delete or

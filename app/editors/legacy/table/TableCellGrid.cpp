@@ -51,8 +51,7 @@ int TableCellGrid::CellAtPoint(int x, int y) const {
 }
 
 RECT TableCellGrid::Span(int column, int row, int lastColumn, int lastRow) const {
-    return RECT{ColumnEdge(column), RowEdge(row), ColumnEdge(lastColumn + 1),
-                RowEdge(lastRow + 1)};
+    return RECT{ColumnEdge(column), RowEdge(row), ColumnEdge(lastColumn + 1), RowEdge(lastRow + 1)};
 }
 
 TableCellGrid LayOutTableCellGrid(const RECT& window, int rows, int columns) {

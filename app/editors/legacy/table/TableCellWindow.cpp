@@ -281,8 +281,7 @@ void CTableCellWindowCore::DrawCell(CDC* dc, int index) const {
 
 // ---- The mouse ------------------------------------------------------------------------
 
-CTableCellWindowCore::Press CTableCellWindowCore::LeftButtonDown(POINT point,
-                                                                 const RECT& client) {
+CTableCellWindowCore::Press CTableCellWindowCore::LeftButtonDown(POINT point, const RECT& client) {
     Press press;
     if (!m_table)
         return press;
@@ -327,8 +326,8 @@ bool CTableCellWindowCore::FinishPress() {
 }
 
 CTableCellWindowCore::DragEnd CTableCellWindowCore::EndDrag(bool moved, POINT centre,
-                                                             const RECT& client,
-                                                             const MoveQuestion& ask) {
+                                                            const RECT& client,
+                                                            const MoveQuestion& ask) {
     DragEnd end;
     if (moved) {
         // The window is repainted after the question, whatever the answer.

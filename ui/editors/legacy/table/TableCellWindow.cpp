@@ -16,9 +16,12 @@ struct MoveChoice {
     const char* label;
 };
 constexpr MoveChoice kMoveChoices[] = {
-    {kIdMoveAndInsert, "Move and Insert"}, {kIdMoveAndReplace, "Move and Replace"},
-    {kIdCopyAndInsert, "Copy and Insert"}, {kIdCopyAndReplace, "Copy and Replace"},
-    {kIdSwap, "Swap"},                     {kIdSpan, "Span"},
+    {kIdMoveAndInsert, "Move and Insert"},
+    {kIdMoveAndReplace, "Move and Replace"},
+    {kIdCopyAndInsert, "Copy and Insert"},
+    {kIdCopyAndReplace, "Copy and Replace"},
+    {kIdSwap, "Swap"},
+    {kIdSpan, "Span"},
 };
 
 POINT PointOf(const wxMouseEvent& event) {
@@ -36,9 +39,9 @@ CQELWinTableMoveDialog::CQELWinTableMoveDialog(wxWindow* parent)
                                 "What do you want to do with the selected cell?"),
                0, wxALL, 6);
     for (int i = 0; i < 6; ++i) {
-        m_buttons[i] = new wxRadioButton(frame->GetStaticBox(), kMoveChoices[i].id,
-                                         kMoveChoices[i].label, wxDefaultPosition,
-                                         wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
+        m_buttons[i] =
+            new wxRadioButton(frame->GetStaticBox(), kMoveChoices[i].id, kMoveChoices[i].label,
+                              wxDefaultPosition, wxDefaultSize, i == 0 ? wxRB_GROUP : 0);
         // A cell object cannot stand in a second cell.
         m_buttons[i]->Enable(IsTableCellMoveOffered(TableCellMove(i)));
         frame->Add(m_buttons[i], 0, wxLEFT | wxRIGHT | wxBOTTOM, 6);

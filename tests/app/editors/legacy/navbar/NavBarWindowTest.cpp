@@ -64,8 +64,8 @@ protected:
         if (x < 0 || y < 0 || x >= m_raster.GetWidth() || y >= m_raster.GetHeight())
             return COLORREF(-1);
         // Rows bottom-up, blue first.
-        const BYTE* pixel =
-            m_raster.GetBits() + (size_t(m_raster.GetHeight() - 1 - y) * m_raster.GetWidth() + x) * 4;
+        const BYTE* pixel = m_raster.GetBits() +
+                            (size_t(m_raster.GetHeight() - 1 - y) * m_raster.GetWidth() + x) * 4;
         return RGB(pixel[2], pixel[1], pixel[0]);
     }
     std::string Texts() const {

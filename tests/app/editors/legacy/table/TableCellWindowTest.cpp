@@ -81,8 +81,8 @@ TEST_F(TableCellWindowTest, EveryPixelOfSmallGridsLiesInTheCellItsPointNames) {
                                 wrong += " at " + std::to_string(x) + "," + std::to_string(y);
                         }
                     }
-                    ASSERT_EQ(wrong, "") << rows << " x " << columns << " in " << width << " x "
-                                         << height;
+                    ASSERT_EQ(wrong, "")
+                        << rows << " x " << columns << " in " << width << " x " << height;
                     // The grid never reaches past the shrunk window when
                     // the cells fit in it.
                     if (width - 6 >= columns)
@@ -135,8 +135,8 @@ TEST_F(TableCellWindowTest, SelectedRowAndColumnAndClamping) {
         int column;
     };
     const Case cases[] = {
-        {7, 7, 1, 3}, {0, 0, 0, 0}, {11, 11, 2, 3}, {12, 11, 2, 3}, {400, 11, 2, 3},
-        {-1, -1, 0, -1}, {-7, -1, 0, -1}, {4, 4, 1, 0},
+        {7, 7, 1, 3},    {0, 0, 0, 0},    {11, 11, 2, 3},  {12, 11, 2, 3},
+        {400, 11, 2, 3}, {-1, -1, 0, -1}, {-7, -1, 0, -1}, {4, 4, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.set);
@@ -290,15 +290,14 @@ TEST_F(TableCellMoveTest, EachChoiceLeavesEveryObjectInOneCellOrOnThePage) {
          "- B - - A C D - -", "E", ".....S..c"},
         {"move and insert backwards", 4, 1, M::kMoveAndInsert, true, "A C B - - - D - -", "E",
          ".....S..c"},
-        {"move and insert onto the first cell", 1, 0, M::kMoveAndInsert, true,
-         "B A - - - C D - -", "E", ".....S..c"},
+        {"move and insert onto the first cell", 1, 0, M::kMoveAndInsert, true, "B A - - - C D - -",
+         "E", ".....S..c"},
         {"move and replace puts the replaced object on the page", 0, 1, M::kMoveAndReplace, true,
          "- A - - C D - - -", "B E", ".....S..c"},
-        {"move and replace onto an empty cell", 4, 6, M::kMoveAndReplace, true,
-         "A B - - - D C - -", "E", ".....S..c"},
+        {"move and replace onto an empty cell", 4, 6, M::kMoveAndReplace, true, "A B - - - D C - -",
+         "E", ".....S..c"},
         {"swap", 0, 4, M::kSwap, true, "C B - - A D - - -", "E", ".....S..c"},
-        {"swap with an empty cell", 1, 2, M::kSwap, true, "A - B - C D - - -", "E",
-         ".....S..c"},
+        {"swap with an empty cell", 1, 2, M::kSwap, true, "A - B - C D - - -", "E", ".....S..c"},
         {"span from the top left keeps the covered objects", 0, 4, M::kSpan, true,
          "A B - - C D - - -", "E", "Sc.ccS..c"},
         {"span ending on a covered source moves its object up", 4, 0, M::kSpan, true,
@@ -307,15 +306,14 @@ TEST_F(TableCellMoveTest, EachChoiceLeavesEveryObjectInOneCellOrOnThePage) {
          "..S..c..."},
         {"copy and insert is refused", 0, 4, M::kCopyAndInsert, false, "A B - - C D - - -", "E",
          ".....S..c"},
-        {"copy and replace is refused", 0, 4, M::kCopyAndReplace, false, "A B - - C D - - -",
-         "E", ".....S..c"},
-        {"an insert from an empty cell", 2, 0, M::kMoveAndInsert, false, "A B - - C D - - -",
-         "E", ".....S..c"},
+        {"copy and replace is refused", 0, 4, M::kCopyAndReplace, false, "A B - - C D - - -", "E",
+         ".....S..c"},
+        {"an insert from an empty cell", 2, 0, M::kMoveAndInsert, false, "A B - - C D - - -", "E",
+         ".....S..c"},
         {"a drop off the grid", 0, -1, M::kMoveAndReplace, false, "A B - - C D - - -", "E",
          ".....S..c"},
         {"a drop on the source", 4, 4, M::kSwap, false, "A B - - C D - - -", "E", ".....S..c"},
-        {"a source past the cells", 9, 0, M::kSwap, false, "A B - - C D - - -", "E",
-         ".....S..c"},
+        {"a source past the cells", 9, 0, M::kSwap, false, "A B - - C D - - -", "E", ".....S..c"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -342,7 +340,7 @@ TEST_F(TableCellMoveTest, TheDropAsksOnlyForAnotherCellAndCancelChangesNothing) 
         const char* cells;
     };
     const Case cases[] = {
-        {{45, 45}, 4, true, true, "C B - - A D - - -"},  // swap onto cell 4
+        {{45, 45}, 4, true, true, "C B - - A D - - -"},   // swap onto cell 4
         {{45, 45}, -1, true, false, "A B - - C D - - -"}, // Cancel
         {{5, 5}, 4, false, false, "A B - - C D - - -"},   // onto itself
         {{95, 95}, 4, false, false, "A B - - C D - - -"}, // off the grid
