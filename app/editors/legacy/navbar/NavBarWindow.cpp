@@ -53,6 +53,9 @@ RECT CNavBarWindowCore::Paint(CDC* dc, const RECT& area) {
     m_mark = RECT{0, 0, 0, 0};
     if (!m_object || !m_navigation)
         return m_mark;
+    // Measured before it is placed: the bar's size moves its corner, and
+    // the first paint puts it where the later ones do.
+    m_navigation->Measure(dc);
     ScopedBarMapping mapping(*m_object, *m_navigation, area);
     const int saved = dc->SaveDC();
     dc->IntersectClipRect(&area);
