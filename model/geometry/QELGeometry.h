@@ -463,6 +463,13 @@ public:
     virtual int CanSkew() const { return 1; }
     virtual int IsClickControl() const { return 1; }
     virtual RECT GetEntryRect(int, int) const { return RECT{0, 0, 0, 0}; }
+    // The entry and item under a view point and their rectangle, under the
+    // current transform; entry -1 and an empty rectangle where none is.
+    virtual void HitTestEntry(RECT& rect, int, int, int& entry, int& item) const {
+        rect = RECT{0, 0, 0, 0};
+        entry = -1;
+        item = 0;
+    }
     // -1 before the first control point, 1 after the last, 0 between.
     virtual int InterpolateMotion(int, int&, MotionCtrl*) { return 1; }
     // Fills the motion positions and distances; returns the total length.

@@ -368,8 +368,21 @@ POINT CQELObject::MapViewPoint(POINT viewPoint, DWORD bits) const {
 RECT CQELObject::GetEntryRect(int entry, int item) const {
     if (!m_geometry)
         return RECT{0, 0, 0, 0};
-    ScopedObjectTransform transform(GetLayoutTransform(), GetTransformFlags(), true);
+    // The geometry maps its rectangle to the view: the forward transform.
+    ScopedObjectTransform transform(GetLayoutTransform(), GetTransformFlags(), false);
     return m_geometry->GetEntryRect(entry, item);
+}
+
+RECT CQELObject::HitTestEntry(POINT viewPoint, int& entry, int& item) const {
+    RECT rect{0, 0, 0, 0};
+    entry = -1;
+    item = 0;
+    if (!m_geometry)
+        return rect;
+    // The entries' rectangles are mapped to the view and met there.
+    ScopedObjectTransform transform(GetLayoutTransform(), GetTransformFlags(), false);
+    m_geometry->HitTestEntry(rect, viewPoint.x, viewPoint.y, entry, item);
+    return rect;
 }
 
 int CQELObject::HitTestHandle(POINT& point, int* kind, int skip) {

@@ -580,6 +580,9 @@ public:
     int HitTest(POINT viewPoint) const;
     POINT MapViewPoint(POINT viewPoint, DWORD bits) const;
     RECT GetEntryRect(int entry, int item) const;
+    // The geometry's entry and item under a view point (entry -1 for none);
+    // their rectangle in view coordinates.
+    RECT HitTestEntry(POINT viewPoint, int& entry, int& item) const;
     int HitTestHandle(POINT& point, int* kind, int skip);
     int IsNearVertex(int index, POINT point, int tolerance) const;
     int IsInsideRect(const RECT& rect) const;

@@ -108,6 +108,11 @@ void CQELNavigation::SetOpenEntry(int entry) {
     m_openEntry = entry >= 0 && entry < m_entryCount ? entry : -1;
 }
 
+void CQELNavigation::SetOpenItem(int item) {
+    if (item >= 0 && item < GetEntryItemCount(m_openEntry))
+        m_openItem = item;
+}
+
 SIZE CQELNavigation::GetDropSize(int entry) const {
     if (entry < 0 || entry >= m_entryCount)
         return SIZE{0, 0};
@@ -314,6 +319,32 @@ int CQELNavigation::Draw(CDC* dc) {
     dc->SelectObject(oldFont);
     dc->SetBkMode(oldMode);
     return 1;
+}
+
+void CQELNavigation::HitTestEntry(RECT& rect, int x, int y, int& entry, int& item) const {
+    rect = RECT{0, 0, 0, 0};
+    entry = -1;
+    item = 0;
+    const POINT point{x, y};
+    auto hits = [&](int candidate, int line) {
+        RECT box = GetEntryRect(candidate, line);
+        // The view rectangle may come out mirrored.
+        box = RECT{std::min(box.left, box.right), std::min(box.top, box.bottom),
+                   std::max(box.left, box.right), std::max(box.top, box.bottom)};
+        if (!PtInRect(&box, point))
+            return false;
+        rect = box;
+        entry = candidate;
+        item = line;
+        return true;
+    };
+    if ((m_barFlags & kFlagShowDropDown) && m_openEntry >= 0)
+        for (int line = 1; line < GetEntryItemCount(m_openEntry); ++line)
+            if (hits(m_openEntry, line))
+                return;
+    for (int candidate = 0; candidate < m_entryCount; ++candidate)
+        if (hits(candidate, 0))
+            return;
 }
 
 RECT CQELNavigation::GetEntryRect(int entry, int item) const {

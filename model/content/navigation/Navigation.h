@@ -42,6 +42,9 @@ public:
     void SetBarFlags(UINT flags) { m_barFlags = flags; }
     int GetOpenEntry() const { return m_openEntry; }
     void SetOpenEntry(int entry);
+    int GetOpenItem() const { return m_openItem; }
+    // Only a line of the open entry (or its label) becomes the open item.
+    void SetOpenItem(int item);
     int GetBarWidth() const { return m_barWidth; }
     int GetBarHeight() const { return m_barHeight; }
     int GetEntryX(int entry) const { return m_entryX[entry]; }
@@ -86,6 +89,9 @@ public:
     // calls it when its pages have made their targets.
     int ResolveMemberRefs() override;
     RECT GetEntryRect(int entry, int item) const override;
+    // Only asks: the labels of every entry and, while the bar shows its
+    // drop-down list (0x100), the lines of the open entry. Nothing opens.
+    void HitTestEntry(RECT& rect, int x, int y, int& entry, int& item) const override;
     int WriteHTML(CPublishContext*, const CGeometryHTMLArgs&) override { return 0; }
     int WriteSVG(CPublishContext*, const CGeometryHTMLArgs&) override { return 1; }
     int WriteImageInitJS(FILE*, const char*, int, DWORD) override { return 1; }

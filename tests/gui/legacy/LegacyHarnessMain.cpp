@@ -7,9 +7,22 @@
 //
 //   qel-legacy EDITOR PROJECT [--object N] [--select N,...] [--page P]
 //              [--script F] [--answers F] [--save OUT] [--shot PNG]
+//              [--pick N,...] [--mode object|content]
 //
 // EDITOR: shading, sound, action, or actionlists (the two action list
-// windows).
+// windows); navbar or table (the navigation bar entry window and the table
+// cell window over object N, in a frame of their own: --pick ITEM,ENTRY sets
+// the bar's pick, --pick CELL the table's selection, --mode object shows
+// the table object and --mode content the cells' objects). Their script
+// lines are in the window's own pixels:
+//   click X Y, press X Y, move X Y, release, doubleclick X Y
+//   drag X1 Y1 X2 Y2  pressed at one point, released at the other
+//   key K           K a character, Return, Delete, Back, Left, Shift,
+//                   Control, Escape or Home, with ctrl+, shift+ or alt+
+//   choose ID, ok, cancel   a control of the open dialog clicked
+//   shot PNG, wait MS, escape
+//   report          the window's state printed
+// The sheets' script lines:
 // Script lines (blank lines and lines from # are skipped):
 //   click ID        a left click in the middle of control ID (or ok, cancel,
 //                   apply: the sheet's buttons)
@@ -36,6 +49,7 @@
 #include "document/QELDoc.h"
 #include "gui/GuiAppTest.h"
 #include "gui/GuiHarness.h"
+#include "gui/legacy/LegacyWindows.h"
 #include "model/object/QELObject.h"
 #include "model/project/ModelSetup.h"
 #include "platform/ui/ScriptedUserInterface.h"
@@ -80,11 +94,14 @@ struct Arguments {
     std::string answers;
     std::string save;
     std::string shot;
+    std::vector<int> pick;
+    std::vector<std::string> modes;
 };
 
 void Usage() {
     std::fputs("usage: qel-legacy EDITOR PROJECT [--object N] [--select N,...] [--page P]\n"
-               "                  [--script F] [--answers F] [--save OUT] [--shot PNG]\n",
+               "                  [--script F] [--answers F] [--save OUT] [--shot PNG]\n"
+               "                  [--pick N,...] [--mode object|content]\n",
                stderr);
 }
 
@@ -107,6 +124,12 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
             std::stringstream list(value);
             for (std::string item; std::getline(list, item, ',');)
                 arguments.selection.push_back(std::atoi(item.c_str()));
+        } else if (word == "--pick") {
+            std::stringstream list(value);
+            for (std::string item; std::getline(list, item, ',');)
+                arguments.pick.push_back(std::atoi(item.c_str()));
+        } else if (word == "--mode") {
+            arguments.modes.push_back(value);
         } else if (word == "--page") {
             arguments.page = std::atoi(value.c_str());
         } else if (word == "--script") {
@@ -435,7 +458,8 @@ int main(int argc, char** argv) {
     Arguments arguments;
     if (!ParseArguments(argc, argv, arguments) ||
         (arguments.editor != "shading" && arguments.editor != "sound" &&
-         arguments.editor != "action" && arguments.editor != "actionlists")) {
+         arguments.editor != "action" && arguments.editor != "actionlists" &&
+         arguments.editor != "navbar" && arguments.editor != "table")) {
         Usage();
         return 2;
     }
@@ -492,7 +516,18 @@ int main(int argc, char** argv) {
             else
                 boxes.QueueAnswer(AnswerCode(answer));
         }
-        if (arguments.editor == "shading")
+        const bool window = arguments.editor == "navbar" || arguments.editor == "table";
+        if (window) {
+            LegacyWindowRun run{arguments.editor, arguments.object, arguments.pick, arguments.modes,
+                                ReadLines(arguments.script)};
+            if (RunLegacyWindow(run, document) != 0) {
+                std::fprintf(stderr, "qel-legacy: object %d is no %s\n", arguments.object,
+                             arguments.editor == "navbar" ? "navigation bar" : "table");
+                result = -1;
+            } else {
+                result = wxID_OK;
+            }
+        } else if (arguments.editor == "shading")
             result = RunShadingEditor(arguments, document, view);
         else if (arguments.editor == "sound")
             result = RunSheet(
@@ -512,6 +547,7 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("result: %s\n", result == wxID_OK ? "ok" : "cancel");
+    std::printf("modified: %s\n", document.IsModified() ? "yes" : "no");
     if (!arguments.save.empty() && !document.OnSaveDocument(arguments.save.c_str())) {
         std::fprintf(stderr, "qel-legacy: %s could not be saved\n", arguments.save.c_str());
         result = -1;

@@ -1,0 +1,248 @@
+#include "gui/legacy/LegacyWindows.h"
+
+#include "document/QELDoc.h"
+#include "gui/GuiHarness.h"
+#include "model/content/navigation/Navigation.h"
+#include "model/content/table/Table.h"
+#include "model/object/QELObject.h"
+#include "ui/editors/legacy/navbar/NavBarWindow.h"
+#include "ui/editors/legacy/table/TableCellWindow.h"
+
+#include <wx/button.h>
+#include <wx/frame.h>
+#include <wx/uiaction.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+namespace {
+
+// Where the window stands in its frame, and its size.
+constexpr int kLeft = 10;
+constexpr int kTop = 10;
+constexpr int kBarWidth = 320;
+constexpr int kBarHeight = 140;
+constexpr int kTableWidth = 246;
+constexpr int kTableHeight = 186;
+
+const std::map<std::string, int> kKeys = {
+    {"Return", WXK_RETURN}, {"Delete", WXK_DELETE},   {"Back", WXK_BACK},     {"Left", WXK_LEFT},
+    {"Shift", WXK_SHIFT},   {"Control", WXK_CONTROL}, {"Escape", WXK_ESCAPE}, {"Home", WXK_HOME},
+};
+
+// "ctrl+a", "x", "Delete": the key and its modifiers.
+bool KeyOf(const std::string& word, int& key, int& modifiers) {
+    modifiers = wxMOD_NONE;
+    std::string rest = word;
+    for (const auto& [prefix, flag] : std::map<std::string, int>{
+             {"ctrl+", wxMOD_CONTROL}, {"shift+", wxMOD_SHIFT}, {"alt+", wxMOD_ALT}}) {
+        if (rest.rfind(prefix, 0) == 0) {
+            modifiers |= flag;
+            rest = rest.substr(prefix.size());
+        }
+    }
+    if (const auto named = kKeys.find(rest); named != kKeys.end()) {
+        key = named->second;
+        return true;
+    }
+    if (rest.size() == 1) {
+        key = rest[0];
+        return true;
+    }
+    return false;
+}
+
+class WindowScript {
+public:
+    WindowScript(wxWindow& window, std::function<void()> report)
+        : m_window(window), m_report(std::move(report)) {}
+
+    std::vector<gui::Step> Make(const std::vector<std::string>& lines) {
+        std::vector<gui::Step> steps{[] {}, [] {}};
+        for (const std::string& line : lines) {
+            std::istringstream words(line);
+            std::string verb;
+            words >> verb;
+            Add(steps, verb, words);
+        }
+        return steps;
+    }
+
+private:
+    void MoveTo(int x, int y) {
+        const wxPoint screen = gui::ScreenPoint(&m_window, wxPoint(x, y));
+        m_simulator.MouseMove(screen.x, screen.y);
+    }
+    void MoveToControl(int id) {
+        wxDialog* dialog = gui::ShownModalDialog();
+        wxWindow* control = dialog ? dialog->FindWindow(id) : nullptr;
+        if (!control) {
+            std::fprintf(stderr, "qel-legacy: no control %d in an open dialog\n", id);
+            return;
+        }
+        const wxRect rect = control->GetScreenRect();
+        // Radio buttons take the click on their circle, at the left.
+        const int x = wxDynamicCast(control, wxButton) ? rect.x + rect.width / 2 : rect.x + 8;
+        m_simulator.MouseMove(x, rect.y + rect.height / 2);
+    }
+
+    void Add(std::vector<gui::Step>& steps, const std::string& verb, std::istringstream& words) {
+        int x = 0, y = 0;
+        if (verb == "click" || verb == "press" || verb == "move" || verb == "doubleclick") {
+            words >> x >> y;
+            steps.push_back([this, x, y] { MoveTo(x, y); });
+            if (verb == "click")
+                steps.push_back([this] { m_simulator.MouseClick(); });
+            else if (verb == "press")
+                steps.push_back([this] { m_simulator.MouseDown(); });
+            else if (verb == "doubleclick")
+                steps.push_back([this] { m_simulator.MouseDblClick(); });
+        } else if (verb == "release") {
+            steps.push_back([this] { m_simulator.MouseUp(); });
+        } else if (verb == "drag") {
+            // Pressed at the first point, moved in two steps, released at
+            // the second.
+            int toX = 0, toY = 0;
+            words >> x >> y >> toX >> toY;
+            steps.push_back([this, x, y] { MoveTo(x, y); });
+            steps.push_back([this] { m_simulator.MouseDown(); });
+            steps.push_back([this, x, y, toX, toY] { MoveTo((x + toX) / 2, (y + toY) / 2); });
+            steps.push_back([this, toX, toY] { MoveTo(toX, toY); });
+            steps.push_back([this] { m_simulator.MouseUp(); });
+        } else if (verb == "key") {
+            std::string name;
+            words >> name;
+            int key = 0, modifiers = 0;
+            if (!KeyOf(name, key, modifiers)) {
+                std::fprintf(stderr, "qel-legacy: unknown key \"%s\"\n", name.c_str());
+                return;
+            }
+            steps.push_back([this] { m_window.SetFocus(); });
+            if (key == WXK_SHIFT || key == WXK_CONTROL) {
+                // A modifier alone: pressed and let go.
+                steps.push_back([this, key] {
+                    m_simulator.KeyDown(key);
+                    m_simulator.KeyUp(key);
+                });
+            } else {
+                steps.push_back([this, key, modifiers] { m_simulator.Char(key, modifiers); });
+            }
+        } else if (verb == "choose") {
+            // A radio button of the open dialog clicked, by its id.
+            int id = 0;
+            words >> id;
+            steps.push_back([this, id] { MoveToControl(id); });
+            steps.push_back([this] { m_simulator.MouseClick(); });
+        } else if (verb == "ok" || verb == "cancel") {
+            const int id = verb == "ok" ? wxID_OK : wxID_CANCEL;
+            steps.push_back([this, id] { MoveToControl(id); });
+            steps.push_back([this] { m_simulator.MouseClick(); });
+        } else if (verb == "escape") {
+            steps.push_back([this] { m_simulator.Char(WXK_ESCAPE); });
+        } else if (verb == "shot") {
+            std::string path;
+            words >> path;
+            steps.push_back([] {});
+            steps.push_back(
+                [this, path] { gui::CaptureWindow(&m_window).SaveFile(path, wxBITMAP_TYPE_PNG); });
+        } else if (verb == "report") {
+            steps.push_back([this] { m_report(); });
+        } else if (verb == "wait") {
+            int milliseconds = 0;
+            words >> milliseconds;
+            for (int i = 0; i < std::max(1, milliseconds / 60); ++i)
+                steps.push_back([] {});
+        } else {
+            std::fprintf(stderr, "qel-legacy: unknown step \"%s\"\n", verb.c_str());
+        }
+    }
+
+    wxWindow& m_window;
+    std::function<void()> m_report;
+    wxUIActionSimulator m_simulator;
+};
+
+// A plain frame without decorations at the screen's top-left corner and a
+// panel filling it, the window's parent, whose coordinates are then screen
+// coordinates too (a frame would stretch its only child over itself).
+wxFrame* HostFrame(int width, int height, wxWindow** parent) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "qel-legacy", wxPoint(0, 0),
+                              wxSize(width + 2 * kLeft, height + 2 * kTop),
+                              wxBORDER_NONE | wxFRAME_NO_TASKBAR);
+    auto* panel = new wxWindow(frame, wxID_ANY);
+    panel->SetBackgroundColour(*wxWHITE);
+    *parent = panel;
+    return frame;
+}
+
+int RunBar(const LegacyWindowRun& run, CQELDoc& document, CQELObject* object, CQELNavigation* bar) {
+    wxWindow* parent = nullptr;
+    wxFrame* frame = HostFrame(kBarWidth, kBarHeight, &parent);
+    parent->Bind(QEL_EVT_BAR_KEY, [](wxCommandEvent& event) {
+        std::printf("parent: key %d repeat %ld\n", event.GetInt(), event.GetExtraLong() & 0xFFFF);
+    });
+    auto* window = new CQELWndBar(parent, wxID_ANY);
+    window->SetObject(object, bar);
+    window->SetOnChanged([&document] { document.SetModifiedFlag(TRUE); });
+    frame->Show();
+    window->SetBounds(kLeft, kTop, kLeft + kBarWidth, kTop + kBarHeight);
+    gui::RunFor(300);
+    // Where the window manager put it.
+    window->RefreshBounds();
+    if (run.pick.size() == 2)
+        window->SetSelection(run.pick[0], run.pick[1]);
+    WindowScript script(*window, [window, bar] {
+        std::printf("pick: entry %d item %d state %d; bar: open entry %d item %d\n",
+                    window->Core().PickedEntry(), window->Core().PickedItem(),
+                    window->Core().State(), bar->GetOpenEntry(), bar->GetOpenItem());
+    });
+    gui::RunSteps(script.Make(run.script), 120);
+    frame->Destroy();
+    gui::RunFor(100);
+    return 0;
+}
+
+int RunTable(const LegacyWindowRun& run, CQELDoc& document, CQELObject* object, CQELTable* table) {
+    wxWindow* parent = nullptr;
+    wxFrame* frame = HostFrame(kTableWidth, kTableHeight, &parent);
+    auto* window = new CQELWndTable(parent, wxID_ANY);
+    window->SetObject(object, table);
+    window->SetOnChanged([&document] { document.SetModifiedFlag(TRUE); });
+    for (const std::string& mode : run.modes) {
+        if (mode == "object")
+            window->Core().SetObjectMode(1);
+        else if (mode == "content")
+            window->Core().SetCellContentMode(CTableCellWindowCore::kCellContentMode);
+    }
+    window->SetBounds(kLeft, kTop, kLeft + kTableWidth, kTop + kTableHeight);
+    window->LayoutGrid();
+    if (run.pick.size() == 1)
+        window->SetSelectedCell(run.pick[0]);
+    frame->Show();
+    gui::RunFor(300);
+    WindowScript script(*window, [window] {
+        std::printf("selection: %d state %d\n", window->Core().GetSelectedCell(),
+                    window->Core().State());
+    });
+    gui::RunSteps(script.Make(run.script), 120);
+    frame->Destroy();
+    gui::RunFor(100);
+    return 0;
+}
+
+} // namespace
+
+int RunLegacyWindow(const LegacyWindowRun& run, CQELDoc& document) {
+    CQELObject* object = run.object > 0 && run.object < CQELObject::GetCount()
+                             ? CQELObject::GetAt(run.object)
+                             : nullptr;
+    CQELGeometry* geometry = object ? object->GetGeometry() : nullptr;
+    if (run.editor == "navbar") {
+        auto* bar = dynamic_cast<CQELNavigation*>(geometry);
+        return bar ? RunBar(run, document, object, bar) : 1;
+    }
+    auto* table = dynamic_cast<CQELTable*>(geometry);
+    return table ? RunTable(run, document, object, table) : 1;
+}

@@ -1,0 +1,24 @@
+// The legacy windows that are not sheets (the navigation bar entry window
+// and the table cell window), shown by qel-legacy in a plain frame of their
+// own at the screen's top-left corner and driven by a script of mouse and
+// key steps in the window's own pixels.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CQELDoc;
+
+struct LegacyWindowRun {
+    std::string editor; // navbar or table
+    int object = -1;
+    // navbar: item and entry of the creator's pick; table: the selection.
+    std::vector<int> pick;
+    // table: "object" shows the table object, "content" the cells' objects.
+    std::vector<std::string> modes;
+    std::vector<std::string> script;
+};
+
+// Runs the window until the script's end; 0, or 1 when the object is no
+// bar or table.
+int RunLegacyWindow(const LegacyWindowRun& run, CQELDoc& document);
