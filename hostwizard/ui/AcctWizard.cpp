@@ -6,6 +6,8 @@
 #include "hostwizard/WizardPaths.h"
 #include "hostwizard/WizardStrings.h"
 #include "hostwizard/ui/CommErrorDlg.h"
+#include "hostwizard/ui/ConfigMessageDlg.h"
+#include "hostwizard/ui/OptionsDlg.h"
 #include "hostwizard/ui/WizardSheet.h"
 #include "platform/ui/UserInterface.h"
 
@@ -378,11 +380,7 @@ void CAcctWizard::PlaceButtons() {
                    {m_moreInfo, WizardButton::moreInfo}};
     for (const auto& entry : buttons) {
         entry.button->Show((m_showMask & entry.bit) != 0);
-        bool enabled = (m_enableMask & entry.bit) != 0;
-        // The Options dialog is not part of the library yet: its button is
-        // shown as the page asks, never enabled.
-        if (entry.button == m_options)
-            enabled = false;
+        const bool enabled = (m_enableMask & entry.bit) != 0;
         entry.button->Enable(enabled && !m_busy);
     }
 }
@@ -503,6 +501,37 @@ BOOL CAcctWizard::IsAccountCreated() const {
 void CAcctWizard::ShowCommunicationMessage(const char* text) {
     CCommErrorDlg dialog(this, text, this);
     dialog.ShowModal();
+}
+
+void CAcctWizard::ShowConfigurationMessage(const char* text, const char* address,
+                                           const char* addressCaption, BOOL error) {
+    CConfigMessageDlg dialog(this, text, address, addressCaption, error != FALSE);
+    dialog.ShowModal();
+}
+
+void CAcctWizard::GoToPage(PageRole role) {
+    SetActivePage(GetRoleIndex(role));
+}
+
+void CAcctWizard::EndWizard(int code) {
+    EndSheet(code);
+}
+
+void CAcctWizard::PostSendData(BOOL resume) {
+    m_resumeUpload = resume;
+    if (CWizardPage* page = GetPage(GetRoleIndex(PageRole::progress))) {
+        wxCommandEvent send(QEL_SEND_DATA);
+        wxPostEvent(page, send);
+    }
+}
+
+void CAcctWizard::SetRootPublishing(BOOL root) {
+    m_rootChoiceMade = TRUE;
+    m_rootDirectory = root;
+}
+
+BOOL CAcctWizard::IsRootPublishing() const {
+    return m_rootDirectory;
 }
 
 void CAcctWizard::FocusCustomerField(int field) {
@@ -669,6 +698,8 @@ void CAcctWizard::OpenActivePageHelp() {
 }
 
 void CAcctWizard::OnOptions(wxCommandEvent&) {
+    COptionsDlg options(this);
+    options.ShowModal();
     wxCommandEvent focus(QEL_FOCUS_NEXT_BTN);
     wxPostEvent(this, focus);
 }
