@@ -8,6 +8,7 @@
 #include "hostwizard/ui/CommErrorDlg.h"
 #include "hostwizard/ui/ConfigMessageDlg.h"
 #include "hostwizard/ui/OptionsDlg.h"
+#include "hostwizard/ui/WizardControls.h"
 #include "hostwizard/ui/WizardSheet.h"
 #include "platform/ui/UserInterface.h"
 
@@ -315,14 +316,20 @@ void CAcctWizard::LayoutOnce() {
     // in Finish's place): the slot of both Next and Finish would leave it
     // no room.
     const int linkRight = LayoutButtonSlots(0x3B, cancelLeft, kButtonWidth).extra - kSideMargin;
-    m_supportLink = new wxHyperlinkCtrl(
-        this, WizardControl::supportLink, wxString::FromUTF8(linkText),
-        wxString::FromUTF8(MakeNavUrl("support")), wxPoint(kSideMargin, buttonTop - kLinkSlack),
-        wxSize(std::max(10, linkRight - kSideMargin), kButtonHeight + 2 * kLinkSlack),
-        wxHL_ALIGN_LEFT | wxNO_BORDER);
-    m_supportLink->SetFont(font);
-    m_supportLink->Bind(wxEVT_HYPERLINK, [](wxHyperlinkEvent& event) {
-        OpenWizardAddress(event.GetURL().utf8_str());
+    const wxRect linkRoom(kSideMargin, buttonTop - kLinkSlack,
+                          std::max(10, linkRight - kSideMargin), kButtonHeight + 2 * kLinkSlack);
+    m_supportLink = new CAnimatedLink;
+    m_supportLink->Create(this, WizardControl::supportLink, wxString::FromUTF8(linkText),
+                          linkRoom.GetPosition(), linkRoom.GetSize(), wxALIGN_CENTRE_VERTICAL,
+                          wxString::FromUTF8(MakeNavUrl("support")));
+    // A text longer than the room is cut at the room's end.
+    if (m_supportLink->GetSize().x > linkRoom.width) {
+        m_supportLink->SetAutoSize(false);
+        m_supportLink->SetSize(wxSize(linkRoom.width, m_supportLink->GetSize().y));
+    }
+    m_supportLink->SetCallback([](const wxString& address) {
+        const wxScopedCharBuffer text = address.utf8_str();
+        OpenUrl(text.data());
     });
 
     Bind(wxEVT_BUTTON, &CAcctWizard::OnBack, this, WizardControl::back);

@@ -19,7 +19,6 @@
 
 #include <wx/animate.h>
 #include <wx/dialog.h>
-#include <wx/hyperlink.h>
 #include <wx/panel.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -29,6 +28,7 @@
 #include <vector>
 
 class CAcctWizard;
+class CAnimatedLink;
 class wxButton;
 
 wxDECLARE_EVENT(QEL_FOCUS_PAGE_CTRL, wxCommandEvent);
@@ -315,7 +315,7 @@ private:
     wxButton* m_options = nullptr;
     wxButton* m_moreInfo = nullptr;
     wxButton* m_viewSiteNow = nullptr;
-    wxHyperlinkCtrl* m_supportLink = nullptr;
+    CAnimatedLink* m_supportLink = nullptr;
     CStatusPane* m_statusPane = nullptr;
 };
 

@@ -242,6 +242,21 @@ TEST_F(WizardDialogsTest, AHoverLinkUnderlinesWhileThePointerIsOnItAndHandsItsCl
     link->Destroy();
 }
 
+// The sheet's support link is a hover link: it names the support line and
+// opens the publisher's support page, and nothing else.
+TEST_F(WizardDialogsTest, TheSheetsSupportLinkOpensTheSupportPage) {
+    gui::ClearOpenerLog();
+    CAcctWizard& wizard = ShowWizard(SENDRA_MODE_UPDATE_SITE);
+    auto* link = dynamic_cast<CAnimatedLink*>(wizard.FindWindow(WizardControl::supportLink));
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->GetURL(), wxString::FromUTF8(wizard.MakeNavUrl("support")));
+    EXPECT_FALSE(link->GetLabel().empty());
+    ClickOn(link);
+    EXPECT_TRUE(gui::WaitForOpener("support")) << gui::OpenerLog();
+    EXPECT_NE(gui::OpenerLog().find(wizard.MakeNavUrl("support").GetString()), std::string::npos)
+        << gui::OpenerLog();
+}
+
 // ---- the picture button ---------------------------------------------------------------
 
 TEST_F(WizardDialogsTest, APictureButtonShowsItsTopLeftColourAsTheFaceColour) {
