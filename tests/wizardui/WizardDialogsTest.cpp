@@ -7,7 +7,9 @@
 #include "hostwizard/WizardStrings.h"
 #include "hostwizard/ui/ConfigMessageDlg.h"
 #include "hostwizard/ui/DirectoryChooser.h"
+#include "hostwizard/ui/HtmlCtrl.h"
 #include "hostwizard/ui/OptionsDlg.h"
+#include "hostwizard/ui/PolicyDlg.h"
 #include "hostwizard/ui/WizardControls.h"
 #include "platform/base/NativePath.h"
 #include "support/HostPeerProcess.h"
@@ -18,7 +20,10 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <csignal>
 #include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -572,6 +577,165 @@ TEST_F(WizardDialogsTest, TheFolderChooserGivesTheShownFolderWithASeparatorOrNot
             EXPECT_STREQ(chooser.GetChosenFolder(), "");
         }
     }
+}
+
+// ---- the browser and the legal agreement ---------------------------------------------
+
+// A web server on 127.0.0.1 for the test's life: every page names the
+// topic it was asked for (ActionArg1) and links inside, to another host and
+// to the wizard; the paths it served go to a log.
+class PublisherServer {
+public:
+    explicit PublisherServer(const std::string& folder) : m_folder(folder) {
+        const std::string script = folder + "/server.py";
+        WriteTextFile(script, R"(import http.server, sys, urllib.parse
+folder = sys.argv[1]
+class Page(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        query = urllib.parse.parse_qs(urllib.parse.urlparse(self.path).query)
+        topic = query.get('ActionArg1', ['none'])[0]
+        with open(folder + '/served.log', 'a') as log:
+            log.write(self.path + '\n')
+        body = ('<html><body><h1>Page ' + topic + '</h1>'
+                '<p><a href="ktrx.aspx?action=NavUrl&ActionArg1=inside">inside</a></p>'
+                '<p><a href="https://elsewhere.example/offer">elsewhere</a></p>'
+                '<p><a href="APP:refresh">app</a></p>'
+                '<img src="file:///etc/hostname"></body></html>').encode()
+        self.send_response(200)
+        self.send_header('Content-Type', 'text/html')
+        self.send_header('Content-Length', str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+    def log_message(self, *arguments):
+        pass
+server = http.server.HTTPServer(('127.0.0.1', 0), Page)
+with open(folder + '/port.txt', 'w') as port:
+    port.write(str(server.server_address[1]))
+server.serve_forever()
+)");
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::execlp("python3", "python3", script.c_str(), folder.c_str(), nullptr);
+            ::_exit(127);
+        }
+        RunUntil([&] { return std::filesystem::exists(folder + "/port.txt"); }, 5000);
+        RunFor(100);
+        m_port = std::atoi(ReadTextFile(folder + "/port.txt").c_str());
+    }
+    ~PublisherServer() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    int Port() const { return m_port; }
+    std::string Served() const { return ReadTextFile(m_folder + "/served.log"); }
+
+private:
+    std::string m_folder;
+    pid_t m_pid = -1;
+    int m_port = 0;
+};
+
+class RecordingBrowser : public CHtmlCtrl {
+public:
+    void OnAppCmd(const wxString& command) override { commands.push_back(command); }
+    // A click on the link of the text, as the window reports one.
+    void ClickLink(const wxString& href) { OnLinkClicked(wxHtmlLinkInfo(href)); }
+    std::vector<wxString> commands;
+};
+
+class BrowserTest : public WizardDialogsTest {
+protected:
+    BrowserTest() {
+        std::filesystem::create_directories(m_folder.Path("web"));
+        m_server = std::make_unique<PublisherServer>(m_folder.Path("web"));
+        m_page = "http://127.0.0.1:" + std::to_string(m_server->Port()) + "/publisher/ktrx.aspx";
+    }
+    // The user's copy of the wizard's settings points at the server.
+    void PointAtServer() {
+        GetIniSettings().WriteString("App Strings", "Publisher Page", m_page.c_str());
+    }
+    std::unique_ptr<PublisherServer> m_server;
+    std::string m_page;
+};
+
+TEST_F(BrowserTest, TheBrowserFollowsThePublishersLinksInsideAndSendsTheRestOutside) {
+    gui::ClearOpenerLog();
+    auto* placeholder = new wxStaticText(m_owner, 1271, "", wxPoint(10, 10), wxSize(400, 300));
+    (void)placeholder;
+    auto* browser = new RecordingBrowser;
+    ASSERT_TRUE(browser->CreateFromStatic(1271, m_owner));
+    EXPECT_EQ(browser->GetId(), 1271);
+    EXPECT_EQ(browser->GetRect(), wxRect(10, 10, 400, 300));
+    EXPECT_EQ(m_owner->FindWindow(1271), browser);
+    EXPECT_FALSE(RecordingBrowser().CreateFromStatic(1272, m_owner));
+
+    browser->Navigate(m_page + "?action=NavUrl&ActionArg1=legal");
+    EXPECT_NE(browser->ToText().Find("Page legal"), wxNOT_FOUND) << browser->ToText();
+    const struct {
+        const char* href;
+        const char* shownTopic; // the page shown after the click
+        const char* opened;     // what the opener got, or null
+        const char* command;    // what the wizard was asked, or null
+    } cases[] = {
+        {"ktrx.aspx?action=NavUrl&ActionArg1=inside", "inside", nullptr, nullptr},
+        {"https://elsewhere.example/offer", "inside", "https://elsewhere.example/offer", nullptr},
+        {"app:x", "inside", nullptr, "x"},
+        {"APP:refresh", "inside", nullptr, "refresh"},
+        {"file:///etc/passwd", "inside", nullptr, nullptr},
+        {"javascript:alert(1)", "inside", nullptr, nullptr},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.href);
+        gui::ClearOpenerLog();
+        browser->commands.clear();
+        browser->ClickLink(entry.href);
+        RunFor(300);
+        EXPECT_NE(browser->ToText().Find(wxString("Page ") + entry.shownTopic), wxNOT_FOUND);
+        if (entry.opened)
+            EXPECT_TRUE(gui::WaitForOpener(entry.opened)) << gui::OpenerLog();
+        else
+            EXPECT_EQ(gui::OpenerLog(), "");
+        EXPECT_EQ(browser->commands,
+                  entry.command ? std::vector<wxString>{entry.command} : std::vector<wxString>{});
+    }
+    // The server saw the two pages and nothing of the picture or the rest.
+    EXPECT_EQ(m_server->Served(), "/publisher/ktrx.aspx?action=NavUrl&ActionArg1=legal\n"
+                                  "/publisher/ktrx.aspx?action=NavUrl&ActionArg1=inside\n");
+    browser->Destroy();
+}
+
+TEST_F(BrowserTest, TheLegalAgreementShowsTheLegalPageAndAgreeOrDisagreeAnswersIt) {
+    const struct {
+        int button;
+        int result;
+    } cases[] = {{wxID_OK, wxID_OK}, {wxID_CANCEL, wxID_CANCEL}};
+    CAcctWizard& wizard = ShowWizard(SENDRA_MODE_OPEN_ACCOUNT);
+    PointAtServer();
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.button);
+        CPolicyDlg dialog(&wizard);
+        ASSERT_NE(dialog.Browser(), nullptr);
+        EXPECT_EQ(dialog.Browser()->GetId(), PolicyControl::browser);
+        wxString shown;
+        wxImage picture;
+        gui::ModalAnswerer answer([&](wxDialog& open) {
+            // The pointer off every button, whose look it would change.
+            wxUIActionSimulator().MouseMove(wxPoint(1, 1));
+            RunFor(300);
+            shown = dialog.Browser()->ToText();
+            picture = gui::CaptureWindow(&open);
+            ClickToClose(open.FindWindow(entry.button));
+        });
+        EXPECT_EQ(dialog.ShowModal(), entry.result);
+        EXPECT_NE(shown.Find("Page legal"), wxNOT_FOUND) << shown;
+        EXPECT_EQ(dialog.FindWindow(wxID_OK)->GetLabel(), "I &Agree");
+        EXPECT_EQ(dialog.FindWindow(wxID_CANCEL)->GetLabel(), "I &Disagree");
+        if (entry.button == wxID_OK)
+            EXPECT_TRUE(gui::MatchesScreenshot(picture, "wizard-legal-agreement.png"));
+    }
+    EXPECT_NE(m_server->Served().find("ActionArg1=legal"), std::string::npos);
 }
 
 } // namespace
