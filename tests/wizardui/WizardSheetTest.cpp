@@ -386,3 +386,55 @@ TEST_F(WizardSheetTest, TheCommunicationErrorDialogLooksAsItsPicture) {
 }
 
 } // namespace
+
+namespace {
+
+// What the sign-in to a stored account asks of the running sheet: a jump to
+// the page of a role, SEND_DATA to the send page with its resume mark, the
+// root choice, and the end of the run with a code.
+TEST_F(WizardSheetTest, TheSheetServesTheSignInsJumpsSendDataRootChoiceAndEnd) {
+    CAcctWizard& wizard = ShowWizard(SENDRA_MODE_UPDATE_SITE);
+    const int progress = wizard.GetRoleIndex(PageRole::progress);
+    const int final = wizard.GetRoleIndex(PageRole::final);
+    ASSERT_GE(progress, 0);
+    ASSERT_GE(final, 0);
+    int sent = 0;
+    wizard.GetPage(progress)->Bind(QEL_SEND_DATA, [&](wxCommandEvent&) { ++sent; });
+
+    const struct {
+        PageRole role;
+        int active;
+    } jumps[] = {{PageRole::final, final},
+                 {PageRole::progress, progress},
+                 // A role the list lacks leaves the active page.
+                 {PageRole::payment, progress}};
+    for (const auto& jump : jumps) {
+        SCOPED_TRACE(PageRoleName(jump.role));
+        wizard.GoToPage(jump.role);
+        RunFor(60);
+        EXPECT_EQ(wizard.GetActiveIndex(), jump.active);
+        EXPECT_TRUE(wizard.GetPage(jump.active)->IsShown());
+    }
+
+    for (const BOOL resume : {TRUE, FALSE}) {
+        SCOPED_TRACE(resume);
+        const int before = sent;
+        wizard.PostSendData(resume);
+        EXPECT_EQ(wizard.m_resumeUpload, resume);
+        RunUntil([&] { return sent > before; }, 1000);
+        EXPECT_EQ(sent, before + 1);
+    }
+
+    EXPECT_FALSE(wizard.m_rootChoiceMade);
+    for (const BOOL root : {FALSE, TRUE}) {
+        wizard.SetRootPublishing(root);
+        EXPECT_TRUE(wizard.m_rootChoiceMade);
+        EXPECT_EQ(wizard.IsRootPublishing(), root);
+        EXPECT_EQ(wizard.m_rootDirectory, root);
+    }
+
+    wizard.EndWizard(2);
+    EXPECT_EQ(wizard.RunEnd().endCode, 2);
+}
+
+} // namespace
