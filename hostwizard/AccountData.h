@@ -156,7 +156,11 @@ public:
     BOOL IsAccountChanged();
     BOOL LoadCountryInfo();
     const std::vector<CCountryEntry>& GetCountries() const { return m_countries; }
-    int GetDefaultCountry() const { return m_defaultCountry; }
+    // The table's row that the address page starts on.
+    int GetDefaultCountryIndex() const { return m_defaultCountry; }
+    CString GetCountry() const { return m_country; }
+    // The user's own country, from the locale, once the table is loaded.
+    CString GetDefaultCountry() const { return m_localeCountry; }
 
     // ---- input checks (each shows at most one message)
     BOOL CheckPasswordPair(const char* password, const char* repeated);

@@ -9,6 +9,7 @@
 #include "hostwizard/AccountStore.h"
 #include "hostwizard/PellamSocket.h"
 #include "hostwizard/SitePackaging.h"
+#include "hostwizard/WizardSheetRules.h"
 #include "platform/base/CObject.h"
 #include "platform/base/CString.h"
 #include "platform/base/Collections.h"
@@ -34,6 +35,22 @@ public:
     // Shows a communication error's text over the running wizard, where the
     // user can also pick a smaller upload package size.
     virtual void ShowCommunicationMessage(const char* text) = 0;
+    // Makes the page of the role the active page; nothing when the page
+    // list has none.
+    virtual void GoToPage(PageRole role) = 0;
+    // Ends the run with the code as the sheet's result.
+    virtual void EndWizard(int code) = 0;
+    // Posts SEND_DATA to the send page, marked first for resuming an
+    // interrupted upload or for a fresh one.
+    virtual void PostSendData(BOOL resume) = 0;
+    // The root choice: the folder is published as the site's root, or as a
+    // folder below it. Setting it also records that the choice was made.
+    virtual void SetRootPublishing(BOOL root) = 0;
+    virtual BOOL IsRootPublishing() const = 0;
+    // The server's configuration notice over the running wizard, with the
+    // button that opens the page telling more (hidden without an address).
+    virtual void ShowConfigurationMessage(const char* text, const char* address,
+                                          const char* addressCaption, BOOL error) = 0;
 };
 
 // The server-provided values that the pages read; every configuration reply

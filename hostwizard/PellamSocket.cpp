@@ -375,17 +375,27 @@ int CPellamSocket::GetServerInfo(std::vector<BYTE>& reply) {
     return result;
 }
 
+void ShowConfigurationBox(const char* text, const char* address, BOOL error) {
+    CString notice(text ? text : "");
+    if (address)
+        notice += CString("\n\n") + address;
+    ShowMessageBox(notice, MB_OK | (error ? MB_ICONSTOP : MB_ICONINFORMATION), 0);
+}
+
 int CPellamSocket::CheckForDllUpdate(const char* text) {
     CParamBlock block;
     block.Parse(text);
     const int action = block.GetInt("DllUpdate", "Action");
     if (action == 1 || action == 2) {
         // The configuration message: the notice and where to read more.
-        CString notice =
-            block.GetValue("DllUpdate", "Msg") ? block.GetValue("DllUpdate", "Msg") : "";
-        if (const char* url = block.GetValue("DllUpdate", "Url"))
-            notice += CString("\n\n") + url;
-        ShowMessageBox(notice, MB_OK | (action == 1 ? MB_ICONINFORMATION : MB_ICONSTOP), 0);
+        const char* message = block.GetValue("DllUpdate", "Msg");
+        const char* address = block.GetValue("DllUpdate", "Url");
+        const char* caption = block.GetValue("DllUpdate", "UrlDesc");
+        if (IWizardHost* wizard = m_data->GetWizard())
+            wizard->ShowConfigurationMessage(message ? message : "", address ? address : "",
+                                             caption ? caption : "", action == 2);
+        else
+            ShowConfigurationBox(message, address, action == 2);
         if (action == 2) {
             m_mustUpdate = TRUE;
             return Conversation::failed;

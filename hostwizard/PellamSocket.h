@@ -266,3 +266,6 @@ private:
 // the account already), without one the application-error box with 2047.
 void ShowCommunicationError(CPellamData& data, const char* operation, LONG code1, LONG code2,
                             LONG code3, LONG code4);
+// The server's configuration notice where no wizard window shows its
+// dialog: one box with the text and the page address below it.
+void ShowConfigurationBox(const char* text, const char* address, BOOL error);

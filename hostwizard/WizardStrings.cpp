@@ -54,6 +54,7 @@ constexpr WizardStringEntry kStrings[] = {
      "\n\nYou have updated the account information for your web site. "},
     {WizardString::accountUnchanged, "Since the account information for your web site has not "
                                      "been changed, no account update is necessary."},
+    {WizardString::optionsAbout, "%s\n\nHosting services by %s"},
     {WizardString::trialPublished, "Your trial web site has been published.\n\n"},
     {WizardString::trialRemoved,
      "After 24 hours, the site will be removed and you are encouraged to establish a regular "
@@ -88,6 +89,9 @@ constexpr WizardStringEntry kStrings[] = {
     {WizardString::createdNotUploadedSteps,
      "Run the %s again.\n\t2.  Select 'Update Your Web Site'.\n\t3.  Step through the wizard "
      "using the 'Next' button.\n\nThe error code is %ld - %ld - %ld - %ld."},
+    {WizardString::resumeUpload,
+     "%s was unable to complete the upload of your web site.\n\nWould your like to resume the "
+     "uploading operation?"},
     {WizardString::emailNotInternet,
      "The e-mail address you entered is not an Internet e-mail address.\n\nPlease press 'OK' and "
      "change it.\n\nExample: jane.doe@example.com"},
@@ -95,6 +99,10 @@ constexpr WizardStringEntry kStrings[] = {
      "If you are closing your account because you are having uploading or publishing problems, "
      "press 'Cancel' and contact us at %s. \n\nWe will be happy to help you resolve any issues "
      "you may be experiencing.\n\nIf you still want to close your account press 'OK'."},
+    {WizardString::siteClosed,
+     "The web site %s has been closed.\n\nYou will not be able to update or change this "
+     "site.\n\n If you would like to contact tech support and inquire about this site, "
+     "\n\n\tplease call: %s"},
 };
 
 } // namespace

@@ -27,6 +27,7 @@ inline constexpr UINT cardExpiryFormat = 207;
 inline constexpr UINT cardExpired = 208;
 inline constexpr UINT accountUpdated = 214;
 inline constexpr UINT accountUnchanged = 222;
+inline constexpr UINT optionsAbout = 231;
 inline constexpr UINT trialPublished = 271;
 inline constexpr UINT trialRemoved = 272;
 inline constexpr UINT applicationError = 275;
@@ -38,8 +39,10 @@ inline constexpr UINT oneFreeSite = 296;
 inline constexpr UINT oneFreeSiteUpgrade = 297;
 inline constexpr UINT createdNotUploaded = 302;
 inline constexpr UINT createdNotUploadedSteps = 303;
+inline constexpr UINT resumeUpload = 305;
 inline constexpr UINT emailNotInternet = 333;
 inline constexpr UINT closeAccountQuestion = 337;
+inline constexpr UINT siteClosed = 5022;
 } // namespace WizardString
 
 // The text of an id; the empty text for an id the library does not carry.

@@ -6,6 +6,9 @@
 #include "hostwizard/WizardPaths.h"
 #include "hostwizard/WizardStrings.h"
 #include "hostwizard/ui/CommErrorDlg.h"
+#include "hostwizard/ui/ConfigMessageDlg.h"
+#include "hostwizard/ui/OptionsDlg.h"
+#include "hostwizard/ui/WizardControls.h"
 #include "hostwizard/ui/WizardSheet.h"
 #include "platform/ui/UserInterface.h"
 
@@ -313,14 +316,20 @@ void CAcctWizard::LayoutOnce() {
     // in Finish's place): the slot of both Next and Finish would leave it
     // no room.
     const int linkRight = LayoutButtonSlots(0x3B, cancelLeft, kButtonWidth).extra - kSideMargin;
-    m_supportLink = new wxHyperlinkCtrl(
-        this, WizardControl::supportLink, wxString::FromUTF8(linkText),
-        wxString::FromUTF8(MakeNavUrl("support")), wxPoint(kSideMargin, buttonTop - kLinkSlack),
-        wxSize(std::max(10, linkRight - kSideMargin), kButtonHeight + 2 * kLinkSlack),
-        wxHL_ALIGN_LEFT | wxNO_BORDER);
-    m_supportLink->SetFont(font);
-    m_supportLink->Bind(wxEVT_HYPERLINK, [](wxHyperlinkEvent& event) {
-        OpenWizardAddress(event.GetURL().utf8_str());
+    const wxRect linkRoom(kSideMargin, buttonTop - kLinkSlack,
+                          std::max(10, linkRight - kSideMargin), kButtonHeight + 2 * kLinkSlack);
+    m_supportLink = new CAnimatedLink;
+    m_supportLink->Create(this, WizardControl::supportLink, wxString::FromUTF8(linkText),
+                          linkRoom.GetPosition(), linkRoom.GetSize(), wxALIGN_CENTRE_VERTICAL,
+                          wxString::FromUTF8(MakeNavUrl("support")));
+    // A text longer than the room is cut at the room's end.
+    if (m_supportLink->GetSize().x > linkRoom.width) {
+        m_supportLink->SetAutoSize(false);
+        m_supportLink->SetSize(wxSize(linkRoom.width, m_supportLink->GetSize().y));
+    }
+    m_supportLink->SetCallback([](const wxString& address) {
+        const wxScopedCharBuffer text = address.utf8_str();
+        OpenUrl(text.data());
     });
 
     Bind(wxEVT_BUTTON, &CAcctWizard::OnBack, this, WizardControl::back);
@@ -378,11 +387,7 @@ void CAcctWizard::PlaceButtons() {
                    {m_moreInfo, WizardButton::moreInfo}};
     for (const auto& entry : buttons) {
         entry.button->Show((m_showMask & entry.bit) != 0);
-        bool enabled = (m_enableMask & entry.bit) != 0;
-        // The Options dialog is not part of the library yet: its button is
-        // shown as the page asks, never enabled.
-        if (entry.button == m_options)
-            enabled = false;
+        const bool enabled = (m_enableMask & entry.bit) != 0;
         entry.button->Enable(enabled && !m_busy);
     }
 }
@@ -503,6 +508,37 @@ BOOL CAcctWizard::IsAccountCreated() const {
 void CAcctWizard::ShowCommunicationMessage(const char* text) {
     CCommErrorDlg dialog(this, text, this);
     dialog.ShowModal();
+}
+
+void CAcctWizard::ShowConfigurationMessage(const char* text, const char* address,
+                                           const char* addressCaption, BOOL error) {
+    CConfigMessageDlg dialog(this, text, address, addressCaption, error != FALSE);
+    dialog.ShowModal();
+}
+
+void CAcctWizard::GoToPage(PageRole role) {
+    SetActivePage(GetRoleIndex(role));
+}
+
+void CAcctWizard::EndWizard(int code) {
+    EndSheet(code);
+}
+
+void CAcctWizard::PostSendData(BOOL resume) {
+    m_resumeUpload = resume;
+    if (CWizardPage* page = GetPage(GetRoleIndex(PageRole::progress))) {
+        wxCommandEvent send(QEL_SEND_DATA);
+        wxPostEvent(page, send);
+    }
+}
+
+void CAcctWizard::SetRootPublishing(BOOL root) {
+    m_rootChoiceMade = TRUE;
+    m_rootDirectory = root;
+}
+
+BOOL CAcctWizard::IsRootPublishing() const {
+    return m_rootDirectory;
 }
 
 void CAcctWizard::FocusCustomerField(int field) {
@@ -669,6 +705,8 @@ void CAcctWizard::OpenActivePageHelp() {
 }
 
 void CAcctWizard::OnOptions(wxCommandEvent&) {
+    COptionsDlg options(this);
+    options.ShowModal();
     wxCommandEvent focus(QEL_FOCUS_NEXT_BTN);
     wxPostEvent(this, focus);
 }

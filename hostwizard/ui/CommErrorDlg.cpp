@@ -11,14 +11,6 @@
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 
-namespace {
-
-constexpr const char* kSizeLabels[] = {"&Smaller (10K Bytes - Dialup)", "S&mall (25K Bytes)",
-                                       "S&tandard (50K Bytes)", "&Large (75K Bytes)",
-                                       "L&arger (100K Bytes - Broadband)"};
-
-} // namespace
-
 CCommErrorDlg::CCommErrorDlg(wxWindow* parent, const char* text, CAcctWizard* wizard)
     : wxDialog(parent, wxID_ANY, wxString::FromUTF8(GetWizardAppName())), m_text(text ? text : ""),
       m_wizard(wizard) {
@@ -41,7 +33,8 @@ CCommErrorDlg::CCommErrorDlg(wxWindow* parent, const char* text, CAcctWizard* wi
     m_noSize = new wxRadioButton(box, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxRB_GROUP);
     m_noSize->Hide();
     for (size_t i = 0; i < m_sizes.size(); ++i) {
-        m_sizes[i] = new wxRadioButton(box, CommErrorControl::firstSize + int(i), kSizeLabels[i]);
+        m_sizes[i] = new wxRadioButton(box, CommErrorControl::firstSize + int(i),
+                                       kUploadPackageSizeLabels[i]);
         group->Add(m_sizes[i], 0, wxLEFT | wxRIGHT | wxBOTTOM, 5);
     }
     top->Add(group, 0, wxEXPAND | wxLEFT | wxRIGHT, 10);

@@ -21,6 +21,9 @@ inline constexpr int help = 1155;
 
 // The package sizes the radio buttons offer, in their order.
 inline constexpr std::array<long, 5> kUploadPackageSizes = {10240, 25600, 51200, 76800, 102400};
+inline constexpr std::array<const char*, 5> kUploadPackageSizeLabels = {
+    "&Smaller (10K Bytes - Dialup)", "S&mall (25K Bytes)", "S&tandard (50K Bytes)",
+    "&Large (75K Bytes)", "L&arger (100K Bytes - Broadband)"};
 
 class CCommErrorDlg : public wxDialog {
 public:

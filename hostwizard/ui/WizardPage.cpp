@@ -20,6 +20,7 @@ wxDEFINE_EVENT(QEL_FOCUS_BACK_BTN, wxCommandEvent);
 wxDEFINE_EVENT(QEL_FOCUS_FINISH_BTN, wxCommandEvent);
 wxDEFINE_EVENT(QEL_GETWEBPOSTSTATUS, wxCommandEvent);
 wxDEFINE_EVENT(QEL_STATUS_MSG, wxCommandEvent);
+wxDEFINE_EVENT(QEL_SEND_DATA, wxCommandEvent);
 
 namespace {
 
@@ -229,8 +230,10 @@ void CWizardPage::OnFocusPageCtrl(wxCommandEvent&) {
 
 namespace {
 constexpr int kPlaceholderTitleId = 1000;
-constexpr int kPlaceholderMask = 0x1B;
-constexpr int kPlaceholderLastMask = 0x1D;
+// As most pages ask: Back, Next (Finish on the last), Cancel, Help and
+// Options.
+constexpr int kPlaceholderMask = 0x3B;
+constexpr int kPlaceholderLastMask = 0x3D;
 } // namespace
 
 CPlaceholderPage::CPlaceholderPage(PageRole role, bool last)

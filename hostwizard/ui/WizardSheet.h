@@ -19,7 +19,6 @@
 
 #include <wx/animate.h>
 #include <wx/dialog.h>
-#include <wx/hyperlink.h>
 #include <wx/panel.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
@@ -29,6 +28,7 @@
 #include <vector>
 
 class CAcctWizard;
+class CAnimatedLink;
 class wxButton;
 
 wxDECLARE_EVENT(QEL_FOCUS_PAGE_CTRL, wxCommandEvent);
@@ -37,6 +37,8 @@ wxDECLARE_EVENT(QEL_FOCUS_BACK_BTN, wxCommandEvent);
 wxDECLARE_EVENT(QEL_FOCUS_FINISH_BTN, wxCommandEvent);
 wxDECLARE_EVENT(QEL_GETWEBPOSTSTATUS, wxCommandEvent);
 wxDECLARE_EVENT(QEL_STATUS_MSG, wxCommandEvent);
+// Asks the send page to start (or resume) sending the site.
+wxDECLARE_EVENT(QEL_SEND_DATA, wxCommandEvent);
 
 // Control ids of the sheet.
 namespace WizardControl {
@@ -213,6 +215,8 @@ public:
     CStatusPane* GetStatusPane() const { return m_statusPane; }
     CPellamData* GetData() const { return m_data.get(); }
     const wxFont& GetHeadingFont() const { return m_headingFont; }
+    // The text the host program started the wizard with.
+    const CString& GetSerialText() const { return m_serialText; }
 
     // ---- IWizardHost
     void BeginBusy() override;
@@ -222,6 +226,13 @@ public:
     BOOL IsAccountCreated() const override;
     void FocusCustomerField(int field) override;
     void ShowCommunicationMessage(const char* text) override;
+    void GoToPage(PageRole role) override;
+    void EndWizard(int code) override;
+    void PostSendData(BOOL resume) override;
+    void SetRootPublishing(BOOL root) override;
+    BOOL IsRootPublishing() const override;
+    void ShowConfigurationMessage(const char* text, const char* address, const char* addressCaption,
+                                  BOOL error) override;
 
     // The help page of the active page, in the browser.
     void OpenActivePageHelp();
@@ -231,6 +242,11 @@ public:
 
     // ---- what the exports set before the run
     BOOL m_rootDirectory = TRUE;
+    // Whether this run has made the root choice (the sign-in to a stored
+    // account makes it).
+    BOOL m_rootChoiceMade = FALSE;
+    // Whether the send page's next SEND_DATA resumes an interrupted upload.
+    BOOL m_resumeUpload = FALSE;
     BOOL m_deltasGiven = FALSE;
     BOOL m_deltasOnly = FALSE;
     BOOL m_callerAccount = FALSE;
@@ -299,7 +315,7 @@ private:
     wxButton* m_options = nullptr;
     wxButton* m_moreInfo = nullptr;
     wxButton* m_viewSiteNow = nullptr;
-    wxHyperlinkCtrl* m_supportLink = nullptr;
+    CAnimatedLink* m_supportLink = nullptr;
     CStatusPane* m_statusPane = nullptr;
 };
 

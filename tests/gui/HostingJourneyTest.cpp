@@ -32,6 +32,8 @@ protected:
         for (const char* file : {"pellam.ini", "wizard-secrets.ini"})
             fs::copy_file(std::string(QEL_SOURCE_DIR) + "/resources/hostwizard/" + file,
                           install + file, fs::copy_options::overwrite_existing);
+        fs::copy(std::string(QEL_SOURCE_DIR) + "/resources/hostwizard/pictures",
+                 install + "wizard-pictures", fs::copy_options::overwrite_existing);
         // The published pages' script libraries, as the installation has them.
         const fs::path build = fs::path(QELTOBBIN_PATH).parent_path();
         fs::create_directories(install + "Bin");
@@ -204,6 +206,62 @@ TEST_F(HostingJourneyTest, UpgradeAccountOpensTheWizardAndPublishToWebHandsTheSi
     ResetRegistryCache();
     EXPECT_EQ(std::string(GetProfileString("LastQTMPublish", kAccount, "")), project);
     EXPECT_TRUE(fs::exists(m_world->Path("data/NexloXuCloud/pellamdata/mysite/_a_c_c_t.dat")));
+}
+
+// The wizard's Options button shows who provides the service and the
+// upload package size: the user opens Options from the wizard's first page
+// with its key, picks the largest size by its key and confirms; the wizard
+// keeps the size in its settings. Opened again, Options checks that size,
+// and Cancel there changes nothing.
+TEST_F(HostingJourneyTest, TheWizardsOptionsKeepThePackageSizeTheUserPicks) {
+    namespace fs = std::filesystem;
+    const std::string folder = m_journey->WorkPath("project");
+    fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder, fs::copy_options::recursive);
+    ASSERT_TRUE(m_journey->Start(folder + "/site.qel")) << m_journey->Failure();
+    ASSERT_TRUE(m_journey->Menu('u', {"u"})) << m_journey->Failure();
+    const WindowId wizard = WaitForWizard();
+    ASSERT_NE(wizard, 0u) << "Upgrade Account showed no wizard";
+    ASSERT_TRUE(m_journey->Activate(wizard));
+
+    const std::string settings = m_world->Path("data/NexloXuCloud/pellamdata/pellam.ini");
+    auto storedSize = [&] {
+        CIniSettings ini;
+        ini.SetFile(settings.c_str());
+        return std::string(ini.GetString("Socket", "Upld File Chunk Size", "").GetString());
+    };
+    const struct {
+        const char* pick; // the size's key, or none
+        const char* close;
+        const char* stored;
+    } steps[] = {{"alt+a", "Return", "102400"},
+                 {nullptr, "Escape", "102400"},
+                 {"alt+s", "Escape", "102400"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.pick ? step.pick : "no pick") + " then " + step.close);
+        m_journey->Press("alt+o");
+        const WindowId options = m_journey->WaitForWindow("Options Dialog");
+        ASSERT_NE(options, 0u) << "Options showed no dialog";
+        ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(options)));
+        const wxRect sheet = m_journey->ScreenRect(wizard);
+        const wxRect shown = m_journey->ScreenRect(options);
+        EXPECT_TRUE(sheet.Intersects(shown)) << "Options is not over the wizard";
+        if (step.pick) {
+            const wxImage before = m_journey->Capture(shown);
+            m_journey->Press(step.pick);
+            EXPECT_TRUE(m_journey->WaitForChange(shown, before, 10)) << "the pick showed nothing";
+        }
+        m_journey->KeepScreen(std::string("hosting-wizard-options-") +
+                              (step.pick ? "picked" : "open"));
+        m_journey->Press(step.close);
+        ASSERT_TRUE(m_journey->WaitForWindowClosed(options)) << "Options did not close";
+        EXPECT_EQ(storedSize(), step.stored);
+        ASSERT_TRUE(m_journey->Activate(wizard));
+    }
+    m_journey->Press("Escape");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "Escape did not cancel the wizard";
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    EXPECT_EQ(m_journey->Close(), 0);
+    EXPECT_EQ(storedSize(), "102400");
 }
 } // namespace
 } // namespace gui

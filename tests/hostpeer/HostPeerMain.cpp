@@ -33,8 +33,10 @@
 //                                close the connection
 //   COMMAND wrong-command        answer as if another command was asked
 //   COMMAND ok                   answer with no body
-//   41 config HOST...            the configuration: these request hosts
-//                                (none: the first host text empty)
+//   41 config HOST... [TEXT]     the configuration: these request hosts
+//                                (none: the first host text empty); TEXT
+//                                (from a word starting "^") is added to
+//                                its parameter text
 //   COMMAND params W1 W2 W3 TEXT  an enciphered body of three u16 words and
 //                                the parameter text (43, 45, 46, 48)
 //   44 record [TEXT]             an account record, with TEXT as its
@@ -147,8 +149,14 @@ bool LoadScript(const char* path, std::vector<Rule>& rules) {
         } else if (rule.action == "status") {
             fields >> rule.number;
         } else if (rule.action == "config") {
-            while (fields >> word)
+            while (fields >> word) {
+                if (word[0] == '^') {
+                    std::getline(fields, rule.text);
+                    rule.text = word + rule.text;
+                    break;
+                }
                 rule.words.push_back(word);
+            }
         } else if (rule.action == "chunks") {
             Fault fault;
             while (fields >> fault.kind >> fault.chunk) {
@@ -555,7 +563,7 @@ private:
         parameters.SetValue("StrUpdates", "StrVersion", "7");
         parameters.SetValue("StrUpdates", "StrPhone", "555-0199");
         parameters.SetValue("StrTldEx", "FreeSiteRootUrl", "free.example.net");
-        const std::string text = parameters.GetText();
+        const std::string text = parameters.GetText() + rule.text;
         body.insert(body.end(), text.begin(), text.end());
         body.push_back(0);
         return body;

@@ -35,8 +35,26 @@ public:
     void ShowCommunicationMessage(const char* text) override {
         ShowMessageBox(text, MB_OK | MB_ICONERROR, 0);
     }
+    void GoToPage(PageRole role) override { pages.push_back(role); }
+    void EndWizard(int code) override { endCodes.push_back(code); }
+    void PostSendData(BOOL resume) override { sendData.push_back(resume != FALSE); }
+    void SetRootPublishing(BOOL root) override {
+        rootChoiceMade = true;
+        rootPublishing = root;
+    }
+    BOOL IsRootPublishing() const override { return rootPublishing; }
+    // Headless runs keep the plain box here too.
+    void ShowConfigurationMessage(const char* text, const char* address, const char*,
+                                  BOOL error) override {
+        ShowConfigurationBox(text, address, error);
+    }
 
     int busy = 0;
+    std::vector<PageRole> pages;
+    std::vector<int> endCodes;
+    std::vector<bool> sendData;
+    bool rootChoiceMade = false;
+    BOOL rootPublishing = TRUE;
     int focusedField = 0;
     std::vector<std::string> statusTexts;
 };

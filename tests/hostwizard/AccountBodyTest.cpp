@@ -323,7 +323,7 @@ TEST_F(AccountBodyTest, CountryTableAndLocaleCountry) {
     ASSERT_TRUE(m_account.LoadCountryInfo());
     const auto& countries = m_account.GetCountries();
     ASSERT_EQ(countries.size(), 3u);
-    EXPECT_EQ(m_account.GetDefaultCountry(), 1);
+    EXPECT_EQ(m_account.GetDefaultCountryIndex(), 1);
     EXPECT_STREQ(countries[1].name, "United States");
     EXPECT_EQ(countries[1].phoneDigits, 10);
     EXPECT_STREQ(countries[1].stateMask, "UU");
@@ -331,6 +331,7 @@ TEST_F(AccountBodyTest, CountryTableAndLocaleCountry) {
     EXPECT_STREQ(countries[0].phoneMask, "NNNNNNNNNNNNNNNNNNNN");
     EXPECT_EQ(countries[2].name.GetLength(), 62);
     EXPECT_STREQ(m_account.m_localeCountry, "Republic of Korea");
+    EXPECT_STREQ(m_account.GetDefaultCountry(), "Republic of Korea");
 
     CAccountData none;
     WriteTextFile(DefaultsFile(), "[Country Info]\nTotal Countries=0\n");

@@ -52,6 +52,18 @@ public:
     void ShowCommunicationMessage(const char* text) override {
         ShowMessageBox(text, MB_OK | MB_ICONERROR, 0);
     }
+    void GoToPage(PageRole) override {}
+    void EndWizard(int) override {}
+    void PostSendData(BOOL) override {}
+    void SetRootPublishing(BOOL root) override { m_root = root; }
+    BOOL IsRootPublishing() const override { return m_root; }
+    void ShowConfigurationMessage(const char* text, const char* address, const char*,
+                                  BOOL error) override {
+        ShowConfigurationBox(text, address, error);
+    }
+
+private:
+    BOOL m_root = TRUE;
 };
 
 class PrintingProgress : public IWizardProgress {

@@ -13,6 +13,7 @@
 #include "platform/ui/ScriptedUserInterface.h"
 #include "support/HostPeerProcess.h"
 #include "support/SystemTestSupport.h"
+#include "wizardui/WizardUiFixture.h"
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -31,88 +32,12 @@ namespace {
 
 using gui::RunFor;
 using gui::RunUntil;
+using wizardui::ButtonOf;
+using wizardui::ChooseAndConfirm;
+using wizardui::ClickOn;
+using wizardui::PumpingInterface;
 
-// The wizard's questions answered from a script, its waits served by the
-// toolkit's loop as the library's own interface serves them.
-class PumpingInterface : public CScriptedUserInterface {
-public:
-    void PumpMessages() override {
-        CScriptedUserInterface::PumpMessages();
-        PumpOneMessage();
-    }
-};
-
-class WizardSheetTest : public ::testing::Test {
-protected:
-    WizardSheetTest() {
-        namespace fs = std::filesystem;
-        ResetRegistryCache();
-        InstallSecretKeyService(nullptr);
-        ::setenv("QEL_WIZARD_SECRETS", QEL_WIZARD_SECRETS_FILE, 1);
-        InstallWizardSecrets(nullptr);
-        fs::create_directories(m_folder.Path("install"));
-        fs::copy_file(std::string(QEL_SOURCE_DIR) + "/resources/hostwizard/wizard-secrets.ini",
-                      m_folder.Path("install/wizard-secrets.ini"));
-        std::ifstream shipped(std::string(QEL_SOURCE_DIR) + "/resources/hostwizard/pellam.ini");
-        std::stringstream settings;
-        settings << shipped.rdbuf();
-        m_shippedSettings = settings.str();
-        WriteSettings("");
-        m_owner = new wxFrame(nullptr, wxID_ANY, "Owner", wxPoint(40, 40), wxSize(800, 600));
-        m_owner->Show();
-        RunFor(100);
-    }
-    ~WizardSheetTest() override {
-        m_wizard.reset();
-        m_frame.reset();
-        m_owner->Destroy();
-        RunFor(50);
-        GetIniSettings() = CIniSettings();
-        InstallSecretKeyService(nullptr);
-        ResetRegistryCache();
-    }
-
-    // The shipped settings with `extra` lines after them (a later section
-    // of the same name adds to it).
-    void WriteSettings(const std::string& extra) {
-        std::ofstream(m_folder.Path("install/pellam.ini")) << m_shippedSettings << "\n" << extra;
-    }
-
-    // The wizard of the mode over the owner, built as an export builds it.
-    CAcctWizard& MakeWizard(int mode) {
-        m_frame = std::make_unique<CWizardCallFrame>();
-        EXPECT_TRUE(m_frame->Build());
-        m_wizard = std::make_unique<CAcctWizard>(m_owner, "", mode, SendraInstance(1), "", 0);
-        return *m_wizard;
-    }
-
-    // The sheet shown without its modal loop, on its first page.
-    CAcctWizard& ShowWizard(int mode) {
-        CAcctWizard& wizard = MakeWizard(mode);
-        EXPECT_TRUE(wizard.CreateSheet(m_owner, "NexloXu Publish Wizard"));
-        EXPECT_TRUE(wizard.BuildPages(FALSE, mode, FALSE));
-        wizard.SetActivePage(0);
-        wizard.CentreOnParent();
-        wizard.Show();
-        RunFor(200);
-        return wizard;
-    }
-
-    TemporaryFolder m_folder;
-    ScopedEnvironment m_data{"XDG_DATA_HOME", m_folder.Path("data")};
-    ScopedEnvironment m_config{"XDG_CONFIG_HOME", m_folder.Path("config")};
-    ScopedEnvironment m_settings{"QEL_SETTINGS_DIR", m_folder.Path("settings")};
-    ScopedEnvironment m_install{"QEL_INSTALL_DIR", m_folder.Path("install")};
-    PumpingInterface m_ui;
-    std::string m_shippedSettings;
-    wxFrame* m_owner = nullptr;
-    std::unique_ptr<CWizardCallFrame> m_frame;
-    std::unique_ptr<CAcctWizard> m_wizard;
-};
-
-wxButton* ButtonOf(CAcctWizard& wizard, int id) {
-    return dynamic_cast<wxButton*>(wizard.FindWindow(id));
-}
+class WizardSheetTest : public wizardui::WizardWindowTest {};
 
 // Where a page's masks put the buttons, as the screen shows them: shown
 // and enabled by their bits, the moving ones in the slots of the mask.
@@ -131,9 +56,11 @@ TEST_F(WizardSheetTest, TheButtonsShowWhereAndAsTheMasksSay) {
                    {WizardControl::finish, WizardButton::finish},
                    {WizardControl::cancel, WizardButton::cancel},
                    {WizardControl::help, WizardButton::help},
+                   {WizardControl::options, WizardButton::options},
                    {WizardControl::moreInfo, WizardButton::moreInfo}};
-    const MaskCase cases[] = {{0x19, 0x19}, {0x1B, 0x1B}, {0x1D, 0x1D}, {0x1F, 0x1F}, {0x3A, 0x3A},
-                              {0x3B, 0x3B}, {0x3D, 0x3D}, {0x5B, 0x5B}, {0x1F, 0x18}, {0x5B, 0x0A}};
+    const MaskCase cases[] = {{0x19, 0x19}, {0x1B, 0x1B}, {0x1D, 0x1D}, {0x1F, 0x1F},
+                              {0x3A, 0x3A}, {0x3B, 0x3B}, {0x3D, 0x3D}, {0x5B, 0x5B},
+                              {0x1F, 0x18}, {0x5B, 0x0A}, {0x3B, 0x1B}};
     for (const MaskCase& mask : cases) {
         SCOPED_TRACE(::testing::Message()
                      << "show 0x" << std::hex << mask.show << " enable 0x" << mask.enable);
@@ -146,10 +73,7 @@ TEST_F(WizardSheetTest, TheButtonsShowWhereAndAsTheMasksSay) {
             if (mask.show & entry.bit)
                 EXPECT_EQ(button->IsEnabled(), (mask.enable & entry.bit) != 0) << entry.id;
         }
-        // Options shows as asked and stays disabled: its dialog is not built.
         wxButton* options = ButtonOf(wizard, WizardControl::options);
-        EXPECT_EQ(options->IsShownOnScreen(), (mask.show & WizardButton::options) != 0);
-        EXPECT_FALSE(options->IsEnabled());
         const ButtonSlots slots = LayoutButtonSlots(
             mask.show, ButtonOf(wizard, WizardControl::cancel)->GetPosition().x, 84);
         EXPECT_EQ(ButtonOf(wizard, WizardControl::back)->GetPosition().x, slots.back);
@@ -319,24 +243,6 @@ TEST_F(WizardSheetTest, TheSheetWithItsStatusPaneLooksAsItsPicture) {
 
 // ---- the Communication Error dialog ------------------------------------------------
 
-void ClickOn(wxWindow* window) {
-    wxUIActionSimulator simulator;
-    simulator.MouseMove(window->GetScreenRect().GetPosition() + wxPoint(8, 6));
-    RunFor(60);
-    simulator.MouseClick();
-    RunFor(100);
-}
-
-// Checks a size as a click on its radio button does, then presses OK as
-// its button's click does.
-void ChooseAndConfirm(wxDialog& dialog, int sizeId) {
-    if (auto* radio = dynamic_cast<wxRadioButton*>(dialog.FindWindow(sizeId)))
-        radio->SetValue(true);
-    wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-    click.SetEventObject(dialog.FindWindow(wxID_OK));
-    dialog.FindWindow(wxID_OK)->GetEventHandler()->ProcessEvent(click);
-}
-
 wxString MessageOf(wxDialog& dialog) {
     auto* text = dynamic_cast<wxStaticText*>(dialog.FindWindow(CommErrorControl::message));
     return text ? text->GetLabel() : wxString("(no message control)");
@@ -477,6 +383,58 @@ TEST_F(WizardSheetTest, TheCommunicationErrorDialogLooksAsItsPicture) {
     });
     ShowCommunicationError(*wizard.GetData(), "connect to the server", 1016, 0, 0, 0);
     EXPECT_TRUE(gui::MatchesScreenshot(picture, "wizard-communication-error.png"));
+}
+
+} // namespace
+
+namespace {
+
+// What the sign-in to a stored account asks of the running sheet: a jump to
+// the page of a role, SEND_DATA to the send page with its resume mark, the
+// root choice, and the end of the run with a code.
+TEST_F(WizardSheetTest, TheSheetServesTheSignInsJumpsSendDataRootChoiceAndEnd) {
+    CAcctWizard& wizard = ShowWizard(SENDRA_MODE_UPDATE_SITE);
+    const int progress = wizard.GetRoleIndex(PageRole::progress);
+    const int final = wizard.GetRoleIndex(PageRole::final);
+    ASSERT_GE(progress, 0);
+    ASSERT_GE(final, 0);
+    int sent = 0;
+    wizard.GetPage(progress)->Bind(QEL_SEND_DATA, [&](wxCommandEvent&) { ++sent; });
+
+    const struct {
+        PageRole role;
+        int active;
+    } jumps[] = {{PageRole::final, final},
+                 {PageRole::progress, progress},
+                 // A role the list lacks leaves the active page.
+                 {PageRole::payment, progress}};
+    for (const auto& jump : jumps) {
+        SCOPED_TRACE(PageRoleName(jump.role));
+        wizard.GoToPage(jump.role);
+        RunFor(60);
+        EXPECT_EQ(wizard.GetActiveIndex(), jump.active);
+        EXPECT_TRUE(wizard.GetPage(jump.active)->IsShown());
+    }
+
+    for (const BOOL resume : {TRUE, FALSE}) {
+        SCOPED_TRACE(resume);
+        const int before = sent;
+        wizard.PostSendData(resume);
+        EXPECT_EQ(wizard.m_resumeUpload, resume);
+        RunUntil([&] { return sent > before; }, 1000);
+        EXPECT_EQ(sent, before + 1);
+    }
+
+    EXPECT_FALSE(wizard.m_rootChoiceMade);
+    for (const BOOL root : {FALSE, TRUE}) {
+        wizard.SetRootPublishing(root);
+        EXPECT_TRUE(wizard.m_rootChoiceMade);
+        EXPECT_EQ(wizard.IsRootPublishing(), root);
+        EXPECT_EQ(wizard.m_rootDirectory, root);
+    }
+
+    wizard.EndWizard(2);
+    EXPECT_EQ(wizard.RunEnd().endCode, 2);
 }
 
 } // namespace
