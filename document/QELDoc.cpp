@@ -144,6 +144,9 @@ CQELAction* CQELDoc::NewAction() {
 }
 
 CQELSound* CQELDoc::NewSound() {
+    // A full table would make a sound outside it, which nothing could save.
+    if (CQELSound::IsTableFull())
+        return nullptr;
     m_currentSound = new CQELSound();
     return m_currentSound;
 }

@@ -287,7 +287,8 @@ public:
     CQELEvent* GetCurrentEvent() const { return m_currentEvent; }
     CQELSound* GetCurrentSound() const { return m_currentSound; }
     void SetCurrentSound(CQELSound* sound) { m_currentSound = sound; }
-    // A new registered sound ("snd%d") made the current one.
+    // A new registered sound ("snd%d") made the current one; null (and the
+    // current sound kept) when the sound table is full.
     CQELSound* NewSound();
     CQELAttribute* GetCurrentShading() const { return m_currentShading; }
     // The shading that newly drawn shapes copy.

@@ -244,6 +244,15 @@ TEST_F(LegacyShadingJourneyTest, EscapeDuringAPickRestoresTheColourAndTheSheetSt
                                                                   << run.output;
 }
 
+TEST_F(LegacyShadingJourneyTest, AValueThatIsNoNumberKeepsTheFillSettingsPage) {
+    const std::string project = Fixture(true);
+    const ProcessRun run =
+        Harness(project, {"page 1", "wait 200", "type 1430 abc", "page 0", "wait 300", "cancel"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("asked: Please enter an integer."), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("page: 1"), std::string::npos) << run.output;
+}
+
 TEST_F(LegacyShadingJourneyTest, TheFillSettingsPageLooksAsItShould) {
     struct Case {
         const char* what;

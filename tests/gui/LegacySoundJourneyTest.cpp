@@ -107,6 +107,17 @@ TEST_F(LegacySoundJourneyTest, AProjectWithoutSoundsAsksAndCreateMakesAnotherWit
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), '{'), 3) << sounds;
 }
 
+TEST_F(LegacySoundJourneyTest, APlayCountOutOfRangeKeepsTheSettingsPage) {
+    const std::string project = Fixture(true);
+    const ProcessRun run =
+        Harness(project, {"page 1", "wait 200", "type 1636 150", "page 0", "wait 300", "cancel"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("asked: Please enter an integer between -1 and 100."),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("page: 1"), std::string::npos) << run.output;
+}
+
 TEST_F(LegacySoundJourneyTest, BothPagesLookAsTheyShould) {
     const std::string project = Fixture(true);
     const std::string selection = m_world->Path("selection.png");

@@ -240,6 +240,19 @@ TEST_F(SoundSheetTest, CreateAsksCommitsAndDoesNotAttach) {
     EXPECT_EQ(Asked(), (std::vector<std::string>{kCreateSoundQuestion, kCreateSoundQuestion}));
 }
 
+TEST_F(SoundSheetTest, AFullSoundTableMakesNoSoundAndKeepsTheCurrentOne) {
+    CQELSound* first = Sound("first");
+    ASSERT_GE(Open(Box("box", first)), 0);
+    while (!CQELSound::IsTableFull())
+        new CQELSound();
+    const int count = CQELSound::GetCount();
+    m_ui->QueueAnswer(IDYES);
+    m_sheet->CreateSound();
+    EXPECT_EQ(CQELSound::GetCount(), count);
+    EXPECT_EQ(m_sheet->Current(), first);
+    EXPECT_EQ(m_document->NewSound(), nullptr);
+}
+
 TEST_F(SoundSheetTest, DeleteAsksByHowManySoundsAreLeft) {
     struct Case {
         const char* what;
