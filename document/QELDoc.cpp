@@ -143,6 +143,14 @@ CQELAction* CQELDoc::NewAction() {
     return action;
 }
 
+CQELEvent* CQELDoc::NewEvent() {
+    auto* behaviour = new CQELEvent();
+    SetModifiedAndRefresh(TRUE);
+    SetViewEditMode(kEditModeSelect);
+    m_currentEvent = behaviour;
+    return behaviour;
+}
+
 void CQELDoc::ClearSelectionReferences() {
     m_attachSource = nullptr;
     m_clipboardObject = nullptr;

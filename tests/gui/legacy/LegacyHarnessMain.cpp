@@ -8,14 +8,17 @@
 //   qel-legacy EDITOR PROJECT [--object N] [--select N,...] [--page P]
 //              [--script F] [--answers F] [--save OUT] [--shot PNG]
 //
-// EDITOR: shading, action, or actionlists (the two action list windows).
+// EDITOR: shading, action, behaviour, effect (the mouse trigger effect
+// dialog, with --object as its trigger object), or actionlists (the two
+// action list windows).
 // Script lines (blank lines and lines from # are skipped):
 //   click ID        a left click in the middle of control ID (or ok, cancel,
 //                   apply: the sheet's buttons)
 //   type ID TEXT    a click into control ID, everything selected, TEXT typed
 //   drag ID DX DY   the mouse pressed in the middle of control ID, moved by
 //                   DX, DY and released
-//   choose ID N     entry N of list ID chosen
+//   choose ID N     entry N of list ID chosen (the sheet's active page's
+//                   control first where two pages share an id)
 //   open ID         list ID dropped down; close ID closes it again
 //   page N          tab N clicked
 //   shot PNG        the sheet's window saved as a PNG
@@ -37,12 +40,16 @@
 #include "ui/WxText.h"
 #include "ui/editors/legacy/action/ActionLists.h"
 #include "ui/editors/legacy/action/ActionSheetWindow.h"
+#include "ui/editors/legacy/behaviour/BehaviourSheetWindow.h"
+#include "ui/editors/legacy/effect/EffectTriggerDialog.h"
 #include "ui/editors/legacy/shading/ShadingSheetWindow.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/View.h"
 
 #include <wx/app.h>
 #include <wx/bookctrl.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/odcombo.h>
@@ -54,9 +61,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -143,10 +152,27 @@ int AnswerCode(const std::string& word) {
     return IDOK;
 }
 
-// One script line as a step on the sheet.
+// A sheet's control by id: its active page's first, then the other pages'.
+wxWindow* FindSheetControl(const CLegacySheet& sheet, int id) {
+    if (CLegacyPage* active = sheet.Page(sheet.ActivePage())) {
+        if (wxWindow* control = active->Control(id))
+            return control;
+    }
+    for (int page = 0; page < sheet.PageCount(); ++page) {
+        if (wxWindow* control = sheet.Page(page)->Control(id))
+            return control;
+    }
+    return nullptr;
+}
+
+// One script line as a step on the sheet (or dialog).
 class ScriptSteps {
 public:
-    explicit ScriptSteps(CLegacySheet& sheet) : m_sheet(sheet) {}
+    explicit ScriptSteps(CLegacySheet& sheet)
+        : m_sheet(sheet), m_pages(&sheet),
+          m_findControl([&sheet](int id) { return FindSheetControl(sheet, id); }) {}
+    explicit ScriptSteps(wxDialog& dialog)
+        : m_sheet(dialog), m_findControl([&dialog](int id) { return dialog.FindWindow(id); }) {}
 
     wxWindow* Find(const std::string& name) const {
         if (name == "ok")
@@ -156,10 +182,8 @@ public:
         if (name == "apply")
             return m_sheet.FindWindow(wxID_APPLY);
         const int id = std::atoi(name.c_str());
-        for (int page = 0; page < m_sheet.PageCount(); ++page) {
-            if (wxWindow* control = m_sheet.Page(page)->Control(id))
-                return control;
-        }
+        if (wxWindow* control = m_findControl(id))
+            return control;
         return m_sheet.FindWindow(id);
     }
 
@@ -234,15 +258,26 @@ private:
         } else if (verb == "choose") {
             const int entry = std::atoi(rest.c_str());
             steps.push_back([this, target, entry] {
-                auto* list = wxDynamicCast(Find(target), wxOwnerDrawnComboBox);
-                if (!list || entry < 0 || entry >= int(list->GetCount()))
+                wxWindow* window = Find(target);
+                wxItemContainer* items = nullptr;
+                wxEventType type = wxEVT_COMBOBOX;
+                if (auto* drawn = wxDynamicCast(window, wxOwnerDrawnComboBox)) {
+                    items = drawn;
+                } else if (auto* combo = wxDynamicCast(window, wxComboBox)) {
+                    items = combo;
+                } else if (auto* choice = wxDynamicCast(window, wxChoice)) {
+                    items = choice;
+                    type = wxEVT_CHOICE;
+                }
+                if (!items || entry < 0 || entry >= int(items->GetCount()))
                     return;
                 // What a click on the entry in the open list does.
-                list->SetSelection(entry);
-                wxCommandEvent event(wxEVT_COMBOBOX, list->GetId());
+                items->SetSelection(entry);
+                wxCommandEvent event(type, window->GetId());
                 event.SetInt(entry);
-                event.SetEventObject(list);
-                list->GetEventHandler()->ProcessEvent(event);
+                event.SetString(items->GetString(unsigned(entry)));
+                event.SetEventObject(window);
+                window->GetEventHandler()->ProcessEvent(event);
             });
         } else if (verb == "open" || verb == "close") {
             steps.push_back([this, target, verb] {
@@ -251,7 +286,10 @@ private:
             });
         } else if (verb == "page") {
             const int page = std::atoi(target.c_str());
-            steps.push_back([this, page] { m_sheet.GetBookCtrl()->SetSelection(size_t(page)); });
+            steps.push_back([this, page] {
+                if (m_pages)
+                    m_pages->GetBookCtrl()->SetSelection(size_t(page));
+            });
         } else if (verb == "shot") {
             // The pointer leaves the sheet first: no button shows its hover.
             steps.push_back([this] { m_simulator.MouseMove(0, 0); });
@@ -271,8 +309,8 @@ private:
         if (!m_sheet.IsShown())
             return;
         wxRect area = m_sheet.GetScreenRect();
-        for (int page = 0; page < m_sheet.PageCount(); ++page) {
-            for (wxWindow* child : m_sheet.Page(page)->GetChildren()) {
+        for (int page = 0; m_pages && page < m_pages->PageCount(); ++page) {
+            for (wxWindow* child : m_pages->Page(page)->GetChildren()) {
                 auto* list = wxDynamicCast(child, wxOwnerDrawnComboBox);
                 if (list && list->IsPopupShown() && list->GetPopupWindow())
                     area.Union(list->GetPopupWindow()->GetScreenRect());
@@ -281,7 +319,9 @@ private:
         gui::CaptureScreen(area).SaveFile(path, wxBITMAP_TYPE_PNG);
     }
 
-    CLegacySheet& m_sheet;
+    wxDialog& m_sheet;
+    CLegacySheet* m_pages = nullptr;
+    std::function<wxWindow*(int id)> m_findControl;
     wxUIActionSimulator m_simulator;
 };
 
@@ -326,7 +366,8 @@ template <class Sheet> int RunSheet(Sheet* sheet, const Arguments& arguments) {
     timer.Start(120);
     const int result = sheet->RunModal();
     timer.Stop();
-    std::printf("page: %d\n", sheet->ActivePage());
+    if constexpr (std::is_base_of_v<CLegacySheet, Sheet>)
+        std::printf("page: %d\n", sheet->ActivePage());
     // Now, not at the next idle time: the sheet's end puts back what it
     // lent the model before the project is saved.
     delete sheet;
@@ -357,12 +398,22 @@ int RunShadingEditor(const Arguments& arguments, CQELDoc& document, wxWindow* pa
         arguments);
 }
 
+// The effect dialog with the document and, from --object, the trigger
+// object, as an owner would set them.
+int RunEffectDialog(const Arguments& arguments, CQELDoc& document, wxWindow* parent) {
+    auto* dialog = new COBJEffectTriggerDialog(parent);
+    dialog->SetDocument(&document);
+    dialog->SetTrigger(ChosenObject(arguments));
+    return RunSheet(dialog, arguments);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     Arguments arguments;
     if (!ParseArguments(argc, argv, arguments) ||
         (arguments.editor != "shading" && arguments.editor != "action" &&
+         arguments.editor != "behaviour" && arguments.editor != "effect" &&
          arguments.editor != "actionlists")) {
         Usage();
         return 2;
@@ -416,6 +467,12 @@ int main(int argc, char** argv) {
             boxes.QueueAnswer(AnswerCode(answer));
         if (arguments.editor == "shading")
             result = RunShadingEditor(arguments, document, view);
+        else if (arguments.editor == "behaviour")
+            result = RunSheet(
+                new COBJEventSheet(view, &document, arguments.page, ChosenObject(arguments)),
+                arguments);
+        else if (arguments.editor == "effect")
+            result = RunEffectDialog(arguments, document, view);
         else if (arguments.editor == "actionlists")
             result = RunSheet(new CActionListsSheet(view), arguments);
         else
