@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int kSheetClientWidth = 560;
+constexpr int kSheetClientWidth = 720;
 constexpr int kSpinRange = 1000000;
 constexpr SIZE kMetamorphPreview = {120, 100};
 

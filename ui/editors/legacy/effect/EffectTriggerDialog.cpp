@@ -16,7 +16,7 @@
 namespace {
 
 const wxSize kPreviewSize(110, 80);
-const wxSize kListSize(150, -1);
+const wxSize kListSize(190, -1);
 
 const char* const kEventEntries[] = {"[Choose an event]", "mouse pointer is over",
                                      "mouse button is pressed on"};
