@@ -134,6 +134,19 @@ TEST_F(LegacyBehaviourJourneyTest, AnEffectAppliedShowsThePictureOverTheButton) 
     EXPECT_EQ(Field(Record(dump, "objects", 2), "referencedObject"), -1);
 }
 
+TEST_F(LegacyBehaviourJourneyTest, F1OnTheActionsPageJokesAndThenOpensTheHelp) {
+    const std::string project = Fixture();
+    ClearOpenerLog();
+    const ProcessRun run = Harness("behaviour", project,
+                                   {"page 4", "wait 300", "click 1250", "key F1", "wait 600",
+                                    "cancel"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("asked: So you want help? Don't we all!"), std::string::npos)
+        << run.output;
+    // The opener runs detached: its record may come after the harness ends.
+    EXPECT_TRUE(WaitForOpener("/support/", 5000)) << OpenerLog();
+}
+
 TEST_F(LegacyBehaviourJourneyTest, TheSevenPagesAndTheEffectDialogLookAsTheyShould) {
     const std::string project = Fixture();
     std::vector<std::string> script{"wait 300"};

@@ -23,6 +23,7 @@
 //   page N          tab N clicked
 //   shot PNG        the sheet's window saved as a PNG
 //   wait MS         nothing for MS milliseconds
+//   key NAME        key NAME pressed where the focus is (F1, or one character)
 //   ok, cancel, close (the close box), escape
 // Answers: one a line, yes, no, ok or cancel, for the message boxes in the
 // order they come. Each question asked is printed as "asked: TEXT", and the
@@ -244,6 +245,10 @@ private:
             steps.push_back([this] { m_sheet.Close(); });
         } else if (verb == "escape") {
             steps.push_back([this] { m_simulator.Char(WXK_ESCAPE); });
+        } else if (verb == "key") {
+            const int code = target == "F1" ? WXK_F1 : target.empty() ? 0 : target[0];
+            if (code)
+                steps.push_back([this, code] { m_simulator.Char(code); });
         } else if (verb == "type") {
             AddClick(steps, target);
             steps.push_back([this, target] {

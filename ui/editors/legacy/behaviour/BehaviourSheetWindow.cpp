@@ -8,6 +8,7 @@
 #include "platform/ui/UserInterface.h"
 #include "ui/WxText.h"
 #include "ui/editors/legacy/sheet/LegacyControls.h"
+#include "ui/frame/FrameMenus.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -495,9 +496,9 @@ COBJEventActionDialog::COBJEventActionDialog(COBJEventSheet& sheet, wxWindow* bo
 
 void COBJEventActionDialog::AskForHelp() {
     AfxMessageBox(kHelpJoke, MB_OK);
-    wxWindow* top = wxGetTopLevelParent(m_eventSheet.GetParent());
+    wxWindow* top = wxGetTopLevelParent(m_eventSheet.Owner());
     if (top) {
-        wxCommandEvent help(wxEVT_MENU, kCmdHelp);
+        wxCommandEvent help(wxEVT_MENU, MenuItemId(kCmdHelp));
         top->GetEventHandler()->AddPendingEvent(help);
     }
 }
@@ -830,7 +831,8 @@ void COBJEventPropertyDialog::Refresh() {
 COBJEventSheet::COBJEventSheet(wxWindow* parent, CQELDoc* document, int startPage,
                                CQELObject* object)
     : CLegacySheet(parent, "Behavior Editor", Options{false, std::nullopt, startPage}),
-      m_document(document), m_core(std::make_unique<CBehaviourSheet>(object, startPage)) {
+      m_document(document), m_owner(parent),
+      m_core(std::make_unique<CBehaviourSheet>(object, startPage)) {
     AddPages({
         {445, "Selection", "COBJEventOptionsDialog",
          [this](CLegacySheet&, wxWindow* book) { return new COBJEventOptionsDialog(*this, book); }},

@@ -149,6 +149,9 @@ public:
 
     CBehaviourSheet& Core() { return *m_core; }
     CQELDoc* Document() const { return m_document; }
+    // The window that opened the sheet (a hidden one is not the dialog's
+    // parent to the toolkit).
+    wxWindow* Owner() const { return m_owner; }
     // The modal run: wxID_CANCEL from the start's Cancel.
     int RunModal();
 
@@ -162,6 +165,7 @@ protected:
 
 private:
     CQELDoc* m_document;
+    wxWindow* m_owner;
     std::unique_ptr<CBehaviourSheet> m_core;
     bool m_opening = false;
     int m_closedAtOpen = 0;
