@@ -137,9 +137,8 @@ TEST_F(LegacyBehaviourJourneyTest, AnEffectAppliedShowsThePictureOverTheButton) 
 TEST_F(LegacyBehaviourJourneyTest, F1OnTheActionsPageJokesAndThenOpensTheHelp) {
     const std::string project = Fixture();
     ClearOpenerLog();
-    const ProcessRun run = Harness("behaviour", project,
-                                   {"page 4", "wait 300", "click 1250", "key F1", "wait 600",
-                                    "cancel"});
+    const ProcessRun run = Harness(
+        "behaviour", project, {"page 4", "wait 300", "click 1250", "key F1", "wait 600", "cancel"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("asked: So you want help? Don't we all!"), std::string::npos)
         << run.output;

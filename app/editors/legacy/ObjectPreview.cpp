@@ -7,7 +7,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Mfc.h"
 
-void DrawObjectInto(CQELObject& object, const RECT& bounds, CQELDib& raster) {
+void DrawObjectInto(CQELObject& object, const RECT& bounds, CQELDib& raster, const RECT* view) {
     CDC dc;
     if (!dc.Attach(::CreateCompatibleDC(nullptr)))
         return;
@@ -19,7 +19,7 @@ void DrawObjectInto(CQELObject& object, const RECT& bounds, CQELDib& raster) {
         object.SetAlwaysDrawn(1);
         GetObjectDrawState().editingAids = 0;
         CQELMain::Thread().antiAliasing = 0;
-        CQELMain::SetViewRect(RECT{0, 0, raster.GetWidth(), raster.GetHeight()});
+        CQELMain::SetViewRect(view ? *view : RECT{0, 0, raster.GetWidth(), raster.GetHeight()});
         CQELMain::SetMappingWindow(bounds);
         BeginObjectDraws(nullptr);
         object.Draw(&dc, nullptr, nullptr);

@@ -8,5 +8,7 @@
 class CQELDib;
 class CQELObject;
 
-// `bounds` (model units) is mapped onto the whole raster.
-void DrawObjectInto(CQELObject& object, const RECT& bounds, CQELDib& raster);
+// `bounds` (model units) is mapped onto `view` (the whole raster when
+// null).
+void DrawObjectInto(CQELObject& object, const RECT& bounds, CQELDib& raster,
+                    const RECT* view = nullptr);

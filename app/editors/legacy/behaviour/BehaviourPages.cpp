@@ -406,6 +406,7 @@ void CFormulaEditor::ChooseObject(int row, CQELObject* object) {
 namespace {
 
 constexpr DWORD kChangeThisObject = 0x20000;
+constexpr int kPreviewInset = 4;
 
 template <class Component> std::vector<CString> RegistryNames() {
     std::vector<CString> names;
@@ -561,5 +562,8 @@ void CMetamorphEditor::DrawPreview(CQELDib& raster, COLORREF background) const {
     } else {
         carrier->SetAttribute(nullptr);
     }
-    DrawObjectInto(*carrier, carrier->GetBoundRect(CQELObject::kAllTransformBits), raster);
+    // The frame's inside, 4 pixels in from each side.
+    const RECT inside{kPreviewInset, kPreviewInset, raster.GetWidth() - kPreviewInset,
+                      raster.GetHeight() - kPreviewInset};
+    DrawObjectInto(*carrier, carrier->GetBoundRect(CQELObject::kAllTransformBits), raster, &inside);
 }

@@ -830,7 +830,8 @@ void COBJEventPropertyDialog::Refresh() {
 
 COBJEventSheet::COBJEventSheet(wxWindow* parent, CQELDoc* document, int startPage,
                                CQELObject* object)
-    : CLegacySheet(parent, "Behavior Editor", Options{false, std::nullopt, startPage}),
+    // Apply is there and stays disabled: no page marks itself modified.
+    : CLegacySheet(parent, "Behavior Editor", Options{true, std::nullopt, startPage}),
       m_document(document), m_owner(parent),
       m_core(std::make_unique<CBehaviourSheet>(object, startPage)) {
     AddPages({
