@@ -62,8 +62,17 @@ public:
     static constexpr DWORD kActionSound = 0x10;
     static constexpr DWORD kActionTriggerBehaviour = 0x20;
     static constexpr DWORD kActionResetBehaviour = 0x80;
+    // The triggered state's own: the value formula, the link and the
+    // metamorph.
+    static constexpr DWORD kActionSendResult = 0x200;
+    static constexpr DWORD kActionGetValue = 0x800;
+    static constexpr DWORD kActionApplyFormula = 0x2000;
     static constexpr DWORD kActionOpenPage = 0x4000;
     static constexpr DWORD kActionOpenLink = 0x8000;
+    static constexpr DWORD kActionMetamorph = 0x20000;
+    static constexpr DWORD kActionChangeGeometry = 0x40000;
+    static constexpr DWORD kActionChangeAction = 0x100000;
+    static constexpr DWORD kActionChangeBehaviour = 0x400000;
     static constexpr DWORD kActionRearm = 0x40000000;
     static constexpr DWORD kActionResetPath = 0x80000000;
     static constexpr DWORD kDefaultTriggeredActions = 14;

@@ -301,11 +301,11 @@ bool CLinksEditor::UrlEnabled() const {
 DWORD CFormulaEditor::RowBit(int row) {
     switch (row) {
     case kApply:
-        return 0x2000;
+        return CQELEvent::kActionApplyFormula;
     case kGet:
-        return 0x800;
+        return CQELEvent::kActionGetValue;
     default:
-        return 0x200;
+        return CQELEvent::kActionSendResult;
     }
 }
 
@@ -405,7 +405,7 @@ void CFormulaEditor::ChooseObject(int row, CQELObject* object) {
 
 namespace {
 
-constexpr DWORD kChangeThisObject = 0x20000;
+constexpr DWORD kChangeThisObject = CQELEvent::kActionMetamorph;
 constexpr int kPreviewInset = 4;
 
 template <class Component> std::vector<CString> RegistryNames() {
@@ -429,11 +429,11 @@ template <class Component> Component* ComponentAtEntry(int entry) {
 DWORD CMetamorphEditor::PartBit(int part) {
     switch (part) {
     case kGeometry:
-        return 0x40000;
+        return CQELEvent::kActionChangeGeometry;
     case kAction:
-        return 0x100000;
+        return CQELEvent::kActionChangeAction;
     default:
-        return 0x400000;
+        return CQELEvent::kActionChangeBehaviour;
     }
 }
 

@@ -5,6 +5,7 @@
 // entries are kept apart from the choices, as each handler moves them.
 #pragma once
 
+#include "model/object/QELObject.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
@@ -12,7 +13,6 @@
 
 class CQELDib;
 class CQELDoc;
-class CQELObject;
 class CQELScene;
 
 inline constexpr const char* kAskSaveEffect =
@@ -32,14 +32,15 @@ struct EffectFlags {
 
 class CEffectTrigger {
 public:
-    static constexpr DWORD kOverShow = 0x200;
-    static constexpr DWORD kOverHide = 0x400;
-    static constexpr DWORD kPressShow = 0x2000;
-    static constexpr DWORD kPressHide = 0x4000;
-    static constexpr DWORD kVariant = 0x8000;
-    static constexpr DWORD kOneTime = 0x10000;
-    static constexpr DWORD kOnlyVisible = 0x20000;
-    static constexpr DWORD kEffectBits = 0x3E600;
+    static constexpr DWORD kOverShow = CQELObject::kEffectOverShow;
+    static constexpr DWORD kOverHide = CQELObject::kEffectOverHide;
+    static constexpr DWORD kPressShow = CQELObject::kEffectPressShow;
+    static constexpr DWORD kPressHide = CQELObject::kEffectPressHide;
+    static constexpr DWORD kVariant = CQELObject::kEffectSwapTrigger;
+    static constexpr DWORD kOneTime = CQELObject::kEffectOneTime;
+    static constexpr DWORD kOnlyVisible = CQELObject::kEffectOnlyVisible;
+    static constexpr DWORD kEffectBits =
+        kOverShow | kOverHide | kPressShow | kPressHide | kVariant | kOneTime | kOnlyVisible;
     static constexpr int kKeepChoice = -2;
 
     // The shared choices start again with every dialog.

@@ -303,6 +303,21 @@ TEST_F(BehaviourSheetTest, CreateCommitsAndDoesNotAttach) {
     EXPECT_EQ(Asked(), std::vector<std::string>{kAskCreateBehaviour});
 }
 
+TEST_F(BehaviourSheetTest, ACreateAfterAClashingNameShowsTheClashAndCreatesAllTheSame) {
+    Behaviour("first");
+    CQELEvent* second = Behaviour("second");
+    Box("box", second);
+    Open(CQELObject::GetAt(1));
+    m_sheet->TypeName("first");
+    m_boxes->QueueAnswer(IDYES);
+    m_sheet->CreateBehavior();
+    EXPECT_EQ(Asked(), (std::vector<std::string>{kAskCreateBehaviour, kNameInUseMessage}));
+    EXPECT_STREQ(second->GetName(), "second");
+    EXPECT_EQ(CQELEvent::GetCount(), 4);
+    EXPECT_EQ(m_sheet->Current(), CQELEvent::GetAt(3));
+    EXPECT_EQ(std::string(m_sheet->NameText()), m_sheet->Current()->GetName());
+}
+
 TEST_F(BehaviourSheetTest, AssignedAndListedObjectsSkipDeletedOnes) {
     CQELEvent* walk = Behaviour("walk");
     Box("one", walk);
