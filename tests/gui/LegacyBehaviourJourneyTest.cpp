@@ -134,6 +134,47 @@ TEST_F(LegacyBehaviourJourneyTest, AnEffectAppliedShowsThePictureOverTheButton) 
     EXPECT_EQ(Field(Record(dump, "objects", 2), "referencedObject"), -1);
 }
 
+TEST_F(LegacyBehaviourJourneyTest, ATypedNameAndCreateKeepTheNameAndAddABehaviour) {
+    const std::string project = Fixture();
+    const std::string answers = m_world->Path("answers.txt");
+    std::ofstream(answers) << "yes\n";
+    const ProcessRun run =
+        Harness("behaviour", project,
+                {"wait 300", "type 1449 Hopper", "wait 200", "click 1273", "wait 300", "ok"},
+                {"--page", "0", "--answers", answers});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("asked: Create a new Behavior?"), std::string::npos) << run.output;
+    const std::string dump = Dump(m_saved);
+    EXPECT_EQ(TextField(Record(dump, "behaviours", 1), "name"), "Hopper");
+    EXPECT_NE(Record(dump, "behaviours", 2), "") << "the new behaviour";
+    EXPECT_EQ(Field(Record(dump, "objects", 1), "behaviour"), 1) << "not attached to the new one";
+}
+
+TEST_F(LegacyBehaviourJourneyTest, AnIncludedObjectIsTheMetamorphsTarget) {
+    const std::string project = Fixture();
+    // The pick list holds Button and Picture in object order.
+    const ProcessRun run = Harness(
+        "behaviour", project,
+        {"page 6", "wait 300", "click 1569", "choose 1539 1", "click 1225", "wait 200", "ok"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string behaviour = Record(Dump(m_saved), "behaviours", 1);
+    EXPECT_NE(behaviour.find("\"targets\":[2]"), std::string::npos) << behaviour;
+    EXPECT_EQ(Field(behaviour, "triggeredActions"), CQELEvent::kActionMetamorph);
+}
+
+TEST_F(LegacyBehaviourJourneyTest, OkStoresTheEffectAsApplyWould) {
+    const std::string project = Fixture();
+    // "then hide" (action entry 4), once only.
+    const ProcessRun run =
+        Harness("effect", project,
+                {"wait 300", "choose 1816 2", "choose 1819 4", "click 1974", "wait 200", "ok"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
+    const std::string button = Record(Dump(m_saved), "objects", 1);
+    EXPECT_EQ(Field(button, "behaviourFlags") & 0x3E600, 0x10400) << button;
+    EXPECT_EQ(Field(button, "referencedObject"), 2);
+}
+
 TEST_F(LegacyBehaviourJourneyTest, F1OnTheActionsPageJokesAndThenOpensTheHelp) {
     const std::string project = Fixture();
     ClearOpenerLog();
