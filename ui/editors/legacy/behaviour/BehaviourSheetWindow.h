@@ -72,6 +72,9 @@ public:
     static constexpr int kIdPages = 1522;
     static constexpr int kIdNoLink = 1520;
     COBJEventLinkDialog(COBJEventSheet& sheet, wxWindow* book);
+    // The controls go first: the URL box's focus loss, which a closing
+    // sheet may still send, reads the editor.
+    ~COBJEventLinkDialog() override { DestroyChildren(); }
     bool OnSetActive() override;
 
 private:
