@@ -55,6 +55,15 @@ public:
     void AddObjectToList(CQELObject*) override {}
     void UpdateAllViews() override {}
     void ShowTipFullJustify() override {}
+    bool RunLinkEditor(LinkEditorFields&) override { return false; }
+    int AskOkCancel(const char*) override { return IDCANCEL; }
+    void OpenLink(const char*) override {}
+    void PostCommand(int) override {}
+    void ShowLinkMenu(POINT) override {}
+    void ShowLinkStatus(const char*) override {}
+    bool RunFiltersDialog(TextFilterChoices&) override { return false; }
+    int RunReplaceDialog(ReplaceChoices&) override { return IDCANCEL; }
+    void Beep() override {}
     CString name;
 };
 

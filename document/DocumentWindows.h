@@ -104,6 +104,9 @@ public:
     // The view's drop handling for clipboard content that is not ours (a
     // picture or text of another program), placed at `position`.
     virtual void DropClipboardContent(CDocumentClipboard& clipboard, POINT position) = 0;
+    // An editor dropped the key frames of an action (FALSE), or saved a new
+    // key-frame action whose path the view is to edit (TRUE).
+    virtual void NotifyKeyFramesChanged(BOOL opened) = 0;
 };
 
 // The warning box with a caption, a message, "Don't tell me again." and an

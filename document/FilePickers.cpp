@@ -154,6 +154,12 @@ const char* PickWaveFile(const char* defaultExtension) {
                     kOpenFlags, FilePreview::None);
 }
 
+const char* PickSoundFile(const char* defaultExtension) {
+    CFolderGlobals& g = FolderGlobals();
+    return PickOpen({g.soundFileName, g.soundPath, nullptr}, defaultExtension, kSoundFilter, TRUE,
+                    kOpenFlags, FilePreview::None);
+}
+
 const char* PickHTMLFile(const char* defaultExtension) {
     CFolderGlobals& g = FolderGlobals();
     return PickOpen({g.htmlFileName, g.htmlPath, &g.htmlExt}, defaultExtension, kHTMLFilter, TRUE,

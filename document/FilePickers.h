@@ -78,6 +78,8 @@ BOOL ChooseImageFile(FileDialogRequest& request);
 const char* PickImageFile(const char* defaultExtension);
 const char* PickMidiFile(const char* defaultExtension);
 const char* PickWaveFile(const char* defaultExtension);
+// Any sound file, from the folder of the last one chosen.
+const char* PickSoundFile(const char* defaultExtension);
 const char* PickHTMLFile(const char* defaultExtension);
 const char* PickTextFile(const char* defaultExtension);
 const char* PickTextFileToSave(const char* defaultExtension);

@@ -151,6 +151,11 @@ CQELEvent* CQELDoc::NewEvent() {
     return behaviour;
 }
 
+CQELSound* CQELDoc::NewSound() {
+    m_currentSound = new CQELSound();
+    return m_currentSound;
+}
+
 void CQELDoc::ClearSelectionReferences() {
     m_attachSource = nullptr;
     m_clipboardObject = nullptr;

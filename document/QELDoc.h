@@ -290,6 +290,9 @@ public:
     // modified, the windows refreshed and the view back in select mode.
     CQELEvent* NewEvent();
     CQELSound* GetCurrentSound() const { return m_currentSound; }
+    void SetCurrentSound(CQELSound* sound) { m_currentSound = sound; }
+    // A new registered sound ("snd%d") made the current one.
+    CQELSound* NewSound();
     CQELAttribute* GetCurrentShading() const { return m_currentShading; }
     // The shading that newly drawn shapes copy.
     void SetCurrentShading(CQELAttribute* shading) { m_currentShading = shading; }

@@ -26,6 +26,9 @@ class CImagePalette;
 struct BITMAPINFO;
 struct ImageSaveOptions;
 
+// What the user is told when an image file does not open (%s: its name and
+// extension).
+inline constexpr const char* kCouldNotOpenImageText = "Could not open the image file \"%s\".";
 // What the user is told when the image table is full (%d: its capacity).
 inline constexpr const char* kTooManyImagesText =
     "The maximum of %d images has been exceeded.\n\nPlease consider deleting some images and/or "

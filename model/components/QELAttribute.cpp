@@ -238,6 +238,14 @@ int CQELAttribute::SetColorAlpha(int index, int alpha) {
     return 1;
 }
 
+int CQELAttribute::SetColorRGB(int index, COLORREF colour) {
+    if (index < 0 || index >= m_stopCount)
+        return 0;
+    DWORD& word = m_colors.ElementAt(index);
+    word = (word & 0xFF000000u) | (DWORD(colour) & 0x00FFFFFFu);
+    return 1;
+}
+
 // ---- Queries ----------------------------------------------------------------
 
 int CQELAttribute::GetTransparencyAt(int index) const {

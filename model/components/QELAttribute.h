@@ -135,6 +135,9 @@ public:
     BOOL SetGradientPoint(int index, POINT point);
     // Sets the transparency byte of colour n; 0 when n is not below the count.
     int SetColorAlpha(int index, int alpha);
+    // Replaces bits 0-23 of colour n (its transparency byte stays); 0 when
+    // n is not below the count.
+    int SetColorRGB(int index, COLORREF colour);
 
     int32_t GetKind() const { return m_kind; }
     void SetKind(int32_t kind) { m_kind = kind; }

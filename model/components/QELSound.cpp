@@ -109,6 +109,10 @@ CQELSound::~CQELSound() {
     m_typeWord = 0;
 }
 
+void CQELSound::SetName(const char* name) {
+    CopyName(m_name, name);
+}
+
 CQELSound* CQELSound::GetAt(int index) {
     const SoundTable& table = Table();
     if (index < 0 || index >= table.count)

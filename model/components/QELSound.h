@@ -73,6 +73,8 @@ public:
     // False for a sound made while the table was full.
     bool IsInTable() const { return m_index >= 0; }
     const char* GetName() const { return m_name; }
+    // Copies at most kNameSize - 1 characters.
+    void SetName(const char* name);
     // The list's stored table word: read from the file, written back
     // unchanged, kDefaultTableWord after a reset.
     static DWORD GetStoredTableWord();

@@ -35,6 +35,8 @@ struct CFolderGlobals {
     CString wavePath;            // WAVPATH
     CString waveExt;             // WAVEXT
     CString waveFileName;        // last wave file name
+    CString soundPath;           // the sound picker's last choice
+    CString soundFileName;       // last sound file name
     CString textPath;            // TXTPATH
     CString textExt;             // TXTEXT
     CString textFileName;        // last text file name

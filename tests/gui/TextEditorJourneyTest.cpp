@@ -23,16 +23,17 @@ namespace {
 struct DumpedText {
     int kind = -1;
     std::string text;
+    std::string flags;
 };
 
 // The texts of a dump (geometries with a text kind), in its order.
 std::vector<DumpedText> DumpedTexts(const std::string& dump) {
-    static const std::regex text(
-        "\"textKind\":(-?\\d+),[^{}]*?\"text\":\"((?:[^\"\\\\]|\\\\.)*)\"");
+    static const std::regex text("\"textKind\":(-?\\d+),[^{}]*?\"flags\":\"([^\"]*)\",[^{}]*?"
+                                 "\"text\":\"((?:[^\"\\\\]|\\\\.)*)\"");
     std::vector<DumpedText> texts;
     for (auto match = std::sregex_iterator(dump.begin(), dump.end(), text);
          match != std::sregex_iterator(); ++match)
-        texts.push_back({std::stoi((*match)[1]), (*match)[2]});
+        texts.push_back({std::stoi((*match)[1]), (*match)[3], (*match)[2]});
     return texts;
 }
 
@@ -208,6 +209,116 @@ TEST_F(TextEditorJourneyTest, PrintShowsThePrintDialogAndAltWOpensAFreshFileLeav
     const std::vector<DumpedText> texts = DumpedTexts(QelToolDump(project));
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, "print(me);");
+    EXPECT_EQ(m_journey->Close(), 0);
+}
+
+// Options and Filters from the Options menu turns "Hide URL anchor tags."
+// off; Insert Link (Ctrl+I) on a typed address opens the Link Editor on
+// it, the address gets a path and OK writes the link with its tags shown;
+// the project holds the link and the option.
+TEST_F(TextEditorJourneyTest, OptionsAndFiltersShowsTheTagsOfALinkMadeByCtrlI) {
+    ASSERT_TRUE(m_journey->Start()) << m_journey->Failure();
+    const WindowId editor = OpenFromInsert('t', "Text Editor -  Text Edit Mode");
+    ASSERT_NE(editor, 0u);
+    m_journey->Type("www.x.org");
+    ASSERT_TRUE(m_journey->Menu('o', {"o"})) << m_journey->Failure();
+    const WindowId filters = m_journey->WaitForWindow("Options and Filters");
+    ASSERT_NE(filters, 0u) << "Options > Options and Filters opened nothing";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(filters)));
+    // "Hide URL anchor tags." at dialog units (10, 28) of 214 x 186.
+    const wxRect box = m_journey->ScreenRect(filters);
+    const wxImage before = m_journey->Capture(box);
+    m_journey->Click(wxPoint(box.x + box.width * 16 / 214, box.y + box.height * 33 / 186));
+    EXPECT_TRUE(m_journey->WaitForChange(box, before)) << "the box is cleared";
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(filters)) << "OK closes Options and Filters";
+
+    ASSERT_TRUE(m_journey->Activate(editor));
+    m_journey->Press("ctrl+a");
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(editor)));
+    const wxImage typed = m_journey->Capture(m_journey->ScreenRect(editor));
+    m_journey->Press("ctrl+i");
+    const WindowId linkEditor = m_journey->WaitForWindow("Link Editor");
+    ASSERT_NE(linkEditor, 0u) << "Ctrl+I opened no Link Editor";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(linkEditor)));
+    m_journey->Press("End");
+    m_journey->Type("/home");
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(linkEditor)) << "OK closes the Link Editor";
+    ASSERT_TRUE(m_journey->Activate(editor));
+    EXPECT_TRUE(m_journey->WaitForChange(m_journey->ScreenRect(editor), typed, 400))
+        << "the link shows with its tags";
+    m_journey->Press("alt+Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(editor)) << "Alt+Enter saves and closes";
+    DismissTip("Did you know");
+    ASSERT_TRUE(m_journey->Activate(m_journey->Frame()));
+    const std::string project = m_journey->WorkPath("link.qel");
+    SaveAs(project);
+    const std::vector<DumpedText> texts = DumpedTexts(QelToolDump(project));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].text.find("<a href=\\\"http://www.x.org/home\\\">www.x.org</a>"),
+              std::string::npos)
+        << texts[0].text;
+    EXPECT_EQ(texts[0].flags, "0x1FA0000") << "Hide URL anchor tags is off";
+    EXPECT_EQ(m_journey->Close(), 0);
+}
+
+// Replace (Ctrl+H) over the selected text, Replace pressed until the
+// message, then Find (Ctrl+F) and F3 selecting what is typed over.
+TEST_F(TextEditorJourneyTest, ReplaceThenFindAndF3ChangeTheWordsTheyFind) {
+    ASSERT_TRUE(m_journey->Start()) << m_journey->Failure();
+    const WindowId editor = OpenFromInsert('t', "Text Editor -  Text Edit Mode");
+    ASSERT_NE(editor, 0u);
+    m_journey->Type("a cat and a cat");
+    m_journey->Press("ctrl+a");
+    m_journey->Press("ctrl+h");
+    WindowId replace = m_journey->WaitForWindow("Replace");
+    ASSERT_NE(replace, 0u) << "Ctrl+H opened no Replace window";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(replace)));
+    // The Find Text field has the focus with its text selected.
+    m_journey->Type("cat");
+    // Tab leads to "Replace with:".
+    m_journey->Press("Tab");
+    m_journey->Type("dog");
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(replace));
+    replace = m_journey->WaitForWindow("Replace");
+    ASSERT_NE(replace, 0u) << "the dialog comes back after a replacement";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(replace)));
+    m_journey->Press("Return");
+    const WindowId message = m_journey->WaitForNewWindow({editor, replace});
+    ASSERT_NE(message, 0u) << "no message after the last replacement";
+    m_journey->Activate(message);
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(message));
+
+    ASSERT_TRUE(m_journey->Activate(editor));
+    m_journey->Press("ctrl+Home");
+    m_journey->Press("ctrl+f");
+    const WindowId find = m_journey->WaitForWindow("Find");
+    ASSERT_NE(find, 0u) << "Ctrl+F opened no Find window";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(find)));
+    m_journey->Press("ctrl+a");
+    m_journey->Type("dog");
+    const wxImage unfound = m_journey->Capture(m_journey->ScreenRect(editor));
+    m_journey->Press("Return");
+    EXPECT_TRUE(m_journey->WaitForChange(m_journey->ScreenRect(editor), unfound))
+        << "Find selects the first dog";
+    m_journey->Press("Escape");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(find)) << "Escape closes the Find window";
+    ASSERT_TRUE(m_journey->Activate(editor));
+    m_journey->Type("cow");
+    m_journey->Press("F3");
+    m_journey->Type("pig");
+    m_journey->Press("alt+Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(editor)) << "Alt+Enter saves and closes";
+    DismissTip("Did you know");
+    ASSERT_TRUE(m_journey->Activate(m_journey->Frame()));
+    const std::string project = m_journey->WorkPath("replaced.qel");
+    SaveAs(project);
+    const std::vector<DumpedText> texts = DumpedTexts(QelToolDump(project));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].text.find("a cow and a pig"), std::string::npos) << texts[0].text;
     EXPECT_EQ(m_journey->Close(), 0);
 }
 

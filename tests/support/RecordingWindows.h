@@ -98,6 +98,7 @@ public:
     void DropClipboardContent(CDocumentClipboard&, POINT position) override {
         drops.push_back(position);
     }
+    void NotifyKeyFramesChanged(BOOL opened) override { keyFrameNotices.push_back(opened); }
 
     // Whether anything repainted since the recording was last cleared.
     bool Repainted() const {
@@ -126,4 +127,5 @@ public:
     std::unique_ptr<CVertexEditor> vertexEditor;
     std::vector<int> drawings;
     std::vector<POINT> drops;
+    std::vector<BOOL> keyFrameNotices;
 };

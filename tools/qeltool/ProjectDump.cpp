@@ -269,6 +269,7 @@ void DumpComponents(JsonWriter& json) {
         json.Open(nullptr, '{');
         json.Text("name", sound->GetName());
         json.Text("path", sound->GetPath());
+        json.Number("plays", sound->GetRepeatPlays());
         json.Close('}');
     }
     json.Close(']');

@@ -1,4 +1,5 @@
 #include "ui/dialogs/ColorPicker.h"
+#include "ui/dialogs/ScreenPick.h"
 
 #include <algorithm>
 
@@ -103,7 +104,7 @@ void DrawColorPickButton(wxImage& image, const wxRect& rectangle, COLORREF colou
     raster.Line({right, bottom}, {right, top + 1}, black);
 }
 
-std::optional<COLORREF> ReadScreenPixelUnderPointer() {
+std::optional<ScreenSample> ReadScreenSampleUnderPointer() {
     if (!CanReadKeyState()) // Wayland keeps the screen to itself as well
         return std::nullopt;
     static Display* display = XOpenDisplay(nullptr);
@@ -123,7 +124,16 @@ std::optional<COLORREF> ReadScreenPixelUnderPointer() {
     XColor colour{};
     colour.pixel = value;
     XQueryColor(display, DefaultColormap(display, DefaultScreen(display)), &colour);
-    return RGB(colour.red >> 8, colour.green >> 8, colour.blue >> 8);
+    ScreenSample sample;
+    sample.pointer = POINT{x, y};
+    sample.colour = RGB(colour.red >> 8, colour.green >> 8, colour.blue >> 8);
+    return sample;
+}
+
+std::optional<COLORREF> ReadScreenPixelUnderPointer() {
+    if (const std::optional<ScreenSample> sample = ReadScreenSampleUnderPointer())
+        return sample->colour;
+    return std::nullopt;
 }
 
 wxCursor PipetteCursor() {

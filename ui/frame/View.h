@@ -109,6 +109,9 @@ public:
     COBJVertexEditorDialog* GetVertexEditorWindow() const { return m_vertexWindow; }
     // The Quick Properties window waits while the mouse drags.
     BOOL SuppressesQuickEdit() const override { return IsLeftButtonDown(); }
+    // The program has no key-frame editing of its own to open: the view
+    // only shows the changed action again.
+    void NotifyKeyFramesChanged(BOOL) override { m_core.RepaintAll(); }
     POINT GetViewCenter() const override;
     BOOL IsPagePointVisible(POINT point) const override;
     // A paste of another program's picture or text: the clipboard dropped

@@ -57,7 +57,6 @@ inline constexpr int kHandleReach = 5;
 // Gradient points: ±50 is the edge of the filled area.
 inline constexpr double kGradientScale = 50.0;
 
-inline constexpr const char* kCouldNotOpenImageText = "Could not open the image file \"%s\".";
 inline constexpr const char* kGradientNoteText = "* SVG gradients (not visible in html)";
 
 // The fill-type buttons in the order of their group.

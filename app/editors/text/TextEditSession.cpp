@@ -744,20 +744,6 @@ void CTextEditSession::InsertDoctype(int id, bool ctrlHeld) {
     m_engine.ReplaceSel(entry->text, true);
 }
 
-void CTextEditSession::RefreshLinks(int start, int end, bool keepSelection) {
-    const CHARRANGE selection = m_engine.GetSel();
-    CHARFORMAT2 plain;
-    plain.dwMask = CFM_HIDDEN | CFM_PROTECTED | CFM_BACKCOLOR;
-    plain.dwEffects = CFE_AUTOBACKCOLOR;
-    const DWORD mask = m_engine.SetEventMask(0);
-    m_engine.SetSel(start, end);
-    if (m_engine.GetSel().cpMin != m_engine.GetSel().cpMax)
-        m_engine.SetCharFormat(SCF_SELECTION, plain);
-    if (keepSelection)
-        m_engine.SetSel(selection.cpMin, selection.cpMax);
-    m_engine.SetEventMask(mask);
-}
-
 void CTextEditSession::RefreshAll() {
     RefreshLinks(0, -1, true);
 }

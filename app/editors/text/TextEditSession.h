@@ -6,9 +6,13 @@
 #pragma once
 
 #include "app/editors/richtext/RichEditCore.h"
+#include "app/editors/richtext/RichEditRange.h"
+#include "app/editors/richtext/RichEditWords.h"
 #include "app/editors/text/TextEditorRules.h"
+#include "app/editors/text/TextLinks.h"
 #include "model/content/text/TextEditorStream.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +20,44 @@ class CQELDoc;
 class CQELObject;
 class CQELScene;
 class CQELText;
+
+// What the Link Editor shows and gives back. The address goes in as the
+// link's whole address; on OK it holds the address as typed (without the
+// kind's prefix), the kind and, for a page link, the page's id.
+struct LinkEditorFields {
+    std::string address;
+    int kind = 0;
+    int pageId = 0;
+    std::string visible;
+    std::string title;
+    std::string key;
+    std::string bookmark;
+    std::string code;
+    std::string color = "0000ff";
+    int flags = 0;
+    bool focusOnText = false;
+};
+
+// What Options and Filters shows and gives back.
+struct TextFilterChoices {
+    DWORD flags = 0; // the text object's flag word
+    bool autoSpelling = false;
+    bool spellingAvailable = false;
+    bool useLocalCodePage = true;
+};
+
+// What the Replace dialog shows and gives back.
+struct ReplaceChoices {
+    std::string findText;
+    std::string replaceWith;
+    bool wholeWord = false;
+    bool matchCase = false;
+    int scope = 0; // 0 the selection, 1 the whole text
+};
+// The Replace dialog's results.
+inline constexpr int kReplaceFindNext = 722;
+inline constexpr int kReplaceOne = 723;
+inline constexpr int kReplaceAll = 724;
 
 // What the session asks of its window.
 class CTextEditorHost {
@@ -51,7 +93,50 @@ public:
     // The document's views show the stored text.
     virtual void UpdateAllViews() = 0;
     virtual void ShowTipFullJustify() = 0;
+    // The Link Editor over the editor: true on OK.
+    virtual bool RunLinkEditor(LinkEditorFields& fields) = 0;
+    // A question with OK and Cancel: IDOK or IDCANCEL.
+    virtual int AskOkCancel(const char* question) = 0;
+    // Opens a link's address with the desktop's opener (asking first for
+    // schemes other than the web's and mail's).
+    virtual void OpenLink(const char* address) = 0;
+    // Runs a command of the editor after the current event.
+    virtual void PostCommand(int command) = 0;
+    // The link menu at a point of the control.
+    virtual void ShowLinkMenu(POINT where) = 0;
+    // The status bar's link text.
+    virtual void ShowLinkStatus(const char* text) = 0;
+    // Options and Filters: true on OK.
+    virtual bool RunFiltersDialog(TextFilterChoices& choices) = 0;
+    // The Replace dialog: kReplaceFindNext, kReplaceOne, kReplaceAll or
+    // IDCANCEL.
+    virtual int RunReplaceDialog(ReplaceChoices& choices) = 0;
+    virtual void Beep() = 0;
 };
+
+// A link, address or word found around a position.
+struct FoundLink {
+    int kind = 0; // 4 anchor markup, 2 bare web address, 1 plain word, 0 nothing
+    int start = 0;
+    int length = 0;
+    std::string text;
+};
+inline constexpr int kFoundAnchor = 4;
+inline constexpr int kFoundAddress = 2;
+inline constexpr int kFoundWord = 1;
+
+// The find state Find, Find Next and Replace share.
+struct TextFindState {
+    std::string text; // at most kMaxSearchText characters are searched
+    DWORD options = FR_DOWN;
+    int origin = 0;
+    bool starting = false;
+    bool wrapped = false;
+    CHARRANGE found{0, 0};
+};
+inline constexpr size_t kMaxSearchText = 127;
+inline constexpr size_t kMaxFindDialogText = 259;
+inline constexpr size_t kMaxWordAtCaret = 63;
 
 // The state of the format bar's buttons and boxes, read from the selection.
 struct TextFormatState {
@@ -145,10 +230,56 @@ public:
     // protected, the caret after it; false (nothing done) elsewhere.
     bool TypeAfterProtected(char character);
     void InsertDoctype(int id, bool ctrlHeld);
-    // The link pass: until links come, hidden, protected and background
-    // formatting are reset over the range.
+    // The formatting pass: tags shown or hidden as the options say, the
+    // link effect on every link's text, the misspelling marks cleared
+    // while spelling is off. An end of -1 is the text's end.
     void RefreshLinks(int start, int end, bool keepSelection);
     void RefreshAll();
+
+    // ---- Links ----------------------------------------------------------------------
+    // The range the link steps duplicate (kept while the window is open).
+    CRichEditRange& WorkingRange();
+    // Replaces the range by the link; the range then covers the new link.
+    int InsertLinkFragment(CRichEditRange* range, int position, CTextLink& link, bool mayHide);
+    // The range is left on the found item.
+    FoundLink FindLinkAt(CRichEditRange& range, int position);
+    bool RemoveLink(int start, int end, const std::string& text, CRichEditRange* range);
+    // 0 no link, 1 rebuilt the same, 2 changed (or taken away).
+    int RefreshLink(CRichEditRange& range, int position, const std::string& text);
+    // The block scan: bare web addresses become links (with bit 24).
+    void ScanRange(CRichEditRange* range, int start, int end);
+    void SetLinkEffect(bool on);
+    bool IsLinkAt(int position);
+    void SetTagsVisible(bool visible);
+    // The Link Editor over a range; the length of the opening part written.
+    int EditLinkRange(CRichEditRange& range, const std::string& text, bool focusOnText);
+    void CreateLink();
+    void EditLink();
+    void TestUrl();
+    void RemoveLinkCommand();
+    // The mouse on link text: true swallows the message.
+    bool OnLinkNotify(const RichMouseEvent& event, const CHARRANGE& link);
+    // After the engine took a typed character: a blank after an address
+    // converts it (with bit 24).
+    void AfterTyped(char character);
+    void OptionsAndFilters();
+    void ExpandHyperlinks();
+    bool HidesAnchorTags() const { return (m_conversionFlags & kTextHideAnchorTagsBit) != 0; }
+    const CString& CodePageText() const { return m_codePage; }
+    bool UseLocalCodePage() const { return m_useLocalCodePage; }
+
+    // ---- Find and replace -------------------------------------------------------------
+    // The word at a position (at most 63 characters), empty on white space.
+    std::string GetWordAt(int position, int* start = nullptr);
+    // Find: the text the find dialog starts with.
+    std::string BeginFind();
+    // One step of the find dialog: true when a match was selected.
+    bool FindNext(const std::string& text, bool matchCase, bool wholeWord, bool down);
+    // F3.
+    void FindNextKey();
+    // Replace: the dialog and its loop.
+    void Replace();
+    TextFindState& FindState() { return m_find; }
     TextFormatState RefreshFormatState();
 
     // ---- What the window shows ------------------------------------------------------
@@ -220,4 +351,16 @@ private:
     bool m_toggles[4]{};
     COLORREF m_background = 0;
     bool m_systemBackground = true;
+
+    // Links.
+    std::unique_ptr<CRichEditRange> m_workingRange;
+    CHARRANGE m_linkRange{-1, -1};
+    std::unique_ptr<CRichEditRange> m_heldLink;
+    CHARRANGE m_statusRange{-1, -1};
+    bool m_refreshing = false;
+    bool m_scanning = false;
+    int m_rememberedLength = 0;
+    // Find.
+    TextFindState m_find;
+    int m_replaceScope = -1;
 };

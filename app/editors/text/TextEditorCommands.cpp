@@ -44,14 +44,12 @@ const std::vector<EditorCommandRow> kMenuItems = {
     {kPastePlainText, EditorMenu::Edit, "Paste Plain &Text", "Ctrl+Shift+V", kSep,
      "Insert the Clipboard's text without its formats\nPaste Plain Text"},
     {kSelectAll, EditorMenu::Edit, "Select &All", "Ctrl+A", 0, "Select the whole text\nSelect All"},
-    {kFind, EditorMenu::Edit, "&Find", "Ctrl+F", kPending, "Find text\nFind"},
-    {kFindNext, EditorMenu::Edit, "Find &Next", "F3", kPending,
-     "Find the next occurrence\nFind Next"},
-    {kReplace, EditorMenu::Edit, "R&eplace", "Ctrl+H", kPending,
-     "Replace text with other text\nReplace"},
+    {kFind, EditorMenu::Edit, "&Find", "Ctrl+F", 0, "Find text\nFind"},
+    {kFindNext, EditorMenu::Edit, "Find &Next", "F3", 0, "Find the next occurrence\nFind Next"},
+    {kReplace, EditorMenu::Edit, "R&eplace", "Ctrl+H", 0, "Replace text with other text\nReplace"},
     {kDateAndTime, EditorMenu::Insert, "&Date and Time", "Ctrl+D", 0,
      "Insert the date and time\nDate and Time"},
-    {kInsertLink, EditorMenu::Insert, "&Insert Link (URL)", "Ctrl+I", kPending,
+    {kInsertLink, EditorMenu::Insert, "&Insert Link (URL)", "Ctrl+I", 0,
      "Make the selection a link\nInsert Link", "insert-link"},
     {kBold, EditorMenu::Format, "&Bold", nullptr, kCheck, "Bold\nBold", "format-text-bold"},
     {kUnderline, EditorMenu::Format, "&Underline", nullptr, kCheck, "Underline\nUnderline",
@@ -76,9 +74,9 @@ const std::vector<EditorCommandRow> kMenuItems = {
      "view-continuous"},
     {kSpelling, EditorMenu::Tools, "&Spelling Checker", nullptr, kPending,
      "Check the spelling of the text\nSpelling Checker"},
-    {kOptionsAndFilters, EditorMenu::Options, "&Options and Filters", nullptr, kPending,
+    {kOptionsAndFilters, EditorMenu::Options, "&Options and Filters", nullptr, 0,
      "Set how the text is converted to HTML\nOptions and Filters"},
-    {kExpandHyperlinks, EditorMenu::Options, "&Expand Hyperlinks", nullptr, kCheck | kPending,
+    {kExpandHyperlinks, EditorMenu::Options, "&Expand Hyperlinks", nullptr, kCheck,
      "Show the links' hidden tags\nExpand Hyperlinks", "view-more"},
     {kSpellingPreferences, EditorMenu::Options, "&Spelling Preferences", nullptr, kPending,
      "Set the spelling checker's options\nSpelling Preferences"},
@@ -112,6 +110,9 @@ constexpr BarPrompt kBarPrompts[] = {
     {kAutoScroll, "Keep the text within the text box and add scroll bars if required\nAuto-Scroll",
      nullptr},
     {kHiddenCheck, "\n", nullptr},
+    {kEditLink, "Change the link\nEdit Link", nullptr},
+    {kRemoveLink, "Take the link away, keeping its text\nRemove Link", nullptr},
+    {kTestUrl, "Open the link's address in the browser\nTest Url", nullptr},
 };
 
 const std::vector<EditorKeyRow> kKeys = {
@@ -320,6 +321,11 @@ bool EditorCommandEnabled(int command, const EditorCommandFacts& facts) {
         return NoPositioningEnabled(facts.kind, facts.placement);
     case kBulleted:
     case kNumbered:
+    case kInsertLink:
+    case kExpandHyperlinks:
+    case kEditLink:
+    case kTestUrl:
+    case kRemoveLink:
         return facts.kind == CQELText::kKindRichText;
     case kUndo:
         return facts.canUndo;

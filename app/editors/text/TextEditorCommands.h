@@ -42,6 +42,9 @@ inline constexpr int kFind = 23197;
 inline constexpr int kSpellingPreferences = 23202;
 inline constexpr int kDictionaries = 23203;
 inline constexpr int kInsertLink = 23204;
+inline constexpr int kTestUrl = 23558;
+inline constexpr int kRemoveLink = 23559;
+inline constexpr int kEditLink = 23561;
 inline constexpr int kOptionsAndFilters = 23222;
 inline constexpr int kExpandHyperlinks = 23230;
 inline constexpr int kBulleted = 23312;
@@ -87,8 +90,9 @@ inline constexpr int kKeyEnter = 23935;
 // The DOCTYPE entries of the right-click menu.
 inline constexpr int kDoctypeFirst = 25000;
 inline constexpr int kDoctypeLast = 25008;
-// The right-click menu's popup.
+// The right-click menu's popup, and the menu of link text.
 inline constexpr int kContextMenu = 22548;
+inline constexpr int kLinkMenu = 1143;
 } // namespace textcmd
 
 enum class EditorMenu { File, Edit, Insert, Format, Justify, Tools, Options, Help };

@@ -57,10 +57,13 @@ bool CQELText::PutTagChar(int& quotes, CPublishContext* context) {
         return false;
     }
     if (c == '\\') {
-        if (m_cursor[1] == '\\') {
+        // The RTF escapes of a backslash and of braces stand for the
+        // character itself (a title may hold a brace).
+        if (m_cursor[1] == '\\' || m_cursor[1] == '{' || m_cursor[1] == '}') {
             ++m_cursor;
+            const char run[2] = {*m_cursor, '\0'};
             if (put)
-                PutString("\\");
+                PutString(run);
             return true;
         }
         if (m_cursor[1] == '\'') {

@@ -8,25 +8,29 @@
 //   qel-legacy EDITOR PROJECT [--object N] [--select N,...] [--page P]
 //              [--script F] [--answers F] [--save OUT] [--shot PNG]
 //
-// EDITOR: shading, action, behaviour, effect (the mouse trigger effect
-// dialog, with --object as its trigger object), or actionlists (the two
-// action list windows).
+// EDITOR: shading, sound, action, behaviour, effect (the mouse trigger
+// effect dialog, with --object as its trigger object), or actionlists (the
+// two action list windows).
 // Script lines (blank lines and lines from # are skipped):
 //   click ID        a left click in the middle of control ID (or ok, cancel,
 //                   apply: the sheet's buttons)
 //   type ID TEXT    a click into control ID, everything selected, TEXT typed
 //   drag ID DX DY   the mouse pressed in the middle of control ID, moved by
 //                   DX, DY and released
-//   choose ID N     entry N of list ID chosen (the sheet's active page's
-//                   control first where two pages share an id)
+//   choose ID N     entry N of list ID chosen (the list takes the focus first)
 //   open ID         list ID dropped down; close ID closes it again
 //   page N          tab N clicked
 //   shot PNG        the sheet's window saved as a PNG
+//   press ID        the mouse pressed in the middle of control ID (held)
+//   moveto X Y      the pointer moved to X, Y on the screen
+//   release         the mouse button released
+//   redbox X Y W H  a red window of that place and size shown (for picks)
 //   wait MS         nothing for MS milliseconds
 //   key NAME        key NAME pressed where the focus is (F1, or one character)
 //   ok, cancel, close (the close box), escape
 // Answers: one a line, yes, no, ok or cancel, for the message boxes in the
-// order they come. Each question asked is printed as "asked: TEXT", and the
+// order they come; "file PATH" answers the next file dialog with PATH,
+// "file" alone cancels it. Each question asked is printed as "asked: TEXT", and the
 // end as "result: ok" or "result: cancel".
 #include "app/AppServices.h"
 #include "app/DocumentBridge.h"
@@ -44,6 +48,7 @@
 #include "ui/editors/legacy/behaviour/BehaviourSheetWindow.h"
 #include "ui/editors/legacy/effect/EffectTriggerDialog.h"
 #include "ui/editors/legacy/shading/ShadingSheetWindow.h"
+#include "ui/editors/legacy/sound/SoundSheetWindow.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/View.h"
 
@@ -51,6 +56,7 @@
 #include <wx/bookctrl.h>
 #include <wx/choice.h>
 #include <wx/combobox.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/init.h>
 #include <wx/odcombo.h>
@@ -62,7 +68,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -153,39 +158,48 @@ int AnswerCode(const std::string& word) {
     return IDOK;
 }
 
-// A sheet's control by id: its active page's first, then the other pages'.
-wxWindow* FindSheetControl(const CLegacySheet& sheet, int id) {
-    if (CLegacyPage* active = sheet.Page(sheet.ActivePage())) {
-        if (wxWindow* control = active->Control(id))
-            return control;
-    }
-    for (int page = 0; page < sheet.PageCount(); ++page) {
-        if (wxWindow* control = sheet.Page(page)->Control(id))
-            return control;
-    }
-    return nullptr;
-}
-
-// One script line as a step on the sheet (or dialog).
+// One script line as a step on the sheet (or on a dialog without pages).
 class ScriptSteps {
 public:
-    explicit ScriptSteps(CLegacySheet& sheet)
-        : m_sheet(sheet), m_pages(&sheet),
-          m_findControl([&sheet](int id) { return FindSheetControl(sheet, id); }) {}
-    explicit ScriptSteps(wxDialog& dialog)
-        : m_sheet(dialog), m_findControl([&dialog](int id) { return dialog.FindWindow(id); }) {}
+    explicit ScriptSteps(CLegacySheet& sheet) : m_sheet(sheet), m_first(&sheet) {}
+    explicit ScriptSteps(wxDialog& dialog) : m_sheet(dialog) {}
+
+    // The sheet the user works in: one a page opened over the first, while
+    // it is up; none for a dialog without pages.
+    CLegacySheet* Sheet() const {
+        for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it) {
+            auto* sheet = wxDynamicCast(*it, CLegacySheet);
+            if (sheet && sheet != m_first && sheet->IsShown() && sheet->IsModal())
+                return sheet;
+        }
+        return m_first;
+    }
+    wxDialog& Window() const {
+        CLegacySheet* sheet = Sheet();
+        return sheet ? *sheet : m_sheet;
+    }
 
     wxWindow* Find(const std::string& name) const {
+        wxDialog& window = Window();
         if (name == "ok")
-            return m_sheet.FindWindow(wxID_OK);
+            return window.FindWindow(wxID_OK);
         if (name == "cancel")
-            return m_sheet.FindWindow(wxID_CANCEL);
+            return window.FindWindow(wxID_CANCEL);
         if (name == "apply")
-            return m_sheet.FindWindow(wxID_APPLY);
+            return window.FindWindow(wxID_APPLY);
         const int id = std::atoi(name.c_str());
-        if (wxWindow* control = m_findControl(id))
-            return control;
-        return m_sheet.FindWindow(id);
+        if (!Sheet())
+            return window.FindWindow(id);
+        CLegacySheet& sheet = *Sheet();
+        // Pages may share an id: the active page's control first.
+        if (CLegacyPage* active = sheet.Page(sheet.ActivePage()))
+            if (wxWindow* control = active->Control(id))
+                return control;
+        for (int page = 0; page < sheet.PageCount(); ++page) {
+            if (wxWindow* control = sheet.Page(page)->Control(id))
+                return control;
+        }
+        return sheet.FindWindow(id);
     }
 
     // The pointer moves onto the window on one tick, the button goes down
@@ -226,25 +240,55 @@ private:
         if (verb == "click") {
             AddClick(steps, target);
         } else if (verb == "drag") {
-            // A press in the middle of the control, a move by DX DY, a release.
-            int dx = 0, dy = 0;
-            std::istringstream(rest) >> dx >> dy;
-            steps.push_back([this, target] { MoveTo(Find(target)); });
-            steps.push_back([this] { m_simulator.MouseDown(); });
-            steps.push_back([this, target, dx, dy] {
+            // A press in the middle of the control (or FX, FY from it), a
+            // move by DX DY, a release.
+            int dx = 0, dy = 0, fromX = 0, fromY = 0;
+            std::istringstream(rest) >> dx >> dy >> fromX >> fromY;
+            steps.push_back([this, target, fromX, fromY] {
                 if (wxWindow* window = Find(target)) {
                     const wxRect rect = window->GetScreenRect();
-                    m_simulator.MouseMove(rect.x + rect.width / 2 + dx,
-                                          rect.y + rect.height / 2 + dy);
+                    m_simulator.MouseMove(rect.x + rect.width / 2 + fromX,
+                                          rect.y + rect.height / 2 + fromY);
+                }
+            });
+            steps.push_back([this] { m_simulator.MouseDown(); });
+            steps.push_back([this, target, dx, dy, fromX, fromY] {
+                if (wxWindow* window = Find(target)) {
+                    const wxRect rect = window->GetScreenRect();
+                    m_simulator.MouseMove(rect.x + rect.width / 2 + fromX + dx,
+                                          rect.y + rect.height / 2 + fromY + dy);
                 }
             });
             steps.push_back([this] { m_simulator.MouseUp(); });
+        } else if (verb == "press") {
+            steps.push_back([this, target] { MoveTo(Find(target)); });
+            steps.push_back([this] { m_simulator.MouseDown(); });
+        } else if (verb == "moveto") {
+            const int x = std::atoi(target.c_str()), y = std::atoi(rest.c_str());
+            steps.push_back([this, x, y] { m_simulator.MouseMove(x, y); });
+        } else if (verb == "release") {
+            steps.push_back([this] { m_simulator.MouseUp(); });
+        } else if (verb == "redbox") {
+            int x = std::atoi(target.c_str()), y = 0, width = 0, height = 0;
+            std::istringstream(rest) >> y >> width >> height;
+            steps.push_back([this, x, y, width, height] {
+                auto* box =
+                    new wxFrame(nullptr, wxID_ANY, "red", wxPoint(x, y), wxSize(width, height),
+                                wxFRAME_NO_TASKBAR | wxBORDER_NONE | wxSTAY_ON_TOP);
+                box->SetBackgroundColour(*wxRED);
+                // The sheet keeps the keyboard.
+                box->ShowWithoutActivating();
+                m_sheet.Raise();
+                m_boxes.push_back(box);
+            });
         } else if (verb == "ok" || verb == "cancel") {
             AddClick(steps, verb);
         } else if (verb == "close" && target.empty()) {
             steps.push_back([this] { m_sheet.Close(); });
         } else if (verb == "escape") {
-            steps.push_back([this] { m_simulator.Char(WXK_ESCAPE); });
+            // Held for a tick, as a finger holds it.
+            steps.push_back([this] { m_simulator.KeyDown(WXK_ESCAPE); });
+            steps.push_back([this] { m_simulator.KeyUp(WXK_ESCAPE); });
         } else if (verb == "key") {
             const int code = target == "F1" ? WXK_F1 : target.empty() ? 0 : target[0];
             if (code)
@@ -268,15 +312,17 @@ private:
                 wxEventType type = wxEVT_COMBOBOX;
                 if (auto* drawn = wxDynamicCast(window, wxOwnerDrawnComboBox)) {
                     items = drawn;
-                } else if (auto* combo = wxDynamicCast(window, wxComboBox)) {
-                    items = combo;
+                } else if (auto* plain = wxDynamicCast(window, wxComboBox)) {
+                    items = plain;
                 } else if (auto* choice = wxDynamicCast(window, wxChoice)) {
                     items = choice;
                     type = wxEVT_CHOICE;
                 }
                 if (!items || entry < 0 || entry >= int(items->GetCount()))
                     return;
-                // What a click on the entry in the open list does.
+                // What a click on the entry in the open list does: the
+                // list takes the focus, then the entry is chosen.
+                window->SetFocus();
                 items->SetSelection(entry);
                 wxCommandEvent event(type, window->GetId());
                 event.SetInt(entry);
@@ -292,8 +338,8 @@ private:
         } else if (verb == "page") {
             const int page = std::atoi(target.c_str());
             steps.push_back([this, page] {
-                if (m_pages)
-                    m_pages->GetBookCtrl()->SetSelection(size_t(page));
+                if (CLegacySheet* sheet = Sheet())
+                    sheet->GetBookCtrl()->SetSelection(size_t(page));
             });
         } else if (verb == "shot") {
             // The pointer leaves the sheet first: no button shows its hover.
@@ -311,11 +357,13 @@ private:
 
     // The sheet, and an open list's drop-down with it.
     void Shot(const std::string& path) {
-        if (!m_sheet.IsShown())
+        wxDialog& window = Window();
+        if (!window.IsShown())
             return;
-        wxRect area = m_sheet.GetScreenRect();
-        for (int page = 0; m_pages && page < m_pages->PageCount(); ++page) {
-            for (wxWindow* child : m_pages->Page(page)->GetChildren()) {
+        wxRect area = window.GetScreenRect();
+        CLegacySheet* sheet = Sheet();
+        for (int page = 0; sheet && page < sheet->PageCount(); ++page) {
+            for (wxWindow* child : sheet->Page(page)->GetChildren()) {
                 auto* list = wxDynamicCast(child, wxOwnerDrawnComboBox);
                 if (list && list->IsPopupShown() && list->GetPopupWindow())
                     area.Union(list->GetPopupWindow()->GetScreenRect());
@@ -325,9 +373,17 @@ private:
     }
 
     wxDialog& m_sheet;
-    CLegacySheet* m_pages = nullptr;
-    std::function<wxWindow*(int id)> m_findControl;
+    CLegacySheet* m_first = nullptr;
     wxUIActionSimulator m_simulator;
+
+public:
+    ~ScriptSteps() {
+        for (wxFrame* box : m_boxes)
+            box->Destroy();
+    }
+
+private:
+    std::vector<wxFrame*> m_boxes;
 };
 
 // The script's steps, one per tick of a timer, inside the sheet's own modal
@@ -417,9 +473,9 @@ int RunEffectDialog(const Arguments& arguments, CQELDoc& document, wxWindow* par
 int main(int argc, char** argv) {
     Arguments arguments;
     if (!ParseArguments(argc, argv, arguments) ||
-        (arguments.editor != "shading" && arguments.editor != "action" &&
-         arguments.editor != "behaviour" && arguments.editor != "effect" &&
-         arguments.editor != "actionlists")) {
+        (arguments.editor != "shading" && arguments.editor != "sound" &&
+         arguments.editor != "action" && arguments.editor != "behaviour" &&
+         arguments.editor != "effect" && arguments.editor != "actionlists")) {
         Usage();
         return 2;
     }
@@ -468,10 +524,20 @@ int main(int argc, char** argv) {
     int result = wxID_CANCEL;
     {
         CScriptedUserInterface boxes;
-        for (const std::string& answer : ReadLines(arguments.answers))
-            boxes.QueueAnswer(AnswerCode(answer));
+        for (const std::string& answer : ReadLines(arguments.answers)) {
+            if (answer == "file")
+                boxes.QueueFile(std::nullopt);
+            else if (answer.rfind("file ", 0) == 0)
+                boxes.QueueFile(CString(answer.substr(5).c_str()));
+            else
+                boxes.QueueAnswer(AnswerCode(answer));
+        }
         if (arguments.editor == "shading")
             result = RunShadingEditor(arguments, document, view);
+        else if (arguments.editor == "sound")
+            result = RunSheet(
+                new COBJSoundSheet(view, &document, arguments.page, ChosenObject(arguments)),
+                arguments);
         else if (arguments.editor == "behaviour")
             result = RunSheet(
                 new COBJEventSheet(view, &document, arguments.page, ChosenObject(arguments)),

@@ -41,6 +41,8 @@ public:
     void ShowLockedCursor() override {}
     // No mouse drags, so Quick Properties never waits.
     BOOL SuppressesQuickEdit() const override { return FALSE; }
+    // No editor of a script changes key frames.
+    void NotifyKeyFramesChanged(BOOL) override {}
     // The whole page counts as visible; its centre is the page origin, where
     // a script expects new objects.
     POINT GetViewCenter() const override { return POINT{0, 0}; }

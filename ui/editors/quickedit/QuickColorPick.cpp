@@ -43,54 +43,13 @@ void CQuickSwatch::OnPaint(wxPaintEvent&) {
     dc.DrawBitmap(wxBitmap(image), 0, 0);
 }
 
+CQuickPick::CQuickPick(wxWindow& page, int timerId, Session session)
+    : CScreenPick(
+          page, timerId, [] { return LoadQuickPickCursor(IDC_QUICK_PICK); }, std::move(session),
+          LostCapture::kKeeps) {}
+
 CQuickPick::CQuickPick(wxWindow& page, int timerId, std::function<void(COLORREF)> tick,
                        std::function<void()> released)
-    : m_page(page), m_timer(&page, timerId), m_tick(std::move(tick)),
-      m_released(std::move(released)), m_reader(ReadScreenPixelUnderPointer) {
-    page.Bind(
-        wxEVT_TIMER, [this](wxTimerEvent&) { Tick(); }, timerId);
-    page.Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& event) {
-        event.Skip();
-        if (m_running && m_released)
-            m_released();
-    });
-    // Another window that takes the mouse ends the pick as a release does.
-    page.Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
-        if (m_running && m_released)
-            m_released();
-    });
-}
-
-CQuickPick::~CQuickPick() {
-    if (m_running)
-        Stop();
-}
-
-void CQuickPick::Start() {
-    if (m_running)
-        return;
-    m_running = true;
-    m_cursor = LoadQuickPickCursor(IDC_QUICK_PICK);
-    m_page.SetCursor(m_cursor);
-    if (!m_page.HasCapture())
-        m_page.CaptureMouse();
-    m_timer.Start(kPeriodMilliseconds);
-}
-
-void CQuickPick::Stop() {
-    if (!m_running)
-        return;
-    m_running = false;
-    m_timer.Stop();
-    if (m_page.HasCapture())
-        m_page.ReleaseMouse();
-    m_page.SetCursor(wxNullCursor);
-    m_cursor = wxCursor();
-}
-
-void CQuickPick::Tick() {
-    if (!m_running || !m_reader)
-        return;
-    if (const std::optional<COLORREF> colour = m_reader())
-        m_tick(*colour);
-}
+    : CScreenPick(
+          page, timerId, [] { return LoadQuickPickCursor(IDC_QUICK_PICK); }, std::move(tick),
+          std::move(released)) {}

@@ -11,6 +11,7 @@
 #include "app/editors/quickedit/QuickEditSheet.h"
 #include "app/editors/quickedit/ShadingPage.h"
 #include "imaging/QELDib.h"
+#include "ui/dialogs/ScreenPick.h"
 
 #include <wx/cursor.h>
 #include <wx/panel.h>
@@ -92,34 +93,14 @@ private:
     std::function<void()> m_pressed;
 };
 
-// The mechanics of a page's screen colour pick: the mouse captured by the
-// page with the pipette cursor set, and a 10 ms timer that reads the pixel
-// under the pointer, only between the press and the release or cancel.
-class CQuickPick {
+// The Quick Properties pages' pick: the shared controller with their
+// cursor. A lost capture ends the pick as a release does.
+class CQuickPick : public CScreenPick {
 public:
-    static constexpr int kPeriodMilliseconds = 10;
+    CQuickPick(wxWindow& page, int timerId, Session session);
+    // The older form: the page runs the pick's course itself.
     CQuickPick(wxWindow& page, int timerId, std::function<void(COLORREF)> tick,
                std::function<void()> released);
-    ~CQuickPick();
-    void Start();
-    // Capture, cursor and timer given back; nothing else.
-    void Stop();
-    bool Running() const { return m_running; }
-    // Where the screen is read; tests put their own reader here.
-    void SetScreenReader(std::function<std::optional<COLORREF>()> reader) {
-        m_reader = std::move(reader);
-    }
-    // One tick as the timer gives it.
-    void Tick();
-
-private:
-    wxWindow& m_page;
-    wxTimer m_timer;
-    wxCursor m_cursor;
-    std::function<void(COLORREF)> m_tick;
-    std::function<void()> m_released;
-    std::function<std::optional<COLORREF>()> m_reader;
-    bool m_running = false;
 };
 
 class COBJQuickObjDialog : public CQuickEditPanel {
@@ -224,7 +205,7 @@ private:
     void OnNameFocusLost(wxFocusEvent& event);
     void OnSwatchPressed();
     void OnPickTick(COLORREF colour);
-    void OnPickReleased();
+    void OnPickEnded(bool keep);
     wxTextCtrl* Edit(int id) const;
     wxSlider* Slider(int id) const;
 
@@ -264,7 +245,7 @@ private:
     void OnNameFocusLost(wxFocusEvent& event);
     void OnSwatchPressed();
     void OnPickTick(COLORREF colour);
-    void OnPickReleased();
+    void OnPickEnded(bool keep);
     wxTextCtrl* Edit(int id) const;
     wxSlider* Slider(int id) const;
     wxToggleButton* Toggle(int id) const;

@@ -49,9 +49,10 @@ const wxEventTypeTag<wxScrollEvent> kScrollEvents[] = {
 COBJQuickGeoDialog::COBJQuickGeoDialog(wxWindow* parent, CQuickEditSheetCore& sheet,
                                        CQuickEditOwner& owner)
     : CQuickEditPanel(parent, sheet, owner), m_session(sheet, owner),
-      m_pick(
-          *this, kOutlinePickTimer, [this](COLORREF colour) { OnPickTick(colour); },
-          [this] { OnPickReleased(); }) {
+      m_pick(*this, kOutlinePickTimer,
+             CScreenPick::Session{[this] { return m_session.BeginPick(); },
+                                  [this](const ScreenSample& sample) { OnPickTick(sample.colour); },
+                                  [this](bool keep) { OnPickEnded(keep); }, nullptr}) {
     BuildControls();
     for (const wxEventTypeTag<wxScrollEvent>& type : kScrollEvents)
         Bind(type, &COBJQuickGeoDialog::OnScroll, this);
@@ -237,19 +238,11 @@ void COBJQuickGeoDialog::ShowSelection() {
 }
 
 bool COBJQuickGeoDialog::QueryCancel() {
-    if (!m_pick.Running())
-        return true;
-    m_pick.Stop();
-    m_session.QueryCancel();
-    WriteValues();
-    return false;
+    return m_pick.QueryCancel();
 }
 
 void COBJQuickGeoDialog::OnPageShown(bool shown) {
-    if (m_pick.Running()) {
-        m_pick.Stop();
-        m_session.EndPick(false);
-    }
+    m_pick.Abandon();
     if (!shown)
         return;
     if (m_sheet.Document())
@@ -343,12 +336,7 @@ void COBJQuickGeoDialog::OnNameFocusLost(wxFocusEvent& event) {
 }
 
 void COBJQuickGeoDialog::OnSwatchPressed() {
-    if (m_pick.Running()) {
-        m_pick.Stop();
-        m_session.EndPick(false);
-    }
-    if (m_session.BeginPick())
-        m_pick.Start();
+    m_pick.Press();
     WriteValues();
 }
 
@@ -359,9 +347,9 @@ void COBJQuickGeoDialog::OnPickTick(COLORREF colour) {
     m_swatch->Refresh(false);
 }
 
-void COBJQuickGeoDialog::OnPickReleased() {
-    m_pick.Stop();
-    m_session.EndPick(true);
+void COBJQuickGeoDialog::OnPickEnded(bool keep) {
+    m_session.EndPick(keep);
     WriteValues();
-    m_owner.UpdateViewNow();
+    if (keep)
+        m_owner.UpdateViewNow();
 }

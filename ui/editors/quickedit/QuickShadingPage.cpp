@@ -55,9 +55,10 @@ const wxEventTypeTag<wxScrollEvent> kScrollEvents[] = {
 COBJQuickShadeDialog::COBJQuickShadeDialog(wxWindow* parent, CQuickEditSheetCore& sheet,
                                            CQuickEditOwner& owner)
     : CQuickEditPanel(parent, sheet, owner), m_session(sheet, owner),
-      m_pick(
-          *this, kShadingPickTimer, [this](COLORREF colour) { OnPickTick(colour); },
-          [this] { OnPickReleased(); }) {
+      m_pick(*this, kShadingPickTimer,
+             CScreenPick::Session{[this] { return m_session.BeginPick(); },
+                                  [this](const ScreenSample& sample) { OnPickTick(sample.colour); },
+                                  [this](bool keep) { OnPickEnded(keep); }, nullptr}) {
     BuildControls();
     for (const wxEventTypeTag<wxScrollEvent>& type : kScrollEvents)
         Bind(type, &COBJQuickShadeDialog::OnScroll, this);
@@ -246,19 +247,11 @@ void COBJQuickShadeDialog::ShowSelection() {
 }
 
 bool COBJQuickShadeDialog::QueryCancel() {
-    if (!m_pick.Running())
-        return true;
-    m_pick.Stop();
-    m_session.QueryCancel();
-    WriteValues();
-    return false;
+    return m_pick.QueryCancel();
 }
 
 void COBJQuickShadeDialog::OnPageShown(bool shown) {
-    if (m_pick.Running()) {
-        m_pick.Stop();
-        m_session.EndPick(false);
-    }
+    m_pick.Abandon();
     if (!shown)
         return;
     if (m_sheet.Document())
@@ -363,12 +356,8 @@ void COBJQuickShadeDialog::OnNameFocusLost(wxFocusEvent& event) {
 }
 
 void COBJQuickShadeDialog::OnSwatchPressed() {
-    if (m_pick.Running()) {
-        m_pick.Stop();
-        m_session.EndPick(false);
-    }
-    if (m_session.BeginPick())
-        m_pick.Start();
+    // Beginning may give the object its own shading: the names too.
+    m_pick.Press();
     WriteNames();
     WriteValues();
 }
@@ -382,9 +371,9 @@ void COBJQuickShadeDialog::OnPickTick(COLORREF colour) {
     m_swatch->Refresh(false);
 }
 
-void COBJQuickShadeDialog::OnPickReleased() {
-    m_pick.Stop();
-    m_session.EndPick(true);
+void COBJQuickShadeDialog::OnPickEnded(bool keep) {
+    m_session.EndPick(keep);
     WriteValues();
-    m_owner.UpdateViewNow();
+    if (keep)
+        m_owner.UpdateViewNow();
 }

@@ -2,6 +2,7 @@
 
 #include "app/editors/text/TextEditorCommands.h"
 #include "app/editors/text/TextFiles.h"
+#include "app/frame/LinkTargets.h"
 #include "document/QELDoc.h"
 #include "model/content/text/Text.h"
 #include "model/object/QELObject.h"
@@ -16,15 +17,20 @@
 #include "ui/editors/richtext/RichEditCtrl.h"
 #include "ui/editors/richtext/RichEditPrintout.h"
 #include "ui/editors/text/DateDialog.h"
+#include "ui/editors/text/LinkEditorDialog.h"
+#include "ui/editors/text/ReplaceTextDialog.h"
+#include "ui/editors/text/TextFiltersDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ViewPrint.h"
 #include "ui/frame/WindowPlacement.h"
 #include "ui/frame/XuToolBar.h"
 
+#include <wx/button.h>
 #include <wx/clipbrd.h>
 #include <wx/combobox.h>
 #include <wx/control.h>
 #include <wx/evtloop.h>
+#include <wx/fdrepdlg.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
@@ -101,6 +107,8 @@ COBJTextsDialog::COBJTextsDialog(wxWindow* mainWindow, const TextEditorRequest& 
 }
 
 COBJTextsDialog::~COBJTextsDialog() {
+    if (m_findDialog)
+        m_findDialog->Destroy();
     if (m_status)
         m_status->StopIndicators();
     if (m_control)
@@ -329,6 +337,122 @@ void COBJTextsDialog::Inform(const char* message) {
     AfxMessageBox(message, MB_OK);
 }
 
+bool COBJTextsDialog::RunLinkEditor(LinkEditorFields& fields) {
+    COBJTextAnchorDialog dialog(this, fields, m_request.document);
+    const bool ok = dialog.ShowModal() == wxID_OK;
+    m_control->SetFocus();
+    return ok;
+}
+
+int COBJTextsDialog::AskOkCancel(const char* question) {
+    return AfxMessageBox(question, MB_OKCANCEL | MB_ICONEXCLAMATION);
+}
+
+void COBJTextsDialog::OpenLink(const char* address) {
+    OpenLinkTarget(this, address, kLinkNone);
+}
+
+void COBJTextsDialog::PostCommand(int command) {
+    CallAfter([this, command] { DoCommand(command); });
+}
+
+void COBJTextsDialog::ShowLinkMenu(POINT where) {
+    CallAfter([this, where] {
+        wxMenu menu;
+        menu.Append(kEditLink, "&Edit Link");
+        menu.Append(kRemoveLink, "&Remove Link");
+        menu.Append(kTestUrl, "&Test Url");
+        menu.AppendSeparator();
+        menu.Append(kCut, "Cu&t");
+        menu.Append(kCopy, "&Copy");
+        menu.Append(kPaste, "&Paste");
+        menu.Append(kPastePlainText, "Paste Plain &Text");
+        menu.Append(kDelete, "&Delete");
+        const bool canPaste = m_control->Engine().CanPaste();
+        menu.Enable(kPaste, canPaste);
+        menu.Enable(kPastePlainText, canPaste);
+        m_control->PopupMenu(&menu, wxPoint(where.x, where.y));
+    });
+}
+
+void COBJTextsDialog::ShowLinkStatus(const char* text) {
+    m_status->SetPaneText(0, text);
+}
+
+bool COBJTextsDialog::RunFiltersDialog(TextFilterChoices& choices) {
+    CObjTextFiltersDialog dialog(this, choices);
+    return dialog.ShowModal() == wxID_OK;
+}
+
+int COBJTextsDialog::RunReplaceDialog(ReplaceChoices& choices) {
+    COBJReplaceTextDialog dialog(this, choices);
+    const int result = dialog.ShowModal();
+    return result == kReplaceFindNext || result == kReplaceOne || result == kReplaceAll ? result
+                                                                                        : IDCANCEL;
+}
+
+void COBJTextsDialog::Beep() {
+    wxBell();
+}
+
+bool COBJTextsDialog::OnLink(const RichMouseEvent& event, const CHARRANGE& link) {
+    if (!m_setUp || m_session->Kind() != CQELText::kKindRichText)
+        return false;
+    return m_session->OnLinkNotify(event, link);
+}
+
+void COBJTextsDialog::OpenFind() {
+    const std::string text = m_session->BeginFind();
+    if (m_findDialog) {
+        m_findDialog->Raise();
+        m_findDialog->SetFocus();
+        return;
+    }
+    const DWORD options = m_session->FindState().options;
+    m_findData = std::make_unique<wxFindReplaceData>((options & FR_DOWN ? wxFR_DOWN : 0) |
+                                                     (options & FR_WHOLEWORD ? wxFR_WHOLEWORD : 0) |
+                                                     (options & FR_MATCHCASE ? wxFR_MATCHCASE : 0));
+    m_findData->SetFindString(ToWx(text.c_str()));
+    m_findDialog = new wxFindReplaceDialog(this, m_findData.get(), "Find");
+    if (!m_findDialog) {
+        wxBell();
+        return;
+    }
+    // Enter finds, as the Find button does (the toolkit's dialog would
+    // leave it to a default button that a window of its kind does not get).
+    m_findDialog->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& key) {
+        auto* find = wxDynamicCast(m_findDialog->FindWindow(wxID_FIND), wxButton);
+        if ((key.GetKeyCode() != WXK_RETURN && key.GetKeyCode() != WXK_NUMPAD_ENTER) || !find ||
+            !find->IsEnabled()) {
+            key.Skip();
+            return;
+        }
+        wxCommandEvent click(wxEVT_BUTTON, wxID_FIND);
+        click.SetEventObject(find);
+        find->GetEventHandler()->ProcessEvent(click);
+    });
+    m_findDialog->Bind(wxEVT_FIND, &COBJTextsDialog::OnFindDialog, this);
+    m_findDialog->Bind(wxEVT_FIND_NEXT, &COBJTextsDialog::OnFindDialog, this);
+    m_findDialog->Bind(wxEVT_FIND_CLOSE, &COBJTextsDialog::OnFindDialog, this);
+    m_findDialog->Show();
+}
+
+void COBJTextsDialog::OnFindDialog(wxFindDialogEvent& event) {
+    if (event.GetDialog() != m_findDialog)
+        return;
+    if (event.GetEventType() == wxEVT_FIND_CLOSE) {
+        m_findDialog->Destroy();
+        m_findDialog = nullptr;
+        return;
+    }
+    std::string text = FromWx(event.GetFindString()).GetString();
+    if (text.size() > kMaxFindDialogText)
+        text.resize(kMaxFindDialogText);
+    const int flags = event.GetFlags();
+    m_session->FindNext(text, flags & wxFR_MATCHCASE, flags & wxFR_WHOLEWORD, flags & wxFR_DOWN);
+    m_control->Refresh();
+}
+
 void COBJTextsDialog::FillNameBox(const std::vector<CString>& names, const char* selected) {
     if (!m_nameBox)
         return;
@@ -430,7 +554,11 @@ void COBJTextsDialog::OnSelectionChange(const CHARRANGE& selection, WORD type) {
 }
 
 bool COBJTextsDialog::OnMouseFilter(const RichMouseEvent& event) {
-    if (event.message == RichMouseMessage::RightDown) {
+    CRichEditCore& engine = m_control->Engine();
+    const int under = engine.CharUnderPoint(event.point);
+    const bool onLink = m_session->Kind() == CQELText::kKindRichText && under >= 0 &&
+                        engine.Story().FormatAt(under).Has(CFE_LINK);
+    if (event.message == RichMouseMessage::RightDown && !onLink) {
         const wxPoint where(event.point.x, event.point.y);
         CallAfter([this, where] { ShowContextMenu(where); });
         return true;
@@ -445,15 +573,23 @@ bool COBJTextsDialog::OnKeyFilter(const RichKeyEvent& event) {
     // goes in after it, in plain form.
     if (event.message != RichKeyMessage::Char || event.character < 0x20 || event.character > 0xFF)
         return false;
-    return m_session->TypeAfterProtected(char(event.character));
+    if (m_session->TypeAfterProtected(char(event.character)))
+        return true;
+    // A blank after an address turns it into a link once the engine has
+    // taken the blank.
+    if (event.character == ' ')
+        CallAfter([this] { m_session->AfterTyped(' '); });
+    return false;
 }
 
 void COBJTextsDialog::ShowContextMenu(const wxPoint& where) {
-    if (m_session->Kind() == CQELText::kKindRichText)
-        return; // the link and spelling menus come with links and spelling
     m_session->SetBusy(true);
     m_control->SetFocus();
     wxMenu menu;
+    if (m_session->Kind() == CQELText::kKindRichText) {
+        menu.Append(kInsertLink, "&Create Link");
+        menu.AppendSeparator();
+    }
     if (m_session->Text() && m_session->Text()->IsCodeDoctype()) {
         for (int id : DoctypeMenuOrder())
             menu.Append(id, ToWx(FindDoctype(id)->label));
@@ -654,6 +790,38 @@ void COBJTextsDialog::DoCommand(int command) {
     case kNoCssPositioning:
         m_session->ToggleNoPositioning();
         break;
+    case kInsertLink:
+        m_session->CreateLink();
+        m_control->SetFocus();
+        break;
+    case kEditLink:
+        m_session->EditLink();
+        m_control->SetFocus();
+        break;
+    case kTestUrl:
+        m_session->TestUrl();
+        break;
+    case kRemoveLink:
+        m_session->RemoveLinkCommand();
+        break;
+    case kOptionsAndFilters:
+        m_session->OptionsAndFilters();
+        m_control->SetFocus();
+        break;
+    case kExpandHyperlinks:
+        m_session->ExpandHyperlinks();
+        m_control->SetFocus();
+        break;
+    case kFind:
+        OpenFind();
+        return;
+    case kFindNext:
+        m_session->FindNextKey();
+        break;
+    case kReplace:
+        m_session->Replace();
+        m_control->SetFocus();
+        break;
     case kShowCharsets:
         m_session->ShowCharsets() = !m_session->ShowCharsets();
         m_fontBox->SetShowCharsets(m_session->ShowCharsets(), true);
@@ -763,6 +931,13 @@ void COBJTextsDialog::RefreshCommandStates() {
 // ---- Events ----------------------------------------------------------------------------------
 
 void COBJTextsDialog::OnCharHook(wxKeyEvent& event) {
+    // Keys of the Find window (a window of its own over the editor) are its
+    // own.
+    auto* source = wxDynamicCast(event.GetEventObject(), wxWindow);
+    if (source && wxGetTopLevelParent(source) != this) {
+        event.Skip();
+        return;
+    }
     const int key = EditorKeyOf(event);
     const bool inControl = wxWindow::FindFocus() == m_control;
     const bool ctrl = event.ControlDown();
@@ -784,6 +959,7 @@ void COBJTextsDialog::OnCharHook(wxKeyEvent& event) {
 void COBJTextsDialog::OnMenu(wxCommandEvent& event) {
     const int id = CXuToolBar::CommandOfTool(event.GetId());
     if (FindEditorCommand(id) || id == kBulleted || id == kNumbered || id == kPickedColor ||
+        id == kEditLink || id == kTestUrl || id == kRemoveLink ||
         (id >= kDoctypeFirst && id <= kDoctypeLast)) {
         DoCommand(id);
         return;

@@ -25,6 +25,9 @@ class CQELTextFormatBar;
 class CRichEditCtrlEx;
 class CRichEditPrintout;
 class wxComboBox;
+class wxFindDialogEvent;
+class wxFindReplaceData;
+class wxFindReplaceDialog;
 class wxGUIEventLoop;
 class wxMenuItem;
 
@@ -81,12 +84,26 @@ private:
     void AddObjectToList(CQELObject* object) override;
     void UpdateAllViews() override;
     void ShowTipFullJustify() override;
+    bool RunLinkEditor(LinkEditorFields& fields) override;
+    int AskOkCancel(const char* question) override;
+    void OpenLink(const char* address) override;
+    void PostCommand(int command) override;
+    void ShowLinkMenu(POINT where) override;
+    void ShowLinkStatus(const char* text) override;
+    bool RunFiltersDialog(TextFilterChoices& choices) override;
+    int RunReplaceDialog(ReplaceChoices& choices) override;
+    void Beep() override;
 
+public:
+    // The Find window while it is open.
+    wxFindReplaceDialog* FindDialog() const { return m_findDialog; }
+
+private:
     // CRichEditNotify
     void OnChange() override {}
     void OnSelectionChange(const CHARRANGE& selection, WORD type) override;
     bool OnProtected(const CHARRANGE&) override { return true; }
-    bool OnLink(const RichMouseEvent&, const CHARRANGE&) override { return false; }
+    bool OnLink(const RichMouseEvent& event, const CHARRANGE& link) override;
     bool OnMouseFilter(const RichMouseEvent& event) override;
     bool OnKeyFilter(const RichKeyEvent& event) override;
     void OnRequestResize(const RECT&) override {}
@@ -102,6 +119,8 @@ private:
     void ShowPrompt(int id);
     void ShowContextMenu(const wxPoint& where);
     void CloseBy(TextClosePath path);
+    void OpenFind();
+    void OnFindDialog(wxFindDialogEvent& event);
     void Print();
 
     void OnCharHook(wxKeyEvent& event);
@@ -135,4 +154,6 @@ private:
     bool m_menuOpen = false;
     CHARRANGE m_lastSelection{-1, -1};
     WORD m_lastSelectionType = 0;
+    wxFindReplaceDialog* m_findDialog = nullptr;
+    std::unique_ptr<wxFindReplaceData> m_findData;
 };

@@ -1,6 +1,6 @@
 #include "app/editors/legacy/behaviour/BehaviourPages.h"
 
-#include "app/editors/legacy/ObjectPreview.h"
+#include "app/editors/legacy/LegacyDrawing.h"
 #include "app/frame/LinkTargets.h"
 #include "imaging/QELDib.h"
 #include "model/components/QELAction.h"
@@ -565,5 +565,6 @@ void CMetamorphEditor::DrawPreview(CQELDib& raster, COLORREF background) const {
     // The frame's inside, 4 pixels in from each side.
     const RECT inside{kPreviewInset, kPreviewInset, raster.GetWidth() - kPreviewInset,
                       raster.GetHeight() - kPreviewInset};
-    DrawObjectInto(*carrier, carrier->GetBoundRect(CQELObject::kAllTransformBits), raster, &inside);
+    DrawLegacyFitted(*carrier, raster, carrier->GetBoundRect(CQELObject::kAllTransformBits),
+                     inside);
 }

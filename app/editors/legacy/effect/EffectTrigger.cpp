@@ -1,6 +1,6 @@
 #include "app/editors/legacy/effect/EffectTrigger.h"
 
-#include "app/editors/legacy/ObjectPreview.h"
+#include "app/editors/legacy/LegacyDrawing.h"
 #include "document/QELDoc.h"
 #include "imaging/QELDib.h"
 #include "model/core/QELMain.h"
@@ -229,5 +229,5 @@ void CEffectTrigger::DrawPreview(CQELObject* object, CQELDib& raster) {
         bounds.top -= kPreviewMargin;
         bounds.bottom -= kPreviewMargin;
     }
-    DrawObjectInto(*object, bounds, raster);
+    DrawLegacyFitted(*object, raster, bounds);
 }

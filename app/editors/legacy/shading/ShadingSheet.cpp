@@ -1,6 +1,6 @@
 #include "app/editors/legacy/shading/ShadingSheet.h"
 
-#include "app/view/RenderFlagsSaver.h"
+#include "app/editors/legacy/LegacyDrawing.h"
 #include "document/QELDoc.h"
 #include "imaging/Image.h"
 #include "imaging/QELDib.h"
@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int kCheckerCell = 16;
 constexpr COLORREF kNoDocumentBackground = RGB(255, 255, 255);
 constexpr COLORREF kReadOnlyColour = 0xFFFFFF;
 constexpr int kEditedColourCount = 3;
@@ -30,63 +29,6 @@ constexpr int kPreviewPictureHeight = 58;
 bool IsImageObject(const CQELObject* object) {
     return object && object->GetGeometry() &&
            object->GetGeometry()->GetKind() == CQELGeometry::kKindImage;
-}
-
-// The 16-pixel checkerboard behind shadings that map a transparent colour:
-// the window colour at the top left, the button face beside it.
-void FillCheckerboard(CQELDib& raster) {
-    const uint32_t first = CQELDib::ColorToPixel(GetSysColor(COLOR_WINDOW) & 0xFFFFFF);
-    const uint32_t second = CQELDib::ColorToPixel(GetSysColor(COLOR_BTNFACE) & 0xFFFFFF);
-    for (int y = 0; y < raster.GetHeight(); ++y) {
-        for (int x = 0; x < raster.GetWidth(); ++x) {
-            const bool odd = ((x / kCheckerCell) + (y / kCheckerCell)) % 2 != 0;
-            auto* pixel = reinterpret_cast<uint32_t*>(raster.PixelAt(x, y));
-            if (pixel)
-                *pixel = odd ? second : first;
-        }
-    }
-}
-
-// A memory device context drawing into the raster for its life.
-class RasterDC {
-public:
-    explicit RasterDC(CQELDib& raster) {
-        if (m_dc.Attach(::CreateCompatibleDC(nullptr)))
-            m_previous = ::SelectObject(m_dc.GetSafeHdc(), raster.GetSection());
-    }
-    ~RasterDC() {
-        if (!m_dc.GetSafeHdc())
-            return;
-        ::SelectObject(m_dc.GetSafeHdc(), m_previous);
-        ::DeleteDC(m_dc.Detach());
-    }
-    RasterDC(const RasterDC&) = delete;
-    RasterDC& operator=(const RasterDC&) = delete;
-    CDC* Get() { return m_dc.GetSafeHdc() ? &m_dc : nullptr; }
-
-private:
-    CDC m_dc;
-    HGDIOBJ m_previous = nullptr;
-};
-
-// Draws `object` with its pen-bound rectangle fitted into the raster.
-void DrawFitted(CQELObject& object, CQELDib& raster) {
-    RasterDC dc(raster);
-    if (!dc.Get())
-        return;
-    CRenderFlagsSaver saver(CRenderFlagsSaver::kViewMapping |
-                            CRenderFlagsSaver::kEditModeSuspended);
-    const BYTE alwaysDrawn = object.IsAlwaysDrawn();
-    object.SetAlwaysDrawn(1);
-    GetObjectDrawState().editingAids = 0;
-    CQELMain::Thread().antiAliasing = 0;
-    CQELMain::SetViewRect(RECT{0, 0, 1, 1});
-    const RECT bounds = object.GetPenBoundRect();
-    CQELMain::SetViewRect(RECT{0, 0, raster.GetWidth(), raster.GetHeight()});
-    CQELMain::SetMappingWindow(bounds);
-    BeginObjectDraws(nullptr);
-    object.Draw(dc.Get(), nullptr, nullptr);
-    object.SetAlwaysDrawn(alwaysDrawn);
 }
 
 } // namespace
@@ -296,7 +238,7 @@ CQELGeometry* CShadingSheet::PreviewGeometryFor(const CQELAttribute* shading) co
 
 void CShadingSheet::DrawShadingInto(CQELDib& raster, CQELAttribute* shading, bool allowObject) {
     if (shading && shading->IsTransparencyMapped())
-        FillCheckerboard(raster);
+        FillLegacyCheckerboard(raster);
     else
         raster.Fill(m_document ? m_document->GetDefaultPageColor() : kNoDocumentBackground);
     if (allowObject && IsImageObject(m_object) && shading &&
@@ -305,7 +247,7 @@ void CShadingSheet::DrawShadingInto(CQELDib& raster, CQELAttribute* shading, boo
         m_object->SetAttribute(shading);
         // The model has no publishing flag outside a publish run's own
         // thread, so only the high-render switch is turned off (DrawFitted).
-        DrawFitted(*m_object, raster);
+        DrawLegacyFitted(*m_object, raster);
         m_object->SetAttribute(own);
         return;
     }
@@ -313,7 +255,7 @@ void CShadingSheet::DrawShadingInto(CQELDib& raster, CQELAttribute* shading, boo
     if (!m_template || !geometry)
         return;
     m_template->SetGeometry(geometry);
-    DrawFitted(*m_template, raster);
+    DrawLegacyFitted(*m_template, raster);
 }
 
 bool CShadingSheet::DrawPreview(CQELDib& raster, int width, int height) {

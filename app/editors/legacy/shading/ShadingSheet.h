@@ -94,6 +94,7 @@ public:
     bool IsReadOnly() const { return m_readOnly; }
     bool IsModified() const { return m_modified; }
     void SetModified() { m_modified = true; }
+    void ClearModified() { m_modified = false; }
     int StartPage() const { return m_startPage; }
     const RECT& PreviewRect() const { return m_previewRect; }
     void SetPreviewRect(const RECT& rect) { m_previewRect = rect; }

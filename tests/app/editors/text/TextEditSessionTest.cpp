@@ -16,6 +16,7 @@
 #include "support/ModelTestSupport.h"
 #include "support/RecordingWindows.h"
 #include "support/TestPaths.h"
+#include "tests/app/editors/text/TextEditorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -28,125 +29,8 @@
 namespace {
 
 using namespace textcmd;
-
-class RecordingEditorHost : public CTextEditorHost {
-public:
-    int Ask(const char* question) override {
-        questions.push_back(question);
-        return answer;
-    }
-    void Tell(const char* message) override { messages.push_back(message); }
-    int AskYesNo(const char* question, bool) override {
-        questions.push_back(question);
-        if (yesNoAnswers.empty())
-            return IDNO;
-        const int next = yesNoAnswers.front();
-        yesNoAnswers.erase(yesNoAnswers.begin());
-        return next;
-    }
-    void Inform(const char* message) override { messages.push_back(message); }
-    void FillNameBox(const std::vector<CString>& entries, const char* selected) override {
-        names.clear();
-        for (const CString& name : entries)
-            names.push_back(name.GetString());
-        nameBox = selected;
-    }
-    CString NameBoxText() override { return CString(nameBox.c_str()); }
-    bool FindListedFace(const char* face, CString& listed, BYTE& charSet, BYTE& pitch) override {
-        listed = face;
-        charSet = 0;
-        pitch = 0;
-        return std::string(face) == "Arial" || std::string(face) == "Courier New";
-    }
-    void KindLayoutChanged() override { ++layouts; }
-    void SetRulerPosition(int width) override { ruler = width; }
-    int RulerPosition() override { return ruler; }
-    bool RulerWidthChanged() override { return rulerDragged; }
-    void ClearRulerWidthChanged() override { rulerDragged = false; }
-    void AddObjectToList(CQELObject* object) override { listed.push_back(object); }
-    void UpdateAllViews() override { ++viewUpdates; }
-    void ShowTipFullJustify() override { ++justifyTips; }
-
-    int answer = IDYES;
-    std::vector<int> yesNoAnswers; // in turn, then No
-    std::vector<std::string> questions;
-    std::vector<std::string> messages;
-    std::vector<std::string> names;
-    std::string nameBox;
-    int layouts = 0;
-    int ruler = 0;
-    bool rulerDragged = false;
-    std::vector<CQELObject*> listed;
-    int viewUpdates = 0;
-    int justifyTips = 0;
-};
-
-class TextEditSessionTest : public ModelSettingsTest {
-protected:
-    void SetUp() override {
-        ModelSettingsTest::SetUp();
-        m_ui = std::make_unique<CScriptedUserInterface>();
-        m_document = std::make_unique<CQELDoc>();
-        m_document->SetFrame(&m_frame);
-        m_document->SetView(&m_view);
-        ASSERT_TRUE(m_document->OnNewDocument());
-        m_page = GetCurrentScene();
-        m_document->SetCurrentScene(m_page);
-    }
-    void TearDown() override {
-        m_session.reset();
-        m_document.reset();
-        m_ui.reset();
-        ModelSettingsTest::TearDown();
-    }
-    // A text of the kind on the page, opened in a session.
-    CQELObject* Open(int kind, const char* content = "", bool onPage = true) {
-        auto* text = new CQELText(kind);
-        text->SetText(content);
-        auto* object = new CQELObject();
-        object->SetGeometry(text);
-        if (onPage)
-            m_page->AddObject(object);
-        m_engine = std::make_unique<CRichEditCore>();
-        m_engine->SetClientSize(500, 300);
-        m_session = std::make_unique<CTextEditSession>(*m_engine, m_host);
-        m_session->SetDocument(m_document.get());
-        m_session->SetText(text);
-        m_session->SetObject(object);
-        m_session->SetObjectRect(object->GetGeometryRect());
-        if (!onPage)
-            m_session->SetNewObjectPage(m_page);
-        m_session->PrepareControl();
-        m_session->ReadSettings();
-        m_session->LoadText(false);
-        m_session->SetTextWidth(400, 300);
-        m_engine->SetModify(false);
-        m_host.nameBox = text->GetName();
-        return object;
-    }
-    CQELText* Text() { return m_session->Text(); }
-    void Type(const char* text) {
-        m_engine->SetSel(-1, -1);
-        m_engine->SetSel(m_engine->GetTextLength(), m_engine->GetTextLength());
-        m_engine->TypeText(text);
-    }
-    static constexpr int kUnset = -12345;
-    static int SettingNumber(const char* key) {
-        return int(GetProfileInt(kTextEditorSection, key, kUnset));
-    }
-    static std::string Setting(const char* key) {
-        return std::string(GetProfileString(kTextEditorSection, key, "<none>").GetString());
-    }
-
-    std::unique_ptr<CScriptedUserInterface> m_ui;
-    std::unique_ptr<CQELDoc> m_document;
-    RecordingFrame m_frame;
-    RecordingView m_view;
-    CQELScene* m_page = nullptr;
-    RecordingEditorHost m_host;
-    std::unique_ptr<CRichEditCore> m_engine;
-    std::unique_ptr<CTextEditSession> m_session;
-};
+using texttest::RecordingEditorHost;
+using texttest::TextEditSessionTest;
 
 } // namespace
 
@@ -265,7 +149,12 @@ TEST(TextEditorCommands, EnablingFollowsTheKindThePlacementAndTheControl) {
         {"print by its key in a title", kKeyPrint, {1, 0, false, false}, true},
         {"word processor", kWordProcessor, {3, 0, false, false}, true},
         {"spelling waits for its window", kSpelling, {2, 0, true, true}, false},
-        {"find by its key", kKeyFind, {2, 0, true, true}, false},
+        {"find by its key", kKeyFind, {2, 0, true, true}, true},
+        {"replace by its key in code", kKeyReplace, {3, 0, false, false}, true},
+        {"insert link in rich text", kInsertLink, {2, 0, false, false}, true},
+        {"insert link in code", kInsertLink, {3, 0, false, false}, false},
+        {"expand hyperlinks in a title", kExpandHyperlinks, {1, 0, false, false}, false},
+        {"options and filters in a counter", kOptionsAndFilters, {0, 0, false, false}, true},
         {"help has no handler", kHelp, {2, 0, true, true}, false},
         {"save object", kKeySaveObject, {3, 12, false, false}, true},
         {"paste plain text", kPastePlainText, {3, 0, false, false}, true},

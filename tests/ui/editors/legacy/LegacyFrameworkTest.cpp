@@ -9,6 +9,7 @@
 #include "model/object/QELObject.h"
 #include "platform/system/Profile.h"
 #include "platform/ui/ScriptedUserInterface.h"
+#include "support/FakeExchangeControls.h"
 #include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -60,32 +61,6 @@ TEST_F(LegacyFrameworkTest, TheTabRuleOpensAndWritesThePagesOfItsTable) {
         EXPECT_EQ(int(GetProfileInt(key.section, key.entry, 77)), c.written) << c.what;
     }
 }
-
-class FakeControls : public CExchangeControls {
-public:
-    CString GetControlText(int id) const override {
-        const auto found = texts.find(id);
-        return found == texts.end() ? CString() : CString(found->second.c_str());
-    }
-    void SetControlText(int id, const char* text) override { texts[id] = text; }
-    void LimitControlText(int id, int limit) override { limits[id] = limit; }
-    int GetCheckState(int id) const override { return checks.count(id) ? checks.at(id) : 0; }
-    void SetCheckState(int id, int state) override { checks[id] = state; }
-    int GetRadioChoice(int firstId, int) const override {
-        return radios.count(firstId) ? radios.at(firstId) : kNoRadioChosen;
-    }
-    void SetRadioChoice(int firstId, int, int choice) override { radios[firstId] = choice; }
-    int GetComboIndex(int id) const override { return combos.count(id) ? combos.at(id) : -1; }
-    void SetComboIndex(int id, int index) override { combos[id] = index; }
-    uint32_t GetComboData(int) const override { return data; }
-    void SetComboData(int, uint32_t value) override { data = value; }
-    int GetSliderPosition(int id) const override { return sliders.count(id) ? sliders.at(id) : 0; }
-    void SetSliderPosition(int id, int position) override { sliders[id] = position; }
-
-    std::map<int, std::string> texts;
-    std::map<int, int> limits, checks, radios, combos, sliders;
-    uint32_t data = 0;
-};
 
 TEST_F(LegacyFrameworkTest, TheExchangeRefusesBadEntriesWithTheFirstRefusalKept) {
     struct Case {

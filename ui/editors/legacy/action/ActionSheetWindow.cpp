@@ -1,6 +1,7 @@
 #include "ui/editors/legacy/action/ActionSheetWindow.h"
 
 #include "ui/WxText.h"
+#include "ui/editors/legacy/action/ActionPages.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -255,13 +256,15 @@ COBJActionSheet::COBJActionSheet(wxWindow* parent, CQELDoc* document, int startP
         {440, "Selection", "COBJActionOptionDialog",
          [this](CLegacySheet&, wxWindow* book) { return new COBJActionOptionDialog(*this, book); }},
         {448, "Paths", "COBJActionPathDialog",
-         [this](CLegacySheet&, wxWindow* book) { return new CLegacyEmptyPage(*this, book); }},
+         [this](CLegacySheet&, wxWindow* book) { return new COBJActionPathDialog(*this, book); }},
         {724, "Transforms", "COBJActionTransformDialog",
-         [this](CLegacySheet&, wxWindow* book) { return new CLegacyEmptyPage(*this, book); }},
+         [this](CLegacySheet&, wxWindow* book) {
+             return new COBJActionTransformDialog(*this, book);
+         }},
         {447, "Timing", "COBJActionSpeedDialog",
          [this](CLegacySheet&, wxWindow* book) { return new COBJActionSpeedDialog(*this, book); }},
         {4462, "Components", "COBJActionOrientDialog",
-         [this](CLegacySheet&, wxWindow* book) { return new CLegacyEmptyPage(*this, book); }},
+         [this](CLegacySheet&, wxWindow* book) { return new COBJActionOrientDialog(*this, book); }},
     });
     // Wide enough for the five tabs side by side.
     SetClientSize(wxSize(std::max(GetClientSize().x, kSheetClientWidth), GetClientSize().y));

@@ -1,8 +1,8 @@
 // The action editor sheet's window: the name box on the sheet, the
 // Selection page (current action, Create, Delete, the objects that use it)
 // and the Timing page (five vertical sliders with their boxes, Loop, the
-// timing pair and the reverse switch), over the windowless sheet. Paths,
-// Transforms and Components are empty pages until they are built.
+// timing pair and the reverse switch), over the windowless sheet; its
+// Paths, Transforms and Components pages are in ActionPages.h.
 #pragma once
 
 #include "app/editors/legacy/action/ActionSheet.h"

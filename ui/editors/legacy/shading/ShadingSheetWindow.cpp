@@ -2,6 +2,7 @@
 
 #include "imaging/QELDib.h"
 #include "ui/WxText.h"
+#include "ui/editors/legacy/shading/FillSettingsPage.h"
 #include "ui/editors/legacy/sheet/LegacyControls.h"
 
 #include <wx/bookctrl.h>
@@ -138,15 +139,6 @@ void COBJShadingOptDialog::RefreshFromShading() {
 }
 
 void COBJShadingOptDialog::OnCancel() {
-    m_shadingSheet.Core().CancelEdits();
-}
-
-// ---- Fill Settings page ---------------------------------------------------------------
-
-COBJShadingFillDialog::COBJShadingFillDialog(COBJShadingSheet& sheet, wxWindow* book)
-    : CLegacyPage(sheet, book), m_shadingSheet(sheet) {}
-
-void COBJShadingFillDialog::OnCancel() {
     m_shadingSheet.Core().CancelEdits();
 }
 

@@ -13,6 +13,7 @@
 class CLegacyPreviewPanel;
 class CQELObject;
 class CThumbnailCombo;
+class COBJShadingFillDialog;
 class COBJShadingSheet;
 
 class COBJShadingOptDialog : public CLegacyPage {
@@ -43,17 +44,6 @@ private:
     CLegacyPreviewPanel* m_preview = nullptr;
     CString m_texturePath;
     int m_fillRule = -1;
-};
-
-// Empty until its fill kinds and colours are built; the sheet still
-// enables and disables it as the Selection page chooses.
-class COBJShadingFillDialog : public CLegacyPage {
-public:
-    COBJShadingFillDialog(COBJShadingSheet& sheet, wxWindow* book);
-    void OnCancel() override;
-
-private:
-    COBJShadingSheet& m_shadingSheet;
 };
 
 class COBJShadingSheet : public CLegacySheet, public CShadingSheetWindow {
