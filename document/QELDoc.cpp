@@ -143,6 +143,14 @@ CQELAction* CQELDoc::NewAction() {
     return action;
 }
 
+CQELEvent* CQELDoc::NewEvent() {
+    auto* behaviour = new CQELEvent();
+    SetModifiedAndRefresh(TRUE);
+    SetViewEditMode(kEditModeSelect);
+    m_currentEvent = behaviour;
+    return behaviour;
+}
+
 CQELSound* CQELDoc::NewSound() {
     // A full table would make a sound outside it, which nothing could save.
     if (CQELSound::IsTableFull())

@@ -285,6 +285,10 @@ public:
     // modified and the windows refreshed.
     CQELAction* NewAction();
     CQELEvent* GetCurrentEvent() const { return m_currentEvent; }
+    void SetCurrentEvent(CQELEvent* behaviour) { m_currentEvent = behaviour; }
+    // A new registered behaviour ("bhv%d") made current; the document is
+    // modified, the windows refreshed and the view back in select mode.
+    CQELEvent* NewEvent();
     CQELSound* GetCurrentSound() const { return m_currentSound; }
     void SetCurrentSound(CQELSound* sound) { m_currentSound = sound; }
     // A new registered sound ("snd%d") made the current one; null (and the

@@ -102,6 +102,11 @@ char* CQELEvent::MakeUniqueName(const char* candidate) {
     return m_name;
 }
 
+void CQELEvent::SetName(const char* name) {
+    CQELRegistry<CQELEvent>::CopyName(m_name, sizeof m_name, name);
+    Registry().NameChanged(this);
+}
+
 // ---- Settings ---------------------------------------------------------------
 
 void CQELEvent::Init() {

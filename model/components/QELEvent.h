@@ -62,8 +62,17 @@ public:
     static constexpr DWORD kActionSound = 0x10;
     static constexpr DWORD kActionTriggerBehaviour = 0x20;
     static constexpr DWORD kActionResetBehaviour = 0x80;
+    // The triggered state's own: the value formula, the link and the
+    // metamorph.
+    static constexpr DWORD kActionSendResult = 0x200;
+    static constexpr DWORD kActionGetValue = 0x800;
+    static constexpr DWORD kActionApplyFormula = 0x2000;
     static constexpr DWORD kActionOpenPage = 0x4000;
     static constexpr DWORD kActionOpenLink = 0x8000;
+    static constexpr DWORD kActionMetamorph = 0x20000;
+    static constexpr DWORD kActionChangeGeometry = 0x40000;
+    static constexpr DWORD kActionChangeAction = 0x100000;
+    static constexpr DWORD kActionChangeBehaviour = 0x400000;
     static constexpr DWORD kActionRearm = 0x40000000;
     static constexpr DWORD kActionResetPath = 0x80000000;
     static constexpr DWORD kDefaultTriggeredActions = 14;
@@ -121,6 +130,9 @@ public:
     int GetRegistryIndex() const { return m_index; }
     void SetRegistryIndex(int index) { m_index = index; }
     const char* GetName() const { return m_name; }
+    // Copies at most kNameSize - 1 characters; the registry's name index
+    // follows.
+    void SetName(const char* name);
 
     // ---- Settings -------------------------------------------------------
 
@@ -160,13 +172,25 @@ public:
     // The value formula: the object that receives the result (0) and the one
     // that gives a value (1); the operators of sending, getting and applying
     // and the operand applied (parameters 0 to 3).
+    static constexpr int kSendResultObject = 0;
+    static constexpr int kGetValueObject = 1;
+    static constexpr int kSendResultOperator = 0;
+    static constexpr int kGetValueOperator = 1;
+    static constexpr int kApplyOperator = 2;
+    static constexpr int kApplyOperand = 3;
     void SetFurtherObject(int which, CQELObject* object) {
         if (which == 0 || which == 1)
             m_furtherObjects[which].object = object;
     }
+    CQELObject* GetFurtherObject(int which) const {
+        return which == 0 || which == 1 ? m_furtherObjects[which].object : nullptr;
+    }
     void SetParameter(int which, int32_t value) {
         if (which >= 0 && which < 4)
             m_parameters[which] = value;
+    }
+    int32_t GetParameter(int which) const {
+        return which >= 0 && which < 4 ? m_parameters[which] : 0;
     }
     // What a metamorph gives its objects, and the page the page link opens.
     void SetChain(CQELEvent* behaviour) { m_chain = behaviour; }
@@ -177,6 +201,15 @@ public:
         m_triggeredTriggerObject.object = trigger;
         m_triggeredResetObject.object = reset;
     }
+    CQELObject* GetTriggeredTriggerObject() const { return m_triggeredTriggerObject.object; }
+    CQELObject* GetTriggeredResetObject() const { return m_triggeredResetObject.object; }
+    // The same for the reset state.
+    void SetResetObjects(CQELObject* trigger, CQELObject* reset) {
+        m_resetTriggerObject.object = trigger;
+        m_resetResetObject.object = reset;
+    }
+    CQELObject* GetResetTriggerObject() const { return m_resetTriggerObject.object; }
+    CQELObject* GetResetResetObject() const { return m_resetResetObject.object; }
 
     // ---- Registry queries and detachment --------------------------------
 

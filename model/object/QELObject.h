@@ -130,6 +130,17 @@ public:
     static constexpr DWORD kHiddenOnMouseLeave = 0x80;
     static constexpr DWORD kTriggerOnPage = 0x100;
     static constexpr DWORD kIsTrigger = 0x800;
+    // The mouse effect of a trigger object on its referenced (display)
+    // object: shown or hidden while the pointer is over it or a button is
+    // pressed on it, the trigger object swapped the other way too, once
+    // only, only while the trigger object is visible.
+    static constexpr DWORD kEffectOverShow = 0x200;
+    static constexpr DWORD kEffectOverHide = 0x400;
+    static constexpr DWORD kEffectPressShow = 0x2000;
+    static constexpr DWORD kEffectPressHide = 0x4000;
+    static constexpr DWORD kEffectSwapTrigger = 0x8000;
+    static constexpr DWORD kEffectOneTime = 0x10000;
+    static constexpr DWORD kEffectOnlyVisible = 0x20000;
     // The trigger settings that a copy without its trigger loses.
     static constexpr DWORD kTriggerSettings = 0x3FF00;
     // Flags that put an object into the page script.

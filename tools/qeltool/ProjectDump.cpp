@@ -42,6 +42,18 @@ std::string Hex(const std::vector<BYTE>& bytes) {
     return text;
 }
 
+// One state's conditions, time (hundredths), objects, value and key.
+void DumpCondition(JsonWriter& json, const char* key, const CQELEvent::Condition& condition) {
+    json.Open(key, '{');
+    json.Number("flags", condition.conditions);
+    json.Number("time", condition.time);
+    json.Number("enterObject", IndexOf(condition.enterObject));
+    json.Number("leaveObject", IndexOf(condition.leaveObject));
+    json.Number("value", int32_t(condition.value));
+    json.Number("key", static_cast<unsigned char>(condition.key));
+    json.Close('}');
+}
+
 // The face and the thirteen integers, in the order of the style's record.
 void DumpFontStyle(JsonWriter& json, const char* key, const CFontStyle& style) {
     json.Open(key, '{');
@@ -177,6 +189,23 @@ void DumpComponents(JsonWriter& json) {
         json.Open(nullptr, '{');
         json.Text("name", behaviour->GetName());
         json.Number("trigger", behaviour->GetTriggerConditions());
+        DumpCondition(json, "triggerCondition", behaviour->GetTrigger());
+        DumpCondition(json, "resetCondition", behaviour->GetReset());
+        json.Number("triggeredActions", behaviour->GetTriggeredActions());
+        json.Number("resetActions", behaviour->GetResetActions());
+        json.Number("triggeredTriggerObject", IndexOf(behaviour->GetTriggeredTriggerObject()));
+        json.Number("triggeredResetObject", IndexOf(behaviour->GetTriggeredResetObject()));
+        json.Number("resetTriggerObject", IndexOf(behaviour->GetResetTriggerObject()));
+        json.Number("resetResetObject", IndexOf(behaviour->GetResetResetObject()));
+        json.Number("sendResultObject",
+                    IndexOf(behaviour->GetFurtherObject(CQELEvent::kSendResultObject)));
+        json.Number("getValueObject",
+                    IndexOf(behaviour->GetFurtherObject(CQELEvent::kGetValueObject)));
+        json.Number("sendResultOperator", behaviour->GetParameter(CQELEvent::kSendResultOperator));
+        json.Number("getValueOperator", behaviour->GetParameter(CQELEvent::kGetValueOperator));
+        json.Number("applyOperator", behaviour->GetParameter(CQELEvent::kApplyOperator));
+        json.Number("applyOperand", behaviour->GetParameter(CQELEvent::kApplyOperand));
+        json.Text("linkText", behaviour->GetLinkText() ? behaviour->GetLinkText() : "");
         json.Number("geometry", IndexOf(behaviour->GetGeometry()));
         json.Number("shading", IndexOf(behaviour->GetAttribute()));
         json.Number("animationPath", IndexOf(behaviour->GetAction()));
@@ -257,6 +286,8 @@ void DumpObjectsAndPages(JsonWriter& json) {
         json.Number("sound", IndexOf(object->GetSound()));
         json.Number("behaviour", IndexOf(object->GetEvent()));
         json.Number("animationPath", IndexOf(object->GetAction()));
+        json.Number("behaviourFlags", object->GetBehaviourFlags());
+        json.Number("referencedObject", IndexOf(object->GetReferencedObject()));
         json.Number("group", IndexOf(object->GetEnclosingGroup()));
         json.Number("attachedTo", IndexOf(object->GetAttachedTo()));
         json.Number("follower", IndexOf(object->GetFollower()));

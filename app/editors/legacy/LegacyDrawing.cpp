@@ -58,6 +58,10 @@ void DrawLegacyFitted(CQELObject& object, CQELDib& raster) {
 }
 
 void DrawLegacyFitted(CQELObject& object, CQELDib& raster, const RECT& bounds) {
+    DrawLegacyFitted(object, raster, bounds, RECT{0, 0, raster.GetWidth(), raster.GetHeight()});
+}
+
+void DrawLegacyFitted(CQELObject& object, CQELDib& raster, const RECT& bounds, const RECT& view) {
     RasterDC dc(raster);
     if (!dc.Get())
         return;
@@ -67,7 +71,7 @@ void DrawLegacyFitted(CQELObject& object, CQELDib& raster, const RECT& bounds) {
     object.SetAlwaysDrawn(1);
     GetObjectDrawState().editingAids = 0;
     CQELMain::Thread().antiAliasing = 0;
-    CQELMain::SetViewRect(RECT{0, 0, raster.GetWidth(), raster.GetHeight()});
+    CQELMain::SetViewRect(view);
     CQELMain::SetMappingWindow(bounds);
     BeginObjectDraws(nullptr);
     object.Draw(dc.Get(), nullptr, nullptr);

@@ -16,3 +16,5 @@ void FillLegacyCheckerboard(CQELDib& raster);
 void DrawLegacyFitted(CQELObject& object, CQELDib& raster);
 // The same with `bounds` (model units) fitted into the raster.
 void DrawLegacyFitted(CQELObject& object, CQELDib& raster, const RECT& bounds);
+// The same with `bounds` fitted into `view`, a part of the raster.
+void DrawLegacyFitted(CQELObject& object, CQELDib& raster, const RECT& bounds, const RECT& view);

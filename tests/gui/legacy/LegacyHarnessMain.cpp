@@ -9,8 +9,9 @@
 //              [--script F] [--answers F] [--save OUT] [--shot PNG]
 //              [--pick N,...] [--mode object|content]
 //
-// EDITOR: shading, sound, action, or actionlists (the two action list
-// windows); navbar or table (the navigation bar entry window and the table
+// EDITOR: shading, sound, action, behaviour, effect (the mouse trigger
+// effect dialog, with --object as its trigger object), or actionlists (the
+// two action list windows); navbar or table (the navigation bar entry window and the table
 // cell window over object N, in a frame of their own: --pick ITEM,ENTRY sets
 // the bar's pick, --pick CELL the table's selection, --mode object shows
 // the table object and --mode content the cells' objects). Their script
@@ -38,6 +39,7 @@
 //   release         the mouse button released
 //   redbox X Y W H  a red window of that place and size shown (for picks)
 //   wait MS         nothing for MS milliseconds
+//   key NAME        key NAME pressed where the focus is (F1, or one character)
 //   ok, cancel, close (the close box), escape
 // Answers: one a line, yes, no, ok or cancel, for the message boxes in the
 // order they come; "file PATH" answers the next file dialog with PATH,
@@ -57,6 +59,8 @@
 #include "ui/WxText.h"
 #include "ui/editors/legacy/action/ActionLists.h"
 #include "ui/editors/legacy/action/ActionSheetWindow.h"
+#include "ui/editors/legacy/behaviour/BehaviourSheetWindow.h"
+#include "ui/editors/legacy/effect/EffectTriggerDialog.h"
 #include "ui/editors/legacy/shading/ShadingSheetWindow.h"
 #include "ui/editors/legacy/sound/SoundSheetWindow.h"
 #include "ui/frame/MainFrame.h"
@@ -64,6 +68,7 @@
 
 #include <wx/app.h>
 #include <wx/bookctrl.h>
+#include <wx/choice.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/image.h>
@@ -80,6 +85,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -175,31 +181,39 @@ int AnswerCode(const std::string& word) {
     return IDOK;
 }
 
-// One script line as a step on the sheet.
+// One script line as a step on the sheet (or on a dialog without pages).
 class ScriptSteps {
 public:
-    explicit ScriptSteps(CLegacySheet& sheet) : m_sheet(sheet) {}
+    explicit ScriptSteps(CLegacySheet& sheet) : m_sheet(sheet), m_first(&sheet) {}
+    explicit ScriptSteps(wxDialog& dialog) : m_sheet(dialog) {}
 
     // The sheet the user works in: one a page opened over the first, while
-    // it is up.
-    CLegacySheet& Sheet() const {
+    // it is up; none for a dialog without pages.
+    CLegacySheet* Sheet() const {
         for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it) {
             auto* sheet = wxDynamicCast(*it, CLegacySheet);
-            if (sheet && sheet != &m_sheet && sheet->IsShown() && sheet->IsModal())
-                return *sheet;
+            if (sheet && sheet != m_first && sheet->IsShown() && sheet->IsModal())
+                return sheet;
         }
-        return m_sheet;
+        return m_first;
+    }
+    wxDialog& Window() const {
+        CLegacySheet* sheet = Sheet();
+        return sheet ? *sheet : m_sheet;
     }
 
     wxWindow* Find(const std::string& name) const {
-        CLegacySheet& sheet = Sheet();
+        wxDialog& window = Window();
         if (name == "ok")
-            return sheet.FindWindow(wxID_OK);
+            return window.FindWindow(wxID_OK);
         if (name == "cancel")
-            return sheet.FindWindow(wxID_CANCEL);
+            return window.FindWindow(wxID_CANCEL);
         if (name == "apply")
-            return sheet.FindWindow(wxID_APPLY);
+            return window.FindWindow(wxID_APPLY);
         const int id = std::atoi(name.c_str());
+        if (!Sheet())
+            return window.FindWindow(id);
+        CLegacySheet& sheet = *Sheet();
         // Pages may share an id: the active page's control first.
         if (CLegacyPage* active = sheet.Page(sheet.ActivePage()))
             if (wxWindow* control = active->Control(id))
@@ -298,6 +312,10 @@ private:
             // Held for a tick, as a finger holds it.
             steps.push_back([this] { m_simulator.KeyDown(WXK_ESCAPE); });
             steps.push_back([this] { m_simulator.KeyUp(WXK_ESCAPE); });
+        } else if (verb == "key") {
+            const int code = target == "F1" ? WXK_F1 : target.empty() ? 0 : target[0];
+            if (code)
+                steps.push_back([this, code] { m_simulator.Char(code); });
         } else if (verb == "type") {
             AddClick(steps, target);
             steps.push_back([this, target] {
@@ -314,18 +332,24 @@ private:
             steps.push_back([this, target, entry] {
                 wxWindow* window = Find(target);
                 wxItemContainer* items = nullptr;
-                if (auto* drawn = wxDynamicCast(window, wxOwnerDrawnComboBox))
+                wxEventType type = wxEVT_COMBOBOX;
+                if (auto* drawn = wxDynamicCast(window, wxOwnerDrawnComboBox)) {
                     items = drawn;
-                else if (auto* plain = wxDynamicCast(window, wxComboBox))
+                } else if (auto* plain = wxDynamicCast(window, wxComboBox)) {
                     items = plain;
+                } else if (auto* choice = wxDynamicCast(window, wxChoice)) {
+                    items = choice;
+                    type = wxEVT_CHOICE;
+                }
                 if (!items || entry < 0 || entry >= int(items->GetCount()))
                     return;
                 // What a click on the entry in the open list does: the
                 // list takes the focus, then the entry is chosen.
                 window->SetFocus();
                 items->SetSelection(entry);
-                wxCommandEvent event(wxEVT_COMBOBOX, window->GetId());
+                wxCommandEvent event(type, window->GetId());
                 event.SetInt(entry);
+                event.SetString(items->GetString(unsigned(entry)));
                 event.SetEventObject(window);
                 window->GetEventHandler()->ProcessEvent(event);
             });
@@ -336,7 +360,10 @@ private:
             });
         } else if (verb == "page") {
             const int page = std::atoi(target.c_str());
-            steps.push_back([this, page] { Sheet().GetBookCtrl()->SetSelection(size_t(page)); });
+            steps.push_back([this, page] {
+                if (CLegacySheet* sheet = Sheet())
+                    sheet->GetBookCtrl()->SetSelection(size_t(page));
+            });
         } else if (verb == "shot") {
             // The pointer leaves the sheet first: no button shows its hover.
             steps.push_back([this] { m_simulator.MouseMove(0, 0); });
@@ -353,12 +380,13 @@ private:
 
     // The sheet, and an open list's drop-down with it.
     void Shot(const std::string& path) {
-        CLegacySheet& sheet = Sheet();
-        if (!sheet.IsShown())
+        wxDialog& window = Window();
+        if (!window.IsShown())
             return;
-        wxRect area = sheet.GetScreenRect();
-        for (int page = 0; page < sheet.PageCount(); ++page) {
-            for (wxWindow* child : sheet.Page(page)->GetChildren()) {
+        wxRect area = window.GetScreenRect();
+        CLegacySheet* sheet = Sheet();
+        for (int page = 0; sheet && page < sheet->PageCount(); ++page) {
+            for (wxWindow* child : sheet->Page(page)->GetChildren()) {
                 auto* list = wxDynamicCast(child, wxOwnerDrawnComboBox);
                 if (list && list->IsPopupShown() && list->GetPopupWindow())
                     area.Union(list->GetPopupWindow()->GetScreenRect());
@@ -367,7 +395,8 @@ private:
         gui::CaptureScreen(area).SaveFile(path, wxBITMAP_TYPE_PNG);
     }
 
-    CLegacySheet& m_sheet;
+    wxDialog& m_sheet;
+    CLegacySheet* m_first = nullptr;
     wxUIActionSimulator m_simulator;
 
 public:
@@ -421,7 +450,8 @@ template <class Sheet> int RunSheet(Sheet* sheet, const Arguments& arguments) {
     timer.Start(120);
     const int result = sheet->RunModal();
     timer.Stop();
-    std::printf("page: %d\n", sheet->ActivePage());
+    if constexpr (std::is_base_of_v<CLegacySheet, Sheet>)
+        std::printf("page: %d\n", sheet->ActivePage());
     // Now, not at the next idle time: the sheet's end puts back what it
     // lent the model before the project is saved.
     delete sheet;
@@ -452,13 +482,23 @@ int RunShadingEditor(const Arguments& arguments, CQELDoc& document, wxWindow* pa
         arguments);
 }
 
+// The effect dialog with the document and, from --object, the trigger
+// object, as an owner would set them.
+int RunEffectDialog(const Arguments& arguments, CQELDoc& document, wxWindow* parent) {
+    auto* dialog = new COBJEffectTriggerDialog(parent);
+    dialog->SetDocument(&document);
+    dialog->SetTrigger(ChosenObject(arguments));
+    return RunSheet(dialog, arguments);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     Arguments arguments;
     if (!ParseArguments(argc, argv, arguments) ||
         (arguments.editor != "shading" && arguments.editor != "sound" &&
-         arguments.editor != "action" && arguments.editor != "actionlists" &&
+         arguments.editor != "action" && arguments.editor != "behaviour" &&
+         arguments.editor != "effect" && arguments.editor != "actionlists" &&
          arguments.editor != "navbar" && arguments.editor != "table")) {
         Usage();
         return 2;
@@ -533,6 +573,12 @@ int main(int argc, char** argv) {
             result = RunSheet(
                 new COBJSoundSheet(view, &document, arguments.page, ChosenObject(arguments)),
                 arguments);
+        else if (arguments.editor == "behaviour")
+            result = RunSheet(
+                new COBJEventSheet(view, &document, arguments.page, ChosenObject(arguments)),
+                arguments);
+        else if (arguments.editor == "effect")
+            result = RunEffectDialog(arguments, document, view);
         else if (arguments.editor == "actionlists")
             result = RunSheet(new CActionListsSheet(view), arguments);
         else
