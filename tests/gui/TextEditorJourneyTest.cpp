@@ -249,6 +249,8 @@ TEST_F(TextEditorJourneyTest, OptionsAndFiltersShowsTheTagsOfALinkMadeByCtrlI) {
     ASSERT_TRUE(m_journey->Activate(editor));
     EXPECT_TRUE(m_journey->WaitForChange(m_journey->ScreenRect(editor), typed, 400))
         << "the link shows with its tags";
+    // With the caret right after the link, Alt+E still opens the Edit menu.
+    ASSERT_TRUE(m_journey->Menu('e', {"Escape"})) << m_journey->Failure();
     m_journey->Press("alt+Return");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(editor)) << "Alt+Enter saves and closes";
     DismissTip("Did you know");
@@ -260,6 +262,8 @@ TEST_F(TextEditorJourneyTest, OptionsAndFiltersShowsTheTagsOfALinkMadeByCtrlI) {
     EXPECT_NE(texts[0].text.find("<a href=\\\"http://www.x.org/home\\\">www.x.org</a>"),
               std::string::npos)
         << texts[0].text;
+    EXPECT_NE(texts[0].text.find("www.x.org</a>}"), std::string::npos)
+        << "nothing typed after the link: " << texts[0].text;
     EXPECT_EQ(texts[0].flags, "0x1FA0000") << "Hide URL anchor tags is off";
     EXPECT_EQ(m_journey->Close(), 0);
 }
@@ -327,10 +331,11 @@ namespace {
 
 // The middle of what differs between two pictures of the editor, in screen
 // coordinates, below its bars and ruler (whose buttons change with the
-// text): where the text went.
+// text) and above its status bar: where the text went.
 wxPoint MiddleOfChange(const wxRect& area, const wxImage& before, const wxImage& after) {
     int left = area.width, top = area.height, right = -1, bottom = -1;
-    for (int y = area.height * 35 / 100; y < std::min(before.GetHeight(), after.GetHeight()); ++y)
+    const int last = std::min({before.GetHeight(), after.GetHeight(), area.height * 85 / 100});
+    for (int y = area.height * 35 / 100; y < last; ++y)
         for (int x = 0; x < std::min(before.GetWidth(), after.GetWidth()); ++x)
             if (before.GetRed(x, y) != after.GetRed(x, y) ||
                 before.GetGreen(x, y) != after.GetGreen(x, y) ||
