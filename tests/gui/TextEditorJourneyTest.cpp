@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -248,6 +249,8 @@ TEST_F(TextEditorJourneyTest, OptionsAndFiltersShowsTheTagsOfALinkMadeByCtrlI) {
     ASSERT_TRUE(m_journey->Activate(editor));
     EXPECT_TRUE(m_journey->WaitForChange(m_journey->ScreenRect(editor), typed, 400))
         << "the link shows with its tags";
+    // With the caret right after the link, Alt+E still opens the Edit menu.
+    ASSERT_TRUE(m_journey->Menu('e', {"Escape"})) << m_journey->Failure();
     m_journey->Press("alt+Return");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(editor)) << "Alt+Enter saves and closes";
     DismissTip("Did you know");
@@ -259,6 +262,8 @@ TEST_F(TextEditorJourneyTest, OptionsAndFiltersShowsTheTagsOfALinkMadeByCtrlI) {
     EXPECT_NE(texts[0].text.find("<a href=\\\"http://www.x.org/home\\\">www.x.org</a>"),
               std::string::npos)
         << texts[0].text;
+    EXPECT_NE(texts[0].text.find("www.x.org</a>}"), std::string::npos)
+        << "nothing typed after the link: " << texts[0].text;
     EXPECT_EQ(texts[0].flags, "0x1FA0000") << "Hide URL anchor tags is off";
     EXPECT_EQ(m_journey->Close(), 0);
 }
@@ -319,6 +324,102 @@ TEST_F(TextEditorJourneyTest, ReplaceThenFindAndF3ChangeTheWordsTheyFind) {
     const std::vector<DumpedText> texts = DumpedTexts(QelToolDump(project));
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].text.find("a cow and a pig"), std::string::npos) << texts[0].text;
+    EXPECT_EQ(m_journey->Close(), 0);
+}
+
+namespace {
+
+// The middle of what differs between two pictures of the editor, in screen
+// coordinates, below its bars and ruler (whose buttons change with the
+// text) and above its status bar: where the text went.
+wxPoint MiddleOfChange(const wxRect& area, const wxImage& before, const wxImage& after) {
+    int left = area.width, top = area.height, right = -1, bottom = -1;
+    const int last = std::min({before.GetHeight(), after.GetHeight(), area.height * 85 / 100});
+    for (int y = area.height * 35 / 100; y < last; ++y)
+        for (int x = 0; x < std::min(before.GetWidth(), after.GetWidth()); ++x)
+            if (before.GetRed(x, y) != after.GetRed(x, y) ||
+                before.GetGreen(x, y) != after.GetGreen(x, y) ||
+                before.GetBlue(x, y) != after.GetBlue(x, y)) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0)
+        return wxPoint(-1, -1);
+    return wxPoint(area.x + (left + right) / 2, area.y + (top + bottom) / 2);
+}
+
+} // namespace
+
+// Options > Expand Hyperlinks first, then a link made with Ctrl+I: its
+// right-click menu tests it in the browser, a click opens the Link Editor
+// on it, and the menu's Remove Link leaves its text alone.
+TEST_F(TextEditorJourneyTest, TheMouseOnALinkTestsEditsAndRemovesIt) {
+    ASSERT_TRUE(m_journey->Start()) << m_journey->Failure();
+    const WindowId editor = OpenFromInsert('t', "Text Editor -  Text Edit Mode");
+    ASSERT_NE(editor, 0u);
+    ASSERT_TRUE(m_journey->Menu('o', {"e"})) << m_journey->Failure();
+    const wxRect area = m_journey->ScreenRect(editor);
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    const wxImage empty = m_journey->Capture(area);
+    m_journey->Type("www.x.org");
+    m_journey->Press("ctrl+a");
+    m_journey->Press("ctrl+i");
+    WindowId linkEditor = m_journey->WaitForWindow("Link Editor");
+    ASSERT_NE(linkEditor, 0u) << "Ctrl+I opened no Link Editor";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(linkEditor)));
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(linkEditor));
+    ASSERT_TRUE(m_journey->Activate(editor));
+    m_journey->Press("End");
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    const wxImage linked = m_journey->Capture(area);
+    const wxPoint link = MiddleOfChange(area, empty, linked);
+    ASSERT_NE(link.x, -1) << "the link is not on the screen";
+
+    // Right-click > Test Url.
+    // The link menu opens at the pointer, over the empty text below it.
+    const wxRect below(link.x + 4, link.y + 14, 100, 80);
+    ClearOpenerLog();
+    wxImage blank = m_journey->Capture(below);
+    m_journey->Click(link, 3);
+    ASSERT_TRUE(m_journey->WaitForChange(below, blank)) << "no menu on a right-click";
+    ASSERT_TRUE(m_journey->WaitForStill(below));
+    // Its third entry, "Test Url", a little to the right of the pointer.
+    m_journey->Click(wxPoint(link.x + 40, link.y + 70));
+    EXPECT_TRUE(WaitForOpener("http://www.x.org\n", kJourneyWaitMilliseconds)) << OpenerLog();
+
+    // A click: the Link Editor on the link.
+    m_journey->Click(link);
+    linkEditor = m_journey->WaitForWindow("Link Editor");
+    ASSERT_NE(linkEditor, 0u) << "a click on the link opened no Link Editor";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(linkEditor)));
+    m_journey->Press("Escape");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(linkEditor));
+
+    // Right-click > Remove Link.
+    ASSERT_TRUE(m_journey->Activate(editor));
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    const wxImage before = m_journey->Capture(area);
+    blank = m_journey->Capture(below);
+    m_journey->Click(link, 3);
+    ASSERT_TRUE(m_journey->WaitForChange(below, blank)) << "no menu on a right-click";
+    ASSERT_TRUE(m_journey->WaitForStill(below));
+    // Its second entry, "Remove Link".
+    m_journey->Click(wxPoint(link.x + 40, link.y + 45));
+    EXPECT_TRUE(m_journey->WaitForChange(area, before, 400)) << "the tags went";
+    m_journey->Press("alt+Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(editor)) << "Alt+Enter saves and closes";
+    DismissTip("Did you know");
+    ASSERT_TRUE(m_journey->Activate(m_journey->Frame()));
+    const std::string project = m_journey->WorkPath("unlinked.qel");
+    SaveAs(project);
+    const std::vector<DumpedText> texts = DumpedTexts(QelToolDump(project));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].text.find("www.x.org"), std::string::npos) << texts[0].text;
+    EXPECT_EQ(texts[0].text.find("<a"), std::string::npos) << texts[0].text;
+    EXPECT_EQ(texts[0].flags, "0x1FA0000") << "Expand Hyperlinks shows the tags";
     EXPECT_EQ(m_journey->Close(), 0);
 }
 

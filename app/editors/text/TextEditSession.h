@@ -259,6 +259,8 @@ public:
     void RemoveLinkCommand();
     // The mouse on link text: true swallows the message.
     bool OnLinkNotify(const RichMouseEvent& event, const CHARRANGE& link);
+    // The mouse left link text: the next link it meets shows its status.
+    void ForgetLinkStatus() { m_statusRange = {-1, -1}; }
     // After the engine took a typed character: a blank after an address
     // converts it (with bit 24).
     void AfterTyped(char character);

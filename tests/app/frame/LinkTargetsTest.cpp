@@ -191,6 +191,14 @@ TEST_F(OpenLinkTest, MailOpensAtOnceOtherSchemesOnlyAfterAYes) {
     ASSERT_TRUE(OpenLinkTarget(nullptr, "a b; $(id)", kLinkFile));
     EXPECT_EQ(Recorded(), "1\nfile://a b; $(id)\n");
     EXPECT_FALSE(std::filesystem::exists(m_record));
+
+    // A text link's Test Url hands the stored address with no kind.
+    m_ui.QueueAnswer(IDNO);
+    EXPECT_FALSE(OpenLinkTarget(nullptr, "javascript:alert(1)", kLinkNone));
+    ASSERT_EQ(m_ui.Questions().size(), 3u);
+    EXPECT_NE(std::string(m_ui.Questions()[2].text.GetString()).find("javascript:alert(1)"),
+              std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(m_record));
 }
 
 } // namespace

@@ -97,9 +97,8 @@ COBJTextAnchorDialog::COBJTextAnchorDialog(wxWindow* parent, LinkEditorFields& f
 
     // The fields.
     m_initialising = true;
-    m_linkColor = (m_fields.flags & kTextLinkOwnColor)
-                      ? COLORREF(std::strtoul(m_fields.color.c_str(), nullptr, 16))
-                      : PageLinkColor();
+    // The link's own colour (RRGGBB), else the page's link colour.
+    m_linkColor = PageLinkColor();
     if (m_fields.flags & kTextLinkOwnColor) {
         const unsigned long rgb = std::strtoul(m_fields.color.c_str(), nullptr, 16);
         m_linkColor = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);

@@ -563,15 +563,22 @@ bool COBJTextsDialog::OnMouseFilter(const RichMouseEvent& event) {
         CallAfter([this, where] { ShowContextMenu(where); });
         return true;
     }
-    if (event.message == RichMouseMessage::Move)
+    // Off link text the link's status text goes; on it, the link's own
+    // notification shows it.
+    if (event.message == RichMouseMessage::Move && !onLink) {
         m_status->ReleaseLinkStatus();
+        m_session->ForgetLinkStatus();
+    }
     return false;
 }
 
 bool COBJTextsDialog::OnKeyFilter(const RichKeyEvent& event) {
     // A character typed right after protected text (a link's hidden tag)
     // goes in after it, in plain form.
-    if (event.message != RichKeyMessage::Char || event.character < 0x20 || event.character > 0xFF)
+    // Alt and Ctrl with a letter are the menus' and the keys' (Alt+E opens
+    // the Edit menu even with the caret after a link).
+    if (event.message != RichKeyMessage::Char || event.character < 0x20 || event.character > 0xFF ||
+        event.alt || event.control)
         return false;
     if (m_session->TypeAfterProtected(char(event.character)))
         return true;
