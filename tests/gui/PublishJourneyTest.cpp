@@ -7,6 +7,8 @@
 // and the saved project keeps the chosen format.
 #include "gui/JourneyFixture.h"
 
+#include "ftp/VsftpdServer.h"
+
 #include "publish/ExportProfiles.h"
 #include "support/GoldenText.h"
 #include "support/ProcessRun.h"
@@ -178,7 +180,7 @@ const wxPoint kApplyButton(376, 412);
 // server's address as a browser shows it and applies: the page takes the
 // "ftp://" prefix and the login out of the host and says so, and the
 // profile file keeps the server, FTP as the destination, and no password.
-TEST_F(PublishJourneyTest, DISABLED_TheFtpPageKeepsTheServerNameOfATypedAddress) {
+TEST_F(PublishJourneyTest, TheFtpPageKeepsTheServerNameOfATypedAddress) {
     std::filesystem::create_directories(m_journey->WorkFolder());
     const std::string project = SaveOnePageProject("ftp.qel", RECT{0, 0, 400, 300});
     ASSERT_FALSE(HasFailure());
@@ -230,6 +232,116 @@ TEST_F(PublishJourneyTest, DISABLED_TheFtpPageKeepsTheServerNameOfATypedAddress)
     EXPECT_EQ(profiles.find("ftp://"), std::string::npos) << profiles;
     EXPECT_EQ(profiles.find("secret"), std::string::npos) << "the login stayed in the host";
     EXPECT_NE(profiles.find("destination=2"), std::string::npos) << profiles;
+
+    m_journey->Press("ctrl+s");
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    EXPECT_EQ(m_journey->Close(), 0);
+    const std::string dump = QelToolDump(project);
+    EXPECT_NE(dump.find("\"pages\""), std::string::npos) << dump;
+}
+
+// More of the FTP/FTPS page, and the browser's window as the pinned theme
+// lays it out.
+const wxPoint kUserEdit(221, 188);
+const wxPoint kPasswordEdit(221, 218);
+const wxPoint kShowAdvancedCheck(26, 288);
+// Browse, once Show Advanced has widened the page's left column.
+const wxPoint kBrowseButton(401, 88);
+const wxPoint kSheetCloseButton(466, 412);
+const wxPoint kBrowserFirstFolder(40, 97);
+const wxPoint kBrowserOkButton(393, 344);
+
+// The user fills in a server of their own on the FTP/FTPS page (FTP, its
+// port behind Show Advanced), presses Browse, accepts the server's login
+// folder, opens the folder "site" in the server's list and takes it with
+// OK: the page's remote folder and the profile file then name it.
+TEST_F(PublishJourneyTest, BrowseOnTheFtpPageChoosesTheRemoteFolderOnTheServer) {
+    VsftpdServer server;
+    const std::string why = server.Start();
+    ASSERT_TRUE(why.empty()) << "the FTP server could not start: " << why;
+    server.MakeFolder("site/www");
+    std::filesystem::create_directories(m_journey->WorkFolder());
+    const std::string project = SaveOnePageProject("browse.qel", RECT{0, 0, 400, 300});
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(m_journey->Start(project)) << m_journey->Failure();
+
+    m_journey->Press("ctrl+p");
+    const WindowId sheet = m_journey->WaitForWindow("Publisher");
+    ASSERT_NE(sheet, 0u) << "Ctrl+P showed no publisher sheet";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    m_journey->Click(m_journey->Within(sheet, kFtpRadio));
+    std::vector<WindowId> known = m_journey->Windows();
+    m_journey->Click(m_journey->Within(sheet, kFtpTab));
+    const WindowId tip = m_journey->WaitForNewWindow(known);
+    if (tip != 0 && tip != sheet) {
+        m_journey->Press("Escape");
+        ASSERT_TRUE(m_journey->WaitForWindowClosed(tip)) << "the tip stayed open";
+    }
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    const auto typeInto = [this, sheet](const wxPoint& edit, const std::string& text) {
+        m_journey->Click(m_journey->Within(sheet, edit));
+        ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+        m_journey->Press("ctrl+a");
+        m_journey->Type(text);
+        ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    };
+    typeInto(kHostEdit, server.Address());
+    typeInto(kUserEdit, server.User());
+    typeInto(kPasswordEdit, VsftpdServer::kPassword);
+    // Save Password, then the connection type: FTP, the entry above FTPS.
+    m_journey->Press("Tab");
+    m_journey->Press("Tab");
+    m_journey->Press("Up");
+    m_journey->Click(m_journey->Within(sheet, kShowAdvancedCheck));
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    // The port edit follows the check.
+    m_journey->Press("Tab");
+    m_journey->Press("ctrl+a");
+    m_journey->Type(std::to_string(server.Port()));
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    m_journey->KeepScreen("publish-ftp-page-filled");
+
+    known = m_journey->Windows();
+    m_journey->Click(m_journey->Within(sheet, kBrowseButton));
+    // No remote folder yet: the server's login folder is offered first.
+    const WindowId offer = m_journey->WaitForNewWindow(known);
+    ASSERT_NE(offer, 0u) << "Browse showed nothing";
+    ASSERT_EQ(m_journey->TitleOf(offer).find("FTP Server Directory"), std::string::npos)
+        << "the login folder was taken unasked";
+    m_journey->Press("Return");
+    const WindowId browser = m_journey->WaitForWindow("FTP Server Directory");
+    ASSERT_NE(browser, 0u) << "no server directory window";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(browser)));
+    m_journey->KeepScreen("publish-ftp-browser-top");
+    const wxImage top = m_journey->Capture(m_journey->ScreenRect(browser));
+    m_journey->Click(m_journey->Within(browser, kBrowserFirstFolder));
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(browser)));
+    const wxImage selected = m_journey->Capture(m_journey->ScreenRect(browser));
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForChange(m_journey->ScreenRect(browser), selected))
+        << "the folder's listing did not show";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(browser)));
+    m_journey->KeepScreen("publish-ftp-browser-site");
+    m_journey->Click(m_journey->Within(browser, kBrowserOkButton));
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(browser)) << "OK left the browser open";
+
+    ASSERT_TRUE(m_journey->Activate(sheet));
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    m_journey->KeepScreen("publish-ftp-page-browsed");
+    const wxImage browsed = m_journey->Capture(m_journey->ScreenRect(sheet));
+    m_journey->Click(m_journey->Within(sheet, kApplyButton));
+    ASSERT_TRUE(m_journey->WaitForChange(m_journey->ScreenRect(sheet), browsed))
+        << "Apply changed nothing on the sheet";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    m_journey->Click(m_journey->Within(sheet, kSheetCloseButton));
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(sheet)) << "Close left the sheet open";
+
+    const std::string profiles = FileText(GetExportProfilesFilePath().GetString());
+    EXPECT_TRUE(std::regex_search(profiles, std::regex("ftpdir=/site\r?\n"))) << profiles;
+    EXPECT_NE(profiles.find("address=" + server.Address()), std::string::npos) << profiles;
+    EXPECT_NE(profiles.find("port=" + std::to_string(server.Port())), std::string::npos)
+        << profiles;
+    EXPECT_NE(profiles.find("sslchoice=2"), std::string::npos) << "FTP chosen: " << profiles;
 
     m_journey->Press("ctrl+s");
     ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();

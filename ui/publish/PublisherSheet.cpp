@@ -634,8 +634,15 @@ CPublisherSheet::~CPublisherSheet() {
 void CPublisherSheet::UpdateButtons() {
     if (wxWindow* button = FindWindow(wxID_CANCEL))
         button->SetLabel(m_core.CancelText() ? "Cancel" : "Close");
-    if (wxWindow* apply = FindWindow(wxID_APPLY))
+    if (wxWindow* apply = FindWindow(wxID_APPLY)) {
+        const bool hadFocus = FindFocus() == apply;
         apply->Enable(m_core.IsModified());
+        // A button that goes grey drops the keyboard focus, and with it
+        // the sheet's Escape and Enter: the focus goes to Publish.
+        if (hadFocus && !apply->IsEnabled())
+            if (wxWindow* publish = FindWindow(wxID_OK))
+                publish->SetFocus();
+    }
 }
 
 void CPublisherSheet::UpdateTitle() {
