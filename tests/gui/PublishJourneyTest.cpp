@@ -350,5 +350,46 @@ TEST_F(PublishJourneyTest, BrowseOnTheFtpPageChoosesTheRemoteFolderOnTheServer) 
     EXPECT_NE(dump.find("\"pages\""), std::string::npos) << dump;
 }
 
+// Where the Zivir Hosting tab and its Special Offers button lie.
+const wxPoint kHostingTab(232, 22);
+const wxPoint kSpecialOffersButton(103, 284);
+
+// With the hosting wizard library beside the program the sheet has its
+// Zivir Hosting page: without an account it says so first, and Special
+// Offers hands the desktop's opener the maker's hosting offers page.
+TEST_F(PublishJourneyTest, TheZivirHostingPageOpensTheSpecialOffers) {
+    std::filesystem::create_directories(m_journey->WorkFolder());
+    const std::string project = SaveOnePageProject("hosting.qel", RECT{0, 0, 400, 300});
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(m_journey->Start(project)) << m_journey->Failure();
+    ClearOpenerLog();
+
+    m_journey->Press("ctrl+p");
+    const WindowId sheet = m_journey->WaitForWindow("Publisher");
+    ASSERT_NE(sheet, 0u) << "Ctrl+P showed no publisher sheet";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    const wxImage profilePage = m_journey->Capture(m_journey->ScreenRect(sheet));
+    m_journey->Click(m_journey->Within(sheet, kHostingTab));
+    ASSERT_TRUE(m_journey->WaitForChange(m_journey->ScreenRect(sheet), profilePage))
+        << "the Zivir Hosting tab showed nothing";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    m_journey->KeepScreen("publish-hosting-page");
+    m_journey->Click(m_journey->Within(sheet, kSpecialOffersButton));
+    ASSERT_TRUE(WaitForOpener("/referrer/host_offers.php?app=", kJourneyWaitMilliseconds))
+        << "the opener got: " << OpenerLog();
+    EXPECT_NE(OpenerLog().find("https://www.plenwick.example/referrer/host_offers.php?app="),
+              std::string::npos)
+        << OpenerLog();
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    m_journey->Press("Escape");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(sheet)) << "Escape left the sheet open";
+
+    m_journey->Press("ctrl+s");
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    EXPECT_EQ(m_journey->Close(), 0);
+    const std::string dump = QelToolDump(project);
+    EXPECT_NE(dump.find("\"pages\""), std::string::npos) << dump;
+}
+
 } // namespace
 } // namespace gui

@@ -7,6 +7,8 @@
 #include "publish/ExportProfiles.h"
 #include "publish/hosting/SendraBridge.h"
 
+#include <string>
+
 namespace {
 
 constexpr const char* kNoProfileWithAccounts =
@@ -14,16 +16,16 @@ constexpr const char* kNoProfileWithAccounts =
     "sure that it is selected under the Profile tab";
 constexpr const char* kNoAccountYet = "\nYou haven't created a Zivir account yet. ";
 constexpr const char* kHostingIntroduction =
-    "\n\nPlenwick includes integrated website hosting. Select \xe2\x80\x98"
-    "Activate Free Hosting\xe2\x80\x99 to create a free, Zivir web hosting account or '";
+    "\n\nPlenwick includes integrated website hosting. Select \x91"
+    "Activate Free Hosting\x92 to create a free, Zivir web hosting account or '";
 constexpr const char* kHostingIntroductionEnd =
     "' to create a full-featured Zivir web hosting account.\n\nOne-Click Publishing - once you "
     "have created your Zivir hosting account simply select the Publish button below to upload "
     "your files.\n\nBe sure to check 'Special Offers' for discounts, etc.\n";
 constexpr const char* kUpgradeStart = "\nTo upgrade your free cloud account to a paid account, "
-                                      "click \xe2\x80\x98";
+                                      "click \x91";
 constexpr const char* kUpgradeEnd =
-    "\xe2\x80\x99 and publish your project to the new account when it is ready.";
+    "\x92 and publish your project to the new account when it is ready.";
 constexpr const char* kProfileLimit =
     "Sorry, unable to create a new account profile. The maximum number of profiles is %d.\n\n"
     "Please delete an existing profile in the Publisher's Profile tab and try again";
@@ -174,12 +176,14 @@ void CHostingPageCore::ToggleSendChanged() {
 }
 
 CString CHostingPageCore::SpecialOffersAddress() const {
-    CString address = GetHomePageURL();
-    if (address.IsEmpty())
-        return address;
-    if (address.Right(1) != "/")
-        address += "/";
-    return address + kOffersPage;
+    // The maker's site is the home page's scheme and host; the home page
+    // itself may carry a path and a query of its own.
+    const std::string home = GetHomePageURL();
+    const size_t scheme = home.find("://");
+    if (home.empty() || scheme == std::string::npos)
+        return CString();
+    const size_t path = home.find_first_of("/?#", scheme + 3);
+    return CString(home.substr(0, path) + "/" + kOffersPage);
 }
 
 CString CHostingPageCore::AccountAddress(const char* page) const {

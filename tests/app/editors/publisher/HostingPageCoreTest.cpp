@@ -236,11 +236,17 @@ TEST_F(HostingPageCoreTest, ClosingTheAccountMakesTheProfileBeforeItCurrent) {
 TEST_F(HostingPageCoreTest, TheOffersAndAccountPagesAreWebAddresses) {
     StoreHostingAccount("paidsite", false, "stored");
     CHostingPageCore& page = Open("paidsite");
-    FolderGlobals().homePageURL = "https://maker.example";
-    const std::string offers = page.SpecialOffersAddress().GetString();
-    EXPECT_EQ(offers.rfind("http", 0), 0u) << offers;
-    EXPECT_EQ(offers.rfind("https://maker.example/referrer/host_offers.php?app=", 0), 0u) << offers;
-    EXPECT_NE(offers.find("&ver="), std::string::npos) << offers;
+    // The maker's site, whatever path and query the home page has.
+    for (const char* home : {"https://maker.example", "https://maker.example/",
+                             "https://maker.example/?app=QELTobbinV2&ver=2.92o",
+                             "https://maker.example/start/index.html"}) {
+        FolderGlobals().homePageURL = home;
+        EXPECT_EQ(std::string(page.SpecialOffersAddress().GetString()),
+                  "https://maker.example/referrer/host_offers.php?app=tobbin&ver=2;")
+            << home;
+    }
+    FolderGlobals().homePageURL = "";
+    EXPECT_TRUE(page.SpecialOffersAddress().IsEmpty());
     EXPECT_EQ(std::string(page.AdministrationAddress().GetString()).rfind("http://paidsite.", 0),
               0u);
     EXPECT_EQ(page.ReportsAddress().Right(9), "/reports/");
