@@ -247,15 +247,17 @@ const wxPoint kPasswordEdit(221, 218);
 const wxPoint kShowAdvancedCheck(26, 288);
 // Browse, once Show Advanced has widened the page's left column.
 const wxPoint kBrowseButton(401, 88);
-const wxPoint kSheetCloseButton(466, 412);
 const wxPoint kBrowserFirstFolder(40, 97);
 const wxPoint kBrowserOkButton(393, 344);
+// OK of the run's "Publishing To Web" notice.
+const wxPoint kPublishingToWebOk(487, 214);
 
 // The user fills in a server of their own on the FTP/FTPS page (FTP, its
 // port behind Show Advanced), presses Browse, accepts the server's login
 // folder, opens the folder "site" in the server's list and takes it with
-// OK: the page's remote folder and the profile file then name it.
-TEST_F(PublishJourneyTest, BrowseOnTheFtpPageChoosesTheRemoteFolderOnTheServer) {
+// OK: the page's remote folder and the profile file then name it. Publish
+// then sends the project's page there, as the run's log says.
+TEST_F(PublishJourneyTest, BrowseOnTheFtpPageChoosesTheRemoteFolderAndPublishSendsTheSiteThere) {
     VsftpdServer server;
     const std::string why = server.Start();
     ASSERT_TRUE(why.empty()) << "the FTP server could not start: " << why;
@@ -333,15 +335,64 @@ TEST_F(PublishJourneyTest, BrowseOnTheFtpPageChoosesTheRemoteFolderOnTheServer) 
     ASSERT_TRUE(m_journey->WaitForChange(m_journey->ScreenRect(sheet), browsed))
         << "Apply changed nothing on the sheet";
     ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
-    m_journey->Click(m_journey->Within(sheet, kSheetCloseButton));
-    ASSERT_TRUE(m_journey->WaitForWindowClosed(sheet)) << "Close left the sheet open";
-
     const std::string profiles = FileText(GetExportProfilesFilePath().GetString());
     EXPECT_TRUE(std::regex_search(profiles, std::regex("ftpdir=/site\r?\n"))) << profiles;
-    EXPECT_NE(profiles.find("address=" + server.Address()), std::string::npos) << profiles;
-    EXPECT_NE(profiles.find("port=" + std::to_string(server.Port())), std::string::npos)
-        << profiles;
-    EXPECT_NE(profiles.find("sslchoice=2"), std::string::npos) << "FTP chosen: " << profiles;
+    EXPECT_EQ(profiles.find(VsftpdServer::kPassword), std::string::npos)
+        << "the password was not to be saved";
+
+    known = m_journey->Windows();
+    m_journey->Click(m_journey->Within(sheet, kPublishButton));
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(sheet)) << "Publish left the sheet open";
+    // The run says where the pages go before its progress window shows.
+    WindowId progress = 0;
+    for (int window = 0; window < 4 && progress == 0; ++window) {
+        const WindowId shown = m_journey->WaitForNewWindow(known);
+        ASSERT_NE(shown, 0u) << "the run showed nothing";
+        const std::string title = m_journey->TitleOf(shown);
+        if (title.find("Export Progress") != std::string::npos) {
+            progress = shown;
+            break;
+        }
+        ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(shown)));
+        m_journey->KeepScreen("publish-ftp-asked-" + std::to_string(window));
+        if (title.find("Publishing To Web") != std::string::npos) {
+            m_journey->Click(m_journey->Within(shown, kPublishingToWebOk));
+        } else {
+            m_journey->Press("Return");
+        }
+        ASSERT_TRUE(m_journey->WaitForWindowClosed(shown)) << title << " stayed open";
+    }
+    ASSERT_NE(progress, 0u) << "the run showed no progress window";
+    // Connecting, the run asks for the password that was not saved.
+    const WindowId password = m_journey->WaitForWindow("Password");
+    ASSERT_NE(password, 0u) << "the run did not ask for the password";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(password)));
+    m_journey->KeepScreen("publish-ftp-password");
+    m_journey->Type(VsftpdServer::kPassword);
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(password)) << "the password prompt stayed";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(progress)));
+    std::string log;
+    const auto end =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kJourneyWaitMilliseconds);
+    do {
+        m_journey->Click(m_journey->Within(progress, kCopyButton));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        log = ReadClipboard();
+    } while (log.find("Summary") == std::string::npos && std::chrono::steady_clock::now() < end);
+    m_journey->KeepScreen("publish-ftp-progress");
+    EXPECT_NE(log.find("Transfer completed without errors!"), std::string::npos) << log;
+    EXPECT_EQ(log.find(VsftpdServer::kPassword), std::string::npos) << "the password in the log";
+    EXPECT_TRUE(std::filesystem::exists(server.Root() + "/site/Home.html"))
+        << "the page on the server; the log: " << log;
+    m_journey->Click(m_journey->Within(progress, kCloseButton));
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(progress)) << "Close left the progress window";
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+
+    const std::string after = FileText(GetExportProfilesFilePath().GetString());
+    EXPECT_NE(after.find("address=" + server.Address()), std::string::npos) << after;
+    EXPECT_NE(after.find("port=" + std::to_string(server.Port())), std::string::npos) << after;
+    EXPECT_NE(after.find("sslchoice=2"), std::string::npos) << "FTP chosen: " << after;
 
     m_journey->Press("ctrl+s");
     ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
