@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -297,6 +298,85 @@ TEST_F(FtpBrowserWindowTest, CommandsChangeTheServerTreeAndShowTheServersRefusal
     dialog.Close(wxID_CANCEL);
     EXPECT_EQ(CFtpSession::LiveHandles(), 0);
     m_dialog.reset();
+    EXPECT_EQ(CFtpSession::LiveHandles(), 0);
+}
+
+TEST_F(FtpBrowserWindowTest, KeysListAgainEditANameAndCancelStopsOnlyTheDeleteLoop) {
+    Write("site/d.html", "d");
+    Write("site/e.html", "e");
+    CFtpDirectoryDialog& dialog = Open();
+    ASSERT_TRUE(dialog.IsConnected());
+    const auto key = [&dialog](int code) {
+        wxKeyEvent press(wxEVT_CHAR_HOOK);
+        press.m_keyCode = code;
+        press.SetEventObject(&dialog);
+        dialog.GetEventHandler()->ProcessEvent(press);
+    };
+
+    // F5 lists the folder again: a file another program put there shows.
+    Write("site/f.html", "f");
+    key(WXK_F5);
+    EXPECT_EQ(Rows(), "0:.. 1:old 1:www 2:a.html 2:b.gif 2:d.html 2:e.html 2:f.html ");
+
+    // F2 with one item selected in the list edits its name.
+    dialog.List()->SetFocus();
+    RunFor(100);
+    SelectOnly({"d.html"});
+    ASSERT_EQ(wxWindow::FindFocus(), dialog.List());
+    key(WXK_F2);
+    RunFor(100);
+    EXPECT_NE(dialog.List()->GetEditControl(), nullptr) << "F2 started no edit";
+    if (wxTextCtrl* edit = dialog.List()->GetEditControl()) {
+        EXPECT_EQ(FromWx(edit->GetValue()), "d.html");
+        dialog.List()->EndEditLabel(true);
+        RunFor(100);
+    }
+    EXPECT_TRUE(std::filesystem::exists(OnDisk("site/d.html")))
+        << "a cancelled edit renames nothing";
+
+    // Cancel while the delete loop runs ends only the loop: a.html went
+    // meanwhile; its failure is answered with go on, and Cancel came in
+    // the meantime.
+    std::filesystem::remove(OnDisk("site/a.html"));
+    SelectOnly({"a.html", "d.html", "e.html"});
+    int box = 0;
+    std::vector<std::string> boxes;
+    {
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            wxDialog* shown = ShownModalDialog();
+            if (!shown)
+                return;
+            wxString text;
+            for (wxWindow* child : shown->GetChildren())
+                if (auto* label = dynamic_cast<wxStaticText*>(child))
+                    text += label->GetLabel();
+            boxes.push_back(FromWx(text).GetString());
+            ++box;
+            // The window's Cancel, handled while the loop runs.
+            if (box == 2) {
+                wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+                cancel.SetEventObject(dialog.FindWindow(wxID_CANCEL));
+                dialog.GetEventHandler()->ProcessEvent(cancel);
+            }
+            shown->EndModal(box == 1 ? wxID_YES : wxID_OK);
+        });
+        timer.Start(80);
+        dialog.DeleteSelected();
+    }
+    ASSERT_EQ(boxes.size(), 3u) << ::testing::PrintToString(boxes);
+    EXPECT_EQ(boxes[1].rfind("Unable to delete 'a.html'", 0), 0u) << boxes[1];
+    // The box's label keeps one mark of each line end.
+    std::string canceled = boxes[2];
+    canceled.erase(std::remove(canceled.begin(), canceled.end(), '\r'), canceled.end());
+    canceled.erase(std::remove(canceled.begin(), canceled.end(), '\n'), canceled.end());
+    EXPECT_EQ(canceled, "File Deletion Canceled. 0 files deleted1 files not deleted");
+    EXPECT_TRUE(std::filesystem::exists(OnDisk("site/d.html"))) << "the loop stopped";
+    EXPECT_TRUE(std::filesystem::exists(OnDisk("site/e.html")));
+    EXPECT_TRUE(dialog.IsShown()) << "Cancel in the loop leaves the window";
+    EXPECT_EQ(CFtpSession::LiveHandles(), 1) << "and its connection";
+    EXPECT_EQ(Rows(), "0:.. 1:old 1:www 2:b.gif 2:d.html 2:e.html 2:f.html ");
+    dialog.Close(wxID_CANCEL);
     EXPECT_EQ(CFtpSession::LiveHandles(), 0);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ui/UserInterface.h"
 #include "ui/Pictures.h"
 #include "ui/WxText.h"
+#include "ui/WxUserInterface.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -354,6 +355,8 @@ void CFtpDirectoryDialog::DeleteSelected() {
         targets.push_back({ItemText(m_list, item), ItemImage(m_list, item)});
     m_deleting = true;
     m_stopDeleting = false;
+    // Cancel stays within reach while the loop lets events through.
+    KeepEnabledWhilePumping(this);
     int deleted = 0;
     int notDeleted = 0;
     for (size_t at = 0; at < targets.size(); ++at) {
@@ -380,6 +383,7 @@ void CFtpDirectoryDialog::DeleteSelected() {
         if (more && answer != IDOK)
             break;
     }
+    KeepEnabledWhilePumping(nullptr);
     m_deleting = false;
     m_stopDeleting = false;
     FillList(true);
