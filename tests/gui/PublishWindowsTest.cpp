@@ -411,6 +411,8 @@ TEST_F(PublishWindowsTest, TheProfilePageMovesItsValuesIntoTheProfile) {
         EXPECT_EQ(FromWx(sheet.FindWindow(wxID_CANCEL)->GetLabel()), "Close");
         EXPECT_TRUE(static_cast<wxRadioButton*>(page.Control(kProfileFtpRadioId))->GetValue());
         EXPECT_FALSE(page.Control(kProfileHostingRadioId)->IsShown()) << "no hosting here";
+        EXPECT_EQ(sheet.HostingPage(), nullptr) << "without the library, no Zivir Hosting page";
+        EXPECT_EQ(sheet.GetBookCtrl()->GetPageCount(), 2u);
         EXPECT_EQ(FromWx(static_cast<wxTextCtrl*>(page.Control(kProfileFolderEditId))->GetValue()),
                   "/tmp/first");
         EXPECT_TRUE(Document().IsPublisherOpen());

@@ -195,6 +195,36 @@ TEST_F(HostingPageCoreTest, APaidAccountIsAskedForAndItsProfileBecomesCurrent) {
     }
 }
 
+TEST_F(HostingPageCoreTest, ActivateFreeHostingAsksToPublishToTheNewSite) {
+    // A saved project: the user is asked whether to publish it now.
+    m_document->SetPathName(FromNativePath(m_world->Path("documents/site.qel")), FALSE);
+    m_document->SetTitle("site");
+    struct Case {
+        int answer;
+        bool publish;
+    } cases[] = {{IDYES, true}, {IDNO, false}};
+    for (const Case& c : cases) {
+        const std::string name = c.publish ? "freeyes" : "freeno";
+        m_wizard->Script("name " + name + "\naccount 3 " + name +
+                         " free ftp.host user pw 21 /root /pub 1\n");
+        CHostingPageCore& page = Open();
+        ASSERT_TRUE(page.Buttons().activateFree);
+        Forget();
+        m_ui->QueueAnswer(c.answer);
+        EXPECT_EQ(page.ActivateFreeHosting(), c.publish) << name;
+        EXPECT_EQ(Calls(3), 1) << "the wizard opened the account";
+        ASSERT_NE(m_sheet->Profile(), nullptr);
+        EXPECT_EQ(m_sheet->Profile()->name, name.c_str()) << "the new account is current";
+        // Once: the document leaves the question to the open sheet.
+        EXPECT_EQ(Asked().size(), 1u) << ::testing::PrintToString(Asked());
+        EXPECT_TRUE(m_view.postedCommands.empty()) << "no second publish queued";
+        EXPECT_FALSE(page.Buttons().activateFree) << "a free account exists now";
+        // The next case starts without it.
+        m_wizard->Script("remove 2 " + name + "\n");
+        GetSendra().CloseAccount(name.c_str(), "");
+    }
+}
+
 TEST_F(HostingPageCoreTest, TheFirstAccountIsOpenedWithoutAQuestion) {
     m_wizard->Script("name newpaid\naccount 3 newpaid paid ftp.host user pw 21 /root "
                      "/pub 1\n");
