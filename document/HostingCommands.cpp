@@ -165,7 +165,10 @@ int CQELDoc::CreateHostingAccount(BOOL freeAccount) {
     if (index < 0)
         return -1;
     SetExportProfile(index);
-    if (accountName.CompareNoCase(keptName) != 0 && AskPublishToNewSite() && m_view)
+    // From the publisher sheet the sheet asks itself and publishes through
+    // its own Publish button: one question, one run.
+    if (accountName.CompareNoCase(keptName) != 0 && !m_publisherOpen && AskPublishToNewSite() &&
+        m_view)
         m_view->PostCommand(int(kCmdPublishToWeb));
     return index;
 }

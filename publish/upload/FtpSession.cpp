@@ -484,6 +484,15 @@ int CFtpSession::OpenFtpSession(bool forTransfer, CString* errorText) {
     return 1;
 }
 
+void CFtpSession::SetUploadMode(bool upload) {
+    CURL* handle = Handle();
+    if (!handle)
+        return;
+    curl_easy_setopt(handle, CURLOPT_UPLOAD, upload ? 1L : 0L);
+    curl_easy_setopt(handle, CURLOPT_FTP_CREATE_MISSING_DIRS,
+                     upload ? long(CURLFTP_CREATE_DIR) : 0L);
+}
+
 void CFtpSession::ReturnToRemoteFolder() {
     // libcurl notes the folder of a transfer even when changing into it (or
     // making it) failed; the next transfer to that folder would then skip

@@ -103,6 +103,9 @@ public:
     static int LiveHandles();
     // The server's output of later transfers is dropped again.
     void DiscardServerOutput();
+    // A browsing session's transfers become uploads that make missing
+    // folders (the browser's drop), or listings again.
+    void SetUploadMode(bool upload);
 
     // Writes a log line (scrubbed of the password and address user-info);
     // skipped when there is no progress report.

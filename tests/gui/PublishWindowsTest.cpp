@@ -19,6 +19,7 @@
 #include "ui/publish/PublisherSheet.h"
 #include "ui/publish/SubFoldersDialog.h"
 
+#include <wx/bookctrl.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/clipbrd.h>
@@ -410,6 +411,8 @@ TEST_F(PublishWindowsTest, TheProfilePageMovesItsValuesIntoTheProfile) {
         EXPECT_EQ(FromWx(sheet.FindWindow(wxID_CANCEL)->GetLabel()), "Close");
         EXPECT_TRUE(static_cast<wxRadioButton*>(page.Control(kProfileFtpRadioId))->GetValue());
         EXPECT_FALSE(page.Control(kProfileHostingRadioId)->IsShown()) << "no hosting here";
+        EXPECT_EQ(sheet.HostingPage(), nullptr) << "without the library, no Zivir Hosting page";
+        EXPECT_EQ(sheet.GetBookCtrl()->GetPageCount(), 2u);
         EXPECT_EQ(FromWx(static_cast<wxTextCtrl*>(page.Control(kProfileFolderEditId))->GetValue()),
                   "/tmp/first");
         EXPECT_TRUE(Document().IsPublisherOpen());
@@ -436,6 +439,67 @@ TEST_F(PublishWindowsTest, TheProfilePageMovesItsValuesIntoTheProfile) {
         sheet.Hide();
     }
     EXPECT_FALSE(Document().IsPublisherOpen());
+}
+
+TEST_F(PublishWindowsTest, TheFtpAndHostingPagesLookAsTheyShould) {
+    CQELExportProfiles* profile = CQELExportProfiles::GetAt(1);
+    ASSERT_NE(profile, nullptr);
+    profile->destination = kDestinationFtp;
+    profile->address = "ftp.site.test";
+    profile->user = "webmaster";
+    profile->ftpdir = "/www/";
+    profile->sslchoice = kSslPlain;
+    profile->showadvanced = 0;
+    Document().SetProfileIndex(1);
+    PublisherSheetHosting hosting;
+    hosting.available = true;
+    hosting.accountCount = [] { return 0; };
+    CPublisherSheet sheet(Frame(), Document(), hosting);
+    sheet.Show();
+    RunFor(300);
+    ASSERT_NE(sheet.HostingPage(), nullptr) << "the library is there: the page is too";
+    // The FTP tab's one-time tip is not this test's business.
+    ModalAnswerer dismiss([](wxDialog& dialog) { dialog.EndModal(wxID_CANCEL); });
+    sheet.GetBookCtrl()->SetSelection(1);
+    RunFor(300);
+    CFtpPage& ftp = *sheet.FtpPage();
+    EXPECT_EQ(FromWx(static_cast<wxTextCtrl*>(ftp.Control(kFtpHostEditId))->GetValue()),
+              "ftp.site.test");
+    EXPECT_TRUE(ftp.Control(kFtpBrowseId)->IsEnabled()) << "Browse is built";
+    EXPECT_FALSE(ftp.Control(kFtpPortEditId)->IsShown()) << "advanced hidden";
+    EXPECT_TRUE(MatchesScreenshot(CaptureWindow(&sheet), "publish-ftp-page.png"));
+
+    sheet.GetBookCtrl()->SetSelection(2);
+    RunFor(300);
+    CHostingPage& page = *sheet.HostingPage();
+    struct Button {
+        int id;
+        const char* label;
+        bool enabled;
+    } buttons[] = {
+        {kHostingActivateFreeId, "Activate Free Hosting", true},
+        {kHostingUpdateAccountId, "Update Account Info", false},
+        {kHostingViewSiteId, "View Your Website", false},
+        {kHostingCloseAccountId, "Close This Account  ", false},
+        {kHostingCreatePaidId, "Create Paid Account", true},
+        {kHostingSpecialOffersId, "Special Offers", true},
+    };
+    for (const Button& button : buttons) {
+        wxWindow* control = page.Control(button.id);
+        ASSERT_NE(control, nullptr) << button.label;
+        EXPECT_EQ(FromWx(control->GetLabel()), button.label);
+        EXPECT_EQ(control->IsEnabled(), button.enabled) << button.label;
+        EXPECT_TRUE(control->IsShown()) << button.label;
+    }
+    for (int hidden : {kHostingTryFreeSiteId, kHostingAdministrationId, kHostingReportsId,
+                       kHostingSendChangedId})
+        EXPECT_FALSE(page.Control(hidden)->IsShown()) << hidden;
+    const std::string text =
+        FromWx(static_cast<wxTextCtrl*>(page.Control(kHostingInformationId))->GetValue())
+            .GetString();
+    EXPECT_NE(text.find("You haven't created a Zivir account yet. "), std::string::npos) << text;
+    EXPECT_TRUE(MatchesScreenshot(CaptureWindow(&sheet), "publish-hosting-page.png"));
+    sheet.Hide();
 }
 
 // A slow server (1 MB/s) and a file of 5 MB: the window's Stop and close

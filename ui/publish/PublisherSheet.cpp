@@ -1,11 +1,14 @@
 #include "ui/publish/PublisherSheet.h"
 
+#include "app/view/ViewCommands.h"
 #include "document/FilePickers.h"
 #include "document/QELDoc.h"
 #include "platform/ui/UserInterface.h"
 #include "publish/ExportProfiles.h"
+#include "publish/hosting/SendraBridge.h"
 #include "ui/WxText.h"
 #include "ui/dialogs/EditEx.h"
+#include "ui/publish/FtpDirectoryDialog.h"
 #include "ui/publish/SubFoldersDialog.h"
 
 #include <wx/bookctrl.h>
@@ -20,6 +23,7 @@
 #include <wx/textctrl.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -413,9 +417,6 @@ void CFtpPage::Activate() {
             child->Enable(available);
     m_user->Enable(m_core.UserEnabled());
     m_savePassword->Enable(m_core.SavePasswordEnabled());
-    // Browsing the server waits for its directory window.
-    if (wxWindow* browse = FindWindow(kFtpBrowseId))
-        browse->Enable(false);
     ShowAdvanced(m_showAdvanced->GetValue(), m_showAdvanced->GetValue() != m_advancedShown);
     m_sheet.Core().Document().ShowTipFTPTab();
 }
@@ -457,8 +458,140 @@ void CFtpPage::CommitHost() {
 void CFtpPage::OnBrowse() {
     m_core.PrepareBrowse();
     const CString refusal = m_core.BrowseRefusal();
-    if (!refusal.IsEmpty())
+    CQELExportProfiles* profile = m_sheet.Core().Profile();
+    if (!refusal.IsEmpty()) {
         AfxMessageBox(refusal);
+    } else if (profile) {
+        CFtpDirectoryDialog browser(this, MakePublishDestination(*profile), profile->ftpdir,
+                                    m_core.HideServerFiles());
+        if (browser.ShowModal() == wxID_OK &&
+            m_core.BrowseChose(browser.Folder(), browser.HideFiles()))
+            m_sheet.UpdateButtons();
+    }
+    Fill(m_core.Load());
+}
+
+CHostingPage::CHostingPage(wxWindow* parent, CPublisherSheet& sheet)
+    : wxPanel(parent, wxID_ANY), m_sheet(sheet), m_core(sheet.Core(), GetSendra()) {
+    auto* columns = new wxBoxSizer(wxHORIZONTAL);
+    auto* buttons = new wxBoxSizer(wxVERTICAL);
+    for (const auto& [id, text] : std::initializer_list<std::pair<int, const char*>>{
+             {kHostingActivateFreeId, kActivateFreeHostingText},
+             {kHostingUpdateAccountId, "Update Account Info"},
+             {kHostingViewSiteId, "View Your Website"},
+             {kHostingCloseAccountId, "Close This Account  "},
+             {kHostingCreatePaidId, kCreatePaidAccountText},
+             {kHostingSpecialOffersId, kSpecialOffersText}})
+        buttons->Add(new wxButton(this, id, text), 0, wxEXPAND | wxALL, 4);
+    // Kept out of the user's reach, as the page lays them outside its area.
+    for (const auto& [id, text] : std::initializer_list<std::pair<int, const char*>>{
+             {kHostingTryFreeSiteId, "Try a Free Site"},
+             {kHostingAdministrationId, "Administration"},
+             {kHostingReportsId, "Reports"}}) {
+        auto* hidden = new wxButton(this, id, text);
+        hidden->Hide();
+    }
+    m_sendChanged =
+        new wxCheckBox(this, kHostingSendChangedId, "Send only changed files when publishing");
+    m_sendChanged->Hide();
+    m_information = new CEditEx(this, kHostingInformationId, wxDefaultPosition, wxSize(300, 330),
+                                wxTE_MULTILINE | wxTE_READONLY | wxTE_WORDWRAP | wxBORDER_NONE);
+    columns->Add(buttons, 0, wxALL, 6);
+    columns->Add(m_information, 1, wxEXPAND | wxALL, 5);
+    SetSizer(columns);
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) { OnButton(event.GetId()); });
+    m_sendChanged->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
+        m_core.ToggleSendChanged();
+        UpdateHostingButtons();
+        m_sheet.UpdateButtons();
+    });
+}
+
+void CHostingPage::Activate() {
+    GetSendra().SetOwnerWindow(reinterpret_cast<SendraWindow>(static_cast<wxWindow*>(this)));
+    m_information->ChangeValue(ToWx(m_core.InformationText()));
+    UpdateHostingButtons();
+}
+
+void CHostingPage::UpdateHostingButtons() {
+    const HostingPageButtons buttons = m_core.Buttons();
+    for (const auto& [id, on] : std::initializer_list<std::pair<int, bool>>{
+             {kHostingActivateFreeId, buttons.activateFree},
+             {kHostingUpdateAccountId, buttons.updateAccount},
+             {kHostingViewSiteId, buttons.viewSite},
+             {kHostingCloseAccountId, buttons.closeAccount},
+             {kHostingCreatePaidId, buttons.createPaid},
+             {kHostingSpecialOffersId, buttons.specialOffers},
+             {kHostingTryFreeSiteId, buttons.tryFreeSite},
+             {kHostingAdministrationId, buttons.administration},
+             {kHostingReportsId, buttons.reports},
+             {kHostingSendChangedId, buttons.sendChanged}})
+        if (wxWindow* control = FindWindow(id))
+            control->Enable(on);
+    m_sendChanged->SetValue(buttons.sendChangedChecked);
+}
+
+void CHostingPage::Reload() {
+    m_sheet.ProfilePage()->ReloadProfilePage();
+    UpdateHostingButtons();
+    m_information->ChangeValue(ToWx(m_core.InformationText()));
+}
+
+void CHostingPage::PressPublish() {
+    wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+    click.SetEventObject(m_sheet.FindWindow(wxID_OK));
+    m_sheet.GetEventHandler()->AddPendingEvent(click);
+}
+
+void CHostingPage::OnButton(int id) {
+    auto open = [](const CString& address) {
+        if (!address.IsEmpty())
+            OpenWebAddress(address, [](const CString&) { return false; });
+    };
+    switch (id) {
+    case kHostingActivateFreeId: {
+        const bool publish = m_core.ActivateFreeHosting();
+        Reload();
+        if (publish)
+            PressPublish();
+        break;
+    }
+    case kHostingUpdateAccountId:
+        if (wxWindow* button = FindWindow(id)) {
+            button->Enable(false);
+            m_core.UpdateAccountInfo();
+            button->Enable(true);
+        }
+        break;
+    case kHostingViewSiteId:
+        if (const CQELExportProfiles* profile = m_sheet.Core().Profile())
+            m_sheet.Core().Document().ViewPublishedSite(profile->tableIndex);
+        break;
+    case kHostingCloseAccountId:
+        if (m_core.CloseAccount())
+            Reload();
+        break;
+    case kHostingCreatePaidId:
+        if (m_core.CreatePaidAccount())
+            Reload();
+        break;
+    case kHostingSpecialOffersId:
+        open(m_core.SpecialOffersAddress());
+        break;
+    case kHostingTryFreeSiteId:
+        if (m_core.TryFreeSite())
+            PressPublish();
+        break;
+    case kHostingAdministrationId:
+        open(m_core.AdministrationAddress());
+        break;
+    case kHostingReportsId:
+        open(m_core.ReportsAddress());
+        break;
+    default:
+        break;
+    }
+    m_sheet.UpdateButtons();
 }
 
 CPublisherSheet::CPublisherSheet(wxWindow* parent, CQELDoc& document, PublisherSheetHosting hosting)
@@ -478,11 +611,17 @@ CPublisherSheet::CPublisherSheet(wxWindow* parent, CQELDoc& document, PublisherS
         event.Skip();
         if (GetBookCtrl()->GetCurrentPage() == m_ftpPage)
             m_ftpPage->Activate();
+        else if (m_hostingPage && GetBookCtrl()->GetCurrentPage() == m_hostingPage)
+            m_hostingPage->Activate();
     });
     LayoutDialog();
     // The sheet keeps the Profile page's size; the later pages fit into it.
     m_ftpPage = new CFtpPage(GetBookCtrl(), *this);
     GetBookCtrl()->AddPage(m_ftpPage, "FTP/FTPS");
+    if (m_core.HostingAvailable()) {
+        m_hostingPage = new CHostingPage(GetBookCtrl(), *this);
+        GetBookCtrl()->AddPage(m_hostingPage, "Zivir Hosting");
+    }
     Bind(wxEVT_BUTTON, &CPublisherSheet::OnButton, this);
     UpdateTitle();
     UpdateButtons();
@@ -495,8 +634,15 @@ CPublisherSheet::~CPublisherSheet() {
 void CPublisherSheet::UpdateButtons() {
     if (wxWindow* button = FindWindow(wxID_CANCEL))
         button->SetLabel(m_core.CancelText() ? "Cancel" : "Close");
-    if (wxWindow* apply = FindWindow(wxID_APPLY))
+    if (wxWindow* apply = FindWindow(wxID_APPLY)) {
+        const bool hadFocus = FindFocus() == apply;
         apply->Enable(m_core.IsModified());
+        // A button that goes grey drops the keyboard focus, and with it
+        // the sheet's Escape and Enter: the focus goes to Publish.
+        if (hadFocus && !apply->IsEnabled())
+            if (wxWindow* publish = FindWindow(wxID_OK))
+                publish->SetFocus();
+    }
 }
 
 void CPublisherSheet::UpdateTitle() {

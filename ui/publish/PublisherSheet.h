@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/editors/publisher/FtpPageCore.h"
+#include "app/editors/publisher/HostingPageCore.h"
 #include "app/editors/publisher/PublisherSheetCore.h"
 
 #include <wx/panel.h>
@@ -127,6 +128,41 @@ private:
     bool m_advancedShown = false;
 };
 
+// Control ids of the Zivir Hosting page.
+inline constexpr int kHostingActivateFreeId = 2150;
+inline constexpr int kHostingUpdateAccountId = 2143;
+inline constexpr int kHostingViewSiteId = 2148;
+inline constexpr int kHostingCloseAccountId = 2144;
+inline constexpr int kHostingCreatePaidId = 2142;
+inline constexpr int kHostingSpecialOffersId = 2146;
+inline constexpr int kHostingInformationId = 2552;
+inline constexpr int kHostingTryFreeSiteId = 2145;
+inline constexpr int kHostingAdministrationId = 2147;
+inline constexpr int kHostingReportsId = 2149;
+inline constexpr int kHostingSendChangedId = 1974;
+
+class CHostingPage : public wxPanel {
+public:
+    CHostingPage(wxWindow* parent, CPublisherSheet& sheet);
+
+    // The page's activation: the bridge's owner, the lead text, the buttons.
+    void Activate();
+    void UpdateHostingButtons();
+    wxWindow* Control(int id) const { return FindWindow(id); }
+    CHostingPageCore& Core() { return m_core; }
+
+private:
+    void OnButton(int id);
+    // After an account operation: both pages show the new current profile.
+    void Reload();
+    void PressPublish();
+
+    CPublisherSheet& m_sheet;
+    CHostingPageCore m_core;
+    CEditEx* m_information = nullptr;
+    wxCheckBox* m_sendChanged = nullptr;
+};
+
 class CPublisherSheet : public wxPropertySheetDialog {
 public:
     CPublisherSheet(wxWindow* parent, CQELDoc& document, PublisherSheetHosting hosting);
@@ -136,6 +172,8 @@ public:
     CPublisherSheetCore& Core() { return m_core; }
     CProfilePage* ProfilePage() const { return m_profilePage; }
     CFtpPage* FtpPage() const { return m_ftpPage; }
+    // Null without the hosting wizard library.
+    CHostingPage* HostingPage() const { return m_hostingPage; }
     // Button 2's text and the title follow the rules.
     void UpdateButtons();
     void UpdateTitle();
@@ -148,4 +186,5 @@ private:
     CPublisherSheetCore m_core;
     CProfilePage* m_profilePage = nullptr;
     CFtpPage* m_ftpPage = nullptr;
+    CHostingPage* m_hostingPage = nullptr;
 };

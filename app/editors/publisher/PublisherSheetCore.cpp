@@ -298,6 +298,11 @@ int CPublisherSheetCore::SelectedEntry() const {
     return SelectCurrentProfile();
 }
 
+void CPublisherSheetCore::SetCurrentProfile(int index) {
+    const int count = CQELExportProfiles::GetCount();
+    m_profile = CQELExportProfiles::GetAt(index >= 0 && index < count ? index : count - 1);
+}
+
 void CPublisherSheetCore::SelectProfile(int itemData) {
     ApplySettings();
     const int count = CQELExportProfiles::GetCount();

@@ -70,6 +70,9 @@ public:
     bool ConfirmLocalDirChange(const char* newFolder, const char* currentFolder) const;
 
     CQELExportProfiles* Profile() const { return m_profile; }
+    // The profile in slot `index` becomes current (the last one outside the
+    // table); the caller reloads the settings.
+    void SetCurrentProfile(int index);
     CQELDoc& Document() const { return m_document; }
     bool HostingAvailable() const { return m_hosting.available; }
     DWORD ExportFlags() const { return m_exportFlags; }
