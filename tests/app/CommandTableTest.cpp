@@ -138,9 +138,9 @@ TEST(CommandTable, CommandsWaitingForAWindowAreShownAndMarked) {
         EXPECT_TRUE(row->IsPending()) << id;
         EXPECT_NE(row->menu, CommandMenu::kNone) << id;
     }
-    for (UINT id :
-         {kCmdFileSaveAs, kCmdPageListOrder, kCmdIncludeOnSelectedPages, kCmdInsertText,
-          kCmdShowVertexEditor, kCmdEmbedMedia, kCmdEditMedia, kCmdPageEditor, kCmdPageBackground})
+    for (UINT id : {kCmdFileSaveAs, kCmdPageListOrder, kCmdIncludeOnSelectedPages, kCmdInsertText,
+                    kCmdShowVertexEditor, kCmdEmbedMedia, kCmdEditMedia, kCmdPageEditor,
+                    kCmdPageBackground, kCmdInsertTitle})
         EXPECT_FALSE(IsPendingCommand(id)) << id;
     EXPECT_FALSE(IsPendingCommand(kCmdPublishProject)) << "the publisher sheet is built";
     EXPECT_TRUE(IsInertCommand(kCmdDrawTable));

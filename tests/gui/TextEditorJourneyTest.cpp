@@ -5,7 +5,9 @@
 // its question answered Yes; File > Print and Ctrl+P, which show the print
 // dialog (cancelled: printing itself cannot run under Xvfb), and Alt+W,
 // which hands the desktop's opener a fresh file, none of them touching the
-// text. What the project holds is read back with `qeltool dump`, and the
+// text; a title from Insert > Title made bold in the Title Editor and
+// placed by Alt+Enter, then opened again from Object > Text Editor and left
+// with Escape. What the project holds is read back with `qeltool dump`, and the
 // view shows what was stored.
 #include "gui/GuiHarness.h"
 #include "gui/JourneyFixture.h"
@@ -208,6 +210,77 @@ TEST_F(TextEditorJourneyTest, PrintShowsThePrintDialogAndAltWOpensAFreshFileLeav
     const std::vector<DumpedText> texts = DumpedTexts(QelToolDump(project));
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].text, "print(me);");
+    EXPECT_EQ(m_journey->Close(), 0);
+}
+
+} // namespace gui
+
+namespace gui {
+namespace {
+
+// The Bold box of the Title Editor, in its client area as the pinned theme
+// and font lay it out.
+const wxPoint kTitleBold(37, 111);
+const wxPoint kTitleAntiAlias(191, 141);
+const wxPoint kTitleNote(60, 330);
+
+// The effects word of the dumped title whose text is `text`, or "".
+std::string DumpedTitleEffects(const std::string& dump, const std::string& text) {
+    const std::regex title("\"textKind\":1,[^{}]*?\"effects\":\"(0x[0-9A-Fa-f]+)\"[^{}]*?"
+                           "\"text\":\"" +
+                           text + "\"");
+    std::smatch match;
+    return std::regex_search(dump, match, title) ? std::string(match[1]) : std::string();
+}
+
+} // namespace
+
+TEST_F(TextEditorJourneyTest, ATitleFromTheInsertMenuIsPlacedBoldAndKeptByCancel) {
+    ASSERT_TRUE(m_journey->Start()) << m_journey->Failure();
+    const wxRect view = m_journey->ViewRect();
+    ASSERT_FALSE(view.IsEmpty());
+    const wxImage empty = m_journey->Capture(view);
+    const WindowId editor = OpenFromInsert('l', "Title Editor");
+    ASSERT_NE(editor, 0u);
+    m_journey->Type("Opening hours");
+    // Bold clicked, the pointer moved off it again: the middle of its box
+    // looks as the checked Anti-Alias box's does.
+    auto square = [&](const wxPoint& at) {
+        return wxRect(m_journey->Within(editor, at) - wxPoint(3, 3), wxSize(6, 6));
+    };
+    const wxImage unchecked = m_journey->Capture(square(kTitleBold));
+    m_journey->Click(m_journey->Within(editor, kTitleBold));
+    m_journey->MoveTo(m_journey->Within(editor, kTitleNote));
+    EXPECT_TRUE(m_journey->WaitForChange(square(kTitleBold), unchecked)) << "Bold shows checked";
+    ASSERT_TRUE(m_journey->WaitForStill(square(kTitleBold)));
+    EXPECT_LT(ComparePictures(m_journey->Capture(square(kTitleAntiAlias)),
+                              m_journey->Capture(square(kTitleBold)), wxPoint(0, 0), 24)
+                  .StrayShare(),
+              0.05);
+    m_journey->Press("alt+Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(editor)) << "Alt+Enter is OK";
+    DismissTip("Did you know");
+    ASSERT_TRUE(m_journey->Activate(m_journey->Frame()));
+    EXPECT_TRUE(m_journey->WaitForChange(view, empty)) << "the view shows the new title";
+    const std::string project = m_journey->WorkPath("title.qel");
+    SaveAs(project);
+    std::string dump = QelToolDump(project);
+    EXPECT_EQ(DumpedTitleEffects(dump, "Opening hours"), "0x1") << dump;
+
+    // Object > Text Editor on the title opens the Title Editor again; a
+    // change left with Escape is not stored.
+    ASSERT_TRUE(m_journey->Menu('o', {"r"})) << m_journey->Failure();
+    const WindowId again = m_journey->WaitForWindow("Title Editor");
+    ASSERT_NE(again, 0u) << "Object > Text Editor opened no Title Editor";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(again)));
+    m_journey->Type(" XYZ");
+    m_journey->Press("Escape");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(again)) << "Escape is Cancel";
+    ASSERT_TRUE(m_journey->Activate(m_journey->Frame()));
+    m_journey->Press("ctrl+s");
+    EXPECT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    dump = QelToolDump(project);
+    EXPECT_EQ(DumpedTitleEffects(dump, "Opening hours"), "0x1") << "Cancel stored nothing";
     EXPECT_EQ(m_journey->Close(), 0);
 }
 
