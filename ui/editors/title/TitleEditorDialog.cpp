@@ -11,7 +11,6 @@
 #include "ui/editors/richtext/RichEditCtrl.h"
 #include "ui/frame/WindowPlacement.h"
 
-#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -20,6 +19,7 @@
 #include <wx/dcscreen.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
+#include <wx/tglbtn.h>
 
 namespace {
 
@@ -94,8 +94,8 @@ COBJObjectTitleDialog::COBJObjectTitleDialog(wxWindow* parent, CQELText* text, C
     new wxStaticBox(this, wxID_ANY, "A&lignment", at(160, 38), size(70, 32));
     const char* icons[] = {"align-left", "align-centre-horizontal", "align-right"};
     for (int i = 0; i < 3; ++i) {
-        m_align[i] = new wxBitmapButton(this, kIdLeft + i, LoadPicture(icons[i], 16),
-                                        at(166 + 20 * i, 50), size(18, 14));
+        m_align[i] = new wxBitmapToggleButton(this, kIdLeft + i, LoadPicture(icons[i], 16),
+                                              at(166 + 20 * i, 50), size(18, 14));
     }
     m_edit = new CRichEditCtrlEx(this, kIdEdit, at(7, 94), size(248, 52));
     new wxStaticText(this, wxID_ANY, kNote, at(7, 152), size(150, 18));
@@ -190,7 +190,7 @@ COBJObjectTitleDialog::COBJObjectTitleDialog(wxWindow* parent, CQELText* text, C
     });
     const WORD alignments[] = {PFA_LEFT, PFA_CENTER, PFA_RIGHT};
     for (int i = 0; i < 3; ++i) {
-        m_align[i]->Bind(wxEVT_BUTTON, [this, alignment = alignments[i]](wxCommandEvent&) {
+        m_align[i]->Bind(wxEVT_TOGGLEBUTTON, [this, alignment = alignments[i]](wxCommandEvent&) {
             m_session->SetAlignment(alignment);
             ShowControls();
         });
@@ -240,8 +240,7 @@ void COBJObjectTitleDialog::ShowControls() {
     }
     const WORD alignments[] = {PFA_LEFT, PFA_CENTER, PFA_RIGHT};
     for (int i = 0; i < 3; ++i)
-        m_align[i]->SetWindowStyleFlag(alignments[i] == shown.alignment ? wxBORDER_SUNKEN
-                                                                        : wxBORDER_DEFAULT);
+        m_align[i]->SetValue(alignments[i] == shown.alignment);
     m_showing = false;
     m_sample->Refresh();
     m_edit->Refresh();

@@ -21,7 +21,7 @@ class CFontComboBox;
 class CQELObject;
 class CQELText;
 class CRichEditCtrlEx;
-class wxBitmapButton;
+class wxBitmapToggleButton;
 class wxCheckBox;
 class wxChoice;
 class wxComboBox;
@@ -83,7 +83,7 @@ private:
     wxCheckBox* m_italic = nullptr;
     wxCheckBox* m_underline = nullptr;
     wxCheckBox* m_antiAlias = nullptr;
-    wxBitmapButton* m_align[3] = {};
+    wxBitmapToggleButton* m_align[3] = {};
     wxWindow* m_sample = nullptr;
     CRichEditCtrlEx* m_edit = nullptr;
     wxTimer m_pickTimer;
