@@ -176,7 +176,7 @@ const std::vector<CommandRow> kTable = {
      "Enter code text\nEnter Code Text", "tool-code"},
     {kCmdEnterHtml, kDoc, Menu::kInsert, nullptr, "Enter &HTML", nullptr, 0,
      "Enter HTML for the page's body\nEnter HTML"},
-    {kCmdImportHtml, kDoc, Menu::kInsert, nullptr, "&Import HTML...", nullptr, kPending,
+    {kCmdImportHtml, kDoc, Menu::kInsert, nullptr, "&Import HTML...", nullptr, 0,
      "Place the text of an HTML file\nImport HTML"},
     {kCmdInsertImage, kDoc, Menu::kInsert, nullptr, "Ima&ge...", nullptr, kSep,
      "Place an image\nImage", "tool-image"},

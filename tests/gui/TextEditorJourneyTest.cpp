@@ -7,7 +7,8 @@
 // which hands the desktop's opener a fresh file, none of them touching the
 // text; a title from Insert > Title made bold in the Title Editor and
 // placed by Alt+Enter, then opened again from Object > Text Editor and left
-// with Escape. What the project holds is read back with `qeltool dump`, and the
+// with Escape; Insert > Import HTML with File > Open File and Save As File.
+// What the project holds is read back with `qeltool dump`, and the
 // view shows what was stored.
 #include "gui/GuiHarness.h"
 #include "gui/JourneyFixture.h"
@@ -15,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -281,6 +284,63 @@ TEST_F(TextEditorJourneyTest, ATitleFromTheInsertMenuIsPlacedBoldAndKeptByCancel
     EXPECT_TRUE(m_journey->Settle()) << m_journey->Failure();
     dump = QelToolDump(project);
     EXPECT_EQ(DumpedTitleEffects(dump, "Opening hours"), "0x1") << "Cancel stored nothing";
+    EXPECT_EQ(m_journey->Close(), 0);
+}
+
+} // namespace gui
+
+namespace gui {
+
+// Insert > Import HTML opens the text editor on a new text; File > Open File
+// loads an HTML file into it (as code), File > Save As File writes the
+// text out, and Alt+Enter places it on the page.
+TEST_F(TextEditorJourneyTest, ImportHtmlLoadsAFileThatSaveAsFileWritesOutAndOkPlaces) {
+    const std::string html = m_journey->WorkPath("hours.html");
+    const std::string content = "<p>Open daily from 8</p>";
+    std::ofstream(html) << content;
+    ASSERT_TRUE(m_journey->Start()) << m_journey->Failure();
+    const WindowId editor = OpenFromInsert('i', "Text Editor");
+    ASSERT_NE(editor, 0u);
+
+    const wxImage empty = m_journey->Capture(m_journey->ScreenRect(editor));
+    m_journey->Press("ctrl+o");
+    const WindowId open = m_journey->WaitForNewWindow({editor});
+    ASSERT_NE(open, 0u) << "Ctrl+O showed no file dialog";
+    ASSERT_TRUE(m_journey->AnswerFileDialog(open, html)) << m_journey->Failure();
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(open));
+    ASSERT_TRUE(m_journey->Activate(editor));
+    EXPECT_TRUE(m_journey->WaitForChange(m_journey->ScreenRect(editor), empty))
+        << "the editor shows the file's text";
+
+    const std::string copy = m_journey->WorkPath("copy.txt");
+    // "Save &As File" shares its letter with "Save Object &and Project": the
+    // letter picks the first of the two, Return takes it.
+    ASSERT_TRUE(m_journey->Menu('f', {"a", "Return"})) << m_journey->Failure();
+    const WindowId save = m_journey->WaitForNewWindow({editor});
+    ASSERT_NE(save, 0u) << "Save As File showed no file dialog";
+    ASSERT_TRUE(m_journey->AnswerFileDialog(save, copy)) << m_journey->Failure();
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(save));
+    std::stringstream written;
+    written << std::ifstream(copy).rdbuf();
+    EXPECT_EQ(written.str().substr(0, content.size()), content) << written.str();
+
+    ASSERT_TRUE(m_journey->Activate(editor));
+    m_journey->Press("alt+Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(editor)) << "Alt+Enter saves and closes";
+    DismissTip("Did you know");
+    ASSERT_TRUE(m_journey->Activate(m_journey->Frame()));
+    const std::string project = m_journey->WorkPath("imported.qel");
+    SaveAs(project);
+    const std::string dump = QelToolDump(project);
+    const std::vector<DumpedText> texts = DumpedTexts(dump);
+    ASSERT_EQ(texts.size(), 1u) << dump;
+    EXPECT_EQ(texts[0].kind, 3) << "an HTML file loads as code";
+    EXPECT_EQ(texts[0].text.substr(0, content.size()), content);
+    // The object is on a page.
+    const size_t pages = dump.find("\"pages\":[");
+    ASSERT_NE(pages, std::string::npos);
+    EXPECT_TRUE(std::regex_search(dump.substr(pages), std::regex("\"objects\":\\[[0-9]")))
+        << dump.substr(pages);
     EXPECT_EQ(m_journey->Close(), 0);
 }
 

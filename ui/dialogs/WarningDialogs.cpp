@@ -254,17 +254,18 @@ int CWxDocumentDialogs::EditText(CQELObject* object, const RECT& rect, BOOL load
                                  CQELObject*& result) {
     result = nullptr;
     CQELText* text = object && object->GetGeometry() ? object->GetGeometry()->AsText() : nullptr;
-    // Import HTML opens the editor on a file: that comes with the editor's
-    // file commands.
-    if (!text || loadMode)
+    if (!text)
         return IDCANCEL;
     TextEditorRequest request;
     request.document = m_document;
     request.text = text;
     request.object = object;
     request.rect = rect;
+    // Import HTML: the user opens the file with the editor's File Open; the
+    // new text goes into the page's flow, and the document places it on OK.
+    request.noPositioning = loadMode != FALSE;
     CQELScene* page = GetCurrentScene();
-    if (page && page->FindObject(object) < 1)
+    if (!loadMode && page && page->FindObject(object) < 1)
         request.newObjectPage = page;
     auto* editor = new COBJTextsDialog(m_parent, request);
     const int answer = editor->RunModal();
