@@ -100,7 +100,8 @@ protected:
         ModelSettingsTest::TearDown();
     }
     // A text of the kind on the page, opened in a session.
-    CQELObject* Open(int kind, const char* content = "", bool onPage = true) {
+    CQELObject* Open(int kind, const char* content = "", bool onPage = true,
+                     bool noPositioning = false) {
         auto* text = new CQELText(kind);
         text->SetText(content);
         auto* object = new CQELObject();
@@ -116,6 +117,7 @@ protected:
         m_session->SetObjectRect(object->GetGeometryRect());
         if (!onPage)
             m_session->SetNewObjectPage(m_page);
+        m_session->SetNoPositioning(noPositioning);
         m_session->PrepareControl();
         m_session->ReadSettings();
         m_session->LoadText(false);
@@ -542,6 +544,19 @@ TEST_F(TextEditSessionTest, NoCssPositioningActsOnlyForGenericCode) {
     Open(2, "");
     m_session->ToggleNoPositioning();
     EXPECT_FALSE(m_session->NoPositioning()) << "rich text has no switch";
+}
+
+// Import HTML opens the editor on a new text placed in the page's flow: the
+// first load keeps that state, a text switched to later reads its own.
+TEST_F(TextEditSessionTest, ImportHtmlsTextStartsInThePagesFlow) {
+    CQELObject* object = Open(3, "<p>imported</p>", false, true);
+    EXPECT_FALSE(object->HasPlacementFlags(CQELObject::kPlaceInFlow));
+    EXPECT_TRUE(m_session->NoPositioning());
+    m_session->SaveObject();
+    EXPECT_TRUE(object->HasPlacementFlags(CQELObject::kPlaceInFlow));
+    CQELObject* other = Open(3, "other();");
+    EXPECT_FALSE(m_session->NoPositioning());
+    EXPECT_FALSE(other->HasPlacementFlags(CQELObject::kPlaceInFlow));
 }
 
 TEST_F(TextEditSessionTest, ADoctypeReplacesAllTextUnlessCtrlIsHeld) {
