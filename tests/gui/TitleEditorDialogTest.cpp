@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/uiaction.h>
 
 #include <optional>
 #include <string>
@@ -122,6 +123,32 @@ TEST_F(TitleEditorDialogTest, ThePickTakesTheColourUnderThePointerTickByTick) {
         m_page->RemoveObject(object);
         delete object;
     }
+}
+
+// The screen itself read under the pointer: the edit field's page colour,
+// away from the text, becomes the title's colour.
+TEST_F(TitleEditorDialogTest, ThePickReadsTheScreenUnderThePointer) {
+    const COLORREF page = RGB(250, 240, 200);
+    m_page->SetBackgroundColorValue(page);
+    CQELObject* object = Title("Tides", RGB(10, 20, 200));
+    COBJObjectTitleDialog dialog(Frame(), TextOf(object), object, CLR_INVALID);
+    int result = 0;
+    ModalAnswerer answer([&](wxDialog& shown) {
+        auto& title = static_cast<COBJObjectTitleDialog&>(shown);
+        wxUIActionSimulator().MouseMove(
+            ScreenPoint(title.Edit(), wxPoint(title.Edit()->GetClientSize().x - 20, 30)));
+        title.StartPick();
+        for (int tick = 0; tick < 5; ++tick) {
+            wxYield();
+            title.PickTick();
+        }
+        EXPECT_EQ(title.Session().GetControls().colour, page);
+        title.EndPick(true);
+        Press(&shown, wxID_OK);
+    });
+    RunSteps({[&] { result = dialog.ShowModal(); }});
+    EXPECT_EQ(result, wxID_OK);
+    EXPECT_EQ(TextOf(object)->GetTextColor(), page);
 }
 
 TEST_F(TitleEditorDialogTest, InsertTitlePlacesTheTitleOnOkAndNothingOnCancel) {
