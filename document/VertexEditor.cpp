@@ -33,6 +33,14 @@ bool ReadNumber(const char* text, int& value) {
     return text && std::sscanf(text, "%d", &value) == 1;
 }
 
+CQELGeometry* PrivateCopy(const CQELGeometry* shape) {
+    CQELGeometry* copy = shape->GetKind() == CQELGeometry::kKindPath
+                             ? static_cast<CQELGeometry*>(new CQELPath(shape))
+                             : new CQELPolygon(static_cast<const CQELPolygon*>(shape));
+    copy->LeaveTable();
+    return copy;
+}
+
 } // namespace
 
 CVertexEditor::CVertexEditor(CQELDoc& document, CVertexEditorWindow* window)
@@ -42,11 +50,9 @@ CVertexEditor::CVertexEditor(CQELDoc& document, CVertexEditorWindow* window)
         return;
     m_object = current;
     CQELGeometry* shape = current->GetGeometry();
-    m_working = new CQELObject(*current);
-    if (shape->GetKind() == CQELGeometry::kKindPath)
-        m_restore = new CQELPath(shape);
-    else
-        m_restore = new CQELPolygon(static_cast<const CQELPolygon*>(shape));
+    m_working = PrivateCopy(shape);
+    current->GetOrigin(m_workingOriginX, m_workingOriginY);
+    m_restore = PrivateCopy(shape);
     m_openEnd = shape->IsOpen();
     ResetExtrusion();
     const int vertex = CQELDoc::CurrentVertexIndex();
@@ -63,7 +69,6 @@ CVertexEditor::~CVertexEditor() {
     AskSaveChanges();
     if (IsRegisteredObject(m_object))
         m_document.InvalidateObject(m_object);
-    m_document.InvalidateObject(m_working);
     m_document.SetFlags(m_document.GetFlags() | kVertexEditorClosedFlag);
     delete m_working;
     delete m_restore;
@@ -74,7 +79,7 @@ CQELGeometry* CVertexEditor::Shape() const {
 }
 
 CQELGeometry* CVertexEditor::WorkingShape() const {
-    return m_working ? m_working->GetGeometry() : nullptr;
+    return m_working;
 }
 
 int CVertexEditor::PointCount() const {
@@ -312,10 +317,7 @@ void CVertexEditor::Extrude() {
 
     InvalidateShape();
     shape->CopyFrom(*working);
-    double originX = 0;
-    double originY = 0;
-    m_working->GetOrigin(originX, originY);
-    m_object->SetOrigin(double(int(originX)), double(int(originY)));
+    m_object->SetOrigin(double(int(m_workingOriginX)), double(int(m_workingOriginY)));
     m_saved = FALSE;
 
     const float x = float(m_first);
@@ -346,10 +348,7 @@ void CVertexEditor::Apply() {
         return;
     Extrude();
     WorkingShape()->CopyFrom(*shape);
-    double originX = 0;
-    double originY = 0;
-    m_object->GetOrigin(originX, originY);
-    m_working->SetOrigin(originX, originY);
+    m_object->GetOrigin(m_workingOriginX, m_workingOriginY);
     m_restore->CopyFrom(*shape);
     m_first = 0;
     m_copies = 0;
@@ -366,10 +365,7 @@ void CVertexEditor::Restore() {
     InvalidateShape();
     shape->CopyFrom(*m_restore);
     WorkingShape()->CopyFrom(*m_restore);
-    double originX = 0;
-    double originY = 0;
-    m_working->GetOrigin(originX, originY);
-    m_object->SetOrigin(originX, originY);
+    m_object->SetOrigin(m_workingOriginX, m_workingOriginY);
     ResetExtrusion();
     SetCurrentVertex(m_point, m_x, m_y);
     m_warned = FALSE;

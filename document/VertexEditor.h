@@ -103,7 +103,13 @@ private:
     CQELDoc& m_document;
     CVertexEditorWindow* m_window;
     CQELObject* m_object = nullptr;
-    CQELObject* m_working = nullptr;
+    // The outline before the extrusion, with the object's origin then, and
+    // the outline of the last Apply. Both are private copies out of the
+    // geometry table: a project saved while the editor is open holds only
+    // the shape itself.
+    CQELGeometry* m_working = nullptr;
+    double m_workingOriginX = 0;
+    double m_workingOriginY = 0;
     CQELGeometry* m_restore = nullptr;
 
     int m_point = 0;

@@ -120,7 +120,8 @@ CQELGeometry::CQELGeometry(const CQELGeometry* other) {
 }
 
 CQELGeometry::~CQELGeometry() {
-    Registry().Remove(this);
+    if (!m_outOfTable)
+        Registry().Remove(this);
     // In a reset of the whole project the actions and behaviours go next
     // without reading the shapes they name.
     if (!CQELMain::IsResetting()) {
@@ -142,6 +143,15 @@ CQELGeometry::~CQELGeometry() {
 }
 
 // ---- Table and names ------------------------------------------------------
+
+void CQELGeometry::LeaveTable() {
+    if (m_outOfTable || Registry().GetAt(m_index) != this)
+        return;
+    Registry().Remove(this);
+    m_outOfTable = true;
+    m_unusedByObjects = true;
+    m_index = -1;
+}
 
 constinit ProcessLifetime<CQELRegistry<CQELGeometry>> CQELGeometry::s_registry{kRegistryGrowth};
 

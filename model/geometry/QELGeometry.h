@@ -148,6 +148,12 @@ public:
     // and deletes it next: the destructor then skips its walk over every
     // object, which would find none.
     void MarkUnusedByObjects() { m_unusedByObjects = true; }
+    // For a private copy that its owner keeps beside the model, such as an
+    // editor's copy to go back to: taken out of the geometry table, so that
+    // nothing walking the table (saving above all) meets it, and deleting it
+    // later leaves the table alone. No page object may use it.
+    void LeaveTable();
+    bool IsInTable() const { return !m_outOfTable; }
     CQELGeometry& operator=(const CQELGeometry&) = delete;
 
     // ---- Geometry table and names ---------------------------------------
@@ -587,6 +593,7 @@ protected:
     static inline int s_groupInstances = 0;
     int32_t m_kind = kKindPlain;
     bool m_unusedByObjects = false;
+    bool m_outOfTable = false;
     RECT m_box = kDefaultBox;
     int32_t m_width = 100; // kept equal to the box's extents
     int32_t m_height = 100;

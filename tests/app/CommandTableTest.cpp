@@ -132,15 +132,15 @@ TEST(CommandTable, KeysNameTheirCommands) {
 
 TEST(CommandTable, CommandsWaitingForAWindowAreShownAndMarked) {
     // What later work builds stays in its menu, marked, never hidden.
-    for (UINT id : {kCmdImportHtml}) {
+    for (UINT id : {kCmdColorEnhance, kCmdCheckLinks}) {
         const CommandRow* row = FindCommand(id);
         ASSERT_NE(row, nullptr) << id;
         EXPECT_TRUE(row->IsPending()) << id;
         EXPECT_NE(row->menu, CommandMenu::kNone) << id;
     }
-    for (UINT id :
-         {kCmdFileSaveAs, kCmdPageListOrder, kCmdIncludeOnSelectedPages, kCmdInsertText,
-          kCmdShowVertexEditor, kCmdEmbedMedia, kCmdEditMedia, kCmdPageEditor, kCmdPageBackground})
+    for (UINT id : {kCmdFileSaveAs, kCmdPageListOrder, kCmdIncludeOnSelectedPages, kCmdInsertText,
+                    kCmdShowVertexEditor, kCmdEmbedMedia, kCmdEditMedia, kCmdPageEditor,
+                    kCmdPageBackground, kCmdInsertTitle, kCmdImportHtml})
         EXPECT_FALSE(IsPendingCommand(id)) << id;
     EXPECT_FALSE(IsPendingCommand(kCmdPublishProject)) << "the publisher sheet is built";
     EXPECT_TRUE(IsInertCommand(kCmdDrawTable));

@@ -1,6 +1,7 @@
 #include "document/VertexEditor.h"
 #include "document/EditTestSupport.h"
 
+#include "model/geometry/path/Path.h"
 #include "model/geometry/polygon/Polygon.h"
 
 #include <cmath>
@@ -220,4 +221,58 @@ TEST_F(VertexEditorTest, VertexEditsAndClosingWithoutSavingGiveBackTheLastApply)
     EXPECT_EQ(shape->GetHandlePoint(1).y, applied.y);
     EXPECT_TRUE(shape->GetGeometry()->IsOpen());
     EXPECT_EQ(m_ui->Questions().size(), 1u);
+}
+
+// The editor's copies to go back to are its own: they join none of the
+// project's tables, so a project saved while it is open holds the shape,
+// extruded as applied, and nothing more.
+TEST_F(VertexEditorTest, AProjectSavedWhileTheEditorIsOpenHoldsOnlyTheShape) {
+    const struct {
+        const char* what;
+        bool path;
+    } cases[] = {{"polygon", false}, {"path", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        CQELObject* shape = nullptr;
+        if (c.path) {
+            auto* path = new CQELPath();
+            path->RemoveAllPoints();
+            path->AddPoint(POINT{20, 0}, CQELPath::kFlagFigureStart);
+            for (const POINT point : {POINT{0, 20}, POINT{-20, 0}, POINT{0, -20}})
+                path->AddPoint(point, CQELPath::kFlagLine);
+            path->RecalcBounds();
+            shape = Place(path, "shape", 200, 200);
+            m_document->SelectObject(shape, 1);
+        } else {
+            shape = Square();
+        }
+        const int geometries = CQELGeometry::GetCount();
+        const int objects = CQELObject::GetCount();
+        const int points = Count(shape);
+
+        auto editor = std::make_unique<CVertexEditor>(*m_document);
+        ASSERT_TRUE(editor->IsOpen());
+        EXPECT_EQ(CQELGeometry::GetCount(), geometries);
+        EXPECT_EQ(CQELObject::GetCount(), objects);
+        Extrude(*editor, CVertexEditor::kMove, 100, 0, 3, false);
+        editor->Apply();
+        const int applied = Count(shape);
+        EXPECT_GT(applied, points);
+        const std::string project = SaveAs(std::string(c.what) + ".qel");
+        // The editor still works on its copies after the save: the applied
+        // shape extruded again, and back.
+        Extrude(*editor, CVertexEditor::kMove, 100, 0, 2, false);
+        EXPECT_GT(Count(shape), applied);
+        editor->Restore();
+        EXPECT_EQ(Count(shape), applied);
+        editor.reset();
+
+        ASSERT_TRUE(m_document->OpenProject(project.c_str(), kOpenProject));
+        EXPECT_EQ(CQELGeometry::GetCount(), geometries);
+        EXPECT_EQ(CQELObject::GetCount(), objects);
+        CQELObject* saved = FindObjectByName("shape");
+        ASSERT_NE(saved, nullptr);
+        EXPECT_EQ(Count(saved), applied);
+    }
 }

@@ -1,12 +1,16 @@
-// A user's journey to the Set Size dialog: a rectangle made by a click asks
-// its size and takes 150 x 80, and one whose Set Size is cancelled is gone.
-// What the project holds is read back from the saved file.
+// A user's journeys to the shape dialogs: a rectangle made by a click asks
+// its size in Set Size and takes 150 x 80, one whose Set Size is cancelled
+// is gone; a vertex moved in the Vertex Editor; a medium embedded with its
+// path typed. What the project holds is read back from the saved file.
 #include "gui/JourneyFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace gui {
@@ -18,19 +22,19 @@ const wxPoint kSizeWidth(110, 49);
 const wxPoint kSizeHeight(110, 87);
 const wxPoint kVertexX(185, 27);
 const wxPoint kVertexApply(50, 350);
-const wxPoint kVertexClose(325, 350);
 const wxPoint kEmbedPath(290, 97);
 const wxPoint kEmbedOk(220, 388);
 constexpr int kPolygonKind = 64;
 constexpr int kMediaKind = 0x20000;
 
-// The geometries of one kind in a dump, as JSON text of each.
+// The geometries of one kind in a dump (compact JSON), as the text of each
+// up to its motion list or the next record.
 std::vector<std::string> DumpedGeometries(const std::string& dump, int kind) {
     std::vector<std::string> found;
-    const std::string key = "\"kind\": " + std::to_string(kind) + ",";
+    const std::string key = ",\"kind\":" + std::to_string(kind) + ",";
     for (size_t at = dump.find(key); at != std::string::npos; at = dump.find(key, at + 1)) {
-        const size_t begin = dump.rfind('{', at);
-        const size_t end = dump.find("\"motion\"", at);
+        const size_t begin = dump.rfind("{\"name\":", at);
+        const size_t end = std::min(dump.find("\"motion\"", at), dump.find("{\"name\":", at));
         found.push_back(
             dump.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
     }
@@ -39,8 +43,8 @@ std::vector<std::string> DumpedGeometries(const std::string& dump, int kind) {
 
 // A number field of a dumped geometry.
 int Field(const std::string& geometry, const std::string& name) {
-    const size_t at = geometry.find("\"" + name + "\": ");
-    return at == std::string::npos ? -99999 : std::stoi(geometry.substr(at + name.size() + 4));
+    const size_t at = geometry.find("\"" + name + "\":");
+    return at == std::string::npos ? -99999 : std::stoi(geometry.substr(at + name.size() + 3));
 }
 
 class ShapeDialogsJourneyTest : public ProgramJourneyTest {
@@ -65,6 +69,21 @@ protected:
         m_journey->Press("ctrl+s");
         ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
         EXPECT_NE(std::filesystem::last_write_time(project), before) << "Ctrl+S wrote nothing";
+    }
+    // Ctrl+S while the Vertex Editor is open: Settle's About window cannot
+    // be told from the editor (both are windows beside the frame), so the
+    // saved file itself is waited for.
+    void SaveBesideTheEditor(const std::string& project) {
+        const auto before = std::filesystem::last_write_time(project);
+        ASSERT_TRUE(m_journey->Activate(m_journey->Frame()));
+        m_journey->Press("ctrl+s");
+        for (int wait = 0; wait < 100; ++wait) {
+            if (std::filesystem::last_write_time(project) != before &&
+                !QelToolDump(project).empty())
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ADD_FAILURE() << "Ctrl+S beside the Vertex Editor wrote nothing";
     }
     WindowId WaitFor(const char* title) {
         const WindowId window = m_journey->WaitForWindow(title);
@@ -113,11 +132,10 @@ TEST_F(ShapeDialogsJourneyTest, ARectangleMadeByAClickTakesItsSizeFromSetSizeOrG
     EXPECT_EQ(m_journey->Close(), 0);
 }
 
-// Unfinished: a Settle() while the polygon is drawn fails (Alt+H opens no
-// menu while the view draws the rubber line), so the corners need another
-// wait; held back until then.
-TEST_F(ShapeDialogsJourneyTest,
-       DISABLED_AVertexMovedInTheVertexEditorIsSavedWithoutTheEditorsCopies) {
+// A triangle's vertex moved through the Vertex Editor and applied: the
+// project saved while the editor is open and again once it is put away
+// holds the one polygon, wider.
+TEST_F(ShapeDialogsJourneyTest, AVertexMovedInTheVertexEditorIsSavedWithoutTheEditorsCopies) {
     const std::string project = CopySite();
     const size_t before = DumpedGeometries(QelToolDump(project), kPolygonKind).size();
     Start(project);
@@ -141,12 +159,15 @@ TEST_F(ShapeDialogsJourneyTest,
     m_journey->Click(m_journey->Within(editor, kVertexApply));
     ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(editor)));
     // Saved while the editor is still open: its working copies stay out.
-    Save(project);
+    SaveBesideTheEditor(project);
     std::vector<std::string> saved = DumpedGeometries(QelToolDump(project), kPolygonKind);
     ASSERT_EQ(saved.size(), before + 1);
     EXPECT_GT(Field(saved.back(), "right") - Field(saved.back(), "left"), width + 200);
 
-    m_journey->Click(m_journey->Within(editor, kVertexClose));
+    // The editor lives while the view edits vertices and the option is on
+    // (its Close button gives way to the next repaint): the option off puts
+    // it away.
+    ASSERT_TRUE(m_journey->Menu('v', {"v"})) << m_journey->Failure();
     ASSERT_TRUE(m_journey->WaitForWindowClosed(editor));
     Save(project);
     saved = DumpedGeometries(QelToolDump(project), kPolygonKind);
@@ -155,9 +176,10 @@ TEST_F(ShapeDialogsJourneyTest,
     EXPECT_EQ(m_journey->Close(), 0);
 }
 
-// Unfinished: the saved file showed no medium after OK; held back until the
-// dialog's click points and the dump's reading are checked.
-TEST_F(ShapeDialogsJourneyTest, DISABLED_AnEmbeddedMediumKeepsTheTypedPathInTheSavedProject) {
+// A medium embedded through Insert > Embed a File or Media with its path
+// typed: the saved project holds it, its path kept relative to the
+// project's folder.
+TEST_F(ShapeDialogsJourneyTest, AnEmbeddedMediumKeepsTheTypedPathInTheSavedProject) {
     const std::string project = CopySite();
     const std::string clip =
         std::filesystem::path(project).parent_path().string() + "/media/boats.mp4";
@@ -172,7 +194,8 @@ TEST_F(ShapeDialogsJourneyTest, DISABLED_AnEmbeddedMediumKeepsTheTypedPathInTheS
     Save(project);
     const std::vector<std::string> media = DumpedGeometries(QelToolDump(project), kMediaKind);
     ASSERT_EQ(media.size(), 1u);
-    EXPECT_NE(media[0].find("\"path\": \"" + clip + "\""), std::string::npos) << media[0];
+    // Stored relative to the project's folder, as the project keeps media.
+    EXPECT_NE(media[0].find(R"("path":".\\media\\boats.mp4")"), std::string::npos) << media[0];
     EXPECT_EQ(m_journey->Close(), 0);
 }
 

@@ -5,7 +5,10 @@
 // its question answered Yes; File > Print and Ctrl+P, which show the print
 // dialog (cancelled: printing itself cannot run under Xvfb), and Alt+W,
 // which hands the desktop's opener a fresh file, none of them touching the
-// text. What the project holds is read back with `qeltool dump`, and the
+// text; a title from Insert > Title made bold in the Title Editor and
+// placed by Alt+Enter, then opened again from Object > Text Editor and left
+// with Escape; Insert > Import HTML with File > Open File and Save As File.
+// What the project holds is read back with `qeltool dump`, and the
 // view shows what was stored.
 #include "gui/GuiHarness.h"
 #include "gui/JourneyFixture.h"
@@ -14,7 +17,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -420,6 +425,134 @@ TEST_F(TextEditorJourneyTest, TheMouseOnALinkTestsEditsAndRemovesIt) {
     EXPECT_NE(texts[0].text.find("www.x.org"), std::string::npos) << texts[0].text;
     EXPECT_EQ(texts[0].text.find("<a"), std::string::npos) << texts[0].text;
     EXPECT_EQ(texts[0].flags, "0x1FA0000") << "Expand Hyperlinks shows the tags";
+    EXPECT_EQ(m_journey->Close(), 0);
+}
+
+} // namespace gui
+
+namespace gui {
+namespace {
+
+// The Bold box of the Title Editor, in its client area as the pinned theme
+// and font lay it out.
+const wxPoint kTitleBold(37, 111);
+const wxPoint kTitleAntiAlias(191, 141);
+const wxPoint kTitleNote(60, 330);
+
+// The effects word of the dumped title whose text is `text`, or "".
+std::string DumpedTitleEffects(const std::string& dump, const std::string& text) {
+    const std::regex title("\"textKind\":1,[^{}]*?\"effects\":\"(0x[0-9A-Fa-f]+)\"[^{}]*?"
+                           "\"text\":\"" +
+                           text + "\"");
+    std::smatch match;
+    return std::regex_search(dump, match, title) ? std::string(match[1]) : std::string();
+}
+
+} // namespace
+
+TEST_F(TextEditorJourneyTest, ATitleFromTheInsertMenuIsPlacedBoldAndKeptByCancel) {
+    ASSERT_TRUE(m_journey->Start()) << m_journey->Failure();
+    const wxRect view = m_journey->ViewRect();
+    ASSERT_FALSE(view.IsEmpty());
+    const wxImage empty = m_journey->Capture(view);
+    const WindowId editor = OpenFromInsert('l', "Title Editor");
+    ASSERT_NE(editor, 0u);
+    m_journey->Type("Opening hours");
+    // Bold clicked, the pointer moved off it again: the middle of its box
+    // looks as the checked Anti-Alias box's does.
+    auto square = [&](const wxPoint& at) {
+        return wxRect(m_journey->Within(editor, at) - wxPoint(3, 3), wxSize(6, 6));
+    };
+    const wxImage unchecked = m_journey->Capture(square(kTitleBold));
+    m_journey->Click(m_journey->Within(editor, kTitleBold));
+    m_journey->MoveTo(m_journey->Within(editor, kTitleNote));
+    EXPECT_TRUE(m_journey->WaitForChange(square(kTitleBold), unchecked)) << "Bold shows checked";
+    ASSERT_TRUE(m_journey->WaitForStill(square(kTitleBold)));
+    EXPECT_LT(ComparePictures(m_journey->Capture(square(kTitleAntiAlias)),
+                              m_journey->Capture(square(kTitleBold)), wxPoint(0, 0), 24)
+                  .StrayShare(),
+              0.05);
+    m_journey->Press("alt+Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(editor)) << "Alt+Enter is OK";
+    DismissTip("Did you know");
+    ASSERT_TRUE(m_journey->Activate(m_journey->Frame()));
+    EXPECT_TRUE(m_journey->WaitForChange(view, empty)) << "the view shows the new title";
+    const std::string project = m_journey->WorkPath("title.qel");
+    SaveAs(project);
+    std::string dump = QelToolDump(project);
+    EXPECT_EQ(DumpedTitleEffects(dump, "Opening hours"), "0x1") << dump;
+
+    // Object > Text Editor on the title opens the Title Editor again; a
+    // change left with Escape is not stored.
+    ASSERT_TRUE(m_journey->Menu('o', {"r"})) << m_journey->Failure();
+    const WindowId again = m_journey->WaitForWindow("Title Editor");
+    ASSERT_NE(again, 0u) << "Object > Text Editor opened no Title Editor";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(again)));
+    m_journey->Type(" XYZ");
+    m_journey->Press("Escape");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(again)) << "Escape is Cancel";
+    ASSERT_TRUE(m_journey->Activate(m_journey->Frame()));
+    m_journey->Press("ctrl+s");
+    EXPECT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    dump = QelToolDump(project);
+    EXPECT_EQ(DumpedTitleEffects(dump, "Opening hours"), "0x1") << "Cancel stored nothing";
+    EXPECT_EQ(m_journey->Close(), 0);
+}
+
+} // namespace gui
+
+namespace gui {
+
+// Insert > Import HTML opens the text editor on a new text; File > Open File
+// loads an HTML file into it (as code), File > Save As File writes the
+// text out, and Alt+Enter places it on the page.
+TEST_F(TextEditorJourneyTest, ImportHtmlLoadsAFileThatSaveAsFileWritesOutAndOkPlaces) {
+    const std::string html = m_journey->WorkPath("hours.html");
+    const std::string content = "<p>Open daily from 8</p>";
+    std::ofstream(html) << content;
+    ASSERT_TRUE(m_journey->Start()) << m_journey->Failure();
+    const WindowId editor = OpenFromInsert('i', "Text Editor");
+    ASSERT_NE(editor, 0u);
+
+    const wxImage empty = m_journey->Capture(m_journey->ScreenRect(editor));
+    m_journey->Press("ctrl+o");
+    const WindowId open = m_journey->WaitForNewWindow({editor});
+    ASSERT_NE(open, 0u) << "Ctrl+O showed no file dialog";
+    ASSERT_TRUE(m_journey->AnswerFileDialog(open, html)) << m_journey->Failure();
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(open));
+    ASSERT_TRUE(m_journey->Activate(editor));
+    EXPECT_TRUE(m_journey->WaitForChange(m_journey->ScreenRect(editor), empty))
+        << "the editor shows the file's text";
+
+    const std::string copy = m_journey->WorkPath("copy.txt");
+    // "Save &As File" shares its letter with "Save Object &and Project": the
+    // letter picks the first of the two, Return takes it.
+    ASSERT_TRUE(m_journey->Menu('f', {"a", "Return"})) << m_journey->Failure();
+    const WindowId save = m_journey->WaitForNewWindow({editor});
+    ASSERT_NE(save, 0u) << "Save As File showed no file dialog";
+    ASSERT_TRUE(m_journey->AnswerFileDialog(save, copy)) << m_journey->Failure();
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(save));
+    std::stringstream written;
+    written << std::ifstream(copy).rdbuf();
+    EXPECT_EQ(written.str().substr(0, content.size()), content) << written.str();
+
+    ASSERT_TRUE(m_journey->Activate(editor));
+    m_journey->Press("alt+Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(editor)) << "Alt+Enter saves and closes";
+    DismissTip("Did you know");
+    ASSERT_TRUE(m_journey->Activate(m_journey->Frame()));
+    const std::string project = m_journey->WorkPath("imported.qel");
+    SaveAs(project);
+    const std::string dump = QelToolDump(project);
+    const std::vector<DumpedText> texts = DumpedTexts(dump);
+    ASSERT_EQ(texts.size(), 1u) << dump;
+    EXPECT_EQ(texts[0].kind, 3) << "an HTML file loads as code";
+    EXPECT_EQ(texts[0].text.substr(0, content.size()), content);
+    // The object is on a page.
+    const size_t pages = dump.find("\"pages\":[");
+    ASSERT_NE(pages, std::string::npos);
+    EXPECT_TRUE(std::regex_search(dump.substr(pages), std::regex("\"objects\":\\[[0-9]")))
+        << dump.substr(pages);
     EXPECT_EQ(m_journey->Close(), 0);
 }
 

@@ -1,5 +1,6 @@
 #include "ui/dialogs/WarningDialogs.h"
 
+#include "model/components/QELAttribute.h"
 #include "model/content/text/Text.h"
 #include "model/geometry/media/Import.h"
 #include "model/object/QELObject.h"
@@ -11,6 +12,7 @@
 #include "ui/editors/pages/PageOrderDialog.h"
 #include "ui/editors/pages/PageSelectionDialog.h"
 #include "ui/editors/text/TextEditorWindow.h"
+#include "ui/editors/title/TitleEditorDialog.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -228,26 +230,42 @@ int CWxDocumentDialogs::SelectIncludePages(CQELObject* object, BOOL temporaryGro
     return IDOK;
 }
 
-int CWxDocumentDialogs::EditTitle(CQELObject*, CQELObject*& result) {
+int CWxDocumentDialogs::EditTitle(CQELObject* object, CQELObject*& result) {
     result = nullptr;
-    return IDCANCEL;
+    CQELText* text = object && object->GetGeometry() ? object->GetGeometry()->AsText() : nullptr;
+    if (!text)
+        return IDCANCEL;
+    // A shaded title shows and takes the shading's first colour; the text's
+    // own colour stays.
+    CQELAttribute* shading = object->GetAttribute();
+    const bool shaded = shading && shading->GetColorArraySize() > 0;
+    const COLORREF override = shaded ? shading->GetColor(0) & 0xFFFFFF : CLR_INVALID;
+    COBJObjectTitleDialog dialog(m_parent, text, object, override);
+    if (dialog.ShowModal() != wxID_OK)
+        return IDCANCEL;
+    if (shaded)
+        shading->SetColor(0, (shading->GetColor(0) & 0xFF000000) |
+                                 (dialog.Session().ColourOverride() & 0xFFFFFF));
+    result = object;
+    return IDOK;
 }
 
 int CWxDocumentDialogs::EditText(CQELObject* object, const RECT& rect, BOOL loadMode,
                                  CQELObject*& result) {
     result = nullptr;
     CQELText* text = object && object->GetGeometry() ? object->GetGeometry()->AsText() : nullptr;
-    // Import HTML opens the editor on a file: that comes with the editor's
-    // file commands.
-    if (!text || loadMode)
+    if (!text)
         return IDCANCEL;
     TextEditorRequest request;
     request.document = m_document;
     request.text = text;
     request.object = object;
     request.rect = rect;
+    // Import HTML: the user opens the file with the editor's File Open; the
+    // new text goes into the page's flow, and the document places it on OK.
+    request.noPositioning = loadMode != FALSE;
     CQELScene* page = GetCurrentScene();
-    if (page && page->FindObject(object) < 1)
+    if (!loadMode && page && page->FindObject(object) < 1)
         request.newObjectPage = page;
     auto* editor = new COBJTextsDialog(m_parent, request);
     const int answer = editor->RunModal();

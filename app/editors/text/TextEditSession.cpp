@@ -140,7 +140,8 @@ void CTextEditSession::LoadText(bool selectAll) {
     Freeze(false);
     m_engine.EmptyUndoBuffer();
     m_engine.SetModify(false);
-    m_noPositioning = m_object && m_object->HasPlacementFlags(CQELObject::kPlaceInFlow);
+    m_noPositioning = (m_object && m_object->HasPlacementFlags(CQELObject::kPlaceInFlow)) ||
+                      (!m_ready && m_openNoPositioning);
     m_autoScroll =
         m_object && (m_object->GetCssLayoutFlags() & kScrollBitsMask) == kScrollingTextBox;
     m_host.KindLayoutChanged();

@@ -165,7 +165,9 @@ public:
     void SetDocument(CQELDoc* document) { m_document = document; }
     void SetNewObjectPage(CQELScene* page) { m_newPage = page; }
     void SetObjectRect(const RECT& rect) { m_rect = rect; }
-    void SetNoPositioning(bool on) { m_noPositioning = on; }
+    // The state the first load starts with when the object has none (Import
+    // HTML's new text is placed in the page's flow).
+    void SetNoPositioning(bool on) { m_noPositioning = m_openNoPositioning = on; }
 
     // ---- Set-up --------------------------------------------------------------------
     // The settings (with the "TextDefault" rules).
@@ -342,6 +344,7 @@ private:
     bool m_showActualFont = true;
     int m_placement = 0;
     bool m_noPositioning = false;
+    bool m_openNoPositioning = false;
     bool m_autoScroll = false;
     CString m_nameBuffer;
     int m_busy = 0;

@@ -433,6 +433,19 @@ TEST_F(TextEditSessionTest, NoCssPositioningActsOnlyForGenericCode) {
     EXPECT_FALSE(m_session->NoPositioning()) << "rich text has no switch";
 }
 
+// Import HTML opens the editor on a new text placed in the page's flow: the
+// first load keeps that state, a text switched to later reads its own.
+TEST_F(TextEditSessionTest, ImportHtmlsTextStartsInThePagesFlow) {
+    CQELObject* object = Open(3, "<p>imported</p>", false, true);
+    EXPECT_FALSE(object->HasPlacementFlags(CQELObject::kPlaceInFlow));
+    EXPECT_TRUE(m_session->NoPositioning());
+    m_session->SaveObject();
+    EXPECT_TRUE(object->HasPlacementFlags(CQELObject::kPlaceInFlow));
+    CQELObject* other = Open(3, "other();");
+    EXPECT_FALSE(m_session->NoPositioning());
+    EXPECT_FALSE(other->HasPlacementFlags(CQELObject::kPlaceInFlow));
+}
+
 TEST_F(TextEditSessionTest, ADoctypeReplacesAllTextUnlessCtrlIsHeld) {
     Open(3, "old");
     m_session->InsertDoctype(25008, false);

@@ -141,7 +141,8 @@ protected:
         ModelSettingsTest::TearDown();
     }
     // A text of the kind on the page, opened in a session.
-    CQELObject* Open(int kind, const char* content = "", bool onPage = true) {
+    CQELObject* Open(int kind, const char* content = "", bool onPage = true,
+                     bool noPositioning = false) {
         auto* text = new CQELText(kind);
         text->SetText(content);
         auto* object = new CQELObject();
@@ -157,6 +158,7 @@ protected:
         m_session->SetObjectRect(object->GetGeometryRect());
         if (!onPage)
             m_session->SetNewObjectPage(m_page);
+        m_session->SetNoPositioning(noPositioning);
         m_session->PrepareControl();
         m_session->ReadSettings();
         m_session->LoadText(false);
