@@ -26,12 +26,12 @@ std::string LowerScheme(const CString& address) {
 }
 
 // A page of the program's own web site, empty without a home page.
+// A page of the program's web site. The home page's own path and query
+// stay out: appended to them the page's address would be no address.
 CString ProgramSitePage(const char* page) {
-    CString address = GetHomePageURL();
+    CString address = GetHomeSiteRoot();
     if (address.IsEmpty())
         return address;
-    if (address.Right(1) != "/")
-        address += "/";
     address += page;
     return address;
 }

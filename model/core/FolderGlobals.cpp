@@ -208,6 +208,16 @@ const char* GetLastImageFileName() {
 const char* GetHomePageURL() {
     return FolderGlobals().homePageURL;
 }
+CString GetHomeSiteRoot() {
+    const std::string home = GetHomePageURL();
+    const size_t scheme = home.find("://");
+    if (scheme == std::string::npos || scheme == 0)
+        return CString();
+    const size_t path = home.find_first_of("/?#", scheme + 3);
+    if (path == scheme + 3)
+        return CString();
+    return CString((home.substr(0, path) + "/").c_str());
+}
 const char* GetSupportPageURL() {
     return FolderGlobals().supportPageURL;
 }

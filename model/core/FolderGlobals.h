@@ -111,6 +111,10 @@ const char* GetMidiExt();
 const char* GetHTMLExt();
 const char* GetLastImageFileName();
 const char* GetHomePageURL();
+// The program's web site: the home page's scheme and host with a closing
+// "/", without the path and query the home page itself may carry; empty
+// when the home page is no address.
+CString GetHomeSiteRoot();
 const char* GetSupportPageURL();
 const char* GetForumPageURL();
 const char* GetNewsletterPageURL();

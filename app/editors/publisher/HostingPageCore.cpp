@@ -176,14 +176,8 @@ void CHostingPageCore::ToggleSendChanged() {
 }
 
 CString CHostingPageCore::SpecialOffersAddress() const {
-    // The maker's site is the home page's scheme and host; the home page
-    // itself may carry a path and a query of its own.
-    const std::string home = GetHomePageURL();
-    const size_t scheme = home.find("://");
-    if (home.empty() || scheme == std::string::npos)
-        return CString();
-    const size_t path = home.find_first_of("/?#", scheme + 3);
-    return CString(home.substr(0, path) + "/" + kOffersPage);
+    const CString site = GetHomeSiteRoot();
+    return site.IsEmpty() ? site : site + kOffersPage;
 }
 
 CString CHostingPageCore::AccountAddress(const char* page) const {

@@ -136,4 +136,30 @@ TEST(ViewCommands, WebCommandsOpenTheProgramsPages) {
     EXPECT_EQ(WebCommandAddress(23863), "");
 }
 
+// The program's home page carries a query of its own: the site's pages hang
+// off its scheme and host, never off that query.
+TEST(ViewCommands, SitePagesLeaveTheHomePagesPathAndQueryOut) {
+    struct Case {
+        const char* home;
+        const char* hostingOptions;
+    } cases[] = {
+        {"https://www.example.org/?app=QELTobbinV2&ver=2.92o",
+         "https://www.example.org/referrer/host_offers.php?app=QELTobbinV2&ver=2"},
+        {"https://www.example.org/start/index.html",
+         "https://www.example.org/referrer/host_offers.php?app=QELTobbinV2&ver=2"},
+        {"https://www.example.org",
+         "https://www.example.org/referrer/host_offers.php?app=QELTobbinV2&ver=2"},
+        {"https://www.example.org#top",
+         "https://www.example.org/referrer/host_offers.php?app=QELTobbinV2&ver=2"},
+        {"www.example.org/", ""},
+        {"https:///", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        FolderGlobals().homePageURL = c.home;
+        EXPECT_EQ(WebCommandAddress(23863), c.hostingOptions) << c.home;
+    }
+    FolderGlobals().homePageURL = "";
+}
+
 } // namespace

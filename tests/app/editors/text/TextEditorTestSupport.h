@@ -149,6 +149,8 @@ protected:
         object->SetGeometry(text);
         if (onPage)
             m_page->AddObject(object);
+        // A session holds ranges of its engine: it goes before the engine.
+        m_session.reset();
         m_engine = std::make_unique<CRichEditCore>();
         m_engine->SetClientSize(500, 300);
         m_session = std::make_unique<CTextEditSession>(*m_engine, m_host);
