@@ -266,8 +266,17 @@ void CPellamData::LoadPlanTable() {
     m_account.m_planSetVersion[1] = set.GetVersionMinor();
     m_plans.clear();
     for (int i = 0; i < set.GetPlanCount(); ++i) {
+        const CPlanRecord& plan = set.GetPlan(i);
         CPlanEntry entry;
-        entry.first = set.GetPlan(i).identifier;
+        entry.tabId = plan.identifier;
+        entry.resourceId = plan.resourceId;
+        entry.secondResourceId = plan.secondResourceId;
+        entry.pictureName = plan.pictureName;
+        entry.name = plan.name;
+        entry.price = plan.price;
+        entry.size = plan.size;
+        entry.allowsDomains = plan.flagA;
+        entry.annual = plan.flagB;
         m_plans.push_back(entry);
     }
 }

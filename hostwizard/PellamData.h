@@ -81,12 +81,18 @@ inline constexpr int accountsChanged = 1;
 inline constexpr int passwordRefused = 2;
 } // namespace RunOutcome
 
+// A plan of the application's plan set, as the plan pages and the send
+// page's space check read it.
 struct CPlanEntry {
+    DWORD tabId = 0;
+    int resourceId = 0;
+    int secondResourceId = -1;
+    CString pictureName;
     CString name;
-    DWORD first = 0;
-    DWORD second = 0;
-    CString secondText;
-    DWORD third = 0;
+    CString price;
+    DWORD size = 0; // disk space in bytes
+    int allowsDomains = 0;
+    int annual = 0;
 };
 
 class CPellamData : public CObject {

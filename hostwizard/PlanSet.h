@@ -1,29 +1,37 @@
-// The plan set of an application id: the plans a hosting application offers
-// and the version of that set. The plan tables themselves come with the plan
-// pages; until then each group of application ids holds a small table of
-// its own that gives every plan kind an identifier.
+// The plan set of an application id: the hosting plans an application
+// offers, one tab each, ending with the summary tab, and the version of the
+// plan-set format that the account record carries.
 #pragma once
 
 #include "platform/base/WinTypes.h"
 
-#include <vector>
-
 struct CPlanRecord {
-    DWORD identifier; // 1099 to 1103 for the five plan kinds
+    DWORD identifier;        // the plan's tab control id, 1099 counting up
+    int resourceId;          // the plan's description
+    int secondResourceId;    // a second description, or -1
+    const char* pictureName; // the tab's picture
+    const char* name;
+    const char* price; // monthly price as text, empty for the summary tab
+    DWORD size;        // disk space in bytes
+    int flagA;         // the plan allows domains
+    int flagB;         // the plan is paid annually
 };
 
 class CPlanSet {
 public:
-    // Selects the table of the group that holds `applicationId`; an id in no
-    // group leaves the set empty.
+    // Selects the table of the group that holds `applicationId` and writes
+    // the format version; an id in no group leaves the table as it was.
     void SelectByAppId(int applicationId);
-    int GetPlanCount() const { return int(m_plans.size()); }
-    const CPlanRecord& GetPlan(int index) const { return m_plans[size_t(index)]; }
+    int GetPlanCount() const { return m_count; }
+    const CPlanRecord& GetPlan(int index) const { return m_plans[index]; }
     WORD GetVersionMajor() const { return m_versionMajor; }
     WORD GetVersionMinor() const { return m_versionMinor; }
+    const char* GetLabel() const { return m_label; }
 
 private:
-    std::vector<CPlanRecord> m_plans;
+    const CPlanRecord* m_plans = nullptr;
+    int m_count = 0;
     WORD m_versionMajor = 0;
     WORD m_versionMinor = 0;
+    const char* m_label = "";
 };

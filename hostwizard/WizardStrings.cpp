@@ -32,6 +32,9 @@ constexpr WizardStringEntry kStrings[] = {
      "Unable to get your account information. Please perform the following steps:\n\n1. Reboot "
      "your computer and retry this operation.\n2. Re-publish this web folder.\n3. Press F1 for "
      "additional instruction."},
+    {WizardString::lowDiskSpace,
+     "The %s is unable to continue the %s operation because your '%s' drive is running out of "
+     "free disk space.\n\nPress F1 for additional information."},
     {WizardString::passwordIncorrect, "The password you entered was incorrect.\nPlease make sure "
                                       "you have the right password and try again."},
     {WizardString::enterPassword, "Please enter a password."},
@@ -55,10 +58,18 @@ constexpr WizardStringEntry kStrings[] = {
     {WizardString::accountUnchanged, "Since the account information for your web site has not "
                                      "been changed, no account update is necessary."},
     {WizardString::optionsAbout, "%s\n\nHosting services by %s"},
+    {WizardString::trialEmptyFolder, "Unable to find any files in '%s' folder. Please copy your "
+                                     "web files to this folder and then retry."},
     {WizardString::trialPublished, "Your trial web site has been published.\n\n"},
     {WizardString::trialRemoved,
      "After 24 hours, the site will be removed and you are encouraged to establish a regular "
      "account with us.\n\nYou have been sent an email with a link to your trial site."},
+    {WizardString::planLimit,
+     "The total size of you web site transfer exceeds your current plan limit of %s. Your files "
+     "require %s.\n\nIf you need more space, consider upgrading to a higher level plan. Take a "
+     "look at the options by pressing OK.\n\nAlternatively, you can reduce the size of your "
+     "website by removing some of your larger images or media files.\n\nWould you like to see "
+     "more about the plan options now?"},
     {WizardString::applicationError,
      "%s was unable to %s due to an application error.\n\nPress 'F1' for help on how to remedy "
      "this error, or click on 'OK' to cancel the requested operation.\n\nThe error code is %ld - "
@@ -69,6 +80,10 @@ constexpr WizardStringEntry kStrings[] = {
      "via a corporate network that is not allowing server access.\n\nClick on the 'Help' "
      "button for help on how to remedy this error, or click on the 'OK' button to %s.\n\nThe "
      "error code is %ld - %ld - %ld - %ld."},
+    {WizardString::folderTooBig,
+     "Unable to process your web site folder because the total size of all the files is too big. "
+     "Please verify that this folder is correct and that the total file size does not exceed that "
+     "allowed by your Service Plan."},
     {WizardString::accountClosed,
      "The account for your web site has been closed.  if you would like to re-open your site, "
      "please contact us.\n\nThe server will be removing your site soon."},
@@ -99,6 +114,12 @@ constexpr WizardStringEntry kStrings[] = {
      "If you are closing your account because you are having uploading or publishing problems, "
      "press 'Cancel' and contact us at %s. \n\nWe will be happy to help you resolve any issues "
      "you may be experiencing.\n\nIf you still want to close your account press 'OK'."},
+    {WizardString::freeSiteLimit,
+     "The total size of you web site transfer exceeds the free site limit of %s. Your files "
+     "require %s.\n\nIf you need more space, we have several paid options that we are happy to "
+     "offer to you. Take a look at the options by pressing OK.\n\nAlternatively, you can reduce "
+     "the size of your website by removing some of your larger images or media files.\n\nWould "
+     "you like to see more about the paid options now?"},
     {WizardString::siteClosed,
      "The web site %s has been closed.\n\nYou will not be able to update or change this "
      "site.\n\n If you would like to contact tech support and inquire about this site, "

@@ -346,7 +346,7 @@ TEST_F(AccountFileTest, ResetKeepsWhatItShouldAndTrialModePicksThePlan) {
     struct Case {
         const char* appId;
         int planIndex;
-    } cases[] = {{"3", 1}, {"12", 3}, {"29", 4}, {"18", 3}, {"99", 2}};
+    } cases[] = {{"3", 3}, {"12", 3}, {"29", 3}, {"18", 3}, {"22", 2}, {"99", 2}};
     for (const Case& c : cases) {
         WriteTextFile(UserFile(), std::string("[General]\nAppId=") + c.appId + "\n");
         m_account.m_planIndex = 2;

@@ -106,6 +106,31 @@ TEST_F(PellamDataTest, SettingsComeFromTheUserCopyBeforeTheDefaults) {
     EXPECT_EQ(data->m_compressionFactor, 9);
 }
 
+TEST_F(PellamDataTest, ThePlanTableCarriesEveryPlanWithItsSpace) {
+    struct Case {
+        const char* appId;
+        size_t count;
+        DWORD firstSize;
+        const char* secondName;
+    } cases[] = {{"12", 5, 2097152000u, "Business Standard Plan"},
+                 {"18", 5, 2097152u, "Personal Standard Plan"},
+                 {"22", 4, 262144000u, "Standard Web"}};
+    for (const Case& c : cases) {
+        WriteTextFile(DefaultsFile(), std::string("[General]\nAppId=") + c.appId +
+                                          "\n[Domain]\nTotal Domain=1\n"
+                                          "Domain0=sites.example.net\n");
+        auto data = Make(2);
+        ASSERT_TRUE(data->Initialize()) << c.appId;
+        ASSERT_EQ(data->m_plans.size(), c.count) << c.appId;
+        EXPECT_EQ(data->m_plans[0].size, c.firstSize) << c.appId;
+        EXPECT_EQ(data->m_plans[0].tabId, 1099u) << c.appId;
+        EXPECT_STREQ(data->m_plans[1].name, c.secondName) << c.appId;
+        EXPECT_STREQ(data->m_plans.back().name, "Plan Summary") << c.appId;
+        EXPECT_EQ(data->m_account.m_planSetVersion[0], 4) << c.appId;
+        EXPECT_EQ(data->m_account.m_planSetVersion[1], 5) << c.appId;
+    }
+}
+
 TEST_F(PellamDataTest, DestructionWritesBackToTheUserCopy) {
     WriteDefaults("[GUID]\nSRVCONFIG=77\n");
     {
