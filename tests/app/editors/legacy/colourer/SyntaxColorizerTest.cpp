@@ -280,7 +280,11 @@ TEST_F(SyntaxColorizerEngine, ColouredTextWrittenAsRtfKeepsTheColoursOnTheirSpan
     m_core.SetText(text);
     CSyntaxColorizer colourer;
     CRichEditColourTarget target(m_core);
+    m_host.repaints.clear();
     colourer.ColorizeRange(0, -1, target);
+    // Drawing is held over all the spans: the text is painted again once.
+    ASSERT_EQ(m_host.repaints.size(), 1u);
+    EXPECT_EQ(m_host.repaints[0].right - m_host.repaints[0].left, 400);
 
     RecordingTarget expected(text);
     colourer.ColorizeRange(0, -1, expected);
