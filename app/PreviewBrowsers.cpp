@@ -1,5 +1,6 @@
 #include "app/PreviewBrowsers.h"
 
+#include "model/core/FolderGlobals.h"
 #include "model/core/PathHelpers.h"
 #include "platform/base/IniFile.h"
 #include "platform/base/NativePath.h"
@@ -250,6 +251,8 @@ void AddStartMenuBrowsers() {
 
 // ---- records --------------------------------------------------------------
 
+CPreviewBrowser::CPreviewBrowser() : Dir(GetPreviewDir()) {}
+
 void CPreviewBrowser::Set(int position, const char* browserName, const char* programPath) {
     index = position;
     if (browserName && *browserName)
@@ -269,9 +272,10 @@ void CPreviewBrowser::Clear() {
     index = -1;
 }
 
-void CPreviewBrowser::CopyWithIndex(const CPreviewBrowser& other) {
+int CPreviewBrowser::CopyWithIndex(const CPreviewBrowser& other) {
     *this = other;
     index = other.index;
+    return index;
 }
 
 CPreviewBrowser& CPreviewBrowser::operator=(const CPreviewBrowser& other) {

@@ -14,7 +14,9 @@ public:
     static constexpr int kDefaultMask = 256;
     static constexpr int kDefaultShow = 1;
 
-    CPreviewBrowser() = default;
+    // The working folder starts as the preview folder the settings hold now:
+    // a record made before they are read starts with whatever is there then.
+    CPreviewBrowser();
     ~CPreviewBrowser() = default;
 
     // A record of the list at `position`: the given name or "Browser%d", the
@@ -22,8 +24,9 @@ public:
     void Set(int position, const char* browserName, const char* programPath);
     void Clear();
     bool IsEmpty() const { return name.IsEmpty(); }
-    // Plain assignment copies everything but `index`; this copies it too.
-    void CopyWithIndex(const CPreviewBrowser& other);
+    // Plain assignment copies everything but `index`; this copies it too
+    // and returns it.
+    int CopyWithIndex(const CPreviewBrowser& other);
     CPreviewBrowser& operator=(const CPreviewBrowser& other);
     CPreviewBrowser(const CPreviewBrowser& other) = default;
 

@@ -11,7 +11,7 @@
 //
 //     seed_corpus FOLDER   ->   FOLDER/{bmp,gif,jpeg,png,project,publish,rtf,settings,
 //                                       profiles,browserlist,listparser,barlayout,
-//                                       richeditrtf}/*
+//                                       richeditrtf,syntaxcolorizer}/*
 //
 // The rich-edit engine's seeds are the RTF seeds behind a choice byte (how
 // the text goes in), and the forms the editors write.
@@ -550,6 +550,17 @@ std::vector<std::pair<std::string, std::string>> RtfSeeds() {
 
 // The choice byte, then the text: 0 the whole text as it is, 1 with an RTF
 // start put in front, 2 pasted over a range, 4 edited afterwards.
+// The HTML colourer's seeds: a choice byte (odd: the whole text), two
+// range bytes, then HTML with each kind of span.
+std::vector<std::pair<std::string, std::string>> SyntaxColorizerSeeds() {
+    return {
+        {"tag.bin", std::string("\x01\x00\x00<td align=center>")},
+        {"comments.bin", std::string("\x01\x00\x00<!--note--> //a\\\r\nb\n/* x */")},
+        {"strings.bin", std::string("\x00\x08\x20\"a\" <p title='x' href=\"y\">")},
+        {"directive.bin", std::string("\x01\x00\x00<x #include y>*-")},
+    };
+}
+
 std::vector<std::pair<std::string, std::string>> RichEditRtfSeeds() {
     std::vector<std::pair<std::string, std::string>> seeds;
     const char choices[] = {0x00, 0x06, 0x05};
@@ -640,8 +651,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path root = argv[1];
-    for (const char* format : {"bmp", "gif", "jpeg", "png", "project", "publish", "rtf", "settings",
-                               "profiles", "browserlist", "listparser", "barlayout", "richeditrtf"})
+    for (const char* format :
+         {"bmp", "gif", "jpeg", "png", "project", "publish", "rtf", "settings", "profiles",
+          "browserlist", "listparser", "barlayout", "richeditrtf", "syntaxcolorizer"})
         fs::create_directories(root / format);
     bool written = true;
     for (const auto& [name, bytes] : BmpSeeds())
@@ -668,6 +680,8 @@ int main(int argc, char** argv) {
         written = Save(root / "rtf" / name, Bytes(text.begin(), text.end())) && written;
     for (const auto& [name, text] : RichEditRtfSeeds())
         written = Save(root / "richeditrtf" / name, Bytes(text.begin(), text.end())) && written;
+    for (const auto& [name, text] : SyntaxColorizerSeeds())
+        written = Save(root / "syntaxcolorizer" / name, Bytes(text.begin(), text.end())) && written;
     for (const auto& [name, spec] : JpegSeeds())
         written = WriteJpeg(root / "jpeg" / name, spec) && written;
     // Tiny files that declare huge pictures, which must fail fast.

@@ -1,5 +1,6 @@
 #include "app/PreviewBrowsers.h"
 
+#include "model/core/FolderGlobals.h"
 #include "platform/base/IniFile.h"
 #include "platform/system/Launcher.h"
 #include "platform/ui/ScriptedUserInterface.h"
@@ -245,6 +246,59 @@ TEST_F(PreviewBrowsersTest, LaunchStartsTheProgramWithItsArgumentVector) {
     browser.Dir = "/no/such/folder/";
     EXPECT_FALSE(LaunchPreviewBrowser(browser, page.c_str()));
     EXPECT_FALSE(LaunchPreviewBrowser(browser, ""));
+}
+
+TEST_F(PreviewBrowsersTest, ARecordStartsInThePreviewFolderTheSettingsHoldWhenItIsMade) {
+    FolderGlobals().previewDir.Empty();
+    const CPreviewBrowser beforeSettings;
+    EXPECT_STREQ(beforeSettings.Dir, "");
+
+    FolderGlobals().previewDir = m_folder.Path("preview").c_str();
+    const CPreviewBrowser afterSettings;
+    EXPECT_STREQ(afterSettings.Dir, (m_folder.Path("preview") + "/").c_str());
+    EXPECT_EQ(afterSettings.Mask, CPreviewBrowser::kDefaultMask);
+    EXPECT_EQ(afterSettings.Show, CPreviewBrowser::kDefaultShow);
+    EXPECT_EQ(afterSettings.index, 0);
+
+    // A later change of the setting leaves a made record alone.
+    FolderGlobals().previewDir = "/elsewhere";
+    EXPECT_STREQ(afterSettings.Dir, (m_folder.Path("preview") + "/").c_str());
+    ResetFolderGlobals();
+}
+
+TEST_F(PreviewBrowsersTest, AssignmentKeepsTheSlotIndexAndCopyWithIndexReturnsTheCopiedOne) {
+    CPreviewBrowser source;
+    source.Set(7, "Seven", "/bin/seven");
+    source.Verb = "open";
+    source.Mask = 3;
+    source.Show = 5;
+    source.Dir = "/d/";
+    struct Case {
+        int sourceIndex;
+        int slotIndex;
+    } cases[] = {{7, 2}, {-1, 4}, {0, 19}};
+    for (const Case& c : cases) {
+        source.index = c.sourceIndex;
+        CPreviewBrowser slot;
+        slot.index = c.slotIndex;
+        slot = source;
+        EXPECT_EQ(slot.index, c.slotIndex);
+        EXPECT_STREQ(slot.name, "Seven");
+        EXPECT_STREQ(slot.Exe, "/bin/seven");
+        EXPECT_STREQ(slot.Verb, "open");
+        EXPECT_EQ(slot.Mask, 3);
+        EXPECT_EQ(slot.Show, 5);
+        EXPECT_STREQ(slot.Dir, "/d/");
+
+        CPreviewBrowser copy;
+        copy.index = c.slotIndex;
+        EXPECT_EQ(copy.CopyWithIndex(source), c.sourceIndex);
+        EXPECT_EQ(copy.index, c.sourceIndex);
+        EXPECT_STREQ(copy.Param, source.Param);
+    }
+    source.Clear();
+    EXPECT_TRUE(source.IsEmpty());
+    EXPECT_EQ(source.index, -1);
 }
 
 } // namespace

@@ -14,10 +14,12 @@
 // two action list windows); navbar or table (the navigation bar entry window and the table
 // cell window over object N, in a frame of their own: --pick ITEM,ENTRY sets
 // the bar's pick, --pick CELL the table's selection, --mode object shows
-// the table object and --mode content the cells' objects). Their script
-// lines are in the window's own pixels:
+// the table object and --mode content the cells' objects); colourer (a
+// rich-text control whose text is coloured as HTML after every change).
+// Their script lines are in the window's own pixels:
 //   click X Y, press X Y, move X Y, release, doubleclick X Y
 //   drag X1 Y1 X2 Y2  pressed at one point, released at the other
+//   text TEXT       TEXT typed where the window has the focus
 //   key K           K a character, Return, Delete, Back, Left, Shift,
 //                   Control, Escape or Home, with ctrl+, shift+ or alt+
 //   choose ID, ok, cancel   a control of the open dialog clicked
@@ -499,7 +501,8 @@ int main(int argc, char** argv) {
         (arguments.editor != "shading" && arguments.editor != "sound" &&
          arguments.editor != "action" && arguments.editor != "behaviour" &&
          arguments.editor != "effect" && arguments.editor != "actionlists" &&
-         arguments.editor != "navbar" && arguments.editor != "table")) {
+         arguments.editor != "navbar" && arguments.editor != "table" &&
+         arguments.editor != "colourer")) {
         Usage();
         return 2;
     }
@@ -556,7 +559,8 @@ int main(int argc, char** argv) {
             else
                 boxes.QueueAnswer(AnswerCode(answer));
         }
-        const bool window = arguments.editor == "navbar" || arguments.editor == "table";
+        const bool window = arguments.editor == "navbar" || arguments.editor == "table" ||
+                            arguments.editor == "colourer";
         if (window) {
             LegacyWindowRun run{arguments.editor, arguments.object, arguments.pick, arguments.modes,
                                 ReadLines(arguments.script)};

@@ -1,5 +1,7 @@
 #include "gui/legacy/LegacyWindows.h"
 
+#include "app/editors/legacy/colourer/SyntaxColorizer.h"
+#include "app/editors/richtext/RichEditCore.h"
 #include "document/QELDoc.h"
 #include "gui/GuiHarness.h"
 #include "model/content/navigation/Navigation.h"
@@ -7,6 +9,7 @@
 #include "model/object/QELObject.h"
 #include "ui/editors/legacy/navbar/NavBarWindow.h"
 #include "ui/editors/legacy/table/TableCellWindow.h"
+#include "ui/editors/richtext/RichEditCtrl.h"
 
 #include <wx/button.h>
 #include <wx/frame.h>
@@ -26,6 +29,8 @@ constexpr int kBarWidth = 320;
 constexpr int kBarHeight = 140;
 constexpr int kTableWidth = 246;
 constexpr int kTableHeight = 186;
+constexpr int kColourerWidth = 400;
+constexpr int kColourerHeight = 120;
 
 const std::map<std::string, int> kKeys = {
     {"Return", WXK_RETURN}, {"Delete", WXK_DELETE},   {"Back", WXK_BACK},     {"Left", WXK_LEFT},
@@ -129,6 +134,14 @@ private:
             } else {
                 steps.push_back([this, key, modifiers] { m_simulator.Char(key, modifiers); });
             }
+        } else if (verb == "text") {
+            // The rest of the line typed where the window has the focus.
+            std::string text;
+            std::getline(words, text);
+            if (!text.empty() && text[0] == ' ')
+                text.erase(0, 1);
+            steps.push_back([this] { m_window.SetFocus(); });
+            steps.push_back([this, text] { m_simulator.Text(text.c_str()); });
         } else if (verb == "choose") {
             // A radio button of the open dialog clicked, by its id.
             int id = 0;
@@ -232,9 +245,96 @@ int RunTable(const LegacyWindowRun& run, CQELDoc& document, CQELObject* object, 
     return 0;
 }
 
+// The colour each character of the engine's text has, one letter each:
+// '.' black, 'a' magenta, 't' purple, 'd' bright green, 'c' green, 's' blue,
+// '?' any other.
+std::string Paint(const CRichEditCore& core) {
+    std::string paint;
+    for (int position = 0; position < core.Story().Length(); ++position) {
+        const RichCharFormat& format = core.Story().FormatAt(position);
+        switch (format.color) {
+        case 0:
+            paint += '.';
+            break;
+        case CSyntaxColorizer::kAttributeColour:
+            paint += 'a';
+            break;
+        case CSyntaxColorizer::kTagNameColour:
+            paint += 't';
+            break;
+        case CSyntaxColorizer::kDirectiveColour:
+            paint += 'd';
+            break;
+        case CSyntaxColorizer::kCommentColour:
+            paint += 'c';
+            break;
+        case CSyntaxColorizer::kStringColour:
+            paint += 's';
+            break;
+        default:
+            paint += '?';
+        }
+    }
+    return paint;
+}
+
+// The HTML colourer over a rich-text control: whatever the user types is
+// coloured again as a whole once the change is done.
+class ColourerNotify : public CRichEditNotify {
+public:
+    ColourerNotify(CRichEditCtrlEx& control) : m_control(control), m_target(control.Engine()) {}
+    void OnChange() override {
+        if (m_colouring || m_pending)
+            return;
+        m_pending = true;
+        m_control.CallAfter([this] {
+            m_pending = false;
+            m_colouring = true;
+            m_colourer.ColorizeRange(0, -1, m_target);
+            m_colouring = false;
+        });
+    }
+    void OnSelectionChange(const CHARRANGE&, WORD) override {}
+    bool OnProtected(const CHARRANGE&) override { return true; }
+    bool OnLink(const RichMouseEvent&, const CHARRANGE&) override { return false; }
+    bool OnMouseFilter(const RichMouseEvent&) override { return false; }
+    bool OnKeyFilter(const RichKeyEvent&) override { return false; }
+    void OnRequestResize(const RECT&) override {}
+
+private:
+    CRichEditCtrlEx& m_control;
+    CRichEditColourTarget m_target;
+    CSyntaxColorizer m_colourer;
+    bool m_colouring = false;
+    bool m_pending = false;
+};
+
+int RunColourer(const LegacyWindowRun& run) {
+    wxWindow* parent = nullptr;
+    wxFrame* frame = HostFrame(kColourerWidth, kColourerHeight, &parent);
+    auto* control = new CRichEditCtrlEx(parent, wxID_ANY, wxPoint(kLeft, kTop),
+                                        wxSize(kColourerWidth, kColourerHeight));
+    ColourerNotify notify(*control);
+    control->SetNotify(&notify);
+    control->Engine().SetEventMask(ENM_CHANGE);
+    frame->Show();
+    gui::RunFor(300);
+    WindowScript script(*control, [control] {
+        CRichEditCore& core = control->Engine();
+        std::printf("text: %s\npaint: %s\n", core.GetTextRange(0, -1).c_str(), Paint(core).c_str());
+    });
+    gui::RunSteps(script.Make(run.script), 120);
+    control->SetNotify(nullptr);
+    frame->Destroy();
+    gui::RunFor(100);
+    return 0;
+}
+
 } // namespace
 
 int RunLegacyWindow(const LegacyWindowRun& run, CQELDoc& document) {
+    if (run.editor == "colourer")
+        return RunColourer(run);
     CQELObject* object = run.object > 0 && run.object < CQELObject::GetCount()
                              ? CQELObject::GetAt(run.object)
                              : nullptr;

@@ -1,7 +1,7 @@
-// The legacy windows that are not sheets (the navigation bar entry window
-// and the table cell window), shown by qel-legacy in a plain frame of their
-// own at the screen's top-left corner and driven by a script of mouse and
-// key steps in the window's own pixels.
+// The legacy windows that are not sheets (the navigation bar entry window,
+// the table cell window, and the HTML colourer over a rich-text control), shown by qel-legacy in a
+// plain frame of their own at the screen's top-left corner and driven by a script of mouse and key
+// steps in the window's own pixels.
 #pragma once
 
 #include <string>
@@ -10,7 +10,7 @@
 class CQELDoc;
 
 struct LegacyWindowRun {
-    std::string editor; // navbar or table
+    std::string editor; // navbar, table or colourer
     int object = -1;
     // navbar: item and entry of the creator's pick; table: the selection.
     std::vector<int> pick;
@@ -20,5 +20,5 @@ struct LegacyWindowRun {
 };
 
 // Runs the window until the script's end; 0, or 1 when the object is no
-// bar or table.
+// bar or table (the colourer needs no object).
 int RunLegacyWindow(const LegacyWindowRun& run, CQELDoc& document);
