@@ -620,11 +620,16 @@ TEST_F(TextEditorJourneyTest, MisspellingsAreMarkedAsTypedAndIgnoreAllAndAddTake
 
     // Right-click on the word, I&gnore All.
     const wxPoint word(area.x + marked.x + marked.width / 2, area.y + marked.y + marked.height / 2);
-    wxImage shown = m_journey->Capture(area);
+    // The menu opens at the pointer, over the empty text below it.
+    wxRect below(word.x + 4, word.y + 14, 100, 80);
+    wxImage blank = m_journey->Capture(below);
     m_journey->Click(word, 3);
-    ASSERT_TRUE(m_journey->WaitForChange(area, shown)) << "no menu on a right-click";
-    ASSERT_TRUE(m_journey->WaitForStill(area));
+    ASSERT_TRUE(m_journey->WaitForChange(below, blank)) << "no menu on a right-click";
+    ASSERT_TRUE(m_journey->WaitForStill(below));
     m_journey->Press("g");
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    // The word stays selected: the caret goes to the end to show it plain.
+    m_journey->Press("ctrl+End");
     ASSERT_TRUE(m_journey->WaitForStill(area));
     EXPECT_TRUE(MarkedBox(m_journey->Capture(area)).IsEmpty()) << "Ignore All left a mark";
 
@@ -634,12 +639,16 @@ TEST_F(TextEditorJourneyTest, MisspellingsAreMarkedAsTypedAndIgnoreAllAndAddTake
     ASSERT_TRUE(m_journey->WaitForStill(area));
     marked = MarkedBox(m_journey->Capture(area));
     ASSERT_FALSE(marked.IsEmpty()) << "\"zorblat\" is not marked";
-    shown = m_journey->Capture(area);
-    m_journey->Click(
-        wxPoint(area.x + marked.x + marked.width / 2, area.y + marked.y + marked.height / 2), 3);
-    ASSERT_TRUE(m_journey->WaitForChange(area, shown)) << "no menu on a right-click";
-    ASSERT_TRUE(m_journey->WaitForStill(area));
+    const wxPoint added(area.x + marked.x + marked.width / 2,
+                        area.y + marked.y + marked.height / 2);
+    below = wxRect(added.x + 4, added.y + 14, 100, 80);
+    blank = m_journey->Capture(below);
+    m_journey->Click(added, 3);
+    ASSERT_TRUE(m_journey->WaitForChange(below, blank)) << "no menu on a right-click";
+    ASSERT_TRUE(m_journey->WaitForStill(below));
     m_journey->Press("a");
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    m_journey->Press("ctrl+End");
     ASSERT_TRUE(m_journey->WaitForStill(area));
     EXPECT_TRUE(MarkedBox(m_journey->Capture(area)).IsEmpty()) << "Add left a mark";
     m_journey->Press("alt+Return");

@@ -1021,7 +1021,9 @@ void COBJTextsDialog::OnMenu(wxCommandEvent& event) {
     const int id = CXuToolBar::CommandOfTool(event.GetId());
     if (FindEditorCommand(id) || id == kBulleted || id == kNumbered || id == kPickedColor ||
         id == kEditLink || id == kTestUrl || id == kRemoveLink ||
-        (id >= kDoctypeFirst && id <= kDoctypeLast)) {
+        (id >= kDoctypeFirst && id <= kDoctypeLast) ||
+        (id >= kSpellSuggestionFirst && id <= kSpellSuggestionLast) || id == kSpellIgnoreAll ||
+        id == kSpellAdd) {
         DoCommand(id);
         return;
     }
