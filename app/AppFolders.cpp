@@ -5,6 +5,7 @@
 #include "app/DateTime.h"
 #include "app/HostingMigration.h"
 #include "app/QELApp.h"
+#include "app/editors/spelling/SpellingSetup.h"
 #include "document/QELDoc.h"
 #include "model/core/FolderGlobals.h"
 #include "model/core/PathHelpers.h"
@@ -297,6 +298,8 @@ BOOL CQELApp::UpdateUserData(CString& programDataFolder, CString& spellingFolder
     spellingFolder = Folder(globals.appDataDir, "Spelling");
     if (!IsUserDataOutdated())
         return FALSE;
+    if (ProcessSpelling().State() == kSpellingNotTried)
+        LoadSpellingEngine();
     if (!globals.appDataDir.IsEmpty()) {
         CString commonSpelling = Folder(globals.commonAppDir, "Spelling");
         if (!globals.commonAppDir.IsEmpty() && FolderExists(commonSpelling) &&
@@ -315,6 +318,10 @@ BOOL CQELApp::UpdateUserData(CString& programDataFolder, CString& spellingFolder
                                 File(globals.appDataDir, kProfilesFile), true);
         }
     }
+    // The engine reads the user's word list and corrections from the copies
+    // just made.
+    if (!globals.appDataDir.IsEmpty())
+        ProcessSpelling().ApplyUserFolder(ToNativePath(spellingFolder));
     CString now;
     FormatDateTime(std::time(nullptr), now);
     WriteAppText(kSettingUserData, now);

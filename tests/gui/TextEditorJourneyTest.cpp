@@ -557,3 +557,135 @@ TEST_F(TextEditorJourneyTest, ImportHtmlLoadsAFileThatSaveAsFileWritesOutAndOkPl
 }
 
 } // namespace gui
+
+namespace gui {
+namespace {
+
+// The misspelling mark's colour.
+constexpr unsigned char kMarkRed = 224, kMarkGreen = 102, kMarkBlue = 101;
+
+// The box around the marked pixels of an image (empty when none).
+wxRect MarkedBox(const wxImage& image) {
+    wxRect box;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (image.GetRed(x, y) == kMarkRed && image.GetGreen(x, y) == kMarkGreen &&
+                image.GetBlue(x, y) == kMarkBlue)
+                box = box.IsEmpty() ? wxRect(x, y, 1, 1) : box.Union(wxRect(x, y, 1, 1));
+    return box;
+}
+
+// Every file of that name below the folder.
+std::string FindFileBelow(const std::string& folder, const std::string& name) {
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        if (it->path().filename() == name)
+            return it->path().string();
+    return std::string();
+}
+
+} // namespace
+
+// Options > Options and Filters turns auto-spelling on; "teh " typed is
+// marked; a right-click on it and I&gnore All (its mnemonic) take the mark
+// away; "zorblat " is marked, right-click > &Add keeps it in the user's
+// word list, and after a restart it is no longer marked.
+TEST_F(TextEditorJourneyTest, MisspellingsAreMarkedAsTypedAndIgnoreAllAndAddTakeTheMarkAway) {
+    ASSERT_TRUE(m_journey->Start()) << m_journey->Failure();
+    WindowId editor = OpenFromInsert('t', "Text Editor -  Text Edit Mode");
+    ASSERT_NE(editor, 0u);
+    ASSERT_TRUE(m_journey->Menu('o', {"o"})) << m_journey->Failure();
+    const WindowId filters = m_journey->WaitForWindow("Options and Filters");
+    ASSERT_NE(filters, 0u) << "Options > Options and Filters opened nothing";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(filters)));
+    // "Enable Auto Spell checking" at dialog units (10, 158) of 214 x 186.
+    const wxRect box = m_journey->ScreenRect(filters);
+    const wxImage before = m_journey->Capture(box);
+    m_journey->Click(wxPoint(box.x + box.width * 16 / 214, box.y + box.height * 163 / 186));
+    EXPECT_TRUE(m_journey->WaitForChange(box, before)) << "the box is checked";
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(filters));
+
+    ASSERT_TRUE(m_journey->Activate(editor));
+    wxRect area = m_journey->ScreenRect(editor);
+    m_journey->Type("teh");
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    EXPECT_TRUE(MarkedBox(m_journey->Capture(area)).IsEmpty()) << "the caret is in the word";
+    m_journey->Type(" is ");
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    wxRect marked = MarkedBox(m_journey->Capture(area));
+    ASSERT_FALSE(marked.IsEmpty()) << "\"teh\" is not marked";
+    EXPECT_LT(marked.width, 40) << "only the word is marked";
+
+    // Right-click on the word, I&gnore All.
+    const wxPoint word(area.x + marked.x + marked.width / 2, area.y + marked.y + marked.height / 2);
+    // The menu opens at the pointer, over the empty text below it.
+    wxRect below(word.x + 4, word.y + 14, 100, 80);
+    wxImage blank = m_journey->Capture(below);
+    m_journey->Click(word, 3);
+    ASSERT_TRUE(m_journey->WaitForChange(below, blank)) << "no menu on a right-click";
+    ASSERT_TRUE(m_journey->WaitForStill(below));
+    m_journey->Press("g");
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    // The word stays selected: the caret goes to the end to show it plain.
+    m_journey->Press("ctrl+End");
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    EXPECT_TRUE(MarkedBox(m_journey->Capture(area)).IsEmpty()) << "Ignore All left a mark";
+
+    // A word kept by &Add.
+    m_journey->Press("ctrl+End");
+    m_journey->Type("zorblat ");
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    marked = MarkedBox(m_journey->Capture(area));
+    ASSERT_FALSE(marked.IsEmpty()) << "\"zorblat\" is not marked";
+    const wxPoint added(area.x + marked.x + marked.width / 2,
+                        area.y + marked.y + marked.height / 2);
+    below = wxRect(added.x + 4, added.y + 14, 100, 80);
+    blank = m_journey->Capture(below);
+    m_journey->Click(added, 3);
+    ASSERT_TRUE(m_journey->WaitForChange(below, blank)) << "no menu on a right-click";
+    ASSERT_TRUE(m_journey->WaitForStill(below));
+    m_journey->Press("a");
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    m_journey->Press("ctrl+End");
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    EXPECT_TRUE(MarkedBox(m_journey->Capture(area)).IsEmpty()) << "Add left a mark";
+    m_journey->Press("alt+Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(editor)) << "Alt+Enter saves and closes";
+    DismissTip("Did you know");
+    ASSERT_TRUE(m_journey->Activate(m_journey->Frame()));
+    const std::string project = m_journey->WorkPath("spelling.qel");
+    SaveAs(project);
+    std::vector<DumpedText> texts = DumpedTexts(QelToolDump(project));
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].text.find("teh is zorblat"), std::string::npos) << texts[0].text;
+    EXPECT_EQ(texts[0].text.find("\\\\red224\\\\green102\\\\blue101"), std::string::npos)
+        << "no mark is stored: " << texts[0].text;
+    const std::string words = FindFileBelow(m_world->Path(), "userdic.tlx");
+    ASSERT_FALSE(words.empty()) << "no user word list";
+    std::ifstream list(words);
+    std::stringstream held;
+    held << list.rdbuf();
+    EXPECT_EQ(held.str(), "zorblat\n");
+    EXPECT_EQ(m_journey->Close(), 0);
+
+    // After a restart the added word is known and the ignored one is not;
+    // auto-spelling stays on as the editor was left.
+    ASSERT_TRUE(m_journey->Start()) << m_journey->Failure();
+    editor = OpenFromInsert('t', "Text Editor -  Text Edit Mode");
+    ASSERT_NE(editor, 0u);
+    area = m_journey->ScreenRect(editor);
+    m_journey->Type("zorblat ");
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    EXPECT_TRUE(MarkedBox(m_journey->Capture(area)).IsEmpty()) << "the added word is marked";
+    m_journey->Type("teh ");
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    EXPECT_FALSE(MarkedBox(m_journey->Capture(area)).IsEmpty())
+        << "an ignored word is ignored only until the program ends";
+    ASSERT_TRUE(m_journey->Menu('f', {"l"})) << m_journey->Failure();
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(editor)) << "File > Cancel closes";
+    EXPECT_EQ(m_journey->Close(), 0);
+}
+
+} // namespace gui

@@ -3,6 +3,7 @@
 // by the formatting pass and made from bare web addresses; the Link
 // Editor's commands, the mouse on link text, Options and Filters and
 // Expand Hyperlinks.
+#include "app/editors/spelling/SpellingSetup.h"
 #include "app/editors/text/TextEditSession.h"
 
 #include "app/editors/text/TextEditorCommands.h"
@@ -355,6 +356,7 @@ void CTextEditSession::ScanRange(CRichEditRange* given, int start, int end) {
             }
         }
     }
+    SpellBlock(*range);
     EndBatchUpdate();
     m_scanning = false;
 }
@@ -624,8 +626,7 @@ void CTextEditSession::OptionsAndFilters() {
     TextFilterChoices choices;
     choices.flags = m_conversionFlags;
     choices.autoSpelling = m_asYouType;
-    // No spelling engine: auto-spelling stays off.
-    choices.spellingAvailable = false;
+    choices.spellingAvailable = LoadSpellingEngine() == kSpellingAvailable;
     choices.useLocalCodePage = m_useLocalCodePage;
     if (!m_host.RunFiltersDialog(choices)) {
         m_engine.SetSel(selection.cpMin, selection.cpMax);

@@ -1,4 +1,5 @@
 #include "app/editors/text/TextEditSession.h"
+#include "app/editors/spelling/SpellingSetup.h"
 
 #include "app/editors/text/TextFiles.h"
 #include "document/FilePickers.h"
@@ -151,8 +152,7 @@ void CTextEditSession::LoadText(bool selectAll) {
 void CTextEditSession::ApplyKindLayout() {
     if (!m_text)
         return;
-    // No spelling engine yet: as-you-type spelling stays off.
-    m_asYouType = false;
+    m_asYouType = AutoSpellingAllowed();
     CHARFORMAT2 format = m_engine.GetCharFormat(SCF_DEFAULT);
     format.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_PROTECTED |
                     CFM_FACE | CFM_COLOR | CFM_SIZE | CFM_CHARSET;
@@ -747,6 +747,22 @@ void CTextEditSession::InsertDoctype(int id, bool ctrlHeld) {
 
 void CTextEditSession::RefreshAll() {
     RefreshLinks(0, -1, true);
+    if (m_asYouType) {
+        BeginBatchUpdate(true);
+        Freeze(true);
+        ScanRange(nullptr, 0, -1);
+        Freeze(false);
+        EndBatchUpdate();
+    }
+    m_rememberedLength = m_engine.GetTextLength();
+    const CHARRANGE selection = m_engine.GetSel();
+    m_typedCaret = m_typedItemStart = selection.cpMin;
+}
+
+bool CTextEditSession::AutoSpellingAllowed() const {
+    const bool richKind = m_kind == CQELText::kKindRichText || m_kind == CQELText::kKindTitle;
+    const int setting = richKind ? m_defaults.richSpelling : m_defaults.codeSpelling;
+    return setting != 0 && LoadSpellingEngine() == kSpellingAvailable;
 }
 
 TextFormatState CTextEditSession::RefreshFormatState() {

@@ -17,6 +17,7 @@
 #include <vector>
 
 class CQELDoc;
+class CSpellingEngine;
 class CQELObject;
 class CQELScene;
 class CQELText;
@@ -112,6 +113,14 @@ public:
     // IDCANCEL.
     virtual int RunReplaceDialog(ReplaceChoices& choices) = 0;
     virtual void Beep() = 0;
+};
+
+// What a right-click on the text shows.
+inline constexpr int kSpellingMenu = 104;
+inline constexpr int kPlainTextMenu = 22548;
+struct SpellingMenuChoice {
+    int menu = 0; // 0: none from this handler
+    std::vector<std::string> suggestions;
 };
 
 // A link, address or word found around a position.
@@ -272,6 +281,30 @@ public:
     const CString& CodePageText() const { return m_codePage; }
     bool UseLocalCodePage() const { return m_useLocalCodePage; }
 
+    // ---- Spelling ---------------------------------------------------------------------
+    // The word state at the caret: 0 no word, 1 a plain word, 2 a marked
+    // word, 3 a link or a bare address.
+    int WordState() const { return m_wordState; }
+    bool IsMarkedAt(int position);
+    // Checks, marks, unmarks or corrects a word at `start` (or over the
+    // range); 1 when it corrected the word.
+    int CheckWord(const std::string& word, int start, CRichEditRange* range);
+    void RecheckWordEverywhere(const std::string& word);
+    // After a change of the text or the selection: the word the caret left
+    // is checked, an address it left becomes a link, an insert is scanned.
+    void CheckTypedWord();
+    // Type 0 unmarks, 1 marks (never link text), 2 gives the link effect.
+    void MarkWordRange(int start, int end, int type, bool freeze);
+    void MarkRange(CRichEditRange* range, int start, int end, int type);
+
+    // The right-click at a character: which menu the text's handler shows
+    // (none on a link) and the suggestions it lists; the word is selected.
+    SpellingMenuChoice PrepareRightClick(int position);
+    // The suggestion commands, I&gnore All and &Add on the word of the last
+    // right-click.
+    void ApplySuggestion(size_t slot);
+    void AcceptWordAtRightClick(bool keep);
+
     // ---- Find and replace -------------------------------------------------------------
     // The word at a position (at most 63 characters), empty on white space.
     std::string GetWordAt(int position, int* start = nullptr);
@@ -313,6 +346,14 @@ private:
     // CTextEditorStream
     void StreamInText(int format, std::string_view data) override;
     std::string StreamOutText(int format) override;
+
+    // The engine while auto-spelling is on, else null.
+    CSpellingEngine* Speller() const;
+    bool HasLinkEffect(int start, int end);
+    // The block step of the scan.
+    void SpellBlock(CRichEditRange& range);
+    // Whether the kind's auto-spelling setting and the engine allow it.
+    bool AutoSpellingAllowed() const;
 
     // Applies a character format to the selection (Rich Text) or all text.
     void ApplyCharFormatForKind(const CHARFORMAT2& format);
@@ -365,6 +406,12 @@ private:
     bool m_refreshing = false;
     bool m_scanning = false;
     int m_rememberedLength = 0;
+    // Spelling.
+    int m_wordState = 0;
+    int m_typedCaret = 0;
+    int m_typedItemStart = 0;
+    int m_rightClick = 0;
+    std::vector<std::string> m_suggestions;
     // Find.
     TextFindState m_find;
     int m_replaceScope = -1;

@@ -41,6 +41,12 @@ inline constexpr int kReplace = 23196;
 inline constexpr int kFind = 23197;
 inline constexpr int kSpellingPreferences = 23202;
 inline constexpr int kDictionaries = 23203;
+// The right-click menu of a misspelled word.
+inline constexpr int kSpellSuggestionFirst = 20013;
+inline constexpr int kSpellSuggestionLast = 20028;
+inline constexpr int kSpellIgnoreAll = 20030;
+inline constexpr int kSpellAdd = 20031;
+inline constexpr int kSpellDialog = 20032;
 inline constexpr int kInsertLink = 23204;
 inline constexpr int kTestUrl = 23558;
 inline constexpr int kRemoveLink = 23559;

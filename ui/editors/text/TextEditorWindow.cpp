@@ -1,5 +1,6 @@
 #include "ui/editors/text/TextEditorWindow.h"
 
+#include "app/editors/spelling/SpellingEngine.h"
 #include "app/editors/text/TextEditorCommands.h"
 #include "app/editors/text/TextFiles.h"
 #include "app/frame/LinkTargets.h"
@@ -541,9 +542,15 @@ void COBJTextsDialog::ShowTipFullJustify() {
 
 // ---- The control's notifications ------------------------------------------------------------
 
+void COBJTextsDialog::OnChange() {
+    if (m_setUp && !m_session->IsBusy())
+        m_session->CheckTypedWord();
+}
+
 void COBJTextsDialog::OnSelectionChange(const CHARRANGE& selection, WORD type) {
     if (!m_setUp || m_session->IsBusy())
         return;
+    m_session->CheckTypedWord();
     if (selection == m_lastSelection && type == m_lastSelectionType) {
         RefreshFormatState();
         return;
@@ -592,6 +599,17 @@ bool COBJTextsDialog::OnKeyFilter(const RichKeyEvent& event) {
 void COBJTextsDialog::ShowContextMenu(const wxPoint& where) {
     m_session->SetBusy(true);
     m_control->SetFocus();
+    const int under = m_control->Engine().CharUnderPoint(POINT{where.x, where.y});
+    const SpellingMenuChoice choice =
+        m_session->PrepareRightClick(under >= 0 ? under : m_control->Engine().GetSel().cpMin);
+    if (choice.menu == 0) {
+        m_session->SetBusy(false);
+        return;
+    }
+    if (choice.menu == kSpellingMenu) {
+        ShowSpellingMenu(where, choice);
+        return;
+    }
     wxMenu menu;
     if (m_session->Kind() == CQELText::kKindRichText) {
         menu.Append(kInsertLink, "&Create Link");
@@ -607,6 +625,32 @@ void COBJTextsDialog::ShowContextMenu(const wxPoint& where) {
     menu.Append(kPaste, "&Paste");
     menu.Append(kPastePlainText, "Paste Plain &Text");
     menu.Append(kDelete, "&Delete");
+    const bool canPaste = m_control->Engine().CanPaste();
+    menu.Enable(kPaste, canPaste);
+    menu.Enable(kPastePlainText, canPaste);
+    m_session->SetBusy(false);
+    m_control->PopupMenu(&menu, where);
+}
+
+void COBJTextsDialog::ShowSpellingMenu(const wxPoint& where, const SpellingMenuChoice& choice) {
+    wxBusyCursor wait;
+    wxMenu menu;
+    menu.Append(kInsertLink, "&Create Link");
+    menu.AppendSeparator();
+    menu.Append(kCut, "Cu&t");
+    menu.Append(kCopy, "&Copy");
+    menu.Append(kPaste, "&Paste");
+    menu.Append(kPastePlainText, "Paste as Plain &Text");
+    menu.Append(kDelete, "&Delete");
+    menu.AppendSeparator();
+    menu.Append(kSpellDialog, "&Spelling...");
+    // The check dialog over the word comes with the check dialog itself.
+    menu.Enable(kSpellDialog, false);
+    for (size_t i = 0; i < choice.suggestions.size() && i < kMaxSuggestions; ++i)
+        menu.Append(kSpellSuggestionFirst + int(i), ToWx(choice.suggestions[i].c_str()));
+    menu.AppendSeparator();
+    menu.Append(kSpellIgnoreAll, "I&gnore All");
+    menu.Append(kSpellAdd, "&Add");
     const bool canPaste = m_control->Engine().CanPaste();
     menu.Enable(kPaste, canPaste);
     menu.Enable(kPastePlainText, canPaste);
@@ -842,10 +886,20 @@ void COBJTextsDialog::DoCommand(int command) {
         m_session->ShowActualFont() = !m_session->ShowActualFont();
         m_fontBox->SetShowActualFont(m_session->ShowActualFont(), true);
         break;
+    case kSpellIgnoreAll:
+        m_session->AcceptWordAtRightClick(false);
+        break;
+    case kSpellAdd:
+        m_session->AcceptWordAtRightClick(true);
+        break;
     default:
         if (id >= kDoctypeFirst && id <= kDoctypeLast)
             m_session->InsertDoctype(id, wxGetKeyState(WXK_CONTROL));
-        return;
+        else if (id >= kSpellSuggestionFirst && id <= kSpellSuggestionLast)
+            m_session->ApplySuggestion(size_t(id - kSpellSuggestionFirst));
+        else
+            return;
+        break;
     }
     RefreshFormatState();
 }
@@ -967,7 +1021,9 @@ void COBJTextsDialog::OnMenu(wxCommandEvent& event) {
     const int id = CXuToolBar::CommandOfTool(event.GetId());
     if (FindEditorCommand(id) || id == kBulleted || id == kNumbered || id == kPickedColor ||
         id == kEditLink || id == kTestUrl || id == kRemoveLink ||
-        (id >= kDoctypeFirst && id <= kDoctypeLast)) {
+        (id >= kDoctypeFirst && id <= kDoctypeLast) ||
+        (id >= kSpellSuggestionFirst && id <= kSpellSuggestionLast) || id == kSpellIgnoreAll ||
+        id == kSpellAdd) {
         DoCommand(id);
         return;
     }

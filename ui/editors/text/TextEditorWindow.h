@@ -100,7 +100,7 @@ public:
 
 private:
     // CRichEditNotify
-    void OnChange() override {}
+    void OnChange() override;
     void OnSelectionChange(const CHARRANGE& selection, WORD type) override;
     bool OnProtected(const CHARRANGE&) override { return true; }
     bool OnLink(const RichMouseEvent& event, const CHARRANGE& link) override;
@@ -108,6 +108,7 @@ private:
     bool OnKeyFilter(const RichKeyEvent& event) override;
     void OnRequestResize(const RECT&) override {}
 
+    void ShowSpellingMenu(const wxPoint& where, const SpellingMenuChoice& choice);
     void SetUp();
     void BuildMenus();
     wxMenuItem* MenuItem(int command);

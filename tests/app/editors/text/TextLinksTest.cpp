@@ -5,6 +5,7 @@
 // text and the published page hold.
 #include "app/editors/text/TextLinks.h"
 
+#include "app/editors/spelling/SpellingSetup.h"
 #include "app/editors/text/TextEditorCommands.h"
 #include "model/page/QELScene.h"
 #include "tests/app/editors/text/TextEditorTestSupport.h"
@@ -442,12 +443,13 @@ TEST_F(TextLinksTest, OptionsAndFiltersSetTheNineBitsAndWriteTheCodePageAtOnce) 
         choices.useLocalCodePage = false;
     };
     m_session->OptionsAndFilters();
-    EXPECT_FALSE(m_host.shownFilters.spellingAvailable);
+    const bool engine = LoadSpellingEngine() == kSpellingAvailable;
+    EXPECT_EQ(m_host.shownFilters.spellingAvailable, engine);
     EXPECT_TRUE(m_host.shownFilters.useLocalCodePage);
     EXPECT_EQ(m_session->ConversionFlags() & kTextFilterBits,
               (CQELText::kDefaultTextFlags | kTextNoFiltersBit) &
                   ~(kTextHideAnchorTagsBit | kTextConvertQuotesBit));
-    EXPECT_FALSE(m_session->AsYouTypeSpelling()) << "no spelling engine";
+    EXPECT_EQ(m_session->AsYouTypeSpelling(), engine) << "on only with an engine";
     EXPECT_EQ(SettingNumber(kUseLocalCodePageKey), 0);
     EXPECT_EQ(EffectsAt(0), DWORD(CFE_LINK)) << "tags shown once bit 25 is off";
     m_session->Close(TextClosePath::SaveAndClose);
