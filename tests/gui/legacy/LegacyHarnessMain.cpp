@@ -9,7 +9,7 @@
 //              [--script F] [--answers F] [--save OUT] [--shot PNG]
 //              [--pick N,...] [--mode object|content]
 //
-// EDITOR: shading, sound, action, behaviour, effect (the mouse trigger
+// EDITOR: shading, sound, action, behaviour, geometry, effect (the mouse trigger
 // effect dialog, with --object as its trigger object), or actionlists (the
 // two action list windows); navbar or table (the navigation bar entry window and the table
 // cell window over object N, in a frame of their own: --pick ITEM,ENTRY sets
@@ -61,6 +61,7 @@
 #include "ui/editors/legacy/action/ActionSheetWindow.h"
 #include "ui/editors/legacy/behaviour/BehaviourSheetWindow.h"
 #include "ui/editors/legacy/effect/EffectTriggerDialog.h"
+#include "ui/editors/legacy/geometry/GeometrySheetWindow.h"
 #include "ui/editors/legacy/shading/ShadingSheetWindow.h"
 #include "ui/editors/legacy/sound/SoundSheetWindow.h"
 #include "ui/frame/MainFrame.h"
@@ -499,7 +500,8 @@ int main(int argc, char** argv) {
         (arguments.editor != "shading" && arguments.editor != "sound" &&
          arguments.editor != "action" && arguments.editor != "behaviour" &&
          arguments.editor != "effect" && arguments.editor != "actionlists" &&
-         arguments.editor != "navbar" && arguments.editor != "table")) {
+         arguments.editor != "geometry" && arguments.editor != "navbar" &&
+         arguments.editor != "table")) {
         Usage();
         return 2;
     }
@@ -577,6 +579,9 @@ int main(int argc, char** argv) {
             result = RunSheet(
                 new COBJEventSheet(view, &document, arguments.page, ChosenObject(arguments)),
                 arguments);
+        else if (arguments.editor == "geometry")
+            result = RunSheet(new COBJGeometrySheet(view, &document, ChosenObject(arguments)),
+                              arguments);
         else if (arguments.editor == "effect")
             result = RunEffectDialog(arguments, document, view);
         else if (arguments.editor == "actionlists")
