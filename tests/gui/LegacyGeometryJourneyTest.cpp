@@ -77,10 +77,24 @@ TEST_F(LegacyGeometryJourneyTest, JpgWithATypedQualityOf40IsSavedWithOk) {
     EXPECT_NE(geometry.find("\"quality\":40,"), std::string::npos) << geometry;
 }
 
+TEST_F(LegacyGeometryJourneyTest, AnOutlineWidthOf22AndATypedRedAreSavedWithOk) {
+    const std::string project = Fixture();
+    const ProcessRun run = Harness(project, {"page 1", "wait 200", "type 1113 22", "type 1436 200",
+                                             "type 1437 10", "type 1438 5", "wait 200", "ok"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
+    const std::string geometry = Geometry(Dump(m_saved), "boxshape");
+    EXPECT_NE(geometry.find("\"strokeWidth\":22,"), std::string::npos) << geometry;
+    EXPECT_NE(geometry.find("\"strokeColor\":" + std::to_string(RGB(200, 10, 5)) + ","),
+              std::string::npos)
+        << geometry;
+}
+
 TEST_F(LegacyGeometryJourneyTest, CancelAfterEditsLeavesTheProjectAsItWasAndTheObjectInPlace) {
     const std::string project = Fixture();
-    const ProcessRun run = Harness(project, {"wait 200", "click 2139", "type 2514 40",
-                                             "type 1608 alt=\"box\"", "wait 200", "cancel"});
+    const ProcessRun run =
+        Harness(project, {"wait 200", "click 2139", "type 2514 40", "type 1608 alt=\"box\"",
+                          "page 1", "wait 200", "type 1113 9", "wait 200", "cancel"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: cancel"), std::string::npos) << run.output;
     const std::string saved = Dump(m_saved), fixture = Dump(project);
@@ -97,14 +111,19 @@ TEST_F(LegacyGeometryJourneyTest, AnEmptySelectionOpensOnElementZeroWithoutACras
     EXPECT_EQ(Geometry(Dump(m_saved), "boxshape"), Geometry(Dump(project), "boxshape"));
 }
 
-TEST_F(LegacyGeometryJourneyTest, TheOptionsPageLooksAsItShould) {
+TEST_F(LegacyGeometryJourneyTest, BothPagesLookAsTheyShould) {
     const std::string project = Fixture();
     const std::string options = m_world->Path("options.png");
-    const ProcessRun run = Harness(project, {"wait 300", "shot " + options, "cancel"});
+    const std::string outline = m_world->Path("outline.png");
+    const ProcessRun run = Harness(project, {"page 0", "wait 300", "shot " + options, "page 1",
+                                             "wait 300", "shot " + outline, "cancel"});
     ASSERT_EQ(run.status, 0) << run.output;
-    wxImage picture;
-    ASSERT_TRUE(picture.LoadFile(options, wxBITMAP_TYPE_PNG)) << options;
-    EXPECT_TRUE(MatchesScreenshot(picture, "legacy-geometry-options.png"));
+    for (const auto& [shot, golden] : {std::pair{options, "legacy-geometry-options.png"},
+                                       {outline, "legacy-geometry-outline.png"}}) {
+        wxImage picture;
+        ASSERT_TRUE(picture.LoadFile(shot, wxBITMAP_TYPE_PNG)) << shot;
+        EXPECT_TRUE(MatchesScreenshot(picture, golden));
+    }
 }
 
 } // namespace

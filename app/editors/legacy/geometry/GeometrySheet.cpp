@@ -235,6 +235,12 @@ bool CGeometrySheet::IsPlain() const {
     return m_current && m_current->GetKind() == CQELGeometry::kKindPlain;
 }
 
+void CGeometrySheet::MarkModified() {
+    m_modified = true;
+    if (m_window)
+        m_window->RefreshPreview();
+}
+
 void CGeometrySheet::MarkDocumentModified() {
     if (m_document)
         m_document->SetModifiedFlag(TRUE);

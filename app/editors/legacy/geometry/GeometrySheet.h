@@ -172,6 +172,7 @@ public:
     CQELGeometry* Backup() const { return m_backup; }
     const CString& Name() const { return m_name; }
     bool IsModified() const { return m_modified; }
+    void MarkModified();
     bool IsImage() const { return m_image; }
     const std::optional<CString>& PendingImage() const { return m_pendingImage; }
     const CString& ImagePath() const { return m_imagePath; }

@@ -5,6 +5,7 @@
 // enabling of the rendering controls, the quality as typed, and the undo
 // step the closing leaves.
 #include "app/editors/legacy/geometry/GeometrySheet.h"
+#include "app/editors/legacy/geometry/GeometryOutline.h"
 #include "document/DocUndo.h"
 #include "document/QELDoc.h"
 #include "model/geometry/QELGeometry.h"
@@ -396,6 +397,56 @@ TEST_F(GeometrySheetTest, TheComboListsEveryGeometryButElementZeroSortedAfterNoG
         EXPECT_LE(view.entries[i - 1].CompareNoCase(view.entries[i]), 0);
     EXPECT_EQ(std::string(view.entries[size_t(view.chosenEntry)]), "Alpha");
     m_sheet->Close(SheetClosing::kCancel, 0);
+}
+
+TEST_F(GeometrySheetTest, TheOutlineShowsRedFirstAndStoresWhatTheBoxesAndButtonsSay) {
+    CQELGeometry* geometry = Rect("g");
+    geometry->SetStrokeColor(RGB(10, 20, 30));
+    geometry->SetStrokeWidth(3);
+    Open(Box("a", geometry));
+    CGeometryOutline outline(*m_sheet);
+    outline.Show();
+    EXPECT_EQ(outline.Values().red, 10);
+    EXPECT_EQ(outline.Values().blue, 30);
+    EXPECT_TRUE(outline.Values().enabled);
+    // The bytes lie blue, green, red in the geometry.
+    EXPECT_EQ(geometry->GetStrokeColorBytes()[0], 30);
+    struct Case {
+        const char *red, *green, *blue, *width;
+        COLORREF colour;
+        int strokeWidth;
+    };
+    const Case cases[] = {
+        {"200", "20", "30", "22", RGB(200, 20, 30), 22}, // past the track bar's 20
+        {"x", "21", "", "4", RGB(200, 21, 30), 4},       // no number keeps the value
+    };
+    for (const Case& c : cases) {
+        outline.ApplyEdits(c.red, c.green, c.blue, c.width);
+        EXPECT_EQ(geometry->GetStrokeColor(), c.colour) << c.red;
+        EXPECT_EQ(geometry->GetStrokeWidth(), c.strokeWidth) << c.red;
+    }
+    outline.SetColor(RGB(1, 2, 3));
+    EXPECT_EQ(geometry->GetStrokeColor(), RGB(1, 2, 3));
+    outline.NoLine();
+    EXPECT_EQ(geometry->GetStrokeWidth(), 0);
+    outline.ToggleOpenEnd();
+    EXPECT_TRUE(geometry->IsOpen());
+    const int width = geometry->GetWidth();
+    outline.StepSize(true, 1);
+    EXPECT_EQ(geometry->GetWidth(), width + 1);
+    EXPECT_TRUE(m_sheet->IsModified());
+    m_sheet->Close(SheetClosing::kCancel, 1);
+    EXPECT_EQ(geometry->GetStrokeColor(), RGB(10, 20, 30));
+    EXPECT_EQ(geometry->GetStrokeWidth(), 3);
+    EXPECT_FALSE(geometry->IsOpen());
+}
+
+TEST_F(GeometrySheetTest, TheOutlineIsOffForAPlainGeometry) {
+    Open(Box("p", new CQELGeometry()));
+    CGeometryOutline outline(*m_sheet);
+    outline.Show();
+    EXPECT_FALSE(outline.Values().enabled);
+    m_sheet->Close(SheetClosing::kCancel, 1);
 }
 
 } // namespace

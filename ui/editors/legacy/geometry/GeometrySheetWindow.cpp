@@ -1,6 +1,7 @@
 #include "ui/editors/legacy/geometry/GeometrySheetWindow.h"
 
 #include "ui/WxText.h"
+#include "ui/dialogs/ColorDialog.h"
 #include "ui/editors/legacy/sheet/LegacyControls.h"
 
 #include <wx/bookctrl.h>
@@ -8,8 +9,10 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/radiobut.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
+#include <wx/spinbutt.h>
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -227,6 +230,190 @@ void CQELGeometryOptDialog::Exchange(CDataExchange& exchange) {
                       CGeometrySheet::kQualityHigh);
 }
 
+// ---- Outline page ---------------------------------------------------------------------
+
+COBJOutlineDialog::COBJOutlineDialog(COBJGeometrySheet& sheet, wxWindow* book)
+    : CLegacyPage(sheet, book), m_geometrySheet(sheet), m_outline(sheet.Core()) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* colourBox = new wxStaticBoxSizer(wxVERTICAL, this, "Line Color");
+    wxWindow* colourParent = colourBox->GetStaticBox();
+    const struct {
+        const char* label;
+        int slider, box;
+    } rows[] = {{"Red", kIdOutlineRedSlider, kIdOutlineRed},
+                {"Green", kIdOutlineGreenSlider, kIdOutlineGreen},
+                {"Blue", kIdOutlineBlueSlider, kIdOutlineBlue}};
+    auto* grid = new wxFlexGridSizer(3, 4, 6);
+    for (size_t i = 0; i < 3; ++i) {
+        grid->Add(new wxStaticText(colourParent, wxID_ANY, rows[i].label), 0,
+                  wxALIGN_CENTER_VERTICAL);
+        m_sliders[i] = Add(rows[i].slider, new wxSlider(colourParent, rows[i].slider, 0, 0,
+                                                        CGeometryOutline::kColourHigh,
+                                                        wxDefaultPosition, wxSize(180, -1)));
+        m_boxes[i] = Add(rows[i].box, new wxTextCtrl(colourParent, rows[i].box, "",
+                                                     wxDefaultPosition, wxSize(50, -1)));
+        grid->Add(m_sliders[i]);
+        grid->Add(m_boxes[i]);
+    }
+    auto* colourRow = new wxBoxSizer(wxHORIZONTAL);
+    colourRow->Add(grid, 0, wxALL, 4);
+    auto* colourSide = new wxBoxSizer(wxVERTICAL);
+    auto* colorButton = Add(kIdOutlineColor, new wxButton(colourParent, kIdOutlineColor, "Color"));
+    colourSide->Add(colorButton, 0, wxBOTTOM, 6);
+    // The screen pick from the swatch is not built yet: the swatch only
+    // shows the colour.
+    m_swatch = Add(kIdOutlineSwatch, new wxWindow(colourParent, kIdOutlineSwatch, wxDefaultPosition,
+                                                  wxSize(40, 24), wxBORDER_SIMPLE));
+    colourSide->Add(m_swatch);
+    colourRow->Add(colourSide, 0, wxALL, 4);
+    m_preview =
+        Add(kIdOutlinePreview,
+            new CLegacyPreviewPanel(colourParent, kIdOutlinePreview, wxSize(120, 90),
+                                    [this](CQELDib& raster, int w, int h) {
+                                        return m_geometrySheet.Core().DrawPreview(raster, w, h);
+                                    }));
+    colourRow->Add(m_preview, 0, wxALL, 4);
+    colourBox->Add(colourRow);
+    sizer->Add(colourBox, 0, wxEXPAND | wxALL, 6);
+
+    auto* widthBox = new wxStaticBoxSizer(wxHORIZONTAL, this, "Line Width");
+    wxWindow* widthParent = widthBox->GetStaticBox();
+    widthBox->Add(new wxStaticText(widthParent, wxID_ANY, "Width"), 0,
+                  wxALIGN_CENTER_VERTICAL | wxALL, 4);
+    m_sliders[3] = Add(kIdOutlineWidthSlider, new wxSlider(widthParent, kIdOutlineWidthSlider, 0, 0,
+                                                           CGeometryOutline::kWidthSliderHigh,
+                                                           wxDefaultPosition, wxSize(180, -1)));
+    m_boxes[3] = Add(kIdOutlineWidth, new wxTextCtrl(widthParent, kIdOutlineWidth, "",
+                                                     wxDefaultPosition, wxSize(50, -1)));
+    auto* noLine = Add(kIdOutlineNoLine, new wxButton(widthParent, kIdOutlineNoLine, "No Line"));
+    widthBox->Add(m_sliders[3], 0, wxALL, 4);
+    widthBox->Add(m_boxes[3], 0, wxALL, 4);
+    widthBox->Add(noLine, 0, wxALL, 4);
+    sizer->Add(widthBox, 0, wxEXPAND | wxLEFT | wxRIGHT, 6);
+
+    auto* sizeBox = new wxStaticBoxSizer(wxHORIZONTAL, this, "Geometry Size");
+    wxWindow* sizeParent = sizeBox->GetStaticBox();
+    sizeBox->Add(new wxStaticText(sizeParent, wxID_ANY, "Width"), 0,
+                 wxALIGN_CENTER_VERTICAL | wxALL, 4);
+    m_width = Add(kIdOutlineGeoWidth, new wxTextCtrl(sizeParent, kIdOutlineGeoWidth, "",
+                                                     wxDefaultPosition, wxSize(60, -1)));
+    auto* widthSpin = Add(kIdOutlineGeoWidthSpin,
+                          new wxSpinButton(sizeParent, kIdOutlineGeoWidthSpin, wxDefaultPosition,
+                                           wxDefaultSize, wxSP_VERTICAL));
+    sizeBox->Add(m_width, 0, wxALL, 4);
+    sizeBox->Add(widthSpin, 0, wxALL, 4);
+    sizeBox->Add(new wxStaticText(sizeParent, wxID_ANY, "Height"), 0,
+                 wxALIGN_CENTER_VERTICAL | wxALL, 4);
+    m_height = Add(kIdOutlineGeoHeight, new wxTextCtrl(sizeParent, kIdOutlineGeoHeight, "",
+                                                       wxDefaultPosition, wxSize(60, -1)));
+    auto* heightSpin = Add(kIdOutlineGeoHeightSpin,
+                           new wxSpinButton(sizeParent, kIdOutlineGeoHeightSpin, wxDefaultPosition,
+                                            wxDefaultSize, wxSP_VERTICAL));
+    sizeBox->Add(m_height, 0, wxALL, 4);
+    sizeBox->Add(heightSpin, 0, wxALL, 4);
+    sizer->Add(sizeBox, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 6);
+    auto* openEnd =
+        Add(kIdOutlineOpenEnd, new wxCheckBox(this, kIdOutlineOpenEnd,
+                                              "Open End  (last point does not connect to first)"));
+    sizer->Add(openEnd, 0, wxALL, 8);
+    SetSizer(sizer);
+
+    for (wxSlider* slider : m_sliders)
+        slider->Bind(wxEVT_SLIDER, [this](wxCommandEvent&) {
+            m_outline.MoveSliders(m_sliders[0]->GetValue(), m_sliders[1]->GetValue(),
+                                  m_sliders[2]->GetValue(), m_sliders[3]->GetValue());
+            ShowValues();
+        });
+    for (wxTextCtrl* box : m_boxes)
+        box->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+            if (!IsFilling())
+                ApplyEdits();
+        });
+    colorButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        COLORREF colour = m_outline.Colour();
+        if (PickColor(this, colour)) {
+            m_outline.SetColor(colour);
+            ShowValues();
+        }
+    });
+    noLine->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        m_outline.NoLine();
+        ShowValues();
+    });
+    openEnd->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_outline.ToggleOpenEnd(); });
+    for (wxTextCtrl* box : {m_width, m_height})
+        box->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+            if (IsFilling())
+                return;
+            m_outline.TypeSize(FromWx(m_width->GetValue()), FromWx(m_height->GetValue()));
+        });
+    for (const auto& [spin, isWidth] : {std::pair{widthSpin, true}, {heightSpin, false}}) {
+        const bool forWidth = isWidth;
+        spin->Bind(wxEVT_SPIN_UP, [this, forWidth](wxSpinEvent& event) {
+            event.Veto();
+            m_outline.StepSize(forWidth, 1);
+            ShowValues();
+        });
+        spin->Bind(wxEVT_SPIN_DOWN, [this, forWidth](wxSpinEvent& event) {
+            event.Veto();
+            m_outline.StepSize(forWidth, -1);
+            ShowValues();
+        });
+    }
+}
+
+bool COBJOutlineDialog::OnSetActive() {
+    m_outline.Show();
+    ShowValues();
+    return true;
+}
+
+void COBJOutlineDialog::ApplyEdits() {
+    m_outline.ApplyEdits(FromWx(m_boxes[0]->GetValue()), FromWx(m_boxes[1]->GetValue()),
+                         FromWx(m_boxes[2]->GetValue()), FromWx(m_boxes[3]->GetValue()));
+    const OutlineValues& values = m_outline.Values();
+    const int positions[] = {values.red, values.green, values.blue, values.width};
+    for (size_t i = 0; i < 4; ++i)
+        m_sliders[i]->SetValue(positions[i]);
+    m_swatch->SetBackgroundColour(wxColour(values.red, values.green, values.blue));
+    m_swatch->Refresh();
+}
+
+void COBJOutlineDialog::ShowValues() {
+    FillGuard guard(*this);
+    const OutlineValues& values = m_outline.Values();
+    const int numbers[] = {values.red, values.green, values.blue, values.width};
+    for (size_t i = 0; i < 4; ++i) {
+        m_sliders[i]->SetValue(numbers[i]);
+        m_boxes[i]->ChangeValue(wxString::Format("%d", numbers[i]));
+    }
+    m_width->ChangeValue(wxString::Format("%d", values.geometryWidth));
+    m_height->ChangeValue(wxString::Format("%d", values.geometryHeight));
+    SetCheckState(kIdOutlineOpenEnd, values.openEnd);
+    for (wxWindow* child : GetChildren())
+        child->Enable(values.enabled);
+    for (int id : {kIdOutlineRedSlider, kIdOutlineGreenSlider, kIdOutlineBlueSlider, kIdOutlineRed,
+                   kIdOutlineGreen, kIdOutlineBlue, kIdOutlineColor, kIdOutlineWidthSlider,
+                   kIdOutlineWidth, kIdOutlineNoLine, kIdOutlineGeoWidth, kIdOutlineGeoWidthSpin,
+                   kIdOutlineGeoHeight, kIdOutlineGeoHeightSpin, kIdOutlineOpenEnd})
+        Control(id)->Enable(values.enabled);
+    m_swatch->Enable(false);
+    m_swatch->SetBackgroundColour(values.enabled
+                                      ? wxColour(values.red, values.green, values.blue)
+                                      : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    m_swatch->Refresh();
+    m_preview->Refresh();
+}
+
+void COBJOutlineDialog::Exchange(CDataExchange& exchange) {
+    if (exchange.IsSaving())
+        m_outline.CheckValues(exchange);
+}
+
+void COBJOutlineDialog::RefreshPreview() {
+    m_preview->Refresh();
+}
+
 // ---- The sheet ------------------------------------------------------------------------
 
 COBJGeometrySheet::COBJGeometrySheet(wxWindow* parent, CQELDoc* document, CQELObject* object)
@@ -235,6 +422,8 @@ COBJGeometrySheet::COBJGeometrySheet(wxWindow* parent, CQELDoc* document, CQELOb
     AddPages({
         {392, "Options", "CQELGeometryOptDialog",
          [this](CLegacySheet&, wxWindow* book) { return new CQELGeometryOptDialog(*this, book); }},
+        {384, "Outline", "COBJOutlineDialog",
+         [this](CLegacySheet&, wxWindow* book) { return new COBJOutlineDialog(*this, book); }},
     });
 }
 
@@ -278,4 +467,6 @@ void COBJGeometrySheet::RefreshOptionsPage() {
 void COBJGeometrySheet::RefreshPreview() {
     if (CQELGeometryOptDialog* page = OptionsPage())
         page->RefreshPreview();
+    if (auto* outline = static_cast<COBJOutlineDialog*>(PageByClass("COBJOutlineDialog")))
+        outline->RefreshPreview();
 }

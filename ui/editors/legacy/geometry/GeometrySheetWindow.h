@@ -4,6 +4,7 @@
 // windowless sheet.
 #pragma once
 
+#include "app/editors/legacy/geometry/GeometryOutline.h"
 #include "app/editors/legacy/geometry/GeometrySheet.h"
 #include "ui/editors/legacy/sheet/LegacySheet.h"
 
@@ -35,6 +36,28 @@ private:
     wxTextCtrl* m_path = nullptr;
     CLegacyPreviewPanel* m_preview = nullptr;
     std::vector<int> m_entryData;
+};
+
+class COBJOutlineDialog : public CLegacyPage {
+public:
+    COBJOutlineDialog(COBJGeometrySheet& sheet, wxWindow* book);
+    bool OnSetActive() override;
+    void Exchange(CDataExchange& exchange) override;
+    void RefreshPreview();
+
+private:
+    // The values into the controls (no handler fires).
+    void ShowValues();
+    void ApplyEdits();
+
+    COBJGeometrySheet& m_geometrySheet;
+    CGeometryOutline m_outline;
+    wxSlider* m_sliders[4] = {};
+    wxTextCtrl* m_boxes[4] = {};
+    wxTextCtrl* m_width = nullptr;
+    wxTextCtrl* m_height = nullptr;
+    wxWindow* m_swatch = nullptr;
+    CLegacyPreviewPanel* m_preview = nullptr;
 };
 
 class COBJGeometrySheet : public CLegacySheet, public CGeometrySheetWindow {
