@@ -4,7 +4,9 @@
 // types what each case's script says; the saved project is then read back
 // through `qeltool dump`. Also the Options page against golden pictures.
 #include "gui/GuiAppTest.h"
+#include "imaging/Image.h"
 #include "model/geometry/QELGeometry.h"
+#include "model/geometry/image/Sprite.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "support/ProcessRun.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -33,12 +36,43 @@ protected:
             box->MoveBy(30, 20);
         });
     }
+    // A 1 x 1 24-bit BMP.
+    static void WritePixel(const std::string& path) {
+        const unsigned char bytes[58] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0,   54, 0, 0, 0,  40,
+                                         0,   0,   0,  1, 0, 0, 0, 1, 0, 0,   0,  1, 0, 24, 0,
+                                         0,   0,   0,  0, 4, 0, 0, 0, 0, 0,   0,  0, 0, 0,  0,
+                                         0,   0,   0,  0, 0, 0, 0, 0, 0, 255, 0,  0, 0};
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), 58);
+    }
+    // Object 1 shows pics/a.bmp, object 2 other/b.bmp; moved/a.bmp waits.
+    std::string PictureFixture() {
+        for (const char* folder : {"pics", "other", "moved"})
+            std::filesystem::create_directories(m_world->Path(folder));
+        WritePixel(m_world->Path("pics/a.bmp"));
+        WritePixel(m_world->Path("other/b.bmp"));
+        WritePixel(m_world->Path("moved/a.bmp"));
+        const std::string first = m_world->Path("pics/a.bmp");
+        const std::string second = m_world->Path("other/b.bmp");
+        return SaveOnePageProject(
+            "pictures.qel", RECT{0, 0, 400, 300}, [first, second](CQELScene* page) {
+                for (const std::string& path : {first, second}) {
+                    auto* sprite = new CQELSprite();
+                    sprite->SetImage(new CImage(path.c_str(), -1, FALSE, FALSE));
+                    sprite->SetSize(40, 40);
+                    sprite->RecalcBounds();
+                    auto* object = new CQELObject();
+                    object->SetGeometry(sprite);
+                    page->AddObject(object);
+                }
+            });
+    }
     ProcessRun Harness(const std::string& project, const std::vector<std::string>& script,
-                       const std::vector<std::string>& extra = {"--object", "1"}) {
+                       const std::vector<std::string>& extra = {"--object", "1"},
+                       const std::vector<std::string>& answers = {}) {
         const std::string scriptPath = m_world->Path("steps.txt");
         const std::string answersPath = m_world->Path("answers.txt");
         std::ofstream(scriptPath) << Lines(script);
-        std::ofstream(answersPath) << "";
+        std::ofstream(answersPath) << Lines(answers);
         m_saved = m_world->Path("saved.qel");
         std::vector<std::string> words{QEL_LEGACY_PATH, "geometry", project};
         words.insert(words.end(), extra.begin(), extra.end());
@@ -101,6 +135,22 @@ TEST_F(LegacyGeometryJourneyTest, CancelAfterEditsLeavesTheProjectAsItWasAndTheO
     EXPECT_EQ(Geometry(saved, "boxshape"), Geometry(fixture, "boxshape"));
     // The objects' places and scales too: the whole project is as it was.
     EXPECT_TRUE(saved == fixture);
+}
+
+TEST_F(LegacyGeometryJourneyTest, NewDirMovesOnlyTheImagesOfTheOldFolder) {
+    const std::string project = PictureFixture();
+    const ProcessRun run = Harness(project,
+                                   {"wait 200", "click 1457", "wait 300",
+                                    "type 1608 " + m_world->Path("moved"), "ok", "wait 300", "ok"},
+                                   {"--object", "1"}, {"yes", "ok"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("asked: Warning. This operation"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("asked: 1 image directory was replaced."), std::string::npos)
+        << run.output;
+    const std::string dump = Dump(m_saved);
+    EXPECT_NE(dump.find(m_world->Path("moved/a.bmp")), std::string::npos) << dump;
+    EXPECT_NE(dump.find(m_world->Path("other/b.bmp")), std::string::npos) << dump;
+    EXPECT_EQ(dump.find(m_world->Path("pics/a.bmp")), std::string::npos) << dump;
 }
 
 TEST_F(LegacyGeometryJourneyTest, AnEmptySelectionOpensOnElementZeroWithoutACrash) {

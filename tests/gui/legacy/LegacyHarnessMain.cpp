@@ -41,6 +41,7 @@
 //   wait MS         nothing for MS milliseconds
 //   key NAME        key NAME pressed where the focus is (F1, or one character)
 //   ok, cancel, close (the close box), escape
+// While a plain dialog that a page opened is up, ids, ok and cancel are its own.
 // Answers: one a line, yes, no, ok or cancel, for the message boxes in the
 // order they come; "file PATH" answers the next file dialog with PATH,
 // "file" alone cancels it. Each question asked is printed as "asked: TEXT", and the
@@ -203,7 +204,23 @@ public:
         return sheet ? *sheet : m_sheet;
     }
 
+    // A plain dialog a page opened (no sheet of its own), while it is up.
+    wxDialog* OpenedDialog() const {
+        for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it) {
+            auto* dialog = wxDynamicCast(*it, wxDialog);
+            if (dialog && dialog != &m_sheet && !wxDynamicCast(dialog, CLegacySheet) &&
+                dialog->IsShown() && dialog->IsModal())
+                return dialog;
+        }
+        return nullptr;
+    }
+
     wxWindow* Find(const std::string& name) const {
+        if (wxDialog* opened = OpenedDialog()) {
+            if (name == "ok" || name == "cancel")
+                return opened->FindWindow(name == "ok" ? wxID_OK : wxID_CANCEL);
+            return opened->FindWindow(std::atoi(name.c_str()));
+        }
         wxDialog& window = Window();
         if (name == "ok")
             return window.FindWindow(wxID_OK);

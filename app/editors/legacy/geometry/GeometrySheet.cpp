@@ -146,6 +146,11 @@ void CGeometrySheet::LoadGeometry() {
     }
 }
 
+void CGeometrySheet::ReloadImagePath() {
+    m_imagePath = m_image && m_current->GetImagePath() ? m_current->GetImagePath() : "";
+    Refresh();
+}
+
 void CGeometrySheet::RevertGeometry() {
     if (m_current && m_current != m_backup && m_backup)
         m_current->CopyBaseValues(*m_backup);

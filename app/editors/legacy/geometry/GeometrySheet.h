@@ -134,6 +134,8 @@ public:
     void Close(SheetClosing closing, int activePage);
 
     void LoadGeometry();
+    // After the images moved folder: the page shows the new path.
+    void ReloadImagePath();
     void ApplyChanges();
     void RevertGeometry();
     void DeleteGeometry();

@@ -1,7 +1,9 @@
 #include "ui/editors/legacy/geometry/GeometrySheetWindow.h"
 
+#include "model/core/PathHelpers.h"
 #include "ui/WxText.h"
 #include "ui/dialogs/ColorDialog.h"
+#include "ui/editors/legacy/geometry/MoveDirectoryDialog.h"
 #include "ui/editors/legacy/sheet/LegacyControls.h"
 
 #include <wx/bookctrl.h>
@@ -149,8 +151,17 @@ CQELGeometryOptDialog::CQELGeometryOptDialog(COBJGeometrySheet& sheet, wxWindow*
         FillGuard guard(*this);
         m_path->ChangeValue(ToWx(Core().ImagePath()));
     });
-    // The folder change of every image is not built yet.
-    newDir->Enable(false);
+    newDir->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        const CString path = Core().ImagePath();
+        std::vector<char> folder(size_t(path.GetLength()) + 2);
+        GetFileDir(path, folder.data());
+        COBJMoveDirectoryDialog dialog(this);
+        dialog.SetOldFolder(folder.data());
+        if (dialog.ShowModal() != wxID_OK)
+            return;
+        dialog.ReplaceImageDirectory();
+        Core().ReloadImagePath();
+    });
     useImage->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { Core().ToggleUseImageFormat(); });
     background->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { Core().ToggleRenderBackground(); });
     blend->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { Core().ToggleBlendEdges(); });
