@@ -204,7 +204,7 @@ void CQELGeometryOptDialog::UpdateControls() {
     m_entryData = view.entryData;
     m_combo->SetSelection(view.chosenEntry);
     SetControlText(kIdGeoType, view.typeText);
-    for (int id : {kIdGeoImagePath, kIdGeoPickImage})
+    for (int id : {kIdGeoImagePath, kIdGeoPickImage, kIdGeoNewDir})
         Control(id)->Enable(view.imageControlsEnabled);
     m_path->ChangeValue(ToWx(view.imagePath));
     for (int i = 0; i < kChoiceCount; ++i) {
