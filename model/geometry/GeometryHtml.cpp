@@ -120,6 +120,54 @@ int CQELGeometry::GetImageQuality() const {
     return IsMobileMedia() ? GetMobileCompression() : m_mainQuality;
 }
 
+DWORD CQELGeometry::GetLayoutFlags() const {
+    return GetFormatWord(IsMobileMedia());
+}
+
+void CQELGeometry::SetLayoutFlags(DWORD word) {
+    SetFormatWord(IsMobileMedia(), word);
+}
+
+namespace {
+BOOL ChangeFlags(CQELGeometry& geometry, DWORD mask, DWORD bits) {
+    const DWORD before = geometry.GetLayoutFlags();
+    const DWORD after = (before & ~mask) | (bits & mask);
+    geometry.SetLayoutFlags(after);
+    return after != before;
+}
+} // namespace
+
+BOOL CQELGeometry::SetLayoutFlagWord(DWORD formatCode) {
+    return ChangeFlags(*this, kFormatCodeMask, formatCode);
+}
+
+BOOL CQELGeometry::SetPng8(BOOL on) {
+    return ChangeFlags(*this, kFormat8Bit, on ? kFormat8Bit : 0);
+}
+
+BOOL CQELGeometry::SetPng32(BOOL on) {
+    return ChangeFlags(*this, kFormat32Bit, on ? kFormat32Bit : 0);
+}
+
+BOOL CQELGeometry::SetUseImageFormat(BOOL on) {
+    return ChangeFlags(*this, kFormatKeep, on ? kFormatKeep : 0);
+}
+
+BOOL CQELGeometry::SetBlendEdges(BOOL on) {
+    return ChangeFlags(*this, kFormatExportBit, on ? kFormatExportBit : 0);
+}
+
+void CQELGeometry::SetImageQuality(int quality) {
+    if (IsMobileMedia())
+        SetMobileCompression(quality);
+    else
+        m_mainQuality = quality;
+}
+
+void CQELGeometry::SetMediaImageOption(int option) {
+    SetMediaOption(IsMobileMedia(), option);
+}
+
 int CQELGeometry::GetSourceImageFormat(int* bitsPerPixel) const {
     if (bitsPerPixel)
         *bitsPerPixel = 0;

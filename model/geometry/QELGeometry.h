@@ -326,6 +326,24 @@ public:
     // All for the output media in force (mobile when ResolveTarget gives 2).
     int GetMediaImageOption() const;
     int GetImageQuality() const;
+    // The rendering options of the output media in force, one field each;
+    // the setters answer TRUE when the flags word changed.
+    DWORD GetLayoutFlags() const;
+    void SetLayoutFlags(DWORD word);
+    BOOL SetLayoutFlagWord(DWORD formatCode);
+    BOOL SetPng8(BOOL on);
+    BOOL SetPng32(BOOL on);
+    BOOL SetUseImageFormat(BOOL on);
+    BOOL SetBlendEdges(BOOL on);
+    BOOL IsPng8() const { return (GetLayoutFlags() & kFormat8Bit) != 0; }
+    BOOL IsPng32() const { return (GetLayoutFlags() & kFormat32Bit) != 0; }
+    BOOL UsesImageFormat() const { return (GetLayoutFlags() & kFormatKeep) != 0; }
+    BOOL BlendsEdges() const { return (GetLayoutFlags() & kFormatExportBit) != 0; }
+    // The desktop quality is the geometry's own; the mobile one is the
+    // project's.
+    void SetImageQuality(int quality);
+    void SetMediaImageOption(int option);
+    int GetRenderFormat(int* bitsPerPixel) const { return GetSourceImageFormat(bitsPerPixel); }
     // -1 for no image control; bits per pixel through the out argument.
     int GetSourceImageFormat(int* bitsPerPixel) const;
     int GetOutputImageFormat(int* bitsPerPixel) const;

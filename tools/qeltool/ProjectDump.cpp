@@ -258,6 +258,22 @@ void DumpComponents(JsonWriter& json) {
         json.Number("strokeWidth", geometry->GetStrokeWidth());
         json.Number("strokeColor", geometry->GetStrokeColor());
         json.Number("open", geometry->IsOpen());
+        // The picture the site gets for it, per output media. Element 0 is
+        // never saved: a read project makes it afresh with the project's
+        // picture settings of the moment, so it has none of its own.
+        if (i > 0) {
+            json.Open("rendering", '{');
+            json.Number("formatWord", geometry->GetFormatWord(false));
+            json.Number("formatWordMobile", geometry->GetFormatWord(true));
+            json.Number("quality", geometry->GetMainQuality());
+            json.Number("mediaOption", geometry->GetMediaOption(false));
+            json.Number("mediaOptionMobile", geometry->GetMediaOption(true));
+            json.Text("extraImageAttributes", geometry->GetExtraImageAttributes());
+            json.Number("brightnessLevels", geometry->GetBrightnessLevels());
+            json.Number("contrastLevels", geometry->GetContrastLevels());
+            json.Number("enhancementFlags", geometry->GetEnhancementFlags());
+            json.Close('}');
+        }
         DumpGeometryFields(json, *geometry);
         json.Close('}');
     }

@@ -9,7 +9,7 @@
 //              [--script F] [--answers F] [--save OUT] [--shot PNG]
 //              [--pick N,...] [--mode object|content]
 //
-// EDITOR: shading, sound, action, behaviour, effect (the mouse trigger
+// EDITOR: shading, sound, action, behaviour, geometry, effect (the mouse trigger
 // effect dialog, with --object as its trigger object), or actionlists (the
 // two action list windows); navbar or table (the navigation bar entry window and the table
 // cell window over object N, in a frame of their own: --pick ITEM,ENTRY sets
@@ -43,6 +43,7 @@
 //   wait MS         nothing for MS milliseconds
 //   key NAME        key NAME pressed where the focus is (F1, or one character)
 //   ok, cancel, close (the close box), escape
+// While a plain dialog that a page opened is up, ids, ok and cancel are its own.
 // Answers: one a line, yes, no, ok or cancel, for the message boxes in the
 // order they come; "file PATH" answers the next file dialog with PATH,
 // "file" alone cancels it. Each question asked is printed as "asked: TEXT", and the
@@ -63,6 +64,7 @@
 #include "ui/editors/legacy/action/ActionSheetWindow.h"
 #include "ui/editors/legacy/behaviour/BehaviourSheetWindow.h"
 #include "ui/editors/legacy/effect/EffectTriggerDialog.h"
+#include "ui/editors/legacy/geometry/GeometrySheetWindow.h"
 #include "ui/editors/legacy/shading/ShadingSheetWindow.h"
 #include "ui/editors/legacy/sound/SoundSheetWindow.h"
 #include "ui/frame/MainFrame.h"
@@ -204,7 +206,23 @@ public:
         return sheet ? *sheet : m_sheet;
     }
 
+    // A plain dialog a page opened (no sheet of its own), while it is up.
+    wxDialog* OpenedDialog() const {
+        for (auto it = wxTopLevelWindows.rbegin(); it != wxTopLevelWindows.rend(); ++it) {
+            auto* dialog = wxDynamicCast(*it, wxDialog);
+            if (dialog && dialog != &m_sheet && !wxDynamicCast(dialog, CLegacySheet) &&
+                dialog->IsShown() && dialog->IsModal())
+                return dialog;
+        }
+        return nullptr;
+    }
+
     wxWindow* Find(const std::string& name) const {
+        if (wxDialog* opened = OpenedDialog()) {
+            if (name == "ok" || name == "cancel")
+                return opened->FindWindow(name == "ok" ? wxID_OK : wxID_CANCEL);
+            return opened->FindWindow(std::atoi(name.c_str()));
+        }
         wxDialog& window = Window();
         if (name == "ok")
             return window.FindWindow(wxID_OK);
@@ -501,8 +519,8 @@ int main(int argc, char** argv) {
         (arguments.editor != "shading" && arguments.editor != "sound" &&
          arguments.editor != "action" && arguments.editor != "behaviour" &&
          arguments.editor != "effect" && arguments.editor != "actionlists" &&
-         arguments.editor != "navbar" && arguments.editor != "table" &&
-         arguments.editor != "colourer")) {
+         arguments.editor != "geometry" && arguments.editor != "navbar" &&
+         arguments.editor != "table" && arguments.editor != "colourer")) {
         Usage();
         return 2;
     }
@@ -581,6 +599,9 @@ int main(int argc, char** argv) {
             result = RunSheet(
                 new COBJEventSheet(view, &document, arguments.page, ChosenObject(arguments)),
                 arguments);
+        else if (arguments.editor == "geometry")
+            result = RunSheet(new COBJGeometrySheet(view, &document, ChosenObject(arguments)),
+                              arguments);
         else if (arguments.editor == "effect")
             result = RunEffectDialog(arguments, document, view);
         else if (arguments.editor == "actionlists")
