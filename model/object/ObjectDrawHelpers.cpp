@@ -9,6 +9,7 @@
 #include "platform/gdi/Gdi.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -72,13 +73,21 @@ void CQELObject::DrawPathOutline(CDC* dc, int count, const POINT* points, const 
             start = index;
             index += 1;
             break;
-        case kFlagLine:
-            // A line back to the point before the last retraces it: skipped.
-            if (!(index >= 2 && IsMoveOrLine(flags[index - 2]) &&
-                  SamePoint(points[index], points[index - 2])))
-                dc->LineTo(points[index]);
-            index += 1;
+        case kFlagLine: {
+            // A run of lines goes to the device context at once, each line
+            // still its own segment. A line back to the point before the
+            // last retraces it: skipped.
+            thread_local std::vector<POINT> run;
+            run.clear();
+            for (; index < count && flags[index] == kFlagLine; ++index) {
+                if (!(index >= 2 && IsMoveOrLine(flags[index - 2]) &&
+                      SamePoint(points[index], points[index - 2])))
+                    run.push_back(points[index]);
+            }
+            if (!run.empty())
+                dc->LineSegmentsTo(run.data(), int(run.size()));
             break;
+        }
         case kFlagEllipse:
         case kFlagEllipseWide:
             closeFigure(index);

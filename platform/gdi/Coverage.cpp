@@ -66,6 +66,17 @@ void AddPath(cairo_t* cairo, const std::vector<Figure>& figures, double shift) {
     }
 }
 
+void SetStrokeStyle(cairo_t* cairo, double width, UINT endCap, UINT join) {
+    cairo_set_line_width(cairo, width);
+    cairo_set_line_cap(cairo, endCap == PS_ENDCAP_FLAT     ? CAIRO_LINE_CAP_BUTT
+                              : endCap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
+                                                           : CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cairo, join == PS_JOIN_BEVEL   ? CAIRO_LINE_JOIN_BEVEL
+                               : join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER
+                                                       : CAIRO_LINE_JOIN_ROUND);
+    cairo_set_miter_limit(cairo, 10.0);
+}
+
 // Mask bytes looked at together: one bit of a 64-bit word each.
 constexpr int kChunk = 64;
 
@@ -222,7 +233,7 @@ void Rasterise(const RECT& box, BYTE code, std::vector<Span>& spans, Draw draw) 
         cairo_t* cairo = cairo_create(surface);
         cairo_set_antialias(cairo, CAIRO_ANTIALIAS_NONE);
         cairo_translate(cairo, -box.left, -stripTop);
-        draw(cairo);
+        draw(cairo, stripTop, rows);
         cairo_destroy(cairo);
         cairo_surface_flush(surface);
         for (int row = 0; row < rows; ++row) {
@@ -382,7 +393,7 @@ void FillCoverage(const std::vector<Figure>& figures, int fillMode, BYTE code, c
                         spans);
         return;
     }
-    Rasterise(box, code, spans, [&](cairo_t* cairo) {
+    Rasterise(box, code, spans, [&](cairo_t* cairo, int, int) {
         cairo_set_fill_rule(cairo, fillMode == WINDING ? CAIRO_FILL_RULE_WINDING
                                                        : CAIRO_FILL_RULE_EVEN_ODD);
         AddPath(cairo, figures, 0);
@@ -397,17 +408,40 @@ void StrokeCoverage(const std::vector<Figure>& figures, double width, UINT endCa
     double margin = width * (join == PS_JOIN_MITER ? 5.0 : 1.0) + 1;
     if (!Bounds(figures, margin, limit, box))
         return;
-    Rasterise(box, code, spans, [&](cairo_t* cairo) {
-        cairo_set_line_width(cairo, width);
-        cairo_set_line_cap(cairo, endCap == PS_ENDCAP_FLAT     ? CAIRO_LINE_CAP_BUTT
-                                  : endCap == PS_ENDCAP_SQUARE ? CAIRO_LINE_CAP_SQUARE
-                                                               : CAIRO_LINE_CAP_ROUND);
-        cairo_set_line_join(cairo, join == PS_JOIN_BEVEL   ? CAIRO_LINE_JOIN_BEVEL
-                                   : join == PS_JOIN_MITER ? CAIRO_LINE_JOIN_MITER
-                                                           : CAIRO_LINE_JOIN_ROUND);
-        cairo_set_miter_limit(cairo, 10.0);
+    Rasterise(box, code, spans, [&](cairo_t* cairo, int, int) {
+        SetStrokeStyle(cairo, width, endCap, join);
         AddPath(cairo, figures, 0.5);
         cairo_stroke(cairo);
+    });
+}
+
+void StrokeEachCoverage(const std::vector<Figure>& figures, double width, UINT endCap, UINT join,
+                        BYTE code, const RECT& limit, std::vector<Span>& spans) {
+    double margin = width * (join == PS_JOIN_MITER ? 5.0 : 1.0) + 1;
+    RECT box;
+    if (!Bounds(figures, margin, limit, box))
+        return;
+    // Each figure's own box, as StrokeCoverage would take it: a strip
+    // strokes only the figures that reach it.
+    thread_local std::vector<RECT> boxes;
+    boxes.resize(figures.size());
+    thread_local std::vector<Figure> one(1);
+    for (size_t k = 0; k < figures.size(); ++k) {
+        one[0].points = figures[k].points;
+        if (!Bounds(one, margin, limit, boxes[k]))
+            boxes[k] = RECT{0, 0, 0, 0};
+    }
+    Rasterise(box, code, spans, [&](cairo_t* cairo, int stripTop, int rows) {
+        SetStrokeStyle(cairo, width, endCap, join);
+        for (size_t k = 0; k < figures.size(); ++k) {
+            const RECT& own = boxes[k];
+            if (own.top >= own.bottom || own.bottom <= stripTop || own.top >= stripTop + rows)
+                continue;
+            one[0].points = figures[k].points;
+            one[0].closed = figures[k].closed;
+            AddPath(cairo, one, 0.5);
+            cairo_stroke(cairo);
+        }
     });
 }
 

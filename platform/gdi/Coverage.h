@@ -46,4 +46,10 @@ void FillCoverage(const std::vector<Figure>& figures, int fillMode, BYTE code, c
 void StrokeCoverage(const std::vector<Figure>& figures, double width, UINT endCap, UINT join,
                     BYTE code, const RECT& limit, std::vector<Span>& spans);
 
+// The pixels that StrokeCoverage gives for each figure on its own, all
+// together: the figures are stroked one by one into one mask, not as one
+// stroke (whose overlaps Cairo may fill differently).
+void StrokeEachCoverage(const std::vector<Figure>& figures, double width, UINT endCap, UINT join,
+                        BYTE code, const RECT& limit, std::vector<Span>& spans);
+
 Region RegionFromSpans(std::vector<Span> spans);

@@ -385,6 +385,48 @@ BOOL PolylineTo(HDC dc, const POINT* points, int count) {
     return TRUE;
 }
 
+BOOL LineSegmentsTo(HDC dc, const POINT* points, int count) {
+    if (!dc || !points || count < 1)
+        return FALSE;
+    // A wide pen's segments are stroked one by one into one mask: where
+    // painting a pixel twice gives what painting it once does, their union
+    // painted once leaves the pixels of the segments painted in turn,
+    // without a mask and a paint per segment.
+    const bool together = !dc->pathOpen && FastPathsEnabled() && dc->state.bitmap &&
+                          PenVisible(*dc) && PenDeviceWidth(*dc) > 1 &&
+                          IgnoresDestination(dc->state.rop2);
+    if (!together) {
+        for (int k = 0; k < count; ++k)
+            LineTo(dc, points[k].x, points[k].y);
+        return TRUE;
+    }
+    thread_local std::vector<Figure> figures;
+    figures.resize(size_t(count));
+    POINT previous = ToDevice(dc->state, dc->state.currentPosition);
+    for (int k = 0; k < count; ++k) {
+        const POINT end = ToDevice(dc->state, points[k]);
+        Figure& figure = figures[size_t(k)];
+        figure.closed = false;
+        figure.points.assign({FigurePoint{double(previous.x), double(previous.y)},
+                              FigurePoint{double(end.x), double(end.y)}});
+        previous = end;
+    }
+    const RECT limit = DrawableBox(*dc);
+    if (limit.left < limit.right && limit.top < limit.bottom) {
+        const PenObject& pen = *dc->state.pen;
+        const UINT endCap = pen.Geometric() ? pen.style & PS_ENDCAP_MASK : PS_ENDCAP_ROUND;
+        const UINT join = pen.Geometric() ? pen.style & PS_JOIN_MASK : PS_JOIN_ROUND;
+        thread_local std::vector<Span> spans;
+        spans.clear();
+        StrokeEachCoverage(figures, PenDeviceWidth(*dc), endCap, join, kCodePen, limit, spans);
+        const Paint penPaint = SolidPaint(*dc, pen.colour);
+        const Paint* paints[kCodeCount] = {nullptr, &penPaint, nullptr, nullptr};
+        PaintShapeSpans(*dc, spans, paints, dc->state.rop2);
+    }
+    dc->state.currentPosition = points[count - 1];
+    return TRUE;
+}
+
 BOOL PolyPolyline(HDC dc, const POINT* points, const DWORD* counts, DWORD polylineCount) {
     if (!dc || !points || !counts)
         return FALSE;

@@ -9,6 +9,9 @@ BOOL GetCurrentPositionEx(HDC dc, POINT* position);
 BOOL LineTo(HDC dc, int x, int y);
 BOOL Polyline(HDC dc, const POINT* points, int count);
 BOOL PolylineTo(HDC dc, const POINT* points, int count);
+// The same pixels as one LineTo to each point in turn: every segment gets
+// its own ends, not the joins of a polyline.
+BOOL LineSegmentsTo(HDC dc, const POINT* points, int count);
 BOOL PolyPolyline(HDC dc, const POINT* points, const DWORD* counts, DWORD polylineCount);
 // 1 + 3n points: a start and n (control, control, end) triples.
 BOOL PolyBezier(HDC dc, const POINT* points, DWORD count);

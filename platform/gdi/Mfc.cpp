@@ -574,6 +574,9 @@ BOOL CDC::Polyline(const POINT* points, int count) {
 BOOL CDC::PolylineTo(const POINT* points, int count) {
     return ::PolylineTo(m_hDC, points, count);
 }
+BOOL CDC::LineSegmentsTo(const POINT* points, int count) {
+    return ::LineSegmentsTo(m_hDC, points, count);
+}
 BOOL CDC::PolyBezier(const POINT* points, int count) {
     return ::PolyBezier(m_hDC, points, DWORD(count));
 }

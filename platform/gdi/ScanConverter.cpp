@@ -167,6 +167,8 @@ void ScanConvertFill(const std::vector<Figure>& figures, int fillMode, BYTE code
                      int originY, int width, int height, std::vector<Span>& spans) {
     thread_local std::vector<Edge> edges;
     thread_local std::vector<Edge*> active;
+    thread_local std::vector<Edge*> entering;
+    thread_local std::vector<Edge*> merged;
     edges.clear();
     active.clear();
     Columns columns;
@@ -188,9 +190,12 @@ void ScanConvertFill(const std::vector<Figure>& figures, int fillMode, BYTE code
                 break;
             y = std::max(y, edges[waiting].top);
         }
-        while (waiting < edges.size() && edges[waiting].top == y)
-            active.push_back(&edges[waiting++]);
         // Kept in order of x; ties fall either way without changing a pixel.
+        // The edges already active were in order a row before and only
+        // crossings move them; the edges starting on this row are sorted
+        // apart and merged in, rather than walked in from the end one by one
+        // (which costs the whole list for each of a many-point outline's).
+        const auto before = [](const Edge* a, const Edge* b) { return a->x < b->x; };
         for (size_t k = 1; k < active.size(); ++k) {
             Edge* edge = active[k];
             size_t place = k;
@@ -199,6 +204,16 @@ void ScanConvertFill(const std::vector<Figure>& figures, int fillMode, BYTE code
                 --place;
             }
             active[place] = edge;
+        }
+        if (waiting < edges.size() && edges[waiting].top == y) {
+            entering.clear();
+            while (waiting < edges.size() && edges[waiting].top == y)
+                entering.push_back(&edges[waiting++]);
+            std::sort(entering.begin(), entering.end(), before);
+            merged.resize(active.size() + entering.size());
+            std::merge(active.begin(), active.end(), entering.begin(), entering.end(),
+                       merged.begin(), before);
+            active.swap(merged);
         }
         // A run ends where the winding leaves the fill, unless the next
         // crossing is within one pixel: then the run goes on over the gap.

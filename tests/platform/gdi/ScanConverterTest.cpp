@@ -51,6 +51,24 @@ Figure Ellipse(double centreX, double centreY, double radiusX, double radiusY, i
     return figure;
 }
 
+// Turned copies of a zigzag outline of many short teeth: many edges start
+// on each row, all across a list of edges that cross one another.
+std::vector<Figure> TurnedZigzags(int copies, int corners) {
+    std::vector<Figure> figures;
+    for (int copy = 0; copy < copies; ++copy) {
+        Figure figure;
+        const double turn = 0.37 * copy;
+        for (int k = 0; k < corners; ++k) {
+            const double angle = 2 * M_PI * k / corners + turn;
+            const double radius = k % 2 ? 40 : 62;
+            figure.points.push_back(FigurePoint{100.5 + radius * std::cos(angle) + 3 * copy,
+                                                80.25 + radius * std::sin(angle)});
+        }
+        figures.push_back(figure);
+    }
+    return figures;
+}
+
 Figure Polygon(std::initializer_list<FigurePoint> points, bool closed = true) {
     Figure figure;
     figure.points = points;
@@ -95,6 +113,7 @@ TEST(ScanConverter, CoversWhatTheMaskCoversForShapedOutlines) {
         {"repeated and collinear points",
          {Polygon({{5, 5}, {5, 5}, {25, 15}, {45, 25}, {65, 35}, {20, 70}, {20, 70}})}},
         {"one point and a line", {Polygon({{5, 5}}), Polygon({{5, 5}, {60, 60}})}},
+        {"turned copies of a many-toothed zigzag", TurnedZigzags(9, 400)},
         // The bottom edge starts 1/256 under its row's sample, so its
         // crossing there lies left of the outline; a horizontal spike
         // reaches further left still.
