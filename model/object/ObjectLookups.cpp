@@ -1,7 +1,9 @@
 #include "model/object/ObjectLookups.h"
 
 #include "imaging/Image.h"
+#include "model/core/PathHelpers.h"
 #include "model/object/QELObject.h"
+#include "platform/base/CFile.h"
 
 #include <cctype>
 #include <cstring>
@@ -47,4 +49,41 @@ CImage* FindImageByFileName(const char* path) {
             return image;
     }
     return nullptr;
+}
+
+CImage* OpenTextureImage(const char* path) {
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite))
+        return nullptr;
+    CImage* image = FindImageByFileName(path);
+    const bool created = image == nullptr;
+    if (created)
+        image = new CImage(path, CImage::kFormatNone, FALSE, FALSE);
+    bool loaded = false;
+    try {
+        loaded = image->IsRegistered() && image->IsLoaded();
+    } catch (...) {
+        // A damaged picture is one that does not load.
+        loaded = false;
+    }
+    file.Close();
+    if (loaded)
+        return image;
+    if (created)
+        delete image;
+    return nullptr;
+}
+
+CString ImageOpenFailureMessage(const char* path) {
+    char name[MAX_PATH] = {};
+    GetFileNameExt(path, name);
+    CString message;
+    message.Format(kCouldNotOpenImageText, name);
+    if (CImage::GetCount() >= CImage::kTableCapacity) {
+        CString full;
+        full.Format(kTooManyImagesText, CImage::kTableCapacity);
+        message += "\n";
+        message += full;
+    }
+    return message;
 }

@@ -3,6 +3,7 @@
 // already in the image table by its path.
 #pragma once
 
+#include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
 
 class CImage;
@@ -22,3 +23,11 @@ POINT GetObjectPositionPoint(const CQELObject& object);
 // The first image of the table whose path is `path` exactly (letter case
 // counts); null when none is.
 CImage* FindImageByFileName(const char* path);
+// The picture at `path` for a shading's texture: the one the image table
+// already holds, else a new one read from the file; null when the file does
+// not open or holds no picture it can read (a picture made here is deleted
+// again then).
+CImage* OpenTextureImage(const char* path);
+// What a user is told when `path` gave no picture: its file name, and the
+// full table's text when the table is why.
+CString ImageOpenFailureMessage(const char* path);

@@ -204,48 +204,21 @@ bool CPageBackgroundSession::ChooseImage() {
         return false;
     }
     const CString path = picked;
-    bool loaded = false;
-    CFile file;
-    if (file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) {
-        CImage* kept = m_shading->GetImage();
-        m_shading->SetImage(nullptr);
-        CImage* image = FindImageByFileName(path);
-        const bool created = image == nullptr;
-        if (created)
-            image = new CImage(path, CImage::kFormatNone, FALSE, FALSE);
-        try {
-            loaded = image->IsRegistered() && image->IsLoaded();
-        } catch (...) {
-            // A damaged picture is one that does not load.
-            loaded = false;
-        }
-        if (loaded) {
-            m_values.selectedColor = 0;
-            m_shading->SetColorCount(1);
-            m_shading->SetImageFill(image);
-            m_shading->SetKind(CQELAttribute::kFillImageTiled);
-            m_shading->SetFlags((m_shading->GetFlags() &
-                                 ~(CQELAttribute::kFlagNoRepeatX | CQELAttribute::kFlagNoRepeatY)) |
-                                DWORD(TilingFlagsFromChecks()));
-        } else {
-            if (created)
-                delete image;
-            m_shading->SetImage(kept);
-        }
-        file.Close();
-    }
-    if (!loaded) {
-        char name[MAX_PATH] = {};
-        GetFileNameExt(path, name);
-        CString message;
-        message.Format(kCouldNotOpenImageText, name);
-        if (CImage::GetCount() >= CImage::kTableCapacity) {
-            CString full;
-            full.Format(kTooManyImagesText, CImage::kTableCapacity);
-            message += "\n";
-            message += full;
-        }
-        AfxMessageBox(message, MB_OK | MB_ICONEXCLAMATION);
+    CImage* kept = m_shading->GetImage();
+    m_shading->SetImage(nullptr);
+    CImage* image = OpenTextureImage(path);
+    const bool loaded = image != nullptr;
+    if (loaded) {
+        m_values.selectedColor = 0;
+        m_shading->SetColorCount(1);
+        m_shading->SetImageFill(image);
+        m_shading->SetKind(CQELAttribute::kFillImageTiled);
+        m_shading->SetFlags((m_shading->GetFlags() &
+                             ~(CQELAttribute::kFlagNoRepeatX | CQELAttribute::kFlagNoRepeatY)) |
+                            DWORD(TilingFlagsFromChecks()));
+    } else {
+        m_shading->SetImage(kept);
+        AfxMessageBox(ImageOpenFailureMessage(path), MB_OK | MB_ICONEXCLAMATION);
     }
     s_imageChoiceRunning = false;
     return loaded;

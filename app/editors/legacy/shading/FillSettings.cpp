@@ -356,48 +356,20 @@ bool CFillSettings::LoadTexture() {
         return false;
     }
     const CString path = picked;
-    bool loaded = false;
-    CFile file;
-    if (file.Open(path, CFile::modeRead | CFile::shareDenyWrite)) {
-        CImage* kept = working->GetImage();
-        working->SetImage(nullptr);
-        CImage* image = FindImageByFileName(path);
-        const bool created = image == nullptr;
-        if (created)
-            image = new CImage(path, CImage::kFormatNone, FALSE, FALSE);
-        try {
-            loaded = image->IsRegistered() && image->IsLoaded();
-        } catch (...) {
-            // A damaged picture is one that does not load.
-            loaded = false;
-        }
-        if (loaded) {
-            if (!m_mapping)
-                working->SetColorCount(kPlainColorCount);
-            working->SetImageFill(image);
-            working->SetKind(CQELAttribute::kFillImageTiled);
-        } else {
-            if (created)
-                delete image;
-            working->SetImage(kept);
-        }
-        file.Close();
-    }
-    if (loaded) {
+    CImage* kept = working->GetImage();
+    working->SetImage(nullptr);
+    CImage* image = OpenTextureImage(path);
+    if (image) {
+        if (!m_mapping)
+            working->SetColorCount(kPlainColorCount);
+        working->SetImageFill(image);
+        working->SetKind(CQELAttribute::kFillImageTiled);
         SelectColor1();
         UpdateControls();
         return true;
     }
-    char name[MAX_PATH] = {};
-    GetFileNameExt(path, name);
-    CString message;
-    message.Format(kCouldNotOpenImageText, name);
-    if (CImage::GetCount() >= CImage::kTableCapacity) {
-        CString full;
-        full.Format(kTooManyImagesText, CImage::kTableCapacity);
-        message += "\n";
-        message += full;
-    }
+    working->SetImage(kept);
+    const CString message = ImageOpenFailureMessage(path);
     AfxMessageBox(message, MB_OK);
     UpdateControls();
     return false;
