@@ -11,6 +11,7 @@
 //   goal p95 <= 5 ms.
 #include "BenchFolder.h"
 #include "BenchSupport.h"
+#include "QuietHost.h"
 
 #include "app/editors/richtext/RichEditCore.h"
 #include "app/editors/spelling/HunspellEngine.h"
@@ -106,35 +107,12 @@ void SpellingSuggest(benchmark::State& state) {
 BENCHMARK(SpellingSuggest)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 // The window's side: Options and Filters turns auto-spelling on.
-class SpellingHost : public CTextEditorHost {
+class SpellingHost : public QuietHost {
 public:
-    int Ask(const char*) override { return IDNO; }
-    void Tell(const char*) override {}
-    int AskYesNo(const char*, bool) override { return IDNO; }
-    void Inform(const char*) override {}
-    void FillNameBox(const std::vector<CString>&, const char*) override {}
-    CString NameBoxText() override { return CString(); }
-    bool FindListedFace(const char*, CString&, BYTE&, BYTE&) override { return false; }
-    void KindLayoutChanged() override {}
-    void SetRulerPosition(int) override {}
-    int RulerPosition() override { return 0; }
-    bool RulerWidthChanged() override { return false; }
-    void ClearRulerWidthChanged() override {}
-    void AddObjectToList(CQELObject*) override {}
-    void UpdateAllViews() override {}
-    void ShowTipFullJustify() override {}
-    bool RunLinkEditor(LinkEditorFields&) override { return false; }
-    int AskOkCancel(const char*) override { return IDCANCEL; }
-    void OpenLink(const char*) override {}
-    void PostCommand(int) override {}
-    void ShowLinkMenu(POINT) override {}
-    void ShowLinkStatus(const char*) override {}
     bool RunFiltersDialog(TextFilterChoices& choices) override {
         choices.autoSpelling = choices.spellingAvailable;
         return true;
     }
-    int RunReplaceDialog(ReplaceChoices&) override { return IDCANCEL; }
-    void Beep() override {}
 };
 
 void SpellingAsYouTypeStep(benchmark::State& state) {
