@@ -8,6 +8,7 @@
 #include "hostwizard/ui/CommErrorDlg.h"
 #include "hostwizard/ui/ConfigMessageDlg.h"
 #include "hostwizard/ui/OptionsDlg.h"
+#include "hostwizard/ui/PageFactory.h"
 #include "hostwizard/ui/WizardControls.h"
 #include "hostwizard/ui/WizardSheet.h"
 #include "platform/ui/UserInterface.h"
@@ -151,7 +152,7 @@ WizardRunEnd CAcctWizard::RunEnd() const {
 
 BOOL CAcctWizard::BuildOperationPage() {
     ClearPages(false);
-    AddPage(PageRole::operation, std::make_unique<CPlaceholderPage>(PageRole::operation, false));
+    AddPage(PageRole::operation, MakeWizardPage(PageRole::operation, false));
     return TRUE;
 }
 
@@ -187,7 +188,7 @@ BOOL CAcctWizard::BuildPages(BOOL saveFirst, int type, BOOL keepOperationPage) {
 
     const std::vector<PageRole> roles = BuildPageRoleList(type, conditions);
     for (size_t i = 0; i < roles.size(); ++i)
-        AddPage(roles[i], std::make_unique<CPlaceholderPage>(roles[i], i + 1 == roles.size()));
+        AddPage(roles[i], MakeWizardPage(roles[i], i + 1 == roles.size()));
     return m_pages.empty() ? FALSE : TRUE;
 }
 

@@ -1,0 +1,58 @@
+// One case per role, so each page class is named in one place.
+#include "hostwizard/ui/PageFactory.h"
+
+std::unique_ptr<CWizardPage> MakeWizardPage(PageRole role, bool last) {
+    switch (role) {
+    case PageRole::operation:
+        break;
+
+    case PageRole::welcome:
+        break;
+
+    case PageRole::siteFolder:
+        break;
+
+    case PageRole::plan:
+        break;
+
+    case PageRole::siteType:
+        break;
+
+    case PageRole::domainName:
+        break;
+
+    case PageRole::siteName:
+        break;
+
+    case PageRole::password:
+        break;
+
+    case PageRole::nameAndAddress:
+        break;
+
+    case PageRole::payment:
+        break;
+
+    case PageRole::verify:
+        break;
+
+    case PageRole::progress:
+        break;
+
+    case PageRole::uploadOptions:
+        break;
+
+    case PageRole::accountSelection:
+        break;
+
+    case PageRole::closeReasons:
+        break;
+
+    case PageRole::trial:
+        break;
+
+    case PageRole::final:
+        break;
+    }
+    return std::make_unique<CPlaceholderPage>(role, last);
+}
