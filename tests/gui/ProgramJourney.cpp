@@ -46,6 +46,8 @@ constexpr int kLeastViewSide = 100;
 constexpr int kExitRetryMilliseconds = 10000;
 // How long a window may take to go after a key before the next try.
 constexpr int kAnswerRetryMilliseconds = 3000;
+// How often Settle asks for the About window before it gives up.
+constexpr int kSettleAttempts = 3;
 
 void Pause(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -222,12 +224,26 @@ std::string ProgramJourney::ShownPageName() {
 bool ProgramJourney::Settle() {
     // Help > About and Escape: a window that opens and closes again, which
     // leaves no menu or mode behind (a menu left by Escape keeps the menu
-    // bar active and takes the next click).
-    if (!Activate(m_frame) || !Menu('h', {"a"}))
-        return false;
-    const Window about = WaitForNewWindow({});
+    // bar active and takes the next click). On a busy machine the keys can
+    // reach the frame before it takes them, or a late window can close the
+    // menu: Escape closes whatever menu is left and the journey asks again.
+    Window about = 0;
+    for (int attempt = 0; attempt < kSettleAttempts && !about; ++attempt) {
+        if (attempt > 0) {
+            Press("Escape");
+            Press("Escape");
+            Pause(kAnswerRetryMilliseconds / 10);
+        }
+        if (!Activate(m_frame))
+            return Fail("the frame could not be made the active window");
+        if (!Menu('h', {"a"}))
+            continue;
+        about = WaitForNewWindow({}, attempt + 1 < kSettleAttempts ? kAnswerRetryMilliseconds * 2
+                                                                   : kJourneyWaitMilliseconds);
+    }
     if (!about)
-        return Fail("Help > About showed no window");
+        return Fail(m_failure.empty() ? "Help > About showed no window"
+                                      : "Help > About showed no window (" + m_failure + ")");
     WaitForStill(ScreenRect(about));
     if (Activate(about))
         Press("Escape");
