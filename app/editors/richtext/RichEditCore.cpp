@@ -391,26 +391,26 @@ void CRichEditCore::ApplyUndoStep(const RichUndoStep& step, RichUndoStep& invers
 }
 
 bool CRichEditCore::Undo() {
-    Operation operation(*this);
-    if (!m_undo.CanUndo())
-        return false;
-    const RichUndoStep step = m_undo.TakeUndo();
-    RichUndoStep inverse;
-    ApplyUndoStep(step, inverse);
-    m_undo.PushRedo(std::move(inverse));
-    Select(step.selectionBefore.cpMin, step.selectionBefore.cpMax);
-    m_caretMovedByUser = true;
-    return true;
+    return ReplayStep(true);
 }
 
 bool CRichEditCore::Redo() {
+    return ReplayStep(false);
+}
+
+bool CRichEditCore::ReplayStep(bool undo) {
+    // A step taken from one list goes back, inverted, onto the other; a
+    // redo keeps the rest of the redo list.
     Operation operation(*this);
-    if (!m_undo.CanRedo())
+    if (undo ? !m_undo.CanUndo() : !m_undo.CanRedo())
         return false;
-    const RichUndoStep step = m_undo.TakeRedo();
+    const RichUndoStep step = undo ? m_undo.TakeUndo() : m_undo.TakeRedo();
     RichUndoStep inverse;
     ApplyUndoStep(step, inverse);
-    m_undo.PushUndoKeepingRedo(std::move(inverse));
+    if (undo)
+        m_undo.PushRedo(std::move(inverse));
+    else
+        m_undo.PushUndoKeepingRedo(std::move(inverse));
     Select(step.selectionBefore.cpMin, step.selectionBefore.cpMax);
     m_caretMovedByUser = true;
     return true;

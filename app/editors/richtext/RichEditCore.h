@@ -252,6 +252,7 @@ private:
     bool ApplyParaFormat(int start, int end, const PARAFORMAT2& format, bool undoable);
     bool AllowsProtectedChange(int start, int end);
     void ApplyUndoStep(const RichUndoStep& step, RichUndoStep& inverse);
+    bool ReplayStep(bool undo);
     void ContentChanged(const RichStoryChange& change);
     void MovePositions(int start, int end, int newLength);
     // Plain text in the format, its marks in the format of the paragraph
