@@ -432,14 +432,25 @@ int CTextEditSession::EditLinkRange(CRichEditRange& range, const std::string& te
     return result;
 }
 
-void CTextEditSession::CreateLink() {
-    if (m_kind != CQELText::kKindRichText)
-        return;
+CHARRANGE CTextEditSession::TakeLinkBounds() {
+    // The range a link notification held wins over the selection, once.
     CHARRANGE bounds = m_engine.GetSel();
     if (m_linkRange.cpMin >= 0) {
         bounds = m_linkRange;
         m_linkRange = {-1, -1};
     }
+    return bounds;
+}
+
+std::string CTextEditSession::TextOrSelection(const CRichEditRange& range) {
+    std::string text = range.Text();
+    return text.empty() ? m_engine.GetSelText() : text;
+}
+
+void CTextEditSession::CreateLink() {
+    if (m_kind != CQELText::kKindRichText)
+        return;
+    CHARRANGE bounds = TakeLinkBounds();
     std::unique_ptr<CRichEditRange> walk = WorkingRange().Duplicate();
     bool asked = false;
     bool removed = false;
@@ -490,9 +501,7 @@ void CTextEditSession::CreateLink() {
         m_engine.SetSel(bounds.cpMin, bounds.cpMax);
     std::unique_ptr<CRichEditRange> target = WorkingRange().Duplicate();
     target->SetRange(bounds.cpMin, bounds.cpMax);
-    std::string text = target->Text();
-    if (text.empty())
-        text = m_engine.GetSelText();
+    const std::string text = TextOrSelection(*target);
     SetBusy(true);
     EditLinkRange(*target, text, false);
     const int caret = target->End();
@@ -503,16 +512,10 @@ void CTextEditSession::CreateLink() {
 void CTextEditSession::EditLink() {
     if (m_kind != CQELText::kKindRichText)
         return;
-    CHARRANGE bounds = m_engine.GetSel();
-    if (m_linkRange.cpMin >= 0) {
-        bounds = m_linkRange;
-        m_linkRange = {-1, -1};
-    }
+    CHARRANGE bounds = TakeLinkBounds();
     std::unique_ptr<CRichEditRange> range = WorkingRange().Duplicate();
     range->SetRange(bounds.cpMin, bounds.cpMax);
-    std::string text = range->Text();
-    if (text.empty())
-        text = m_engine.GetSelText();
+    const std::string text = TextOrSelection(*range);
     SetBusy(true);
     EditLinkRange(*range, text, true);
     range->Collapse(false);

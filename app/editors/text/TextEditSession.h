@@ -262,6 +262,10 @@ public:
     void SetLinkEffect(bool on);
     bool IsLinkAt(int position);
     void SetTagsVisible(bool visible);
+    // The bounds Create Link and Edit Link work on, and the text of a range
+    // (the selection's when the range is empty).
+    CHARRANGE TakeLinkBounds();
+    std::string TextOrSelection(const CRichEditRange& range);
     // The Link Editor over a range; the length of the opening part written.
     int EditLinkRange(CRichEditRange& range, const std::string& text, bool focusOnText);
     void CreateLink();
