@@ -158,6 +158,34 @@ CQELScene::CQELScene() : m_characterStyle(std::make_unique<CFontStyle>()) {
     m_extraB = 0;
 }
 
+CQELScene::CQELScene(Unlisted) : m_characterStyle(std::make_unique<CFontStyle>()) {
+    m_unlisted = true;
+    m_objects.SetSize(kInitialSlots);
+    m_gradientColors.SetSize(m_gradientCount);
+    m_gradientPoints.SetSize(m_gradientCount);
+    for (int i = 0; i < m_gradientCount; ++i) {
+        m_gradientColors[i] = kWhite;
+        m_gradientPoints[i] = kDefaultGradientPoints[i];
+    }
+    m_storageIndex = 0;
+    m_orderPosition = -1;
+    std::strcpy(m_name, kScratchName);
+    std::strcpy(m_htmlExtension, kDefaultHtmlExtension);
+    std::strcpy(m_svgExtension, kDefaultSvgExtension);
+    ResetFrameset();
+    m_refreshURL = CopyText(kDefaultRefreshURL);
+    m_keywords = CopyText(kEmptyText);
+    m_copyright = CopyText(kEmptyText);
+    m_pageRect = GetViewRect();
+    m_drawRect = m_pageRect;
+    m_titleAnchor = new CQELAnchor(this);
+    m_pageFlags = kDefaultPageFlags;
+    m_password = CopyText(kEmptyText);
+    m_passwordFailLink = CopyText(kEmptyText);
+    m_extraA = -1;
+    m_extraB = 0;
+}
+
 CQELScene::CQELScene(const CQELScene& source)
     : CQELMain(), m_characterStyle(std::make_unique<CFontStyle>()) {
     PageTables& tables = Tables();
@@ -191,7 +219,7 @@ CQELScene::CQELScene(const CQELScene& source)
 
 CQELScene::~CQELScene() {
     PageTables& tables = Tables();
-    const bool registered = m_storageIndex >= 0 && m_storageIndex < tables.count &&
+    const bool registered = !m_unlisted && m_storageIndex >= 0 && m_storageIndex < tables.count &&
                             tables.pages[m_storageIndex] == this;
     if (registered)
         --tables.count;
@@ -248,7 +276,8 @@ CQELScene::~CQELScene() {
                         &m_copyright, &m_passwordFailLink, &m_password, &m_musicFile})
         FreeText(*text);
 
-    CurrentIndex() = CurrentIndex() - 1 > 0 ? CurrentIndex() - 1 : 0;
+    if (!m_unlisted)
+        CurrentIndex() = CurrentIndex() - 1 > 0 ? CurrentIndex() - 1 : 0;
     m_usedCount = 0;
     delete m_titleAnchor;
     m_titleAnchor = nullptr;

@@ -157,6 +157,11 @@ public:
     CQELScene();
     // A new page at the end of the table filled from the source.
     CQELScene(const CQELScene& source);
+    // A page outside both tables, named "<temp>" and taken for the scratch
+    // page by what asks a page for its storage index: a working copy that
+    // leaves the page clipboard (element 0) and the current page alone.
+    struct Unlisted {};
+    explicit CQELScene(Unlisted);
     CQELScene& operator=(const CQELScene&) = delete;
     // Leaves both tables, detaches every reference to the page and frees
     // what it owns.
@@ -620,6 +625,7 @@ private:
     int32_t m_currentObject = 0;
     int32_t m_linkHitCursor = 0;
     int32_t m_storageIndex = 0;
+    bool m_unlisted = false;
     char m_name[kNameSize] = {};
     char m_htmlExtension[kExtensionSize] = {};
     char m_svgExtension[kExtensionSize] = {};

@@ -14,10 +14,13 @@ constexpr bool kKeepMasterFlag = false;
 } // namespace
 
 CPageEditSession::CPageEditSession(CQELScene* page, int startTab)
-    : m_page(page == CQELScene::GetAt(0) ? nullptr : page), m_startTab(startTab) {}
+    : m_page(page == CQELScene::GetAt(0) ? nullptr : page), m_startTab(startTab),
+      m_scratch(std::make_unique<CQELScene>(CQELScene::Unlisted{})) {}
+
+CPageEditSession::~CPageEditSession() = default;
 
 CQELScene* CPageEditSession::Scratch() const {
-    return CQELScene::GetAt(0);
+    return m_scratch.get();
 }
 
 void CPageEditSession::LoadFromScene() {

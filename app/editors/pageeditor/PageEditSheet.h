@@ -6,6 +6,8 @@
 
 #include "platform/base/CString.h"
 
+#include <memory>
+
 class CQELScene;
 class CPageTitleSession;
 
@@ -24,9 +26,13 @@ public:
     // `page` is the page being edited: the document's current page, null
     // when there is none.
     CPageEditSession(CQELScene* page, int startTab);
+    ~CPageEditSession();
+    CPageEditSession(const CPageEditSession&) = delete;
+    CPageEditSession& operator=(const CPageEditSession&) = delete;
 
     CQELScene* Page() const { return m_page; }
-    // What the tabs edit: element 0 of the page table.
+    // What the tabs edit: a working page of the session's own, outside the
+    // page tables, so the page clipboard keeps a copied page.
     CQELScene* Scratch() const;
     int StartTab() const { return m_startTab; }
 
@@ -47,4 +53,5 @@ public:
 private:
     CQELScene* m_page;
     int m_startTab;
+    std::unique_ptr<CQELScene> m_scratch;
 };

@@ -102,6 +102,36 @@ TEST_F(PageEditSheetTest, OkPutsBackTheSameObjectsInTheSameOrderAndKeepsNameAndM
     EXPECT_EQ(CQELObject::GetCount(), 4) << "no object was copied";
 }
 
+TEST_F(PageEditSheetTest, ACopiedPageIsStillThePageClipboardAfterThePageEditorEditedAnother) {
+    AddBox();
+    m_page->SetTitle("Copied");
+    m_document->OnPageCopy();
+    m_document->OnPageAdd();
+    CQELScene* other = GetCurrentScene();
+    ASSERT_NE(other, m_page);
+    const int pages = CQELScene::GetCount();
+    {
+        CPageEditSession sheet(other, kRememberedPageTab);
+        sheet.LoadFromScene();
+        EXPECT_EQ(CQELScene::GetCount(), pages) << "the working page is in no table";
+        EXPECT_EQ(GetCurrentScene(), other);
+        CPageTitleSession title(sheet);
+        title.Activate();
+        title.TitleFocusLost("Edited");
+        EXPECT_FALSE(title.ReadBack(title.Choice(), title.OtherText()));
+        sheet.ApplyToScene(title);
+    }
+    EXPECT_STREQ(other->GetTitle(), "Edited");
+    EXPECT_EQ(GetCurrentScene(), other);
+    EXPECT_EQ(CQELScene::GetCount(), pages);
+    m_document->OnPagePaste();
+    CQELScene* pasted = GetCurrentScene();
+    ASSERT_NE(pasted, other);
+    EXPECT_STREQ(pasted->GetTitle(), "Copied")
+        << "the paste is the copied page, not the edited one";
+    EXPECT_EQ(pasted->GetUsedCount(), m_page->GetUsedCount());
+}
+
 TEST_F(PageEditSheetTest, CancelLeavesPageProjectCharacterSetAndSettingsAsTheyWere) {
     m_page->SetTitle("Before");
     CQELMain::SetCharsetFlag(kCharsetAnsi);
