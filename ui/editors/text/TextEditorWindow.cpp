@@ -1,6 +1,7 @@
 #include "ui/editors/text/TextEditorWindow.h"
 
 #include "app/editors/spelling/SpellingEngine.h"
+#include "app/editors/spelling/SpellingSetup.h"
 #include "app/editors/text/TextEditorCommands.h"
 #include "app/editors/text/TextFiles.h"
 #include "app/frame/LinkTargets.h"
@@ -17,6 +18,7 @@
 #include "ui/editors/richtext/FontComboBox.h"
 #include "ui/editors/richtext/RichEditCtrl.h"
 #include "ui/editors/richtext/RichEditPrintout.h"
+#include "ui/editors/spelling/SpellingDialogs.h"
 #include "ui/editors/text/DateDialog.h"
 #include "ui/editors/text/LinkEditorDialog.h"
 #include "ui/editors/text/ReplaceTextDialog.h"
@@ -396,6 +398,25 @@ void COBJTextsDialog::Beep() {
     wxBell();
 }
 
+void COBJTextsDialog::RunSpellCheck(CTextSpellCheck& check) {
+    CSpellCheckDialog dialog(this, check);
+    dialog.ShowModal();
+    m_control->SetFocus();
+}
+
+bool COBJTextsDialog::RunSpellingPreferences(SpellingPreferenceChoices& choices) {
+    CSpellingPreferencesDialog dialog(this, choices);
+    const bool ok = dialog.ShowModal() == wxID_OK;
+    m_control->SetFocus();
+    return ok;
+}
+
+void COBJTextsDialog::RunDictionaries(CSpellingEngine& engine) {
+    CDictionariesDialog dialog(this, engine);
+    dialog.ShowModal();
+    m_control->SetFocus();
+}
+
 bool COBJTextsDialog::OnLink(const RichMouseEvent& event, const CHARRANGE& link) {
     if (!m_setUp || m_session->Kind() != CQELText::kKindRichText)
         return false;
@@ -644,8 +665,6 @@ void COBJTextsDialog::ShowSpellingMenu(const wxPoint& where, const SpellingMenuC
     menu.Append(kDelete, "&Delete");
     menu.AppendSeparator();
     menu.Append(kSpellDialog, "&Spelling...");
-    // The check dialog over the word comes with the check dialog itself.
-    menu.Enable(kSpellDialog, false);
     for (size_t i = 0; i < choice.suggestions.size() && i < kMaxSuggestions; ++i)
         menu.Append(kSpellSuggestionFirst + int(i), ToWx(choice.suggestions[i].c_str()));
     menu.AppendSeparator();
@@ -687,6 +706,7 @@ bool COBJTextsDialog::IsCommandEnabled(int command) {
     facts.placement = m_session->Placement();
     facts.canUndo = m_control->Engine().CanUndo();
     facts.canRedo = m_control->Engine().CanRedo();
+    facts.spellingAvailable = LoadSpellingEngine() == kSpellingAvailable;
     return EditorCommandEnabled(command, facts);
 }
 
@@ -892,6 +912,18 @@ void COBJTextsDialog::DoCommand(int command) {
     case kSpellAdd:
         m_session->AcceptWordAtRightClick(true);
         break;
+    case kSpellDialog:
+        m_session->SpellDialogAtRightClick();
+        break;
+    case kSpelling:
+        m_session->SpellingChecker();
+        break;
+    case kSpellingPreferences:
+        m_session->SpellingPreferences();
+        break;
+    case kDictionaries:
+        m_session->Dictionaries();
+        break;
     default:
         if (id >= kDoctypeFirst && id <= kDoctypeLast)
             m_session->InsertDoctype(id, wxGetKeyState(WXK_CONTROL));
@@ -1023,7 +1055,7 @@ void COBJTextsDialog::OnMenu(wxCommandEvent& event) {
         id == kEditLink || id == kTestUrl || id == kRemoveLink ||
         (id >= kDoctypeFirst && id <= kDoctypeLast) ||
         (id >= kSpellSuggestionFirst && id <= kSpellSuggestionLast) || id == kSpellIgnoreAll ||
-        id == kSpellAdd) {
+        id == kSpellAdd || id == kSpellDialog) {
         DoCommand(id);
         return;
     }

@@ -93,6 +93,9 @@ private:
     bool RunFiltersDialog(TextFilterChoices& choices) override;
     int RunReplaceDialog(ReplaceChoices& choices) override;
     void Beep() override;
+    void RunSpellCheck(CTextSpellCheck& check) override;
+    bool RunSpellingPreferences(SpellingPreferenceChoices& choices) override;
+    void RunDictionaries(CSpellingEngine& engine) override;
 
 public:
     // The Find window while it is open.
