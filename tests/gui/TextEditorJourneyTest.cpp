@@ -745,7 +745,7 @@ TEST_F(SpellingJourneyTest, SpellingPreferencesTurnAutomaticCorrectionOff) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].text.find("because becuz"), std::string::npos) << texts[0].text;
     EXPECT_EQ(m_journey->Close(), 0);
-    EXPECT_TRUE(SomeFileBelowHolds(m_world->Path("config"), "AutoCorrect=0"))
+    EXPECT_TRUE(SomeFileBelowHolds(m_world->Path("settings"), "\"AutoCorrect\"=dword:00000000"))
         << "the settings do not keep the option";
 }
 

@@ -338,6 +338,10 @@ int COBJTextsDialog::AskYesNo(const char* question, bool questionIcon) {
 
 void COBJTextsDialog::Inform(const char* message) {
     AfxMessageBox(message, MB_OK);
+    // The box belongs to the main window, which the desktop activates as
+    // it closes: the keys go back to the text.
+    Raise();
+    m_control->SetFocus();
 }
 
 bool COBJTextsDialog::RunLinkEditor(LinkEditorFields& fields) {
@@ -586,8 +590,16 @@ bool COBJTextsDialog::OnMouseFilter(const RichMouseEvent& event) {
     const int under = engine.CharUnderPoint(event.point);
     const bool onLink = m_session->Kind() == CQELText::kKindRichText && under >= 0 &&
                         engine.Story().FormatAt(under).Has(CFE_LINK);
+    // The menu comes with the button's release: shown on the press, the
+    // release that follows closes it again when the program is slow to
+    // show it.
     if (event.message == RichMouseMessage::RightDown && !onLink) {
-        const wxPoint where(event.point.x, event.point.y);
+        m_rightPress = wxPoint(event.point.x, event.point.y);
+        return true;
+    }
+    if (event.message == RichMouseMessage::RightUp && m_rightPress != wxDefaultPosition) {
+        const wxPoint where = m_rightPress;
+        m_rightPress = wxDefaultPosition;
         CallAfter([this, where] { ShowContextMenu(where); });
         return true;
     }
