@@ -593,9 +593,11 @@ bool COBJTextsDialog::OnMouseFilter(const RichMouseEvent& event) {
     // The menu comes with the button's release: shown on the press, the
     // release that follows closes it again when the program is slow to
     // show it.
-    if (event.message == RichMouseMessage::RightDown && !onLink) {
-        m_rightPress = wxPoint(event.point.x, event.point.y);
-        return true;
+    if (event.message == RichMouseMessage::RightDown) {
+        // Link text has its own menu.
+        m_rightPress = onLink ? wxDefaultPosition : wxPoint(event.point.x, event.point.y);
+        if (!onLink)
+            return true;
     }
     if (event.message == RichMouseMessage::RightUp && m_rightPress != wxDefaultPosition) {
         const wxPoint where = m_rightPress;
