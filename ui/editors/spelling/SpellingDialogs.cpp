@@ -14,6 +14,8 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+
 namespace {
 
 wxString Text(const std::string& text) {
@@ -28,8 +30,9 @@ std::string Plain(const wxString& text) {
 
 // ---- The check dialog ----------------------------------------------------------------------
 
-CSpellCheckDialog::CSpellCheckDialog(wxWindow* parent, CTextSpellCheck& check)
-    : wxDialog(parent, wxID_ANY, "Spelling"), m_check(check) {
+CSpellCheckDialog::CSpellCheckDialog(wxWindow* parent, CTextSpellCheck& check,
+                                     std::function<wxRect()> wordPlace)
+    : wxDialog(parent, wxID_ANY, "Spelling"), m_check(check), m_wordPlace(std::move(wordPlace)) {
     SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
     auto at = [this](int x, int y) { return ConvertDialogToPixels(wxPoint(x, y)); };
     auto size = [this](int x, int y) { return ConvertDialogToPixels(wxSize(x, y)); };
@@ -65,8 +68,8 @@ CSpellCheckDialog::CSpellCheckDialog(wxWindow* parent, CTextSpellCheck& check)
     m_suggestions->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent& event) {
         ShowWord(m_check.Change(Plain(event.GetString())));
     });
-    ShowWord(!m_check.Done() && !m_check.Word().empty());
     CentreOnParent();
+    ShowWord(!m_check.Done() && !m_check.Word().empty());
 }
 
 void CSpellCheckDialog::ShowWord(bool more) {
@@ -88,6 +91,23 @@ void CSpellCheckDialog::ShowWord(bool more) {
     }
     m_changeTo->SetFocus();
     m_changeTo->SelectAll();
+    KeepClearOfWord();
+}
+
+void CSpellCheckDialog::KeepClearOfWord() {
+    if (!m_wordPlace)
+        return;
+    const wxRect word = m_wordPlace();
+    const wxRect place = GetScreenRect();
+    if (word.IsEmpty() || !place.Intersects(word))
+        return;
+    // Below the word when the screen has room, else above it.
+    const int screen = wxGetDisplaySize().GetHeight();
+    const int gap = FromDIP(8);
+    int top = word.GetBottom() + gap;
+    if (top + place.height > screen)
+        top = std::max(0, word.GetTop() - gap - place.height);
+    Move(place.x, top);
 }
 
 // ---- Spelling Preferences ------------------------------------------------------------------

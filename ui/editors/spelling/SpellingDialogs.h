@@ -8,6 +8,8 @@
 
 #include <wx/dialog.h>
 
+#include <functional>
+
 class CSpellingEngine;
 class CTextSpellCheck;
 class wxCheckBox;
@@ -17,14 +19,19 @@ class wxTextCtrl;
 
 class CSpellCheckDialog : public wxDialog {
 public:
-    // The run is stopped on its first misspelled word.
-    CSpellCheckDialog(wxWindow* parent, CTextSpellCheck& check);
+    // The run is stopped on its first misspelled word. `wordPlace` gives
+    // the screen rectangle of the word shown, which the dialog keeps clear
+    // of.
+    CSpellCheckDialog(wxWindow* parent, CTextSpellCheck& check,
+                      std::function<wxRect()> wordPlace = {});
 
 private:
     // The run's current word into the boxes; the dialog ends with the run.
     void ShowWord(bool more);
+    void KeepClearOfWord();
 
     CTextSpellCheck& m_check;
+    std::function<wxRect()> m_wordPlace;
     wxTextCtrl* m_word = nullptr;
     wxTextCtrl* m_changeTo = nullptr;
     wxListBox* m_suggestions = nullptr;

@@ -4,6 +4,7 @@
 #include "app/editors/spelling/SpellingSetup.h"
 #include "app/editors/text/TextEditorCommands.h"
 #include "app/editors/text/TextFiles.h"
+#include "app/editors/text/TextSpellCheck.h"
 #include "app/frame/LinkTargets.h"
 #include "document/QELDoc.h"
 #include "model/content/text/Text.h"
@@ -403,7 +404,15 @@ void COBJTextsDialog::Beep() {
 }
 
 void COBJTextsDialog::RunSpellCheck(CTextSpellCheck& check) {
-    CSpellCheckDialog dialog(this, check);
+    // The line of the word the run stopped on, on the screen.
+    CSpellCheckDialog dialog(this, check, [this, &check] {
+        if (check.WordStart() < 0)
+            return wxRect();
+        const POINT at = m_control->Engine().PosFromChar(check.WordStart());
+        const wxPoint screen = m_control->ClientToScreen(wxPoint(at.x, at.y));
+        return wxRect(screen, wxSize(m_control->GetClientSize().GetWidth(),
+                                     std::max(m_control->GetCharHeight() * 3 / 2, FromDIP(24))));
+    });
     dialog.ShowModal();
     m_control->SetFocus();
 }
