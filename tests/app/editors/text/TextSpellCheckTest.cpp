@@ -290,8 +290,13 @@ TEST_F(TextSpellCheckTest, AnotherLanguageChecksWithItsDictionaryAndIsStored) {
         std::ofstream out(dictionaries.Path("xx_QQ.dic"));
         out << std::stoi(count) + 1 << "\nwrngq\n" << words.rdbuf();
     }
+    // Half a pair is no dictionary.
+    std::filesystem::copy_file(std::string(kSystemDictionaryFolder) + "/en_US.aff",
+                               dictionaries.Path("yy_YY.aff"));
     WriteProfileString(kSpellingSection, kSpellingDirEntry, dictionaries.Path("").c_str());
     EXPECT_EQ(SpellingLanguages(), (std::vector<std::string>{"en_US", "xx_QQ"}));
+    ASSERT_TRUE(AvailableSpellingEngine()->IgnoreAll("qelzzq"));
+    ASSERT_TRUE(AvailableSpellingEngine()->AddUserWord("qelzzr"));
     OpenRich("wrngq cat");
     EXPECT_EQ(Marks(), "xxxxx....");
     m_host.preferences = [](SpellingPreferenceChoices& choices) { choices.language = "xx_QQ"; };
@@ -299,6 +304,10 @@ TEST_F(TextSpellCheckTest, AnotherLanguageChecksWithItsDictionaryAndIsStored) {
     EXPECT_EQ(m_host.shownPreferences.languages, (std::vector<std::string>{"en_US", "xx_QQ"}));
     EXPECT_EQ(AvailableSpellingEngine()->Language(), "xx_QQ");
     EXPECT_EQ(Marks(), ".........") << "the marks follow the new dictionary";
+    std::string replacement;
+    for (const char* kept : {"qelzzq", "qelzzr"})
+        EXPECT_EQ(AvailableSpellingEngine()->CheckWord(kept, replacement), kSpellCorrect)
+            << "the ignored and the user's words stay with another language: " << kept;
     CString stored;
     GetProfileStringEx(kSpellingSection, kSpellingLanguageEntry, stored);
     EXPECT_EQ(std::string(stored), "xx_QQ");
@@ -308,6 +317,7 @@ TEST_F(TextSpellCheckTest, AnotherLanguageChecksWithItsDictionaryAndIsStored) {
     EXPECT_EQ(AvailableSpellingEngine()->Language(), "xx_QQ");
     ASSERT_TRUE(SetSpellingLanguage("en_US"));
     EXPECT_EQ(AvailableSpellingEngine()->Language(), "en_US");
+    AvailableSpellingEngine()->RemoveUserWord("qelzzr");
 }
 
 TEST_F(TextSpellCheckTest, DictionariesChangeTheUserListAndTheMarksFollow) {
