@@ -33,5 +33,8 @@ public:
     bool RunFiltersDialog(TextFilterChoices&) override { return false; }
     int RunReplaceDialog(ReplaceChoices&) override { return IDCANCEL; }
     void Beep() override {}
+    void RunSpellCheck(CTextSpellCheck&) override {}
+    bool RunSpellingPreferences(SpellingPreferenceChoices&) override { return false; }
+    void RunDictionaries(CSpellingEngine&) override {}
     CString name;
 };

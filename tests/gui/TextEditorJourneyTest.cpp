@@ -12,6 +12,7 @@
 // view shows what was stored.
 #include "gui/GuiHarness.h"
 #include "gui/JourneyFixture.h"
+#include "platform/system/KnownFolders.h"
 
 #include <gtest/gtest.h>
 
@@ -585,7 +586,222 @@ std::string FindFileBelow(const std::string& folder, const std::string& name) {
     return std::string();
 }
 
+// The whole file, empty when there is none.
+std::string FileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream held;
+    held << in.rdbuf();
+    return held.str();
+}
+
+// Whether a file below the folder holds the text.
+bool SomeFileBelowHolds(const std::string& folder, const std::string& text) {
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        if (it->is_regular_file() && FileText(it->path().string()).find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+class SpellingJourneyTest : public TextEditorJourneyTest {
+protected:
+    // Options > Options and Filters, "Enable Auto Spell checking", OK.
+    void TurnOnAutoSpelling(WindowId editor) {
+        ASSERT_TRUE(m_journey->Menu('o', {"o"})) << m_journey->Failure();
+        const WindowId filters = m_journey->WaitForWindow("Options and Filters");
+        ASSERT_NE(filters, 0u) << "Options > Options and Filters opened nothing";
+        ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(filters)));
+        // The box at dialog units (10, 158) of 214 x 186.
+        const wxRect box = m_journey->ScreenRect(filters);
+        const wxImage before = m_journey->Capture(box);
+        m_journey->Click(wxPoint(box.x + box.width * 16 / 214, box.y + box.height * 163 / 186));
+        ASSERT_TRUE(m_journey->WaitForChange(box, before)) << "the box is checked";
+        m_journey->Press("Return");
+        ASSERT_TRUE(m_journey->WaitForWindowClosed(filters));
+        ASSERT_TRUE(m_journey->Activate(editor));
+    }
+    // A dialog over the editor, once it has painted.
+    WindowId Dialog(const std::string& title) {
+        const WindowId dialog = m_journey->WaitForWindow(title);
+        EXPECT_NE(dialog, 0u) << "no \"" << title << "\" window";
+        if (dialog)
+            EXPECT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(dialog)));
+        return dialog;
+    }
+    // The centre of the marked pixels of the editor (none: (-1, -1)).
+    wxPoint MarkedWord(const wxRect& area) {
+        const wxRect marked = MarkedBox(m_journey->Capture(area));
+        if (marked.IsEmpty())
+            return wxPoint(-1, -1);
+        return wxPoint(area.x + marked.x + marked.width / 2, area.y + marked.y + marked.height / 2);
+    }
+    // Alt+Enter, then the project saved as `name`: its texts.
+    std::vector<DumpedText> StoreAndSave(WindowId editor, const std::string& name) {
+        m_journey->Press("alt+Return");
+        EXPECT_TRUE(m_journey->WaitForWindowClosed(editor)) << "Alt+Enter saves and closes";
+        DismissTip("Did you know");
+        EXPECT_TRUE(m_journey->Activate(m_journey->Frame()));
+        const std::string project = m_journey->WorkPath(name);
+        SaveAs(project);
+        return DumpedTexts(QelToolDump(project));
+    }
+};
+
 } // namespace
+
+// A right-click on a marked word and &Spelling... check that word in the
+// check dialog, where a typed word changes it; Tools > Spelling Checker
+// then stops on the other misspelled word, &Add keeps it in the user's
+// word list, and the end of the check shows its counts.
+TEST_F(SpellingJourneyTest, TheCheckDialogChangesAWordAndAddsAnotherFromTheMenus) {
+    ASSERT_TRUE(m_journey->Start()) << m_journey->Failure();
+    const WindowId editor = OpenFromInsert('t', "Text Editor -  Text Edit Mode");
+    ASSERT_NE(editor, 0u);
+    TurnOnAutoSpelling(editor);
+    const wxRect area = m_journey->ScreenRect(editor);
+    m_journey->Type("teh cat ");
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    const wxPoint word = MarkedWord(area);
+    ASSERT_GE(word.x, 0) << "\"teh\" is not marked";
+    m_journey->Type("sat on a zorblot ");
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+
+    // Right-click on "teh", &Spelling...
+    const wxRect below(word.x + 4, word.y + 14, 100, 80);
+    const wxImage blank = m_journey->Capture(below);
+    m_journey->Click(word, 3);
+    ASSERT_TRUE(m_journey->WaitForChange(below, blank)) << "no menu on a right-click";
+    ASSERT_TRUE(m_journey->WaitForStill(below));
+    m_journey->Press("s");
+    WindowId check = Dialog("Spelling");
+    ASSERT_NE(check, 0u) << "&Spelling... opened no check dialog";
+    // "Change to" has the focus with its text selected: a typed word and
+    // Enter (Change) replace it, and the word was the whole check.
+    m_journey->Type("the");
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(check)) << "the check of one word did not end";
+    ASSERT_TRUE(m_journey->Activate(editor));
+
+    // Tools > Spelling Checker stops on "zorblot": &Add.
+    ASSERT_TRUE(m_journey->Menu('t', {"s"})) << m_journey->Failure();
+    check = Dialog("Spelling");
+    ASSERT_NE(check, 0u) << "Tools > Spelling Checker opened nothing";
+    const std::vector<WindowId> known = m_journey->Windows();
+    m_journey->Press("alt+a");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(check)) << "the check did not end after Add";
+    const WindowId counts = m_journey->WaitForNewWindow(known);
+    ASSERT_NE(counts, 0u) << "no message with the counts";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(counts)));
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(counts));
+    ASSERT_TRUE(m_journey->Activate(editor));
+    m_journey->Press("ctrl+End");
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    EXPECT_TRUE(MarkedBox(m_journey->Capture(area)).IsEmpty()) << "a word is still marked";
+
+    const std::vector<DumpedText> texts = StoreAndSave(editor, "checked.qel");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].text.find("the cat sat on a zorblot"), std::string::npos) << texts[0].text;
+    const std::string words = FindFileBelow(m_world->Path(), "userdic.tlx");
+    ASSERT_FALSE(words.empty()) << "no user word list";
+    EXPECT_EQ(FileText(words), "zorblot\n");
+    EXPECT_EQ(m_journey->Close(), 0);
+}
+
+// Options > Spelling Preferences turns automatic correction off: a word of
+// the user's correction table is corrected as it is typed before, marked
+// after, and the settings keep the option.
+TEST_F(SpellingJourneyTest, SpellingPreferencesTurnAutomaticCorrectionOff) {
+    const std::string spelling = GetApplicationDataFolder() + "Spelling";
+    std::filesystem::create_directories(spelling);
+    std::ofstream(spelling + "/correct.tlx") << "becuz\tbecause\n";
+    ASSERT_TRUE(m_journey->Start()) << m_journey->Failure();
+    const WindowId editor = OpenFromInsert('t', "Text Editor -  Text Edit Mode");
+    ASSERT_NE(editor, 0u);
+    TurnOnAutoSpelling(editor);
+    const wxRect area = m_journey->ScreenRect(editor);
+    m_journey->Type("becuz ");
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    EXPECT_TRUE(MarkedBox(m_journey->Capture(area)).IsEmpty()) << "corrected, not marked";
+
+    ASSERT_TRUE(m_journey->Menu('o', {"Down", "Down", "Return"})) << m_journey->Failure();
+    const WindowId preferences = Dialog("Spelling Preferences");
+    ASSERT_NE(preferences, 0u) << "Options > Spelling Preferences opened nothing";
+    // The automatic-correction box at dialog units (10, 14) of 214 x 64.
+    const wxRect box = m_journey->ScreenRect(preferences);
+    const wxImage before = m_journey->Capture(box);
+    m_journey->Click(wxPoint(box.x + box.width * 16 / 214, box.y + box.height * 19 / 64));
+    ASSERT_TRUE(m_journey->WaitForChange(box, before)) << "the box is not cleared";
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(preferences));
+    ASSERT_TRUE(m_journey->Activate(editor));
+    m_journey->Press("ctrl+End");
+    m_journey->Type("becuz ");
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    EXPECT_FALSE(MarkedBox(m_journey->Capture(area)).IsEmpty()) << "off: marked, not corrected";
+
+    const std::vector<DumpedText> texts = StoreAndSave(editor, "corrected.qel");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].text.find("because becuz"), std::string::npos) << texts[0].text;
+    EXPECT_EQ(m_journey->Close(), 0);
+    EXPECT_TRUE(SomeFileBelowHolds(m_world->Path("settings"), "\"AutoCorrect\"=dword:00000000"))
+        << "the settings do not keep the option";
+}
+
+// Options > Dictionaries: a word typed and added unmarks it in the text
+// and goes into the user's word list; removed again, it is marked again
+// and the list is empty.
+TEST_F(SpellingJourneyTest, DictionariesAddAndRemoveAUserWord) {
+    ASSERT_TRUE(m_journey->Start()) << m_journey->Failure();
+    const WindowId editor = OpenFromInsert('t', "Text Editor -  Text Edit Mode");
+    ASSERT_NE(editor, 0u);
+    TurnOnAutoSpelling(editor);
+    const wxRect area = m_journey->ScreenRect(editor);
+    m_journey->Type("a qelvarn ");
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    ASSERT_FALSE(MarkedBox(m_journey->Capture(area)).IsEmpty()) << "\"qelvarn\" is not marked";
+
+    ASSERT_TRUE(m_journey->Menu('o', {"d"})) << m_journey->Failure();
+    WindowId dictionaries = Dialog("Dictionaries");
+    ASSERT_NE(dictionaries, 0u) << "Options > Dictionaries opened nothing";
+    wxRect box = m_journey->ScreenRect(dictionaries);
+    wxImage before = m_journey->Capture(box);
+    m_journey->Type("qelvarn");
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForChange(box, before)) << "the list shows no word";
+    ASSERT_TRUE(m_journey->WaitForStill(box));
+    m_journey->Press("Escape");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(dictionaries));
+    ASSERT_TRUE(m_journey->Activate(editor));
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    EXPECT_TRUE(MarkedBox(m_journey->Capture(area)).IsEmpty()) << "the added word is marked";
+    const std::string words = FindFileBelow(m_world->Path(), "userdic.tlx");
+    ASSERT_FALSE(words.empty()) << "no user word list";
+    EXPECT_EQ(FileText(words), "qelvarn\n");
+
+    // Typed again and removed.
+    ASSERT_TRUE(m_journey->Menu('o', {"d"})) << m_journey->Failure();
+    dictionaries = Dialog("Dictionaries");
+    ASSERT_NE(dictionaries, 0u);
+    box = m_journey->ScreenRect(dictionaries);
+    before = m_journey->Capture(box);
+    m_journey->Type("qelvarn");
+    m_journey->Press("alt+r");
+    ASSERT_TRUE(m_journey->WaitForChange(box, before)) << "the list still shows the word";
+    ASSERT_TRUE(m_journey->WaitForStill(box));
+    m_journey->Press("Escape");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(dictionaries));
+    ASSERT_TRUE(m_journey->Activate(editor));
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    EXPECT_FALSE(MarkedBox(m_journey->Capture(area)).IsEmpty()) << "the removed word is unmarked";
+    EXPECT_EQ(FileText(words), "");
+
+    const std::vector<DumpedText> texts = StoreAndSave(editor, "words.qel");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].text.find("a qelvarn"), std::string::npos) << texts[0].text;
+    EXPECT_EQ(m_journey->Close(), 0);
+}
 
 // Options > Options and Filters turns auto-spelling on; "teh " typed is
 // marked; a right-click on it and I&gnore All (its mnemonic) take the mark

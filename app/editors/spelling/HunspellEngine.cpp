@@ -93,13 +93,13 @@ std::vector<std::string> ReadLines(const std::string& path) {
     return lines;
 }
 
+Hunhandle* OpenHandle(const std::string& dictionaryFolder, const std::string& language);
+
 class CHunspellEngine final : public CSpellingEngine {
 public:
     CHunspellEngine(Hunhandle* handle, std::string language)
         : m_handle(handle), m_language(std::move(language)) {
-        const char* encoding = Functions().encoding(m_handle);
-        m_utf8 = encoding &&
-                 (std::strcmp(encoding, "UTF-8") == 0 || std::strcmp(encoding, "utf-8") == 0);
+        ReadEncoding();
     }
     ~CHunspellEngine() override { Functions().destroy(m_handle); }
 
@@ -173,6 +173,18 @@ public:
     void SetAutoCorrect(bool on) override { m_autoCorrect = on; }
     std::string Language() const override { return m_language; }
 
+    bool SwitchDictionary(const std::string& dictionaryFolder,
+                          const std::string& language) override {
+        Hunhandle* handle = OpenHandle(dictionaryFolder, language);
+        if (!handle)
+            return false;
+        Functions().destroy(m_handle);
+        m_handle = handle;
+        m_language = language;
+        ReadEncoding();
+        return true;
+    }
+
     void SetUserFolder(const std::string& folder) override {
         m_userFolder = folder;
         m_userWords.clear();
@@ -198,6 +210,12 @@ public:
     SpellStatistics& Statistics() override { return m_statistics; }
 
 private:
+    void ReadEncoding() {
+        const char* encoding = Functions().encoding(m_handle);
+        m_utf8 = encoding &&
+                 (std::strcmp(encoding, "UTF-8") == 0 || std::strcmp(encoding, "utf-8") == 0);
+    }
+
     // The dictionary has no possessive plurals ("cats'"): a word the caller
     // kept its trailing apostrophe on is known when the word before it is.
     bool Spelled(const std::string& word) const {
@@ -255,13 +273,37 @@ bool HasHunspellDictionary(const std::string& dictionaryFolder, const std::strin
            IsFile(Join(dictionaryFolder, language + ".dic"));
 }
 
-std::unique_ptr<CSpellingEngine> OpenHunspellEngine(const std::string& dictionaryFolder,
-                                                    const std::string& language) {
+std::vector<std::string> HunspellDictionaryLanguages(const std::string& dictionaryFolder) {
+    std::vector<std::string> languages;
+    std::error_code error;
+    for (auto it = std::filesystem::directory_iterator(dictionaryFolder, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        const std::filesystem::path& path = it->path();
+        if (path.extension() != ".aff")
+            continue;
+        const std::string language = path.stem().string();
+        if (HasHunspellDictionary(dictionaryFolder, language))
+            languages.push_back(language);
+    }
+    std::sort(languages.begin(), languages.end());
+    return languages;
+}
+
+namespace {
+
+Hunhandle* OpenHandle(const std::string& dictionaryFolder, const std::string& language) {
     if (!HunspellLibraryOpens() || !HasHunspellDictionary(dictionaryFolder, language))
         return nullptr;
     const std::string aff = Join(dictionaryFolder, language + ".aff");
     const std::string dic = Join(dictionaryFolder, language + ".dic");
-    Hunhandle* handle = Functions().create(aff.c_str(), dic.c_str());
+    return Functions().create(aff.c_str(), dic.c_str());
+}
+
+} // namespace
+
+std::unique_ptr<CSpellingEngine> OpenHunspellEngine(const std::string& dictionaryFolder,
+                                                    const std::string& language) {
+    Hunhandle* handle = OpenHandle(dictionaryFolder, language);
     if (!handle)
         return nullptr;
     return std::make_unique<CHunspellEngine>(handle, language);

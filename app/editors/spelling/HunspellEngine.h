@@ -10,12 +10,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 // Whether the library opens.
 bool HunspellLibraryOpens();
 // Null when the library or the dictionary pair is missing.
 std::unique_ptr<CSpellingEngine> OpenHunspellEngine(const std::string& dictionaryFolder,
                                                     const std::string& language);
+// The languages whose pair `folder` holds, sorted.
+std::vector<std::string> HunspellDictionaryLanguages(const std::string& dictionaryFolder);
 // Whether `folder` holds the pair for `language`.
 bool HasHunspellDictionary(const std::string& dictionaryFolder, const std::string& language);
 

@@ -56,6 +56,11 @@ public:
     virtual void SetAutoCorrect(bool on) = 0;
     // The dictionary's language ("en_US").
     virtual std::string Language() const = 0;
+    // Checks with another language's dictionary from now on, keeping the
+    // user's words and those ignored; false (the old one kept) when it does
+    // not open.
+    virtual bool SwitchDictionary(const std::string& dictionaryFolder,
+                                  const std::string& language) = 0;
     // The folder of the user's word list and correction table: both are
     // read again from it.
     virtual void SetUserFolder(const std::string& folder) = 0;

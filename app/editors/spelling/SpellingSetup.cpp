@@ -88,3 +88,18 @@ void SetSpellingAutoCorrect(bool on) {
         engine->SetAutoCorrect(on);
     WriteProfileInt(kSpellingSection, kSpellingAutoCorrectEntry, on ? 1 : 0);
 }
+
+std::vector<std::string> SpellingLanguages() {
+    return HunspellDictionaryLanguages(SpellingPlacesFromSettings().dictionaryFolder);
+}
+
+bool SetSpellingLanguage(const std::string& language) {
+    CSpellingEngine* engine = AvailableSpellingEngine();
+    if (!engine || language.empty())
+        return false;
+    if (language != engine->Language() &&
+        !engine->SwitchDictionary(SpellingPlacesFromSettings().dictionaryFolder, language))
+        return false;
+    WriteProfileString(kSpellingSection, kSpellingLanguageEntry, language.c_str());
+    return true;
+}

@@ -57,3 +57,9 @@ int LoadSpellingEngine();
 CSpellingEngine* AvailableSpellingEngine();
 // The automatic-correction option, stored in the settings.
 void SetSpellingAutoCorrect(bool on);
+// The languages of the dictionary folder the settings give.
+std::vector<std::string> SpellingLanguages();
+// The process's engine checks in that language from now on, and the
+// settings keep it; false (nothing changed) when its dictionary does not
+// open.
+bool SetSpellingLanguage(const std::string& language);

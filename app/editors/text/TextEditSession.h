@@ -18,6 +18,7 @@
 
 class CQELDoc;
 class CSpellingEngine;
+class CTextSpellCheck;
 class CQELObject;
 class CQELScene;
 class CQELText;
@@ -59,6 +60,14 @@ struct ReplaceChoices {
 inline constexpr int kReplaceFindNext = 722;
 inline constexpr int kReplaceOne = 723;
 inline constexpr int kReplaceAll = 724;
+
+// What Spelling Preferences shows and gives back.
+struct SpellingPreferenceChoices {
+    bool autoCorrect = true;
+    std::string language;
+    // The languages to choose from.
+    std::vector<std::string> languages;
+};
 
 // What the session asks of its window.
 class CTextEditorHost {
@@ -113,6 +122,14 @@ public:
     // IDCANCEL.
     virtual int RunReplaceDialog(ReplaceChoices& choices) = 0;
     virtual void Beep() = 0;
+    // The check dialog over a run stopped on its first misspelled word,
+    // until the run ends or the user closes it.
+    virtual void RunSpellCheck(CTextSpellCheck& check) = 0;
+    // Spelling Preferences: true on OK.
+    virtual bool RunSpellingPreferences(SpellingPreferenceChoices& choices) = 0;
+    // Dictionaries: the user's word list, changed in the engine as the
+    // user adds and removes words.
+    virtual void RunDictionaries(CSpellingEngine& engine) = 0;
 };
 
 // What a right-click on the text shows.
@@ -308,6 +325,18 @@ public:
     // right-click.
     void ApplySuggestion(size_t slot);
     void AcceptWordAtRightClick(bool keep);
+    // &Spelling... of that menu: the check dialog over the word of the last
+    // right-click.
+    void SpellDialogAtRightClick();
+    // Tools > Spelling Checker: the check dialog over the whole text, then
+    // the counts of the check.
+    void SpellingChecker();
+    // Options > Spelling Preferences and Options > Dictionaries; the marks
+    // follow what changed.
+    void SpellingPreferences();
+    void Dictionaries();
+    // Whether any character of the range has a link's effect or is hidden.
+    bool HasLinkEffect(int start, int end);
 
     // ---- Find and replace -------------------------------------------------------------
     // The word at a position (at most 63 characters), empty on white space.
@@ -353,7 +382,14 @@ private:
 
     // The engine while auto-spelling is on, else null.
     CSpellingEngine* Speller() const;
-    bool HasLinkEffect(int start, int end);
+    // The check dialog over a part of the text (an end of -1 is the text's
+    // end); false when the engine is missing.
+    bool RunSpellCheck(int start, int end);
+    // All marks taken away and the whole text checked again (while
+    // auto-spelling is on).
+    void RemarkAll();
+    // The as-you-type step starts again from the caret.
+    void ResumeTypedSpelling();
     // The block step of the scan.
     void SpellBlock(CRichEditRange& range);
     // Whether the kind's auto-spelling setting and the engine allow it.

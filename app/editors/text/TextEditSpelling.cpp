@@ -3,9 +3,13 @@
 #include "app/editors/richtext/RichEditStory.h"
 #include "app/editors/spelling/SpellingSetup.h"
 #include "app/editors/text/TextEditSession.h"
+#include "app/editors/text/TextSpellCheck.h"
 #include "model/content/text/Text.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <set>
 
 namespace {
 
@@ -306,9 +310,7 @@ void CTextEditSession::ApplySuggestion(size_t slot) {
     MarkRange(nullptr, start, start + int(word.size()), 0);
     m_engine.SetSel(start, start + int(word.size()));
     m_engine.ReplaceSel(m_suggestions[slot], true);
-    m_rememberedLength = m_engine.GetTextLength();
-    const CHARRANGE now = m_engine.GetSel();
-    m_typedCaret = m_typedItemStart = now.cpMin;
+    ResumeTypedSpelling();
     SetBusy(false);
 }
 
@@ -326,5 +328,110 @@ void CTextEditSession::AcceptWordAtRightClick(bool keep) {
     Freeze(true);
     RecheckWordEverywhere(PlainSpellingWord(word));
     Freeze(false);
+    SetBusy(false);
+}
+
+void CTextEditSession::ResumeTypedSpelling() {
+    m_rememberedLength = m_engine.GetTextLength();
+    const CHARRANGE now = m_engine.GetSel();
+    m_typedCaret = m_typedItemStart = now.cpMin;
+}
+
+bool CTextEditSession::RunSpellCheck(int start, int end) {
+    if (LoadSpellingEngine() != kSpellingAvailable)
+        return false;
+    CSpellingEngine* engine = AvailableSpellingEngine();
+    SetBusy(true);
+    CTextSpellCheck check(*this, *engine, start, end);
+    if (check.Next())
+        m_host.RunSpellCheck(check);
+    ResumeTypedSpelling();
+    SetBusy(false);
+    return true;
+}
+
+void CTextEditSession::SpellDialogAtRightClick() {
+    if (!AvailableSpellingEngine())
+        return;
+    int start = m_rightClick;
+    const std::string word = GetWordAt(m_rightClick, &start);
+    if (word.empty())
+        return;
+    m_engine.SetSel(start, start + int(word.size()));
+    RunSpellCheck(start, start + int(word.size()));
+}
+
+void CTextEditSession::SpellingChecker() {
+    if (!RunSpellCheck(0, -1))
+        return;
+    const SpellStatistics& counts = AvailableSpellingEngine()->Statistics();
+    char message[160];
+    std::snprintf(message, sizeof message,
+                  "The spelling check is complete.\r\n%lu words checked, %lu errors detected, "
+                  "%lu words changed.",
+                  counts.checked, counts.errors, counts.changed);
+    m_host.Inform(message);
+}
+
+void CTextEditSession::RemarkAll() {
+    if (!m_asYouType)
+        return;
+    const bool modified = m_engine.GetModify();
+    Freeze(true);
+    BeginBatchUpdate(true);
+    MarkRange(nullptr, 0, m_engine.GetTextLength(), 0);
+    EndBatchUpdate();
+    Freeze(false);
+    m_engine.SetModify(modified);
+    RefreshAll();
+}
+
+void CTextEditSession::SpellingPreferences() {
+    CSpellingEngine* engine =
+        LoadSpellingEngine() == kSpellingAvailable ? AvailableSpellingEngine() : nullptr;
+    if (!engine)
+        return;
+    SpellingPreferenceChoices choices;
+    choices.autoCorrect = engine->AutoCorrect();
+    choices.language = engine->Language();
+    choices.languages = SpellingLanguages();
+    if (std::find(choices.languages.begin(), choices.languages.end(), choices.language) ==
+        choices.languages.end())
+        choices.languages.insert(choices.languages.begin(), choices.language);
+    if (!m_host.RunSpellingPreferences(choices))
+        return;
+    const bool autoCorrectChanged = choices.autoCorrect != engine->AutoCorrect();
+    const std::string language = engine->Language();
+    if (autoCorrectChanged)
+        SetSpellingAutoCorrect(choices.autoCorrect);
+    const bool languageChanged =
+        choices.language != language && SetSpellingLanguage(choices.language);
+    if (autoCorrectChanged || languageChanged) {
+        SetBusy(true);
+        RemarkAll();
+        SetBusy(false);
+    }
+}
+
+void CTextEditSession::Dictionaries() {
+    CSpellingEngine* engine =
+        LoadSpellingEngine() == kSpellingAvailable ? AvailableSpellingEngine() : nullptr;
+    if (!engine)
+        return;
+    const std::vector<std::string> before = engine->UserWords();
+    m_host.RunDictionaries(*engine);
+    const std::vector<std::string> after = engine->UserWords();
+    // Words added lose their marks, words removed are marked again.
+    std::vector<std::string> changed;
+    std::set_symmetric_difference(before.begin(), before.end(), after.begin(), after.end(),
+                                  std::back_inserter(changed));
+    if (changed.empty())
+        return;
+    SetBusy(true);
+    Freeze(true);
+    for (const std::string& word : changed)
+        RecheckWordEverywhere(word);
+    Freeze(false);
+    ResumeTypedSpelling();
     SetBusy(false);
 }

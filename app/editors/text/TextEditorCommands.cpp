@@ -72,15 +72,15 @@ const std::vector<EditorCommandRow> kMenuItems = {
      "Write the code where it stands in the page, without a positioned block\nNo CSS "
      "Positioning",
      "view-continuous"},
-    {kSpelling, EditorMenu::Tools, "&Spelling Checker", nullptr, kPending,
+    {kSpelling, EditorMenu::Tools, "&Spelling Checker", nullptr, 0,
      "Check the spelling of the text\nSpelling Checker"},
     {kOptionsAndFilters, EditorMenu::Options, "&Options and Filters", nullptr, 0,
      "Set how the text is converted to HTML\nOptions and Filters"},
     {kExpandHyperlinks, EditorMenu::Options, "&Expand Hyperlinks", nullptr, kCheck,
      "Show the links' hidden tags\nExpand Hyperlinks", "view-more"},
-    {kSpellingPreferences, EditorMenu::Options, "&Spelling Preferences", nullptr, kPending,
+    {kSpellingPreferences, EditorMenu::Options, "&Spelling Preferences", nullptr, 0,
      "Set the spelling checker's options\nSpelling Preferences"},
-    {kDictionaries, EditorMenu::Options, "&Dictionaries", nullptr, kSep | kPending,
+    {kDictionaries, EditorMenu::Options, "&Dictionaries", nullptr, kSep,
      "Edit the spelling dictionaries\nDictionaries"},
     {kShowCharsets, EditorMenu::Options, "&Show All Font Character Sets", nullptr, kCheck,
      "List every character set of each font\nShow All Font Character Sets"},
@@ -327,6 +327,11 @@ bool EditorCommandEnabled(int command, const EditorCommandFacts& facts) {
     case kTestUrl:
     case kRemoveLink:
         return facts.kind == CQELText::kKindRichText;
+    case kSpelling:
+    case kSpellingPreferences:
+    case kDictionaries:
+    case kSpellDialog:
+        return facts.spellingAvailable;
     case kUndo:
         return facts.canUndo;
     case kRedo:

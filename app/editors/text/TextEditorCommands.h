@@ -154,11 +154,14 @@ struct EditorCommandFacts {
     int placement = 0;
     bool canUndo = false;
     bool canRedo = false;
+    // The spelling engine is there.
+    bool spellingAvailable = false;
 };
 // Whether a command (menu item, button, key) is enabled: pending ones never;
 // the format commands for the kinds with a format bar; No CSS Positioning
 // as its placement allows; Bulleted and Numbered for Rich Text; Undo and
-// Redo as the control can.
+// Redo as the control can; the spelling dialogs while the spelling engine
+// is there.
 bool EditorCommandEnabled(int command, const EditorCommandFacts& facts);
 
 // The bars' buttons, each list ended by kDescriptorListEnd.

@@ -1,8 +1,10 @@
 #include "ui/editors/text/TextEditorWindow.h"
 
 #include "app/editors/spelling/SpellingEngine.h"
+#include "app/editors/spelling/SpellingSetup.h"
 #include "app/editors/text/TextEditorCommands.h"
 #include "app/editors/text/TextFiles.h"
+#include "app/editors/text/TextSpellCheck.h"
 #include "app/frame/LinkTargets.h"
 #include "document/QELDoc.h"
 #include "model/content/text/Text.h"
@@ -17,6 +19,7 @@
 #include "ui/editors/richtext/FontComboBox.h"
 #include "ui/editors/richtext/RichEditCtrl.h"
 #include "ui/editors/richtext/RichEditPrintout.h"
+#include "ui/editors/spelling/SpellingDialogs.h"
 #include "ui/editors/text/DateDialog.h"
 #include "ui/editors/text/LinkEditorDialog.h"
 #include "ui/editors/text/ReplaceTextDialog.h"
@@ -336,6 +339,10 @@ int COBJTextsDialog::AskYesNo(const char* question, bool questionIcon) {
 
 void COBJTextsDialog::Inform(const char* message) {
     AfxMessageBox(message, MB_OK);
+    // The box belongs to the main window, which the desktop activates as
+    // it closes: the keys go back to the text.
+    Raise();
+    m_control->SetFocus();
 }
 
 bool COBJTextsDialog::RunLinkEditor(LinkEditorFields& fields) {
@@ -394,6 +401,33 @@ int COBJTextsDialog::RunReplaceDialog(ReplaceChoices& choices) {
 
 void COBJTextsDialog::Beep() {
     wxBell();
+}
+
+void COBJTextsDialog::RunSpellCheck(CTextSpellCheck& check) {
+    // The line of the word the run stopped on, on the screen.
+    CSpellCheckDialog dialog(this, check, [this, &check] {
+        if (check.WordStart() < 0)
+            return wxRect();
+        const POINT at = m_control->Engine().PosFromChar(check.WordStart());
+        const wxPoint screen = m_control->ClientToScreen(wxPoint(at.x, at.y));
+        return wxRect(screen, wxSize(m_control->GetClientSize().GetWidth(),
+                                     std::max(m_control->GetCharHeight() * 3 / 2, FromDIP(24))));
+    });
+    dialog.ShowModal();
+    m_control->SetFocus();
+}
+
+bool COBJTextsDialog::RunSpellingPreferences(SpellingPreferenceChoices& choices) {
+    CSpellingPreferencesDialog dialog(this, choices);
+    const bool ok = dialog.ShowModal() == wxID_OK;
+    m_control->SetFocus();
+    return ok;
+}
+
+void COBJTextsDialog::RunDictionaries(CSpellingEngine& engine) {
+    CDictionariesDialog dialog(this, engine);
+    dialog.ShowModal();
+    m_control->SetFocus();
 }
 
 bool COBJTextsDialog::OnLink(const RichMouseEvent& event, const CHARRANGE& link) {
@@ -565,8 +599,18 @@ bool COBJTextsDialog::OnMouseFilter(const RichMouseEvent& event) {
     const int under = engine.CharUnderPoint(event.point);
     const bool onLink = m_session->Kind() == CQELText::kKindRichText && under >= 0 &&
                         engine.Story().FormatAt(under).Has(CFE_LINK);
-    if (event.message == RichMouseMessage::RightDown && !onLink) {
-        const wxPoint where(event.point.x, event.point.y);
+    // The menu comes with the button's release: shown on the press, the
+    // release that follows closes it again when the program is slow to
+    // show it.
+    if (event.message == RichMouseMessage::RightDown) {
+        // Link text has its own menu.
+        m_rightPress = onLink ? wxDefaultPosition : wxPoint(event.point.x, event.point.y);
+        if (!onLink)
+            return true;
+    }
+    if (event.message == RichMouseMessage::RightUp && m_rightPress != wxDefaultPosition) {
+        const wxPoint where = m_rightPress;
+        m_rightPress = wxDefaultPosition;
         CallAfter([this, where] { ShowContextMenu(where); });
         return true;
     }
@@ -644,8 +688,6 @@ void COBJTextsDialog::ShowSpellingMenu(const wxPoint& where, const SpellingMenuC
     menu.Append(kDelete, "&Delete");
     menu.AppendSeparator();
     menu.Append(kSpellDialog, "&Spelling...");
-    // The check dialog over the word comes with the check dialog itself.
-    menu.Enable(kSpellDialog, false);
     for (size_t i = 0; i < choice.suggestions.size() && i < kMaxSuggestions; ++i)
         menu.Append(kSpellSuggestionFirst + int(i), ToWx(choice.suggestions[i].c_str()));
     menu.AppendSeparator();
@@ -687,6 +729,7 @@ bool COBJTextsDialog::IsCommandEnabled(int command) {
     facts.placement = m_session->Placement();
     facts.canUndo = m_control->Engine().CanUndo();
     facts.canRedo = m_control->Engine().CanRedo();
+    facts.spellingAvailable = LoadSpellingEngine() == kSpellingAvailable;
     return EditorCommandEnabled(command, facts);
 }
 
@@ -892,6 +935,18 @@ void COBJTextsDialog::DoCommand(int command) {
     case kSpellAdd:
         m_session->AcceptWordAtRightClick(true);
         break;
+    case kSpellDialog:
+        m_session->SpellDialogAtRightClick();
+        break;
+    case kSpelling:
+        m_session->SpellingChecker();
+        break;
+    case kSpellingPreferences:
+        m_session->SpellingPreferences();
+        break;
+    case kDictionaries:
+        m_session->Dictionaries();
+        break;
     default:
         if (id >= kDoctypeFirst && id <= kDoctypeLast)
             m_session->InsertDoctype(id, wxGetKeyState(WXK_CONTROL));
@@ -1023,7 +1078,7 @@ void COBJTextsDialog::OnMenu(wxCommandEvent& event) {
         id == kEditLink || id == kTestUrl || id == kRemoveLink ||
         (id >= kDoctypeFirst && id <= kDoctypeLast) ||
         (id >= kSpellSuggestionFirst && id <= kSpellSuggestionLast) || id == kSpellIgnoreAll ||
-        id == kSpellAdd) {
+        id == kSpellAdd || id == kSpellDialog) {
         DoCommand(id);
         return;
     }

@@ -93,6 +93,9 @@ private:
     bool RunFiltersDialog(TextFilterChoices& choices) override;
     int RunReplaceDialog(ReplaceChoices& choices) override;
     void Beep() override;
+    void RunSpellCheck(CTextSpellCheck& check) override;
+    bool RunSpellingPreferences(SpellingPreferenceChoices& choices) override;
+    void RunDictionaries(CSpellingEngine& engine) override;
 
 public:
     // The Find window while it is open.
@@ -155,6 +158,8 @@ private:
     bool m_menuOpen = false;
     CHARRANGE m_lastSelection{-1, -1};
     WORD m_lastSelectionType = 0;
+    // Where the right button went down off link text, until it comes up.
+    wxPoint m_rightPress = wxDefaultPosition;
     wxFindReplaceDialog* m_findDialog = nullptr;
     std::unique_ptr<wxFindReplaceData> m_findData;
 };

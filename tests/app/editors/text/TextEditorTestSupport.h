@@ -92,6 +92,23 @@ public:
         return step(choices);
     }
     void Beep() override { ++beeps; }
+    void RunSpellCheck(CTextSpellCheck& check) override {
+        ++spellChecks;
+        if (spellCheck)
+            spellCheck(check);
+    }
+    bool RunSpellingPreferences(SpellingPreferenceChoices& choices) override {
+        shownPreferences = choices;
+        if (!preferences)
+            return false;
+        preferences(choices);
+        return true;
+    }
+    void RunDictionaries(CSpellingEngine& engine) override {
+        ++dictionaryDialogs;
+        if (dictionaries)
+            dictionaries(engine);
+    }
 
     int answer = IDYES;
     std::vector<int> yesNoAnswers; // in turn, then No
@@ -120,6 +137,14 @@ public:
     // Each pass of the Replace dialog: changes the choices, gives the button.
     std::vector<std::function<int(ReplaceChoices&)>> replaceSteps;
     int beeps = 0;
+    // The check dialog: what "the user" does with the run (none: Close at
+    // once).
+    int spellChecks = 0;
+    std::function<void(CTextSpellCheck&)> spellCheck;
+    SpellingPreferenceChoices shownPreferences;
+    std::function<void(SpellingPreferenceChoices&)> preferences;
+    int dictionaryDialogs = 0;
+    std::function<void(CSpellingEngine&)> dictionaries;
 };
 
 class TextEditSessionTest : public ModelSettingsTest {
