@@ -48,6 +48,10 @@ protected:
         ResetRegistryCache();
         return GetProfileString(section, value, "(none)").GetString();
     }
+    static int SettingInt(const char* section, const char* value) {
+        ResetRegistryCache();
+        return int(GetProfileInt(section, value, -1));
+    }
     // The URL history file as the program reads it.
     static Pairs SavedHistory() {
         CQELAnchor::LoadURLHistory();
@@ -77,7 +81,7 @@ TEST_F(LegacyOptionsJourneyTest, AChosenLibraryAndTheSwitchAreWrittenOnlyByApply
         const char* name;
         const char* end;
         bool written;
-    } cases[] = {{"applied", "apply", true}, {"cancelled", "cancel", false}};
+    } cases[] = {{"applied", "click apply", true}, {"cancelled", "cancel", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteProfileInt(kLastPublishSection, kLastPublishDontUse, 0);
@@ -92,10 +96,10 @@ TEST_F(LegacyOptionsJourneyTest, AChosenLibraryAndTheSwitchAreWrittenOnlyByApply
             EXPECT_EQ(Setting("Directories", "SCRFILE"), "mine.js");
             EXPECT_EQ(Setting("Directories", "SCS19PA"), svg);
             EXPECT_EQ(Setting("Directories", "SCS19FL"), "minesvg.js");
-            EXPECT_EQ(Setting(kLastPublishSection, kLastPublishDontUse), "1");
+            EXPECT_EQ(SettingInt(kLastPublishSection, kLastPublishDontUse), 1);
         } else {
             EXPECT_EQ(Setting("Directories", "SCRPATH"), scriptBefore);
-            EXPECT_EQ(Setting(kLastPublishSection, kLastPublishDontUse), "0");
+            EXPECT_EQ(SettingInt(kLastPublishSection, kLastPublishDontUse), 0);
         }
     }
 }
@@ -112,16 +116,16 @@ TEST_F(LegacyOptionsJourneyTest, AddedAndImportedLinksAreSavedByApplyAndDroppedB
     } cases[] = {
         {"added and applied",
          {"page 1", "wait 200", "type 1498 http://new.example/", "type 1954 New <one>",
-          "click 1957", "wait 200", "apply", "wait 200", "cancel"},
+          "click 1957", "wait 200", "click apply", "wait 200", "cancel"},
          {},
          {{"http://kept.example/", "Kept"}, {"http://new.example/", "New <one>"}}},
         {"imported and applied",
-         {"page 1", "wait 200", "click 1952", "wait 300", "apply", "wait 200", "cancel"},
+         {"page 1", "wait 200", "click 1952", "wait 300", "click apply", "wait 200", "cancel"},
          {"file " + bookmarks},
          {{"http://imported.example/?a=1&b=2", "Tom & \"Jerry\""},
           {"http://kept.example/", "Kept"}}},
         {"all deleted and applied",
-         {"page 1", "wait 200", "click 1955", "wait 300", "apply", "wait 200", "cancel"},
+         {"page 1", "wait 200", "click 1955", "wait 300", "click apply", "wait 200", "cancel"},
          {"yes"},
          {}},
         {"added then cancelled",
@@ -142,8 +146,11 @@ TEST_F(LegacyOptionsJourneyTest, AddedAndImportedLinksAreSavedByApplyAndDroppedB
 TEST_F(LegacyOptionsJourneyTest, AnAddressThatDiffersOnlyInCaseAsksBeforeReplacing) {
     SaveHistory({{"http://kept.example/", "Kept"}});
     const ProcessRun run =
-        Harness({"page 1", "wait 200", "type 1498 HTTP://KEPT.example/", "type 1954 Loud",
-                 "click 1957", "wait 300", "apply", "wait 200", "cancel"},
+        // The title first: the URL box offers the known address as it is
+        // typed, and the first click after it only closes that offer.
+        Harness({"page 1", "wait 200", "type 1954 Loud", "type 1498 HTTP://KEPT.example/",
+                 "wait 300", "click 2702", "wait 300", "click 1957", "wait 300", "click apply",
+                 "wait 200", "cancel"},
                 {"ok"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("asked: 'HTTP://KEPT.example/' Already exists in this list."),
@@ -154,10 +161,12 @@ TEST_F(LegacyOptionsJourneyTest, AnAddressThatDiffersOnlyInCaseAsksBeforeReplaci
 
 TEST_F(LegacyOptionsJourneyTest, ThePagesLookAsTheyShould) {
     SaveHistory({{"http://kept.example/", "Kept"}});
+    // The Advanced page shows paths in this run's own folders, so only the
+    // Link Manager page has a picture to match.
     struct Case {
         const char* page;
         const char* golden;
-    } cases[] = {{"0", "legacy-options-advanced.png"}, {"1", "legacy-options-links.png"}};
+    } cases[] = {{"1", "legacy-options-links.png"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page);
         const std::string shot = m_world->Path("options.png");

@@ -33,7 +33,8 @@ CQELGlobalOptionsAdvanced::CQELGlobalOptionsAdvanced(CLegacySheet& sheet, wxWind
                    new wxTextCtrl(this, id, "", wxDefaultPosition, wxSize(320, -1), wxTE_READONLY));
     };
     auto button = [this](int id) {
-        return Add(id, new wxButton(this, id, "...", wxDefaultPosition, wxSize(32, -1)));
+        return Add(id,
+                   new wxButton(this, id, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT));
     };
     // The two library groups carry each other's titles, as the page always
     // showed them.
