@@ -21,8 +21,9 @@
 // window, its text from --mode TEXT) and savepath (the save-path panel), with
 // the palette's steps; slider (the Width dialog, the owner's width from
 // --value, the width it ends with printed), datatools, logon, webaid (the
-// web aid sheet) and options (the workspace option pages on one sheet with
-// Apply), with the sheets' steps.
+// web aid sheet), options (the workspace option pages on one sheet with
+// Apply) and layout (the quick layout page on a stand-in of the quick-edit
+// window, over --object), with the sheets' steps.
 // Their script lines are in the window's own pixels:
 //   click X Y, press X Y, move X Y, release, doubleclick X Y
 //   drag X1 Y1 X2 Y2  pressed at one point, released at the other
@@ -74,6 +75,7 @@
 #include "ui/editors/legacy/behaviour/BehaviourSheetWindow.h"
 #include "ui/editors/legacy/effect/EffectTriggerDialog.h"
 #include "ui/editors/legacy/geometry/GeometrySheetWindow.h"
+#include "ui/editors/legacy/layout/QuickLayoutPage.h"
 #include "ui/editors/legacy/options/OptionsPages.h"
 #include "ui/editors/legacy/shading/ShadingSheetWindow.h"
 #include "ui/editors/legacy/small/SmallWindows.h"
@@ -425,8 +427,7 @@ private:
                            wxTheClipboard->GetData(text);
                     wxTheClipboard->Close();
                 }
-                std::printf("clipboard: \"%s\"\n",
-                            held ? text.GetText().utf8_str().data() : "");
+                std::printf("clipboard: \"%s\"\n", held ? text.GetText().utf8_str().data() : "");
             });
         } else if (verb == "wait") {
             const int ticks = std::max(1, std::atoi(target.c_str()) / 60);
@@ -560,6 +561,37 @@ public:
     int RunModal() { return ShowModal(); }
 };
 
+// A stand-in of the quick-edit window for the quick layout page: its
+// current object (--object, made the document's current object), the view
+// and the document.
+class CQuickEditStandIn : public CLegacySheet, public CQuickLayoutOwner {
+public:
+    CQuickEditStandIn(CQELView* view, CQELDoc& document, CQELObject* object)
+        : CLegacySheet(view, "Quick Properties", Options{}), m_view(view), m_document(document),
+          m_object(object) {
+        if (object)
+            document.SelectObject(object, 1);
+        AddPages({{kQuickLayoutPage, "Layout", "COBJQuickLayoutDialog",
+                   [this](CLegacySheet& sheet, wxWindow* book) {
+                       return new COBJQuickLayoutDialog(sheet, book, this);
+                   }}});
+    }
+    ~CQuickEditStandIn() override { GetBookCtrl()->DeleteAllPages(); }
+    int RunModal() { return ShowModal(); }
+
+    CQELObject* CurrentObject() const override { return m_object; }
+    void SetModified() override { m_document.SetModifiedFlag(TRUE); }
+    void InvalidateObject(CQELObject* object) override {
+        if (m_view)
+            m_view->InvalidateArea(object->GetPageBoundRect());
+    }
+
+private:
+    CQELView* m_view;
+    CQELDoc& m_document;
+    CQELObject* m_object;
+};
+
 int RunShadingEditor(const Arguments& arguments, CQELDoc& document, wxWindow* parent) {
     return RunSheet(
         new COBJShadingSheet(parent, &document, arguments.page, ChosenObject(arguments)),
@@ -598,7 +630,8 @@ int main(int argc, char** argv) {
          arguments.editor != "palette" && arguments.editor != "info" &&
          arguments.editor != "savepath" && arguments.editor != "slider" &&
          arguments.editor != "datatools" && arguments.editor != "logon" &&
-         arguments.editor != "webaid" && arguments.editor != "options")) {
+         arguments.editor != "webaid" && arguments.editor != "options" &&
+         arguments.editor != "layout")) {
         Usage();
         return 2;
     }
@@ -687,6 +720,9 @@ int main(int argc, char** argv) {
             result = RunSliderDialog(arguments, view);
         else if (arguments.editor == "datatools")
             result = RunSheet(new COBJDataToolsDialog(view), arguments);
+        else if (arguments.editor == "layout")
+            result =
+                RunSheet(new CQuickEditStandIn(view, document, ChosenObject(arguments)), arguments);
         else if (arguments.editor == "options")
             result = RunSheet(new COptionPagesSheet(view, arguments.page), arguments);
         else if (arguments.editor == "webaid")
