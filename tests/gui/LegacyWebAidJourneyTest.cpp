@@ -84,10 +84,9 @@ TEST_F(LegacyWebAidJourneyTest, AHostThatIsNoBareNameFallsBackToTheDefault) {
 
 TEST_F(LegacyWebAidJourneyTest, TheSelectPagesFirstShowingEmptiesTheClipboard) {
     // The text copied in the harness stands for another program's copy.
-    const ProcessRun run =
-        Harness({"wait 200", "copy copied before", "wait 200", "paste", "page 1", "wait 300",
-                 "paste", "copy the service's code", "page 0", "wait 200", "page 1", "wait 300",
-                 "paste", "cancel"});
+    const ProcessRun run = Harness({"wait 200", "copy copied before", "wait 200", "paste", "page 1",
+                                    "wait 300", "paste", "copy the service's code", "page 0",
+                                    "wait 200", "page 1", "wait 300", "paste", "cancel"});
     ASSERT_EQ(run.status, 0) << run.output;
     // Emptied once, at the first showing; what the user copies later stays.
     EXPECT_NE(run.output.find("clipboard: \"copied before\"\nclipboard: \"\"\n"
