@@ -36,8 +36,7 @@ CQELGlobalOptionsAdvanced::CQELGlobalOptionsAdvanced(CLegacySheet& sheet, wxWind
         return Add(id,
                    new wxButton(this, id, "...", wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT));
     };
-    // The two library groups carry each other's titles, as the page always
-    // showed them.
+    // Each library group's title stands over the box it names.
     struct Group {
         int group;
         const char* title;
