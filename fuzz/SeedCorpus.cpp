@@ -11,7 +11,7 @@
 //
 //     seed_corpus FOLDER   ->   FOLDER/{bmp,gif,jpeg,png,project,publish,rtf,settings,
 //                                       profiles,browserlist,listparser,barlayout,
-//                                       richeditrtf,syntaxcolorizer}/*
+//                                       richeditrtf,syntaxcolorizer,bookmarkfile}/*
 //
 // The rich-edit engine's seeds are the RTF seeds behind a choice byte (how
 // the text goes in), and the forms the editors write.
@@ -561,6 +561,17 @@ std::vector<std::pair<std::string, std::string>> SyntaxColorizerSeeds() {
     };
 }
 
+std::vector<std::pair<std::string, std::string>> BookmarkFileSeeds() {
+    return {
+        {"two.htm", "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+                    "<DT><A HREF=\"http://a.example/\">A &amp; B</A>\n"
+                    "<DT><A HREF=\"http://b.example/?x=1&amp;y=&quot;2&quot;\">&lt;b&gt;</A>\n"
+                    "</DL><p>\n"},
+        {"cases.htm", "<a href=\"HTTP://X.example\">x</a>\n<a href=\"http://x.example\">y</a>\n"},
+        {"broken.htm", "<a href=\"http://open\n<a href=\"x\">\n<a href=\"\"></a>\nhref\"\"><\n"},
+    };
+}
+
 std::vector<std::pair<std::string, std::string>> RichEditRtfSeeds() {
     std::vector<std::pair<std::string, std::string>> seeds;
     const char choices[] = {0x00, 0x06, 0x05};
@@ -651,9 +662,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const fs::path root = argv[1];
-    for (const char* format :
-         {"bmp", "gif", "jpeg", "png", "project", "publish", "rtf", "settings", "profiles",
-          "browserlist", "listparser", "barlayout", "richeditrtf", "syntaxcolorizer"})
+    for (const char* format : {"bmp", "gif", "jpeg", "png", "project", "publish", "rtf", "settings",
+                               "profiles", "browserlist", "listparser", "barlayout", "richeditrtf",
+                               "syntaxcolorizer", "bookmarkfile"})
         fs::create_directories(root / format);
     bool written = true;
     for (const auto& [name, bytes] : BmpSeeds())
@@ -682,6 +693,8 @@ int main(int argc, char** argv) {
         written = Save(root / "richeditrtf" / name, Bytes(text.begin(), text.end())) && written;
     for (const auto& [name, text] : SyntaxColorizerSeeds())
         written = Save(root / "syntaxcolorizer" / name, Bytes(text.begin(), text.end())) && written;
+    for (const auto& [name, text] : BookmarkFileSeeds())
+        written = Save(root / "bookmarkfile" / name, Bytes(text.begin(), text.end())) && written;
     for (const auto& [name, spec] : JpegSeeds())
         written = WriteJpeg(root / "jpeg" / name, spec) && written;
     // Tiny files that declare huge pictures, which must fail fast.

@@ -99,6 +99,8 @@ CEditModes::CEditModes(CViewCore& core, CEditCommands& commands, CEditModeHost& 
 int CEditModes::SetEditMode(int mode) {
     const int old = m_mode;
     const int cursorBefore = GetCursor();
+    if (mode != kModeNewCurve && mode != kModeDrawing && mode != kModeRestore)
+        m_host.ClosePathPalette();
     if (mode == kModeAttachReturn)
         mode = kModeBaseTool;
     if (mode == kModeBaseTool)
@@ -986,18 +988,23 @@ bool CEditModes::OnPathCommand(int command) {
         break;
     case kCmdPathMove:
         m_commands.SetPathMode(kPathModeMove);
+        m_host.ShowPathMode(kPathModeMove);
         break;
     case kCmdPathLines:
         m_commands.SetPathMode(kPathModeLines);
+        m_host.ShowPathMode(kPathModeLines);
         break;
     case kCmdPathRectangle:
         m_commands.SetPathMode(kPathModeRectangle);
+        m_host.ShowPathMode(kPathModeRectangle);
         break;
     case kCmdPathEllipse:
         m_commands.SetPathMode(kPathModeEllipse);
+        m_host.ShowPathMode(kPathModeEllipse);
         break;
     case kCmdPathSpline:
         m_commands.SetPathMode(kPathModeSpline);
+        m_host.ShowPathMode(kPathModeSpline);
         break;
     default:
         // Continue Drawing and the unused sub-mode do nothing.

@@ -124,6 +124,11 @@ public:
     virtual bool IsVertexEditorOpen() const = 0;
     virtual VertexEditorOpening OpenVertexEditor() = 0;
     virtual void CloseVertexEditor() = 0;
+    // The path palette beside the view, when one is open: shown the path
+    // mode a sub-mode command has just set, and closed by any mode change
+    // but into curve drawing and the repaint brackets.
+    virtual void ShowPathMode(int pathMode) = 0;
+    virtual void ClosePathPalette() = 0;
 };
 
 class CEditModes {

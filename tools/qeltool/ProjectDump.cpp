@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -321,6 +322,18 @@ void DumpObjectsAndPages(JsonWriter& json) {
         json.Real("scaleX", transform.scx);
         json.Real("scaleY", transform.scy);
         json.Real("rotation", transform.rot);
+        // Both layouts' places, whichever one is current.
+        for (const auto& [name, block] : {std::pair<const char*, const CTransformBlock*>{
+                                              "desktopBlock", &object->GetDesktopBlock()},
+                                          {"mobileBlock", &object->GetMobileBlock()}}) {
+            json.Open(name, '{');
+            json.Real("x", block->pox);
+            json.Real("y", block->poy);
+            json.Real("scaleX", block->scx);
+            json.Real("scaleY", block->scy);
+            json.Real("rotation", block->rot);
+            json.Close('}');
+        }
         json.Close('}');
     }
     json.Close(']');

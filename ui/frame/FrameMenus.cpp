@@ -106,6 +106,31 @@ wxMenuBar* BuildFrameMenuBar(const BarOptions& options) {
     return bar;
 }
 
+void SetMenuShortcutsActive(wxMenuBar& bar, bool active) {
+    for (const CommandRow& row : CommandTable()) {
+        if (!row.shortcut)
+            continue;
+        wxMenuItem* item = bar.FindItem(MenuItemId(int(row.id)));
+        if (!item)
+            continue;
+        // The entry's label as it stands now (some entries rename
+        // themselves), with or without the key after the tab: the toolkit
+        // takes the key from the label.
+        const wxString label = item->GetItemLabel().BeforeFirst('\t');
+        item->SetItemLabel(active ? label + "\t" + ToWx(row.shortcut) : label);
+    }
+}
+
+bool MenuShortcutsActive(const wxMenuBar& bar) {
+    for (const CommandRow& row : CommandTable()) {
+        if (!row.shortcut)
+            continue;
+        if (const wxMenuItem* item = bar.FindItem(MenuItemId(int(row.id))))
+            return item->GetItemLabel().Find('\t') != wxNOT_FOUND;
+    }
+    return false;
+}
+
 void FillRecentFiles(wxMenuBar& bar, const CRecentFileList* files) {
     wxMenuItem* exit = bar.FindItem(MenuItemId(kCmdAppExit));
     wxMenu* menu = exit ? exit->GetMenu() : nullptr;

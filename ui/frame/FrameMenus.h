@@ -24,6 +24,11 @@ constexpr int CommandOfMenuItem(int id) {
 // The menu bar of the command table, with the bars' check marks from
 // `options`.
 wxMenuBar* BuildFrameMenuBar(const BarOptions& options);
+// Takes the keys of the entries' labels away, or gives them back: while
+// away, no menu entry answers its shortcut.
+void SetMenuShortcutsActive(wxMenuBar& bar, bool active);
+// Whether the first entry with a shortcut has it on its label.
+bool MenuShortcutsActive(const wxMenuBar& bar);
 // The recent files in the File menu above Exit, as the list holds them now.
 void FillRecentFiles(wxMenuBar& bar, const CRecentFileList* files);
 // The separator above the recent files (an id of no command).

@@ -51,6 +51,18 @@ const ViewClipboardFormats& GetViewClipboardFormats();
 // The raster's rectangle as a bitmap (its rows are bottom-up BGRX).
 wxBitmap RasterToBitmap(CQELDib& raster, const RECT& box);
 
+// A window beside the view that shows its path-drawing mode (the path
+// palette): the view tells it each path mode it sets and closes it when the
+// drawing ends.
+class CPathModeDisplay {
+public:
+    virtual ~CPathModeDisplay() = default;
+    virtual void SetMode(int pathMode) = 0;
+    // Ends the window without ending any drawing: the view is changing
+    // mode already.
+    virtual void CloseFromView() = 0;
+};
+
 class CQELView : public wxScrolled<wxWindow>, public CDocumentView, private CViewHost {
 public:
     CQELView(wxWindow* parent, CMainFrame* frame);
@@ -107,6 +119,13 @@ public:
     VertexEditorOpening OpenVertexEditor();
     // The vertex editor's window, null while closed.
     COBJVertexEditorDialog* GetVertexEditorWindow() const { return m_vertexWindow; }
+    // The path palette while it is open (it sets and clears itself).
+    void SetPathPalette(CPathModeDisplay* palette) { m_pathPalette = palette; }
+    CPathModeDisplay* GetPathPalette() const { return m_pathPalette; }
+    // While off, the view's own keys do nothing (the path palette holds the
+    // keyboard's shortcuts off while it is open).
+    void SetKeysActive(bool active) { m_keysActive = active; }
+    bool KeysActive() const { return m_keysActive; }
     // The Quick Properties window waits while the mouse drags.
     BOOL SuppressesQuickEdit() const override { return IsLeftButtonDown(); }
     // The program has no key-frame editing of its own to open: the view
@@ -171,6 +190,8 @@ private:
     wxRealPoint m_newObjectCentre{-1, -1};
     // The vertex editor's window beside the view, null while closed.
     COBJVertexEditorDialog* m_vertexWindow = nullptr;
+    CPathModeDisplay* m_pathPalette = nullptr;
+    bool m_keysActive = true;
     // The project the view was last set up for: its first page and size.
     const void* m_shownPage = nullptr;
     SIZE m_shownSize = {0, 0};

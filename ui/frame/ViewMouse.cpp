@@ -218,6 +218,16 @@ void CViewMouse::CloseVertexEditor() {
     m_view.CloseVertexEditor();
 }
 
+void CViewMouse::ShowPathMode(int pathMode) {
+    if (CPathModeDisplay* palette = m_view.GetPathPalette())
+        palette->SetMode(pathMode);
+}
+
+void CViewMouse::ClosePathPalette() {
+    if (CPathModeDisplay* palette = m_view.GetPathPalette())
+        palette->CloseFromView();
+}
+
 bool CViewMouse::AskGeometrySize(int& width, int& height) {
     COBJGeometrySizeDialog dialog(&m_view, width, height);
     if (dialog.ShowModal() != wxID_OK)
@@ -325,6 +335,10 @@ void CViewMouse::OnSetCursor(wxSetCursorEvent& event) {
 }
 
 void CViewMouse::OnCharHook(wxKeyEvent& event) {
+    if (!m_view.KeysActive()) {
+        event.Skip();
+        return;
+    }
     const int key = event.GetKeyCode();
     const bool repeat = key == m_lastKey;
     m_lastKey = key;

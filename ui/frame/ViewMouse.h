@@ -52,6 +52,8 @@ private:
     bool IsVertexEditorOpen() const override;
     VertexEditorOpening OpenVertexEditor() override;
     void CloseVertexEditor() override;
+    void ShowPathMode(int pathMode) override;
+    void ClosePathPalette() override;
     // The Set Size question of a shape made by a click.
     bool AskGeometrySize(int& width, int& height);
 

@@ -41,6 +41,10 @@ public:
     bool IsVertexEditorOpen() const override { return false; }
     VertexEditorOpening OpenVertexEditor() override { return VertexEditorOpening::kWindowFailed; }
     void CloseVertexEditor() override {}
+    void ShowPathMode(int pathMode) override { shownPathMode = pathMode; }
+    void ClosePathPalette() override { paletteClosed = true; }
+    int shownPathMode = -2;
+    bool paletteClosed = false;
 };
 
 class DocumentEditTest : public ViewTest {
@@ -296,11 +300,39 @@ TEST_F(DocumentEditTest, ClosingLineCommandsOfACurveAndItsChecks) {
         EXPECT_EQ(m_modes.IsPathCommandChecked(kCmdCloseLine), !c.open);
         EXPECT_EQ(m_modes.GetEditMode(), kModeNewCurve);
     }
-    // The sub-mode commands set the path's segment mode.
-    EXPECT_TRUE(m_modes.OnPathCommand(kCmdPathLines));
-    EXPECT_EQ(m_commands.GetPathMode(), kPathModeLines);
-    EXPECT_TRUE(m_modes.OnPathCommand(kCmdPathSpline));
-    EXPECT_EQ(m_commands.GetPathMode(), kPathModeSpline);
+    // The sub-mode commands set the path's segment mode (a move only
+    // starts the next figure: the path keeps drawing as before) and show
+    // the path palette the mode just set.
+    struct SubMode {
+        int command;
+        int mode;
+        int segmentMode;
+    } subModes[] = {{kCmdPathLines, kPathModeLines, kPathModeLines},
+                    {kCmdPathSpline, kPathModeSpline, kPathModeSpline},
+                    {kCmdPathRectangle, kPathModeRectangle, kPathModeRectangle},
+                    {kCmdPathEllipse, kPathModeEllipse, kPathModeEllipse},
+                    {kCmdPathMove, kPathModeMove, kPathModeLines}};
+    for (const SubMode& c : subModes) {
+        EXPECT_TRUE(m_modes.OnPathCommand(c.command));
+        EXPECT_EQ(m_commands.GetPathMode(), c.segmentMode) << c.command;
+        EXPECT_EQ(m_modeHost.shownPathMode, c.mode) << c.command;
+    }
+}
+
+TEST_F(DocumentEditTest, OnlyCurveDrawingAndTheRepaintBracketsKeepThePathPaletteOpen) {
+    struct Case {
+        int mode;
+        bool closes;
+    } cases[] = {{kModeNewCurve, false},  {kModeDrawing, false}, {kModeRestore, false},
+                 {kModeObjectEdit, true}, {kModeVertices, true}, {kModeBaseTool, true},
+                 {kModeNewPolygon, true}};
+    for (const Case& c : cases) {
+        m_modes.SetEditMode(kModeNewCurve);
+        m_modeHost.paletteClosed = false;
+        m_modes.SetEditMode(c.mode);
+        EXPECT_EQ(m_modeHost.paletteClosed, c.closes) << c.mode;
+        m_modes.SetEditMode(kModeObjectEdit);
+    }
 }
 
 TEST_F(DocumentEditTest, VertexModesMoveAVertexTheOriginAndTheAttachPoint) {

@@ -122,6 +122,8 @@ public:
         return opening;
     }
     void CloseVertexEditor() override { vertexEditorOpen = false; }
+    void ShowPathMode(int) override {}
+    void ClosePathPalette() override {}
     bool vertexEditorOpen = false;
     int vertexEditorOpenings = 0;
     VertexEditorOpening opening = VertexEditorOpening::kOpened;

@@ -7,7 +7,7 @@
 //
 //   qel-legacy EDITOR PROJECT [--object N] [--select N,...] [--page P]
 //              [--script F] [--answers F] [--save OUT] [--shot PNG]
-//              [--pick N,...] [--mode object|content]
+//              [--pick N,...] [--mode object|content] [--value N]
 //
 // EDITOR: shading, sound, action, behaviour, geometry, effect (the mouse trigger
 // effect dialog, with --object as its trigger object), or actionlists (the
@@ -15,7 +15,15 @@
 // cell window over object N, in a frame of their own: --pick ITEM,ENTRY sets
 // the bar's pick, --pick CELL the table's selection, --mode object shows
 // the table object and --mode content the cells' objects); colourer (a
-// rich-text control whose text is coloured as HTML after every change).
+// rich-text control whose text is coloured as HTML after every change);
+// palette (the path palette over the hidden main window and its view: its
+// steps are in tests/gui/legacy/LegacyWindows.cpp); info (the information
+// window, its text from --mode TEXT) and savepath (the save-path panel), with
+// the palette's steps; slider (the Width dialog, the owner's width from
+// --value, the width it ends with printed), datatools, logon, webaid (the
+// web aid sheet), options (the workspace option pages on one sheet with
+// Apply) and layout (the quick layout page on a stand-in of the quick-edit
+// window, over --object), with the sheets' steps.
 // Their script lines are in the window's own pixels:
 //   click X Y, press X Y, move X Y, release, doubleclick X Y
 //   drag X1 Y1 X2 Y2  pressed at one point, released at the other
@@ -42,6 +50,8 @@
 //   redbox X Y W H  a red window of that place and size shown (for picks)
 //   wait MS         nothing for MS milliseconds
 //   key NAME        key NAME pressed where the focus is (F1, or one character)
+//   copy TEXT       the clipboard given TEXT, as another program's copy does
+//   paste           the clipboard's text printed as "clipboard: "TEXT""
 //   ok, cancel, close (the close box), escape
 // While a plain dialog that a page opened is up, ids, ok and cancel are its own.
 // Answers: one a line, yes, no, ok or cancel, for the message boxes in the
@@ -65,15 +75,21 @@
 #include "ui/editors/legacy/behaviour/BehaviourSheetWindow.h"
 #include "ui/editors/legacy/effect/EffectTriggerDialog.h"
 #include "ui/editors/legacy/geometry/GeometrySheetWindow.h"
+#include "ui/editors/legacy/layout/QuickLayoutPage.h"
+#include "ui/editors/legacy/options/OptionsPages.h"
 #include "ui/editors/legacy/shading/ShadingSheetWindow.h"
+#include "ui/editors/legacy/small/SmallWindows.h"
 #include "ui/editors/legacy/sound/SoundSheetWindow.h"
+#include "ui/editors/legacy/webaid/WebAidSheet.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/View.h"
 
 #include <wx/app.h>
 #include <wx/bookctrl.h>
 #include <wx/choice.h>
+#include <wx/clipbrd.h>
 #include <wx/combobox.h>
+#include <wx/dataobj.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/init.h>
@@ -86,6 +102,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -106,12 +123,13 @@ struct Arguments {
     std::string shot;
     std::vector<int> pick;
     std::vector<std::string> modes;
+    int value = 0;
 };
 
 void Usage() {
     std::fputs("usage: qel-legacy EDITOR PROJECT [--object N] [--select N,...] [--page P]\n"
                "                  [--script F] [--answers F] [--save OUT] [--shot PNG]\n"
-               "                  [--pick N,...] [--mode object|content]\n",
+               "                  [--pick N,...] [--mode object|content] [--value N]\n",
                stderr);
 }
 
@@ -140,6 +158,8 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
                 arguments.pick.push_back(std::atoi(item.c_str()));
         } else if (word == "--mode") {
             arguments.modes.push_back(value);
+        } else if (word == "--value") {
+            arguments.value = std::atoi(value.c_str());
         } else if (word == "--page") {
             arguments.page = std::atoi(value.c_str());
         } else if (word == "--script") {
@@ -389,6 +409,26 @@ private:
             steps.push_back([this] { m_simulator.MouseMove(0, 0); });
             steps.push_back([] {});
             steps.push_back([this, target] { Shot(target); });
+        } else if (verb == "copy") {
+            // What another program's copy leaves: the clipboard holds TEXT.
+            const std::string text = target + (rest.empty() ? "" : " " + rest);
+            steps.push_back([text] {
+                if (wxTheClipboard->Open()) {
+                    wxTheClipboard->SetData(new wxTextDataObject(wxString::FromUTF8(text)));
+                    wxTheClipboard->Close();
+                }
+            });
+        } else if (verb == "paste") {
+            steps.push_back([] {
+                wxTextDataObject text;
+                bool held = false;
+                if (wxTheClipboard->Open()) {
+                    held = wxTheClipboard->IsSupported(wxDF_UNICODETEXT) &&
+                           wxTheClipboard->GetData(text);
+                    wxTheClipboard->Close();
+                }
+                std::printf("clipboard: \"%s\"\n", held ? text.GetText().utf8_str().data() : "");
+            });
         } else if (verb == "wait") {
             const int ticks = std::max(1, std::atoi(target.c_str()) / 60);
             for (int i = 0; i < ticks; ++i)
@@ -457,7 +497,9 @@ CQELObject* ChosenObject(const Arguments& arguments) {
 
 // Runs the sheet's modal loop with the script's steps; the page it ended on
 // and how it ended are printed.
-template <class Sheet> int RunSheet(Sheet* sheet, const Arguments& arguments) {
+template <class Sheet>
+int RunSheet(Sheet* sheet, const Arguments& arguments,
+             const std::function<void(Sheet&)>& ended = {}) {
     ScriptSteps script(*sheet);
     std::vector<gui::Step> steps{[] {}, [] {}};
     if (!arguments.shot.empty())
@@ -472,6 +514,8 @@ template <class Sheet> int RunSheet(Sheet* sheet, const Arguments& arguments) {
     timer.Stop();
     if constexpr (std::is_base_of_v<CLegacySheet, Sheet>)
         std::printf("page: %d\n", sheet->ActivePage());
+    if (ended)
+        ended(*sheet);
     // Now, not at the next idle time: the sheet's end puts back what it
     // lent the model before the project is saved.
     delete sheet;
@@ -496,6 +540,58 @@ public:
     int RunModal() { return ShowModal(); }
 };
 
+// The workspace option pages that the program's Workspace Options sheet
+// leaves out, on one sheet with Apply.
+class COptionPagesSheet : public CLegacySheet {
+public:
+    COptionPagesSheet(wxWindow* parent, int startPage)
+        : CLegacySheet(parent, "Workspace Options", Options{true, std::nullopt, startPage}) {
+        AddPages({{kAdvancedPage, "Advanced", "CQELGlobalOptionsAdvanced",
+                   [](CLegacySheet& sheet, wxWindow* book) {
+                       return new CQELGlobalOptionsAdvanced(sheet, book);
+                   }},
+                  {kLinkManagerPage, "Link Manager", "CQELGlobalOptionsLinks",
+                   [](CLegacySheet& sheet, wxWindow* book) {
+                       return new CQELGlobalOptionsLinks(sheet, book);
+                   }}});
+        if (startPage > 0)
+            ActivatePage(startPage);
+    }
+    ~COptionPagesSheet() override { GetBookCtrl()->DeleteAllPages(); }
+    int RunModal() { return ShowModal(); }
+};
+
+// A stand-in of the quick-edit window for the quick layout page: its
+// current object (--object, made the document's current object), the view
+// and the document.
+class CQuickEditStandIn : public CLegacySheet, public CQuickLayoutOwner {
+public:
+    CQuickEditStandIn(CQELView* view, CQELDoc& document, CQELObject* object)
+        : CLegacySheet(view, "Quick Properties", Options{}), m_view(view), m_document(document),
+          m_object(object) {
+        if (object)
+            document.SelectObject(object, 1);
+        AddPages({{kQuickLayoutPage, "Layout", "COBJQuickLayoutDialog",
+                   [this](CLegacySheet& sheet, wxWindow* book) {
+                       return new COBJQuickLayoutDialog(sheet, book, this);
+                   }}});
+    }
+    ~CQuickEditStandIn() override { GetBookCtrl()->DeleteAllPages(); }
+    int RunModal() { return ShowModal(); }
+
+    CQELObject* CurrentObject() const override { return m_object; }
+    void SetModified() override { m_document.SetModifiedFlag(TRUE); }
+    void InvalidateObject(CQELObject* object) override {
+        if (m_view)
+            m_view->InvalidateArea(object->GetPageBoundRect());
+    }
+
+private:
+    CQELView* m_view;
+    CQELDoc& m_document;
+    CQELObject* m_object;
+};
+
 int RunShadingEditor(const Arguments& arguments, CQELDoc& document, wxWindow* parent) {
     return RunSheet(
         new COBJShadingSheet(parent, &document, arguments.page, ChosenObject(arguments)),
@@ -511,6 +607,16 @@ int RunEffectDialog(const Arguments& arguments, CQELDoc& document, wxWindow* par
     return RunSheet(dialog, arguments);
 }
 
+// The Width dialog with the owner's width from --value; the width it ends
+// with is printed.
+int RunSliderDialog(const Arguments& arguments, wxWindow* parent) {
+    auto* dialog = new COBJSliderDialog(parent);
+    dialog->m_width = arguments.value;
+    return RunSheet<COBJSliderDialog>(dialog, arguments, [](COBJSliderDialog& ended) {
+        std::printf("width: %d position: %d\n", ended.m_width, ended.m_position);
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -520,7 +626,12 @@ int main(int argc, char** argv) {
          arguments.editor != "action" && arguments.editor != "behaviour" &&
          arguments.editor != "effect" && arguments.editor != "actionlists" &&
          arguments.editor != "geometry" && arguments.editor != "navbar" &&
-         arguments.editor != "table" && arguments.editor != "colourer")) {
+         arguments.editor != "table" && arguments.editor != "colourer" &&
+         arguments.editor != "palette" && arguments.editor != "info" &&
+         arguments.editor != "savepath" && arguments.editor != "slider" &&
+         arguments.editor != "datatools" && arguments.editor != "logon" &&
+         arguments.editor != "webaid" && arguments.editor != "options" &&
+         arguments.editor != "layout")) {
         Usage();
         return 2;
     }
@@ -578,7 +689,8 @@ int main(int argc, char** argv) {
                 boxes.QueueAnswer(AnswerCode(answer));
         }
         const bool window = arguments.editor == "navbar" || arguments.editor == "table" ||
-                            arguments.editor == "colourer";
+                            arguments.editor == "colourer" || arguments.editor == "palette" ||
+                            arguments.editor == "info" || arguments.editor == "savepath";
         if (window) {
             LegacyWindowRun run{arguments.editor, arguments.object, arguments.pick, arguments.modes,
                                 ReadLines(arguments.script)};
@@ -604,6 +716,20 @@ int main(int argc, char** argv) {
                               arguments);
         else if (arguments.editor == "effect")
             result = RunEffectDialog(arguments, document, view);
+        else if (arguments.editor == "slider")
+            result = RunSliderDialog(arguments, view);
+        else if (arguments.editor == "datatools")
+            result = RunSheet(new COBJDataToolsDialog(view), arguments);
+        else if (arguments.editor == "layout")
+            result =
+                RunSheet(new CQuickEditStandIn(view, document, ChosenObject(arguments)), arguments);
+        else if (arguments.editor == "options")
+            result = RunSheet(new COptionPagesSheet(view, arguments.page), arguments);
+        else if (arguments.editor == "webaid")
+            result =
+                RunSheet(new COBJWebAidSheet("Web Aid Wizard", view, arguments.page), arguments);
+        else if (arguments.editor == "logon")
+            result = RunSheet(new COBJTobbinLogonDialog(view), arguments);
         else if (arguments.editor == "actionlists")
             result = RunSheet(new CActionListsSheet(view), arguments);
         else

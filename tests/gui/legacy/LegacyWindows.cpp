@@ -2,18 +2,28 @@
 
 #include "app/editors/legacy/colourer/SyntaxColorizer.h"
 #include "app/editors/richtext/RichEditCore.h"
+#include "app/view/DocumentEditCommands.h"
 #include "document/QELDoc.h"
 #include "gui/GuiHarness.h"
 #include "model/content/navigation/Navigation.h"
 #include "model/content/table/Table.h"
 #include "model/object/QELObject.h"
+#include "ui/UserInterfaceSession.h"
 #include "ui/editors/legacy/navbar/NavBarWindow.h"
+#include "ui/editors/legacy/palette/PathPaletteWindow.h"
+#include "ui/editors/legacy/small/SmallWindows.h"
 #include "ui/editors/legacy/table/TableCellWindow.h"
 #include "ui/editors/richtext/RichEditCtrl.h"
+#include "ui/frame/FrameMenus.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/View.h"
+#include "ui/frame/ViewMouse.h"
 
 #include <wx/button.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/uiaction.h>
+#include <wx/weakref.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +41,8 @@ constexpr int kTableWidth = 246;
 constexpr int kTableHeight = 186;
 constexpr int kColourerWidth = 400;
 constexpr int kColourerHeight = 120;
+constexpr int kSavePathWidth = 760;
+constexpr int kSavePathHeight = 40;
 
 const std::map<std::string, int> kKeys = {
     {"Return", WXK_RETURN}, {"Delete", WXK_DELETE},   {"Back", WXK_BACK},     {"Left", WXK_LEFT},
@@ -330,11 +342,184 @@ int RunColourer(const LegacyWindowRun& run) {
     return 0;
 }
 
+// The windows reached by their controls' ids: the path palette beside the
+// hidden main window's view, the information window and the save-path
+// panel. Their script:
+//   command ID   the main window's menu command ID chosen (before the
+//                palette opens: the Curve tool, 22823)
+//   open         the window opened, as its owner opens it
+//   button ID    a click in the middle of the window's control ID
+//   key K        K pressed in the window (Return, Escape, a character)
+//   move X Y     the window moved to X, Y on the screen
+//   close        a close request to the window; destroy: its owner ends it
+//   report, shot PNG, wait MS
+struct IdWindow {
+    // Makes and shows the window; null when it refused to open.
+    std::function<wxWindow*()> open;
+    // The state printed by "report", the window null once it is gone.
+    std::function<void(wxWindow*)> report;
+    // The top-level window "close" and "move" go to.
+    std::function<wxWindow*(wxWindow*)> top = [](wxWindow* window) { return window; };
+};
+
+int RunIdWindow(const LegacyWindowRun& run, IdWindow kind) {
+    CMainFrame* frame = SessionMainFrame();
+    wxWeakRef<wxWindow> window;
+    wxUIActionSimulator simulator;
+    std::vector<gui::Step> steps{[] {}, [] {}};
+    for (const std::string& line : run.script) {
+        std::istringstream words(line);
+        std::string verb;
+        words >> verb;
+        if (verb == "command") {
+            int command = 0;
+            words >> command;
+            steps.push_back([frame, command] {
+                wxCommandEvent event(wxEVT_MENU, MenuItemId(command));
+                event.SetEventObject(frame);
+                frame->GetEventHandler()->ProcessEvent(event);
+            });
+        } else if (verb == "open") {
+            steps.push_back([&window, &kind] { window = kind.open(); });
+            steps.push_back([] {});
+        } else if (verb == "button") {
+            int id = 0;
+            words >> id;
+            steps.push_back([&window, &simulator, id] {
+                wxWindow* control = window ? window->FindWindow(id) : nullptr;
+                if (!control) {
+                    std::fprintf(stderr, "qel-legacy: no control %d\n", id);
+                    return;
+                }
+                const wxRect rect = control->GetScreenRect();
+                simulator.MouseMove(rect.x + rect.width / 2, rect.y + rect.height / 2);
+            });
+            steps.push_back([&simulator] { simulator.MouseClick(); });
+        } else if (verb == "key") {
+            std::string name;
+            words >> name;
+            int key = 0, modifiers = 0;
+            if (!KeyOf(name, key, modifiers))
+                continue;
+            steps.push_back([&window, &kind] {
+                if (window)
+                    kind.top(window)->Raise();
+            });
+            steps.push_back([&simulator, key, modifiers] { simulator.Char(key, modifiers); });
+        } else if (verb == "move") {
+            int x = 0, y = 0;
+            words >> x >> y;
+            steps.push_back([&window, &kind, x, y] {
+                if (window)
+                    kind.top(window)->Move(x, y);
+            });
+        } else if (verb == "close" || verb == "destroy") {
+            const bool close = verb == "close";
+            steps.push_back([&window, &kind, close] {
+                if (!window)
+                    return;
+                if (close)
+                    kind.top(window)->Close();
+                else
+                    kind.top(window)->Destroy();
+            });
+        } else if (verb == "report") {
+            steps.push_back([&window, &kind] { kind.report(window); });
+        } else if (verb == "shot") {
+            std::string path;
+            words >> path;
+            steps.push_back([&simulator] { simulator.MouseMove(0, 0); });
+            steps.push_back([&window, &kind, path] {
+                if (window)
+                    gui::CaptureWindow(kind.top(window)).SaveFile(path, wxBITMAP_TYPE_PNG);
+            });
+        } else if (verb == "wait") {
+            int milliseconds = 0;
+            words >> milliseconds;
+            for (int i = 0; i < std::max(1, milliseconds / 60); ++i)
+                steps.push_back([] {});
+        } else {
+            std::fprintf(stderr, "qel-legacy: unknown step \"%s\"\n", verb.c_str());
+        }
+    }
+    gui::RunSteps(steps, 120);
+    // The harness ends as the program would: the main window's end takes
+    // the window with it.
+    if (window)
+        kind.top(window)->Close(true);
+    gui::RunFor(100);
+    return 0;
+}
+
+IdWindow PaletteWindow() {
+    IdWindow kind;
+    kind.open = []() -> wxWindow* {
+        CMainFrame* frame = SessionMainFrame();
+        auto* palette = new COBJPathDialog(frame ? frame->GetView() : nullptr);
+        if (!palette->Open())
+            return nullptr;
+        palette->Show();
+        return palette;
+    };
+    kind.report = [](wxWindow* window) {
+        CMainFrame* frame = SessionMainFrame();
+        CQELView* view = frame->GetView();
+        auto* palette = static_cast<COBJPathDialog*>(window);
+        const bool menus = frame->GetMenuBar() && MenuShortcutsActive(*frame->GetMenuBar());
+        std::printf("palette: %s mode %d button %d\n", palette ? "open" : "closed",
+                    palette ? palette->ModeIndex() : -1, palette ? palette->CheckedButton() : 0);
+        std::printf("view: edit mode %d path mode %d\n", view->GetEditMode(),
+                    view->Mouse().Commands().GetPathMode());
+        std::printf("shortcuts: menus %s keys %s\n", menus ? "on" : "off",
+                    view->KeysActive() ? "on" : "off");
+        std::printf("objects: %d\n", CQELObject::GetCount());
+    };
+    return kind;
+}
+
+IdWindow InfoWindow(const std::vector<std::string>& modes) {
+    IdWindow kind;
+    const std::string text = modes.empty() ? "Information" : modes.front();
+    kind.open = [text]() -> wxWindow* { return new CINFOText(text.c_str()); };
+    kind.report = [](wxWindow* window) {
+        CMainFrame* frame = SessionMainFrame();
+        auto* info = static_cast<CINFOText*>(window);
+        std::printf("info: %s text \"%s\"\n", info ? "open" : "closed",
+                    info ? info->Text().GetString() : "");
+        std::printf("main window: %s\n", frame->IsEnabled() ? "enabled" : "disabled");
+    };
+    return kind;
+}
+
+IdWindow SavePathWindow() {
+    IdWindow kind;
+    kind.open = []() -> wxWindow* {
+        wxWindow* parent = nullptr;
+        wxFrame* frame = HostFrame(kSavePathWidth, kSavePathHeight, &parent);
+        auto* panel = new COBJSavePathDialog(parent);
+        panel->Move(kLeft, kTop);
+        frame->Show();
+        return panel;
+    };
+    kind.report = [](wxWindow* window) {
+        auto* panel = static_cast<COBJSavePathDialog*>(window);
+        std::printf("choice: %d\n", panel ? panel->GetChoice() : -2);
+    };
+    kind.top = [](wxWindow* window) { return wxGetTopLevelParent(window); };
+    return kind;
+}
+
 } // namespace
 
 int RunLegacyWindow(const LegacyWindowRun& run, CQELDoc& document) {
     if (run.editor == "colourer")
         return RunColourer(run);
+    if (run.editor == "palette")
+        return RunIdWindow(run, PaletteWindow());
+    if (run.editor == "info")
+        return RunIdWindow(run, InfoWindow(run.modes));
+    if (run.editor == "savepath")
+        return RunIdWindow(run, SavePathWindow());
     CQELObject* object = run.object > 0 && run.object < CQELObject::GetCount()
                              ? CQELObject::GetAt(run.object)
                              : nullptr;

@@ -1,4 +1,5 @@
 // The legacy windows that are not sheets (the navigation bar entry window,
+// the path palette beside the view,
 // the table cell window, and the HTML colourer over a rich-text control), shown by qel-legacy in a
 // plain frame of their own at the screen's top-left corner and driven by a script of mouse and key
 // steps in the window's own pixels.
@@ -10,7 +11,7 @@
 class CQELDoc;
 
 struct LegacyWindowRun {
-    std::string editor; // navbar, table or colourer
+    std::string editor; // navbar, table, colourer or palette
     int object = -1;
     // navbar: item and entry of the creator's pick; table: the selection.
     std::vector<int> pick;
