@@ -3,7 +3,7 @@
 // within its capacity with an address and a title at every entry, and the
 // history written out as a bookmark file reads back to no more entries
 // than were written.
-#include "fuzz/FuzzSandbox.h"
+#include "fuzz/AppFuzzSandbox.h"
 #include "model/components/QELAnchor.h"
 
 #include <cstdint>
@@ -33,14 +33,14 @@ void CheckHistory() {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    MakeFuzzSandbox(argc, argv, "/tmp/qel-bookmarks-fuzz-XXXXXX");
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    MakeAppFuzzSandbox("/tmp/qel-bookmarks-fuzz-XXXXXX");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string input = FuzzSandboxRoot() + "/input.htm";
-    const std::string output = FuzzSandboxRoot() + "/output.htm";
+    const std::string input = AppFuzzRoot() + "/input.htm";
+    const std::string output = AppFuzzRoot() + "/output.htm";
     std::ofstream(input, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), std::streamsize(size));
     CQELAnchor::ClearURLHistory();
