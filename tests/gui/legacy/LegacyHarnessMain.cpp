@@ -7,9 +7,10 @@
 //
 //   qel-legacy EDITOR PROJECT [--object N] [--select N,...] [--page P]
 //              [--script F] [--answers F] [--save OUT] [--shot PNG]
-//              [--pick N,...] [--mode object|content]
+//              [--pick N,...] [--mode object|content] [--with CLASS]
 //
-// EDITOR: shading, sound, action, behaviour, geometry, effect (the mouse trigger
+// EDITOR: shading, sound, action, behaviour, geometry (--with COBJGeometryLevelsDialog
+// or COBJGeometryRenderDialog adds that page after Outline), effect (the mouse trigger
 // effect dialog, with --object as its trigger object), or actionlists (the
 // two action list windows); navbar or table (the navigation bar entry window and the table
 // cell window over object N, in a frame of their own: --pick ITEM,ENTRY sets
@@ -35,7 +36,8 @@
 //   choose ID N     entry N of list ID chosen (the list takes the focus first)
 //   open ID         list ID dropped down; close ID closes it again
 //   page N          tab N clicked
-//   shot PNG        the sheet's window saved as a PNG
+//   shot PNG        the sheet's window (or the plain dialog a page opened)
+//                   saved as a PNG
 //   press ID        the mouse pressed in the middle of control ID (held)
 //   moveto X Y      the pointer moved to X, Y on the screen
 //   release         the mouse button released
@@ -106,12 +108,13 @@ struct Arguments {
     std::string shot;
     std::vector<int> pick;
     std::vector<std::string> modes;
+    std::vector<std::string> extraPages;
 };
 
 void Usage() {
     std::fputs("usage: qel-legacy EDITOR PROJECT [--object N] [--select N,...] [--page P]\n"
                "                  [--script F] [--answers F] [--save OUT] [--shot PNG]\n"
-               "                  [--pick N,...] [--mode object|content]\n",
+               "                  [--pick N,...] [--mode object|content] [--with CLASS]\n",
                stderr);
 }
 
@@ -140,6 +143,8 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
                 arguments.pick.push_back(std::atoi(item.c_str()));
         } else if (word == "--mode") {
             arguments.modes.push_back(value);
+        } else if (word == "--with") {
+            arguments.extraPages.push_back(value);
         } else if (word == "--page") {
             arguments.page = std::atoi(value.c_str());
         } else if (word == "--script") {
@@ -400,6 +405,11 @@ private:
 
     // The sheet, and an open list's drop-down with it.
     void Shot(const std::string& path) {
+        // A plain dialog a page opened is what the user looks at.
+        if (wxDialog* opened = OpenedDialog()) {
+            gui::CaptureScreen(opened->GetScreenRect()).SaveFile(path, wxBITMAP_TYPE_PNG);
+            return;
+        }
         wxDialog& window = Window();
         if (!window.IsShown())
             return;
@@ -600,7 +610,8 @@ int main(int argc, char** argv) {
                 new COBJEventSheet(view, &document, arguments.page, ChosenObject(arguments)),
                 arguments);
         else if (arguments.editor == "geometry")
-            result = RunSheet(new COBJGeometrySheet(view, &document, ChosenObject(arguments)),
+            result = RunSheet(new COBJGeometrySheet(view, &document, ChosenObject(arguments),
+                                                    arguments.extraPages),
                               arguments);
         else if (arguments.editor == "effect")
             result = RunEffectDialog(arguments, document, view);
