@@ -11,7 +11,8 @@
 //
 // EDITOR: shading, sound, action, behaviour, geometry (--with COBJGeometryLevelsDialog
 // or COBJGeometryRenderDialog adds that page after Outline), effect (the mouse trigger
-// effect dialog, with --object as its trigger object), or actionlists (the
+// effect dialog, with --object as its trigger object), link (the object link
+// dialog over the current object, chosen by --select), or actionlists (the
 // two action list windows); navbar or table (the navigation bar entry window and the table
 // cell window over object N, in a frame of their own: --pick ITEM,ENTRY sets
 // the bar's pick, --pick CELL the table's selection, --mode object shows
@@ -67,6 +68,7 @@
 #include "ui/editors/legacy/behaviour/BehaviourSheetWindow.h"
 #include "ui/editors/legacy/effect/EffectTriggerDialog.h"
 #include "ui/editors/legacy/geometry/GeometrySheetWindow.h"
+#include "ui/editors/legacy/object/LinkDialogWindow.h"
 #include "ui/editors/legacy/shading/ShadingSheetWindow.h"
 #include "ui/editors/legacy/sound/SoundSheetWindow.h"
 #include "ui/frame/MainFrame.h"
@@ -530,7 +532,8 @@ int main(int argc, char** argv) {
          arguments.editor != "action" && arguments.editor != "behaviour" &&
          arguments.editor != "effect" && arguments.editor != "actionlists" &&
          arguments.editor != "geometry" && arguments.editor != "navbar" &&
-         arguments.editor != "table" && arguments.editor != "colourer")) {
+         arguments.editor != "table" && arguments.editor != "colourer" &&
+         arguments.editor != "link")) {
         Usage();
         return 2;
     }
@@ -615,6 +618,8 @@ int main(int argc, char** argv) {
                               arguments);
         else if (arguments.editor == "effect")
             result = RunEffectDialog(arguments, document, view);
+        else if (arguments.editor == "link")
+            result = RunSheet(new COBJObjectLinkDialog(view, &document), arguments);
         else if (arguments.editor == "actionlists")
             result = RunSheet(new CActionListsSheet(view), arguments);
         else
