@@ -1,5 +1,7 @@
 #include "app/editors/legacy/object/ObjectSheet.h"
 
+#include "app/editors/legacy/object/ObjectOptions.h"
+
 #include "app/frame/FrameNames.h"
 #include "document/QELDoc.h"
 #include "document/UrlHistorySetting.h"
@@ -54,8 +56,13 @@ void CObjectSheet::SetName(const char* name) {
 void CObjectSheet::LoadObject() {
     m_modified = false;
     m_name = m_current ? m_current->GetName() : "";
-    if (m_copy && m_current && m_copy != m_current)
+    if (m_copy && m_current && m_copy != m_current) {
         m_copy->ShareComponents(m_current, true);
+        // The copy lies in no group: it holds the re-render switch of the
+        // object's outermost group object.
+        if (CQELObject* top = m_current->GetTopGroupObject())
+            m_copy->SetReRender(top->GetReRender());
+    }
     if (m_window)
         m_window->RefreshPages();
     m_addURLs = GetAddURLsToHistory();
@@ -68,7 +75,20 @@ void CObjectSheet::ApplyToObject() {
     // zoomed view must not move an object nobody moved.
     double x = 0, y = 0;
     m_current->GetViewPosition(x, y);
+    const DWORD excludedBefore = m_current->GetOutputFlags() & kExclusionBits;
+    const DWORD ownReRender = m_current->GetReRender();
     m_current->ShareComponents(m_copy, true);
+    // An exclusion changed on the copy reaches every member of the
+    // object's group geometry too.
+    const DWORD excludedNow = m_copy->GetOutputFlags() & kExclusionBits;
+    if (const DWORD set = excludedNow & ~excludedBefore)
+        m_current->SetFlagsDeep(set);
+    if (const DWORD cleared = excludedBefore & ~excludedNow)
+        m_current->ClearFlagsDeep(cleared);
+    // The copy's re-render switch is the outermost group object's.
+    m_current->SetReRender(ownReRender);
+    if (CQELObject* top = m_current->GetTopGroupObject())
+        top->SetReRender(m_copy->GetReRender());
     const CString typed = m_name;
     const int result = m_current->SetName(typed);
     const FrameMessage message =

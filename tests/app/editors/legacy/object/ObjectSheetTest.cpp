@@ -5,10 +5,12 @@
 // sheet remembers.
 #include "app/editors/legacy/object/ObjectSheet.h"
 #include "app/AppSettings.h"
+#include "app/editors/legacy/object/ObjectOptions.h"
 #include "document/QELDoc.h"
 #include "document/UrlHistorySetting.h"
 #include "model/components/QELAnchor.h"
 #include "model/core/QELMain.h"
+#include "model/geometry/group/Group.h"
 #include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
@@ -251,6 +253,125 @@ TEST_F(ObjectSheetTest, OkAndCancelRememberThePageAndAnOutOfRangeOneOpensTheFirs
     EXPECT_EQ(Open(a), 0);
     WriteAppNumber(kSettingObjDlgTab, -2);
     EXPECT_EQ(Open(a), 0);
+}
+
+TEST_F(ObjectSheetTest, EachOptionsBoxWritesItsBitsIntoTheCopyOnly) {
+    struct Case {
+        int id;
+        DWORD behaviour, output; // the copy's words after the tick
+    };
+    const Case cases[] = {
+        {kIdOptionsInitialActive, 0x1, 0},      {kIdOptionsHiddenLoading, 0x8, 0},
+        {kIdOptionsHiddenAfter, 0x10, 0},       {kIdOptionsHiddenOver, 0x40, 0},
+        {kIdOptionsHiddenLeave, 0x80, 0},       {kIdOptionsStaticHtml, 0, 0x2},
+        {kIdOptionsEffectsHtml, 0, 0x1},        {kIdOptionsDynamicHtml, 0, 0x4},
+        {kIdOptionsSvg, 0, 0x10 | 0x20 | 0x80},
+    };
+    CQELObject* a = Box("a");
+    for (const Case& c : cases) {
+        a->SetBehaviourFlags(0);
+        a->SetOutputFlags(0);
+        Open(a);
+        CObjectOptions options(*m_sheet);
+        options.Show();
+        EXPECT_FALSE(options.Ticked(c.id)) << c.id;
+        options.Toggle(c.id);
+        EXPECT_TRUE(options.Ticked(c.id)) << c.id;
+        EXPECT_EQ(m_sheet->WorkingCopy()->GetBehaviourFlags(), c.behaviour) << c.id;
+        EXPECT_EQ(m_sheet->WorkingCopy()->GetOutputFlags(), c.output) << c.id;
+        EXPECT_TRUE(m_sheet->IsModified()) << "an Options edit asks at a switch too";
+        EXPECT_EQ(a->GetOutputFlags() | a->GetBehaviourFlags(), 0u) << c.id;
+        options.Toggle(c.id);
+        EXPECT_EQ(m_sheet->WorkingCopy()->GetBehaviourFlags() |
+                      m_sheet->WorkingCopy()->GetOutputFlags(),
+                  0u)
+            << c.id;
+    }
+    // SVG reads bit 0x10 only.
+    a->SetOutputFlags(0x20);
+    Open(a);
+    CObjectOptions options(*m_sheet);
+    options.Show();
+    EXPECT_FALSE(options.Ticked(kIdOptionsSvg));
+}
+
+TEST_F(ObjectSheetTest, TheInitialValueTakesTheLeadingNumberAndSpinsWithoutBound) {
+    CQELObject* a = Box("a");
+    a->SetInitialValue(0);
+    Open(a);
+    CObjectOptions options(*m_sheet);
+    options.Show();
+    options.StepInitialValue(-1);
+    EXPECT_EQ(m_sheet->WorkingCopy()->GetInitialValue(), -1);
+    const struct {
+        const char* text;
+        int32_t value;
+    } typed[] = {{"12abc", 12}, {"abc", 0}, {"-7", -7}, {"99999999999", INT32_MAX}};
+    for (const auto& t : typed) {
+        options.TypeInitialValue(t.text);
+        EXPECT_EQ(m_sheet->WorkingCopy()->GetInitialValue(), t.value) << t.text;
+    }
+    // An empty box leaves the value as it is.
+    options.TypeInitialValue("");
+    EXPECT_EQ(m_sheet->WorkingCopy()->GetInitialValue(), INT32_MAX);
+    m_sheet->ApplyToObject();
+    EXPECT_EQ(a->GetInitialValue(), INT32_MAX);
+}
+
+TEST_F(ObjectSheetTest, GroupExclusionsAndReRenderWaitForTheApplyAndReachEveryMember) {
+    CQELObject* first = Box("first");
+    CQELObject* second = Box("second");
+    auto* group = new CQELGroup();
+    group->AddMember(first);
+    group->AddMember(second);
+    auto* owner = new CQELObject();
+    owner->SetGeometry(group);
+    owner->SetName("owner");
+    GetCurrentScene()->AddObject(owner);
+    owner->SetReRender(0);
+    for (SheetClosing closing : {SheetClosing::kCancel, SheetClosing::kOk}) {
+        Open(owner);
+        CObjectOptions options(*m_sheet);
+        options.Show();
+        options.Toggle(kIdOptionsStaticHtml);
+        options.ToggleReRender();
+        // Nothing reaches the members before the apply.
+        EXPECT_EQ(first->GetOutputFlags() & 0x2, 0u);
+        m_sheet->Close(closing, CObjectSheet::kOptionsPage);
+        const DWORD expected = closing == SheetClosing::kOk ? 0x2 : 0;
+        for (CQELObject* object : {owner, first, second})
+            EXPECT_EQ(object->GetOutputFlags() & 0x2, expected) << object->GetName();
+        EXPECT_EQ(owner->GetReRender() != 0, closing == SheetClosing::kOk);
+    }
+    // Cleared again: every member loses the bit.
+    Open(owner);
+    CObjectOptions options(*m_sheet);
+    options.Show();
+    EXPECT_TRUE(options.Ticked(kIdOptionsStaticHtml));
+    options.Toggle(kIdOptionsStaticHtml);
+    m_sheet->Close(SheetClosing::kOk, CObjectSheet::kOptionsPage);
+    for (CQELObject* object : {owner, first, second})
+        EXPECT_EQ(object->GetOutputFlags() & 0x2, 0u) << object->GetName();
+}
+
+TEST_F(ObjectSheetTest, AMembersReRenderSwitchIsItsOutermostGroupsAndItsOwnStays) {
+    CQELObject* member = Box("member");
+    auto* group = new CQELGroup();
+    group->AddMember(member);
+    auto* owner = new CQELObject();
+    owner->SetGeometry(group);
+    GetCurrentScene()->AddObject(owner);
+    ASSERT_EQ(member->GetTopGroupObject(), owner);
+    owner->SetReRender(1);
+    member->SetReRender(0);
+    Open(member);
+    CObjectOptions options(*m_sheet);
+    options.Show();
+    EXPECT_TRUE(options.Values().reRender);
+    options.ToggleReRender();
+    m_sheet->Close(SheetClosing::kOk, CObjectSheet::kOptionsPage);
+    EXPECT_EQ(owner->GetReRender(), 0u);
+    EXPECT_EQ(member->GetReRender(), 0u);
 }
 
 } // namespace
