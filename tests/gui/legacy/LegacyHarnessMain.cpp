@@ -11,7 +11,8 @@
 //
 // EDITOR: shading, sound, action, behaviour, geometry (--with COBJGeometryLevelsDialog
 // or COBJGeometryRenderDialog adds that page after Outline), effect (the mouse trigger
-// effect dialog, with --object as its trigger object), link (the object link
+// effect dialog, with --object as its trigger object), object (the object
+// editor over object N, else the current one), link (the object link
 // dialog over the current object, chosen by --select), or actionlists (the
 // two action list windows); navbar or table (the navigation bar entry window and the table
 // cell window over object N, in a frame of their own: --pick ITEM,ENTRY sets
@@ -69,6 +70,7 @@
 #include "ui/editors/legacy/effect/EffectTriggerDialog.h"
 #include "ui/editors/legacy/geometry/GeometrySheetWindow.h"
 #include "ui/editors/legacy/object/LinkDialogWindow.h"
+#include "ui/editors/legacy/object/ObjectSheetWindow.h"
 #include "ui/editors/legacy/shading/ShadingSheetWindow.h"
 #include "ui/editors/legacy/sound/SoundSheetWindow.h"
 #include "ui/frame/MainFrame.h"
@@ -533,7 +535,7 @@ int main(int argc, char** argv) {
          arguments.editor != "effect" && arguments.editor != "actionlists" &&
          arguments.editor != "geometry" && arguments.editor != "navbar" &&
          arguments.editor != "table" && arguments.editor != "colourer" &&
-         arguments.editor != "link")) {
+         arguments.editor != "link" && arguments.editor != "object")) {
         Usage();
         return 2;
     }
@@ -618,6 +620,9 @@ int main(int argc, char** argv) {
                               arguments);
         else if (arguments.editor == "effect")
             result = RunEffectDialog(arguments, document, view);
+        else if (arguments.editor == "object")
+            result = RunSheet(new COBJObjectEditorSheet(view, &document, ChosenObject(arguments)),
+                              arguments);
         else if (arguments.editor == "link")
             result = RunSheet(new COBJObjectLinkDialog(view, &document), arguments);
         else if (arguments.editor == "actionlists")
