@@ -6,6 +6,7 @@
 #include "app/editors/legacy/object/ObjectSheet.h"
 #include "app/AppSettings.h"
 #include "app/editors/legacy/object/ObjectOptions.h"
+#include "app/editors/legacy/object/ObjectTransforms.h"
 #include "document/QELDoc.h"
 #include "document/UrlHistorySetting.h"
 #include "model/components/QELAnchor.h"
@@ -372,6 +373,115 @@ TEST_F(ObjectSheetTest, AMembersReRenderSwitchIsItsOutermostGroupsAndItsOwnStays
     m_sheet->Close(SheetClosing::kOk, CObjectSheet::kOptionsPage);
     EXPECT_EQ(owner->GetReRender(), 0u);
     EXPECT_EQ(member->GetReRender(), 0u);
+}
+
+TEST(ObjectTransformRoundingTest, TheDisplayRoundsAsItsUserSeesIt) {
+    struct Case {
+        double value, position, scale, degrees;
+    };
+    const Case cases[] = {
+        {0.5, 1, 0.5, 29},     // 0.5 rad is 28.648 degrees
+        {1.234, 1, 1.23, 71},  // 70.70
+        {-0.4, -0, -0.4, -23}, // -22.92
+        {2.675, 3, 2.68, 153},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(RoundedPosition(c.value), c.position) << c.value;
+        EXPECT_NEAR(RoundedScale(c.value), c.scale, 1e-9) << c.value;
+        EXPECT_DOUBLE_EQ(ShownDegrees(c.value), c.degrees) << c.value;
+    }
+}
+
+TEST_F(ObjectSheetTest, ShowingTheTransformsWritesNothingAndHalfARadianStays) {
+    CQELObject* a = Box("a");
+    a->SetRotation(0.5);
+    Open(a);
+    CObjectTransforms transforms(*m_sheet);
+    transforms.Show();
+    EXPECT_DOUBLE_EQ(transforms.Values().rotation, 29);
+    EXPECT_FALSE(m_sheet->IsModified());
+    m_sheet->Close(SheetClosing::kOk, CObjectSheet::kTransformationsPage);
+    EXPECT_DOUBLE_EQ(a->GetRotation(), 0.5);
+    // Typed, 29 degrees is stored as 29 x pi / 180.
+    Open(a);
+    CObjectTransforms typed(*m_sheet);
+    typed.Show();
+    typed.Type(TransformField::kRotation, "29");
+    EXPECT_NEAR(m_sheet->WorkingCopy()->GetRotation(), 29 * kRadiansPerDegree, 1e-12);
+    EXPECT_TRUE(m_sheet->IsModified());
+}
+
+TEST_F(ObjectSheetTest, TheSpinsStepByOneOrAHundredthAndTheAspectFollows) {
+    CQELObject* a = Box("a");
+    a->SetScale(0.01, 2);
+    Open(a);
+    CObjectTransforms transforms(*m_sheet);
+    transforms.Show();
+    transforms.Spin(TransformField::kScaleX, -1);
+    EXPECT_EQ(transforms.Values().scaleX, 0.0) << "0.01 down is 0";
+    transforms.ToggleAspect();
+    EXPECT_EQ(transforms.Values().scaleY, 0.0);
+    transforms.Spin(TransformField::kScaleY, 1);
+    EXPECT_NEAR(transforms.Values().scaleX, 0.01, 1e-12);
+    EXPECT_NEAR(transforms.Values().scaleY, 0.01, 1e-12);
+    double sx = 0, sy = 0;
+    m_sheet->WorkingCopy()->GetScale(sx, sy);
+    EXPECT_NEAR(sx, 0.01, 1e-12);
+    // The mirror drops the aspect before it turns the scale round.
+    transforms.Mirror();
+    EXPECT_FALSE(transforms.Values().aspect);
+    EXPECT_NEAR(transforms.Values().scaleX, -0.01, 1e-12);
+    EXPECT_NEAR(transforms.Values().scaleY, 0.01, 1e-12);
+    const double x = transforms.Values().x;
+    transforms.Spin(TransformField::kPositionX, 1);
+    EXPECT_DOUBLE_EQ(transforms.Values().x, x + 1);
+    double px = 0, py = 0;
+    m_sheet->WorkingCopy()->GetPosition(px, py);
+    EXPECT_NEAR(px, x + 1, 1e-9);
+    // Only line up and line down count.
+    transforms.Spin(TransformField::kPositionX, 5);
+    EXPECT_DOUBLE_EQ(transforms.Values().x, x + 1);
+}
+
+TEST_F(ObjectSheetTest, TheLockStopsTheSpinsMirrorAndResetAndTurnsTheBoxesOff) {
+    CQELObject* a = Box("a");
+    a->MoveBy(10, 10);
+    Open(a);
+    CObjectTransforms transforms(*m_sheet);
+    transforms.Show();
+    EXPECT_TRUE(transforms.Enabling().edits);
+    EXPECT_TRUE(transforms.Enabling().position);
+    transforms.ToggleLock();
+    EXPECT_EQ(m_sheet->WorkingCopy()->GetLock(), 1u);
+    EXPECT_FALSE(transforms.Enabling().edits);
+    const TransformValues before = transforms.Values();
+    transforms.Spin(TransformField::kPositionX, 1);
+    transforms.Mirror();
+    transforms.Reset();
+    EXPECT_DOUBLE_EQ(transforms.Values().x, before.x);
+    EXPECT_DOUBLE_EQ(transforms.Values().scaleX, before.scaleX);
+    transforms.ToggleLock();
+    transforms.Reset();
+    double px = 0, py = 0;
+    m_sheet->WorkingCopy()->GetPosition(px, py);
+    EXPECT_NEAR(px, 0, 1e-9);
+    EXPECT_DOUBLE_EQ(transforms.Values().scaleX, 1);
+}
+
+TEST_F(ObjectSheetTest, ThePositioningRadiosAndNoCssSetTheirBits) {
+    CQELObject* a = Box("a");
+    a->SetPlacementFlags(0);
+    Open(a);
+    CObjectTransforms transforms(*m_sheet);
+    transforms.Show();
+    EXPECT_EQ(transforms.Values().horizontalRelative, 0);
+    transforms.ChooseHorizontal(1);
+    transforms.ChooseVertical(1);
+    transforms.ToggleNoCss();
+    EXPECT_EQ(m_sheet->WorkingCopy()->GetPlacementFlags(), 0x7u);
+    transforms.ChooseHorizontal(0);
+    EXPECT_EQ(m_sheet->WorkingCopy()->GetPlacementFlags(), 0x6u);
+    EXPECT_EQ(a->GetPlacementFlags(), 0u) << "the object waits for the apply";
 }
 
 } // namespace
