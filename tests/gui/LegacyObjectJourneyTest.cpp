@@ -23,11 +23,14 @@ namespace {
 
 class LegacyObjectJourneyTest : public GuiAppTest {
 protected:
-    // Object 1 a box "single"; objects 2 and 3 boxes in the group of
+    // Object 1 a box "single" turned by half a radian; objects 2 and 3
+    // boxes in the group of
     // object 4, "owner".
     std::string Fixture() {
         return SaveOnePageProject("objects.qel", RECT{0, 0, 400, 300}, [](CQELScene* page) {
-            AddBoxObject(page, RECT{20, 20, 80, 60}, RGB(40, 120, 200))->SetName("single");
+            CQELObject* single = AddBoxObject(page, RECT{20, 20, 80, 60}, RGB(40, 120, 200));
+            single->SetName("single");
+            single->SetRotation(0.5);
             CQELObject* first = AddBoxObject(page, RECT{150, 100, 200, 140}, RGB(200, 40, 40));
             CQELObject* second = AddBoxObject(page, RECT{220, 100, 270, 140}, RGB(40, 200, 40));
             first->SetName("first");
@@ -87,9 +90,9 @@ TEST_F(LegacyObjectJourneyTest, OptionsEditsAreSavedWithOkAndNothingElseChanges)
     const std::string project = Fixture();
     const std::string fixture = Dump(project);
     const long behaviour = Field(fixture, "single", "behaviourFlags");
-    const ProcessRun run = Harness(
-        project, 1,
-        {"wait 300", "click 1977", "click 1488", "click 2292", "type 1572 5", "wait 200", "ok"});
+    const ProcessRun run = Harness(project, 1,
+                                   {"page 1", "wait 300", "click 1977", "click 1488", "click 2292",
+                                    "type 1572 5", "wait 200", "ok"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
     const std::string saved = Dump(m_saved);
@@ -108,7 +111,8 @@ TEST_F(LegacyObjectJourneyTest, AGroupsExclusionReachesItsMembersWithOkAndNoneWi
     for (const char* closing : {"cancel", "ok"}) {
         SCOPED_TRACE(closing);
         const std::string project = Fixture();
-        const ProcessRun run = Harness(project, 4, {"wait 300", "click 1974", "wait 200", closing});
+        const ProcessRun run =
+            Harness(project, 4, {"page 1", "wait 300", "click 1974", "wait 200", closing});
         ASSERT_EQ(run.status, 0) << run.output;
         const std::string saved = Dump(m_saved);
         if (std::string(closing) == "cancel") {
@@ -121,22 +125,48 @@ TEST_F(LegacyObjectJourneyTest, AGroupsExclusionReachesItsMembersWithOkAndNoneWi
     }
 }
 
-TEST_F(LegacyObjectJourneyTest, OpenedAndClosedWithOkTheProjectStaysAsItWas) {
+TEST_F(LegacyObjectJourneyTest, EveryPageShownThenOkLeavesTheProjectAsItWas) {
     const std::string project = Fixture();
-    const ProcessRun run = Harness(project, 2, {"wait 300", "ok"});
+    // Each page shown, nothing edited: a half-radian turn is shown as 29
+    // degrees and stays half a radian.
+    const ProcessRun run = Harness(project, 1, {"page 0", "wait 300", "page 1", "wait 300", "ok"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
     EXPECT_TRUE(Dump(m_saved) == Dump(project)) << Dump(m_saved);
 }
 
-TEST_F(LegacyObjectJourneyTest, TheOptionsPageLooksAsItShould) {
+TEST_F(LegacyObjectJourneyTest, ATypedPositionAndTheMirrorAreSavedWithOk) {
+    const std::string project = Fixture();
+    const ProcessRun run = Harness(
+        project, 1, {"page 0", "wait 300", "type 2257 150", "click 2262", "wait 200", "ok"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
+    const std::string saved = Dump(m_saved);
+    EXPECT_EQ(Field(saved, "single", "x"), 150) << saved;
+    const std::regex scale("\\{\"name\":\"single\",[^{}]*?\"scaleX\":(-?[0-9.]+)");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(saved, match, scale)) << saved;
+    EXPECT_EQ(std::stod(match[1]), -1.0);
+    // The rest of the object's transform is as it was.
+    const std::regex rotation("\\{\"name\":\"single\",[^{}]*?\"rotation\":(-?[0-9.]+)");
+    ASSERT_TRUE(std::regex_search(saved, match, rotation)) << saved;
+    EXPECT_DOUBLE_EQ(std::stod(match[1]), 0.5);
+}
+
+TEST_F(LegacyObjectJourneyTest, ThePagesLookAsTheyShould) {
     const std::string project = Fixture();
     const std::string shot = m_world->Path("options.png");
-    const ProcessRun run = Harness(project, 1, {"wait 300", "shot " + shot, "cancel"});
+    const std::string transforms = m_world->Path("transforms.png");
+    const ProcessRun run = Harness(project, 1,
+                                   {"page 0", "wait 300", "shot " + transforms, "page 1",
+                                    "wait 300", "shot " + shot, "cancel"});
     ASSERT_EQ(run.status, 0) << run.output;
-    wxImage picture;
-    ASSERT_TRUE(picture.LoadFile(shot, wxBITMAP_TYPE_PNG)) << shot;
-    EXPECT_TRUE(MatchesScreenshot(picture, "legacy-object-options.png"));
+    for (const auto& [file, golden] : {std::pair{shot, "legacy-object-options.png"},
+                                       {transforms, "legacy-object-transformations.png"}}) {
+        wxImage picture;
+        ASSERT_TRUE(picture.LoadFile(file, wxBITMAP_TYPE_PNG)) << file;
+        EXPECT_TRUE(MatchesScreenshot(picture, golden));
+    }
 }
 
 } // namespace

@@ -71,13 +71,14 @@ void CObjectSheet::LoadObject() {
 void CObjectSheet::ApplyToObject() {
     if (!m_current || !m_copy || m_current == m_copy)
         return;
-    // The position the object has, in the units it is written back in: a
-    // zoomed view must not move an object nobody moved.
-    double x = 0, y = 0;
-    m_current->GetViewPosition(x, y);
     const DWORD excludedBefore = m_current->GetOutputFlags() & kExclusionBits;
     const DWORD ownReRender = m_current->GetReRender();
     m_current->ShareComponents(m_copy, true);
+    // The place the copy gave it, written again through the setter that
+    // moves attached objects and groups too, in the units it is read in:
+    // a zoomed view must not move an object nobody moved.
+    double x = 0, y = 0;
+    m_current->GetViewPosition(x, y);
     // An exclusion changed on the copy reaches every member of the
     // object's group geometry too.
     const DWORD excludedNow = m_copy->GetOutputFlags() & kExclusionBits;

@@ -1,11 +1,13 @@
 // The object editor sheet's window over the windowless sheet, with the
-// pages built so far: Options (exclusions, visibility, initial value,
-// rendering). The sheet keeps the four pages' places for the remembered
-// tab.
+// pages built so far: Transformations (position, scale, skew, origin,
+// rotation, positioning, lock) and Options (exclusions, visibility,
+// initial value, rendering). The sheet keeps the four pages' places for
+// the remembered tab.
 #pragma once
 
 #include "app/editors/legacy/object/ObjectOptions.h"
 #include "app/editors/legacy/object/ObjectSheet.h"
+#include "app/editors/legacy/object/ObjectTransforms.h"
 #include "ui/editors/legacy/sheet/LegacySheet.h"
 
 #include <memory>
@@ -25,6 +27,17 @@ private:
     CObjectOptions m_options;
     wxTextCtrl* m_initial = nullptr;
     wxTextCtrl* m_code = nullptr;
+};
+
+class COBJObjectTransformDialog : public CLegacyPage {
+public:
+    COBJObjectTransformDialog(COBJObjectEditorSheet& sheet, wxWindow* book);
+    bool OnSetActive() override;
+    // The values and enabling into the controls (no handler fires).
+    void ShowValues();
+
+private:
+    CObjectTransforms m_transforms;
 };
 
 class COBJObjectEditorSheet : public CLegacySheet, public CObjectSheetWindow {

@@ -468,6 +468,18 @@ TEST_F(ObjectSheetTest, TheLockStopsTheSpinsMirrorAndResetAndTurnsTheBoxesOff) {
     EXPECT_DOUBLE_EQ(transforms.Values().scaleX, 1);
 }
 
+TEST_F(ObjectSheetTest, ATypedPositionReachesTheObjectWithTheApply) {
+    CQELObject* a = Box("a");
+    Open(a);
+    CObjectTransforms transforms(*m_sheet);
+    transforms.Show();
+    transforms.Type(TransformField::kPositionX, "150");
+    m_sheet->Close(SheetClosing::kOk, CObjectSheet::kTransformationsPage);
+    double x = 0, y = 0;
+    a->GetPosition(x, y);
+    EXPECT_NEAR(x, 150, 1e-9);
+}
+
 TEST_F(ObjectSheetTest, ThePositioningRadiosAndNoCssSetTheirBits) {
     CQELObject* a = Box("a");
     a->SetPlacementFlags(0);
