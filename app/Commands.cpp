@@ -262,7 +262,7 @@ const std::vector<CommandRow> kTable = {
      "Attach the object to the next object you select\nAttach two Objects"},
     {kCmdUnattach, kDoc, Menu::kObject, nullptr, "Unatta&ch", nullptr, 0,
      "Detach the object attached to this one\nUnattach"},
-    {kCmdColorEnhance, kDoc, Menu::kObject, nullptr, "Color &Enhance...", nullptr, kSep | kPending,
+    {kCmdColorEnhance, kDoc, Menu::kObject, nullptr, "Color &Enhance...", nullptr, kSep,
      "Adjust the colours of the selected image\nColor Enhance"},
     {kCmdLinks, kFrameOwner, Menu::kObject, nullptr, "L&inks...", nullptr, 0,
      "Edit the links of the object\nLinks", "tool-links"},

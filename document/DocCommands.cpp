@@ -363,6 +363,10 @@ BOOL CQELDoc::OnEditCommand(UINT command) {
     case kCmdAttach:
         OnAttach();
         return TRUE;
+    case kCmdColorEnhance:
+        if (m_view && HasKind(CurrentObject(), CQELGeometry::kKindImage))
+            m_view->OpenImageEnhance();
+        return TRUE;
     case kCmdRelativeHorizontalPosition:
     case kCmdRelativeVerticalPosition:
     case kCmdRelativeHorizontalSize:

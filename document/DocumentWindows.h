@@ -107,6 +107,9 @@ public:
     // An editor dropped the key frames of an action (FALSE), or saved a new
     // key-frame action whose path the view is to edit (TRUE).
     virtual void NotifyKeyFramesChanged(BOOL opened) = 0;
+    // The geometry editor on its colour-enhancement page for the current
+    // image object.
+    virtual void OpenImageEnhance() = 0;
 };
 
 // The warning box with a caption, a message, "Don't tell me again." and an

@@ -132,7 +132,7 @@ TEST(CommandTable, KeysNameTheirCommands) {
 
 TEST(CommandTable, CommandsWaitingForAWindowAreShownAndMarked) {
     // What later work builds stays in its menu, marked, never hidden.
-    for (UINT id : {kCmdColorEnhance, kCmdCheckLinks}) {
+    for (UINT id : {kCmdCheckLinks}) {
         const CommandRow* row = FindCommand(id);
         ASSERT_NE(row, nullptr) << id;
         EXPECT_TRUE(row->IsPending()) << id;
@@ -140,7 +140,7 @@ TEST(CommandTable, CommandsWaitingForAWindowAreShownAndMarked) {
     }
     for (UINT id : {kCmdFileSaveAs, kCmdPageListOrder, kCmdIncludeOnSelectedPages, kCmdInsertText,
                     kCmdShowVertexEditor, kCmdEmbedMedia, kCmdEditMedia, kCmdPageEditor,
-                    kCmdPageBackground, kCmdInsertTitle, kCmdImportHtml})
+                    kCmdPageBackground, kCmdInsertTitle, kCmdImportHtml, kCmdColorEnhance})
         EXPECT_FALSE(IsPendingCommand(id)) << id;
     EXPECT_FALSE(IsPendingCommand(kCmdPublishProject)) << "the publisher sheet is built";
     EXPECT_TRUE(IsInertCommand(kCmdDrawTable));

@@ -119,6 +119,12 @@ TEST_F(CommandsTest, StatesThatNeedMoreThanTheFixtures) {
     image->SetGeometry(sprite);
     m_document->SelectObject(image, 1);
     EXPECT_TRUE(m_document->GetCommandState(kCmdColorEnhance).enabled);
+    // Color Enhance asks the view for its window only over an image.
+    m_document->OnEditCommand(kCmdColorEnhance);
+    EXPECT_EQ(m_view.imageEnhanceOpenings, 1);
+    m_document->SelectObject(c, 1);
+    m_document->OnEditCommand(kCmdColorEnhance);
+    EXPECT_EQ(m_view.imageEnhanceOpenings, 1);
     // A follower enables Unattach.
     CQELObject* leader = Box("leader", 500, 100);
     CQELObject* follower = Box("follower", 560, 100);

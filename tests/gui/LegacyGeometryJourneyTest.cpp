@@ -2,7 +2,8 @@
 // program opens it, so `qel-legacy` starts the program's core on a project
 // built here, opens the sheet over the hidden main window and clicks and
 // types what each case's script says; the saved project is then read back
-// through `qeltool dump`. Also the Options page against golden pictures.
+// through `qeltool dump`. Also the pages and the Change Image Directory
+// dialog against golden pictures.
 #include "gui/GuiAppTest.h"
 #include "imaging/Image.h"
 #include "model/geometry/QELGeometry.h"
@@ -17,6 +18,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -44,7 +46,8 @@ protected:
                                          0,   0,   0,  0, 0, 0, 0, 0, 0, 255, 0,  0, 0};
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes), 58);
     }
-    // Object 1 shows pics/a.bmp, object 2 other/b.bmp; moved/a.bmp waits.
+    // Object 1 shows pics/a.bmp (geometry pic1), object 2 other/b.bmp
+    // (pic2); moved/a.bmp waits.
     std::string PictureFixture() {
         for (const char* folder : {"pics", "other", "moved"})
             std::filesystem::create_directories(m_world->Path(folder));
@@ -55,8 +58,10 @@ protected:
         const std::string second = m_world->Path("other/b.bmp");
         return SaveOnePageProject(
             "pictures.qel", RECT{0, 0, 400, 300}, [first, second](CQELScene* page) {
+                int named = 0;
                 for (const std::string& path : {first, second}) {
                     auto* sprite = new CQELSprite();
+                    sprite->SetName(++named == 1 ? "pic1" : "pic2");
                     sprite->SetImage(new CImage(path.c_str(), -1, FALSE, FALSE));
                     sprite->SetSize(40, 40);
                     sprite->RecalcBounds();
@@ -95,6 +100,18 @@ protected:
     static std::string Geometry(const std::string& dump, const std::string& name) {
         const size_t at = dump.find("{\"name\":\"" + name + "\"");
         return at == std::string::npos ? "" : dump.substr(at, dump.find('}', at) - at + 1);
+    }
+
+    // A number of the named geometry's entry of the dump; -1 without it.
+    static long Field(const std::string& geometry, const std::string& name) {
+        const std::regex field("\"" + name + "\":(-?[0-9]+)");
+        std::smatch match;
+        return std::regex_search(geometry, match, field) ? std::stol(match[1]) : -1;
+    }
+    static void ExpectLooksLike(const std::string& shot, const char* golden) {
+        wxImage picture;
+        ASSERT_TRUE(picture.LoadFile(shot, wxBITMAP_TYPE_PNG)) << shot;
+        EXPECT_TRUE(MatchesScreenshot(picture, golden));
     }
 
     std::string m_saved;
@@ -174,6 +191,106 @@ TEST_F(LegacyGeometryJourneyTest, BothPagesLookAsTheyShould) {
         ASSERT_TRUE(picture.LoadFile(shot, wxBITMAP_TYPE_PNG)) << shot;
         EXPECT_TRUE(MatchesScreenshot(picture, golden));
     }
+}
+
+constexpr const char* kWithEnhance = "COBJGeometryLevelsDialog";
+constexpr const char* kWithRender = "COBJGeometryRenderDialog";
+
+TEST_F(LegacyGeometryJourneyTest, ARedBrightnessDraggedUpAndTheSwitchOnAreSavedWithOk) {
+    const std::string project = PictureFixture();
+    // The red track bar dragged right from its neutral middle; the other
+    // channels and the contrast set stay neutral.
+    const ProcessRun run = Harness(
+        project,
+        {"page 2", "wait 300", "drag 2332 60 0", "wait 200", "click 1974", "wait 200", "ok"},
+        {"--object", "1", "--with", kWithEnhance});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
+    const std::string geometry = Geometry(Dump(m_saved), "pic1");
+    const long brightness = Field(geometry, "brightnessLevels");
+    ASSERT_GE(brightness, 0) << Dump(m_saved);
+    EXPECT_GT(brightness & 0xFF, 127) << std::hex << brightness;
+    EXPECT_EQ(brightness & 0xFFFFFF00, 0x7F7F7F00) << std::hex << brightness;
+    EXPECT_EQ(Field(geometry, "contrastLevels"), 0x7F7F7F7F);
+    EXPECT_EQ(Field(geometry, "enhancementFlags"), 1);
+}
+
+TEST_F(LegacyGeometryJourneyTest, AContrastEditThenCancelLeavesTheLevelsAsTheyWere) {
+    const std::string project = PictureFixture();
+    const ProcessRun run = Harness(
+        project,
+        {"page 2", "wait 300", "click 2339", "drag 2333 -50 0", "click 1974", "wait 200", "cancel"},
+        {"--object", "1", "--with", kWithEnhance});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("result: cancel"), std::string::npos) << run.output;
+    EXPECT_TRUE(Dump(m_saved) == Dump(project));
+}
+
+TEST_F(LegacyGeometryJourneyTest, ABoxHasNoEnhancementSwitchToTurnOn) {
+    const std::string project = Fixture();
+    const ProcessRun run = Harness(project, {"page 2", "wait 300", "click 1974", "wait 200", "ok"},
+                                   {"--object", "1", "--with", kWithEnhance});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(Field(Geometry(Dump(m_saved), "boxshape"), "enhancementFlags"), 0);
+}
+
+TEST_F(LegacyGeometryJourneyTest, TheRenderPagesJpegAndTypedWidthAreSavedWithOk) {
+    const std::string project = Fixture();
+    const ProcessRun run =
+        Harness(project, {"page 2", "wait 300", "click 2138", "type 1116 150", "wait 200", "ok"},
+                {"--object", "1", "--with", kWithRender});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
+    const std::string geometry = Geometry(Dump(m_saved), "boxshape");
+    // The whole word: no flag bit of the Options page is left.
+    EXPECT_EQ(Field(geometry, "formatWord"), 4) << geometry;
+    EXPECT_EQ(Field(geometry, "right") - Field(geometry, "left"), 150) << geometry;
+}
+
+TEST_F(LegacyGeometryJourneyTest, TheSwatchPicksTheColourUnderThePointerAndOkKeepsIt) {
+    const std::string project = Fixture();
+    const ProcessRun run = Harness(
+        project, {"page 1", "redbox 1000 800 200 150", "wait 300", "press 2548", "moveto 1050 850",
+                  "wait 300", "moveto 1100 870", "wait 400", "release", "wait 200", "ok"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
+    EXPECT_EQ(Field(Geometry(Dump(m_saved), "boxshape"), "strokeColor"), long(RGB(255, 0, 0)));
+}
+
+TEST_F(LegacyGeometryJourneyTest, CancelDuringASwatchPickPutsTheColourBackAndStays) {
+    const std::string project = Fixture();
+    const ProcessRun run = Harness(project, {"page 1", "redbox 1000 800 200 150", "wait 300",
+                                             "press 2548", "moveto 1050 850", "wait 400", "escape",
+                                             "wait 200", "release", "wait 200", "ok"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    // The first Cancel only ended the pick: OK still closed the sheet.
+    EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
+    EXPECT_EQ(Geometry(Dump(m_saved), "boxshape"), Geometry(Dump(project), "boxshape"));
+}
+
+TEST_F(LegacyGeometryJourneyTest, TheEnhancePageAndTheFolderDialogLookAsTheyShould) {
+    const std::string project = PictureFixture();
+    const std::string enhance = m_world->Path("enhance.png");
+    const std::string folders = m_world->Path("folders.png");
+    // The dialog's boxes get fixed texts: the world's folder differs each run.
+    const ProcessRun run =
+        Harness(project,
+                {"page 2", "wait 300", "shot " + enhance, "page 0", "wait 200", "click 1457",
+                 "wait 400", "type 2342 /old/pictures/", "type 1608 /new/pictures/", "wait 200",
+                 "shot " + folders, "cancel", "wait 200", "cancel"},
+                {"--object", "1", "--with", kWithEnhance});
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectLooksLike(enhance, "legacy-geometry-enhance.png");
+    ExpectLooksLike(folders, "legacy-geometry-folders.png");
+}
+
+TEST_F(LegacyGeometryJourneyTest, TheRenderPageLooksAsItShould) {
+    const std::string project = Fixture();
+    const std::string render = m_world->Path("render.png");
+    const ProcessRun run = Harness(project, {"page 2", "wait 300", "shot " + render, "cancel"},
+                                   {"--object", "1", "--with", kWithRender});
+    ASSERT_EQ(run.status, 0) << run.output;
+    ExpectLooksLike(render, "legacy-geometry-render.png");
 }
 
 } // namespace

@@ -99,6 +99,7 @@ public:
         drops.push_back(position);
     }
     void NotifyKeyFramesChanged(BOOL opened) override { keyFrameNotices.push_back(opened); }
+    void OpenImageEnhance() override { ++imageEnhanceOpenings; }
 
     // Whether anything repainted since the recording was last cleared.
     bool Repainted() const {
@@ -128,4 +129,5 @@ public:
     std::vector<int> drawings;
     std::vector<POINT> drops;
     std::vector<BOOL> keyFrameNotices;
+    int imageEnhanceOpenings = 0;
 };

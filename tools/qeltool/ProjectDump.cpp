@@ -314,6 +314,15 @@ void DumpObjectsAndPages(JsonWriter& json) {
         json.Number("linkKind", object->GetLinkKind());
         json.Number("linkFlags", object->GetLinkFlags());
         json.Number("outputFlags", object->GetOutputFlags());
+        json.Text("linkAttributes", object->GetLinkAttributes());
+        json.Text("accessKey", object->GetAccessKey());
+        json.Number("imageNamingFlags", object->GetImageNamingFlags());
+        json.Number("placementFlags", object->GetPlacementFlags());
+        json.Number("lock", object->GetLock());
+        json.Number("antiAliasing", object->GetAntiAliasing());
+        json.Number("reRender", object->GetReRender());
+        json.Number("initialValue", object->GetInitialValue());
+        json.Text("code", object->GetCode());
         double x = 0, y = 0;
         object->GetPosition(x, y);
         json.Real("x", x);

@@ -4,7 +4,10 @@
 #include "document/VertexEditor.h"
 #include "model/core/FolderGlobals.h"
 #include "model/core/QELMain.h"
+#include "model/geometry/QELGeometry.h"
+#include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
+#include "ui/editors/legacy/geometry/GeometrySheetWindow.h"
 #include "ui/editors/vertex/VertexEditorDialog.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/Ruler.h"
@@ -284,6 +287,23 @@ CVertexEditor* CQELView::GetVertexEditor() const {
 void CQELView::CloseVertexEditor() {
     if (m_vertexWindow)
         m_vertexWindow->Shut();
+}
+
+void CQELView::OpenImageEnhance() {
+    CQELObject* object = m_document ? CQELDoc::CurrentObject() : nullptr;
+    if (!object)
+        return;
+    {
+        COBJGeometrySheet sheet(this, m_document, object, {kGeometryEnhancePage});
+        sheet.RunModal(kGeometryEnhancePage);
+    }
+    // The geometry's size may have changed: the group around it follows.
+    if (CQELGeometry* group = object->GetEnclosingGroup())
+        group->RecalcBounds();
+    // Only a changed project is told: Cancel leaves it unmarked.
+    if (m_document->IsModified())
+        m_document->NotifyObjectChanged(object);
+    m_core.RepaintAll();
 }
 
 VertexEditorOpening CQELView::OpenVertexEditor() {

@@ -131,6 +131,8 @@ public:
     // The program has no key-frame editing of its own to open: the view
     // only shows the changed action again.
     void NotifyKeyFramesChanged(BOOL) override { m_core.RepaintAll(); }
+    // The geometry editor with its Enhance page, shown on that page.
+    void OpenImageEnhance() override;
     POINT GetViewCenter() const override;
     BOOL IsPagePointVisible(POINT point) const override;
     // A paste of another program's picture or text: the clipboard dropped

@@ -8,9 +8,13 @@
 //   qel-legacy EDITOR PROJECT [--object N] [--select N,...] [--page P]
 //              [--script F] [--answers F] [--save OUT] [--shot PNG]
 //              [--pick N,...] [--mode object|content] [--value N]
+//              [--with CLASS]
 //
-// EDITOR: shading, sound, action, behaviour, geometry, effect (the mouse trigger
-// effect dialog, with --object as its trigger object), or actionlists (the
+// EDITOR: shading, sound, action, behaviour, geometry (--with COBJGeometryLevelsDialog
+// or COBJGeometryRenderDialog adds that page after Outline), effect (the mouse trigger
+// effect dialog, with --object as its trigger object), object (the object
+// editor over object N, else the current one), link (the object link
+// dialog over the current object, chosen by --select), or actionlists (the
 // two action list windows); navbar or table (the navigation bar entry window and the table
 // cell window over object N, in a frame of their own: --pick ITEM,ENTRY sets
 // the bar's pick, --pick CELL the table's selection, --mode object shows
@@ -43,7 +47,8 @@
 //   choose ID N     entry N of list ID chosen (the list takes the focus first)
 //   open ID         list ID dropped down; close ID closes it again
 //   page N          tab N clicked
-//   shot PNG        the sheet's window saved as a PNG
+//   shot PNG        the sheet's window (or the plain dialog a page opened)
+//                   saved as a PNG
 //   press ID        the mouse pressed in the middle of control ID (held)
 //   moveto X Y      the pointer moved to X, Y on the screen
 //   release         the mouse button released
@@ -76,6 +81,8 @@
 #include "ui/editors/legacy/effect/EffectTriggerDialog.h"
 #include "ui/editors/legacy/geometry/GeometrySheetWindow.h"
 #include "ui/editors/legacy/layout/QuickLayoutPage.h"
+#include "ui/editors/legacy/object/LinkDialogWindow.h"
+#include "ui/editors/legacy/object/ObjectSheetWindow.h"
 #include "ui/editors/legacy/options/OptionsPages.h"
 #include "ui/editors/legacy/shading/ShadingSheetWindow.h"
 #include "ui/editors/legacy/small/SmallWindows.h"
@@ -124,12 +131,14 @@ struct Arguments {
     std::vector<int> pick;
     std::vector<std::string> modes;
     int value = 0;
+    std::vector<std::string> extraPages;
 };
 
 void Usage() {
     std::fputs("usage: qel-legacy EDITOR PROJECT [--object N] [--select N,...] [--page P]\n"
                "                  [--script F] [--answers F] [--save OUT] [--shot PNG]\n"
-               "                  [--pick N,...] [--mode object|content] [--value N]\n",
+               "                  [--pick N,...] [--mode object|content] [--value N]\n"
+               "                  [--with CLASS]\n",
                stderr);
 }
 
@@ -160,6 +169,8 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
             arguments.modes.push_back(value);
         } else if (word == "--value") {
             arguments.value = std::atoi(value.c_str());
+        } else if (word == "--with") {
+            arguments.extraPages.push_back(value);
         } else if (word == "--page") {
             arguments.page = std::atoi(value.c_str());
         } else if (word == "--script") {
@@ -440,6 +451,11 @@ private:
 
     // The sheet, and an open list's drop-down with it.
     void Shot(const std::string& path) {
+        // A plain dialog a page opened is what the user looks at.
+        if (wxDialog* opened = OpenedDialog()) {
+            gui::CaptureScreen(opened->GetScreenRect()).SaveFile(path, wxBITMAP_TYPE_PNG);
+            return;
+        }
         wxDialog& window = Window();
         if (!window.IsShown())
             return;
@@ -631,7 +647,8 @@ int main(int argc, char** argv) {
          arguments.editor != "savepath" && arguments.editor != "slider" &&
          arguments.editor != "datatools" && arguments.editor != "logon" &&
          arguments.editor != "webaid" && arguments.editor != "options" &&
-         arguments.editor != "layout")) {
+         arguments.editor != "layout" && arguments.editor != "link" &&
+         arguments.editor != "object")) {
         Usage();
         return 2;
     }
@@ -712,7 +729,8 @@ int main(int argc, char** argv) {
                 new COBJEventSheet(view, &document, arguments.page, ChosenObject(arguments)),
                 arguments);
         else if (arguments.editor == "geometry")
-            result = RunSheet(new COBJGeometrySheet(view, &document, ChosenObject(arguments)),
+            result = RunSheet(new COBJGeometrySheet(view, &document, ChosenObject(arguments),
+                                                    arguments.extraPages),
                               arguments);
         else if (arguments.editor == "effect")
             result = RunEffectDialog(arguments, document, view);
@@ -730,6 +748,11 @@ int main(int argc, char** argv) {
                 RunSheet(new COBJWebAidSheet("Web Aid Wizard", view, arguments.page), arguments);
         else if (arguments.editor == "logon")
             result = RunSheet(new COBJTobbinLogonDialog(view), arguments);
+        else if (arguments.editor == "object")
+            result = RunSheet(new COBJObjectEditorSheet(view, &document, ChosenObject(arguments)),
+                              arguments);
+        else if (arguments.editor == "link")
+            result = RunSheet(new COBJObjectLinkDialog(view, &document), arguments);
         else if (arguments.editor == "actionlists")
             result = RunSheet(new CActionListsSheet(view), arguments);
         else

@@ -43,6 +43,8 @@ public:
     BOOL SuppressesQuickEdit() const override { return FALSE; }
     // No editor of a script changes key frames.
     void NotifyKeyFramesChanged(BOOL) override {}
+    // No window to open in a script.
+    void OpenImageEnhance() override {}
     // The whole page counts as visible; its centre is the page origin, where
     // a script expects new objects.
     POINT GetViewCenter() const override { return POINT{0, 0}; }

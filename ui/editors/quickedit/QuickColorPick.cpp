@@ -3,6 +3,7 @@
 #include "ui/dialogs/ColorPicker.h"
 #include "ui/editors/quickedit/QuickEditArtwork.h"
 #include "ui/editors/quickedit/QuickEditPages.h"
+#include "ui/editors/quickedit/QuickSwatch.h"
 
 #include <wx/dcclient.h>
 #include <wx/settings.h>

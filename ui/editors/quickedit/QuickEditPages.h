@@ -12,6 +12,7 @@
 #include "app/editors/quickedit/ShadingPage.h"
 #include "imaging/QELDib.h"
 #include "ui/dialogs/ScreenPick.h"
+#include "ui/editors/quickedit/QuickSwatch.h"
 
 #include <wx/cursor.h>
 #include <wx/panel.h>
@@ -77,20 +78,6 @@ private:
     QuickPreviewDraw m_draw;
     CQELDib m_raster;
     int m_paints = 0;
-};
-
-// The colour pick's well: the colour it shows, whether it is enabled, and
-// the eyedropper hidden while a pick runs. A press starts the page's pick.
-class CQuickSwatch : public wxWindow {
-public:
-    CQuickSwatch(wxWindow* parent, int id, std::function<COLORREF()> colour,
-                 std::function<bool()> picking, std::function<void()> pressed);
-
-private:
-    void OnPaint(wxPaintEvent& event);
-    std::function<COLORREF()> m_colour;
-    std::function<bool()> m_picking;
-    std::function<void()> m_pressed;
 };
 
 // The Quick Properties pages' pick: the shared controller with their

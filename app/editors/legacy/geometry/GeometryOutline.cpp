@@ -128,3 +128,42 @@ void CGeometryOutline::CheckValues(CDataExchange& exchange) const {
         exchange.IntRange(box.id, value, 0, box.high);
     }
 }
+
+// ---- The swatch's screen pick ----------------------------------------------------------
+
+bool CGeometryOutline::BeginPick() {
+    CQELGeometry* geometry = m_sheet.Current();
+    if (!geometry || !m_values.enabled)
+        return false;
+    m_savedColour = geometry->GetStrokeColor();
+    m_lastSampled = m_savedColour;
+    m_pickTicks = 0;
+    m_picking = true;
+    return true;
+}
+
+bool CGeometryOutline::SampleScreenColor(COLORREF colour) {
+    bool fillBoxes = false;
+    if (colour != m_lastSampled) {
+        if (CQELGeometry* geometry = m_sheet.Current())
+            geometry->SetStrokeColor(colour);
+        if (m_pickTicks > kPickBoxTicks) {
+            m_lastSampled = colour;
+            fillBoxes = true;
+        }
+    }
+    m_pickTicks = m_pickTicks > kPickBoxTicks ? 0 : m_pickTicks + 1;
+    return fillBoxes;
+}
+
+void CGeometryOutline::EndPick(bool keep) {
+    if (!m_picking)
+        return;
+    if (keep) {
+        if (CQELGeometry* geometry = m_sheet.Current())
+            m_savedColour = geometry->GetStrokeColor();
+        m_sheet.MarkModified();
+    }
+    SetColor(m_savedColour);
+    m_picking = false;
+}

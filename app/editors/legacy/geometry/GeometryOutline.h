@@ -1,6 +1,8 @@
 // The geometry editor's Outline page without its window: the line colour
 // (shown red, green, blue; stored blue, green, red), the line width, the
-// geometry's size and its open end, each written into the geometry at once.
+// geometry's size and its open end, each written into the geometry at once;
+// and the screen pick from the swatch, which gives the geometry each colour
+// under the pointer at once and the boxes one at most every twelfth tick.
 #pragma once
 
 #include "app/editors/legacy/Exchange.h"
@@ -60,10 +62,26 @@ public:
     void StepSize(bool width, int delta);
     void CheckValues(CDataExchange& exchange) const;
 
+    // ---- The swatch's screen pick -------------------------------------
+    // The ticks after which a changed colour reaches the boxes.
+    static constexpr int kPickBoxTicks = 10;
+    // False for a plain geometry: no pick.
+    bool BeginPick();
+    // One reading of the screen: true when the boxes should show the
+    // colour now (the page then writes them and applies them).
+    bool SampleScreenColor(COLORREF colour);
+    // Kept: the colour the geometry has now; else the one from before.
+    void EndPick(bool keep);
+    bool IsPicking() const { return m_picking; }
+
 private:
     void Store();
     void ReadSize();
 
     CGeometrySheet& m_sheet;
     OutlineValues m_values;
+    bool m_picking = false;
+    COLORREF m_savedColour = 0;
+    COLORREF m_lastSampled = 0;
+    int m_pickTicks = 0;
 };

@@ -5,11 +5,13 @@
 // enabling of the rendering controls, the quality as typed, and the undo
 // step the closing leaves.
 #include "app/editors/legacy/geometry/GeometrySheet.h"
+#include "app/editors/legacy/geometry/GeometryEnhance.h"
 #include "app/editors/legacy/geometry/GeometryOutline.h"
 #include "document/DocUndo.h"
 #include "document/QELDoc.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/ellipse/Ellipse.h"
+#include "model/geometry/image/Sprite.h"
 #include "model/geometry/rectangle/Rect.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
@@ -446,6 +448,210 @@ TEST_F(GeometrySheetTest, TheOutlineIsOffForAPlainGeometry) {
     CGeometryOutline outline(*m_sheet);
     outline.Show();
     EXPECT_FALSE(outline.Values().enabled);
+    m_sheet->Close(SheetClosing::kCancel, 1);
+}
+
+TEST(GeometryLevelsTest, AWordPacksRedLowAndOverallHighAndUnpacksTheSame) {
+    struct Case {
+        int levels[4]; // red, green, blue, overall
+        DWORD word;
+    };
+    const Case cases[] = {
+        {{127, 127, 127, 127}, 0x7F7F7F7F},
+        {{1, 2, 3, 4}, 0x04030201},
+        {{255, 0, 0, 0}, 0x000000FF},
+        {{0, 0, 0, 255}, 0xFF000000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PackLevels(c.levels), c.word) << std::hex << c.word;
+        int back[4] = {};
+        UnpackLevels(c.word, back);
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_EQ(back[channel], c.levels[channel]) << std::hex << c.word << " " << channel;
+    }
+}
+
+TEST_F(GeometrySheetTest, TheEnhancePageShowsBrightnessFirstAndWritesOnlyTheChosenSet) {
+    auto* sprite = new CQELSprite();
+    sprite->SetSize(40, 30);
+    sprite->SetBrightnessLevels(0x04030201);
+    sprite->SetContrastLevels(0x7F7F7F7F);
+    Open(Box("img", sprite));
+    CGeometryLevels levels(*m_sheet);
+    levels.Activate();
+    EXPECT_EQ(levels.Set(), kLevelsBrightness);
+    EXPECT_STREQ(levels.Label(), "Bright");
+    EXPECT_EQ(levels.Shown()[kLevelRed], 1);
+    EXPECT_EQ(levels.Shown()[kLevelOverall], 4);
+    EXPECT_FALSE(m_sheet->IsModified());
+
+    // Switching sets changes neither word.
+    levels.ChooseSet(kLevelsContrast);
+    EXPECT_STREQ(levels.Label(), "Contr");
+    EXPECT_EQ(levels.Shown()[kLevelRed], 127);
+    EXPECT_EQ(sprite->GetBrightnessLevels(), 0x04030201u);
+    EXPECT_EQ(sprite->GetContrastLevels(), 0x7F7F7F7Fu);
+
+    // The sliders write the contrast set only, and mark the sheet.
+    levels.MoveSliders(10, 20, 30, 200);
+    EXPECT_EQ(sprite->GetContrastLevels(), 0xC81E140Au);
+    EXPECT_EQ(sprite->GetBrightnessLevels(), 0x04030201u);
+    EXPECT_TRUE(m_sheet->IsModified());
+    levels.ChooseSet(kLevelsBrightness);
+    EXPECT_EQ(levels.Shown()[kLevelGreen], 2);
+
+    // Reset: 127 in the shown boxes and in the other set too.
+    levels.Reset();
+    for (int channel = 0; channel < 4; ++channel) {
+        EXPECT_EQ(levels.Shown()[channel], 127) << channel;
+        EXPECT_EQ(levels.Level(kLevelsContrast, channel), 127) << channel;
+    }
+    EXPECT_EQ(sprite->GetBrightnessLevels(), CQELGeometry::kNeutralLevels);
+    EXPECT_EQ(sprite->GetContrastLevels(), CQELGeometry::kNeutralLevels);
+    m_sheet->Close(SheetClosing::kCancel, 2);
+}
+
+TEST_F(GeometrySheetTest, TheEnhancementSwitchIsAnImageGeometrysOnly) {
+    struct Case {
+        CQELGeometry* geometry;
+        bool enabled;
+        DWORD flagsAfterTicking;
+    };
+    auto* sprite = new CQELSprite();
+    sprite->SetSize(40, 30);
+    const Case cases[] = {{sprite, true, CQELGeometry::kEnhancementOn}, {Rect("r"), false, 0}};
+    for (const Case& c : cases) {
+        Open(Box("o", c.geometry));
+        CGeometryLevels levels(*m_sheet);
+        levels.Activate();
+        EXPECT_EQ(levels.EnhancementsEnabled(), c.enabled);
+        EXPECT_FALSE(levels.DrawsPreview()) << "grey until the switch is on";
+        levels.SetEnhancementsChecked(true);
+        EXPECT_EQ(c.geometry->GetEnhancementFlags(), c.flagsAfterTicking);
+        EXPECT_EQ(levels.EnhancementsChecked(), c.enabled);
+        EXPECT_EQ(levels.DrawsPreview(), c.enabled);
+        // Shown again, the page reads the switch back.
+        levels.Activate();
+        EXPECT_EQ(levels.EnhancementsChecked(), c.enabled);
+        m_sheet->Close(SheetClosing::kOk, 2);
+    }
+}
+
+TEST_F(GeometrySheetTest, CancelPutsTheLevelsAndTheSwitchBackAndOkKeepsThem) {
+    for (const SheetClosing closing : {SheetClosing::kCancel, SheetClosing::kOk}) {
+        auto* sprite = new CQELSprite();
+        sprite->SetSize(40, 30);
+        Open(Box("img", sprite));
+        CGeometryLevels levels(*m_sheet);
+        levels.Activate();
+        levels.MoveSliders(200, 127, 127, 127);
+        levels.SetEnhancementsChecked(true);
+        m_sheet->Close(closing, 2);
+        const bool kept = closing == SheetClosing::kOk;
+        EXPECT_EQ(sprite->GetBrightnessLevels(), kept ? 0x7F7F7FC8u : CQELGeometry::kNeutralLevels);
+        EXPECT_EQ(sprite->GetEnhancementFlags(), kept ? CQELGeometry::kEnhancementOn : 0u);
+    }
+}
+
+TEST(GeometryRenderTest, AButtonWritesABareFormatWordAndOnlyABareWordShowsItsButton) {
+    struct Case {
+        int choice;
+        DWORD word;
+    };
+    const Case cases[] = {{kRenderPng, 2}, {kRenderJpeg, 4}, {kRenderGif, 16}, {kRenderBmp, 8}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(RenderWordOfChoice(c.choice), c.word) << c.choice;
+        EXPECT_EQ(RenderChoiceOfWord(c.word, -1), c.choice) << c.word;
+        // Any flag bit leaves the shown button as it was.
+        EXPECT_EQ(RenderChoiceOfWord(c.word | CQELGeometry::kFormat8Bit, -1), -1) << c.word;
+        EXPECT_EQ(RenderChoiceOfWord(c.word | CQELGeometry::kFormatKeep, kRenderGif), kRenderGif);
+    }
+}
+
+TEST_F(GeometrySheetTest, TheRenderPageReplacesTheWholeWordAndSetsTheSizeUnmarked) {
+    CQELGeometry* geometry = Rect("r");
+    Open(Box("o", geometry));
+    geometry->SetLayoutFlags(CQELGeometry::kFormatCodePNG | CQELGeometry::kFormat32Bit |
+                             CQELGeometry::kFormatExportBit);
+    CGeometryRender render(*m_sheet);
+    render.Show();
+    EXPECT_EQ(render.Values().formatChoice, -1);
+    EXPECT_EQ(render.Values().width, 40);
+    EXPECT_EQ(render.Values().height, 30);
+    render.ChooseFormat(kRenderJpeg);
+    EXPECT_EQ(geometry->GetLayoutFlags(), CQELGeometry::kFormatCodeJPEG);
+    const int background = geometry->GetMediaImageOption();
+    render.ToggleRenderBackground();
+    EXPECT_NE(geometry->GetMediaImageOption(), background);
+    struct SizeCase {
+        const char *width, *height;
+        int wantWidth, wantHeight;
+    };
+    const SizeCase sizes[] = {{"60", "30", 60, 30}, {"x", "45", 60, 45}, {"-5", "", 60, 45}};
+    for (const SizeCase& c : sizes) {
+        render.TypeSize(c.width, c.height);
+        EXPECT_EQ(geometry->GetWidth(), c.wantWidth) << c.width;
+        EXPECT_EQ(geometry->GetHeight(), c.wantHeight) << c.height;
+    }
+    render.StepSize(true, 1);
+    render.StepSize(false, -1);
+    EXPECT_EQ(geometry->GetWidth(), 61);
+    EXPECT_EQ(geometry->GetHeight(), 44);
+    EXPECT_FALSE(m_sheet->IsModified());
+    m_sheet->Close(SheetClosing::kCancel, 3);
+    EXPECT_EQ(geometry->GetWidth(), 40);
+}
+
+TEST_F(GeometrySheetTest, TheSwatchPickGivesTheGeometryEachColourAndTheBoxesEveryTwelfthTick) {
+    CQELGeometry* geometry = Rect("r");
+    geometry->SetStrokeColor(RGB(0, 0, 0));
+    Open(Box("o", geometry));
+    CGeometryOutline outline(*m_sheet);
+    outline.Show();
+    ASSERT_TRUE(outline.BeginPick());
+    EXPECT_TRUE(outline.IsPicking());
+    // The fake sampler's readings, one a tick, and whether the boxes follow.
+    struct Tick {
+        COLORREF colour;
+        bool boxes;
+    };
+    std::vector<Tick> ticks;
+    for (int i = 0; i < 11; ++i)
+        ticks.push_back({RGB(255, 0, 0), false});
+    ticks.push_back({RGB(255, 0, 0), true}); // the twelfth
+    for (int i = 0; i < 14; ++i)
+        ticks.push_back({RGB(255, 0, 0), false}); // held still: the boxes stay
+    for (size_t i = 0; i < ticks.size(); ++i) {
+        EXPECT_EQ(outline.SampleScreenColor(ticks[i].colour), ticks[i].boxes) << "tick " << i;
+        EXPECT_EQ(geometry->GetStrokeColor(), ticks[i].colour) << "tick " << i;
+    }
+    // A new colour reaches the geometry at once, the boxes at the next turn.
+    outline.SampleScreenColor(RGB(0, 0, 255));
+    EXPECT_EQ(geometry->GetStrokeColor(), RGB(0, 0, 255));
+    outline.EndPick(true);
+    EXPECT_FALSE(outline.IsPicking());
+    EXPECT_EQ(geometry->GetStrokeColor(), RGB(0, 0, 255));
+    EXPECT_EQ(outline.Values().blue, 255);
+    EXPECT_TRUE(m_sheet->IsModified());
+
+    // Not kept (Cancel, a second press): the colour from before comes back.
+    ASSERT_TRUE(outline.BeginPick());
+    outline.SampleScreenColor(RGB(0, 200, 0));
+    EXPECT_EQ(geometry->GetStrokeColor(), RGB(0, 200, 0));
+    outline.EndPick(false);
+    EXPECT_EQ(geometry->GetStrokeColor(), RGB(0, 0, 255));
+    // An end without a pick changes nothing.
+    outline.EndPick(true);
+    EXPECT_EQ(geometry->GetStrokeColor(), RGB(0, 0, 255));
+    m_sheet->Close(SheetClosing::kCancel, 1);
+}
+
+TEST_F(GeometrySheetTest, APlainGeometryHasNoSwatchPick) {
+    Open(Box("p", new CQELGeometry()));
+    CGeometryOutline outline(*m_sheet);
+    outline.Show();
+    EXPECT_FALSE(outline.BeginPick());
+    EXPECT_FALSE(outline.IsPicking());
     m_sheet->Close(SheetClosing::kCancel, 1);
 }
 

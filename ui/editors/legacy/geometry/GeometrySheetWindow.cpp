@@ -1,10 +1,15 @@
 #include "ui/editors/legacy/geometry/GeometrySheetWindow.h"
 
 #include "model/core/PathHelpers.h"
+#include "model/geometry/QELGeometry.h"
 #include "ui/WxText.h"
+#include "ui/WxUserInterface.h"
 #include "ui/dialogs/ColorDialog.h"
+#include "ui/editors/legacy/geometry/GeometryEnhancePages.h"
 #include "ui/editors/legacy/geometry/MoveDirectoryDialog.h"
 #include "ui/editors/legacy/sheet/LegacyControls.h"
+#include "ui/editors/quickedit/QuickEditArtwork.h"
+#include "ui/editors/quickedit/QuickSwatch.h"
 
 #include <wx/bookctrl.h>
 #include <wx/button.h>
@@ -228,6 +233,16 @@ void CQELGeometryOptDialog::UpdateControls() {
     m_code->ChangeValue(ToWx(view.code));
 }
 
+bool CQELGeometryOptDialog::OnSetActive() {
+    UpdateControls();
+    // A name typed and not yet applied stays in the box.
+    if (Core().Current() && m_combo->GetValue() != ToWx(Core().Name())) {
+        FillGuard guard(*this);
+        m_combo->ChangeValue(ToWx(Core().Name()));
+    }
+    return true;
+}
+
 void CQELGeometryOptDialog::RefreshPreview() {
     m_preview->Refresh();
 }
@@ -244,7 +259,22 @@ void CQELGeometryOptDialog::Exchange(CDataExchange& exchange) {
 // ---- Outline page ---------------------------------------------------------------------
 
 COBJOutlineDialog::COBJOutlineDialog(COBJGeometrySheet& sheet, wxWindow* book)
-    : CLegacyPage(sheet, book), m_geometrySheet(sheet), m_outline(sheet.Core()) {
+    : CLegacyPage(sheet, book), m_geometrySheet(sheet), m_outline(sheet.Core()),
+      m_pick(
+          *this, kPickTimer, [] { return LoadQuickPickCursor(IDC_QUICK_PICK); },
+          CScreenPick::Session{[this] {
+                                   if (!m_outline.BeginPick())
+                                       return false;
+                                   m_swatch->Refresh(false);
+                                   return true;
+                               },
+                               [this](const ScreenSample& sample) { PickTick(sample); },
+                               [this](bool keep) {
+                                   m_outline.EndPick(keep);
+                                   ShowValues();
+                               },
+                               [this] { m_geometrySheet.PressCancel(); }},
+          CScreenPick::LostCapture::kRestores) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     auto* colourBox = new wxStaticBoxSizer(wxVERTICAL, this, "Line Color");
     wxWindow* colourParent = colourBox->GetStaticBox();
@@ -271,10 +301,16 @@ COBJOutlineDialog::COBJOutlineDialog(COBJGeometrySheet& sheet, wxWindow* book)
     auto* colourSide = new wxBoxSizer(wxVERTICAL);
     auto* colorButton = Add(kIdOutlineColor, new wxButton(colourParent, kIdOutlineColor, "Color"));
     colourSide->Add(colorButton, 0, wxBOTTOM, 6);
-    // The screen pick from the swatch is not built yet: the swatch only
-    // shows the colour.
-    m_swatch = Add(kIdOutlineSwatch, new wxWindow(colourParent, kIdOutlineSwatch, wxDefaultPosition,
-                                                  wxSize(40, 24), wxBORDER_SIMPLE));
+    m_swatch = Add(kIdOutlineSwatch,
+                   new CQuickSwatch(
+                       colourParent, kIdOutlineSwatch,
+                       [this] {
+                           CQELGeometry* geometry = m_geometrySheet.Core().Current();
+                           return geometry && m_outline.Values().enabled
+                                      ? geometry->GetStrokeColor()
+                                      : COLORREF(0);
+                       },
+                       [this] { return m_outline.IsPicking(); }, [this] { m_pick.Press(); }));
     colourSide->Add(m_swatch);
     colourRow->Add(colourSide, 0, wxALL, 4);
     m_preview =
@@ -373,10 +409,39 @@ COBJOutlineDialog::COBJOutlineDialog(COBJGeometrySheet& sheet, wxWindow* book)
     }
 }
 
+COBJOutlineDialog::~COBJOutlineDialog() {
+    m_pick.Stop();
+}
+
 bool COBJOutlineDialog::OnSetActive() {
+    m_pick.Abandon();
     m_outline.Show();
     ShowValues();
     return true;
+}
+
+bool COBJOutlineDialog::OnApply() {
+    m_pick.Release();
+    return true;
+}
+
+bool COBJOutlineDialog::OnQueryCancel() {
+    return m_pick.QueryCancel();
+}
+
+void COBJOutlineDialog::PickTick(const ScreenSample& sample) {
+    if (m_outline.SampleScreenColor(sample.colour)) {
+        {
+            FillGuard guard(*this);
+            const int channels[] = {GetRValue(sample.colour), GetGValue(sample.colour),
+                                    GetBValue(sample.colour)};
+            for (size_t i = 0; i < 3; ++i)
+                m_boxes[i]->ChangeValue(wxString::Format("%d", channels[i]));
+        }
+        ApplyEdits();
+    }
+    m_swatch->Refresh(false);
+    m_preview->Refresh();
 }
 
 void COBJOutlineDialog::ApplyEdits() {
@@ -386,8 +451,7 @@ void COBJOutlineDialog::ApplyEdits() {
     const int positions[] = {values.red, values.green, values.blue, values.width};
     for (size_t i = 0; i < 4; ++i)
         m_sliders[i]->SetValue(positions[i]);
-    m_swatch->SetBackgroundColour(wxColour(values.red, values.green, values.blue));
-    m_swatch->Refresh();
+    m_swatch->Refresh(false);
 }
 
 void COBJOutlineDialog::ShowValues() {
@@ -408,11 +472,9 @@ void COBJOutlineDialog::ShowValues() {
                    kIdOutlineWidth, kIdOutlineNoLine, kIdOutlineGeoWidth, kIdOutlineGeoWidthSpin,
                    kIdOutlineGeoHeight, kIdOutlineGeoHeightSpin, kIdOutlineOpenEnd})
         Control(id)->Enable(values.enabled);
-    m_swatch->Enable(false);
-    m_swatch->SetBackgroundColour(values.enabled
-                                      ? wxColour(values.red, values.green, values.blue)
-                                      : wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
-    m_swatch->Refresh();
+    // The pick reads the keyboard for Escape: where it cannot, no pick.
+    m_swatch->Enable(values.enabled && CanReadKeyState());
+    m_swatch->Refresh(false);
     m_preview->Refresh();
 }
 
@@ -427,15 +489,29 @@ void COBJOutlineDialog::RefreshPreview() {
 
 // ---- The sheet ------------------------------------------------------------------------
 
-COBJGeometrySheet::COBJGeometrySheet(wxWindow* parent, CQELDoc* document, CQELObject* object)
+COBJGeometrySheet::COBJGeometrySheet(wxWindow* parent, CQELDoc* document, CQELObject* object,
+                                     const std::vector<std::string>& extraPages)
     : CLegacySheet(parent, "Geometry Editor", Options{}), m_document(document),
       m_core(std::make_unique<CGeometrySheet>(object)) {
-    AddPages({
+    std::vector<LegacyPageKind> kinds{
         {392, "Options", "CQELGeometryOptDialog",
          [this](CLegacySheet&, wxWindow* book) { return new CQELGeometryOptDialog(*this, book); }},
         {384, "Outline", "COBJOutlineDialog",
          [this](CLegacySheet&, wxWindow* book) { return new COBJOutlineDialog(*this, book); }},
-    });
+    };
+    for (const std::string& name : extraPages) {
+        if (name == kGeometryEnhancePage)
+            kinds.push_back(
+                {1099, "Enhance", kGeometryEnhancePage, [this](CLegacySheet&, wxWindow* book) {
+                     return new COBJGeometryLevelsDialog(*this, book);
+                 }});
+        else if (name == kGeometryRenderPage)
+            kinds.push_back(
+                {1078, "Render", kGeometryRenderPage, [this](CLegacySheet&, wxWindow* book) {
+                     return new COBJGeometryRenderDialog(*this, book);
+                 }});
+    }
+    AddPages(kinds);
 }
 
 COBJGeometrySheet::~COBJGeometrySheet() {
@@ -443,8 +519,11 @@ COBJGeometrySheet::~COBJGeometrySheet() {
     m_core.reset();
 }
 
-bool COBJGeometrySheet::Initialize() {
-    const int page = m_core->Open(m_document, this);
+bool COBJGeometrySheet::Initialize(const std::string& shownPage) {
+    int page = m_core->Open(m_document, this);
+    for (int i = 0; !shownPage.empty() && i < PageCount(); ++i)
+        if (Page(i) == PageByClass(shownPage.c_str()))
+            page = i;
     ActivatePage(page < PageCount() ? page : 0);
     return true;
 }
@@ -453,8 +532,8 @@ CQELGeometryOptDialog* COBJGeometrySheet::OptionsPage() const {
     return static_cast<CQELGeometryOptDialog*>(PageByClass("CQELGeometryOptDialog"));
 }
 
-int COBJGeometrySheet::RunModal() {
-    Initialize();
+int COBJGeometrySheet::RunModal(const std::string& shownPage) {
+    Initialize(shownPage);
     return ShowModal();
 }
 
@@ -480,4 +559,6 @@ void COBJGeometrySheet::RefreshPreview() {
         page->RefreshPreview();
     if (auto* outline = static_cast<COBJOutlineDialog*>(PageByClass("COBJOutlineDialog")))
         outline->RefreshPreview();
+    if (auto* levels = static_cast<COBJGeometryLevelsDialog*>(PageByClass(kGeometryEnhancePage)))
+        levels->RefreshPreview();
 }
