@@ -419,15 +419,16 @@ void StrokeCoverage(const std::vector<Figure>& figures, double width, UINT endCa
 namespace {
 
 // Round-capped segments handed to Cairo in groups whose members lie apart.
-// Cairo fills one path's overlapping outlines differently from each alone
-// where their edges cross (it may take a pixel neither takes), but outlines
-// that meet nowhere never put a row's edges out of order, so a group's
-// stroke covers the pixels its members' strokes cover one by one. (Flat and
-// square caps are left alone: Cairo fills upright ones of those as boxes,
-// with another rule for pixel centres on an edge.)
+// Cairo's aliased fill lets a run go on over a gap of one pixel to the next
+// crossing, so outlines of one path that overlap or nearly touch take
+// pixels that neither takes alone; outlines at least a few pixels apart on
+// every row fill as they would one by one, so a group's stroke covers the
+// pixels its members' strokes cover. (Flat and square caps are left alone:
+// Cairo fills upright ones of those as boxes, with another rule for pixel
+// centres on an edge.)
 //
-// Each segment claims the cells of a grid that its outline, widened by a
-// margin, may reach; a group takes a segment only where none of those
+// Each segment claims the cells of a grid that its outline, widened by two
+// pixels, may reach; a group takes a segment only where none of those
 // cells is claimed in it. A cell holds one bit for each group claiming it,
 // so the groups free there are found in one pass over the claim.
 class SeparateGroups {
