@@ -431,20 +431,27 @@ namespace {
 // pixels, may reach; a group takes a segment only where none of those
 // cells is claimed in it. A cell holds one bit for each group claiming it,
 // so the groups free there are found in one pass over the claim.
+// A segment's ends, kept in one array beside the figures: the grouping
+// visits segments in a scattered order, and each figure's points lie in
+// memory of their own.
+struct SegmentEnds {
+    FigurePoint from;
+    FigurePoint to;
+};
+
 class SeparateGroups {
 public:
     static constexpr int kCell = 8;
     static constexpr int kGroups = 32;
 
-    SeparateGroups(cairo_t* cairo, const std::vector<Figure>& figures, double width,
-                   const RECT& area)
-        : m_cairo(cairo), m_figures(figures), m_reach(width / 2 + 2), m_area(area),
+    SeparateGroups(cairo_t* cairo, double width, const RECT& area)
+        : m_cairo(cairo), m_reach(width / 2 + 2), m_area(area),
           m_columns((area.right - area.left + kCell - 1) / kCell),
           m_rows((area.bottom - area.top + kCell - 1) / kCell),
           m_cells(size_t(m_columns) * size_t(m_rows), 0), m_groups(kGroups) {}
 
-    void Add(size_t figure) {
-        Claim(m_figures[figure].points);
+    void Add(const SegmentEnds& segment) {
+        Claim(segment);
         if (m_claim.empty())
             return;
         uint32_t taken = 0;
@@ -475,7 +482,7 @@ public:
                 cell |= bit;
             }
         }
-        group.members.push_back(figure);
+        group.members.push_back(segment);
     }
 
     // Strokes the groups still open.
@@ -486,7 +493,7 @@ public:
 
 private:
     struct Group {
-        std::vector<size_t> members;
+        std::vector<SegmentEnds> members;
         std::vector<uint32_t> cells;
     };
     struct Claimed {
@@ -498,10 +505,12 @@ private:
     // The cells, row by row, holding every point within the reach of the
     // segment: in a row of cells, the part of the segment no further than
     // the reach above or below it, widened by the reach.
-    void Claim(const std::vector<FigurePoint>& points) {
+    void Claim(const SegmentEnds& segment) {
         m_claim.clear();
-        const double ax = points[0].x + 0.5 - m_area.left, ay = points[0].y + 0.5 - m_area.top;
-        const double bx = points[1].x + 0.5 - m_area.left, by = points[1].y + 0.5 - m_area.top;
+        const double ax = segment.from.x + 0.5 - m_area.left;
+        const double ay = segment.from.y + 0.5 - m_area.top;
+        const double bx = segment.to.x + 0.5 - m_area.left;
+        const double by = segment.to.y + 0.5 - m_area.top;
         const double top = std::min(ay, by) - m_reach, bottom = std::max(ay, by) + m_reach;
         const int first = std::max(0, int(std::floor(top / kCell)));
         const int last = std::min(m_rows - 1, int(std::floor(bottom / kCell)));
@@ -532,10 +541,9 @@ private:
         Group& group = m_groups[size_t(which)];
         if (group.members.empty())
             return;
-        for (size_t figure : group.members) {
-            const std::vector<FigurePoint>& points = m_figures[figure].points;
-            cairo_move_to(m_cairo, Clamp(points[0].x + 0.5), Clamp(points[0].y + 0.5));
-            cairo_line_to(m_cairo, Clamp(points[1].x + 0.5), Clamp(points[1].y + 0.5));
+        for (const SegmentEnds& segment : group.members) {
+            cairo_move_to(m_cairo, Clamp(segment.from.x + 0.5), Clamp(segment.from.y + 0.5));
+            cairo_line_to(m_cairo, Clamp(segment.to.x + 0.5), Clamp(segment.to.y + 0.5));
         }
         cairo_stroke(m_cairo);
         const uint32_t keep = ~(uint32_t(1) << which);
@@ -546,7 +554,6 @@ private:
     }
 
     cairo_t* m_cairo;
-    const std::vector<Figure>& m_figures;
     double m_reach;
     RECT m_area;
     int m_columns;
@@ -556,11 +563,11 @@ private:
     std::vector<Claimed> m_claim;
 };
 
-// The figures in an order that visits tiles of the area in turn, one
-// figure from each, so that figures taken one after another lie apart
-// (neighbours along an outline overlap).
-void SpreadOrder(const std::vector<Figure>& figures, const std::vector<size_t>& chosen,
-                 const RECT& area, std::vector<size_t>& order) {
+// The chosen segments in an order that visits tiles of the area in turn,
+// one segment from each, so that segments taken one after another lie
+// apart (neighbours along an outline overlap).
+void SpreadOrder(const std::vector<SegmentEnds>& segments, const std::vector<size_t>& chosen,
+                 const RECT& area, std::vector<SegmentEnds>& order) {
     constexpr int kTile = 32;
     const int columns = (area.right - area.left + kTile - 1) / kTile;
     const int rows = (area.bottom - area.top + kTile - 1) / kTile;
@@ -569,9 +576,9 @@ void SpreadOrder(const std::vector<Figure>& figures, const std::vector<size_t>& 
     tileOf.resize(chosen.size());
     starts.assign(tiles + 1, 0);
     for (size_t k = 0; k < chosen.size(); ++k) {
-        const std::vector<FigurePoint>& points = figures[chosen[k]].points;
-        const double x = (points[0].x + points[1].x) / 2 - area.left;
-        const double y = (points[0].y + points[1].y) / 2 - area.top;
+        const SegmentEnds& segment = segments[chosen[k]];
+        const double x = (segment.from.x + segment.to.x) / 2 - area.left;
+        const double y = (segment.from.y + segment.to.y) / 2 - area.top;
         const int column = std::clamp(int(std::floor(x / kTile)), 0, std::max(0, columns - 1));
         const int row = std::clamp(int(std::floor(y / kTile)), 0, std::max(0, rows - 1));
         tileOf[k] = size_t(row) * size_t(std::max(1, columns)) + size_t(column);
@@ -579,12 +586,12 @@ void SpreadOrder(const std::vector<Figure>& figures, const std::vector<size_t>& 
     }
     for (size_t tile = 0; tile < tiles; ++tile)
         starts[tile + 1] += starts[tile];
-    thread_local std::vector<size_t> sorted;
+    thread_local std::vector<SegmentEnds> sorted;
     sorted.resize(chosen.size());
     filled.assign(starts.begin(), starts.end() - 1);
     for (size_t k = 0; k < chosen.size(); ++k)
-        sorted[filled[tileOf[k]]++] = chosen[k];
-    // Tiles with figures left, dropped as they run out.
+        sorted[filled[tileOf[k]]++] = segments[chosen[k]];
+    // Tiles with segments left, dropped as they run out.
     thread_local std::vector<size_t> open;
     open.clear();
     for (size_t tile = 0; tile < tiles; ++tile)
@@ -617,7 +624,9 @@ void StrokeEachCoverage(const std::vector<Figure>& figures, double width, UINT e
     thread_local std::vector<RECT> boxes;
     thread_local std::vector<char> whole;
     boxes.resize(figures.size());
+    thread_local std::vector<SegmentEnds> segments;
     whole.resize(figures.size());
+    segments.resize(figures.size());
     thread_local std::vector<Figure> one(1);
     for (size_t k = 0; k < figures.size(); ++k) {
         one[0].points = figures[k].points;
@@ -625,6 +634,8 @@ void StrokeEachCoverage(const std::vector<Figure>& figures, double width, UINT e
         if (!Bounds(one, margin, limit, boxes[k], &inside))
             boxes[k] = RECT{0, 0, 0, 0};
         whole[k] = inside && figures[k].points.size() == 2 && !figures[k].closed;
+        if (whole[k])
+            segments[k] = SegmentEnds{figures[k].points[0], figures[k].points[1]};
     }
     const bool grouped = FastPathsEnabled() && endCap == PS_ENDCAP_ROUND;
     Rasterise(box, code, spans, [&](cairo_t* cairo, int stripTop, int rows) {
@@ -656,11 +667,11 @@ void StrokeEachCoverage(const std::vector<Figure>& figures, double width, UINT e
             return;
         }
         const RECT strip{box.left, stripTop, box.right, stripTop + rows};
-        thread_local std::vector<size_t> order;
-        SpreadOrder(figures, apart, strip, order);
-        SeparateGroups groups(cairo, figures, width, strip);
-        for (size_t k : order)
-            groups.Add(k);
+        thread_local std::vector<SegmentEnds> order;
+        SpreadOrder(segments, apart, strip, order);
+        SeparateGroups groups(cairo, width, strip);
+        for (const SegmentEnds& segment : order)
+            groups.Add(segment);
         groups.Finish();
     });
 }
