@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -415,6 +416,201 @@ void StrokeCoverage(const std::vector<Figure>& figures, double width, UINT endCa
     });
 }
 
+namespace {
+
+// Round-capped segments handed to Cairo in groups whose members lie apart.
+// Cairo's aliased fill lets a run go on over a gap of one pixel to the next
+// crossing, so outlines of one path that overlap or nearly touch take
+// pixels that neither takes alone; outlines at least a few pixels apart on
+// every row fill as they would one by one, so a group's stroke covers the
+// pixels its members' strokes cover. (Flat and square caps are left alone:
+// Cairo fills upright ones of those as boxes, with another rule for pixel
+// centres on an edge.)
+//
+// Each segment claims the cells of a grid that its outline, widened by two
+// pixels, may reach; a group takes a segment only where none of those
+// cells is claimed in it. A cell holds one bit for each group claiming it,
+// so the groups free there are found in one pass over the claim.
+// A segment's ends, kept in one array beside the figures: the grouping
+// visits segments in a scattered order, and each figure's points lie in
+// memory of their own.
+struct SegmentEnds {
+    FigurePoint from;
+    FigurePoint to;
+};
+
+class SeparateGroups {
+public:
+    static constexpr int kCell = 8;
+    static constexpr int kGroups = 32;
+
+    SeparateGroups(cairo_t* cairo, double width, const RECT& area)
+        : m_cairo(cairo), m_reach(width / 2 + 2), m_area(area),
+          m_columns((area.right - area.left + kCell - 1) / kCell),
+          m_rows((area.bottom - area.top + kCell - 1) / kCell),
+          m_cells(size_t(m_columns) * size_t(m_rows), 0), m_groups(kGroups) {}
+
+    void Add(const SegmentEnds& segment) {
+        Claim(segment);
+        if (m_claim.empty())
+            return;
+        uint32_t taken = 0;
+        for (const Claimed& row : m_claim) {
+            const uint32_t* cells = m_cells.data() + size_t(row.row) * size_t(m_columns);
+            for (int column = row.left; column <= row.right; ++column)
+                taken |= cells[column];
+        }
+        int chosen = 0;
+        if (taken != ~uint32_t(0)) {
+            chosen = __builtin_ctz(~taken);
+        } else {
+            // The fullest group is stroked and takes the segment.
+            for (int group = 1; group < kGroups; ++group)
+                if (m_groups[size_t(group)].members.size() >
+                    m_groups[size_t(chosen)].members.size())
+                    chosen = group;
+            Stroke(chosen);
+        }
+        Group& group = m_groups[size_t(chosen)];
+        const uint32_t bit = uint32_t(1) << chosen;
+        for (const Claimed& row : m_claim) {
+            const size_t start = size_t(row.row) * size_t(m_columns);
+            for (int column = row.left; column <= row.right; ++column) {
+                uint32_t& cell = m_cells[start + size_t(column)];
+                if (!(cell & bit))
+                    group.cells.push_back(uint32_t(start + size_t(column)));
+                cell |= bit;
+            }
+        }
+        group.members.push_back(segment);
+    }
+
+    // Strokes the groups still open.
+    void Finish() {
+        for (int group = 0; group < kGroups; ++group)
+            Stroke(group);
+    }
+
+private:
+    struct Group {
+        std::vector<SegmentEnds> members;
+        std::vector<uint32_t> cells;
+    };
+    struct Claimed {
+        int row;
+        int left;
+        int right;
+    };
+
+    // The cells, row by row, holding every point within the reach of the
+    // segment: in a row of cells, the part of the segment no further than
+    // the reach above or below it, widened by the reach.
+    void Claim(const SegmentEnds& segment) {
+        m_claim.clear();
+        const double ax = segment.from.x + 0.5 - m_area.left;
+        const double ay = segment.from.y + 0.5 - m_area.top;
+        const double bx = segment.to.x + 0.5 - m_area.left;
+        const double by = segment.to.y + 0.5 - m_area.top;
+        const double top = std::min(ay, by) - m_reach, bottom = std::max(ay, by) + m_reach;
+        const int first = std::max(0, int(std::floor(top / kCell)));
+        const int last = std::min(m_rows - 1, int(std::floor(bottom / kCell)));
+        for (int row = first; row <= last; ++row) {
+            const double low = double(row) * kCell - m_reach;
+            const double high = double(row + 1) * kCell + m_reach;
+            double left = 0, right = 0;
+            if (ay == by) {
+                left = std::min(ax, bx);
+                right = std::max(ax, bx);
+            } else {
+                // The segment's x where it crosses `low` and `high`, kept
+                // within its ends.
+                const double t0 = std::clamp((low - ay) / (by - ay), 0.0, 1.0);
+                const double t1 = std::clamp((high - ay) / (by - ay), 0.0, 1.0);
+                const double x0 = ax + (bx - ax) * t0, x1 = ax + (bx - ax) * t1;
+                left = std::min(x0, x1);
+                right = std::max(x0, x1);
+            }
+            const int from = std::max(0, int(std::floor((left - m_reach) / kCell)));
+            const int to = std::min(m_columns - 1, int(std::floor((right + m_reach) / kCell)));
+            if (from <= to)
+                m_claim.push_back(Claimed{row, from, to});
+        }
+    }
+
+    void Stroke(int which) {
+        Group& group = m_groups[size_t(which)];
+        if (group.members.empty())
+            return;
+        for (const SegmentEnds& segment : group.members) {
+            cairo_move_to(m_cairo, Clamp(segment.from.x + 0.5), Clamp(segment.from.y + 0.5));
+            cairo_line_to(m_cairo, Clamp(segment.to.x + 0.5), Clamp(segment.to.y + 0.5));
+        }
+        cairo_stroke(m_cairo);
+        const uint32_t keep = ~(uint32_t(1) << which);
+        for (uint32_t cell : group.cells)
+            m_cells[cell] &= keep;
+        group.cells.clear();
+        group.members.clear();
+    }
+
+    cairo_t* m_cairo;
+    double m_reach;
+    RECT m_area;
+    int m_columns;
+    int m_rows;
+    std::vector<uint32_t> m_cells;
+    std::vector<Group> m_groups;
+    std::vector<Claimed> m_claim;
+};
+
+// The chosen segments in an order that visits tiles of the area in turn,
+// one segment from each, so that segments taken one after another lie
+// apart (neighbours along an outline overlap).
+void SpreadOrder(const std::vector<SegmentEnds>& segments, const std::vector<size_t>& chosen,
+                 const RECT& area, std::vector<SegmentEnds>& order) {
+    constexpr int kTile = 32;
+    const int columns = (area.right - area.left + kTile - 1) / kTile;
+    const int rows = (area.bottom - area.top + kTile - 1) / kTile;
+    const size_t tiles = size_t(std::max(1, columns)) * size_t(std::max(1, rows));
+    thread_local std::vector<size_t> tileOf, starts, filled;
+    tileOf.resize(chosen.size());
+    starts.assign(tiles + 1, 0);
+    for (size_t k = 0; k < chosen.size(); ++k) {
+        const SegmentEnds& segment = segments[chosen[k]];
+        const double x = (segment.from.x + segment.to.x) / 2 - area.left;
+        const double y = (segment.from.y + segment.to.y) / 2 - area.top;
+        const int column = std::clamp(int(std::floor(x / kTile)), 0, std::max(0, columns - 1));
+        const int row = std::clamp(int(std::floor(y / kTile)), 0, std::max(0, rows - 1));
+        tileOf[k] = size_t(row) * size_t(std::max(1, columns)) + size_t(column);
+        ++starts[tileOf[k] + 1];
+    }
+    for (size_t tile = 0; tile < tiles; ++tile)
+        starts[tile + 1] += starts[tile];
+    thread_local std::vector<SegmentEnds> sorted;
+    sorted.resize(chosen.size());
+    filled.assign(starts.begin(), starts.end() - 1);
+    for (size_t k = 0; k < chosen.size(); ++k)
+        sorted[filled[tileOf[k]]++] = segments[chosen[k]];
+    // Tiles with segments left, dropped as they run out.
+    thread_local std::vector<size_t> open;
+    open.clear();
+    for (size_t tile = 0; tile < tiles; ++tile)
+        if (starts[tile] < starts[tile + 1])
+            open.push_back(tile);
+    order.clear();
+    for (size_t round = 0; !open.empty(); ++round) {
+        size_t kept = 0;
+        for (size_t tile : open) {
+            order.push_back(sorted[starts[tile] + round]);
+            if (starts[tile] + round + 1 < starts[tile + 1])
+                open[kept++] = tile;
+        }
+        open.resize(kept);
+    }
+}
+
+} // namespace
+
 void StrokeEachCoverage(const std::vector<Figure>& figures, double width, UINT endCap, UINT join,
                         BYTE code, const RECT& limit, std::vector<Span>& spans) {
     double margin = width * (join == PS_JOIN_MITER ? 5.0 : 1.0) + 1;
@@ -422,26 +618,61 @@ void StrokeEachCoverage(const std::vector<Figure>& figures, double width, UINT e
     if (!Bounds(figures, margin, limit, box))
         return;
     // Each figure's own box, as StrokeCoverage would take it: a strip
-    // strokes only the figures that reach it.
+    // strokes only the figures that reach it. A segment whose box the
+    // limit or the strip cuts is stroked on its own: outlines that meet
+    // past the limit are not to be grouped as lying apart.
     thread_local std::vector<RECT> boxes;
+    thread_local std::vector<char> whole;
     boxes.resize(figures.size());
+    thread_local std::vector<SegmentEnds> segments;
+    whole.resize(figures.size());
+    segments.resize(figures.size());
     thread_local std::vector<Figure> one(1);
     for (size_t k = 0; k < figures.size(); ++k) {
         one[0].points = figures[k].points;
-        if (!Bounds(one, margin, limit, boxes[k]))
+        bool inside = false;
+        if (!Bounds(one, margin, limit, boxes[k], &inside))
             boxes[k] = RECT{0, 0, 0, 0};
+        whole[k] = inside && figures[k].points.size() == 2 && !figures[k].closed;
+        if (whole[k])
+            segments[k] = SegmentEnds{figures[k].points[0], figures[k].points[1]};
     }
+    const bool grouped = FastPathsEnabled() && endCap == PS_ENDCAP_ROUND;
     Rasterise(box, code, spans, [&](cairo_t* cairo, int stripTop, int rows) {
         SetStrokeStyle(cairo, width, endCap, join);
+        thread_local std::vector<size_t> apart;
+        apart.clear();
         for (size_t k = 0; k < figures.size(); ++k) {
             const RECT& own = boxes[k];
             if (own.top >= own.bottom || own.bottom <= stripTop || own.top >= stripTop + rows)
                 continue;
+            if (grouped && whole[k] && own.top >= stripTop && own.bottom <= stripTop + rows) {
+                apart.push_back(k);
+                continue;
+            }
             one[0].points = figures[k].points;
             one[0].closed = figures[k].closed;
             AddPath(cairo, one, 0.5);
             cairo_stroke(cairo);
         }
+        // A few segments are not worth the grouping.
+        constexpr size_t kFewest = 8;
+        if (apart.size() < kFewest) {
+            for (size_t k : apart) {
+                one[0].points = figures[k].points;
+                one[0].closed = false;
+                AddPath(cairo, one, 0.5);
+                cairo_stroke(cairo);
+            }
+            return;
+        }
+        const RECT strip{box.left, stripTop, box.right, stripTop + rows};
+        thread_local std::vector<SegmentEnds> order;
+        SpreadOrder(segments, apart, strip, order);
+        SeparateGroups groups(cairo, width, strip);
+        for (const SegmentEnds& segment : order)
+            groups.Add(segment);
+        groups.Finish();
     });
 }
 

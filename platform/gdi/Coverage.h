@@ -47,7 +47,8 @@ void StrokeCoverage(const std::vector<Figure>& figures, double width, UINT endCa
                     BYTE code, const RECT& limit, std::vector<Span>& spans);
 
 // The pixels that StrokeCoverage gives for each figure on its own, all
-// together: the figures are stroked one by one into one mask, not as one
+// together: the figures are stroked into one mask one by one, or, for
+// round-capped segments, in groups of segments lying apart; never as one
 // stroke (whose overlaps Cairo may fill differently).
 void StrokeEachCoverage(const std::vector<Figure>& figures, double width, UINT endCap, UINT join,
                         BYTE code, const RECT& limit, std::vector<Span>& spans);

@@ -217,6 +217,20 @@ std::vector<Step> Shapes(const Tools& tools) {
             POINT line[] = {{5, 70}, {30, 2}, {60, 65}, {94, 1}};
             Polyline(dc, line, 4);
         },
+        // Short segments handed over together: turned copies of a zigzag
+        // crossing each other, and some past the raster's edges.
+        [](HDC dc, int shift) {
+            std::vector<POINT> points;
+            for (int copy = 0; copy < 6; ++copy)
+                for (int k = 0; k <= 40; ++k) {
+                    const double angle = 6.283185307179586 * k / 40 + 0.09 * (copy + shift);
+                    const double radius = k % 2 ? 22 : 40 + copy * 3;
+                    points.push_back(POINT{LONG(std::lround(48 + radius * std::cos(angle))),
+                                           LONG(std::lround(36 + radius * std::sin(angle)))});
+                }
+            MoveToEx(dc, points[0].x, points[0].y, nullptr);
+            LineSegmentsTo(dc, points.data() + 1, int(points.size() - 1));
+        },
         // Along rows and columns, both ways, into and past the raster's
         // edges, and one wholly outside it.
         [](HDC dc, int shift) {

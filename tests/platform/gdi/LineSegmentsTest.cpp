@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -33,6 +34,51 @@ std::vector<POINT> Zigzag(int centre, int outer, int inner, int corners) {
     return points;
 }
 
+// Turned copies of a zigzag one after another, as an extruded outline
+// gives: thousands of segments crossing each other everywhere.
+std::vector<POINT> TurnedCopies(int centre, int outer, int inner, int corners, int copies) {
+    std::vector<POINT> points;
+    for (int copy = 0; copy < copies; ++copy) {
+        for (int k = 0; k <= corners; ++k) {
+            const double angle = 6.283185307179586 * k / corners + 0.05 * copy;
+            const double radius = k % 2 ? inner : outer;
+            points.push_back(POINT{LONG(std::lround(centre + radius * std::cos(angle))),
+                                   LONG(std::lround(centre + radius * std::sin(angle)))});
+        }
+    }
+    return points;
+}
+
+// A walk of random steps of up to `reach` pixels within the canvas.
+std::vector<POINT> Walk(unsigned seed, int count, int reach) {
+    std::vector<POINT> points{{45, 45}};
+    for (int k = 0; k < count; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        const int dx = int((seed >> 16) % unsigned(2 * reach + 1)) - reach;
+        seed = seed * 1103515245u + 12345u;
+        const int dy = int((seed >> 16) % unsigned(2 * reach + 1)) - reach;
+        const POINT& last = points.back();
+        points.push_back(POINT{std::clamp(last.x + dx, LONG(2), LONG(kSide - 3)),
+                               std::clamp(last.y + dy, LONG(2), LONG(kSide - 3))});
+    }
+    return points;
+}
+
+// Short strokes in a row and back along the next, a pixel or two apart,
+// joined by long ones: outlines that lie near each other without meeting.
+std::vector<POINT> NearlyTouching(int width) {
+    std::vector<POINT> points;
+    for (int row = 0; row < 6; ++row) {
+        const int y = 6 + row * (width + 2 + row % 2);
+        for (int k = 0; k < 8; ++k) {
+            const int x = row % 2 ? 84 - k * 10 : 4 + k * 10;
+            points.push_back(POINT{x, y});
+            points.push_back(POINT{x + (row % 2 ? -3 : 3), y + k % 2});
+        }
+    }
+    return points;
+}
+
 const std::vector<SegmentsCase>& Cases() {
     static const std::vector<SegmentsCase> cases = {
         {"WideRoundZigzag", PS_SOLID, 3, R2_COPYPEN, 1, Zigzag(45, 40, 30, 200)},
@@ -56,6 +102,21 @@ const std::vector<SegmentsCase>& Cases() {
          {{-30, 20}, {120, 40}, {45, -50}, {50, 140}, {-10, -10}}},
         {"WideThroughAScaledMapping", PS_SOLID, 2, R2_COPYPEN, 2, Zigzag(90, 80, 50, 60)},
         {"WideXorPaintsEachSegment", PS_SOLID, 3, R2_XORPEN, 1, Zigzag(45, 40, 20, 40)},
+        {"WideRoundTurnedCopies", PS_SOLID, 3, R2_COPYPEN, 1, TurnedCopies(45, 42, 28, 120, 20)},
+        {"WideRoundTurnedCopiesScaled", PS_SOLID, 5, R2_COPYPEN, 3,
+         TurnedCopies(135, 130, 60, 90, 12)},
+        {"WideRoundWalkTwo", PS_SOLID, 2, R2_COPYPEN, 1, Walk(1, 1500, 9)},
+        {"WideRoundWalkSeven", PS_SOLID, 7, R2_COPYPEN, 1, Walk(2, 600, 25)},
+        {"WideRoundWalkRoundJoinsGeometric", PS_GEOMETRIC | PS_ENDCAP_ROUND | PS_JOIN_MITER, 4,
+         R2_COPYPEN, 1, Walk(3, 800, 14)},
+        {"WideRoundNearlyTouchingThree", PS_SOLID, 3, R2_COPYPEN, 1, NearlyTouching(3)},
+        {"WideRoundNearlyTouchingFour", PS_SOLID, 4, R2_COPYPEN, 1, NearlyTouching(4)},
+        {"WideRoundPastTheEdges",
+         PS_SOLID,
+         5,
+         R2_COPYPEN,
+         1,
+         {{-30, 20}, {120, 40}, {45, -50}, {50, 140}, {-10, -10}, {-3, 2}, {-8, 4}, {95, 88}}},
         {"ThinDashed", PS_DASH, 1, R2_COPYPEN, 1, Zigzag(45, 42, 10, 30)},
         {"ThinXor", PS_SOLID, 1, R2_NOT, 1, {{0, 0}, {89, 89}, {0, 89}, {89, 0}, {45, 45}}},
     };

@@ -69,6 +69,19 @@ std::vector<Figure> TurnedZigzags(int copies, int corners) {
     return figures;
 }
 
+// A star polygon whose every edge runs nearly across the circle: the edges
+// cross one another between one row and the next, far past what moving
+// each a few places sets right.
+Figure LongEdgedStar(int corners, int stride) {
+    Figure figure;
+    for (int k = 0; k < corners; ++k) {
+        const double angle = 2 * M_PI * double(k * stride % corners) / corners;
+        figure.points.push_back(
+            FigurePoint{150.25 + 120 * std::cos(angle), 130.5 + 110 * std::sin(angle)});
+    }
+    return figure;
+}
+
 Figure Polygon(std::initializer_list<FigurePoint> points, bool closed = true) {
     Figure figure;
     figure.points = points;
@@ -114,6 +127,8 @@ TEST(ScanConverter, CoversWhatTheMaskCoversForShapedOutlines) {
          {Polygon({{5, 5}, {5, 5}, {25, 15}, {45, 25}, {65, 35}, {20, 70}, {20, 70}})}},
         {"one point and a line", {Polygon({{5, 5}}), Polygon({{5, 5}, {60, 60}})}},
         {"turned copies of a many-toothed zigzag", TurnedZigzags(9, 400)},
+        {"star of long edges crossing between rows", {LongEdgedStar(301, 150)}},
+        {"star of long edges turned a little", {LongEdgedStar(199, 97)}},
         // The bottom edge starts 1/256 under its row's sample, so its
         // crossing there lies left of the outline; a horizontal spike
         // reaches further left still.
