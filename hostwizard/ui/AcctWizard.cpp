@@ -529,6 +529,8 @@ void CAcctWizard::PostSendData(BOOL resume) {
     m_resumeUpload = resume;
     if (CWizardPage* page = GetPage(GetRoleIndex(PageRole::progress))) {
         wxCommandEvent send(QEL_SEND_DATA);
+        // Marked as a send of its own, not the one the page's activation asks.
+        send.SetInt(1);
         wxPostEvent(page, send);
     }
 }

@@ -9,9 +9,14 @@
 #include "platform/base/NativePath.h"
 #include "platform/system/Profile.h"
 #include "platform/system/Registry.h"
+#include "support/HostPeerProcess.h"
+#include "support/ProcessRun.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <vector>
 
 namespace gui {
@@ -29,9 +34,9 @@ protected:
         fs::create_directories(install + "Common");
         fs::copy_file(QTLMXRAK_PATH, install + "Common/qtlmxrak.so",
                       fs::copy_options::overwrite_existing);
-        for (const char* file : {"pellam.ini", "wizard-secrets.ini"})
-            fs::copy_file(std::string(QEL_SOURCE_DIR) + "/resources/hostwizard/" + file,
-                          install + file, fs::copy_options::overwrite_existing);
+        fs::copy_file(std::string(QEL_SOURCE_DIR) + "/resources/hostwizard/wizard-secrets.ini",
+                      install + "wizard-secrets.ini", fs::copy_options::overwrite_existing);
+        StartPeer(install);
         fs::copy(std::string(QEL_SOURCE_DIR) + "/resources/hostwizard/pictures",
                  install + "wizard-pictures", fs::copy_options::overwrite_existing);
         // The published pages' script libraries, as the installation has them.
@@ -42,6 +47,64 @@ protected:
                           fs::copy_options::overwrite_existing);
         MakeStoredAccount(install);
     }
+
+    // The hosting servers are the local peer: the shipped settings with its
+    // address and port. It answers the configuration, the account check,
+    // the upload and the posting state, and keeps what it was sent.
+    void StartPeer(const std::string& install) {
+        const std::string script = m_world->Path("peer-script.txt");
+        std::ofstream(script) << "41 config 127.0.0.1\n44 record\n23 chunks\n35 status 1\n";
+        HostPeerProcess::Options options;
+        options.log = m_world->Path("peer.log");
+        options.store = m_world->Path("peer");
+        std::filesystem::create_directories(options.store);
+        m_peer = std::make_unique<HostPeerProcess>(
+            HOSTPEER_PATH, std::string(QEL_SOURCE_DIR) + "/resources/hostwizard/wizard-secrets.ini",
+            script, options);
+        std::ifstream shipped(std::string(QEL_SOURCE_DIR) + "/resources/hostwizard/pellam.ini");
+        std::stringstream text;
+        text << shipped.rdbuf();
+        std::string settings = text.str();
+        const auto replace = [&settings](const std::string& from, const std::string& to) {
+            const size_t at = settings.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            settings.replace(at, from.size(), to);
+        };
+        replace("Port Number=1065", "Port Number=" + std::to_string(m_peer->Port()));
+        replace("Total Addr=0", "Total Addr=1\nAdd0=127.0.0.1");
+        replace("Total Name=2", "Total Name=0");
+        std::ofstream(install + "pellam.ini") << settings;
+    }
+
+    // The files the peer got in its last upload, after checking that they
+    // open with the archive password.
+    std::vector<std::string> UploadedFiles() {
+        const std::string archive = m_world->Path("peer/upload.zip");
+        if (!std::filesystem::exists(archive))
+            return {};
+        const ProcessRun test = RunProcess({"/usr/bin/unzip", "-P", "TipUpRaz!", "-tq", archive});
+        EXPECT_EQ(test.status, 0) << test.output;
+        const ProcessRun list = RunProcess({"/usr/bin/unzip", "-Z1", archive});
+        std::vector<std::string> names;
+        std::istringstream lines(list.output);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("_a_c_c_t.", 0) != 0)
+                names.push_back(line);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Waits for the peer to have kept a completed upload.
+    bool WaitForUpload() {
+        for (int waited = 0; waited < kJourneyWaitMilliseconds; waited += 100) {
+            if (std::filesystem::exists(m_world->Path("peer/upload.zip")))
+                return true;
+            wxMilliSleep(100);
+        }
+        return false;
+    }
+
+    std::unique_ptr<HostPeerProcess> m_peer;
 
     // The account as the wizard's core stores it: its folder and file with
     // the password, its FTP values in its settings and the registry.
@@ -173,14 +236,21 @@ TEST_F(HostingJourneyTest, UpgradeAccountOpensTheWizardAndPublishToWebHandsTheSi
     m_journey->Press("Return");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(where));
 
-    // The site goes to the wizard's update of that account: its pages
-    // (site folder, progress, final), Finish on the last.
+    // The site goes to the wizard's update of that account: the site
+    // folder page, then Next sends the site by itself and shows the final
+    // page, Finish on it.
     const WindowId update = WaitForWizard();
     ASSERT_NE(update, 0u) << "publishing to the account showed no wizard";
     ExpectOverTheFrame(update);
     ASSERT_TRUE(m_journey->Activate(update));
-    WalkPages(update, 2);
+    m_journey->KeepScreen("hosting-wizard-site-folder");
+    WalkPages(update, 1);
+    ASSERT_TRUE(WaitForUpload()) << "the peer got no site";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(update)));
     m_journey->KeepScreen("hosting-wizard-update-last-page");
+    const std::vector<std::string> sent = UploadedFiles();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "index.html"), sent.end())
+        << "the site's home page did not reach the server";
     m_journey->Press("alt+f");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(update)) << "Finish did not end the update";
     ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
