@@ -26,6 +26,7 @@ using namespace SendRules;
 namespace {
 
 constexpr UINT kLowDiskSpaceHelp = 31003;
+constexpr UINT kCreatedWithoutUpload = 251;
 constexpr const char* kUploadOperation = "uploading your web site to server";
 
 } // namespace
@@ -89,6 +90,14 @@ void CSendStep::SendData() {
         m_page.GoBack();
         return;
     }
+    // An account opened without a site folder has nothing to send yet: the
+    // final page says how to publish it later, instead of a failed scan.
+    if ((mode == kNewSiteMode || mode == kOpenAccountMode) &&
+        m_data.m_account.GetSiteFolder().IsEmpty()) {
+        m_data.m_completionId = kCreatedWithoutUpload;
+        m_page.GoNext();
+        return;
+    }
     // An interrupted upload is sent again from the archive that is there:
     // starting afresh would delete it.
     if (m_data.m_account.GetFileUploadState() != 1) {
@@ -147,7 +156,9 @@ BOOL CSendStep::PrepareForUpload(const char* siteKey) {
             return FALSE;
         account.SetSiteName(entry->GetSiteName());
     }
-    SetLastActiveAccount(account.GetSiteName());
+    // A run that has no site name yet keeps the last active account.
+    if (!account.GetSiteName().IsEmpty())
+        SetLastActiveAccount(account.GetSiteName());
     m_data.BeginBusy();
     BOOL result = FALSE;
     bool endWizard = false;

@@ -25,18 +25,18 @@ void CCongrats::CreateControls() {
     new wxStaticText(this, kSiteLine, "", wxPoint(kLeft, 34), wxSize(kWidth, 18),
                      wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
     new wxStaticBox(this, kOutcomeFrame, "Site Information", wxPoint(kLeft, 54),
-                    wxSize(kWidth, 132));
-    new wxStaticText(this, kOutcome, "", wxPoint(kLeft + 10, 76), wxSize(kWidth - 110, 104),
+                    wxSize(kWidth, 160));
+    new wxStaticText(this, kOutcome, "", wxPoint(kLeft + 10, 72), wxSize(kWidth - 110, 136),
                      wxST_NO_AUTORESIZE);
-    auto* more = new wxButton(this, kMoreInfo, "&More Info", wxPoint(kLeft + kWidth - 94, 150),
+    auto* more = new wxButton(this, kMoreInfo, "&More Info", wxPoint(kLeft + kWidth - 94, 180),
                               wxSize(84, 26));
     more->Bind(wxEVT_BUTTON, &CCongrats::OnMoreInfo, this);
-    new wxStaticBox(this, kContactFrame, "%s Information", wxPoint(kLeft, 192),
-                    wxSize(kWidth, 134));
+    new wxStaticBox(this, kContactFrame, "%s Information", wxPoint(kLeft, 218),
+                    wxSize(kWidth, 110));
     new wxStaticText(this, kContactIntro,
                      "If you have any questions about your web site, please contact us at:",
-                     wxPoint(kLeft + 10, 214), wxSize(kWidth - 20, 18), wxST_NO_AUTORESIZE);
-    const int rows[] = {238, 258, 278, 298};
+                     wxPoint(kLeft + 10, 238), wxSize(kWidth - 20, 18), wxST_NO_AUTORESIZE);
+    const int rows[] = {260, 282, 304};
     new wxStaticText(this, kPhoneLabel, "Phone:", wxPoint(kLeft + 10, rows[0]));
     new wxStaticText(this, kPhone, "%s", wxPoint(kLeft + 90, rows[0]), wxSize(300, 18),
                      wxST_NO_AUTORESIZE);
@@ -70,8 +70,10 @@ void CCongrats::CreateControls() {
     FormatControlText(kFax, data->m_fax);
     FormatControlText(kSupportLink, data->m_serverName + " Support Center");
     FormatControlText(kWebSiteLink, data->m_webServerUrl);
-    for (CStaticLink* link : {m_supportLink, m_webSiteLink})
+    for (CStaticLink* link : {m_supportLink, m_webSiteLink}) {
+        link->InvalidateBestSize();
         link->SetSize(link->GetBestSize());
+    }
 }
 
 void CCongrats::FormatControlText(int controlId, const char* value) {

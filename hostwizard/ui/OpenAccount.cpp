@@ -30,7 +30,8 @@ void COpenAccount::CreateControls() {
                  wxSize(200, 26));
     new wxStaticBox(this, kDescriptionFrame, "Description", wxPoint(kLeft, 110),
                     wxSize(kWidth, 200));
-    new wxStaticText(this, kVerdict, "", wxPoint(kLeft + 14, 140), wxSize(kWidth - 28, 160));
+    new wxStaticText(this, kVerdict, "", wxPoint(kLeft + 14, 140), wxSize(kWidth - 28, 160),
+                     wxST_NO_AUTORESIZE);
     SetControlFont(kHeading);
     SetControlFont(kDescriptionFrame);
 }
@@ -80,10 +81,10 @@ bool COpenAccount::TestFolder() {
     m_homePage.Empty();
     m_homePageCopy.Empty();
     const OpeningRules::FolderVerdict verdict = OpeningRules::TestSiteFolder(m_folder);
-    if (wxWindow* text = FindWindow(kVerdict))
+    if (auto* text = dynamic_cast<wxStaticText*>(FindWindow(kVerdict))) {
         text->SetLabel(wxString::FromUTF8(verdict.description));
-    if (auto* text = dynamic_cast<wxStaticText*>(FindWindow(kVerdict)))
         text->Wrap(text->GetSize().x);
+    }
     m_homePage = verdict.homePage;
     m_homePageCopy = verdict.homePage;
     return verdict.passes;

@@ -208,12 +208,13 @@ TEST_F(HostingJourneyTest, UpgradeAccountOpensTheWizardAndPublishToWebHandsTheSi
     EXPECT_EQ(m_journey->Windows(), std::vector<WindowId>{m_journey->Frame()})
         << "a cancelled wizard left a window behind";
 
-    // A free account's opening: five pages with Next, Finish on the last.
+    // A free account's opening: four pages with Next, the send page that
+    // has no site to send goes on to the final page by itself, Finish on it.
     ASSERT_TRUE(m_journey->Menu('u', {"u"})) << m_journey->Failure();
     const WindowId again = WaitForWizard();
     ASSERT_NE(again, 0u) << "the second Upgrade Account showed no wizard";
     ASSERT_TRUE(m_journey->Activate(again));
-    WalkPages(again, 5);
+    WalkPages(again, 4);
     m_journey->KeepScreen("hosting-wizard-open-account-last-page");
     m_journey->Press("alt+f");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(again)) << "Finish did not end the wizard";

@@ -224,6 +224,18 @@ TEST_F(SendStepTest, TheSendRunsOncePerActivation) {
     EXPECT_EQ(LinesOf(44).size(), 1u);
 }
 
+TEST_F(SendStepTest, AnAccountOpenedWithoutASiteFolderSendsNothingAndSaysHowToPublishLater) {
+    StartPeer("41 config 127.0.0.1\n23 chunks\n");
+    CPellamData& data = MakeData(6);
+    m_step = std::make_unique<CSendStep>(data, m_page);
+    m_step->Activate();
+    m_step->SendData();
+    EXPECT_EQ(m_page.moves, Names{"next"});
+    EXPECT_EQ(data.m_completionId, 251u);
+    EXPECT_TRUE(Questions().empty()) << LastQuestion();
+    EXPECT_TRUE(LinesOf(23).empty());
+}
+
 TEST(MountPoint, AFolderLiesOnTheMountPointAboveIt) {
     EXPECT_STREQ(MountPointOf("/proc/self"), "/proc");
     EXPECT_STREQ(MountPointOf("/"), "/");
