@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -102,6 +103,50 @@ protected:
             wxMilliSleep(100);
         }
         return false;
+    }
+
+    // How many times the peer was asked the posting state (the final page
+    // asks once it shows).
+    int PostingQueries() {
+        std::ifstream log(m_world->Path("peer.log"));
+        int count = 0;
+        for (std::string line; std::getline(log, line);)
+            if (line.find(" command=35 ") != std::string::npos)
+                ++count;
+        return count;
+    }
+    // Waits for the final page of a send: the peer is asked the posting
+    // state once more than `before`.
+    bool WaitForFinalPage(int before) {
+        for (int waited = 0; waited < kJourneyWaitMilliseconds; waited += 100) {
+            if (PostingQueries() > before)
+                return true;
+            wxMilliSleep(100);
+        }
+        return false;
+    }
+
+    // The notice where the pages go (its Don't tell me again checked, then
+    // OK), then the wizard over the main window; 0 when either is missing.
+    WindowId AfterPublishNotice() {
+        const WindowId where = m_journey->WaitForWindow("Publishing To Web");
+        if (!where || !m_journey->Activate(where))
+            return 0;
+        m_journey->Press("Tab");
+        m_journey->Press("space");
+        m_journey->Press("Tab");
+        m_journey->Press("Return");
+        if (!m_journey->WaitForWindowClosed(where))
+            return 0;
+        return WaitForWizard();
+    }
+    // Publish > Publish to Web with the notice told not to come again: the
+    // wizard's site folder page; 0 when none came.
+    WindowId PublishToWeb() {
+        std::filesystem::remove(m_world->Path("peer/upload.zip"));
+        if (!m_journey->Activate(m_journey->Frame()) || !m_journey->Menu('u', {"w"}))
+            return 0;
+        return WaitForWizard();
     }
 
     std::unique_ptr<HostPeerProcess> m_peer;
@@ -277,6 +322,84 @@ TEST_F(HostingJourneyTest, UpgradeAccountOpensTheWizardAndPublishToWebHandsTheSi
     ResetRegistryCache();
     EXPECT_EQ(std::string(GetProfileString("LastQTMPublish", kAccount, "")), project);
     EXPECT_TRUE(fs::exists(m_world->Path("data/NexloXuCloud/pellamdata/mysite/_a_c_c_t.dat")));
+}
+
+// A user makes the stored hosting account the project's (Publish >
+// Upgrade Account, its pages to Finish, Yes to publishing now): the
+// wizard's site folder page, Next, and the site goes to the servers by
+// itself; the final page names the update. A file the user adds to the
+// site folder is all that the next Publish > Publish to Web sends, and a
+// publish without a change sends nothing.
+TEST_F(HostingJourneyTest, PublishToWebSendsTheSiteThenOnlyWhatChanged) {
+    namespace fs = std::filesystem;
+    NameLastActiveAccount();
+    const std::string folder = m_journey->WorkPath("project");
+    fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder, fs::copy_options::recursive);
+    ASSERT_TRUE(m_journey->Start(folder + "/site.qel")) << m_journey->Failure();
+    const std::string site = m_world->Path("documents/My QEL Projects/Mysite/") + kAccount;
+
+    ASSERT_TRUE(m_journey->Menu('u', {"u"})) << m_journey->Failure();
+    const WindowId opening = WaitForWizard();
+    ASSERT_NE(opening, 0u) << "Upgrade Account showed no wizard";
+    ASSERT_TRUE(m_journey->Activate(opening));
+    WalkPages(opening, 4);
+    m_journey->Press("alt+f");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(opening)) << "Finish did not end the wizard";
+    const WindowId question = m_journey->WaitForNewWindow({});
+    ASSERT_NE(question, 0u) << "no offer to publish to the account";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(question)));
+    ASSERT_TRUE(m_journey->Activate(question));
+    fs::remove(m_world->Path("peer/upload.zip"));
+    m_journey->Press("alt+y");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(question));
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool sendsAll;
+        std::vector<std::string> sent; // when not all
+    } publishes[] = {
+        {"the first publish", [] {}, true, {}},
+        {"a file added", [&] { std::ofstream(site + "/notes.txt") << "opening hours\n"; }, false,
+         {"notes.txt"}},
+        {"nothing changed", [] {}, false, {}},
+    };
+    bool first = true;
+    for (const auto& publish : publishes) {
+        SCOPED_TRACE(publish.name);
+        publish.change();
+        const int asked = PostingQueries();
+        // The first publish comes from the question, the others from the menu.
+        const WindowId wizard = first ? AfterPublishNotice() : PublishToWeb();
+        first = false;
+        ASSERT_NE(wizard, 0u) << "publishing showed no wizard";
+        ASSERT_TRUE(m_journey->Activate(wizard));
+        WalkPages(wizard, 1);
+        ASSERT_TRUE(WaitForFinalPage(asked)) << "the send did not reach the final page";
+        ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(wizard)));
+        m_journey->KeepScreen(std::string("hosting-publish-") + publish.name);
+        const std::vector<std::string> sent = UploadedFiles();
+        if (publish.sendsAll) {
+            EXPECT_NE(std::find(sent.begin(), sent.end(), "index.html"), sent.end());
+            EXPECT_GT(sent.size(), 1u);
+        } else {
+            EXPECT_EQ(sent, publish.sent);
+        }
+        m_journey->Press("alt+f");
+        ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "Finish did not end the wizard";
+        ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    }
+    EXPECT_TRUE(m_journey->Running());
+    EXPECT_EQ(m_journey->Close(), 0);
+    // The project publishes to the account, and the account's settings
+    // keep the folder the wizard sent.
+    ResetRegistryCache();
+    EXPECT_EQ(std::string(GetProfileString("LastQTMPublish", kAccount, "")),
+              folder + "/site.qel");
+    CIniSettings account;
+    account.SetFile(m_world->Path("data/NexloXuCloud/pellamdata/mysite/_a_c_c_t.ini").c_str());
+    EXPECT_NE(std::string(account.GetString("Directory", "Path", "").GetString()).find("mysite"),
+              std::string::npos);
 }
 
 // The wizard's Options button shows who provides the service and the
