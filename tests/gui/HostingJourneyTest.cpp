@@ -52,9 +52,11 @@ protected:
     // The hosting servers are the local peer: the shipped settings with its
     // address and port. It answers the configuration, the account check,
     // the upload and the posting state, and keeps what it was sent.
-    void StartPeer(const std::string& install) {
+    void StartPeer(const std::string& install,
+                   const std::string& upload = "23 chunks\n", const std::string& check = "44 record\n") {
+        m_peer.reset();
         const std::string script = m_world->Path("peer-script.txt");
-        std::ofstream(script) << "41 config 127.0.0.1\n44 record\n23 chunks\n35 status 1\n";
+        std::ofstream(script) << "41 config 127.0.0.1\n" << check << upload << "35 status 1\n";
         HostPeerProcess::Options options;
         options.log = m_world->Path("peer.log");
         options.store = m_world->Path("peer");
@@ -114,6 +116,19 @@ protected:
             if (line.find(" command=35 ") != std::string::npos)
                 ++count;
         return count;
+    }
+    // The offsets of the chunks the peer was sent, in order.
+    std::vector<std::string> ChunkOffsets() {
+        std::ifstream log(m_world->Path("peer.log"));
+        std::vector<std::string> offsets;
+        for (std::string line; std::getline(log, line);) {
+            if (line.find(" command=23 ") == std::string::npos)
+                continue;
+            const size_t at = line.find(" offset=");
+            if (at != std::string::npos)
+                offsets.push_back(line.substr(at + 8, line.find(' ', at + 8) - at - 8));
+        }
+        return offsets;
     }
     // Waits for the final page of a send: the peer is asked the posting
     // state once more than `before`.
@@ -400,6 +415,91 @@ TEST_F(HostingJourneyTest, PublishToWebSendsTheSiteThenOnlyWhatChanged) {
     account.SetFile(m_world->Path("data/NexloXuCloud/pellamdata/mysite/_a_c_c_t.ini").c_str());
     EXPECT_NE(std::string(account.GetString("Directory", "Path", "").GetString()).find("mysite"),
               std::string::npos);
+}
+
+// The connection drops while the site goes up: the third chunk never
+// arrives. The wizard says so in its communication error dialog, OK there
+// ends the run, and the next Publish > Publish to Web sends the rest of
+// the same package without building it again.
+TEST_F(HostingJourneyTest, ADroppedUploadEndsTheRunAndTheNextPublishResumesIt) {
+    namespace fs = std::filesystem;
+    StartPeer(m_world->Path("install/"), "23 chunks drop-at 3\n");
+    NameLastActiveAccount();
+    const std::string folder = m_journey->WorkPath("project");
+    fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder, fs::copy_options::recursive);
+    ASSERT_TRUE(m_journey->Start(folder + "/site.qel")) << m_journey->Failure();
+    const std::string site = m_world->Path("documents/My QEL Projects/Mysite/") + kAccount;
+    fs::create_directories(site);
+    // A picture that does not compress: the package takes several chunks.
+    std::string noise(120000, '\0');
+    unsigned seed = 7;
+    for (char& byte : noise) {
+        seed = seed * 1103515245u + 12345u;
+        byte = char(seed >> 16);
+    }
+    std::ofstream(site + "/harbour.bin", std::ios::binary) << noise;
+
+    ASSERT_TRUE(m_journey->Menu('u', {"u"})) << m_journey->Failure();
+    const WindowId opening = WaitForWizard();
+    ASSERT_NE(opening, 0u) << "Upgrade Account showed no wizard";
+    ASSERT_TRUE(m_journey->Activate(opening));
+    WalkPages(opening, 4);
+    m_journey->Press("alt+f");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(opening)) << "Finish did not end the wizard";
+    const WindowId question = m_journey->WaitForNewWindow({});
+    ASSERT_NE(question, 0u) << "no offer to publish to the account";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(question)));
+    ASSERT_TRUE(m_journey->Activate(question));
+    m_journey->Press("alt+y");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(question));
+
+    const WindowId wizard = AfterPublishNotice();
+    ASSERT_NE(wizard, 0u) << "publishing showed no wizard";
+    ASSERT_TRUE(m_journey->Activate(wizard));
+    WalkPages(wizard, 1);
+    const WindowId error = m_journey->WaitForNewWindow({m_journey->Frame(), wizard});
+    ASSERT_NE(error, 0u) << "the dropped upload said nothing";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(error)));
+    m_journey->KeepScreen("hosting-upload-dropped");
+    ASSERT_TRUE(m_journey->Activate(error));
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(error));
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "the failed upload did not end the run";
+    // What the program says after a failed publish, answered.
+    for (WindowId left = m_journey->WaitForNewWindow({m_journey->Frame()}, 3000); left;
+         left = m_journey->WaitForNewWindow({m_journey->Frame()}, 3000)) {
+        m_journey->KeepScreen("hosting-upload-dropped-after");
+        ASSERT_TRUE(m_journey->Activate(left));
+        m_journey->Press("Return");
+        ASSERT_TRUE(m_journey->WaitForWindowClosed(left));
+    }
+    ASSERT_FALSE(fs::exists(m_world->Path("peer/upload.zip"))) << "a dropped upload completed";
+    const std::string archive = m_world->Path("data/NexloXuCloud/pellamdata/mysite/_a_c_c_t.zip");
+    ASSERT_TRUE(fs::exists(archive)) << "the interrupted package was not kept";
+    // Changed since: not part of the interrupted package.
+    std::ofstream(site + "/later.txt") << "added after the drop\n";
+
+    const int asked = PostingQueries();
+    const size_t chunksBefore = ChunkOffsets().size();
+    const WindowId again = PublishToWeb();
+    ASSERT_NE(again, 0u) << "Publish to Web showed no wizard";
+    ASSERT_TRUE(m_journey->Activate(again));
+    WalkPages(again, 1);
+    ASSERT_TRUE(WaitForFinalPage(asked)) << "the resumed send did not reach the final page";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(again)));
+    m_journey->KeepScreen("hosting-upload-resumed");
+    const std::vector<std::string> sent = UploadedFiles();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "harbour.bin"), sent.end());
+    EXPECT_EQ(std::find(sent.begin(), sent.end(), "later.txt"), sent.end())
+        << "the package was built again";
+    // The resumed upload starts where the server stopped confirming.
+    const std::vector<std::string> offsets = ChunkOffsets();
+    ASSERT_GT(offsets.size(), chunksBefore);
+    EXPECT_NE(offsets[chunksBefore], "0") << "the upload started again from the beginning";
+    m_journey->Press("alt+f");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(again)) << "Finish did not end the wizard";
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    EXPECT_EQ(m_journey->Close(), 0);
 }
 
 // The wizard's Options button shows who provides the service and the
