@@ -52,8 +52,8 @@ protected:
     // The hosting servers are the local peer: the shipped settings with its
     // address and port. It answers the configuration, the account check,
     // the upload and the posting state, and keeps what it was sent.
-    void StartPeer(const std::string& install,
-                   const std::string& upload = "23 chunks\n", const std::string& check = "44 record\n") {
+    void StartPeer(const std::string& install, const std::string& upload = "23 chunks\n",
+                   const std::string& check = "44 record\n") {
         m_peer.reset();
         const std::string script = m_world->Path("peer-script.txt");
         std::ofstream(script) << "41 config 127.0.0.1\n" << check << upload << "35 status 1\n";
@@ -375,7 +375,9 @@ TEST_F(HostingJourneyTest, PublishToWebSendsTheSiteThenOnlyWhatChanged) {
         std::vector<std::string> sent; // when not all
     } publishes[] = {
         {"the first publish", [] {}, true, {}},
-        {"a file added", [&] { std::ofstream(site + "/notes.txt") << "opening hours\n"; }, false,
+        {"a file added",
+         [&] { std::ofstream(site + "/notes.txt") << "opening hours\n"; },
+         false,
          {"notes.txt"}},
         {"nothing changed", [] {}, false, {}},
     };
@@ -409,8 +411,7 @@ TEST_F(HostingJourneyTest, PublishToWebSendsTheSiteThenOnlyWhatChanged) {
     // The project publishes to the account, and the account's settings
     // keep the folder the wizard sent.
     ResetRegistryCache();
-    EXPECT_EQ(std::string(GetProfileString("LastQTMPublish", kAccount, "")),
-              folder + "/site.qel");
+    EXPECT_EQ(std::string(GetProfileString("LastQTMPublish", kAccount, "")), folder + "/site.qel");
     CIniSettings account;
     account.SetFile(m_world->Path("data/NexloXuCloud/pellamdata/mysite/_a_c_c_t.ini").c_str());
     EXPECT_NE(std::string(account.GetString("Directory", "Path", "").GetString()).find("mysite"),
@@ -496,6 +497,72 @@ TEST_F(HostingJourneyTest, ADroppedUploadEndsTheRunAndTheNextPublishResumesIt) {
     const std::vector<std::string> offsets = ChunkOffsets();
     ASSERT_GT(offsets.size(), chunksBefore);
     EXPECT_NE(offsets[chunksBefore], "0") << "the upload started again from the beginning";
+    m_journey->Press("alt+f");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(again)) << "Finish did not end the wizard";
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    EXPECT_EQ(m_journey->Close(), 0);
+}
+
+// The servers refuse the account's stored password when the send page
+// checks the account: the wizard says so, asks whether to see how to
+// recover it, and ends; the program asks the user for the password, and
+// with it typed in the wizard comes again and publishes the site.
+TEST_F(HostingJourneyTest, ARefusedPasswordIsAskedAgainAndThenTheSiteIsPublished) {
+    namespace fs = std::filesystem;
+    StartPeer(m_world->Path("install/"), "23 chunks\n",
+              "44 times=1 error 11 0 wrong password\n44 record\n");
+    NameLastActiveAccount();
+    const std::string folder = m_journey->WorkPath("project");
+    fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder, fs::copy_options::recursive);
+    ASSERT_TRUE(m_journey->Start(folder + "/site.qel")) << m_journey->Failure();
+
+    ASSERT_TRUE(m_journey->Menu('u', {"u"})) << m_journey->Failure();
+    const WindowId opening = WaitForWizard();
+    ASSERT_NE(opening, 0u) << "Upgrade Account showed no wizard";
+    ASSERT_TRUE(m_journey->Activate(opening));
+    WalkPages(opening, 4);
+    m_journey->Press("alt+f");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(opening)) << "Finish did not end the wizard";
+    const WindowId question = m_journey->WaitForNewWindow({});
+    ASSERT_NE(question, 0u) << "no offer to publish to the account";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(question)));
+    ASSERT_TRUE(m_journey->Activate(question));
+    m_journey->Press("alt+y");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(question));
+
+    const WindowId wizard = AfterPublishNotice();
+    ASSERT_NE(wizard, 0u) << "publishing showed no wizard";
+    ASSERT_TRUE(m_journey->Activate(wizard));
+    WalkPages(wizard, 1);
+    // The refusal, with its offer of the recovery page: OK.
+    const WindowId refused = m_journey->WaitForNewWindow({m_journey->Frame(), wizard});
+    ASSERT_NE(refused, 0u) << "the refusal did not come";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(refused)));
+    m_journey->KeepScreen("hosting-password-refused");
+    ASSERT_TRUE(m_journey->Activate(refused));
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(refused));
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "the refusal did not end the run";
+    EXPECT_TRUE(UploadedFiles().empty()) << "a refused account sent its site";
+
+    const WindowId password = m_journey->WaitForWindow("Password");
+    ASSERT_NE(password, 0u) << "the program did not ask the password again";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(password)));
+    m_journey->KeepScreen("hosting-password-asked");
+    ASSERT_TRUE(m_journey->Activate(password));
+    m_journey->Type("pw1234");
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(password));
+
+    const int asked = PostingQueries();
+    const WindowId again = WaitForWizard();
+    ASSERT_NE(again, 0u) << "the typed password brought no wizard";
+    ASSERT_TRUE(m_journey->Activate(again));
+    WalkPages(again, 1);
+    ASSERT_TRUE(WaitForFinalPage(asked)) << "the send did not reach the final page";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(again)));
+    const std::vector<std::string> sent = UploadedFiles();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "index.html"), sent.end());
     m_journey->Press("alt+f");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(again)) << "Finish did not end the wizard";
     ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
