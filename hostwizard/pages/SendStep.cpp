@@ -72,6 +72,7 @@ void CSendStep::SendData() {
     if (!m_sendPending)
         return;
     m_sendPending = FALSE;
+    m_ended = FALSE;
     const CString kept = m_page.GetStatusLine();
     m_page.SetStatusLine("Contacting server, please wait");
     CString siteKey = m_page.CallerAccount();
@@ -81,6 +82,10 @@ void CSendStep::SendData() {
     auto idle = [&] { m_page.SetSending(false); };
     if (!PrepareForUpload(siteKey)) {
         idle();
+        // The page has no button of its own: unless the run ended, the user
+        // goes back to where the send can be tried again.
+        if (!m_ended)
+            m_page.GoBack();
         return;
     }
     m_page.SetStatusLine(kept);
@@ -292,6 +297,7 @@ void CSendStep::Leave(Move move, int endResult) {
         m_page.GoBack();
         break;
     case Move::endWizard:
+        m_ended = TRUE;
         if (IWizardHost* host = m_data.GetWizard())
             host->EndWizard(endResult);
         break;

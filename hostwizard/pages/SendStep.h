@@ -79,6 +79,8 @@ private:
     SendRules::CPrepareProgress m_progress;
     BOOL m_sendPending = FALSE;
     BOOL m_transferFailed = FALSE;
+    // Whether this send ended the run.
+    BOOL m_ended = FALSE;
 };
 
 // The mount point that holds the path (the path itself when none is found).

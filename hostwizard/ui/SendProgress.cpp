@@ -85,7 +85,9 @@ void CSendProgress::OnSendData(wxCommandEvent& event) {
     // The resume choice asks for a send of its own.
     if (event.GetInt() != 0)
         Step().MarkSendPending();
+    m_working = true;
     Step().SendData();
+    m_working = false;
 }
 
 void CSendProgress::OnCancel() {

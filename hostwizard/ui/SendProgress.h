@@ -27,6 +27,8 @@ public:
     void OnCancel() override;
 
     CSendStep* GetStep() const { return m_step.get(); }
+    // Whether the send runs now: Cancel, Escape and the close box only stop it.
+    bool IsWorking() const { return m_working; }
 
     // ---- ISendPage
     CString GetStatusLine() override;
@@ -57,4 +59,5 @@ private:
     CPellamData* m_stepData = nullptr;
     wxGauge* m_bar = nullptr;
     bool m_sending = false;
+    bool m_working = false;
 };

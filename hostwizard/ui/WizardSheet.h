@@ -295,6 +295,7 @@ private:
     void OnWebPostStatus(wxCommandEvent& event);
     void Cancel();
     void Finish();
+    bool SendPageWorking();
 
     std::unique_ptr<CPellamData> m_data;
     CString m_siteFolder;

@@ -236,6 +236,16 @@ TEST_F(SendStepTest, AnAccountOpenedWithoutASiteFolderSendsNothingAndSaysHowToPu
     EXPECT_TRUE(LinesOf(23).empty());
 }
 
+TEST_F(SendStepTest, AnUpdateOfAnAccountNotStoredHereGoesBackWithoutContact) {
+    StartPeer("41 config 127.0.0.1\n44 record\n23 chunks\n");
+    WriteSite("index.html", "<html>home</html>");
+    CPellamData& data = Publish();
+    EXPECT_EQ(m_page.moves, Names{"back"}) << "the page without buttons kept the user";
+    EXPECT_TRUE(m_wizard.endCodes.empty());
+    EXPECT_TRUE(LinesOf(44).empty());
+    EXPECT_EQ(data.m_completionId, 0u);
+}
+
 TEST(MountPoint, AFolderLiesOnTheMountPointAboveIt) {
     EXPECT_STREQ(MountPointOf("/proc/self"), "/proc");
     EXPECT_STREQ(MountPointOf("/"), "/");

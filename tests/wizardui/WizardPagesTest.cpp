@@ -234,8 +234,7 @@ TEST_F(WizardPagesTest, ThePagesLookAsTheirPictures) {
         {"wizard-page-welcome.png", SENDRA_MODE_OPEN_ACCOUNT, PageRole::welcome, 0},
         {"wizard-page-site-folder.png", SENDRA_MODE_NEW_ACCOUNT_AND_PUBLISH, PageRole::siteFolder,
          0},
-        // An update without a stored account stops at its check: the page
-        // as it shows before the send.
+        // The page as it shows before the send starts.
         {"wizard-page-send.png", SENDRA_MODE_UPDATE_SITE, PageRole::progress, 0},
         {"wizard-page-final.png", SENDRA_MODE_UPDATE_SITE, PageRole::final, 211},
     };
@@ -243,6 +242,9 @@ TEST_F(WizardPagesTest, ThePagesLookAsTheirPictures) {
         SCOPED_TRACE(page.picture);
         CAcctWizard& wizard = ShowWizardFor(page.mode, site);
         wizard.GetData()->m_completionId = page.completion;
+        // The send itself is the journeys'.
+        if (CWizardPage* send = wizard.GetPage(wizard.GetRoleIndex(PageRole::progress)))
+            send->Bind(QEL_SEND_DATA, [](wxCommandEvent&) {});
         wizard.GoToPage(page.role);
         RunFor(400);
         ASSERT_EQ(wizard.GetActiveIndex(), wizard.GetRoleIndex(page.role));
