@@ -246,6 +246,35 @@ TEST_F(SendStepTest, AnUpdateOfAnAccountNotStoredHereGoesBackWithoutContact) {
     EXPECT_EQ(data.m_completionId, 0u);
 }
 
+TEST_F(SendStepTest, ASiteOverTheFreeLimitIsRefusedWithTheLimitQuestionAndGoesBack) {
+    StartPeer("41 config 127.0.0.1\n44 record\n23 chunks\n");
+    WriteSite("index.html", "<html>home</html>");
+    // 25 MiB and 2 MiB more: over the free limit and its 1 MiB of tolerance.
+    WriteSite("film.bin", std::string(27u << 20, 'x'));
+    StoreAccount();
+    m_ui.QueueAnswer(IDCANCEL); // not now to the paid options
+    MakeData(4, "[Server Addr]\nTotal Addr=1\nAdd0=127.0.0.1\n");
+    m_data->m_account.SetSiteFolder(Site().c_str());
+    m_data->m_account.m_password = "pw1234";
+    m_data->m_uploadEverything = FALSE;
+    m_step = std::make_unique<CSendStep>(*m_data, m_page);
+    m_step->Activate();
+    // The stored account is a free one.
+    m_data->LoadAccount("mysite");
+    m_data->m_account.m_freeAccount = 1;
+    BYTE identity[Identity::size] = {};
+    ASSERT_TRUE(m_data->m_account.PackIdentity(identity));
+    ASSERT_TRUE(m_data->m_account.WriteAccountFile(identity));
+    m_data->m_account.SetSiteFolder(Site().c_str());
+    m_step->SendData();
+    EXPECT_NE(LastQuestion().find("free site limit of 25 MB. Your files require 27 MB"),
+              std::string::npos)
+        << LastQuestion();
+    EXPECT_TRUE(m_step->Progress().OverLimit());
+    EXPECT_EQ(m_page.moves, Names{"back"});
+    EXPECT_TRUE(LinesOf(23).empty()) << "an over-limit site was sent";
+}
+
 TEST(MountPoint, AFolderLiesOnTheMountPointAboveIt) {
     EXPECT_STREQ(MountPointOf("/proc/self"), "/proc");
     EXPECT_STREQ(MountPointOf("/"), "/");
