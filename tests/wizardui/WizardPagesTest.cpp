@@ -10,6 +10,7 @@
 #include "hostwizard/ui/OpenWelcome.h"
 #include "hostwizard/ui/SendProgress.h"
 #include "hostwizard/ui/WizardSheet.h"
+#include "platform/base/NativePath.h"
 #include "support/HostPeerProcess.h"
 #include "support/SystemTestSupport.h"
 #include "wizardui/WizardUiFixture.h"
@@ -217,6 +218,67 @@ TEST_F(WizardPagesTest, TheFinalPageShowsTheChosenCompletionAndOnlyFinish) {
         wizard.GoToPage(PageRole::progress);
         RunFor(60);
     }
+}
+
+// Escape while the send page packs the site: the packing stops and the
+// sheet goes back to the page before, without ending the run.
+TEST_F(WizardPagesTest, EscapeWhileTheSiteIsPackedGoesBackWithoutClosing) {
+    namespace fs = std::filesystem;
+    StartPeer("41 config 127.0.0.1\n44 record\n23 chunks\n35 status 1\n");
+    const std::string site = m_folder.Path("site");
+    fs::create_directories(site);
+    WriteTextFile(site + "/index.html", "<html></html>");
+    // Enough bytes that do not compress to keep the packing going a while.
+    std::string noise(48u << 20, '\0');
+    unsigned seed = 11;
+    for (char& byte : noise) {
+        seed = seed * 1103515245u + 12345u;
+        byte = char(seed >> 16);
+    }
+    WriteTextFile(site + "/film.bin", noise);
+    CAcctWizard& wizard = ShowWizardFor(SENDRA_MODE_UPDATE_SITE, site);
+    CPellamData& data = *wizard.GetData();
+    ASSERT_TRUE(data.m_account.SetSiteName("mysite"));
+    fs::create_directories(ToNativePath(data.m_account.GetAccountFolder()));
+    data.m_account.m_password = "pw1234";
+    data.m_account.m_savePassword = 1;
+    BYTE identity[Identity::size] = {};
+    ASSERT_TRUE(data.m_account.PackIdentity(identity));
+    ASSERT_TRUE(data.m_account.WriteAccountFile(identity));
+    data.m_accountIndex.Load(data.m_account.GetDataRoot());
+    ASSERT_TRUE(data.LoadAccount("mysite"));
+    data.m_account.SetSiteFolder(site.c_str());
+    data.m_account.m_planIndex = 4; // the plan with room for the site
+
+    const int progress = wizard.GetRoleIndex(PageRole::progress);
+    auto* page = dynamic_cast<CSendProgress*>(wizard.GetPage(progress));
+    ASSERT_NE(page, nullptr);
+    wxTimer escape;
+    bool pressed = false;
+    escape.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        const std::string status(page->GetStatusLine());
+        const bool packing =
+            status.rfind("Preparing file", 0) == 0 || status.rfind("Processing file", 0) == 0;
+        if (!packing || !page->IsWorking())
+            return;
+        // The key as the sheet's key hook gets it, whichever window has the focus.
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_ESCAPE;
+        wizard.GetEventHandler()->ProcessEvent(key);
+        pressed = true;
+        escape.Stop();
+    });
+    escape.Start(50);
+    wizard.GoToPage(PageRole::progress);
+    gui::RunUntil([&] { return wizard.GetActiveIndex() != progress && !page->IsWorking(); }, 20000);
+    escape.Stop();
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(wizard.GetActiveIndex(), progress - 1) << "the sheet did not go back";
+    EXPECT_TRUE(wizard.IsShown());
+    EXPECT_EQ(wizard.RunEnd().endCode, 0) << "Escape ended the run";
+    std::ifstream log(m_folder.Path("peer.log"));
+    const std::string requests((std::istreambuf_iterator<char>(log)), {});
+    EXPECT_EQ(requests.find(" command=23 "), std::string::npos) << "the stopped package was sent";
 }
 
 TEST_F(WizardPagesTest, ThePagesLookAsTheirPictures) {
