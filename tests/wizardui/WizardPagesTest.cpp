@@ -215,6 +215,9 @@ TEST_F(WizardPagesTest, TheFinalPageShowsTheChosenCompletionAndOnlyFinish) {
         EXPECT_TRUE(ButtonOf(wizard, WizardControl::finish)->IsShown());
         for (int id : {WizardControl::back, WizardControl::next, WizardControl::cancel})
             EXPECT_FALSE(ButtonOf(wizard, id)->IsShown()) << id;
+        // The servers answered that the site is posted: View Site Now works.
+        wxWindow* view = wizard.FindWindow(WizardControl::viewSiteNow);
+        EXPECT_TRUE(gui::RunUntil([&] { return view->IsEnabled(); }, 3000));
         wizard.GoToPage(PageRole::progress);
         RunFor(60);
     }
