@@ -1,16 +1,21 @@
 // One case per role, so each page class is named in one place.
 #include "hostwizard/ui/PageFactory.h"
 
+#include "hostwizard/ui/Congrats.h"
+#include "hostwizard/ui/OpenAccount.h"
+#include "hostwizard/ui/OpenWelcome.h"
+#include "hostwizard/ui/SendProgress.h"
+
 std::unique_ptr<CWizardPage> MakeWizardPage(PageRole role, bool last) {
     switch (role) {
     case PageRole::operation:
         break;
 
     case PageRole::welcome:
-        break;
+        return std::make_unique<COpenWelcome>();
 
     case PageRole::siteFolder:
-        break;
+        return std::make_unique<COpenAccount>();
 
     case PageRole::plan:
         break;
@@ -37,7 +42,7 @@ std::unique_ptr<CWizardPage> MakeWizardPage(PageRole role, bool last) {
         break;
 
     case PageRole::progress:
-        break;
+        return std::make_unique<CSendProgress>();
 
     case PageRole::uploadOptions:
         break;
@@ -52,7 +57,7 @@ std::unique_ptr<CWizardPage> MakeWizardPage(PageRole role, bool last) {
         break;
 
     case PageRole::final:
-        break;
+        return std::make_unique<CCongrats>();
     }
     return std::make_unique<CPlaceholderPage>(role, last);
 }
