@@ -1,6 +1,10 @@
 // One case per role, so each page class is named in one place.
 #include "hostwizard/ui/PageFactory.h"
 
+#include "hostwizard/ui/CreditCardPage.h"
+#include "hostwizard/ui/UserInfoPage.h"
+#include "hostwizard/ui/VerifyInfoPage.h"
+
 std::unique_ptr<CWizardPage> MakeWizardPage(PageRole role, bool last) {
     switch (role) {
     case PageRole::operation:
@@ -28,13 +32,13 @@ std::unique_ptr<CWizardPage> MakeWizardPage(PageRole role, bool last) {
         break;
 
     case PageRole::nameAndAddress:
-        break;
+        return std::make_unique<CUserInfo>();
 
     case PageRole::payment:
-        break;
+        return std::make_unique<CPmtCreditCard>();
 
     case PageRole::verify:
-        break;
+        return std::make_unique<CVerifyInfo>();
 
     case PageRole::progress:
         break;
