@@ -130,11 +130,6 @@ constexpr WizardStringEntry kStrings[] = {
      "and we pride ourselves on maintaining high security standards for our customers.\r\n\r\nIf "
      "you should ever have any questions about this or any other issue please feel free to call us "
      "at: %s\n"},
-    {WizardString::checkExplanation,
-     "If you would like to send your check to us by mail, please use the \"Print Check Form\" "
-     "button below.\n\nThis button will print a form that you can use to send along with your "
-     "check and will help us expedite your payment and web site processing.\n\nYour site will be "
-     "activated upon receipt of your check."},
     {WizardString::cardExpiredChoose, "Your credit card has expired.  Please enter another card or "
                                       "re-enter the card expiration date."},
     {WizardString::emailNotInternet,

@@ -49,7 +49,6 @@ inline constexpr UINT createdNotUploaded = 302;
 inline constexpr UINT createdNotUploadedSteps = 303;
 inline constexpr UINT resumeUpload = 305;
 inline constexpr UINT cardSafety = 321;
-inline constexpr UINT checkExplanation = 322;
 inline constexpr UINT cardExpiredChoose = 323;
 inline constexpr UINT emailNotInternet = 333;
 inline constexpr UINT closeAccountQuestion = 337;

@@ -146,9 +146,16 @@ void CPmtCreditCard::CreateControls() {
         ShowCardSafetyNote(GetSheet() ? GetSheet()->GetData() : nullptr);
     });
     Edit(number)->Bind(wxEVT_TEXT, [this](wxCommandEvent& event) {
-        // Typing replaces the shown (masked) number with what is typed.
-        if (Edit(number)->IsModified())
-            m_number = CString(Edit(number)->GetValue().utf8_str());
+        // Another text than the masked one is what the user typed.
+        const CString typed(Edit(number)->GetValue().utf8_str());
+        if (typed != ShownNumber())
+            m_number = typed;
+        event.Skip();
+    });
+    Edit(number)->Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent& event) {
+        // Typing replaces the masked number as a whole.
+        if (CString(Edit(number)->GetValue().utf8_str()) != m_number)
+            CallAfter([this] { Edit(number)->SelectAll(); });
         event.Skip();
     });
 }

@@ -15,6 +15,15 @@ using namespace CardControl;
 namespace {
 
 constexpr int kHeading = 1078;
+constexpr int kNoPaymentRadio = 1051;
+
+// Kept out of the library's string table: its id is the Options picture's,
+// which would turn that picture into a link.
+constexpr const char* kCheckExplanation =
+    "If you would like to send your check to us by mail, please use the \"Print Check Form\" "
+    "button below.\n\nThis button will print a form that you can use to send along with your "
+    "check and will help us expedite your payment and web site processing.\n\nYour site will "
+    "be activated upon receipt of your check.";
 
 // The card controls, then the explanation and the print button.
 constexpr int kCardControls[] = {typeLabel, type,         nameLabel,  name,    numberLabel,
@@ -30,19 +39,22 @@ void CPayment::CreateControls() {
     new wxStaticText(this, kHeading, "How do you wish to pay for this web site?",
                      wxPoint(left, 10));
     SetControlFont(kHeading);
-    new wxRadioButton(this, internet, "Pay by credit card using the &Internet", wxPoint(left, 40),
-                      wxDefaultSize, wxRB_GROUP);
+    // The page starts with no way of paying chosen: a hidden radio holds
+    // the group's check until the user picks one.
+    auto* none =
+        new wxRadioButton(this, kNoPaymentRadio, "", wxPoint(left, 40), wxSize(1, 1), wxRB_GROUP);
+    none->Hide();
+    none->SetValue(true);
+    new wxRadioButton(this, internet, "Pay by credit card using the &Internet", wxPoint(left, 40));
     new wxRadioButton(this, fax, "Pay by credit card using the fa&x", wxPoint(left, 60));
-    new wxRadioButton(this, check, "Pay by &check", wxPoint(left + 250, 40));
-    new wxRadioButton(this, current, "&Using current payment", wxPoint(left + 250, 60));
-    // No way of paying is chosen until the user picks one.
-    for (int id : {internet, fax, check, current})
-        dynamic_cast<wxRadioButton*>(FindWindow(id))->SetValue(false);
+    new wxRadioButton(this, check, "Pay by &check", wxPoint(left + 270, 40));
+    new wxRadioButton(this, current, "&Using current payment", wxPoint(left + 270, 60));
     CreateCardFields(this, left, 92);
     auto* explanation = new wxStaticText(this, PaymentControl::explanation, "", wxPoint(left, 92),
                                          wxSize(470, 150), wxST_NO_AUTORESIZE);
     explanation->Hide();
-    auto* print = new wxButton(this, PaymentControl::print, "&Print Fax Form", wxPoint(left, 250));
+    auto* print = new wxButton(this, PaymentControl::print, "&Print Fax Form", wxPoint(left, 250),
+                               wxSize(200, -1));
     print->Hide();
     print->Disable();
     new wxButton(this, safety, "&Tell me why this is safe...", wxPoint(left + 250, 250));
@@ -70,6 +82,12 @@ bool CPayment::OnSetActive() {
     return true;
 }
 
+void CPayment::ChoosePayment(int radioId) {
+    if (auto* radio = dynamic_cast<wxRadioButton*>(FindWindow(radioId ? radioId : kNoPaymentRadio)))
+        radio->SetValue(true);
+    UpdatePaymentControls();
+}
+
 bool CPayment::IsChecked(int id) const {
     auto* radio = dynamic_cast<wxRadioButton*>(FindWindow(id));
     return radio && radio->GetValue();
@@ -93,7 +111,7 @@ void CPayment::UpdatePaymentControls() {
                    GetWizardString(WizardString::faxBilling);
             print->SetLabel("&Print Fax Form");
         } else {
-            text = GetWizardString(WizardString::checkExplanation);
+            text = kCheckExplanation;
             print->SetLabel("&Print Pay by Check Form");
         }
         explanation->SetLabel(wxString::FromUTF8(text.GetString()));

@@ -20,6 +20,8 @@ public:
     bool OnSetActive() override;
 
     void UpdatePaymentControls();
+    // Checks the radio of a way of paying (0: none), as its click does.
+    void ChoosePayment(int radioId);
     // The forms of the checked radio, filled from the account; FALSE with a
     // message when it could not be printed.
     BOOL PrintFaxForm();

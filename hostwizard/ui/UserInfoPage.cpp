@@ -56,9 +56,9 @@ constexpr int kFields[] = {Control::firstName, Control::lastName,  Control::emai
 
 // Layout: two columns of label and field right of the band picture.
 constexpr int kLeft = 152;
-constexpr int kLabelWidth = 96;
-constexpr int kFieldWidth = 128;
-constexpr int kColumn2 = 400;
+constexpr int kLabelWidth = 110;
+constexpr int kFieldWidth = 120;
+constexpr int kColumn2 = 392;
 constexpr int kRowHeight = 27;
 constexpr int kFirstRow = 52;
 
@@ -179,10 +179,11 @@ void CUserInfo::LoadFields() {
     const int found = FindCountryByPrefix(account.GetCountries(), account.m_country);
     if (found < 0) {
         m_country->SetSelection(m_country->GetCount() ? 0 : wxNOT_FOUND);
-        EnableFields(false);
     } else {
         m_country->SetSelection(found);
     }
+    // The first row stands for no country: nothing can be typed yet.
+    EnableFields(m_country->GetSelection() > 0);
     ApplyCountryMasks();
     const struct {
         int id;
@@ -217,7 +218,9 @@ void CUserInfo::ApplyCountryMasks() {
 }
 
 void CUserInfo::ShowStateControls() {
-    const bool free = GetSheet()->GetData()->m_account.m_freeAccount != 0;
+    // The wizard's free-account request hides them as well: a free layout
+    // has no address.
+    const bool free = IsFreeAccount();
     const bool list = !free && IsUnitedStatesSelected();
     const bool edit = !free && !list;
     m_stateList->Enable(list);
@@ -265,6 +268,8 @@ bool CUserInfo::OnSetActive() {
         SetSideBitmap(GetAltSideBitmapId(), false);
     ShowPaidFields(!free);
     ShowStateControls();
+    if (m_country->GetSelection() <= 0)
+        EnableFields(false);
     SetAppNameText(sheet);
     return true;
 }
@@ -278,7 +283,6 @@ void CUserInfo::OnCountryChanged() {
     if (selection == wxNOT_FOUND)
         return;
     CPellamData* data = GetSheet()->GetData();
-    (void)data;
     if (!IsContactMode(data->GetType())) {
         ShowApplicationError(kContinueOperation, 2028, 0, 0, 0);
         return;

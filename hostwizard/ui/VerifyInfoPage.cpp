@@ -78,7 +78,7 @@ CVerifyInfo::CVerifyInfo() : CWizardPage(kTemplateId, 0) {}
 
 void CVerifyInfo::CreateControls() {
     constexpr int left = 150;
-    constexpr int labelWidth = 118;
+    constexpr int labelWidth = 130;
     constexpr int valueWidth = 360;
     constexpr int row = 17;
     int y = 4;
@@ -111,12 +111,12 @@ void CVerifyInfo::CreateControls() {
     pair(kExpiryLabel, "Exp.Date:", expiry);
     new wxStaticText(this, freeName, "Free Plan Selected...", wxPoint(left + 8, billTop));
     // The fees stand in a second column beside the card.
-    const int feeLeft = left + 250;
+    const int feeLeft = left + 262;
     auto fee = [&](int labelId, const char* label, int valueId, int line) {
         new wxStaticText(this, labelId, label, wxPoint(feeLeft, billTop + line * row),
-                         wxSize(130, -1));
-        new wxStaticText(this, valueId, "", wxPoint(feeLeft + 132, billTop + line * row),
-                         wxSize(90, -1), wxST_NO_AUTORESIZE);
+                         wxSize(140, -1));
+        new wxStaticText(this, valueId, "", wxPoint(feeLeft + 142, billTop + line * row),
+                         wxSize(80, -1), wxST_NO_AUTORESIZE);
     };
     fee(feeLabel, "Monthly Fee:", VerifyControl::fee, 0);
     fee(domainFeeLabel, "Domain(s) Annual Fee:", domainFee, 1);
@@ -303,8 +303,10 @@ void CVerifyInfo::FillFees() {
     ShowControl(totalLabel, true);
     ShowControl(total, true);
     const CString& information = account.m_promoInformation;
-    SetText(promotionNote, information.GetLength() < 6 ? CString() : " " + information + " ");
-    ShowControl(promotionNote, true);
+    const bool noted = information.GetLength() >= 6;
+    SetText(promotionNote, noted ? " " + information + " " : CString());
+    // An empty note would show as a bare band of the tooltip colour.
+    ShowControl(promotionNote, noted);
 }
 
 BOOL CVerifyInfo::OnFinishButton() {
