@@ -175,6 +175,20 @@ CString FitToMask(const char* mask, const char* text) {
     return CString(kept.c_str());
 }
 
+void FillFreeAccountPlaceholders(CAccountData& account) {
+    account.m_street = "Free Account";
+    account.m_street2.Empty();
+    account.m_city = "Free Account";
+    // A code of the state list, so that the United States find it there.
+    account.m_state = "AA";
+    // Digits and letters in turn: every country's postal mask keeps enough
+    // of it (five digits for the United States, "A0A0A0" for Canada).
+    account.m_zip = "0A0A0A0A0";
+    // Longer than any country's shortest number; each mask keeps its digits.
+    account.m_contactPhone = "000000000000000";
+    account.m_fax = "[]";
+}
+
 int CountMaskPositions(const char* mask) {
     return int(MaskPositions(mask).size());
 }

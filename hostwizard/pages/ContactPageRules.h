@@ -66,4 +66,8 @@ CString FitToMask(const char* mask, const char* text);
 // literal).
 int CountMaskPositions(const char* mask);
 
+// A free account gives no address: its record gets placeholder values that
+// pass the contact checks of every country of the table.
+void FillFreeAccountPlaceholders(CAccountData& account);
+
 } // namespace ContactRules

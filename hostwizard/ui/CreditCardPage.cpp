@@ -130,6 +130,9 @@ void CPmtCreditCard::CreateControls() {
     constexpr int left = 152;
     new wxStaticText(this, kHeading, "Enter your payment information below:", wxPoint(left, 10));
     SetControlFont(kHeading);
+    // The label was measured in the page's font: it grows to the heading's.
+    wxWindow* heading = FindWindow(kHeading);
+    heading->SetSize(heading->GetTextExtent(heading->GetLabel()) + wxSize(4, 2));
     new wxRadioButton(this, internet, "Pay by credit card using the &Internet", wxPoint(left, 40),
                       wxDefaultSize, wxRB_GROUP);
     new wxRadioButton(this, current, "&Using current payment", wxPoint(left + 250, 40));

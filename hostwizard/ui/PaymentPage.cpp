@@ -39,6 +39,9 @@ void CPayment::CreateControls() {
     new wxStaticText(this, kHeading, "How do you wish to pay for this web site?",
                      wxPoint(left, 10));
     SetControlFont(kHeading);
+    // The label was measured in the page's font: it grows to the heading's.
+    wxWindow* heading = FindWindow(kHeading);
+    heading->SetSize(heading->GetTextExtent(heading->GetLabel()) + wxSize(4, 2));
     // The page starts with no way of paying chosen: a hidden radio holds
     // the group's check until the user picks one.
     auto* none =

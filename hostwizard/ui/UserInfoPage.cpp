@@ -81,6 +81,9 @@ wxTextCtrl* CUserInfo::Edit(int id) const {
 void CUserInfo::CreateControls() {
     new wxStaticText(this, kHeading, "Please enter your name and address.", wxPoint(kLeft, 12));
     SetControlFont(kHeading);
+    // The label was measured in the page's font: it grows to the heading's.
+    wxWindow* heading = FindWindow(kHeading);
+    heading->SetSize(heading->GetTextExtent(heading->GetLabel()) + wxSize(4, 2));
     auto label = [&](int id, const char* text, int x, int row) {
         new wxStaticText(this, id, text, wxPoint(x, kFirstRow + row * kRowHeight + 4),
                          wxSize(kLabelWidth - 8, -1));
@@ -161,7 +164,8 @@ BOOL CUserInfo::GetHelpPageName(CString& name) {
 
 bool CUserInfo::IsFreeAccount() const {
     CAcctWizard* sheet = GetSheet();
-    return sheet && (sheet->m_freeAccount || sheet->GetData()->m_account.m_freeAccount);
+    return sheet && (sheet->m_freeAccount || sheet->GetData()->m_freeAccountWanted ||
+                     sheet->GetData()->m_account.m_freeAccount);
 }
 
 CString CUserInfo::SelectedCountryName() const {
@@ -251,6 +255,9 @@ bool CUserInfo::OnSetActive() {
     CAcctWizard* sheet = GetSheet();
     if (!sheet || !sheet->GetData())
         return false;
+    // The free layout hides the address; its checks read placeholders.
+    if (IsFreeAccount() && sheet->GetData()->m_account.m_street.IsEmpty())
+        FillFreeAccountPlaceholders(sheet->GetData()->m_account);
     LoadFields();
     const int mode = sheet->GetData()->GetType();
     if (!IsContactMode(mode)) {

@@ -154,7 +154,8 @@ BOOL CVerifyInfo::GetHelpPageName(CString& pageName) {
 }
 
 bool CVerifyInfo::IsFreeRequest() const {
-    return GetSheet()->m_freeAccount != FALSE;
+    // The caller's request, by the export's argument or its start text.
+    return GetSheet()->m_freeAccount || GetSheet()->GetData()->m_freeAccountWanted;
 }
 
 void CVerifyInfo::SetText(int id, const CString& text) {
@@ -310,7 +311,14 @@ void CVerifyInfo::FillFees() {
 }
 
 BOOL CVerifyInfo::OnFinishButton() {
-    return CommitAccount();
+    // A press of Finish queued while the last one ran (its key gives the
+    // button's click and the mnemonic's) must not ask for the agreement again.
+    if (m_committing)
+        return 0;
+    m_committing = true;
+    const int result = CommitAccount();
+    CallAfter([this] { m_committing = false; });
+    return result;
 }
 
 int CVerifyInfo::CommitAccount() {
@@ -318,6 +326,9 @@ int CVerifyInfo::CommitAccount() {
     if (!sheet || !sheet->GetData())
         return 0;
     CPellamData* data = sheet->GetData();
+    // A free account asks no card: the check reads the request already.
+    if (IsNewAccountMode(data->GetType()))
+        data->m_account.m_freeAccount = IsFreeRequest() ? 1 : 0;
     if (!data->CheckAccountForUpdate())
         return 0;
     wxWindow* upload = FindWindow(uploadNow);
@@ -347,7 +358,7 @@ int CVerifyInfo::CreateOrUpdate() {
             return 0;
         }
     }
-    account.m_freeAccount = sheet->m_freeAccount;
+    account.m_freeAccount = IsFreeRequest() ? 1 : 0;
     CString message;
     int serverCode = 0;
     int result = 0;
@@ -357,8 +368,8 @@ int CVerifyInfo::CreateOrUpdate() {
         account.WriteSiteSettings(data->m_webServerUrl);
     } else {
         sheet->HideStopButton();
-        result =
-            data->m_socket.CreateAccount(message, serverCode, m_billText, sheet->m_freeAccount);
+        result = data->m_socket.CreateAccount(message, serverCode, m_billText,
+                                              IsFreeRequest() ? TRUE : FALSE);
         sheet->EndBusy(FALSE);
     }
     // The card went inside the request; it is not kept beyond it.

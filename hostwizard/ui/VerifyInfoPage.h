@@ -64,4 +64,5 @@ private:
     bool IsFreeRequest() const;
 
     CString m_billText;
+    bool m_committing = false;
 };

@@ -178,3 +178,32 @@ TEST(ContactRules, AMaskedFieldKeepsWhatItsPositionsAccept) {
 }
 
 } // namespace
+
+namespace {
+
+// The free account's placeholders pass the contact check in every country
+// of the shipped table, through each country's masks as the page reads them.
+class FreeAccountPlaceholders : public WizardTest {};
+
+TEST_F(FreeAccountPlaceholders, PassTheChecksOfEveryShippedCountry) {
+    GetIniSettings().SetFile(
+        (std::string(QEL_SOURCE_DIR) + "/resources/hostwizard/pellam.ini").c_str());
+    CAccountData account;
+    ASSERT_TRUE(account.LoadCountryInfo());
+    FillFreeAccountPlaceholders(account);
+    const std::vector<CCountryEntry>& countries = account.GetCountries();
+    for (size_t n = 1; n < countries.size(); ++n) {
+        const CCountryEntry& country = countries[n];
+        SCOPED_TRACE(country.name.GetString());
+        const CString state = FitToMask(country.stateMask, account.m_state);
+        const CString zip = FitToMask(country.zipMask, account.m_zip);
+        const CString phone = FitToMask(country.phoneMask, account.m_contactPhone);
+        const CCustomerTexts texts = {
+            "Pat", "Example",    account.m_street,  "", account.m_city, state,
+            zip,   country.name, "pat@example.com", "", phone,          "[]"};
+        EXPECT_EQ(account.CheckCustomerInfo(texts), CustomerField::none);
+    }
+    EXPECT_TRUE(Questions().empty());
+}
+
+} // namespace
