@@ -179,3 +179,27 @@ TEST_F(FormPrinting, ASpoolerThatRefusesIsReportedAndTheFileStillGoes) {
 }
 
 } // namespace
+
+namespace {
+
+// The shipped forms: every placeholder names a key of its form's table, so
+// none is left in the filled copy, which keeps the template's length.
+TEST(PaymentForms, TheShippedFormsFillEveryPlaceholder) {
+    const struct {
+        const char* name;
+        FormKeys keys;
+    } forms[] = {{kFaxTemplate, FaxFormKeys(Customer())},
+                 {kCheckTemplate, CheckFormKeys(Customer())}};
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        const std::string text =
+            ReadAll(std::string(QEL_SOURCE_DIR) + "/resources/hostwizard/" + form.name);
+        ASSERT_FALSE(text.empty());
+        const std::string filled = FillFormTemplate(text, form.keys);
+        EXPECT_EQ(filled.size(), text.size());
+        EXPECT_EQ(filled.find("<<"), std::string::npos) << filled;
+        EXPECT_NE(filled.find("Pat Example"), std::string::npos);
+    }
+}
+
+} // namespace
