@@ -588,3 +588,56 @@ TEST_F(PaymentMethodPageTest, ThePrintButtonPrintsTheFilledFormOfItsRadio) {
 }
 
 } // namespace
+
+namespace {
+
+// The manage-account run: the summary's Finish sends one update (not a
+// second one from the sheet) and shows the final page; the run sends no files.
+TEST_F(VerifyPageTest, ManagingAnAccountSendsOneUpdateAndEndsOnTheFinalPage) {
+    StartPeer("41 config 127.0.0.1\n"
+              "50 ok\n");
+    CAcctWizard& wizard = MakeWizard(SENDRA_MODE_UPDATE_ACCOUNT);
+    ASSERT_TRUE(wizard.CreateSheet(m_owner, "NexloXu Publish Wizard"));
+    ASSERT_TRUE(wizard.BuildPages(FALSE, SENDRA_MODE_UPDATE_ACCOUNT, FALSE));
+    ASSERT_GE(wizard.GetRoleIndex(PageRole::verify), 0);
+    CAccountData& account = wizard.GetData()->m_account;
+    account.LoadCountryInfo();
+    ASSERT_TRUE(account.SetSiteName("patexample"));
+    std::filesystem::create_directories(ToNativePath(account.GetAccountFolder()));
+    account.m_password = "pw1234";
+    account.m_firstName = "Pat";
+    account.m_lastName = "Example";
+    account.m_street = "12 Elm Street";
+    account.m_city = "Springfield";
+    account.m_state = "IL";
+    account.m_zip = "62701";
+    account.m_country = "United States";
+    account.m_email = "pat@example.com";
+    account.m_contactPhone = "5551234567";
+    account.m_paymentMethod = PaymentMethod::current;
+    wizard.CentreOnParent();
+    wizard.Show();
+    wizard.SetActivePage(wizard.GetRoleIndex(PageRole::verify));
+    RunFor(150);
+    // The summary shows no Next: Finish is the way on.
+    EXPECT_FALSE(ButtonOf(wizard, WizardControl::next)->IsShown());
+    wxButton* finish = ButtonOf(wizard, WizardControl::finish);
+    ASSERT_TRUE(finish->IsShown());
+    gui::RunSteps({[&] {
+        wxCommandEvent click(wxEVT_BUTTON, WizardControl::finish);
+        click.SetEventObject(finish);
+        finish->GetEventHandler()->ProcessEvent(click);
+    }});
+    RunFor(100);
+    const std::string log = PeerLog();
+    size_t updates = 0;
+    for (size_t at = log.find("command=50"); at != std::string::npos;
+         at = log.find("command=50", at + 1))
+        ++updates;
+    EXPECT_EQ(updates, 1u) << log;
+    EXPECT_EQ(wizard.GetActiveIndex(), wizard.GetRoleIndex(PageRole::final));
+    EXPECT_FALSE(wizard.IsBusy());
+    EXPECT_EQ(log.find("command=23"), std::string::npos) << "the manage run sent files";
+}
+
+} // namespace
