@@ -6,6 +6,8 @@
 #include "hostwizard/WizardStrings.h"
 #include "platform/ui/UserInterface.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -116,11 +118,27 @@ int CheckCardExpiryAt(const char* text, int currentYear, int currentMonth) {
     return CheckResult::acceptable;
 }
 
-int CheckCardExpiry(const char* text) {
+void GetWizardToday(int& year, int& month) {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return CheckCardExpiryAt(text, local.tm_year + 1900, local.tm_mon + 1);
+    year = local.tm_year + 1900;
+    month = local.tm_mon + 1;
+    const char* given = std::getenv("QEL_WIZARD_TODAY");
+    int givenYear = 0;
+    int givenMonth = 0;
+    if (given && std::sscanf(given, "%4d-%2d", &givenYear, &givenMonth) == 2 && givenYear > 0 &&
+        givenMonth >= 1 && givenMonth <= 12) {
+        year = givenYear;
+        month = givenMonth;
+    }
+}
+
+int CheckCardExpiry(const char* text) {
+    int year = 0;
+    int month = 0;
+    GetWizardToday(year, month);
+    return CheckCardExpiryAt(text, year, month);
 }
 
 int CheckEmail(const char* text) {

@@ -41,7 +41,10 @@ int CheckSiteName(const char* text);
 int CheckRequiredText(const char* text);
 int CheckStateCode(const char* text);
 int CheckZipCode(const char* text);
-// Against the local date.
+// Today's year and month (1 to 12) as the card checks read them: the local
+// date, or the date $QEL_WIZARD_TODAY gives as "YYYY-MM" (tests set it).
+void GetWizardToday(int& year, int& month);
+// Against today.
 int CheckCardExpiry(const char* text);
 // Against a given year and month (1 to 12).
 int CheckCardExpiryAt(const char* text, int currentYear, int currentMonth);

@@ -87,6 +87,31 @@ void CAccountData::Reset(int mode) {
     m_homePagePath.Empty();
     m_serverWords[0] = m_serverWords[1] = 0;
     m_emailValid = 0;
+    ClearPromotionResult();
+    m_freeSite = 0;
+    m_domainFee = 0;
+    m_privacyFee = 0;
+    m_privacyWanted = 0;
+    m_existsOnServer = 0;
+}
+
+void CAccountData::WipeCardSecrets() {
+    for (CString* text : {&m_cardNumber, &m_cardSecurityCode}) {
+        const int length = text->GetLength();
+        if (length > 0) {
+            std::memset(text->GetBuffer(length), 0, size_t(length));
+            text->ReleaseBuffer(0);
+        }
+        text->Empty();
+    }
+}
+
+void CAccountData::ClearPromotionResult() {
+    for (CString* text : {&m_promoCode, &m_promoPlanId, &m_promoPlanBillAmount, &m_promoPlanType,
+                          &m_promoInformation})
+        text->Empty();
+    m_promoMonthlyDiscount = 0;
+    m_promoDomainDiscount = 0;
 }
 
 void CAccountData::BindAccountFolder(const CString& folder) {

@@ -168,6 +168,11 @@ public:
     int ConfirmEmail(const CCustomerTexts& texts);
     int CheckCardInfo(int cardType, const char* holderName, const char* cardNumber,
                       const char* expiry);
+    // The validated promotion forgotten (every check of a code starts so).
+    void ClearPromotionResult();
+    // The card number and security code overwritten and emptied: they live
+    // in memory for one run only.
+    void WipeCardSecrets();
 
     // ---- the record's fields
     WORD m_appId = 0;
@@ -225,6 +230,19 @@ public:
     CString m_promoPlanId;
     CString m_promoPlanBillAmount;
     CString m_promoPlanType;
+    // What the validated promotion gives the bill.
+    float m_promoMonthlyDiscount = 0;
+    float m_promoDomainDiscount = 0;
+    CString m_promoInformation;
+    // What the sign-up pages chose for the bill: the site lives under the
+    // service's own domain (no domain fees), the yearly domain and privacy
+    // fees, and whether privacy protection was taken.
+    int m_freeSite = 0;
+    float m_domainFee = 0;
+    float m_privacyFee = 0;
+    int m_privacyWanted = 0;
+    // The site-name check found the site on the server already.
+    int m_existsOnServer = 0;
 
 private:
     BOOL FailBodyCheck(int code);

@@ -61,6 +61,9 @@ struct CWizardShared {
     CString freeSiteRootUrl;
     bool promoListPresent = false;
     bool promoFlags[10] = {};
+    // The list's domain discount for the plans it flags; no reply carries
+    // it yet, so it stays 0 and the validated code's discount applies.
+    float promoListDiscount = 0;
     bool collectPromoCode = false;
     bool showPromoBitmaps = false;
     CString promoCodeMessage;

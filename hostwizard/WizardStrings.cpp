@@ -42,9 +42,17 @@ constexpr WizardStringEntry kStrings[] = {
      "Your password must be longer than 4 characters and shorter than 10 characters."},
     {WizardString::passwordSpaces,
      "Invalid password format; the password cannot contain any spaces."},
+    {WizardString::faxExplanation,
+     "If you would like to send your credit card information via Fax, please use the \"Print Fax "
+     "Form\" button below.  This button will print a form that you can use to send in your credit "
+     "card information.  "},
+    {WizardString::faxBilling,
+     "Your credit card will be billed on a monthly basis.  Your site will be activated upon "
+     "receipt of your valid credit card information."},
     {WizardString::stateFormat,
      "Invalid state format. Please enter the  two-letter state abbreviation."},
     {WizardString::zipFormat, "Invalid zip code format. Please enter your five-digit zip code."},
+    {WizardString::paymentMissing, "Please enter your payment information."},
     {WizardString::faxInvalid, "Invalid fax phone number."},
     {WizardString::homePhoneInvalid, "Invalid home phone number."},
     {WizardString::workPhoneInvalid, "Invalid work phone number."},
@@ -58,6 +66,11 @@ constexpr WizardStringEntry kStrings[] = {
     {WizardString::accountUnchanged, "Since the account information for your web site has not "
                                      "been changed, no account update is necessary."},
     {WizardString::optionsAbout, "%s\n\nHosting services by %s"},
+    {WizardString::accountMadeNoUpload,
+     "\nYou have created a new web site account. The site name is displayed above. You will still "
+     "need to upload your web site to the server. Uploading will make your site visible on the "
+     "Internet.\n\nPlease click the \"Publish to Web\" button on the menu above to upload your "
+     "site."},
     {WizardString::trialEmptyFolder, "Unable to find any files in '%s' folder. Please copy your "
                                      "web files to this folder and then retry."},
     {WizardString::trialPublished, "Your trial web site has been published.\n\n"},
@@ -107,6 +120,18 @@ constexpr WizardStringEntry kStrings[] = {
     {WizardString::resumeUpload,
      "%s was unable to complete the upload of your web site.\n\nWould your like to resume the "
      "uploading operation?"},
+    {WizardString::cardSafety,
+     "%s's Wizard technology utilizes multiple levels of encryption to keep your credit card and "
+     "personal information safe.\n\nYour credit card information is encrypted prior to sending it "
+     "over the Internet and thus is never available to prying eyes while in transit to our "
+     "servers.\n\nOur servers store your credit card information on databases that are NOT "
+     "accessible via the Internet. These databases are not even connected to the Internet to avoid "
+     "the possibility of a hacker gaining access to them.\n\n%s has been in business since 1995 "
+     "and we pride ourselves on maintaining high security standards for our customers.\r\n\r\nIf "
+     "you should ever have any questions about this or any other issue please feel free to call us "
+     "at: %s\n"},
+    {WizardString::cardExpiredChoose, "Your credit card has expired.  Please enter another card or "
+                                      "re-enter the card expiration date."},
     {WizardString::emailNotInternet,
      "The e-mail address you entered is not an Internet e-mail address.\n\nPlease press 'OK' and "
      "change it.\n\nExample: jane.doe@example.com"},
@@ -124,6 +149,11 @@ constexpr WizardStringEntry kStrings[] = {
      "The web site %s has been closed.\n\nYou will not be able to update or change this "
      "site.\n\n If you would like to contact tech support and inquire about this site, "
      "\n\n\tplease call: %s"},
+    {WizardString::cardIdLength,
+     "The number of digits entered for the Card ID is not correct!\r\n\r\nVisa/Mastercard requires "
+     "3 digits\r\n\r\nAmerican Express requires 4 digits.\r\n\r\nIf you're having troubles, please "
+     "push the \"What is this?\"\r\nbutton next to the Card ID field or call our tech support "
+     "line."},
 };
 
 } // namespace

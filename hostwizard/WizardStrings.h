@@ -18,8 +18,11 @@ inline constexpr UINT passwordIncorrect = 146;
 inline constexpr UINT enterPassword = 185;
 inline constexpr UINT passwordLength = 186;
 inline constexpr UINT passwordSpaces = 187;
+inline constexpr UINT faxExplanation = 194;
+inline constexpr UINT faxBilling = 195;
 inline constexpr UINT stateFormat = 198;
 inline constexpr UINT zipFormat = 200;
+inline constexpr UINT paymentMissing = 201;
 inline constexpr UINT faxInvalid = 203;
 inline constexpr UINT homePhoneInvalid = 204;
 inline constexpr UINT workPhoneInvalid = 205;
@@ -29,6 +32,7 @@ inline constexpr UINT cardExpired = 208;
 inline constexpr UINT accountUpdated = 214;
 inline constexpr UINT accountUnchanged = 222;
 inline constexpr UINT optionsAbout = 231;
+inline constexpr UINT accountMadeNoUpload = 251;
 inline constexpr UINT trialEmptyFolder = 268;
 inline constexpr UINT trialPublished = 271;
 inline constexpr UINT trialRemoved = 272;
@@ -44,10 +48,13 @@ inline constexpr UINT oneFreeSiteUpgrade = 297;
 inline constexpr UINT createdNotUploaded = 302;
 inline constexpr UINT createdNotUploadedSteps = 303;
 inline constexpr UINT resumeUpload = 305;
+inline constexpr UINT cardSafety = 321;
+inline constexpr UINT cardExpiredChoose = 323;
 inline constexpr UINT emailNotInternet = 333;
 inline constexpr UINT closeAccountQuestion = 337;
 inline constexpr UINT freeSiteLimit = 355;
 inline constexpr UINT siteClosed = 5022;
+inline constexpr UINT cardIdLength = 6022;
 } // namespace WizardString
 
 // The text of an id; the empty text for an id the library does not carry.

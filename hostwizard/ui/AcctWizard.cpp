@@ -1,10 +1,12 @@
 // The account wizard: page lists, buttons, the busy state and the sheet's
 // commands.
+#include "hostwizard/AccountChecks.h"
 #include "hostwizard/IniSettings.h"
 #include "hostwizard/WizardCall.h"
 #include "hostwizard/WizardMessages.h"
 #include "hostwizard/WizardPaths.h"
 #include "hostwizard/WizardStrings.h"
+#include "hostwizard/pages/ContactPageRules.h"
 #include "hostwizard/ui/CommErrorDlg.h"
 #include "hostwizard/ui/ConfigMessageDlg.h"
 #include "hostwizard/ui/OptionsDlg.h"
@@ -35,7 +37,6 @@ constexpr int kStatusGap = 8;
 constexpr int kStatusHeight = 22;
 constexpr int kLinkSlack = 5;
 constexpr int kViewSiteWidening = 50;
-constexpr int kEmailFieldId = 1149;
 constexpr const char* kPreparingSite = "The server is preparing your web site...";
 
 } // namespace
@@ -548,7 +549,9 @@ BOOL CAcctWizard::IsRootPublishing() const {
 void CAcctWizard::FocusCustomerField(int field) {
     const int index = GetRoleIndex(PageRole::nameAndAddress);
     if (CWizardPage* page = GetPage(index)) {
-        page->SetFocusControl(field);
+        const bool unitedStates =
+            m_data && m_data->m_account.m_country == ContactRules::kUnitedStates;
+        page->SetFocusControl(ContactRules::ContactFieldControlId(field, unitedStates));
         SetActivePage(index);
     }
 }
@@ -601,6 +604,15 @@ void CAcctWizard::Finish() {
     };
     switch (m_data->GetType()) {
     case SENDRA_MODE_UPDATE_ACCOUNT: {
+        // The verification page runs the update conversation itself; one
+        // Finish sends one update, and the manage run sends no files.
+        if (page && m_active == GetRoleIndex(PageRole::verify)) {
+            if (page->OnFinishButton() == 1) {
+                EndBusy(TRUE);
+                SetActivePage(GetRoleIndex(PageRole::final));
+            }
+            return;
+        }
         const bool onFinal = m_active == GetRoleIndex(PageRole::final);
         if (!onFinal && page && !page->OnFinishButton())
             return;
@@ -612,7 +624,7 @@ void CAcctWizard::Finish() {
             EndSheet(kEndCodeCancel);
         } else if (result == 9) {
             EndBusy(TRUE);
-            FocusCustomerField(kEmailFieldId);
+            FocusCustomerField(CustomerField::email);
         } else if (result == 1) {
             EndBusy(TRUE);
             if (onFinal)

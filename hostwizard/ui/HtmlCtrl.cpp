@@ -2,6 +2,8 @@
 
 #include "hostwizard/WizardPaths.h"
 
+#include <wx/html/winpars.h>
+#include <wx/module.h>
 #include <wx/uri.h>
 
 #include <curl/curl.h>
@@ -70,6 +72,46 @@ BOOL FetchWizardPage(const std::string& address, std::string& page, std::string&
         return FALSE;
     }
     return TRUE;
+}
+
+namespace {
+
+// Sees which modules the toolkit has started.
+class StartedModules : public wxModule {
+public:
+    static bool Holds(const wxClassInfo* info) {
+        for (const wxModule* module : ms_modules)
+            if (module->GetClassInfo() == info)
+                return true;
+        return false;
+    }
+    bool OnInit() override { return true; }
+    void OnExit() override {}
+};
+
+// A program without the toolkit's HTML library loads it with this library,
+// after the toolkit started its modules: the tag handlers' modules are then
+// registered and started here, once, as the start would have done.
+void StartHtmlModules() {
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    const wxClassInfo* tags = wxCLASSINFO(wxHtmlTagsModule);
+    for (const wxClassInfo* info = wxClassInfo::GetFirst(); info; info = info->GetNext()) {
+        if (info == tags || !info->IsKindOf(tags) || !info->IsDynamic() ||
+            StartedModules::Holds(info))
+            continue;
+        auto* module = static_cast<wxModule*>(info->CreateObject());
+        wxModule::RegisterModule(module);
+        module->Init();
+    }
+}
+
+} // namespace
+
+CHtmlModulesStart::CHtmlModulesStart() {
+    StartHtmlModules();
 }
 
 BOOL CHtmlCtrl::CreateFromStatic(int id, wxWindow* parent) {

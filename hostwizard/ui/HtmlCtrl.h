@@ -15,7 +15,13 @@
 // seconds, at most a megabyte. FALSE (with why) for anything else.
 BOOL FetchWizardPage(const std::string& address, std::string& page, std::string& why);
 
-class CHtmlCtrl : public wxHtmlWindow {
+// Starts the toolkit's HTML tag handlers when the program did not (see
+// HtmlCtrl.cpp); a base so that it runs before the browser makes its parser.
+struct CHtmlModulesStart {
+    CHtmlModulesStart();
+};
+
+class CHtmlCtrl : private CHtmlModulesStart, public wxHtmlWindow {
 public:
     // Takes the place of the parent's control of the id (same id, same
     // rectangle); FALSE when the parent has none.

@@ -2,9 +2,12 @@
 #include "hostwizard/ui/PageFactory.h"
 
 #include "hostwizard/ui/Congrats.h"
+#include "hostwizard/ui/CreditCardPage.h"
 #include "hostwizard/ui/OpenAccount.h"
 #include "hostwizard/ui/OpenWelcome.h"
 #include "hostwizard/ui/SendProgress.h"
+#include "hostwizard/ui/UserInfoPage.h"
+#include "hostwizard/ui/VerifyInfoPage.h"
 
 std::unique_ptr<CWizardPage> MakeWizardPage(PageRole role, bool last) {
     switch (role) {
@@ -33,13 +36,13 @@ std::unique_ptr<CWizardPage> MakeWizardPage(PageRole role, bool last) {
         break;
 
     case PageRole::nameAndAddress:
-        break;
+        return std::make_unique<CUserInfo>();
 
     case PageRole::payment:
-        break;
+        return std::make_unique<CPmtCreditCard>();
 
     case PageRole::verify:
-        break;
+        return std::make_unique<CVerifyInfo>();
 
     case PageRole::progress:
         return std::make_unique<CSendProgress>();
