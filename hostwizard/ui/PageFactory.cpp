@@ -1,10 +1,17 @@
 // One case per role, so each page class is named in one place.
 #include "hostwizard/ui/PageFactory.h"
 
+#include "hostwizard/ui/CloseAcct3.h"
+#include "hostwizard/ui/PasswordPage.h"
+#include "hostwizard/ui/SelOperMode.h"
+#include "hostwizard/ui/SelectAccountPage.h"
+#include "hostwizard/ui/TrialPublish.h"
+#include "hostwizard/ui/UploadOptionsPage.h"
+
 std::unique_ptr<CWizardPage> MakeWizardPage(PageRole role, bool last) {
     switch (role) {
     case PageRole::operation:
-        break;
+        return std::make_unique<CSelOperMode>();
 
     case PageRole::welcome:
         break;
@@ -25,7 +32,7 @@ std::unique_ptr<CWizardPage> MakeWizardPage(PageRole role, bool last) {
         break;
 
     case PageRole::password:
-        break;
+        return std::make_unique<CPasswordPage>();
 
     case PageRole::nameAndAddress:
         break;
@@ -40,16 +47,16 @@ std::unique_ptr<CWizardPage> MakeWizardPage(PageRole role, bool last) {
         break;
 
     case PageRole::uploadOptions:
-        break;
+        return std::make_unique<CUploadOptionsPage>();
 
     case PageRole::accountSelection:
-        break;
+        return std::make_unique<CSelectAccountPage>();
 
     case PageRole::closeReasons:
-        break;
+        return std::make_unique<CCloseAcct3>();
 
     case PageRole::trial:
-        break;
+        return std::make_unique<CTrialPublish>();
 
     case PageRole::final:
         break;

@@ -9,9 +9,13 @@
 #include "platform/base/NativePath.h"
 #include "platform/system/Profile.h"
 #include "platform/system/Registry.h"
+#include "support/HostPeerProcess.h"
+#include "support/SystemTestSupport.h"
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <sstream>
 #include <vector>
 
 namespace gui {
@@ -88,6 +92,63 @@ protected:
         ini = CIniSettings();
     }
 
+    // The local peer answers as the script says, and the wizard's settings
+    // send every conversation to it.
+    void ServeWith(const std::string& script) {
+        const std::string peer = m_world->Path("peer/");
+        std::filesystem::create_directories(peer);
+        std::ofstream(peer + "script.txt") << script;
+        HostPeerProcess::Options options;
+        options.log = peer + "peer.log";
+        m_peer = std::make_unique<HostPeerProcess>(HOSTPEER_PATH, QEL_WIZARD_SECRETS_FILE,
+                                                   peer + "script.txt", options);
+        const std::string file = m_world->Path("install/pellam.ini");
+        std::stringstream shipped;
+        shipped << std::ifstream(file).rdbuf();
+        std::string settings = shipped.str();
+        const std::pair<std::string, std::string> changes[] = {
+            {"Port Number=1065", "Port Number=" + std::to_string(m_peer->Port())},
+            {"Retries=5", "Retries=1"},
+            {"Total Addr=0", "Total Addr=1\nAdd0=127.0.0.1"},
+            {"Total Name=2", "Total Name=0"}};
+        for (const auto& [from, to] : changes) {
+            const size_t at = settings.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            settings.replace(at, from.size(), to);
+        }
+        std::ofstream(file) << settings;
+    }
+    // The commands the peer was asked, in order.
+    std::vector<std::string> PeerCommands() const {
+        std::vector<std::string> commands;
+        std::ifstream log(m_world->Path("peer/peer.log"));
+        for (std::string line; std::getline(log, line);) {
+            const size_t at = line.find(" command=");
+            if (at != std::string::npos)
+                commands.push_back(line.substr(at + 9, line.find(' ', at + 9) - at - 9));
+        }
+        return commands;
+    }
+    std::string PeerLog() const {
+        std::ifstream log(m_world->Path("peer/peer.log"));
+        std::stringstream text;
+        text << log.rdbuf();
+        return text.str();
+    }
+    // The program's publishing profiles: the disk site and the stored
+    // account's hosting profile, which new projects start on; its password
+    // is not kept with the profile.
+    void MakeHostingProfile() {
+        const std::string file = m_world->Path("data/QELTobbinV2/duvuri.ini");
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        std::ofstream(file) << "[Status]\nversion=102\ncount=2\n[Profile 0]\nname=Site\n"
+                            << "destination=1\nflags=4096\npath=" << m_world->Path("site/")
+                            << "\n[Profile 1]\nname=" << kAccount << "\ntype=2\ndestination=4\n"
+                            << "flags=4096\npath=" << m_world->Path("hosted/") << "\n";
+    }
+
+    std::unique_ptr<HostPeerProcess> m_peer;
+
     // Waits for the wizard's sheet to stand still on the screen; 0 when none came.
     WindowId WaitForWizard() {
         const WindowId wizard = m_journey->WaitForWindow(kWizardTitle);
@@ -105,6 +166,16 @@ protected:
             ASSERT_TRUE(m_journey->WaitForChange(area, before)) << "Next showed no other page";
             ASSERT_TRUE(m_journey->WaitForStill(area));
         }
+    }
+
+    // Types the password into both fields of the password page (the first
+    // has the focus), replacing what they held.
+    void EnterPasswords(const std::string& password) {
+        m_journey->Press("ctrl+a");
+        m_journey->Type(password);
+        m_journey->Press("Tab");
+        m_journey->Press("ctrl+a");
+        m_journey->Type(password);
     }
 
     // The sheet stands over the main window, centred on it.
@@ -145,11 +216,28 @@ TEST_F(HostingJourneyTest, UpgradeAccountOpensTheWizardAndPublishToWebHandsTheSi
     EXPECT_EQ(m_journey->Windows(), std::vector<WindowId>{m_journey->Frame()})
         << "a cancelled wizard left a window behind";
 
-    // A free account's opening: five pages with Next, Finish on the last.
+    // A free account's opening starts on the password page: a password
+    // shorter than advised is questioned, No keeps the page.
     ASSERT_TRUE(m_journey->Menu('u', {"u"})) << m_journey->Failure();
     const WindowId again = WaitForWizard();
     ASSERT_NE(again, 0u) << "the second Upgrade Account showed no wizard";
     ASSERT_TRUE(m_journey->Activate(again));
+    m_journey->KeepScreen("hosting-wizard-password-page");
+    const wxRect sheet = m_journey->ScreenRect(again);
+    const wxImage empty = m_journey->Capture(sheet);
+    EnterPasswords("pw123");
+    ASSERT_TRUE(m_journey->WaitForChange(sheet, empty, 4)) << "the typing showed nothing";
+    m_journey->Press("alt+n");
+    const WindowId shortQuestion = m_journey->WaitForNewWindow({m_journey->Frame(), again});
+    ASSERT_NE(shortQuestion, 0u) << "a short password was not questioned";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(shortQuestion)));
+    m_journey->KeepScreen("hosting-wizard-short-password");
+    ASSERT_TRUE(m_journey->Activate(shortQuestion));
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(shortQuestion)) << "No did not answer";
+    // Then five pages with Next, Finish on the last.
+    ASSERT_TRUE(m_journey->Activate(again));
+    EnterPasswords("pw123456");
     WalkPages(again, 5);
     m_journey->KeepScreen("hosting-wizard-open-account-last-page");
     m_journey->Press("alt+f");
@@ -222,6 +310,9 @@ TEST_F(HostingJourneyTest, TheWizardsOptionsKeepThePackageSizeTheUserPicks) {
     const WindowId wizard = WaitForWizard();
     ASSERT_NE(wizard, 0u) << "Upgrade Account showed no wizard";
     ASSERT_TRUE(m_journey->Activate(wizard));
+    // The password page offers no Options: past it, the next page does.
+    EnterPasswords("pw123456");
+    WalkPages(wizard, 1);
 
     const std::string settings = m_world->Path("data/NexloXuCloud/pellamdata/pellam.ini");
     auto storedSize = [&] {
@@ -263,5 +354,80 @@ TEST_F(HostingJourneyTest, TheWizardsOptionsKeepThePackageSizeTheUserPicks) {
     EXPECT_EQ(m_journey->Close(), 0);
     EXPECT_EQ(storedSize(), "102400");
 }
+// Where the publisher sheet's Zivir Hosting tab and its Close This Account
+// button lie.
+const wxPoint kHostingTab(232, 22);
+const wxPoint kCloseAccountButton(103, 140);
+
+// A user closes the hosting account from the publisher sheet: the program
+// asks first, the wizard's site selection shows the stored site with its
+// stored password, the sign-in goes to the service, the user gives the
+// reasons and Finish sends the close request; the service confirms and the
+// account is gone from this computer.
+TEST_F(HostingJourneyTest, ClosingTheAccountFromThePublisherSheetRemovesItOnceTheServiceAgrees) {
+    namespace fs = std::filesystem;
+    ServeWith("41 config 127.0.0.1\n44 record\n50 ok\n31 ok\n");
+    ASSERT_FALSE(HasFatalFailure());
+    MakeHostingProfile();
+    const std::string folder = m_journey->WorkPath("project");
+    fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder, fs::copy_options::recursive);
+    ASSERT_TRUE(m_journey->Start(folder + "/site.qel")) << m_journey->Failure();
+    const std::string accountFolder = m_world->Path("data/NexloXuCloud/pellamdata/") + kAccount;
+    ASSERT_TRUE(fs::exists(accountFolder));
+
+    m_journey->Press("ctrl+p");
+    const WindowId sheet = m_journey->WaitForWindow("Publisher");
+    ASSERT_NE(sheet, 0u) << "Ctrl+P showed no publisher sheet";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    const wxImage profilePage = m_journey->Capture(m_journey->ScreenRect(sheet));
+    m_journey->Click(m_journey->Within(sheet, kHostingTab));
+    ASSERT_TRUE(m_journey->WaitForChange(m_journey->ScreenRect(sheet), profilePage))
+        << "the Zivir Hosting tab showed nothing";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    m_journey->KeepScreen("hosting-close-account-sheet");
+    m_journey->Click(m_journey->Within(sheet, kCloseAccountButton));
+
+    // The program's question first; OK goes on.
+    const WindowId question = m_journey->WaitForNewWindow({m_journey->Frame(), sheet});
+    ASSERT_NE(question, 0u) << "Close This Account asked nothing";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(question)));
+    m_journey->KeepScreen("hosting-close-account-question");
+    ASSERT_TRUE(m_journey->Activate(question));
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(question));
+
+    // The site selection with the stored site and its password: Next signs in.
+    const WindowId wizard = WaitForWizard();
+    ASSERT_NE(wizard, 0u) << "closing showed no wizard";
+    m_journey->KeepScreen("hosting-wizard-select-account");
+    ASSERT_TRUE(m_journey->Activate(wizard));
+    WalkPages(wizard, 1);
+    m_journey->KeepScreen("hosting-wizard-close-reasons");
+    EXPECT_EQ(PeerCommands(), (std::vector<std::string>{"41", "44"})) << PeerLog();
+
+    // The reasons: too expensive, and a comment.
+    m_journey->Press("alt+e");
+    m_journey->Press("alt+m");
+    m_journey->Type("Moving");
+    const wxRect area = m_journey->ScreenRect(wizard);
+    const wxImage before = m_journey->Capture(area);
+    m_journey->Press("alt+f");
+    ASSERT_TRUE(m_journey->WaitForChange(area, before)) << "Finish showed no other page";
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    m_journey->KeepScreen("hosting-wizard-closed-final");
+    EXPECT_FALSE(fs::exists(accountFolder)) << "the closed account stayed on this computer";
+    m_journey->Press("alt+f");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "Finish did not end the wizard";
+
+    const std::vector<std::string> commands = PeerCommands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.back(), "31") << PeerLog();
+    // The reasons travel with the request: "Too expensive. Moving" in hex.
+    const std::string reasons = "546f6f20657870656e736976652e204d6f76696e67";
+    EXPECT_NE(PeerLog().find(reasons), std::string::npos) << PeerLog();
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    EXPECT_EQ(m_journey->Close(), 0);
+}
+
 } // namespace
 } // namespace gui

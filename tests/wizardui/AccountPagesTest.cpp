@@ -1,0 +1,138 @@
+// The account-management pages in the sheet on the screen: the operation
+// page building the pages of the chosen mode, and the site selection page
+// without a stored site.
+#include "gui/GuiHarness.h"
+#include "hostwizard/ui/SelOperMode.h"
+#include "hostwizard/ui/SelectAccountPage.h"
+#include "wizardui/WizardUiFixture.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/radiobut.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include <vector>
+
+namespace {
+
+using gui::RunFor;
+using wizardui::ButtonOf;
+using wizardui::ClickOn;
+
+class AccountPagesTest : public wizardui::WizardWindowTest {
+protected:
+    // The sheet of a run that lets the user choose, on its operation page.
+    CAcctWizard& ShowOperationPage() {
+        CAcctWizard& wizard = MakeWizard(SENDRA_MODE_CHOOSE_OPERATION);
+        EXPECT_TRUE(wizard.CreateSheet(m_owner, "NexloXu Publish Wizard"));
+        EXPECT_TRUE(wizard.BuildOperationPage());
+        wizard.SetActivePage(0);
+        wizard.CentreOnParent();
+        wizard.Show();
+        RunFor(200);
+        return wizard;
+    }
+
+    static std::vector<PageRole> Roles(CAcctWizard& wizard) {
+        std::vector<PageRole> roles;
+        for (int index = 0; index < wizard.GetPageCount(); ++index)
+            for (int role = 0; role < kPageRoleCount; ++role)
+                if (wizard.GetRoleIndex(PageRole(role)) == index)
+                    roles.push_back(PageRole(role));
+        return roles;
+    }
+};
+
+TEST_F(AccountPagesTest, EachOperationBuildsItsModesPagesBehindTheOperationPage) {
+    using R = PageRole;
+    const struct {
+        int control;
+        int mode;
+        std::vector<PageRole> pages;
+        BOOL root;
+    } cases[] = {
+        {CSelOperMode::kTrial, 5, {R::operation, R::trial, R::progress, R::final}, TRUE},
+        {CSelOperMode::kUpdate,
+         4,
+         {R::operation, R::accountSelection, R::uploadOptions, R::progress, R::final},
+         FALSE},
+        {CSelOperMode::kClose,
+         3,
+         {R::operation, R::accountSelection, R::closeReasons, R::final},
+         FALSE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        CAcctWizard& wizard = ShowOperationPage();
+        // Without a stored account the page starts on a new web site, and
+        // Cancel reads Exit.
+        auto* newSite = dynamic_cast<wxRadioButton*>(wizard.FindWindow(CSelOperMode::kNewSite));
+        ASSERT_NE(newSite, nullptr);
+        EXPECT_TRUE(newSite->GetValue());
+        EXPECT_EQ(ButtonOf(wizard, WizardControl::cancel)->GetLabel(), "E&xit");
+        EXPECT_FALSE(ButtonOf(wizard, WizardControl::back)->IsEnabled());
+        EXPECT_FALSE(wizard.FindWindow(CSelOperMode::kDebugger)->IsShown());
+
+        dynamic_cast<wxRadioButton*>(wizard.FindWindow(c.control))->SetValue(true);
+        ClickOn(ButtonOf(wizard, WizardControl::next));
+        EXPECT_EQ(wizard.GetData()->GetType(), c.mode);
+        EXPECT_EQ(Roles(wizard), c.pages);
+        EXPECT_EQ(wizard.GetActiveIndex(), 1);
+        // The trial publishes at the root: its choice is made here.
+        EXPECT_EQ(wizard.m_rootChoiceMade, c.root);
+
+        // Back and the same choice again keep the pages.
+        CWizardPage* second = wizard.GetPage(1);
+        wizard.GoBack();
+        RunFor(100);
+        ASSERT_EQ(wizard.GetActiveIndex(), 0);
+        dynamic_cast<wxRadioButton*>(wizard.FindWindow(c.control))->SetValue(true);
+        ClickOn(ButtonOf(wizard, WizardControl::next));
+        EXPECT_EQ(wizard.GetPage(1), second) << "the same choice rebuilt the pages";
+        m_wizard.reset();
+        RunFor(50);
+    }
+}
+
+TEST_F(AccountPagesTest, WithoutAStoredSiteTheSelectionPageOffersToFindTheSite) {
+    CAcctWizard& wizard = ShowWizard(SENDRA_MODE_UPDATE_SITE);
+    auto* page = dynamic_cast<CSelectAccountPage*>(wizard.GetPage(0));
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->HasSites());
+    EXPECT_EQ(std::string(page->GetFolderText().GetString()), "No Sites Published");
+    EXPECT_FALSE(page->FindWindow(CSelectAccountPage::kPassword)->IsShown());
+    EXPECT_FALSE(page->FindWindow(CSelectAccountPage::kPasswordLabel)->IsShown());
+    EXPECT_FALSE(page->FindWindow(CSelectAccountPage::kDeleteProfile)->IsShown());
+    wxWindow* help = page->FindWindow(CSelectAccountPage::kPasswordHelp);
+    EXPECT_EQ(help->GetLabel(), "Where's my website?");
+    const wxRect list = page->FindWindow(CSelectAccountPage::kSiteList)->GetRect();
+    const wxRect button = help->GetRect();
+    EXPECT_NEAR(button.x + button.width / 2, list.x + list.width / 2, 1);
+    EXPECT_FALSE(ButtonOf(wizard, WizardControl::next)->IsEnabled());
+    EXPECT_TRUE(ButtonOf(wizard, WizardControl::back)->IsEnabled());
+    auto* heading = dynamic_cast<wxStaticText*>(page->FindWindow(CSelectAccountPage::kHeading));
+    EXPECT_EQ(heading->GetLabel(), "Updating your web site.");
+}
+
+TEST_F(AccountPagesTest, OnlyManagingTheAccountOffersToDeleteTheProfile) {
+    const struct {
+        int mode;
+        bool shown;
+    } cases[] = {{SENDRA_MODE_UPDATE_ACCOUNT, true},
+                 {SENDRA_MODE_CLOSE_ACCOUNT, false},
+                 {SENDRA_MODE_UPDATE_SITE, false}};
+    for (const auto& c : cases) {
+        CAcctWizard& wizard = ShowWizard(c.mode);
+        auto* page = dynamic_cast<CSelectAccountPage*>(wizard.GetPage(0));
+        ASSERT_NE(page, nullptr) << c.mode;
+        EXPECT_EQ(page->FindWindow(CSelectAccountPage::kDeleteProfile)->IsShown(), c.shown)
+            << c.mode;
+        // The password is a password field.
+        EXPECT_TRUE(page->FindWindow(CSelectAccountPage::kPassword)->HasFlag(wxTE_PASSWORD));
+        m_wizard.reset();
+        RunFor(50);
+    }
+}
+
+} // namespace
