@@ -354,16 +354,17 @@ TEST_F(HostingJourneyTest, TheWizardsOptionsKeepThePackageSizeTheUserPicks) {
     EXPECT_EQ(m_journey->Close(), 0);
     EXPECT_EQ(storedSize(), "102400");
 }
-// Where the publisher sheet's Zivir Hosting tab and its Close This Account
-// button lie.
+// Where the publisher sheet's Zivir Hosting tab, its Close This Account
+// button and the sheet's Close button lie.
 const wxPoint kHostingTab(232, 22);
-const wxPoint kCloseAccountButton(103, 140);
+const wxPoint kCloseAccountButton(103, 200);
+const wxPoint kSheetCloseButton(466, 412);
 
 // A user closes the hosting account from the publisher sheet: the program
-// asks first, the wizard's site selection shows the stored site with its
-// stored password, the sign-in goes to the service, the user gives the
-// reasons and Finish sends the close request; the service confirms and the
-// account is gone from this computer.
+// asks first, the wizard asks for the reasons, Finish signs in to the
+// stored account and sends the close request with them; the service
+// confirms, the final page follows and the account is gone from this
+// computer.
 TEST_F(HostingJourneyTest, ClosingTheAccountFromThePublisherSheetRemovesItOnceTheServiceAgrees) {
     namespace fs = std::filesystem;
     ServeWith("41 config 127.0.0.1\n44 record\n50 ok\n31 ok\n");
@@ -396,14 +397,13 @@ TEST_F(HostingJourneyTest, ClosingTheAccountFromThePublisherSheetRemovesItOnceTh
     m_journey->Press("Return");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(question));
 
-    // The site selection with the stored site and its password: Next signs in.
+    // The program hands over the account with its stored password, so the
+    // wizard opens on the reasons; nothing has gone to the service yet.
     const WindowId wizard = WaitForWizard();
     ASSERT_NE(wizard, 0u) << "closing showed no wizard";
-    m_journey->KeepScreen("hosting-wizard-select-account");
-    ASSERT_TRUE(m_journey->Activate(wizard));
-    WalkPages(wizard, 1);
     m_journey->KeepScreen("hosting-wizard-close-reasons");
-    EXPECT_EQ(PeerCommands(), (std::vector<std::string>{"41", "44"})) << PeerLog();
+    ASSERT_TRUE(m_journey->Activate(wizard));
+    EXPECT_EQ(PeerCommands(), std::vector<std::string>{}) << PeerLog();
 
     // The reasons: too expensive, and a comment.
     m_journey->Press("alt+e");
@@ -419,12 +419,20 @@ TEST_F(HostingJourneyTest, ClosingTheAccountFromThePublisherSheetRemovesItOnceTh
     m_journey->Press("alt+f");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "Finish did not end the wizard";
 
-    const std::vector<std::string> commands = PeerCommands();
-    ASSERT_FALSE(commands.empty());
-    EXPECT_EQ(commands.back(), "31") << PeerLog();
-    // The reasons travel with the request: "Too expensive. Moving" in hex.
-    const std::string reasons = "546f6f20657870656e736976652e204d6f76696e67";
-    EXPECT_NE(PeerLog().find(reasons), std::string::npos) << PeerLog();
+    // The stored account signs in before the close request goes, and the
+    // reasons travel with it: "Too expensive. Moving" in hex.
+    EXPECT_EQ(PeerCommands(), (std::vector<std::string>{"41", "44", "50", "31"}));
+    const std::string reasons = "546F6F20657870656E736976652E204D6F76696E6700";
+    EXPECT_NE(PeerLog().find("command=31 "), std::string::npos);
+    EXPECT_NE(PeerLog().find(reasons), std::string::npos) << "the reasons did not go";
+
+    // Back in the publisher sheet, which the user closes.
+    ASSERT_TRUE(m_journey->Activate(sheet));
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    // The hosting page knows no account now: Close This Account is off.
+    m_journey->KeepScreen("hosting-close-account-done");
+    m_journey->Click(m_journey->Within(sheet, kSheetCloseButton));
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(sheet)) << "Close left the sheet open";
     ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
     EXPECT_EQ(m_journey->Close(), 0);
 }
