@@ -1,5 +1,6 @@
 #include "hostwizard/ui/CloseAcct3.h"
 
+#include "hostwizard/PellamSocket.h"
 #include "hostwizard/StoredAccount.h"
 #include "hostwizard/WizardMessages.h"
 #include "hostwizard/WizardStrings.h"
@@ -137,7 +138,14 @@ BOOL CCloseAcct3::Close() {
         ShowMessageBoxId(outcome.messageId, MB_OK | MB_ICONERROR, 0);
     else if (outcome.message)
         ShowMessageBox(outcome.message, MB_OK | MB_ICONERROR, 0);
-    if (outcome.controlsOn)
+    // Disabling the reasons took the focus with them: the keys go to the
+    // page again, on its first box or else on Finish.
+    if (outcome.controlsOn) {
         EnableReasons(true);
+        FindWindow(kExpensive)->SetFocus();
+    } else if (outcome.result != Conversation::failed) {
+        wxCommandEvent focus(QEL_FOCUS_FINISH_BTN);
+        wxPostEvent(sheet, focus);
+    }
     return outcome.result;
 }

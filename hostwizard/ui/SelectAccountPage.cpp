@@ -43,7 +43,9 @@ private:
 
 // The typed password leaves the control only into the account data.
 CString TypedPassword(wxTextCtrl* edit) {
-    const wxScopedCharBuffer text = edit->GetValue().utf8_str();
+    // The buffer may point into the string: the string must outlive it.
+    const wxString value = edit->GetValue();
+    const wxScopedCharBuffer text = value.utf8_str();
     return CString(text.data());
 }
 

@@ -24,6 +24,12 @@ namespace {
 constexpr const char* kWizardTitle = "NexloXu Publish Wizard";
 constexpr const char* kAccount = "mysite";
 
+// Where the publisher sheet's Zivir Hosting tab, its Close This Account
+// button and the sheet's Close button lie.
+const wxPoint kHostingTab(232, 22);
+const wxPoint kCloseAccountButton(103, 200);
+const wxPoint kSheetCloseButton(466, 412);
+
 class HostingJourneyTest : public ProgramJourneyTest {
 protected:
     void SetUp() override {
@@ -49,7 +55,7 @@ protected:
 
     // The account as the wizard's core stores it: its folder and file with
     // the password, its FTP values in its settings and the registry.
-    void MakeStoredAccount(const std::string& install) {
+    void MakeStoredAccount(const std::string& install, const char* password = "pw1234") {
         CIniSettings& ini = GetIniSettings();
         ini = CIniSettings();
         ini.SetFile((install + "pellam.ini").c_str());
@@ -60,8 +66,8 @@ protected:
         account.SetDataRoot(dataRoot);
         ASSERT_TRUE(account.SetSiteName(kAccount));
         std::filesystem::create_directories(ToNativePath(account.GetAccountFolder()));
-        account.m_password = "pw1234";
-        account.m_savePassword = 1;
+        account.m_password = password;
+        account.m_savePassword = *password ? 1 : 0;
         BYTE block[Identity::size] = {};
         ASSERT_TRUE(account.PackIdentity(block));
         ASSERT_TRUE(account.WriteAccountFile(block));
@@ -73,7 +79,7 @@ protected:
         entry->m_ftpUser = kAccount;
         entry->m_ftpPort = "21";
         entry->m_ftpPassive = "1";
-        entry->m_ftpPassword = "pw1234";
+        entry->m_ftpPassword = password;
         entry->SaveFtpInfo(FALSE, "http://www.zivir.example/mysite");
         ini = CIniSettings();
         ResetRegistryCache();
@@ -148,6 +154,52 @@ protected:
     }
 
     std::unique_ptr<HostPeerProcess> m_peer;
+
+    // Answers every message box that comes over the known windows with
+    // Return, as long as one comes within two seconds of the last; their
+    // number.
+    int AnswerBoxes(const std::vector<WindowId>& known, const std::string& picture) {
+        int answered = 0;
+        while (const WindowId box = m_journey->WaitForNewWindow(known, 2000)) {
+            if (!m_journey->WaitForStill(m_journey->ScreenRect(box)))
+                break;
+            m_journey->KeepScreen(picture + "-" + std::to_string(answered + 1));
+            m_journey->Activate(box);
+            m_journey->Press("Return");
+            if (!m_journey->WaitForWindowClosed(box))
+                break;
+            ++answered;
+        }
+        return answered;
+    }
+    // Opens the publisher sheet's hosting page and asks to close the
+    // account; the program's question is answered OK. The sheet, or 0.
+    WindowId AskToCloseTheAccount() {
+        m_journey->Press("ctrl+p");
+        const WindowId sheet = m_journey->WaitForWindow("Publisher");
+        if (!sheet || !m_journey->WaitForStill(m_journey->ScreenRect(sheet)))
+            return 0;
+        const wxImage profilePage = m_journey->Capture(m_journey->ScreenRect(sheet));
+        m_journey->Click(m_journey->Within(sheet, kHostingTab));
+        if (!m_journey->WaitForChange(m_journey->ScreenRect(sheet), profilePage) ||
+            !m_journey->WaitForStill(m_journey->ScreenRect(sheet)))
+            return 0;
+        m_journey->KeepScreen("hosting-close-account-sheet");
+        m_journey->Click(m_journey->Within(sheet, kCloseAccountButton));
+        const WindowId question = m_journey->WaitForNewWindow({m_journey->Frame(), sheet});
+        if (!question || !m_journey->WaitForStill(m_journey->ScreenRect(question)))
+            return 0;
+        m_journey->KeepScreen("hosting-close-account-question");
+        m_journey->Activate(question);
+        m_journey->Press("Return");
+        return m_journey->WaitForWindowClosed(question) ? sheet : 0;
+    }
+    void CloseTheSheet(WindowId sheet) {
+        ASSERT_TRUE(m_journey->Activate(sheet));
+        ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+        m_journey->Click(m_journey->Within(sheet, kSheetCloseButton));
+        ASSERT_TRUE(m_journey->WaitForWindowClosed(sheet)) << "Close left the sheet open";
+    }
 
     // Waits for the wizard's sheet to stand still on the screen; 0 when none came.
     WindowId WaitForWizard() {
@@ -354,12 +406,6 @@ TEST_F(HostingJourneyTest, TheWizardsOptionsKeepThePackageSizeTheUserPicks) {
     EXPECT_EQ(m_journey->Close(), 0);
     EXPECT_EQ(storedSize(), "102400");
 }
-// Where the publisher sheet's Zivir Hosting tab, its Close This Account
-// button and the sheet's Close button lie.
-const wxPoint kHostingTab(232, 22);
-const wxPoint kCloseAccountButton(103, 200);
-const wxPoint kSheetCloseButton(466, 412);
-
 // A user closes the hosting account from the publisher sheet: the program
 // asks first, the wizard asks for the reasons, Finish signs in to the
 // stored account and sends the close request with them; the service
@@ -376,26 +422,8 @@ TEST_F(HostingJourneyTest, ClosingTheAccountFromThePublisherSheetRemovesItOnceTh
     const std::string accountFolder = m_world->Path("data/NexloXuCloud/pellamdata/") + kAccount;
     ASSERT_TRUE(fs::exists(accountFolder));
 
-    m_journey->Press("ctrl+p");
-    const WindowId sheet = m_journey->WaitForWindow("Publisher");
-    ASSERT_NE(sheet, 0u) << "Ctrl+P showed no publisher sheet";
-    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
-    const wxImage profilePage = m_journey->Capture(m_journey->ScreenRect(sheet));
-    m_journey->Click(m_journey->Within(sheet, kHostingTab));
-    ASSERT_TRUE(m_journey->WaitForChange(m_journey->ScreenRect(sheet), profilePage))
-        << "the Zivir Hosting tab showed nothing";
-    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
-    m_journey->KeepScreen("hosting-close-account-sheet");
-    m_journey->Click(m_journey->Within(sheet, kCloseAccountButton));
-
-    // The program's question first; OK goes on.
-    const WindowId question = m_journey->WaitForNewWindow({m_journey->Frame(), sheet});
-    ASSERT_NE(question, 0u) << "Close This Account asked nothing";
-    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(question)));
-    m_journey->KeepScreen("hosting-close-account-question");
-    ASSERT_TRUE(m_journey->Activate(question));
-    m_journey->Press("Return");
-    ASSERT_TRUE(m_journey->WaitForWindowClosed(question));
+    const WindowId sheet = AskToCloseTheAccount();
+    ASSERT_NE(sheet, 0u) << "the publisher sheet did not ask to close the account";
 
     // The program hands over the account with its stored password, so the
     // wizard opens on the reasons; nothing has gone to the service yet.
@@ -427,12 +455,66 @@ TEST_F(HostingJourneyTest, ClosingTheAccountFromThePublisherSheetRemovesItOnceTh
     EXPECT_NE(PeerLog().find(reasons), std::string::npos) << "the reasons did not go";
 
     // Back in the publisher sheet, which the user closes.
-    ASSERT_TRUE(m_journey->Activate(sheet));
-    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
     // The hosting page knows no account now: Close This Account is off.
     m_journey->KeepScreen("hosting-close-account-done");
-    m_journey->Click(m_journey->Within(sheet, kSheetCloseButton));
-    ASSERT_TRUE(m_journey->WaitForWindowClosed(sheet)) << "Close left the sheet open";
+    CloseTheSheet(sheet);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    EXPECT_EQ(m_journey->Close(), 0);
+}
+
+// The account's password is not kept on this computer: closing the
+// account starts on the site selection with the stored site chosen and no
+// password. A password of two letters is refused there; the right one
+// signs in and the reasons follow. The service refuses the close request:
+// the page says so and stays, and the account stays on this computer.
+TEST_F(HostingJourneyTest, ClosingAnAccountWithoutItsPasswordAsksForItAndARefusalKeepsTheAccount) {
+    namespace fs = std::filesystem;
+    ServeWith("41 config 127.0.0.1\n44 record\n50 ok\n31 error 31 0 refused\n");
+    ASSERT_FALSE(HasFatalFailure());
+    MakeHostingProfile();
+    MakeStoredAccount(m_world->Path("install/"), "");
+    const std::string folder = m_journey->WorkPath("project");
+    fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder, fs::copy_options::recursive);
+    ASSERT_TRUE(m_journey->Start(folder + "/site.qel")) << m_journey->Failure();
+    const std::string accountFolder = m_world->Path("data/NexloXuCloud/pellamdata/") + kAccount;
+
+    const WindowId sheet = AskToCloseTheAccount();
+    ASSERT_NE(sheet, 0u) << "the publisher sheet did not ask to close the account";
+    const WindowId wizard = WaitForWizard();
+    ASSERT_NE(wizard, 0u) << "closing showed no wizard";
+    m_journey->KeepScreen("hosting-wizard-select-account");
+    ASSERT_TRUE(m_journey->Activate(wizard));
+
+    // Two letters: the length message, the page stays, nothing is sent.
+    m_journey->Type("ab");
+    m_journey->Press("alt+n");
+    EXPECT_EQ(AnswerBoxes({m_journey->Frame(), sheet, wizard}, "hosting-wizard-short-sign-in"), 1);
+    EXPECT_EQ(PeerCommands(), std::vector<std::string>{});
+    ASSERT_TRUE(m_journey->Activate(wizard));
+    m_journey->Press("ctrl+a");
+    m_journey->Type("pw1234");
+    WalkPages(wizard, 1);
+    m_journey->KeepScreen("hosting-wizard-close-reasons-signed-in");
+    EXPECT_EQ(PeerCommands(), (std::vector<std::string>{"41", "44", "50"}));
+
+    // Finish: the service refuses; its answer and the page's own message.
+    m_journey->Press("alt+t");
+    m_journey->Press("alt+f");
+    const int boxes = AnswerBoxes({m_journey->Frame(), sheet, wizard}, "hosting-close-refused");
+    EXPECT_GE(boxes, 1) << "the refusal said nothing";
+    EXPECT_EQ(PeerCommands().back(), "31");
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(wizard)));
+    m_journey->KeepScreen("hosting-wizard-close-refused-stays");
+    EXPECT_TRUE(fs::exists(accountFolder)) << "a refused close removed the account";
+
+    // Escape cancels the run.
+    ASSERT_TRUE(m_journey->Activate(wizard));
+    m_journey->Press("Escape");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "Escape did not end the wizard";
+    CloseTheSheet(sheet);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(fs::exists(accountFolder));
     ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
     EXPECT_EQ(m_journey->Close(), 0);
 }

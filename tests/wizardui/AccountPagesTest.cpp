@@ -2,6 +2,11 @@
 // page building the pages of the chosen mode, and the site selection page
 // without a stored site.
 #include "gui/GuiHarness.h"
+#include "hostwizard/AccountData.h"
+#include "hostwizard/AccountStore.h"
+#include "hostwizard/WizardPaths.h"
+#include "hostwizard/WizardStrings.h"
+#include "platform/base/NativePath.h"
 #include "hostwizard/ui/SelOperMode.h"
 #include "hostwizard/ui/SelectAccountPage.h"
 #include "wizardui/WizardUiFixture.h"
@@ -12,6 +17,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -32,6 +39,32 @@ protected:
         wizard.Show();
         RunFor(200);
         return wizard;
+    }
+
+    // An account kept on this computer, its password in its file when given.
+    void StoreAccount(const char* siteName, const char* password) {
+        GetIniSettings() = CIniSettings();
+        GetIniSettings().SetFile(m_folder.Path("install/pellam.ini").c_str());
+        CString dataRoot;
+        ASSERT_TRUE(GetPublisherDataDir(dataRoot));
+        ASSERT_TRUE(CreateFolderPath(dataRoot, FALSE));
+        CAccountData account;
+        account.SetDataRoot(dataRoot);
+        ASSERT_TRUE(account.SetSiteName(siteName));
+        std::filesystem::create_directories(ToNativePath(account.GetAccountFolder()));
+        account.m_password = password;
+        account.m_savePassword = *password ? 1 : 0;
+        BYTE block[Identity::size] = {};
+        ASSERT_TRUE(account.PackIdentity(block));
+        ASSERT_TRUE(account.WriteAccountFile(block));
+        GetIniSettings() = CIniSettings();
+    }
+
+    std::vector<std::string> Asked() const {
+        std::vector<std::string> texts;
+        for (const auto& question : m_ui.Questions())
+            texts.emplace_back(question.text.GetString());
+        return texts;
     }
 
     static std::vector<PageRole> Roles(CAcctWizard& wizard) {
@@ -132,6 +165,37 @@ TEST_F(AccountPagesTest, OnlyManagingTheAccountOffersToDeleteTheProfile) {
         EXPECT_TRUE(page->FindWindow(CSelectAccountPage::kPassword)->HasFlag(wxTE_PASSWORD));
         m_wizard.reset();
         RunFor(50);
+    }
+}
+
+// The site selection's checks before any sign-in, as the user types: each
+// refusal names the fault and the page stays.
+TEST_F(AccountPagesTest, TheSelectionPageRefusesAPasswordOfTheWrongFormBeforeSigningIn) {
+    StoreAccount("mysite", "");
+    const struct {
+        const char* typed;
+        UINT message;
+    } cases[] = {{"", WizardString::enterPassword},
+                 {"abc", WizardString::passwordLength},
+                 {"abcdefghijk", WizardString::passwordLength},
+                 {"ab cd", WizardString::passwordSpaces}};
+    CAcctWizard& wizard = ShowWizard(SENDRA_MODE_CLOSE_ACCOUNT);
+    auto* page = dynamic_cast<CSelectAccountPage*>(wizard.GetPage(0));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(page->HasSites());
+    auto* password = dynamic_cast<wxTextCtrl*>(page->FindWindow(CSelectAccountPage::kPassword));
+    ASSERT_NE(password, nullptr);
+    EXPECT_EQ(password->GetValue(), "") << "no password is kept";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const size_t before = m_ui.Questions().size();
+        password->ChangeValue(c.typed);
+        m_ui.QueueAnswer(IDOK);
+        ClickOn(ButtonOf(wizard, WizardControl::next));
+        ASSERT_EQ(m_ui.Questions().size(), before + 1);
+        EXPECT_EQ(Asked().back(), GetWizardString(c.message));
+        EXPECT_EQ(wizard.GetActiveIndex(), 0);
+        EXPECT_TRUE(password->IsEnabled());
     }
 }
 
