@@ -502,7 +502,7 @@ TEST_F(HostingJourneyTest, ClosingAnAccountWithoutItsPasswordAsksForItAndARefusa
     m_journey->Press("alt+t");
     m_journey->Press("alt+f");
     const int boxes = AnswerBoxes({m_journey->Frame(), sheet, wizard}, "hosting-close-refused");
-    EXPECT_GE(boxes, 1) << "the refusal said nothing";
+    EXPECT_EQ(boxes, 2) << "the service's refusal and the page's own message";
     EXPECT_EQ(PeerCommands().back(), "31");
     ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(wizard)));
     m_journey->KeepScreen("hosting-wizard-close-refused-stays");

@@ -6,9 +6,11 @@
 #include "hostwizard/AccountStore.h"
 #include "hostwizard/WizardPaths.h"
 #include "hostwizard/WizardStrings.h"
-#include "platform/base/NativePath.h"
 #include "hostwizard/ui/SelOperMode.h"
 #include "hostwizard/ui/SelectAccountPage.h"
+#include "hostwizard/ui/TrialPublish.h"
+#include "platform/base/NativePath.h"
+#include "support/HostPeerProcess.h"
 #include "wizardui/WizardUiFixture.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,8 @@
 #include <wx/textctrl.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -196,6 +200,143 @@ TEST_F(AccountPagesTest, TheSelectionPageRefusesAPasswordOfTheWrongFormBeforeSig
         EXPECT_EQ(Asked().back(), GetWizardString(c.message));
         EXPECT_EQ(wizard.GetActiveIndex(), 0);
         EXPECT_TRUE(password->IsEnabled());
+    }
+}
+
+// The trial page against the local service: a folder with a home page is
+// published as the trial site and the send page follows; a folder without
+// one is named and stays; a refusal and a doubtful address keep the page.
+// A second run reuses the trial folder.
+TEST_F(AccountPagesTest, TheTrialPageAsksTheServiceForATrialSiteForAFolderWithAHomePage) {
+    namespace fs = std::filesystem;
+    const std::string withHome = m_folder.Path("web/site");
+    const std::string withoutHome = m_folder.Path("web/empty");
+    fs::create_directories(withHome);
+    fs::create_directories(withoutHome);
+    std::ofstream(withHome + "/index.html") << "<html></html>";
+    const std::string noHome = GetWizardString(WizardString::noHomePageWarning);
+    const std::string doubtful = GetWizardString(WizardString::emailConfirm);
+    const struct {
+        const char* name;
+        std::string folder;
+        const char* email;
+        std::vector<int> answers;
+        const char* reply;
+        const char* siteName; // the trial site the service named
+        bool asked49;
+        int activeAfter;
+        std::vector<std::string> questions;
+    } cases[] = {
+        {"published",
+         withHome,
+         "jane@example.com",
+         {},
+         "49 trial http://free.example.net/?SiteName=T1",
+         "t1",
+         true,
+         1,
+         {}},
+        {"published again",
+         withHome,
+         "jane@example.com",
+         {},
+         "49 trial http://free.example.net/?SiteName=T2",
+         "t2",
+         true,
+         1,
+         {}},
+        {"no home page",
+         withoutHome,
+         "jane@example.com",
+         {IDOK},
+         "49 trial x",
+         "",
+         false,
+         0,
+         {noHome}},
+        {"doubtful address corrected",
+         withHome,
+         "jane",
+         {IDCANCEL},
+         "49 trial x",
+         "",
+         false,
+         0,
+         {doubtful}},
+        {"doubtful address kept",
+         withHome,
+         "jane",
+         {IDOK},
+         "49 trial http://free.example.net/?SiteName=T3",
+         "t3",
+         true,
+         1,
+         {doubtful}},
+        {"refused",
+         withHome,
+         "jane@example.com",
+         {IDOK},
+         "49 error 33 0 refused",
+         "",
+         true,
+         0,
+         {"Server error code 33"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(m_folder.Path("script.txt")) << "41 config 127.0.0.1\n" << c.reply << "\n";
+        fs::remove(m_folder.Path("peer.log"));
+        HostPeerProcess::Options options;
+        options.log = m_folder.Path("peer.log");
+        HostPeerProcess peer(HOSTPEER_PATH, QEL_WIZARD_SECRETS_FILE, m_folder.Path("script.txt"),
+                             options);
+        const std::string user = m_folder.Path("data/NexloXuCloud/pellamdata/");
+        fs::create_directories(user);
+        std::ofstream(user + "pellam.ini")
+            << "[Socket]\nPort Number=" << peer.Port()
+            << "\nRetries=1\n[Server Addr]\nTotal Addr=1\nAdd0=127.0.0.1\n[Server Name]\n"
+               "Total Name=0\n";
+        m_frame = std::make_unique<CWizardCallFrame>();
+        ASSERT_TRUE(m_frame->Build());
+        m_wizard = std::make_unique<CAcctWizard>(m_owner, c.folder.c_str(), SENDRA_MODE_TRIAL_SITE,
+                                                 SendraInstance(1), "", 0);
+        CAcctWizard& wizard = *m_wizard;
+        ASSERT_TRUE(wizard.CreateSheet(m_owner, "NexloXu Publish Wizard"));
+        ASSERT_TRUE(wizard.BuildPages(FALSE, SENDRA_MODE_TRIAL_SITE, FALSE));
+        wizard.SetActivePage(0);
+        wizard.Show();
+        RunFor(200);
+        auto* page = dynamic_cast<CTrialPublish*>(wizard.GetPage(0));
+        ASSERT_NE(page, nullptr);
+        // Back is never offered.
+        EXPECT_FALSE(ButtonOf(wizard, WizardControl::back)->IsEnabled());
+        dynamic_cast<wxTextCtrl*>(page->FindWindow(CTrialPublish::kFirstName))->ChangeValue("Jane");
+        dynamic_cast<wxTextCtrl*>(page->FindWindow(CTrialPublish::kLastName))->ChangeValue("Doe");
+        dynamic_cast<wxTextCtrl*>(page->FindWindow(CTrialPublish::kEmail))->ChangeValue(c.email);
+        const size_t before = m_ui.Questions().size();
+        for (int answer : c.answers)
+            m_ui.QueueAnswer(answer);
+        ClickOn(ButtonOf(wizard, WizardControl::next));
+        RunFor(300);
+        const std::vector<std::string> all = Asked();
+        const std::vector<std::string> asked(all.begin() + long(before), all.end());
+        ASSERT_EQ(asked.size(), c.questions.size());
+        for (size_t i = 0; i < asked.size(); ++i)
+            EXPECT_NE(asked[i].find(c.questions[i]), std::string::npos) << asked[i];
+        std::stringstream log;
+        log << std::ifstream(m_folder.Path("peer.log")).rdbuf();
+        EXPECT_EQ(log.str().find("command=49 ") != std::string::npos, c.asked49) << log.str();
+        EXPECT_EQ(wizard.GetActiveIndex(), c.activeAfter);
+        const CAccountData& account = wizard.GetData()->m_account;
+        EXPECT_EQ(std::string(account.m_email.GetString()), c.email);
+        EXPECT_TRUE(fs::exists(ToNativePath(account.GetDataRoot() + kTrialFolderName)));
+        if (c.activeAfter == 1) {
+            EXPECT_EQ(std::string(account.GetSiteName().GetString()), c.siteName);
+            EXPECT_EQ(account.m_siteType, 1);
+        }
+        m_wizard.reset();
+        m_frame.reset();
+        RunFor(50);
     }
 }
 
