@@ -43,7 +43,7 @@ BOOL RootBoxState(int sitePublished, BOOL wizardRoot);
 UINT PasswordFormatMessage(const char* password);
 // Deleting a profile asks for the stored password when there is one.
 bool DeleteProfileAllowed(const char* storedPassword, const char* typed);
-inline constexpr const char* kProfilePasswordMismatch =
+inline constexpr const char* kProfilePasswordMismatchText =
     "The password does not match the one stored for this web site. The profile was not "
     "removed.";
 

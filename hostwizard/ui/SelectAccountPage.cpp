@@ -242,7 +242,7 @@ void CSelectAccountPage::DeleteProfile(CAccountEntry* entry) {
     Wipe(stored);
     Wipe(typed);
     if (!allowed) {
-        ShowMessageBox(kProfilePasswordMismatch, MB_OK | MB_ICONERROR, 0);
+        ShowMessageBox(kProfilePasswordMismatchText, MB_OK | MB_ICONERROR, 0);
         return;
     }
     const CString siteName = entry->GetSiteName();

@@ -6,12 +6,15 @@
 #include "hostwizard/AccountStore.h"
 #include "hostwizard/WizardPaths.h"
 #include "hostwizard/WizardStrings.h"
+#include "hostwizard/pages/AccountPageRules.h"
 #include "hostwizard/ui/SelOperMode.h"
 #include "hostwizard/ui/SelectAccountPage.h"
 #include "hostwizard/ui/TrialPublish.h"
+#include "hostwizard/ui/UploadOptionsPage.h"
 #include "platform/base/NativePath.h"
 #include "support/HostPeerProcess.h"
 #include "wizardui/WizardUiFixture.h"
+#include <wx/checkbox.h>
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
@@ -27,6 +30,7 @@
 
 namespace {
 
+using AccountPages::kProfilePasswordMismatchText;
 using gui::RunFor;
 using wizardui::ButtonOf;
 using wizardui::ClickOn;
@@ -336,6 +340,59 @@ TEST_F(AccountPagesTest, TheTrialPageAsksTheServiceForATrialSiteForAFolderWithAH
         }
         m_wizard.reset();
         m_frame.reset();
+        RunFor(50);
+    }
+}
+
+// Delete Profile, on managing the account: No keeps everything; a typed
+// password other than the stored one removes nothing; Yes with the stored
+// password removes the account's folder and ends the run.
+TEST_F(AccountPagesTest, DeleteProfileRemovesTheAccountOnlyOnYesWithItsPassword) {
+    namespace fs = std::filesystem;
+    const std::string question = GetWizardString(WizardString::deleteProfileQuestion);
+    const std::string removed = GetWizardString(WizardString::profileRemoved);
+    const struct {
+        const char* name;
+        const char* typed;
+        int answer;
+        bool gone;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"No", "pw1234", IDNO, false, {question}},
+        {"another password", "pw9999", IDYES, false, {question, kProfilePasswordMismatchText}},
+        {"Yes", "pw1234", IDYES, true, {question, removed}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreAccount("mysite", "pw1234");
+        CString dataRoot;
+        GetIniSettings().SetFile(m_folder.Path("install/pellam.ini").c_str());
+        ASSERT_TRUE(GetPublisherDataDir(dataRoot));
+        const std::string accountFolder = ToNativePath(dataRoot) + "mysite";
+        ASSERT_TRUE(fs::exists(accountFolder));
+        CAcctWizard& wizard = ShowWizard(SENDRA_MODE_UPDATE_ACCOUNT);
+        auto* page = dynamic_cast<CSelectAccountPage*>(wizard.GetPage(0));
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(page->HasSites());
+        auto* password = dynamic_cast<wxTextCtrl*>(page->FindWindow(CSelectAccountPage::kPassword));
+        EXPECT_EQ(password->GetValue(), "pw1234") << "the stored password fills the field";
+        password->ChangeValue(c.typed);
+        dynamic_cast<wxCheckBox*>(page->FindWindow(CSelectAccountPage::kDeleteProfile))
+            ->SetValue(true);
+        const size_t before = m_ui.Questions().size();
+        m_ui.QueueAnswer(c.answer);
+        if (c.answer == IDYES)
+            m_ui.QueueAnswer(IDOK);
+        ClickOn(ButtonOf(wizard, WizardControl::next));
+        const std::vector<std::string> all = Asked();
+        const std::vector<std::string> asked(all.begin() + long(before), all.end());
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(!fs::exists(accountFolder), c.gone);
+        EXPECT_EQ(wizard.m_accountsChanged != FALSE, c.gone);
+        EXPECT_EQ(wizard.RunEnd().endCode, c.gone ? kEndCodeCancel : 0);
+        EXPECT_FALSE(dynamic_cast<wxCheckBox*>(page->FindWindow(CSelectAccountPage::kDeleteProfile))
+                         ->GetValue());
+        m_wizard.reset();
         RunFor(50);
     }
 }
