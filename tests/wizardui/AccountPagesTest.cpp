@@ -397,4 +397,116 @@ TEST_F(AccountPagesTest, DeleteProfileRemovesTheAccountOnlyOnYesWithItsPassword)
     }
 }
 
+// The update options of an update run: a caller that fixed the upload kind
+// sees its kind checked and gets the user's choice back; a folder without
+// a home page of a site never published asks first (Cancel stays); Back
+// for a site with a generated home page returns to the site selection.
+TEST_F(AccountPagesTest, TheUpdateOptionsForceAFixedKindAndWarnAboutAFolderWithoutHomePage) {
+    namespace fs = std::filesystem;
+    const std::string withHome = m_folder.Path("web/site");
+    const std::string withoutHome = m_folder.Path("web/empty");
+    fs::create_directories(withHome);
+    fs::create_directories(withoutHome);
+    std::ofstream(withHome + "/index.html") << "<html></html>";
+    const std::string warning = GetWizardString(WizardString::noValidSite);
+    const struct {
+        const char* name;
+        BOOL fixed;
+        BOOL changesOnly;
+        bool shownFull;
+        int pick;
+        std::string folder;
+        std::vector<int> answers;
+        std::vector<std::string> asked;
+        int activeAfter;
+        BOOL storedFull;
+        BOOL storedChangesOnly;
+    } cases[] = {
+        {"fixed to changes, all picked",
+         TRUE,
+         TRUE,
+         false,
+         CUploadOptionsPage::kFullUpload,
+         withHome,
+         {},
+         {},
+         2,
+         TRUE,
+         FALSE},
+        {"fixed to all, changes picked",
+         TRUE,
+         FALSE,
+         true,
+         CUploadOptionsPage::kChangesOnly,
+         withHome,
+         {},
+         {},
+         2,
+         FALSE,
+         TRUE},
+        {"no home page, Cancel",
+         FALSE,
+         FALSE,
+         false,
+         CUploadOptionsPage::kFullUpload,
+         withoutHome,
+         {IDCANCEL},
+         {warning},
+         1,
+         TRUE,
+         FALSE},
+        {"no home page, OK",
+         FALSE,
+         TRUE,
+         false,
+         CUploadOptionsPage::kChangesOnly,
+         withoutHome,
+         {IDOK},
+         {warning},
+         2,
+         FALSE,
+         TRUE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAcctWizard& wizard = ShowWizard(SENDRA_MODE_UPDATE_SITE);
+        wizard.m_deltasGiven = c.fixed;
+        wizard.m_deltasOnly = c.changesOnly;
+        CPellamData& data = *wizard.GetData();
+        data.m_account.SetSiteFolder(c.folder.c_str());
+        data.m_account.m_siteType = 3;
+        const int options = wizard.GetRoleIndex(PageRole::uploadOptions);
+        ASSERT_EQ(options, 1);
+        wizard.SetActivePage(options);
+        RunFor(100);
+        auto* full =
+            dynamic_cast<wxRadioButton*>(wizard.FindWindow(CUploadOptionsPage::kFullUpload));
+        ASSERT_NE(full, nullptr);
+        EXPECT_EQ(full->GetValue(), c.shownFull);
+        EXPECT_FALSE(wizard.FindWindow(CUploadOptionsPage::kMainHomePage)->IsShown());
+        dynamic_cast<wxRadioButton*>(wizard.FindWindow(c.pick))->SetValue(true);
+        const size_t before = m_ui.Questions().size();
+        for (int answer : c.answers)
+            m_ui.QueueAnswer(answer);
+        ClickOn(ButtonOf(wizard, WizardControl::next));
+        const std::vector<std::string> all = Asked();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + long(before), all.end()), c.asked);
+        EXPECT_EQ(wizard.GetActiveIndex(), c.activeAfter);
+        EXPECT_EQ(data.m_uploadEverything, c.storedFull);
+        EXPECT_EQ(wizard.m_deltasOnly, c.storedChangesOnly);
+        m_wizard.reset();
+        RunFor(50);
+    }
+
+    // Back for a site with a generated home page: the site selection.
+    CAcctWizard& wizard = ShowWizard(SENDRA_MODE_UPDATE_SITE);
+    wizard.GetData()->m_account.SetSiteFolder(withHome.c_str());
+    wizard.GetData()->m_account.m_siteType = 1;
+    wizard.SetActivePage(1);
+    RunFor(100);
+    EXPECT_TRUE(wizard.FindWindow(CUploadOptionsPage::kMainHomePage)->IsShown());
+    ClickOn(ButtonOf(wizard, WizardControl::back));
+    EXPECT_EQ(wizard.GetActiveIndex(), 0);
+}
+
 } // namespace
