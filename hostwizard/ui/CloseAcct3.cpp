@@ -40,10 +40,10 @@ void CCloseAcct3::CreateControls() {
                  {kOther, "O&ther", wxPoint(kLeft, 112)}};
     for (const auto& box : boxes)
         new wxCheckBox(this, box.id, box.text, box.place);
-    AddText(this, wxID_ANY, "Co&mments:", 142, 18);
-    m_comments = new wxTextCtrl(this, kComments, "", wxPoint(kLeft, 162), wxSize(kWidth, 70),
+    AddText(this, wxID_ANY, "Co&mments:", 140, 18);
+    m_comments = new wxTextCtrl(this, kComments, "", wxPoint(kLeft, 160), wxSize(kWidth, 56),
                                 wxTE_MULTILINE | wxTE_PROCESS_ENTER);
-    AddText(this, kSupport, "Close comments", 240, 80);
+    AddText(this, kSupport, "Close comments", 224, 100);
     SetFocusControl(kExpensive);
 }
 

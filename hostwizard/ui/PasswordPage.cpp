@@ -44,17 +44,18 @@ void CPasswordPage::CreateControls() {
     AddText(this, kExplanation,
             "You will be required to enter a password whenever you make changes to your web "
             "site.  This will prevent unauthorized modifications to your web site.",
-            kTop + 36, 40);
-    AddText(this, kHint, "Please ensure the password is at least six (6) characters long.", 96, 20);
-    AddText(this, kPasswordLabel, "&Type password:", 134, 18, kLeft, 130);
-    m_password = new wxTextCtrl(this, kPassword, "", wxPoint(kLeft + 140, 130), wxSize(180, -1),
+            kTop + 36, 54);
+    AddText(this, kHint, "Please ensure the password is at least six (6) characters long.", 108,
+            20);
+    AddText(this, kPasswordLabel, "&Type password:", 146, 18, kLeft, 145);
+    m_password = new wxTextCtrl(this, kPassword, "", wxPoint(kLeft + 150, 142), wxSize(180, -1),
                                 wxTE_PASSWORD);
     m_password->SetMaxLength(kPasswordLimit);
-    AddText(this, kRepeatLabel, "&Re-type password:", 170, 18, kLeft, 130);
-    m_repeat = new wxTextCtrl(this, kRepeat, "", wxPoint(kLeft + 140, 166), wxSize(180, -1),
+    AddText(this, kRepeatLabel, "&Re-type password:", 182, 18, kLeft, 145);
+    m_repeat = new wxTextCtrl(this, kRepeat, "", wxPoint(kLeft + 150, 178), wxSize(180, -1),
                               wxTE_PASSWORD);
     m_repeat->SetMaxLength(kPasswordLimit);
-    m_save = new wxCheckBox(this, kSave, "&Save password", wxPoint(kLeft + 140, 204));
+    m_save = new wxCheckBox(this, kSave, "&Save password", wxPoint(kLeft + 150, 216));
     if (!GetSheet())
         return;
     SetControlFont(kHeading);
