@@ -122,6 +122,8 @@ CPellamData::CPellamData(int mode, const char* siteFolder, const char* serialTex
 void CPellamData::Reset(int mode) {
     m_editorFileName.Empty();
     m_completionMessage.Empty();
+    m_completionId = 0;
+    m_completionExtra.Empty();
     m_runOutcome = RunOutcome::none;
     m_accountUpdated = FALSE;
     m_accountCreated = FALSE;

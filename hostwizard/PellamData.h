@@ -157,6 +157,10 @@ public:
 
     // ---- run texts and flags
     CString m_completionMessage;
+    // The completion message the send or verification step chose (a string
+    // id, 0 for none) and the extra text its More Info shows.
+    UINT m_completionId = 0;
+    CString m_completionExtra;
     int m_runOutcome = RunOutcome::none;
     BOOL m_accountUpdated = FALSE;
     BOOL m_accountCreated = FALSE;

@@ -9,6 +9,7 @@
 #include "hostwizard/ui/ConfigMessageDlg.h"
 #include "hostwizard/ui/OptionsDlg.h"
 #include "hostwizard/ui/PageFactory.h"
+#include "hostwizard/ui/SendProgress.h"
 #include "hostwizard/ui/WizardControls.h"
 #include "hostwizard/ui/WizardSheet.h"
 #include "platform/ui/UserInterface.h"
@@ -529,6 +530,8 @@ void CAcctWizard::PostSendData(BOOL resume) {
     m_resumeUpload = resume;
     if (CWizardPage* page = GetPage(GetRoleIndex(PageRole::progress))) {
         wxCommandEvent send(QEL_SEND_DATA);
+        // Marked as a send of its own, not the one the page's activation asks.
+        send.SetInt(1);
         wxPostEvent(page, send);
     }
 }
@@ -652,11 +655,24 @@ void CAcctWizard::OnCancelButton(wxCommandEvent&) {
     Cancel();
 }
 
+// The send page while it works: between its busy steps too, Cancel and
+// Escape only ask it to stop.
+bool CAcctWizard::SendPageWorking() {
+    auto* send = dynamic_cast<CSendProgress*>(GetPage(m_active));
+    if (!send || !send->IsWorking())
+        return false;
+    RequestStop();
+    send->OnCancel();
+    return true;
+}
+
 void CAcctWizard::Cancel() {
     if (m_busy) {
         RequestStop();
         return;
     }
+    if (SendPageWorking())
+        return;
     if (m_active <= 0) {
         EndSheet(kEndCodeCancel);
         return;
@@ -676,6 +692,8 @@ void CAcctWizard::OnClose(wxCloseEvent& event) {
         RequestStop();
         return;
     }
+    if (SendPageWorking())
+        return;
     m_stopRequested = TRUE;
     if (!m_closeBlocked)
         EndSheet(kEndCodeCancel);

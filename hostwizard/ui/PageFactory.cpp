@@ -2,9 +2,13 @@
 #include "hostwizard/ui/PageFactory.h"
 
 #include "hostwizard/ui/CloseAcct3.h"
+#include "hostwizard/ui/Congrats.h"
+#include "hostwizard/ui/OpenAccount.h"
+#include "hostwizard/ui/OpenWelcome.h"
 #include "hostwizard/ui/PasswordPage.h"
 #include "hostwizard/ui/SelOperMode.h"
 #include "hostwizard/ui/SelectAccountPage.h"
+#include "hostwizard/ui/SendProgress.h"
 #include "hostwizard/ui/TrialPublish.h"
 #include "hostwizard/ui/UploadOptionsPage.h"
 
@@ -14,10 +18,10 @@ std::unique_ptr<CWizardPage> MakeWizardPage(PageRole role, bool last) {
         return std::make_unique<CSelOperMode>();
 
     case PageRole::welcome:
-        break;
+        return std::make_unique<COpenWelcome>();
 
     case PageRole::siteFolder:
-        break;
+        return std::make_unique<COpenAccount>();
 
     case PageRole::plan:
         break;
@@ -44,7 +48,7 @@ std::unique_ptr<CWizardPage> MakeWizardPage(PageRole role, bool last) {
         break;
 
     case PageRole::progress:
-        break;
+        return std::make_unique<CSendProgress>();
 
     case PageRole::uploadOptions:
         return std::make_unique<CUploadOptionsPage>();
@@ -59,7 +63,7 @@ std::unique_ptr<CWizardPage> MakeWizardPage(PageRole role, bool last) {
         return std::make_unique<CTrialPublish>();
 
     case PageRole::final:
-        break;
+        return std::make_unique<CCongrats>();
     }
     return std::make_unique<CPlaceholderPage>(role, last);
 }

@@ -217,6 +217,8 @@ public:
     const wxFont& GetHeadingFont() const { return m_headingFont; }
     // The text the host program started the wizard with.
     const CString& GetSerialText() const { return m_serialText; }
+    // The site folder the next page list's data model starts with.
+    void SetLocalSiteFolder(const char* folder) { m_siteFolder = folder ? folder : ""; }
 
     // ---- IWizardHost
     void BeginBusy() override;
@@ -293,6 +295,7 @@ private:
     void OnWebPostStatus(wxCommandEvent& event);
     void Cancel();
     void Finish();
+    bool SendPageWorking();
 
     std::unique_ptr<CPellamData> m_data;
     CString m_siteFolder;

@@ -10,10 +10,13 @@
 #include "platform/system/Profile.h"
 #include "platform/system/Registry.h"
 #include "support/HostPeerProcess.h"
+#include "support/ProcessRun.h"
 #include "support/SystemTestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -39,9 +42,9 @@ protected:
         fs::create_directories(install + "Common");
         fs::copy_file(QTLMXRAK_PATH, install + "Common/qtlmxrak.so",
                       fs::copy_options::overwrite_existing);
-        for (const char* file : {"pellam.ini", "wizard-secrets.ini"})
-            fs::copy_file(std::string(QEL_SOURCE_DIR) + "/resources/hostwizard/" + file,
-                          install + file, fs::copy_options::overwrite_existing);
+        fs::copy_file(std::string(QEL_SOURCE_DIR) + "/resources/hostwizard/wizard-secrets.ini",
+                      install + "wizard-secrets.ini", fs::copy_options::overwrite_existing);
+        StartPeer(install);
         fs::copy(std::string(QEL_SOURCE_DIR) + "/resources/hostwizard/pictures",
                  install + "wizard-pictures", fs::copy_options::overwrite_existing);
         // The published pages' script libraries, as the installation has them.
@@ -52,6 +55,145 @@ protected:
                           fs::copy_options::overwrite_existing);
         MakeStoredAccount(install);
     }
+
+    // The hosting servers are the local peer: the shipped settings with its
+    // address and port. It answers the configuration, the account check,
+    // the upload and the posting state, and keeps what it was sent.
+    void StartPeer(const std::string& install, const std::string& upload = "23 chunks\n",
+                   const std::string& check = "44 record\n") {
+        ServePeer(install, "41 config 127.0.0.1\n" + check + upload + "35 status 1\n", false);
+    }
+    // The local peer answers as the script says, one try for each
+    // conversation, so that a refusal is not asked again.
+    void ServeWith(const std::string& script) {
+        ServePeer(m_world->Path("install/"), script, true);
+    }
+    void ServePeer(const std::string& install, const std::string& script, bool oneTry) {
+        m_peer.reset();
+        const std::string scriptFile = m_world->Path("peer-script.txt");
+        std::ofstream(scriptFile) << script;
+        HostPeerProcess::Options options;
+        options.log = m_world->Path("peer.log");
+        options.store = m_world->Path("peer");
+        std::filesystem::create_directories(options.store);
+        m_peer = std::make_unique<HostPeerProcess>(HOSTPEER_PATH, QEL_WIZARD_SECRETS_FILE,
+                                                   scriptFile, options);
+        std::ifstream shipped(std::string(QEL_SOURCE_DIR) + "/resources/hostwizard/pellam.ini");
+        std::stringstream text;
+        text << shipped.rdbuf();
+        std::string settings = text.str();
+        const auto replace = [&settings](const std::string& from, const std::string& to) {
+            const size_t at = settings.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            settings.replace(at, from.size(), to);
+        };
+        replace("Port Number=1065", "Port Number=" + std::to_string(m_peer->Port()));
+        if (oneTry)
+            replace("Retries=5", "Retries=1");
+        replace("Total Addr=0", "Total Addr=1\nAdd0=127.0.0.1");
+        replace("Total Name=2", "Total Name=0");
+        std::ofstream(install + "pellam.ini") << settings;
+    }
+    // The commands the peer was asked, in order.
+    std::vector<std::string> PeerCommands() const {
+        std::vector<std::string> commands;
+        std::ifstream log(m_world->Path("peer.log"));
+        for (std::string line; std::getline(log, line);) {
+            const size_t at = line.find(" command=");
+            if (at != std::string::npos)
+                commands.push_back(line.substr(at + 9, line.find(' ', at + 9) - at - 9));
+        }
+        return commands;
+    }
+    std::string PeerLog() const {
+        std::ifstream log(m_world->Path("peer.log"));
+        std::stringstream text;
+        text << log.rdbuf();
+        return text.str();
+    }
+
+    // The files the peer got in its last upload, after checking that they
+    // open with the archive password.
+    std::vector<std::string> UploadedFiles() {
+        const std::string archive = m_world->Path("peer/upload.zip");
+        if (!std::filesystem::exists(archive))
+            return {};
+        const ProcessRun test = RunProcess({"/usr/bin/unzip", "-P", "TipUpRaz!", "-tq", archive});
+        EXPECT_EQ(test.status, 0) << test.output;
+        const ProcessRun list = RunProcess({"/usr/bin/unzip", "-Z1", archive});
+        std::vector<std::string> names;
+        std::istringstream lines(list.output);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("_a_c_c_t.", 0) != 0)
+                names.push_back(line);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Waits for the peer to have kept a completed upload.
+    bool WaitForUpload() {
+        for (int waited = 0; waited < kJourneyWaitMilliseconds; waited += 100) {
+            if (std::filesystem::exists(m_world->Path("peer/upload.zip")))
+                return true;
+            wxMilliSleep(100);
+        }
+        return false;
+    }
+
+    // How many times the peer was asked the posting state (the final page
+    // asks once it shows).
+    int PostingQueries() const {
+        const std::vector<std::string> commands = PeerCommands();
+        return int(std::count(commands.begin(), commands.end(), "35"));
+    }
+    // The offsets of the chunks the peer was sent, in order.
+    std::vector<std::string> ChunkOffsets() {
+        std::ifstream log(m_world->Path("peer.log"));
+        std::vector<std::string> offsets;
+        for (std::string line; std::getline(log, line);) {
+            if (line.find(" command=23 ") == std::string::npos)
+                continue;
+            const size_t at = line.find(" offset=");
+            if (at != std::string::npos)
+                offsets.push_back(line.substr(at + 8, line.find(' ', at + 8) - at - 8));
+        }
+        return offsets;
+    }
+    // Waits for the final page of a send: the peer is asked the posting
+    // state once more than `before`.
+    bool WaitForFinalPage(int before) {
+        for (int waited = 0; waited < kJourneyWaitMilliseconds; waited += 100) {
+            if (PostingQueries() > before)
+                return true;
+            wxMilliSleep(100);
+        }
+        return false;
+    }
+
+    // The notice where the pages go (its Don't tell me again checked, then
+    // OK), then the wizard over the main window; 0 when either is missing.
+    WindowId AfterPublishNotice() {
+        const WindowId where = m_journey->WaitForWindow("Publishing To Web");
+        if (!where || !m_journey->Activate(where))
+            return 0;
+        m_journey->Press("Tab");
+        m_journey->Press("space");
+        m_journey->Press("Tab");
+        m_journey->Press("Return");
+        if (!m_journey->WaitForWindowClosed(where))
+            return 0;
+        return WaitForWizard();
+    }
+    // Publish > Publish to Web with the notice told not to come again: the
+    // wizard's site folder page; 0 when none came.
+    WindowId PublishToWeb() {
+        std::filesystem::remove(m_world->Path("peer/upload.zip"));
+        if (!m_journey->Activate(m_journey->Frame()) || !m_journey->Menu('u', {"w"}))
+            return 0;
+        return WaitForWizard();
+    }
+
+    std::unique_ptr<HostPeerProcess> m_peer;
 
     // The account as the wizard's core stores it: its folder and file with
     // the password, its FTP values in its settings and the registry.
@@ -98,49 +240,6 @@ protected:
         ini = CIniSettings();
     }
 
-    // The local peer answers as the script says, and the wizard's settings
-    // send every conversation to it.
-    void ServeWith(const std::string& script) {
-        const std::string peer = m_world->Path("peer/");
-        std::filesystem::create_directories(peer);
-        std::ofstream(peer + "script.txt") << script;
-        HostPeerProcess::Options options;
-        options.log = peer + "peer.log";
-        m_peer = std::make_unique<HostPeerProcess>(HOSTPEER_PATH, QEL_WIZARD_SECRETS_FILE,
-                                                   peer + "script.txt", options);
-        const std::string file = m_world->Path("install/pellam.ini");
-        std::stringstream shipped;
-        shipped << std::ifstream(file).rdbuf();
-        std::string settings = shipped.str();
-        const std::pair<std::string, std::string> changes[] = {
-            {"Port Number=1065", "Port Number=" + std::to_string(m_peer->Port())},
-            {"Retries=5", "Retries=1"},
-            {"Total Addr=0", "Total Addr=1\nAdd0=127.0.0.1"},
-            {"Total Name=2", "Total Name=0"}};
-        for (const auto& [from, to] : changes) {
-            const size_t at = settings.find(from);
-            ASSERT_NE(at, std::string::npos) << from;
-            settings.replace(at, from.size(), to);
-        }
-        std::ofstream(file) << settings;
-    }
-    // The commands the peer was asked, in order.
-    std::vector<std::string> PeerCommands() const {
-        std::vector<std::string> commands;
-        std::ifstream log(m_world->Path("peer/peer.log"));
-        for (std::string line; std::getline(log, line);) {
-            const size_t at = line.find(" command=");
-            if (at != std::string::npos)
-                commands.push_back(line.substr(at + 9, line.find(' ', at + 9) - at - 9));
-        }
-        return commands;
-    }
-    std::string PeerLog() const {
-        std::ifstream log(m_world->Path("peer/peer.log"));
-        std::stringstream text;
-        text << log.rdbuf();
-        return text.str();
-    }
     // The program's publishing profiles: the disk site and the stored
     // account's hosting profile, which new projects start on; its password
     // is not kept with the profile.
@@ -152,8 +251,6 @@ protected:
                             << "\n[Profile 1]\nname=" << kAccount << "\ntype=2\ndestination=4\n"
                             << "flags=4096\npath=" << m_world->Path("hosted/") << "\n";
     }
-
-    std::unique_ptr<HostPeerProcess> m_peer;
 
     // Answers every message box that comes over the known windows with
     // Return, as long as one comes within two seconds of the last; their
@@ -287,10 +384,11 @@ TEST_F(HostingJourneyTest, UpgradeAccountOpensTheWizardAndPublishToWebHandsTheSi
     ASSERT_TRUE(m_journey->Activate(shortQuestion));
     m_journey->Press("Return");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(shortQuestion)) << "No did not answer";
-    // Then five pages with Next, Finish on the last.
+    // Then four pages with Next; the send page that has no site to send
+    // goes on to the final page by itself, Finish on it.
     ASSERT_TRUE(m_journey->Activate(again));
     EnterPasswords("pw123456");
-    WalkPages(again, 5);
+    WalkPages(again, 4);
     m_journey->KeepScreen("hosting-wizard-open-account-last-page");
     m_journey->Press("alt+f");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(again)) << "Finish did not end the wizard";
@@ -313,14 +411,21 @@ TEST_F(HostingJourneyTest, UpgradeAccountOpensTheWizardAndPublishToWebHandsTheSi
     m_journey->Press("Return");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(where));
 
-    // The site goes to the wizard's update of that account: its pages
-    // (site folder, progress, final), Finish on the last.
+    // The site goes to the wizard's update of that account: the site
+    // folder page, then Next sends the site by itself and shows the final
+    // page, Finish on it.
     const WindowId update = WaitForWizard();
     ASSERT_NE(update, 0u) << "publishing to the account showed no wizard";
     ExpectOverTheFrame(update);
     ASSERT_TRUE(m_journey->Activate(update));
-    WalkPages(update, 2);
+    m_journey->KeepScreen("hosting-wizard-site-folder");
+    WalkPages(update, 1);
+    ASSERT_TRUE(WaitForUpload()) << "the peer got no site";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(update)));
     m_journey->KeepScreen("hosting-wizard-update-last-page");
+    const std::vector<std::string> sent = UploadedFiles();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "index.html"), sent.end())
+        << "the site's home page did not reach the server";
     m_journey->Press("alt+f");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(update)) << "Finish did not end the update";
     ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
@@ -346,6 +451,239 @@ TEST_F(HostingJourneyTest, UpgradeAccountOpensTheWizardAndPublishToWebHandsTheSi
     ResetRegistryCache();
     EXPECT_EQ(std::string(GetProfileString("LastQTMPublish", kAccount, "")), project);
     EXPECT_TRUE(fs::exists(m_world->Path("data/NexloXuCloud/pellamdata/mysite/_a_c_c_t.dat")));
+}
+
+// A user makes the stored hosting account the project's (Publish >
+// Upgrade Account, its pages to Finish, Yes to publishing now): the
+// wizard's site folder page, Next, and the site goes to the servers by
+// itself; the final page names the update. A file the user adds to the
+// site folder is all that the next Publish > Publish to Web sends, and a
+// publish without a change sends nothing.
+TEST_F(HostingJourneyTest, PublishToWebSendsTheSiteThenOnlyWhatChanged) {
+    namespace fs = std::filesystem;
+    NameLastActiveAccount();
+    const std::string folder = m_journey->WorkPath("project");
+    fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder, fs::copy_options::recursive);
+    ASSERT_TRUE(m_journey->Start(folder + "/site.qel")) << m_journey->Failure();
+    const std::string site = m_world->Path("documents/My QEL Projects/Mysite/") + kAccount;
+
+    ASSERT_TRUE(m_journey->Menu('u', {"u"})) << m_journey->Failure();
+    const WindowId opening = WaitForWizard();
+    ASSERT_NE(opening, 0u) << "Upgrade Account showed no wizard";
+    ASSERT_TRUE(m_journey->Activate(opening));
+    EnterPasswords("pw123456");
+    WalkPages(opening, 4);
+    m_journey->Press("alt+f");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(opening)) << "Finish did not end the wizard";
+    const WindowId question = m_journey->WaitForNewWindow({});
+    ASSERT_NE(question, 0u) << "no offer to publish to the account";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(question)));
+    ASSERT_TRUE(m_journey->Activate(question));
+    fs::remove(m_world->Path("peer/upload.zip"));
+    m_journey->Press("alt+y");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(question));
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        bool sendsAll;
+        std::vector<std::string> sent; // when not all
+    } publishes[] = {
+        {"the first publish", [] {}, true, {}},
+        {"a file added",
+         [&] { std::ofstream(site + "/notes.txt") << "opening hours\n"; },
+         false,
+         {"notes.txt"}},
+        {"nothing changed", [] {}, false, {}},
+    };
+    bool first = true;
+    for (const auto& publish : publishes) {
+        SCOPED_TRACE(publish.name);
+        publish.change();
+        const int asked = PostingQueries();
+        // The first publish comes from the question, the others from the menu.
+        const WindowId wizard = first ? AfterPublishNotice() : PublishToWeb();
+        first = false;
+        ASSERT_NE(wizard, 0u) << "publishing showed no wizard";
+        ASSERT_TRUE(m_journey->Activate(wizard));
+        WalkPages(wizard, 1);
+        ASSERT_TRUE(WaitForFinalPage(asked)) << "the send did not reach the final page";
+        ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(wizard)));
+        m_journey->KeepScreen(std::string("hosting-publish-") + publish.name);
+        const std::vector<std::string> sent = UploadedFiles();
+        if (publish.sendsAll) {
+            EXPECT_NE(std::find(sent.begin(), sent.end(), "index.html"), sent.end());
+            EXPECT_GT(sent.size(), 1u);
+        } else {
+            EXPECT_EQ(sent, publish.sent);
+        }
+        m_journey->Press("alt+f");
+        ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "Finish did not end the wizard";
+        ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    }
+    EXPECT_TRUE(m_journey->Running());
+    EXPECT_EQ(m_journey->Close(), 0);
+    // The project publishes to the account, and the account's settings
+    // keep the folder the wizard sent.
+    ResetRegistryCache();
+    EXPECT_EQ(std::string(GetProfileString("LastQTMPublish", kAccount, "")), folder + "/site.qel");
+    CIniSettings account;
+    account.SetFile(m_world->Path("data/NexloXuCloud/pellamdata/mysite/_a_c_c_t.ini").c_str());
+    EXPECT_NE(std::string(account.GetString("Directory", "Path", "").GetString()).find("mysite"),
+              std::string::npos);
+}
+
+// The connection drops while the site goes up: the third chunk never
+// arrives. The wizard says so in its communication error dialog, OK there
+// ends the run, and the next Publish > Publish to Web sends the rest of
+// the same package without building it again.
+TEST_F(HostingJourneyTest, ADroppedUploadEndsTheRunAndTheNextPublishResumesIt) {
+    namespace fs = std::filesystem;
+    StartPeer(m_world->Path("install/"), "23 chunks drop-at 3\n");
+    NameLastActiveAccount();
+    const std::string folder = m_journey->WorkPath("project");
+    fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder, fs::copy_options::recursive);
+    ASSERT_TRUE(m_journey->Start(folder + "/site.qel")) << m_journey->Failure();
+    const std::string site = m_world->Path("documents/My QEL Projects/Mysite/") + kAccount;
+    fs::create_directories(site);
+    // A picture that does not compress: the package takes several chunks.
+    std::string noise(120000, '\0');
+    unsigned seed = 7;
+    for (char& byte : noise) {
+        seed = seed * 1103515245u + 12345u;
+        byte = char(seed >> 16);
+    }
+    std::ofstream(site + "/harbour.bin", std::ios::binary) << noise;
+
+    ASSERT_TRUE(m_journey->Menu('u', {"u"})) << m_journey->Failure();
+    const WindowId opening = WaitForWizard();
+    ASSERT_NE(opening, 0u) << "Upgrade Account showed no wizard";
+    ASSERT_TRUE(m_journey->Activate(opening));
+    EnterPasswords("pw123456");
+    WalkPages(opening, 4);
+    m_journey->Press("alt+f");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(opening)) << "Finish did not end the wizard";
+    const WindowId question = m_journey->WaitForNewWindow({});
+    ASSERT_NE(question, 0u) << "no offer to publish to the account";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(question)));
+    ASSERT_TRUE(m_journey->Activate(question));
+    m_journey->Press("alt+y");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(question));
+
+    const WindowId wizard = AfterPublishNotice();
+    ASSERT_NE(wizard, 0u) << "publishing showed no wizard";
+    ASSERT_TRUE(m_journey->Activate(wizard));
+    WalkPages(wizard, 1);
+    const WindowId error = m_journey->WaitForNewWindow({m_journey->Frame(), wizard});
+    ASSERT_NE(error, 0u) << "the dropped upload said nothing";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(error)));
+    m_journey->KeepScreen("hosting-upload-dropped");
+    ASSERT_TRUE(m_journey->Activate(error));
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(error));
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "the failed upload did not end the run";
+    // What the program says after a failed publish, answered.
+    for (WindowId left = m_journey->WaitForNewWindow({m_journey->Frame()}, 3000); left;
+         left = m_journey->WaitForNewWindow({m_journey->Frame()}, 3000)) {
+        m_journey->KeepScreen("hosting-upload-dropped-after");
+        ASSERT_TRUE(m_journey->Activate(left));
+        m_journey->Press("Return");
+        ASSERT_TRUE(m_journey->WaitForWindowClosed(left));
+    }
+    ASSERT_FALSE(fs::exists(m_world->Path("peer/upload.zip"))) << "a dropped upload completed";
+    const std::string archive = m_world->Path("data/NexloXuCloud/pellamdata/mysite/_a_c_c_t.zip");
+    ASSERT_TRUE(fs::exists(archive)) << "the interrupted package was not kept";
+    // Changed since: not part of the interrupted package.
+    std::ofstream(site + "/later.txt") << "added after the drop\n";
+
+    const int asked = PostingQueries();
+    const size_t chunksBefore = ChunkOffsets().size();
+    const WindowId again = PublishToWeb();
+    ASSERT_NE(again, 0u) << "Publish to Web showed no wizard";
+    ASSERT_TRUE(m_journey->Activate(again));
+    WalkPages(again, 1);
+    ASSERT_TRUE(WaitForFinalPage(asked)) << "the resumed send did not reach the final page";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(again)));
+    m_journey->KeepScreen("hosting-upload-resumed");
+    const std::vector<std::string> sent = UploadedFiles();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "harbour.bin"), sent.end());
+    EXPECT_EQ(std::find(sent.begin(), sent.end(), "later.txt"), sent.end())
+        << "the package was built again";
+    // The resumed upload starts where the server stopped confirming.
+    const std::vector<std::string> offsets = ChunkOffsets();
+    ASSERT_GT(offsets.size(), chunksBefore);
+    EXPECT_NE(offsets[chunksBefore], "0") << "the upload started again from the beginning";
+    m_journey->Press("alt+f");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(again)) << "Finish did not end the wizard";
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    EXPECT_EQ(m_journey->Close(), 0);
+}
+
+// The servers refuse the account's stored password when the send page
+// checks the account: the wizard says so, asks whether to see how to
+// recover it, and ends; the program asks the user for the password, and
+// with it typed in the wizard comes again and publishes the site.
+TEST_F(HostingJourneyTest, ARefusedPasswordIsAskedAgainAndThenTheSiteIsPublished) {
+    namespace fs = std::filesystem;
+    StartPeer(m_world->Path("install/"), "23 chunks\n",
+              "44 times=1 error 11 0 wrong password\n44 record\n");
+    NameLastActiveAccount();
+    const std::string folder = m_journey->WorkPath("project");
+    fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder, fs::copy_options::recursive);
+    ASSERT_TRUE(m_journey->Start(folder + "/site.qel")) << m_journey->Failure();
+
+    ASSERT_TRUE(m_journey->Menu('u', {"u"})) << m_journey->Failure();
+    const WindowId opening = WaitForWizard();
+    ASSERT_NE(opening, 0u) << "Upgrade Account showed no wizard";
+    ASSERT_TRUE(m_journey->Activate(opening));
+    EnterPasswords("pw123456");
+    WalkPages(opening, 4);
+    m_journey->Press("alt+f");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(opening)) << "Finish did not end the wizard";
+    const WindowId question = m_journey->WaitForNewWindow({});
+    ASSERT_NE(question, 0u) << "no offer to publish to the account";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(question)));
+    ASSERT_TRUE(m_journey->Activate(question));
+    m_journey->Press("alt+y");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(question));
+
+    const WindowId wizard = AfterPublishNotice();
+    ASSERT_NE(wizard, 0u) << "publishing showed no wizard";
+    ASSERT_TRUE(m_journey->Activate(wizard));
+    WalkPages(wizard, 1);
+    // The refusal, with its offer of the recovery page: OK.
+    const WindowId refused = m_journey->WaitForNewWindow({m_journey->Frame(), wizard});
+    ASSERT_NE(refused, 0u) << "the refusal did not come";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(refused)));
+    m_journey->KeepScreen("hosting-password-refused");
+    ASSERT_TRUE(m_journey->Activate(refused));
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(refused));
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "the refusal did not end the run";
+    EXPECT_TRUE(UploadedFiles().empty()) << "a refused account sent its site";
+
+    const WindowId password = m_journey->WaitForWindow("Password");
+    ASSERT_NE(password, 0u) << "the program did not ask the password again";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(password)));
+    m_journey->KeepScreen("hosting-password-asked");
+    ASSERT_TRUE(m_journey->Activate(password));
+    m_journey->Type("pw1234");
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(password));
+
+    const int asked = PostingQueries();
+    const WindowId again = WaitForWizard();
+    ASSERT_NE(again, 0u) << "the typed password brought no wizard";
+    ASSERT_TRUE(m_journey->Activate(again));
+    WalkPages(again, 1);
+    ASSERT_TRUE(WaitForFinalPage(asked)) << "the send did not reach the final page";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(again)));
+    const std::vector<std::string> sent = UploadedFiles();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "index.html"), sent.end());
+    m_journey->Press("alt+f");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(again)) << "Finish did not end the wizard";
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    EXPECT_EQ(m_journey->Close(), 0);
 }
 
 // The wizard's Options button shows who provides the service and the

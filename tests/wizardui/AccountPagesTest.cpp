@@ -9,6 +9,7 @@
 #include "hostwizard/pages/AccountPageRules.h"
 #include "hostwizard/ui/SelOperMode.h"
 #include "hostwizard/ui/SelectAccountPage.h"
+#include "hostwizard/ui/SendProgress.h"
 #include "hostwizard/ui/TrialPublish.h"
 #include "hostwizard/ui/UploadOptionsPage.h"
 #include "platform/base/NativePath.h"
@@ -68,6 +69,13 @@ protected:
         GetIniSettings() = CIniSettings();
     }
 
+    // Whether the send page was shown: its step starts with its first
+    // showing.
+    static bool SendStarted(CAcctWizard& wizard) {
+        auto* send =
+            dynamic_cast<CSendProgress*>(wizard.GetPage(wizard.GetRoleIndex(PageRole::progress)));
+        return send && send->GetStep() != nullptr;
+    }
     std::vector<std::string> Asked() const {
         std::vector<std::string> texts;
         for (const auto& question : m_ui.Questions())
@@ -324,13 +332,21 @@ TEST_F(AccountPagesTest, TheTrialPageAsksTheServiceForATrialSiteForAFolderWithAH
         RunFor(300);
         const std::vector<std::string> all = Asked();
         const std::vector<std::string> asked(all.begin() + long(before), all.end());
-        ASSERT_EQ(asked.size(), c.questions.size());
-        for (size_t i = 0; i < asked.size(); ++i)
+        // Once the page moves on, the send page starts the upload; what it
+        // says comes after the trial page's own questions.
+        const bool movedOn = c.activeAfter == 1;
+        if (movedOn)
+            ASSERT_GE(asked.size(), c.questions.size());
+        else
+            ASSERT_EQ(asked.size(), c.questions.size());
+        EXPECT_EQ(SendStarted(wizard), movedOn);
+        for (size_t i = 0; i < c.questions.size(); ++i)
             EXPECT_NE(asked[i].find(c.questions[i]), std::string::npos) << asked[i];
         std::stringstream log;
         log << std::ifstream(m_folder.Path("peer.log")).rdbuf();
         EXPECT_EQ(log.str().find("command=49 ") != std::string::npos, c.asked49) << log.str();
-        EXPECT_EQ(wizard.GetActiveIndex(), c.activeAfter);
+        if (!movedOn)
+            EXPECT_EQ(wizard.GetActiveIndex(), c.activeAfter);
         const CAccountData& account = wizard.GetData()->m_account;
         EXPECT_EQ(std::string(account.m_email.GetString()), c.email);
         EXPECT_TRUE(fs::exists(ToNativePath(account.GetDataRoot() + kTrialFolderName)));
@@ -491,7 +507,12 @@ TEST_F(AccountPagesTest, TheUpdateOptionsForceAFixedKindAndWarnAboutAFolderWitho
         ClickOn(ButtonOf(wizard, WizardControl::next));
         const std::vector<std::string> all = Asked();
         EXPECT_EQ(std::vector<std::string>(all.begin() + long(before), all.end()), c.asked);
-        EXPECT_EQ(wizard.GetActiveIndex(), c.activeAfter);
+        // Without a service the send page comes back to the options, so
+        // going on shows in the send page having started.
+        RunFor(200);
+        EXPECT_EQ(SendStarted(wizard), c.activeAfter == 2);
+        if (c.activeAfter != 2)
+            EXPECT_EQ(wizard.GetActiveIndex(), c.activeAfter);
         EXPECT_EQ(data.m_uploadEverything, c.storedFull);
         EXPECT_EQ(wizard.m_deltasOnly, c.storedChangesOnly);
         m_wizard.reset();

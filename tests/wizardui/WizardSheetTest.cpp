@@ -37,7 +37,25 @@ using wizardui::ChooseAndConfirm;
 using wizardui::ClickOn;
 using wizardui::PumpingInterface;
 
-class WizardSheetTest : public wizardui::WizardWindowTest {};
+class WizardSheetTest : public wizardui::WizardWindowTest {
+protected:
+    // The local peer with the script, and the wizard's user settings
+    // pointing at it.
+    std::unique_ptr<HostPeerProcess> StartPeer(const std::string& script) {
+        WriteTextFile(m_folder.Path("script.txt"), script);
+        HostPeerProcess::Options options;
+        options.log = m_folder.Path("peer.log");
+        options.store = m_folder.Path("");
+        auto peer = std::make_unique<HostPeerProcess>(HOSTPEER_PATH, QEL_WIZARD_SECRETS_FILE,
+                                                      m_folder.Path("script.txt"), options);
+        const std::string user = m_folder.Path("data/NexloXuCloud/pellamdata/");
+        std::filesystem::create_directories(user);
+        WriteTextFile(user + "pellam.ini", "[Socket]\nPort Number=" + std::to_string(peer->Port()) +
+                                               "\nRetries=1\n[Server Addr]\nTotal Addr=1\n"
+                                               "Add0=127.0.0.1\n[Server Name]\nTotal Name=0\n");
+        return peer;
+    }
+};
 
 // Where a page's masks put the buttons, as the screen shows them: shown
 // and enabled by their bits, the moving ones in the slots of the mask.
@@ -191,17 +209,7 @@ TEST_F(WizardSheetTest, HelpOpensThePublishersHelpPageInTheBrowser) {
 // Stop during a conversation with the peer, which keeps its answer back:
 // the conversation ends as cancelled and the page's buttons come back.
 TEST_F(WizardSheetTest, StopDuringAConversationCancelsItAndGivesTheButtonsBack) {
-    WriteTextFile(m_folder.Path("script.txt"), "41 delay=3000 config 127.0.0.1\n");
-    HostPeerProcess::Options options;
-    options.log = m_folder.Path("peer.log");
-    options.store = m_folder.Path("");
-    HostPeerProcess peer(HOSTPEER_PATH, QEL_WIZARD_SECRETS_FILE, m_folder.Path("script.txt"),
-                         options);
-    const std::string user = m_folder.Path("data/NexloXuCloud/pellamdata/");
-    std::filesystem::create_directories(user);
-    WriteTextFile(user + "pellam.ini", "[Socket]\nPort Number=" + std::to_string(peer.Port()) +
-                                           "\nRetries=1\n[Server Addr]\nTotal Addr=1\n"
-                                           "Add0=127.0.0.1\n[Server Name]\nTotal Name=0\n");
+    const auto peer = StartPeer("41 delay=3000 config 127.0.0.1\n");
     CAcctWizard& wizard = ShowWizard(SENDRA_MODE_UPDATE_SITE);
     wizard.SetButtons(0x1B, 0x1B, FALSE);
     m_ui.QueueAnswer(IDYES);
@@ -393,6 +401,8 @@ namespace {
 // the page of a role, SEND_DATA to the send page with its resume mark, the
 // root choice, and the end of the run with a code.
 TEST_F(WizardSheetTest, TheSheetServesTheSignInsJumpsSendDataRootChoiceAndEnd) {
+    // The final page asks the servers for the site's posting state.
+    const auto peer = StartPeer("41 config 127.0.0.1\n35 status 1\n");
     CAcctWizard& wizard = ShowWizard(SENDRA_MODE_UPDATE_SITE);
     const int progress = wizard.GetRoleIndex(PageRole::progress);
     const int final = wizard.GetRoleIndex(PageRole::final);
