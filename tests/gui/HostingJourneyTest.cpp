@@ -172,17 +172,16 @@ protected:
 
     // The notice where the pages go (its Don't tell me again checked, then
     // OK), then the wizard over the main window; 0 when either is missing.
-    WindowId AfterPublishNotice() {
+    WindowId AfterPublishNotice() { return AnswerPublishNotice() ? WaitForWizard() : 0; }
+    bool AnswerPublishNotice() {
         const WindowId where = m_journey->WaitForWindow("Publishing To Web");
         if (!where || !m_journey->Activate(where))
-            return 0;
+            return false;
         m_journey->Press("Tab");
         m_journey->Press("space");
         m_journey->Press("Tab");
         m_journey->Press("Return");
-        if (!m_journey->WaitForWindowClosed(where))
-            return 0;
-        return WaitForWizard();
+        return m_journey->WaitForWindowClosed(where);
     }
     // Publish > Publish to Web with the notice told not to come again: the
     // wizard's site folder page; 0 when none came.
@@ -855,6 +854,94 @@ TEST_F(HostingJourneyTest, ClosingAnAccountWithoutItsPasswordAsksForItAndARefusa
     EXPECT_TRUE(fs::exists(accountFolder));
     ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
     EXPECT_EQ(m_journey->Close(), 0);
+}
+
+// A user whose project publishes to the stored hosting account, its
+// password not kept, picks Publish > Publish to Web: the wizard asks for
+// the site and its password on the site selection page, then how much to
+// send. Changes only sends the site the first time and then only a file
+// added to it; all files sends the whole site again.
+TEST_F(HostingJourneyTest, UpdatingASiteChoosesItsPasswordAndSendsTheChangesOrAllFiles) {
+    namespace fs = std::filesystem;
+    ServeWith("41 config 127.0.0.1\n44 record\n50 ok\n23 chunks\n35 status 1\n");
+    ASSERT_FALSE(HasFatalFailure());
+    MakeHostingProfile();
+    MakeStoredAccount(m_world->Path("install/"), "");
+    const std::string folder = m_journey->WorkPath("project");
+    fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder, fs::copy_options::recursive);
+    ASSERT_TRUE(m_journey->Start(folder + "/site.qel")) << m_journey->Failure();
+    const std::string site = m_world->Path("hosted");
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        const char* kindKey; // the upload options page's radio button
+        bool sendsAll;
+        std::vector<std::string> sent; // when not all
+    } publishes[] = {
+        {"changes only, the first time", [] {}, "alt+p", true, {}},
+        {"changes only, a file added",
+         [&] { std::ofstream(site + "/notes.txt") << "opening hours\n"; },
+         "alt+p",
+         false,
+         {"notes.txt"}},
+        {"all files", [] {}, "alt+u", true, {}},
+    };
+    bool first = true;
+    for (const auto& publish : publishes) {
+        SCOPED_TRACE(publish.name);
+        publish.change();
+        const int asked = PostingQueries();
+        // The program asks for the password the profile does not keep; OK
+        // with none leaves it to the wizard.
+        std::filesystem::remove(m_world->Path("peer/upload.zip"));
+        ASSERT_TRUE(m_journey->Activate(m_journey->Frame()));
+        ASSERT_TRUE(m_journey->Menu('u', {"w"})) << m_journey->Failure();
+        // The first publish tells where the pages go: told not to come again.
+        if (first)
+            ASSERT_TRUE(AnswerPublishNotice()) << "publishing did not say where the pages go";
+        first = false;
+        const WindowId prompt = m_journey->WaitForWindow("Password");
+        ASSERT_NE(prompt, 0u) << "the program did not ask for the password";
+        ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(prompt)));
+        m_journey->KeepScreen("hosting-update-password-prompt");
+        ASSERT_TRUE(m_journey->Activate(prompt));
+        m_journey->Press("Return");
+        ASSERT_TRUE(m_journey->WaitForWindowClosed(prompt));
+        const WindowId wizard = WaitForWizard();
+        ASSERT_NE(wizard, 0u) << "publishing showed no wizard";
+        ASSERT_TRUE(m_journey->Activate(wizard));
+        // The site selection page: the stored site chosen, its password typed.
+        m_journey->KeepScreen("hosting-wizard-update-select-account");
+        m_journey->Press("ctrl+a");
+        m_journey->Type("pw1234");
+        WalkPages(wizard, 1);
+        m_journey->KeepScreen(std::string("hosting-wizard-update-options-") + publish.name);
+        m_journey->Press(publish.kindKey);
+        WalkPages(wizard, 1);
+        ASSERT_TRUE(WaitForFinalPage(asked)) << "the send did not reach the final page";
+        ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(wizard)));
+        m_journey->KeepScreen(std::string("hosting-update-") + publish.name);
+        const std::vector<std::string> sent = UploadedFiles();
+        if (publish.sendsAll) {
+            EXPECT_NE(std::find(sent.begin(), sent.end(), "index.html"), sent.end());
+            EXPECT_GT(sent.size(), 1u);
+        } else {
+            EXPECT_EQ(sent, publish.sent);
+        }
+        m_journey->Press("alt+f");
+        ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "Finish did not end the wizard";
+        ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    }
+    EXPECT_TRUE(m_journey->Running());
+    EXPECT_EQ(m_journey->Close(), 0);
+    // Each run signed in from the site selection page before it sent.
+    const std::vector<std::string> commands = PeerCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "50"), 3) << PeerLog();
+    // The typed password stays out of the program's profiles.
+    std::stringstream profiles;
+    profiles << std::ifstream(m_world->Path("data/QELTobbinV2/duvuri.ini")).rdbuf();
+    EXPECT_EQ(profiles.str().find("pw1234"), std::string::npos);
 }
 
 } // namespace
