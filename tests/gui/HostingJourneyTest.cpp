@@ -32,6 +32,8 @@ constexpr const char* kAccount = "mysite";
 const wxPoint kHostingTab(232, 22);
 const wxPoint kCloseAccountButton(103, 200);
 const wxPoint kSheetCloseButton(466, 412);
+// Where the wizard's Stop lies while it waits for the service.
+const wxPoint kStopButton(532, 388);
 
 class HostingJourneyTest : public ProgramJourneyTest {
 protected:
@@ -942,6 +944,55 @@ TEST_F(HostingJourneyTest, UpdatingASiteChoosesItsPasswordAndSendsTheChangesOrAl
     std::stringstream profiles;
     profiles << std::ifstream(m_world->Path("data/QELTobbinV2/duvuri.ini")).rdbuf();
     EXPECT_EQ(profiles.str().find("pw1234"), std::string::npos);
+}
+
+// A user closes the hosting account and, while the close request waits for
+// the service, presses the wizard's Stop and answers Yes: the wizard warns
+// that the account might be closed, keeps its page with the reasons off,
+// and the account stays on this computer; Escape then ends the run.
+TEST_F(HostingJourneyTest, StoppingTheCloseRequestWarnsThatTheAccountMightBeClosed) {
+    namespace fs = std::filesystem;
+    ServeWith("41 config 127.0.0.1\n44 record\n50 ok\n31 delay=8000 ok\n");
+    ASSERT_FALSE(HasFatalFailure());
+    MakeHostingProfile();
+    const std::string folder = m_journey->WorkPath("project");
+    fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder, fs::copy_options::recursive);
+    ASSERT_TRUE(m_journey->Start(folder + "/site.qel")) << m_journey->Failure();
+    const std::string accountFolder = m_world->Path("data/NexloXuCloud/pellamdata/") + kAccount;
+
+    const WindowId sheet = AskToCloseTheAccount();
+    ASSERT_NE(sheet, 0u) << "the publisher sheet did not ask to close the account";
+    const WindowId wizard = WaitForWizard();
+    ASSERT_NE(wizard, 0u) << "closing showed no wizard";
+    ASSERT_TRUE(m_journey->Activate(wizard));
+    m_journey->Press("alt+e");
+    m_journey->Press("alt+f");
+    // The request is on its way: Escape asks it to stop.
+    bool sent = false;
+    for (int waited = 0; !sent && waited < kJourneyWaitMilliseconds; waited += 100) {
+        const std::vector<std::string> commands = PeerCommands();
+        sent = std::find(commands.begin(), commands.end(), "31") != commands.end();
+        if (!sent)
+            wxMilliSleep(100);
+    }
+    ASSERT_TRUE(sent) << "the close request did not go " << PeerLog();
+    m_journey->KeepScreen("hosting-wizard-closing-busy");
+    m_journey->Click(m_journey->Within(wizard, kStopButton));
+    // Yes to stopping, then OK to the warning.
+    EXPECT_EQ(AnswerBoxes({m_journey->Frame(), sheet, wizard}, "hosting-wizard-close-stopped"), 2)
+        << "the question to stop and the warning";
+    // The page stays, and nothing of the account was removed.
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(wizard)));
+    m_journey->KeepScreen("hosting-wizard-close-stopped-stays");
+    EXPECT_TRUE(fs::exists(accountFolder)) << "a stopped close removed the account";
+    ASSERT_TRUE(m_journey->Activate(wizard));
+    m_journey->Press("Escape");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "Escape did not end the wizard";
+    CloseTheSheet(sheet);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(fs::exists(accountFolder));
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    EXPECT_EQ(m_journey->Close(), 0);
 }
 
 } // namespace
