@@ -267,6 +267,9 @@ int CPellamSocket::VerifySiteName() {
         ShowMessageBox(userMessage, MB_OK, 0);
     if (virtualResult != 0 && result == Conversation::done)
         result = Conversation::notDone;
+    // A password the server accepts now mends a refusal earlier in the run.
+    if (result == Conversation::done && m_data->m_runOutcome == RunOutcome::passwordRefused)
+        m_data->m_runOutcome = RunOutcome::none;
     return result;
 }
 

@@ -38,8 +38,7 @@ constexpr WizardStringEntry kStrings[] = {
     {WizardString::passwordIncorrect, "The password you entered was incorrect.\nPlease make sure "
                                       "you have the right password and try again."},
     {WizardString::enterPassword, "Please enter a password."},
-    {WizardString::passwordLength,
-     "Your password must be longer than 4 characters and shorter than 10 characters."},
+    {WizardString::passwordLength, "Your password must be 4 to 10 characters long."},
     {WizardString::passwordSpaces,
      "Invalid password format; the password cannot contain any spaces."},
     {WizardString::faxExplanation,
@@ -65,12 +64,18 @@ constexpr WizardStringEntry kStrings[] = {
      "\n\nYou have updated the account information for your web site. "},
     {WizardString::accountUnchanged, "Since the account information for your web site has not "
                                      "been changed, no account update is necessary."},
+    {WizardString::noValidSite,
+     "Warning! - This folder does not contain a valid web site.  A web site must contain a file "
+     "called \"index.htm\" or \"index.html\" in order for most web browsers to correctly view the "
+     "site.\n\rIf you intended to do this press \"OK\", if not press \"Cancel\" and return to "
+     "Haldora Zivir and create a page called \"index\"."},
     {WizardString::optionsAbout, "%s\n\nHosting services by %s"},
     {WizardString::accountMadeNoUpload,
      "\nYou have created a new web site account. The site name is displayed above. You will still "
      "need to upload your web site to the server. Uploading will make your site visible on the "
      "Internet.\n\nPlease click the \"Publish to Web\" button on the menu above to upload your "
      "site."},
+    {WizardString::closeFailed, "Unable to close your account. Please retry again later."},
     {WizardString::trialEmptyFolder, "Unable to find any files in '%s' folder. Please copy your "
                                      "web files to this folder and then retry."},
     {WizardString::trialPublished, "Your trial web site has been published.\n\n"},
@@ -97,6 +102,7 @@ constexpr WizardStringEntry kStrings[] = {
      "Unable to process your web site folder because the total size of all the files is too big. "
      "Please verify that this folder is correct and that the total file size does not exceed that "
      "allowed by your Service Plan."},
+    {WizardString::selectSite, "Please select a site name."},
     {WizardString::accountClosed,
      "The account for your web site has been closed.  if you would like to re-open your site, "
      "please contact us.\n\nThe server will be removing your site soon."},
@@ -132,6 +138,14 @@ constexpr WizardStringEntry kStrings[] = {
      "at: %s\n"},
     {WizardString::cardExpiredChoose, "Your credit card has expired.  Please enter another card or "
                                       "re-enter the card expiration date."},
+    {WizardString::closeSupportStart,
+     "We'd like the opportunity to correct any problems or concerns you might have. If you could "
+     "please call us on our toll free number %s, "},
+    {WizardString::closeSupportEnd,
+     "we will make every effort to correct your problem/concern and keep your business.\n(Closing "
+     "an account may take several minutes)"},
+    {WizardString::fullUploadText, "Transfers your entire web site to the %s server. All files "
+                                   "from your local folder will be transferred to the server."},
     {WizardString::emailNotInternet,
      "The e-mail address you entered is not an Internet e-mail address.\n\nPlease press 'OK' and "
      "change it.\n\nExample: jane.doe@example.com"},
@@ -154,6 +168,20 @@ constexpr WizardStringEntry kStrings[] = {
      "3 digits\r\n\r\nAmerican Express requires 4 digits.\r\n\r\nIf you're having troubles, please "
      "push the \"What is this?\"\r\nbutton next to the Card ID field or call our tech support "
      "line."},
+    {WizardString::passwordMinimum,
+     "Passwords must be at least 6 (six) characters in length!\n\nTo enter a new password press "
+     "No.\nIf this is an existing account press Yes."},
+    {WizardString::deleteProfileQuestion,
+     "This will remove all your account information shutting off access to this account until you "
+     "do an account recovery!\n\nThis will NOT close your account on our servers and you will "
+     "continue to be billed!\n\nAre you sure you want to do this?"},
+    {WizardString::profileRemoved, "Your profile has been removed, the publisher will now Exit."},
+    {WizardString::noHomePageWarning,
+     "Warning! This folder does not contain a file called \"index.html\" or \"index.htm\". You "
+     "will need a file of this name for a typical internet user to see your site. If you intended "
+     "to publish without one of these files, please click the Next button below. If you wanted an "
+     "index file as part of your site, please cancel this wizard and create an index file using "
+     "the editor."},
 };
 
 } // namespace

@@ -31,8 +31,10 @@ inline constexpr UINT cardExpiryFormat = 207;
 inline constexpr UINT cardExpired = 208;
 inline constexpr UINT accountUpdated = 214;
 inline constexpr UINT accountUnchanged = 222;
+inline constexpr UINT noValidSite = 224;
 inline constexpr UINT optionsAbout = 231;
 inline constexpr UINT accountMadeNoUpload = 251;
+inline constexpr UINT closeFailed = 241;
 inline constexpr UINT trialEmptyFolder = 268;
 inline constexpr UINT trialPublished = 271;
 inline constexpr UINT trialRemoved = 272;
@@ -40,6 +42,7 @@ inline constexpr UINT planLimit = 274;
 inline constexpr UINT applicationError = 275;
 inline constexpr UINT communicationError = 276;
 inline constexpr UINT folderTooBig = 279;
+inline constexpr UINT selectSite = 281;
 inline constexpr UINT accountClosed = 283;
 inline constexpr UINT emailConfirm = 286;
 inline constexpr UINT selectCountry = 295;
@@ -50,11 +53,18 @@ inline constexpr UINT createdNotUploadedSteps = 303;
 inline constexpr UINT resumeUpload = 305;
 inline constexpr UINT cardSafety = 321;
 inline constexpr UINT cardExpiredChoose = 323;
+inline constexpr UINT closeSupportStart = 326;
+inline constexpr UINT closeSupportEnd = 327;
+inline constexpr UINT fullUploadText = 328;
 inline constexpr UINT emailNotInternet = 333;
 inline constexpr UINT closeAccountQuestion = 337;
 inline constexpr UINT freeSiteLimit = 355;
 inline constexpr UINT siteClosed = 5022;
 inline constexpr UINT cardIdLength = 6022;
+inline constexpr UINT passwordMinimum = 6040;
+inline constexpr UINT deleteProfileQuestion = 6041;
+inline constexpr UINT profileRemoved = 6042;
+inline constexpr UINT noHomePageWarning = 6052;
 } // namespace WizardString
 
 // The text of an id; the empty text for an id the library does not carry.

@@ -1,18 +1,24 @@
 // One case per role, so each page class is named in one place.
 #include "hostwizard/ui/PageFactory.h"
 
+#include "hostwizard/ui/CloseAcct3.h"
 #include "hostwizard/ui/Congrats.h"
 #include "hostwizard/ui/CreditCardPage.h"
 #include "hostwizard/ui/OpenAccount.h"
 #include "hostwizard/ui/OpenWelcome.h"
+#include "hostwizard/ui/PasswordPage.h"
+#include "hostwizard/ui/SelOperMode.h"
+#include "hostwizard/ui/SelectAccountPage.h"
 #include "hostwizard/ui/SendProgress.h"
+#include "hostwizard/ui/TrialPublish.h"
+#include "hostwizard/ui/UploadOptionsPage.h"
 #include "hostwizard/ui/UserInfoPage.h"
 #include "hostwizard/ui/VerifyInfoPage.h"
 
 std::unique_ptr<CWizardPage> MakeWizardPage(PageRole role, bool last) {
     switch (role) {
     case PageRole::operation:
-        break;
+        return std::make_unique<CSelOperMode>();
 
     case PageRole::welcome:
         return std::make_unique<COpenWelcome>();
@@ -33,7 +39,7 @@ std::unique_ptr<CWizardPage> MakeWizardPage(PageRole role, bool last) {
         break;
 
     case PageRole::password:
-        break;
+        return std::make_unique<CPasswordPage>();
 
     case PageRole::nameAndAddress:
         return std::make_unique<CUserInfo>();
@@ -48,16 +54,16 @@ std::unique_ptr<CWizardPage> MakeWizardPage(PageRole role, bool last) {
         return std::make_unique<CSendProgress>();
 
     case PageRole::uploadOptions:
-        break;
+        return std::make_unique<CUploadOptionsPage>();
 
     case PageRole::accountSelection:
-        break;
+        return std::make_unique<CSelectAccountPage>();
 
     case PageRole::closeReasons:
-        break;
+        return std::make_unique<CCloseAcct3>();
 
     case PageRole::trial:
-        break;
+        return std::make_unique<CTrialPublish>();
 
     case PageRole::final:
         return std::make_unique<CCongrats>();

@@ -11,6 +11,7 @@
 #include "platform/system/Registry.h"
 #include "support/HostPeerProcess.h"
 #include "support/ProcessRun.h"
+#include "support/SystemTestSupport.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -25,6 +26,14 @@ namespace {
 
 constexpr const char* kWizardTitle = "NexloXu Publish Wizard";
 constexpr const char* kAccount = "mysite";
+
+// Where the publisher sheet's Zivir Hosting tab, its Close This Account
+// button and the sheet's Close button lie.
+const wxPoint kHostingTab(232, 22);
+const wxPoint kCloseAccountButton(103, 200);
+const wxPoint kSheetCloseButton(466, 412);
+// Where the wizard's Stop lies while it waits for the service.
+const wxPoint kStopButton(532, 388);
 
 class HostingJourneyTest : public ProgramJourneyTest {
 protected:
@@ -54,16 +63,23 @@ protected:
     // the upload and the posting state, and keeps what it was sent.
     void StartPeer(const std::string& install, const std::string& upload = "23 chunks\n",
                    const std::string& check = "44 record\n") {
+        ServePeer(install, "41 config 127.0.0.1\n" + check + upload + "35 status 1\n", false);
+    }
+    // The local peer answers as the script says, one try for each
+    // conversation, so that a refusal is not asked again.
+    void ServeWith(const std::string& script) {
+        ServePeer(m_world->Path("install/"), script, true);
+    }
+    void ServePeer(const std::string& install, const std::string& script, bool oneTry) {
         m_peer.reset();
-        const std::string script = m_world->Path("peer-script.txt");
-        std::ofstream(script) << "41 config 127.0.0.1\n" << check << upload << "35 status 1\n";
+        const std::string scriptFile = m_world->Path("peer-script.txt");
+        std::ofstream(scriptFile) << script;
         HostPeerProcess::Options options;
         options.log = m_world->Path("peer.log");
         options.store = m_world->Path("peer");
         std::filesystem::create_directories(options.store);
-        m_peer = std::make_unique<HostPeerProcess>(
-            HOSTPEER_PATH, std::string(QEL_SOURCE_DIR) + "/resources/hostwizard/wizard-secrets.ini",
-            script, options);
+        m_peer = std::make_unique<HostPeerProcess>(HOSTPEER_PATH, QEL_WIZARD_SECRETS_FILE,
+                                                   scriptFile, options);
         std::ifstream shipped(std::string(QEL_SOURCE_DIR) + "/resources/hostwizard/pellam.ini");
         std::stringstream text;
         text << shipped.rdbuf();
@@ -74,9 +90,28 @@ protected:
             settings.replace(at, from.size(), to);
         };
         replace("Port Number=1065", "Port Number=" + std::to_string(m_peer->Port()));
+        if (oneTry)
+            replace("Retries=5", "Retries=1");
         replace("Total Addr=0", "Total Addr=1\nAdd0=127.0.0.1");
         replace("Total Name=2", "Total Name=0");
         std::ofstream(install + "pellam.ini") << settings;
+    }
+    // The commands the peer was asked, in order.
+    std::vector<std::string> PeerCommands() const {
+        std::vector<std::string> commands;
+        std::ifstream log(m_world->Path("peer.log"));
+        for (std::string line; std::getline(log, line);) {
+            const size_t at = line.find(" command=");
+            if (at != std::string::npos)
+                commands.push_back(line.substr(at + 9, line.find(' ', at + 9) - at - 9));
+        }
+        return commands;
+    }
+    std::string PeerLog() const {
+        std::ifstream log(m_world->Path("peer.log"));
+        std::stringstream text;
+        text << log.rdbuf();
+        return text.str();
     }
 
     // The files the peer got in its last upload, after checking that they
@@ -109,13 +144,9 @@ protected:
 
     // How many times the peer was asked the posting state (the final page
     // asks once it shows).
-    int PostingQueries() {
-        std::ifstream log(m_world->Path("peer.log"));
-        int count = 0;
-        for (std::string line; std::getline(log, line);)
-            if (line.find(" command=35 ") != std::string::npos)
-                ++count;
-        return count;
+    int PostingQueries() const {
+        const std::vector<std::string> commands = PeerCommands();
+        return int(std::count(commands.begin(), commands.end(), "35"));
     }
     // The offsets of the chunks the peer was sent, in order.
     std::vector<std::string> ChunkOffsets() {
@@ -143,17 +174,16 @@ protected:
 
     // The notice where the pages go (its Don't tell me again checked, then
     // OK), then the wizard over the main window; 0 when either is missing.
-    WindowId AfterPublishNotice() {
+    WindowId AfterPublishNotice() { return AnswerPublishNotice() ? WaitForWizard() : 0; }
+    bool AnswerPublishNotice() {
         const WindowId where = m_journey->WaitForWindow("Publishing To Web");
         if (!where || !m_journey->Activate(where))
-            return 0;
+            return false;
         m_journey->Press("Tab");
         m_journey->Press("space");
         m_journey->Press("Tab");
         m_journey->Press("Return");
-        if (!m_journey->WaitForWindowClosed(where))
-            return 0;
-        return WaitForWizard();
+        return m_journey->WaitForWindowClosed(where);
     }
     // Publish > Publish to Web with the notice told not to come again: the
     // wizard's site folder page; 0 when none came.
@@ -168,7 +198,7 @@ protected:
 
     // The account as the wizard's core stores it: its folder and file with
     // the password, its FTP values in its settings and the registry.
-    void MakeStoredAccount(const std::string& install) {
+    void MakeStoredAccount(const std::string& install, const char* password = "pw1234") {
         CIniSettings& ini = GetIniSettings();
         ini = CIniSettings();
         ini.SetFile((install + "pellam.ini").c_str());
@@ -179,8 +209,8 @@ protected:
         account.SetDataRoot(dataRoot);
         ASSERT_TRUE(account.SetSiteName(kAccount));
         std::filesystem::create_directories(ToNativePath(account.GetAccountFolder()));
-        account.m_password = "pw1234";
-        account.m_savePassword = 1;
+        account.m_password = password;
+        account.m_savePassword = *password ? 1 : 0;
         BYTE block[Identity::size] = {};
         ASSERT_TRUE(account.PackIdentity(block));
         ASSERT_TRUE(account.WriteAccountFile(block));
@@ -192,7 +222,7 @@ protected:
         entry->m_ftpUser = kAccount;
         entry->m_ftpPort = "21";
         entry->m_ftpPassive = "1";
-        entry->m_ftpPassword = "pw1234";
+        entry->m_ftpPassword = password;
         entry->SaveFtpInfo(FALSE, "http://www.zivir.example/mysite");
         ini = CIniSettings();
         ResetRegistryCache();
@@ -209,6 +239,64 @@ protected:
         std::ofstream(ToNativePath(dataRoot + "pellam.ini"))
             << "[Account]\nLastActive=" << kAccount << "\n";
         ini = CIniSettings();
+    }
+
+    // The program's publishing profiles: the disk site and the stored
+    // account's hosting profile, which new projects start on; its password
+    // is not kept with the profile.
+    void MakeHostingProfile() {
+        const std::string file = m_world->Path("data/QELTobbinV2/duvuri.ini");
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        std::ofstream(file) << "[Status]\nversion=102\ncount=2\n[Profile 0]\nname=Site\n"
+                            << "destination=1\nflags=4096\npath=" << m_world->Path("site/")
+                            << "\n[Profile 1]\nname=" << kAccount << "\ntype=2\ndestination=4\n"
+                            << "flags=4096\npath=" << m_world->Path("hosted/") << "\n";
+    }
+
+    // Answers every message box that comes over the known windows with
+    // Return, as long as one comes within two seconds of the last; their
+    // number.
+    int AnswerBoxes(const std::vector<WindowId>& known, const std::string& picture) {
+        int answered = 0;
+        while (const WindowId box = m_journey->WaitForNewWindow(known, 2000)) {
+            if (!m_journey->WaitForStill(m_journey->ScreenRect(box)))
+                break;
+            m_journey->KeepScreen(picture + "-" + std::to_string(answered + 1));
+            m_journey->Activate(box);
+            m_journey->Press("Return");
+            if (!m_journey->WaitForWindowClosed(box))
+                break;
+            ++answered;
+        }
+        return answered;
+    }
+    // Opens the publisher sheet's hosting page and asks to close the
+    // account; the program's question is answered OK. The sheet, or 0.
+    WindowId AskToCloseTheAccount() {
+        m_journey->Press("ctrl+p");
+        const WindowId sheet = m_journey->WaitForWindow("Publisher");
+        if (!sheet || !m_journey->WaitForStill(m_journey->ScreenRect(sheet)))
+            return 0;
+        const wxImage profilePage = m_journey->Capture(m_journey->ScreenRect(sheet));
+        m_journey->Click(m_journey->Within(sheet, kHostingTab));
+        if (!m_journey->WaitForChange(m_journey->ScreenRect(sheet), profilePage) ||
+            !m_journey->WaitForStill(m_journey->ScreenRect(sheet)))
+            return 0;
+        m_journey->KeepScreen("hosting-close-account-sheet");
+        m_journey->Click(m_journey->Within(sheet, kCloseAccountButton));
+        const WindowId question = m_journey->WaitForNewWindow({m_journey->Frame(), sheet});
+        if (!question || !m_journey->WaitForStill(m_journey->ScreenRect(question)))
+            return 0;
+        m_journey->KeepScreen("hosting-close-account-question");
+        m_journey->Activate(question);
+        m_journey->Press("Return");
+        return m_journey->WaitForWindowClosed(question) ? sheet : 0;
+    }
+    void CloseTheSheet(WindowId sheet) {
+        ASSERT_TRUE(m_journey->Activate(sheet));
+        ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+        m_journey->Click(m_journey->Within(sheet, kSheetCloseButton));
+        ASSERT_TRUE(m_journey->WaitForWindowClosed(sheet)) << "Close left the sheet open";
     }
 
     // Waits for the wizard's sheet to stand still on the screen; 0 when none came.
@@ -228,6 +316,16 @@ protected:
             ASSERT_TRUE(m_journey->WaitForChange(area, before)) << "Next showed no other page";
             ASSERT_TRUE(m_journey->WaitForStill(area));
         }
+    }
+
+    // Types the password into both fields of the password page (the first
+    // has the focus), replacing what they held.
+    void EnterPasswords(const std::string& password) {
+        m_journey->Press("ctrl+a");
+        m_journey->Type(password);
+        m_journey->Press("Tab");
+        m_journey->Press("ctrl+a");
+        m_journey->Type(password);
     }
 
     // The sheet stands over the main window, centred on it.
@@ -268,12 +366,29 @@ TEST_F(HostingJourneyTest, UpgradeAccountOpensTheWizardAndPublishToWebHandsTheSi
     EXPECT_EQ(m_journey->Windows(), std::vector<WindowId>{m_journey->Frame()})
         << "a cancelled wizard left a window behind";
 
-    // A free account's opening: four pages with Next, the send page that
-    // has no site to send goes on to the final page by itself, Finish on it.
+    // A free account's opening starts on the password page: a password
+    // shorter than advised is questioned, No keeps the page.
     ASSERT_TRUE(m_journey->Menu('u', {"u"})) << m_journey->Failure();
     const WindowId again = WaitForWizard();
     ASSERT_NE(again, 0u) << "the second Upgrade Account showed no wizard";
     ASSERT_TRUE(m_journey->Activate(again));
+    m_journey->KeepScreen("hosting-wizard-password-page");
+    const wxRect sheet = m_journey->ScreenRect(again);
+    const wxImage empty = m_journey->Capture(sheet);
+    EnterPasswords("pw123");
+    ASSERT_TRUE(m_journey->WaitForChange(sheet, empty, 4)) << "the typing showed nothing";
+    m_journey->Press("alt+n");
+    const WindowId shortQuestion = m_journey->WaitForNewWindow({m_journey->Frame(), again});
+    ASSERT_NE(shortQuestion, 0u) << "a short password was not questioned";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(shortQuestion)));
+    m_journey->KeepScreen("hosting-wizard-short-password");
+    ASSERT_TRUE(m_journey->Activate(shortQuestion));
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(shortQuestion)) << "No did not answer";
+    // Then four pages with Next; the send page that has no site to send
+    // goes on to the final page by itself, Finish on it.
+    ASSERT_TRUE(m_journey->Activate(again));
+    EnterPasswords("pw123456");
     WalkPages(again, 4);
     m_journey->KeepScreen("hosting-wizard-open-account-last-page");
     m_journey->Press("alt+f");
@@ -357,6 +472,7 @@ TEST_F(HostingJourneyTest, PublishToWebSendsTheSiteThenOnlyWhatChanged) {
     const WindowId opening = WaitForWizard();
     ASSERT_NE(opening, 0u) << "Upgrade Account showed no wizard";
     ASSERT_TRUE(m_journey->Activate(opening));
+    EnterPasswords("pw123456");
     WalkPages(opening, 4);
     m_journey->Press("alt+f");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(opening)) << "Finish did not end the wizard";
@@ -444,6 +560,7 @@ TEST_F(HostingJourneyTest, ADroppedUploadEndsTheRunAndTheNextPublishResumesIt) {
     const WindowId opening = WaitForWizard();
     ASSERT_NE(opening, 0u) << "Upgrade Account showed no wizard";
     ASSERT_TRUE(m_journey->Activate(opening));
+    EnterPasswords("pw123456");
     WalkPages(opening, 4);
     m_journey->Press("alt+f");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(opening)) << "Finish did not end the wizard";
@@ -520,6 +637,7 @@ TEST_F(HostingJourneyTest, ARefusedPasswordIsAskedAgainAndThenTheSiteIsPublished
     const WindowId opening = WaitForWizard();
     ASSERT_NE(opening, 0u) << "Upgrade Account showed no wizard";
     ASSERT_TRUE(m_journey->Activate(opening));
+    EnterPasswords("pw123456");
     WalkPages(opening, 4);
     m_journey->Press("alt+f");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(opening)) << "Finish did not end the wizard";
@@ -583,6 +701,9 @@ TEST_F(HostingJourneyTest, TheWizardsOptionsKeepThePackageSizeTheUserPicks) {
     const WindowId wizard = WaitForWizard();
     ASSERT_NE(wizard, 0u) << "Upgrade Account showed no wizard";
     ASSERT_TRUE(m_journey->Activate(wizard));
+    // The password page offers no Options: past it, the next page does.
+    EnterPasswords("pw123456");
+    WalkPages(wizard, 1);
 
     const std::string settings = m_world->Path("data/NexloXuCloud/pellamdata/pellam.ini");
     auto storedSize = [&] {
@@ -624,5 +745,255 @@ TEST_F(HostingJourneyTest, TheWizardsOptionsKeepThePackageSizeTheUserPicks) {
     EXPECT_EQ(m_journey->Close(), 0);
     EXPECT_EQ(storedSize(), "102400");
 }
+// A user closes the hosting account from the publisher sheet: the program
+// asks first, the wizard asks for the reasons, Finish signs in to the
+// stored account and sends the close request with them; the service
+// confirms, the final page follows and the account is gone from this
+// computer.
+TEST_F(HostingJourneyTest, ClosingTheAccountFromThePublisherSheetRemovesItOnceTheServiceAgrees) {
+    namespace fs = std::filesystem;
+    ServeWith("41 config 127.0.0.1\n44 record\n50 ok\n31 ok\n");
+    ASSERT_FALSE(HasFatalFailure());
+    MakeHostingProfile();
+    const std::string folder = m_journey->WorkPath("project");
+    fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder, fs::copy_options::recursive);
+    ASSERT_TRUE(m_journey->Start(folder + "/site.qel")) << m_journey->Failure();
+    const std::string accountFolder = m_world->Path("data/NexloXuCloud/pellamdata/") + kAccount;
+    ASSERT_TRUE(fs::exists(accountFolder));
+
+    const WindowId sheet = AskToCloseTheAccount();
+    ASSERT_NE(sheet, 0u) << "the publisher sheet did not ask to close the account";
+
+    // The program hands over the account with its stored password, so the
+    // wizard opens on the reasons; nothing has gone to the service yet.
+    const WindowId wizard = WaitForWizard();
+    ASSERT_NE(wizard, 0u) << "closing showed no wizard";
+    m_journey->KeepScreen("hosting-wizard-close-reasons");
+    ASSERT_TRUE(m_journey->Activate(wizard));
+    EXPECT_EQ(PeerCommands(), std::vector<std::string>{}) << PeerLog();
+
+    // The reasons: too expensive, and a comment.
+    m_journey->Press("alt+e");
+    m_journey->Press("alt+m");
+    m_journey->Type("Moving");
+    const wxRect area = m_journey->ScreenRect(wizard);
+    const wxImage before = m_journey->Capture(area);
+    m_journey->Press("alt+f");
+    ASSERT_TRUE(m_journey->WaitForChange(area, before)) << "Finish showed no other page";
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    m_journey->KeepScreen("hosting-wizard-closed-final");
+    EXPECT_FALSE(fs::exists(accountFolder)) << "the closed account stayed on this computer";
+    m_journey->Press("alt+f");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "Finish did not end the wizard";
+
+    // The stored account signs in before the close request goes, and the
+    // reasons travel with it: "Too expensive. Moving" in hex.
+    EXPECT_EQ(PeerCommands(), (std::vector<std::string>{"41", "44", "50", "31"}));
+    const std::string reasons = "546F6F20657870656E736976652E204D6F76696E6700";
+    EXPECT_NE(PeerLog().find("command=31 "), std::string::npos);
+    EXPECT_NE(PeerLog().find(reasons), std::string::npos) << "the reasons did not go";
+
+    // Back in the publisher sheet, which the user closes.
+    // The hosting page knows no account now: Close This Account is off.
+    m_journey->KeepScreen("hosting-close-account-done");
+    CloseTheSheet(sheet);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    EXPECT_EQ(m_journey->Close(), 0);
+}
+
+// The account's password is not kept on this computer: closing the
+// account starts on the site selection with the stored site chosen and no
+// password. A password of two letters is refused there; the right one
+// signs in and the reasons follow. The service refuses the close request:
+// the page says so and stays, and the account stays on this computer.
+TEST_F(HostingJourneyTest, ClosingAnAccountWithoutItsPasswordAsksForItAndARefusalKeepsTheAccount) {
+    namespace fs = std::filesystem;
+    ServeWith("41 config 127.0.0.1\n44 record\n50 ok\n31 error 31 0 refused\n");
+    ASSERT_FALSE(HasFatalFailure());
+    MakeHostingProfile();
+    MakeStoredAccount(m_world->Path("install/"), "");
+    const std::string folder = m_journey->WorkPath("project");
+    fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder, fs::copy_options::recursive);
+    ASSERT_TRUE(m_journey->Start(folder + "/site.qel")) << m_journey->Failure();
+    const std::string accountFolder = m_world->Path("data/NexloXuCloud/pellamdata/") + kAccount;
+
+    const WindowId sheet = AskToCloseTheAccount();
+    ASSERT_NE(sheet, 0u) << "the publisher sheet did not ask to close the account";
+    const WindowId wizard = WaitForWizard();
+    ASSERT_NE(wizard, 0u) << "closing showed no wizard";
+    m_journey->KeepScreen("hosting-wizard-select-account");
+    ASSERT_TRUE(m_journey->Activate(wizard));
+
+    // Two letters: the length message, the page stays, nothing is sent.
+    m_journey->Type("ab");
+    m_journey->Press("alt+n");
+    EXPECT_EQ(AnswerBoxes({m_journey->Frame(), sheet, wizard}, "hosting-wizard-short-sign-in"), 1);
+    EXPECT_EQ(PeerCommands(), std::vector<std::string>{});
+    ASSERT_TRUE(m_journey->Activate(wizard));
+    m_journey->Press("ctrl+a");
+    m_journey->Type("pw1234");
+    WalkPages(wizard, 1);
+    m_journey->KeepScreen("hosting-wizard-close-reasons-signed-in");
+    EXPECT_EQ(PeerCommands(), (std::vector<std::string>{"41", "44", "50"}));
+
+    // Finish: the service refuses; its answer and the page's own message.
+    m_journey->Press("alt+t");
+    m_journey->Press("alt+f");
+    const int boxes = AnswerBoxes({m_journey->Frame(), sheet, wizard}, "hosting-close-refused");
+    EXPECT_EQ(boxes, 2) << "the service's refusal and the page's own message";
+    EXPECT_EQ(PeerCommands().back(), "31");
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(wizard)));
+    m_journey->KeepScreen("hosting-wizard-close-refused-stays");
+    EXPECT_TRUE(fs::exists(accountFolder)) << "a refused close removed the account";
+
+    // Escape cancels the run.
+    ASSERT_TRUE(m_journey->Activate(wizard));
+    m_journey->Press("Escape");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "Escape did not end the wizard";
+    CloseTheSheet(sheet);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(fs::exists(accountFolder));
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    EXPECT_EQ(m_journey->Close(), 0);
+}
+
+// A user whose project publishes to the stored hosting account, its
+// password not kept, picks Publish > Publish to Web: the wizard asks for
+// the site and its password on the site selection page, then how much to
+// send. Changes only sends the site the first time and then only a file
+// added to it; all files sends the whole site again.
+TEST_F(HostingJourneyTest, UpdatingASiteChoosesItsPasswordAndSendsTheChangesOrAllFiles) {
+    namespace fs = std::filesystem;
+    ServeWith("41 config 127.0.0.1\n44 record\n50 ok\n23 chunks\n35 status 1\n");
+    ASSERT_FALSE(HasFatalFailure());
+    MakeHostingProfile();
+    MakeStoredAccount(m_world->Path("install/"), "");
+    const std::string folder = m_journey->WorkPath("project");
+    fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder, fs::copy_options::recursive);
+    ASSERT_TRUE(m_journey->Start(folder + "/site.qel")) << m_journey->Failure();
+    const std::string site = m_world->Path("hosted");
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        const char* kindKey; // the upload options page's radio button
+        bool sendsAll;
+        std::vector<std::string> sent; // when not all
+    } publishes[] = {
+        {"changes only, the first time", [] {}, "alt+p", true, {}},
+        {"changes only, a file added",
+         [&] { std::ofstream(site + "/notes.txt") << "opening hours\n"; },
+         "alt+p",
+         false,
+         {"notes.txt"}},
+        {"all files", [] {}, "alt+u", true, {}},
+    };
+    bool first = true;
+    for (const auto& publish : publishes) {
+        SCOPED_TRACE(publish.name);
+        publish.change();
+        const int asked = PostingQueries();
+        // The program asks for the password the profile does not keep; OK
+        // with none leaves it to the wizard.
+        std::filesystem::remove(m_world->Path("peer/upload.zip"));
+        ASSERT_TRUE(m_journey->Activate(m_journey->Frame()));
+        ASSERT_TRUE(m_journey->Menu('u', {"w"})) << m_journey->Failure();
+        // The first publish tells where the pages go: told not to come again.
+        if (first)
+            ASSERT_TRUE(AnswerPublishNotice()) << "publishing did not say where the pages go";
+        first = false;
+        const WindowId prompt = m_journey->WaitForWindow("Password");
+        ASSERT_NE(prompt, 0u) << "the program did not ask for the password";
+        ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(prompt)));
+        m_journey->KeepScreen("hosting-update-password-prompt");
+        ASSERT_TRUE(m_journey->Activate(prompt));
+        m_journey->Press("Return");
+        ASSERT_TRUE(m_journey->WaitForWindowClosed(prompt));
+        const WindowId wizard = WaitForWizard();
+        ASSERT_NE(wizard, 0u) << "publishing showed no wizard";
+        ASSERT_TRUE(m_journey->Activate(wizard));
+        // The site selection page: the stored site chosen, its password typed.
+        m_journey->KeepScreen("hosting-wizard-update-select-account");
+        m_journey->Press("ctrl+a");
+        m_journey->Type("pw1234");
+        WalkPages(wizard, 1);
+        m_journey->KeepScreen(std::string("hosting-wizard-update-options-") + publish.name);
+        m_journey->Press(publish.kindKey);
+        WalkPages(wizard, 1);
+        ASSERT_TRUE(WaitForFinalPage(asked)) << "the send did not reach the final page";
+        ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(wizard)));
+        m_journey->KeepScreen(std::string("hosting-update-") + publish.name);
+        const std::vector<std::string> sent = UploadedFiles();
+        if (publish.sendsAll) {
+            EXPECT_NE(std::find(sent.begin(), sent.end(), "index.html"), sent.end());
+            EXPECT_GT(sent.size(), 1u);
+        } else {
+            EXPECT_EQ(sent, publish.sent);
+        }
+        m_journey->Press("alt+f");
+        ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "Finish did not end the wizard";
+        ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    }
+    EXPECT_TRUE(m_journey->Running());
+    EXPECT_EQ(m_journey->Close(), 0);
+    // Each run signed in from the site selection page before it sent.
+    const std::vector<std::string> commands = PeerCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "50"), 3) << PeerLog();
+    // The typed password stays out of the program's profiles.
+    std::stringstream profiles;
+    profiles << std::ifstream(m_world->Path("data/QELTobbinV2/duvuri.ini")).rdbuf();
+    EXPECT_EQ(profiles.str().find("pw1234"), std::string::npos);
+}
+
+// A user closes the hosting account and, while the close request waits for
+// the service, presses the wizard's Stop and answers Yes: the wizard warns
+// that the account might be closed, keeps its page with the reasons off,
+// and the account stays on this computer; Escape then ends the run.
+TEST_F(HostingJourneyTest, StoppingTheCloseRequestWarnsThatTheAccountMightBeClosed) {
+    namespace fs = std::filesystem;
+    ServeWith("41 config 127.0.0.1\n44 record\n50 ok\n31 delay=8000 ok\n");
+    ASSERT_FALSE(HasFatalFailure());
+    MakeHostingProfile();
+    const std::string folder = m_journey->WorkPath("project");
+    fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder, fs::copy_options::recursive);
+    ASSERT_TRUE(m_journey->Start(folder + "/site.qel")) << m_journey->Failure();
+    const std::string accountFolder = m_world->Path("data/NexloXuCloud/pellamdata/") + kAccount;
+
+    const WindowId sheet = AskToCloseTheAccount();
+    ASSERT_NE(sheet, 0u) << "the publisher sheet did not ask to close the account";
+    const WindowId wizard = WaitForWizard();
+    ASSERT_NE(wizard, 0u) << "closing showed no wizard";
+    ASSERT_TRUE(m_journey->Activate(wizard));
+    m_journey->Press("alt+e");
+    m_journey->Press("alt+f");
+    // The request is on its way: Escape asks it to stop.
+    bool sent = false;
+    for (int waited = 0; !sent && waited < kJourneyWaitMilliseconds; waited += 100) {
+        const std::vector<std::string> commands = PeerCommands();
+        sent = std::find(commands.begin(), commands.end(), "31") != commands.end();
+        if (!sent)
+            wxMilliSleep(100);
+    }
+    ASSERT_TRUE(sent) << "the close request did not go " << PeerLog();
+    m_journey->KeepScreen("hosting-wizard-closing-busy");
+    m_journey->Click(m_journey->Within(wizard, kStopButton));
+    // Yes to stopping, then OK to the warning.
+    EXPECT_EQ(AnswerBoxes({m_journey->Frame(), sheet, wizard}, "hosting-wizard-close-stopped"), 2)
+        << "the question to stop and the warning";
+    // The page stays, and nothing of the account was removed.
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(wizard)));
+    m_journey->KeepScreen("hosting-wizard-close-stopped-stays");
+    EXPECT_TRUE(fs::exists(accountFolder)) << "a stopped close removed the account";
+    ASSERT_TRUE(m_journey->Activate(wizard));
+    m_journey->Press("Escape");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "Escape did not end the wizard";
+    CloseTheSheet(sheet);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(fs::exists(accountFolder));
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    EXPECT_EQ(m_journey->Close(), 0);
+}
+
 } // namespace
 } // namespace gui

@@ -209,6 +209,22 @@ TEST_F(CommandsTest, ARefusedPasswordIsClearedEverywhereAndReportedAsSuch) {
     EXPECT_TRUE(reread.m_account.m_password.IsEmpty());
 }
 
+// The user types the right password after a refusal: the run no longer
+// counts as refused.
+TEST_F(CommandsTest, APasswordAcceptedAfterARefusalMendsTheRun) {
+    StartPeer("41 config 127.0.0.1\n44 times=1 error 11 0 wrong password\n44 record\n");
+    ScopedEnvironment opener("QEL_OPENER", "/bin/true");
+    CPellamData& data = MakeData(4);
+    UseAccount("mysite", "wrong1");
+    m_ui.QueueAnswer(IDCANCEL); // the wrong-password box
+    EXPECT_EQ(data.m_socket.VerifySiteName(), Conversation::stay);
+    EXPECT_EQ(data.m_runOutcome, RunOutcome::passwordRefused);
+    data.m_account.m_password = "pw1234";
+    data.m_account.m_confirmedPassword = "pw1234";
+    EXPECT_EQ(data.m_socket.VerifySiteName(), Conversation::done);
+    EXPECT_EQ(data.m_runOutcome, RunOutcome::none);
+}
+
 TEST_F(CommandsTest, AccountClosedOrNotFoundClosesItHere) {
     StartPeer("41 config 127.0.0.1\n44 error 8 0 closed\n");
     CPellamData& data = MakeData(4);

@@ -513,10 +513,11 @@ TEST_F(WizardDialogsTest, OptionsNamesTheStartTextAndItsHomePageButtonOpensTheHo
 }
 
 TEST_F(WizardDialogsTest, TheSheetsOptionsButtonOpensOptionsAndGivesTheFocusToNext) {
-    CAcctWizard& wizard = ShowWizard(SENDRA_MODE_UPDATE_SITE);
+    // An opening run's first page asks for Options with Next enabled (the
+    // update's site selection keeps Next off while no site is stored).
+    CAcctWizard& wizard = ShowWizard(SENDRA_MODE_OPEN_ACCOUNT);
     wxButton* options = ButtonOf(wizard, WizardControl::options);
     ASSERT_NE(options, nullptr);
-    // The pages not built yet ask for Options as the built ones do.
     ASSERT_TRUE(options->IsShownOnScreen());
     ASSERT_TRUE(options->IsEnabled());
     int shown = 0;
