@@ -7,6 +7,7 @@
 
 #include "hostwizard/AccountData.h"
 #include "hostwizard/AccountStore.h"
+#include "hostwizard/DomainNames.h"
 #include "hostwizard/PellamSocket.h"
 #include "hostwizard/SitePackaging.h"
 #include "hostwizard/WizardSheetRules.h"
@@ -59,8 +60,7 @@ struct CWizardShared {
     CStringArray topLevelDomains;
     CStringArray extraTopLevelDomains;
     CString freeSiteRootUrl;
-    bool promoListPresent = false;
-    bool promoFlags[10] = {};
+    CPromotionFlags promotion;
     bool collectPromoCode = false;
     bool showPromoBitmaps = false;
     CString promoCodeMessage;
@@ -163,6 +163,8 @@ public:
     BOOL m_freeAccountWanted = FALSE;
     CString m_promoCode;
     CString m_closingReason;
+    // The plan page's tab last clicked (0 to 4).
+    int m_lastPlanTab = 0;
     // The save-password choice when the account was loaded.
     int m_loadedSavePassword = 0;
 

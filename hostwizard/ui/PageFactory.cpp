@@ -1,6 +1,8 @@
 // One case per role, so each page class is named in one place.
 #include "hostwizard/ui/PageFactory.h"
 
+#include "hostwizard/ui/SelectPlan.h"
+
 std::unique_ptr<CWizardPage> MakeWizardPage(PageRole role, bool last) {
     switch (role) {
     case PageRole::operation:
@@ -13,7 +15,7 @@ std::unique_ptr<CWizardPage> MakeWizardPage(PageRole role, bool last) {
         break;
 
     case PageRole::plan:
-        break;
+        return std::make_unique<CSelectPlan>();
 
     case PageRole::siteType:
         break;
