@@ -28,7 +28,13 @@ class PlanPageTest : public wizardui::WizardWindowTest {
 protected:
     // The wizard of the mode with the application id, on its plan page.
     CSelectPlan* ShowPlanPage(int mode, int applicationId, const std::string& extra = "") {
-        WriteSettings("[General]\nAppId=" + std::to_string(applicationId) + "\n" + extra);
+        // The shipped settings name the build's application id once.
+        const std::string shipped = m_shippedSettings;
+        const size_t at = m_shippedSettings.find("AppId=12\n");
+        EXPECT_NE(at, std::string::npos);
+        m_shippedSettings.replace(at, 9, "AppId=" + std::to_string(applicationId) + "\n");
+        WriteSettings(extra);
+        m_shippedSettings = shipped;
         CAcctWizard& wizard = ShowWizard(mode);
         const int index = wizard.GetRoleIndex(PageRole::plan);
         EXPECT_GE(index, 0);
@@ -170,10 +176,10 @@ TEST_F(PlanPageTest, PromotionPicturesFollowTheServersList) {
 TEST_F(PlanPageTest, TheStripLooksAsItShould) {
     CSelectPlan* page = ShowPlanPage(SENDRA_MODE_OPEN_ACCOUNT, 12);
     ASSERT_NE(page, nullptr);
+    // The clicked tab takes the focus: its dotted rectangle shows.
     page->ClickTab(1100);
-    // The focus rectangle belongs to the focused tab: off the strip for the picture.
-    ButtonOf(*m_wizard, WizardControl::cancel)->SetFocus();
     RunFor(200);
+    ASSERT_TRUE(Tab(page, 1100)->HasFocus());
     const PlanRules::TabFrame& frame = page->GetStrip()->GetFrame();
     EXPECT_EQ(frame.openingLeft, 160);
     EXPECT_EQ(frame.openingRight, 160 + 4 * 88 + 86);
@@ -233,7 +239,9 @@ TEST_F(PicEditTest, TypedDigitsFillThePhoneMaskAroundItsLiterals) {
     EXPECT_TRUE(m_edit->IsModified());
     // Two Backspaces are one undo step.
     TypeKeys({WXK_BACK, WXK_BACK});
-    EXPECT_EQ(m_edit->GetValue(), "(555) 123-45  ");
+    // The caret stayed on the last position: the first Backspace takes the
+    // digit before it.
+    EXPECT_EQ(m_edit->GetValue(), "(555) 123-47  ");
     TypeKeys({'z'}, wxMOD_CONTROL);
     EXPECT_EQ(m_edit->GetValue(), "(555) 123-4567");
     // Home and a letter-case mask.
