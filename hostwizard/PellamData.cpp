@@ -406,7 +406,8 @@ CPellamData::~CPellamData() {
                    {"EnableOffers", m_enableOffers}};
     for (const auto& entry : strings)
         ini.WriteString("App Strings", entry.key, entry.value);
-    ini.WriteString("App Strings", "StrTld", DomainExtensionsToText(GetWizardShared().topLevelDomains));
+    ini.WriteString("App Strings", "StrTld",
+                    DomainExtensionsToText(GetWizardShared().topLevelDomains));
     ini.WriteString("App Strings", "Support Email", m_supportEmail);
     m_socket.GetSocket().Reset();
 }

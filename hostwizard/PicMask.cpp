@@ -294,8 +294,8 @@ BOOL CPicMask::Paste(const char* text, Selection& selection) {
         DeleteRange(selection.start, selection.end);
     // Inserted where the selection starts: what follows moves along.
     Fill(text, selection.start, TRUE, TRUE);
-    const int start = IsInputPosition(selection.start) ? selection.start
-                                                       : NextInput(selection.start);
+    const int start =
+        IsInputPosition(selection.start) ? selection.start : NextInput(selection.start);
     selection.start = selection.end = start < 0 ? selection.start : start;
     return TRUE;
 }

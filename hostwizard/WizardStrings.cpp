@@ -44,8 +44,7 @@ constexpr WizardStringEntry kStrings[] = {
      "not allowed. \n"},
     {WizardString::passwordIncorrect, "The password you entered was incorrect.\nPlease make sure "
                                       "you have the right password and try again."},
-    {WizardString::enterSiteName,
-     "Please enter a web site name."},
+    {WizardString::enterSiteName, "Please enter a web site name."},
     {WizardString::siteNameInvalid,
      "The site name you entered is not valid!\n\nThe Internet requires website names to "
      "conform to the following guidelines:\n* Names can include only alphanumeric characters "
@@ -128,8 +127,7 @@ constexpr WizardStringEntry kStrings[] = {
     {WizardString::resumeUpload,
      "%s was unable to complete the upload of your web site.\n\nWould your like to resume the "
      "uploading operation?"},
-    {WizardString::siteNameTooLong,
-     "Please enter a site name of no more than 63 characters."},
+    {WizardString::siteNameTooLong, "Please enter a site name of no more than 63 characters."},
     {WizardString::domainNameInvalid,
      "The Domain Name you entered is not valid, please use these guidelines to assist you in "
      "choosing a name:\n\n* Names can include only alphanumeric characters (a-z and 0-9), the "

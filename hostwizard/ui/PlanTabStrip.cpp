@@ -57,8 +57,7 @@ CPlanTabButton::CPlanTabButton(wxWindow* parent, int id, const wxString& caption
     Bind(wxEVT_KILL_FOCUS, &CPlanTabButton::OnFocus, this);
 }
 
-BOOL CPlanTabButton::Init(const char* bitmapName, int controlId, wxWindow* dialog,
-                          BOOL selected) {
+BOOL CPlanTabButton::Init(const char* bitmapName, int controlId, wxWindow* dialog, BOOL selected) {
     m_controlId = controlId;
     m_dialog = dialog;
     m_selected = selected;
@@ -69,8 +68,8 @@ BOOL CPlanTabButton::Init(const char* bitmapName, int controlId, wxWindow* dialo
 
 BOOL CPlanTabButton::LoadBitmap(const char* bitmapName) {
     m_bitmap = wxBitmap();
-    m_bitmapName = bitmapName && *bitmapName ? CString(bitmapName)
-                                             : CString(GetLabel().utf8_str().data());
+    m_bitmapName =
+        bitmapName && *bitmapName ? CString(bitmapName) : CString(GetLabel().utf8_str().data());
     const wxImage image = LoadWizardPictureFile(m_bitmapName);
     if (!image.IsOk())
         return FALSE;

@@ -155,9 +155,9 @@ bool CSelectPlan::CheckPlanChoice(bool strict) {
         ShowMessageBox(PlanRules::kSelectPlanText, MB_OK | MB_ICONERROR, 0);
         return false;
     case PlanRules::Verdict::planWithoutDomains:
-        ShowMessageBox(PlanRules::PlanWithoutDomainsText(
-                           data->m_plans[size_t(choice.number - 1)].name),
-                       MB_OK | MB_ICONERROR, 0);
+        ShowMessageBox(
+            PlanRules::PlanWithoutDomainsText(data->m_plans[size_t(choice.number - 1)].name),
+            MB_OK | MB_ICONERROR, 0);
         return false;
     }
     return false;

@@ -118,8 +118,8 @@ protected:
     // Whether the screen shows the wizard's picture file in the area (each
     // channel within a few levels, nearly every pixel).
     bool ShowsPicture(const wxRect& area, const std::string& picture) {
-        const wxImage expected(wxString::FromUTF8(m_world->Path("install/wizard-pictures/") +
-                                                  picture + ".png"));
+        const wxImage expected(
+            wxString::FromUTF8(m_world->Path("install/wizard-pictures/") + picture + ".png"));
         const wxImage seen = m_journey->Capture(area);
         if (!expected.IsOk() || !seen.IsOk() || expected.GetSize() != seen.GetSize())
             return false;

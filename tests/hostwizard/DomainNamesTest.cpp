@@ -178,8 +178,8 @@ TEST(DomainSplit, KnownExtensionsIgnorePeriodsBlanksAndCase) {
     const struct {
         const char* text;
         BOOL known;
-    } cases[] = {{"com", TRUE}, {".com", TRUE},  {" NET ", TRUE}, {"o.r.g", TRUE},
-                 {"biz", FALSE}, {"", FALSE},     {"co", FALSE}};
+    } cases[] = {{"com", TRUE},  {".com", TRUE}, {" NET ", TRUE}, {"o.r.g", TRUE},
+                 {"biz", FALSE}, {"", FALSE},    {"co", FALSE}};
     for (const auto& c : cases)
         EXPECT_EQ(IsKnownDomainExtension(c.text), c.known) << c.text;
 }
@@ -297,8 +297,8 @@ TEST_F(TakenNames, StoredAccountsRefuseOrOfferTheirName) {
          MB_OK | MB_ICONERROR},
         {"a free account, taken over", TRUE, FALSE, IDOK, FALSE, WizardString::freeSiteNameTaken,
          MB_OKCANCEL | MB_ICONERROR},
-        {"a free account, kept apart", TRUE, FALSE, IDCANCEL, TRUE,
-         WizardString::freeSiteNameTaken, MB_OKCANCEL | MB_ICONERROR},
+        {"a free account, kept apart", TRUE, FALSE, IDCANCEL, TRUE, WizardString::freeSiteNameTaken,
+         MB_OKCANCEL | MB_ICONERROR},
         {"a free account in a free run", TRUE, TRUE, IDOK, TRUE, WizardString::siteNameTaken,
          MB_OK | MB_ICONERROR},
     };

@@ -56,7 +56,9 @@ TEST(PicMask, EachMaskLetterTakesItsCharactersAndConvertsCase) {
                  {"9/9/X9", "12", "19X2", 0},
                  // A character above 127 is a position that takes nothing.
                  // ... so the caret stays before it.
-                 {"9\xB7" "9", "123", "1  ", 2},
+                 {"9\xB7"
+                  "9",
+                  "123", "1  ", 2},
                  {"9\xB7", "12", "1 ", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mask);
@@ -141,7 +143,7 @@ TEST(PicMask, HomeEndLeftRightStayOnInputPositions) {
     const struct {
         Key key;
         int caret;
-    } moves[] = {{Key::left, 6}, {Key::left, 3}, {Key::left, 2}, {Key::right, 3},
+    } moves[] = {{Key::left, 6},  {Key::left, 3}, {Key::left, 2}, {Key::right, 3},
                  {Key::right, 6}, {Key::home, 1}, {Key::left, 1}};
     for (const auto& move : moves) {
         EXPECT_TRUE(mask.PressKey(move.key, false, caret));

@@ -185,9 +185,9 @@ TEST_F(PlanPageTest, TheStripLooksAsItShould) {
     EXPECT_EQ(frame.openingRight, 160 + 4 * 88 + 86);
     EXPECT_EQ(frame.frame.top, 48 + 26 - 2);
     const wxImage whole = gui::CaptureWindow(page);
-    const wxImage strip = whole.GetSubImage(
-        wxRect(frame.frame.left - 2, 40, frame.frame.right - frame.frame.left + 4,
-               frame.frame.top - 40 + 16));
+    const wxImage strip =
+        whole.GetSubImage(wxRect(frame.frame.left - 2, 40, frame.frame.right - frame.frame.left + 4,
+                                 frame.frame.top - 40 + 16));
     EXPECT_TRUE(gui::MatchesScreenshot(strip, "wizard-plan-tabs.png"));
 }
 

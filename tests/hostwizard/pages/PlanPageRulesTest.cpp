@@ -47,8 +47,8 @@ TEST(PlanTabFrame, TopOverlapsTheTabsAndTheFrameGrowsAroundTheSwitchedArea) {
     EXPECT_EQ(frame.frame.bottom, 270);
 
     // Switched controls narrower than the tabs leave the tabs' width.
-    const PlanRules::TabFrame narrow =
-        PlanRules::ComputeTabFrame({RECT{10, 5, 40, 25}, RECT{40, 5, 70, 25}}, {RECT{20, 30, 30, 40}});
+    const PlanRules::TabFrame narrow = PlanRules::ComputeTabFrame(
+        {RECT{10, 5, 40, 25}, RECT{40, 5, 70, 25}}, {RECT{20, 30, 30, 40}});
     EXPECT_EQ(narrow.frame.left, 2);
     EXPECT_EQ(narrow.frame.right, 78);
     EXPECT_EQ(narrow.frame.top, 23);
@@ -109,7 +109,8 @@ TEST(PlanChoices, TheLastTabOfEverySetIsTheSummary) {
                  {"no plan set", 999, 1099, -1, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        const PlanRules::PlanChoice choice = PlanRules::ChoiceForTab(PlansOf(c.applicationId), c.tab);
+        const PlanRules::PlanChoice choice =
+            PlanRules::ChoiceForTab(PlansOf(c.applicationId), c.tab);
         EXPECT_EQ(choice.index, c.index);
         EXPECT_EQ(choice.number, c.number);
     }
