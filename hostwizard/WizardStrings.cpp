@@ -128,6 +128,11 @@ constexpr WizardStringEntry kStrings[] = {
      "%s was unable to complete the upload of your web site.\n\nWould your like to resume the "
      "uploading operation?"},
     {WizardString::siteNameTooLong, "Please enter a site name of no more than 63 characters."},
+    {WizardString::domainSiteHint,
+     "With a domain of your own your web address looks like http://www.yourname.com and your "
+     "e-mail address like you@yourname.com.\n\nWith a domain you already own, your site keeps "
+     "the address you have now."},
+    {WizardString::domainCharges, "There are modest charges for purchasing a new domain name."},
     {WizardString::domainNameInvalid,
      "The Domain Name you entered is not valid, please use these guidelines to assist you in "
      "choosing a name:\n\n* Names can include only alphanumeric characters (a-z and 0-9), the "

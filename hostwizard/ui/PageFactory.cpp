@@ -1,6 +1,7 @@
 // One case per role, so each page class is named in one place.
 #include "hostwizard/ui/PageFactory.h"
 
+#include "hostwizard/ui/SelSiteType.h"
 #include "hostwizard/ui/SelectPlan.h"
 
 std::unique_ptr<CWizardPage> MakeWizardPage(PageRole role, bool last) {
@@ -18,7 +19,7 @@ std::unique_ptr<CWizardPage> MakeWizardPage(PageRole role, bool last) {
         return std::make_unique<CSelectPlan>();
 
     case PageRole::siteType:
-        break;
+        return std::make_unique<CSelSiteType>();
 
     case PageRole::domainName:
         break;

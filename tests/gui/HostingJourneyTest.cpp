@@ -115,12 +115,16 @@ protected:
         }
     }
 
-    // Whether the screen shows the wizard's picture file in the area (each
-    // channel within a few levels, nearly every pixel).
+    // Whether the screen shows the wizard's picture file in the area.
     bool ShowsPicture(const wxRect& area, const std::string& picture) {
         const wxImage expected(
             wxString::FromUTF8(m_world->Path("install/wizard-pictures/") + picture + ".png"));
-        const wxImage seen = m_journey->Capture(area);
+        return Alike(m_journey->Capture(area), expected);
+    }
+
+    // Two pictures of one size alike: each channel within a few levels,
+    // nearly every pixel.
+    static bool Alike(const wxImage& seen, const wxImage& expected) {
         if (!expected.IsOk() || !seen.IsOk() || expected.GetSize() != seen.GetSize())
             return false;
         long differing = 0;
@@ -297,9 +301,10 @@ TEST_F(HostingJourneyTest, TheWizardsOptionsKeepThePackageSizeTheUserPicks) {
 // page: the wizard's welcome, then the plan page with the tabs of the
 // build's plan set. A click on a tab shows that plan's picture; the summary
 // tab is refused on Next with a question to pick a plan; with a plan, Next
-// goes on and Back comes back to the plan still chosen. Cancel ends the run
-// and the settings the wizard keeps hold the extension list in its counted
-// form.
+// goes on and Back comes back to the plan still chosen. Past the password,
+// the site type: a domain of the user's own leads to the site-name page.
+// Cancel ends the run and the settings the wizard keeps hold the extension
+// list in its counted form.
 TEST_F(HostingJourneyTest, ANewCustomerPicksAPlanByItsTab) {
     namespace fs = std::filesystem;
     const std::string folder = m_journey->WorkPath("project");
@@ -373,6 +378,23 @@ TEST_F(HostingJourneyTest, ANewCustomerPicksAPlanByItsTab) {
     ASSERT_TRUE(m_journey->WaitForStill(area));
     EXPECT_TRUE(ShowsPicture(pictureArea, "268")) << "Back did not come back to the chosen plan";
     m_journey->KeepScreen("hosting-wizard-plan-kept");
+
+    // On past the password to the site type: a domain the user owns leads
+    // to the site-name page, and Back from there to the site type.
+    WalkPages(wizard, 2);
+    m_journey->KeepScreen("hosting-wizard-site-type");
+    const wxImage siteType = m_journey->Capture(area);
+    m_journey->Press("alt+u");
+    ASSERT_TRUE(m_journey->WaitForChange(area, siteType)) << "the own-domain choice showed nothing";
+    const wxImage ownDomain = m_journey->Capture(area);
+    WalkPages(wizard, 1);
+    m_journey->KeepScreen("hosting-wizard-site-name");
+    const wxImage siteName = m_journey->Capture(area);
+    m_journey->Press("alt+b");
+    ASSERT_TRUE(m_journey->WaitForChange(area, siteName));
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    EXPECT_TRUE(Alike(m_journey->Capture(area), ownDomain))
+        << "Back did not show the site type with the own domain chosen";
 
     m_journey->Press("Escape");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "Escape did not cancel the wizard";
