@@ -170,6 +170,10 @@ constexpr WizardStringEntry kStrings[] = {
      "The web site %s has been closed.\n\nYou will not be able to update or change this "
      "site.\n\n If you would like to contact tech support and inquire about this site, "
      "\n\n\tplease call: %s"},
+    {WizardString::shortSiteName,
+     "You have entered a site name that is less than 3 characters.\nWe recommend at least 3 "
+     "characters for your site name.\n\nA name this short is often taken by double-extension "
+     "domains such as ab.co.uk.\n\nPress OK to use the name\nor Cancel to go back and change it."},
 };
 
 } // namespace

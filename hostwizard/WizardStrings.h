@@ -59,6 +59,7 @@ inline constexpr UINT freeSiteLimit = 355;
 inline constexpr UINT freeSiteNameTaken = 356;
 inline constexpr UINT noDomainExtension = 5021;
 inline constexpr UINT siteClosed = 5022;
+inline constexpr UINT shortSiteName = 6025;
 } // namespace WizardString
 
 // The text of an id; the empty text for an id the library does not carry.
