@@ -79,7 +79,8 @@ Verdict CheckPlan(bool strict, const PlanChoice& choice, const std::vector<CPlan
                   int mode, bool domainSite) {
     if (choice.number == 0 && strict)
         return Verdict::noPlan;
-    if (mode == 2 && domainSite && choice.number >= 1 && choice.number <= 4 &&
+    // Back stays open: the user may leave the page to change the site.
+    if (strict && mode == 2 && domainSite && choice.number >= 1 && choice.number <= 4 &&
         int(plans.size()) >= choice.number && !plans[size_t(choice.number - 1)].allowsDomains)
         return Verdict::planWithoutDomains;
     return Verdict::passes;

@@ -53,7 +53,8 @@ enum class Verdict {
     // A domain site in mode 2 and a plan without domains.
     planWithoutDomains,
 };
-// `domainSite`: the account's site is a domain, not a free site name.
+// `domainSite`: the account's site is a domain, not a free site name. The
+// domain test belongs to the strict form only.
 Verdict CheckPlan(bool strict, const PlanChoice& choice, const std::vector<CPlanEntry>& plans,
                   int mode, bool domainSite);
 

@@ -15,6 +15,7 @@
 #include <wx/frame.h>
 #include <wx/uiaction.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -145,6 +146,44 @@ TEST_F(PlanPageTest, AnUnknownApplicationIdHidesEveryTab) {
     EXPECT_FALSE(page->GetPicture()->HasPicture());
     EXPECT_EQ(page->OnWizardNext(), -1);
     EXPECT_STREQ(m_ui.Questions().back().text, PlanRules::kSelectPlanText);
+}
+
+// Updating a domain account: a plan without domains is refused on Next and
+// on Finish with the plan's name; Back lets the user leave.
+TEST_F(PlanPageTest, ADomainAccountRefusesAPlanWithoutDomains) {
+    CSelectPlan* page = ShowPlanPage(SENDRA_MODE_UPDATE_ACCOUNT, 18);
+    ASSERT_NE(page, nullptr);
+    CAcctWizard& wizard = *m_wizard;
+    wizard.GetData()->m_account.m_byUrl = 0;
+    const CString refusal = PlanRules::PlanWithoutDomainsText("Basic Plan");
+    page->ClickTab(1099);
+    RunFor(60);
+    const struct {
+        const char* label;
+        std::function<bool()> act;
+        bool passes;
+    } steps[] = {{"Next", [&] { return page->OnWizardNext() == 0; }, false},
+                 {"Finish", [&] { return page->OnFinishButton() != FALSE; }, false},
+                 {"Back", [&] { return page->OnWizardBack() == 0; }, true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.label);
+        const size_t before = m_ui.Questions().size();
+        EXPECT_EQ(step.act(), step.passes);
+        if (step.passes) {
+            EXPECT_EQ(m_ui.Questions().size(), before);
+            continue;
+        }
+        ASSERT_EQ(m_ui.Questions().size(), before + 1);
+        EXPECT_STREQ(m_ui.Questions().back().text, refusal);
+    }
+    // A plan with domains passes all three.
+    page->ClickTab(1100);
+    RunFor(60);
+    const size_t before = m_ui.Questions().size();
+    EXPECT_TRUE(page->OnFinishButton());
+    EXPECT_EQ(page->OnWizardBack(), 0);
+    EXPECT_EQ(m_ui.Questions().size(), before);
+    EXPECT_EQ(wizard.GetData()->m_account.m_planIndex, 1);
 }
 
 // A promotion list from the server names positions: 1 promotes the second

@@ -134,7 +134,7 @@ TEST(PlanChecks, StrictAndLenientFormsAndPlansWithoutDomains) {
         {"the summary, lenient", false, &set1, 1103, 1, true, V::passes},
         {"no domains for a domain site in mode 2", true, &set4, 1099, 2, true,
          V::planWithoutDomains},
-        {"the same, lenient", false, &set4, 1099, 2, true, V::planWithoutDomains},
+        {"the same, lenient", false, &set4, 1099, 2, true, V::passes},
         {"no domains for a free site", true, &set4, 1099, 2, false, V::passes},
         {"no domains in mode 1", true, &set4, 1099, 1, true, V::passes},
         {"domains allowed", true, &set4, 1100, 2, true, V::passes},
