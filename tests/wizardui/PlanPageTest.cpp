@@ -15,6 +15,7 @@
 #include <wx/frame.h>
 #include <wx/uiaction.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -208,6 +209,21 @@ TEST_F(PlanPageTest, PromotionPicturesFollowTheServersList) {
         RunFor(50);
     }
     SetPromoFlags("");
+}
+
+// A tab without a bitmap name takes the bitmap its caption names; a name
+// with no picture leaves its face empty.
+TEST_F(PlanPageTest, AnEmptyBitmapNameLoadsTheCaptionsBitmap) {
+    std::filesystem::copy_file(m_folder.Path("install/wizard-pictures/TAB_4.png"),
+                               m_folder.Path("install/wizard-pictures/Summary.png"));
+    CSelectPlan* page = ShowPlanPage(SENDRA_MODE_OPEN_ACCOUNT, 12);
+    ASSERT_NE(page, nullptr);
+    CPlanTabButton* tab = Tab(page, 1103);
+    EXPECT_TRUE(tab->LoadBitmap(""));
+    EXPECT_STREQ(tab->GetBitmapName(), "Summary");
+    EXPECT_TRUE(tab->HasBitmap());
+    EXPECT_FALSE(tab->LoadBitmap("NO_SUCH_TAB"));
+    EXPECT_FALSE(tab->HasBitmap());
 }
 
 // The frame under the tabs, open between the tabs' ends, and the selected
