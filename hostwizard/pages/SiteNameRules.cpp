@@ -1,5 +1,6 @@
 #include "hostwizard/pages/SiteNameRules.h"
 
+#include "hostwizard/AccountData.h"
 #include "hostwizard/DomainNames.h"
 #include "hostwizard/WizardMessages.h"
 #include "hostwizard/WizardPaths.h"
@@ -77,6 +78,28 @@ bool CheckTypedName(const char* typed, bool ownDomain) {
     if (length < size_t(kShortestQuietName))
         return ShowMessageBoxId(WizardString::shortSiteName, MB_OKCANCEL | MB_ICONERROR, 0) == IDOK;
     return true;
+}
+
+void ResetForNewSite(CAccountData& account, bool freeRun) {
+    for (CString* text : {&account.m_street, &account.m_street2, &account.m_city, &account.m_state,
+                          &account.m_zip, &account.m_country})
+        text->Empty();
+    for (CString* phone : {&account.m_workPhone, &account.m_contactPhone, &account.m_fax})
+        *phone = "[]";
+    account.m_paymentMethod = PaymentMethod::card;
+    account.m_cardType = 0;
+    for (CString* text :
+         {&account.m_cardHolderName, &account.m_cardNumber, &account.m_cardSecurityCode,
+          &account.m_cardExpiry, &account.m_serverText2})
+        text->Empty();
+    account.m_serverWords[0] = account.m_serverWords[1] = 0;
+    if (freeRun) {
+        account.m_street = "Free Account";
+        account.m_city = "Free Account";
+        account.m_state = "NA";
+        account.m_zip = "00000";
+        account.m_workPhone = "0000000000[]";
+    }
 }
 
 } // namespace SiteNameRules

@@ -4,6 +4,8 @@
 
 #include "platform/base/CString.h"
 
+class CAccountData;
+
 namespace SiteNameRules {
 
 // "http://" and the server's free-site root (with "/" ensured) in a free
@@ -37,5 +39,10 @@ StoredName StoreName(const char* typed, bool ownDomain, bool freeRun, const char
 // characters, the question whether to keep so short a name (Cancel refuses).
 // The messages are shown; true when the name may be stored.
 bool CheckTypedName(const char* typed, bool ownDomain);
+
+// A site the server does not know: the contact record's address and the
+// payment part start empty, the phones as an empty number and extension;
+// a free account gets placeholder address values, which it never shows.
+void ResetForNewSite(CAccountData& account, bool freeRun);
 
 } // namespace SiteNameRules

@@ -1,6 +1,7 @@
 // One case per role, so each page class is named in one place.
 #include "hostwizard/ui/PageFactory.h"
 
+#include "hostwizard/ui/SelSiteName.h"
 #include "hostwizard/ui/SelSiteType.h"
 #include "hostwizard/ui/SelectPlan.h"
 
@@ -25,7 +26,7 @@ std::unique_ptr<CWizardPage> MakeWizardPage(PageRole role, bool last) {
         break;
 
     case PageRole::siteName:
-        break;
+        return std::make_unique<CSelSiteName>();
 
     case PageRole::password:
         break;
