@@ -9,6 +9,7 @@
 #include "platform/base/NativePath.h"
 #include "platform/system/Profile.h"
 #include "platform/system/Registry.h"
+#include "support/HostPeerProcess.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +26,7 @@ const wxPoint kHostingTab(232, 22);
 const wxPoint kCreatePaidAccountButton(103, 242);
 const wxPoint kPlanPictureCorner(160, 82);
 const wxSize kPlanPictureSize(460, 180);
+const wxPoint kWizardCancelButton(497, 354);
 
 class HostingJourneyTest : public ProgramJourneyTest {
 protected:
@@ -408,6 +410,94 @@ TEST_F(HostingJourneyTest, ANewCustomerPicksAPlanByItsTab) {
     user.SetFile(m_world->Path("data/NexloXuCloud/pellamdata/pellam.ini").c_str());
     EXPECT_STREQ(user.GetString("App Strings", "StrTld", ""),
                  "19,com,org,net,cc,biz,info,tv,to,ws,bz,vg,ms,nu,gs,tc,name,ch,co,uk");
+}
+// A new customer with a domain of their own: past the plan and the
+// password, the site type's own-domain choice leads to the site-name page,
+// where the typed domain goes to the local peer on Next and a site the
+// server does not know goes on to the contact page. Cancel from there
+// removes the local entry the name page made.
+TEST_F(HostingJourneyTest, ANewCustomerNamesAnOwnDomainAndTheServerIsAsked) {
+    namespace fs = std::filesystem;
+    const std::string script = m_world->Path("peer-script.txt");
+    std::ofstream(script) << "41 config 127.0.0.1\n51 reserved 0 0\n";
+    HostPeerProcess::Options options;
+    options.log = m_world->Path("peer.log");
+    HostPeerProcess peer(HOSTPEER_PATH, QEL_WIZARD_SECRETS_FILE, script, options);
+    const std::string user = m_world->Path("data/NexloXuCloud/pellamdata/");
+    fs::create_directories(user);
+    std::ofstream(user + "pellam.ini")
+        << "[Socket]\nPort Number=" << peer.Port()
+        << "\nRetries=1\n[Server Addr]\nTotal Addr=1\nAdd0=127.0.0.1\n[Server Name]\n"
+           "Total Name=0\n";
+
+    const std::string folder = m_journey->WorkPath("project");
+    fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder, fs::copy_options::recursive);
+    ASSERT_TRUE(m_journey->Start(folder + "/site.qel")) << m_journey->Failure();
+    m_journey->Press("ctrl+p");
+    const WindowId sheet = m_journey->WaitForWindow("Publisher");
+    ASSERT_NE(sheet, 0u) << "Ctrl+P showed no publisher sheet";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    const wxImage profilePage = m_journey->Capture(m_journey->ScreenRect(sheet));
+    m_journey->Click(m_journey->Within(sheet, kHostingTab));
+    ASSERT_TRUE(m_journey->WaitForChange(m_journey->ScreenRect(sheet), profilePage));
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    m_journey->Click(m_journey->Within(sheet, kCreatePaidAccountButton));
+    const WindowId question = m_journey->WaitForNewWindow({sheet});
+    ASSERT_NE(question, 0u) << "Create Paid Account showed nothing";
+    WindowId wizard = question;
+    if (m_journey->TitleOf(question).find(kWizardTitle) == std::string::npos) {
+        ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(question)));
+        ASSERT_TRUE(m_journey->Activate(question));
+        m_journey->Press("Return");
+        ASSERT_TRUE(m_journey->WaitForWindowClosed(question));
+        wizard = WaitForWizard();
+    }
+    ASSERT_NE(wizard, 0u) << "Create Paid Account showed no wizard";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(wizard)));
+    ASSERT_TRUE(m_journey->Activate(wizard));
+    // The welcome page, the plan page with a plan that allows domains, the
+    // password and the site type.
+    WalkPages(wizard, 1);
+    const wxRect pictureArea(m_journey->Within(wizard, kPlanPictureCorner), kPlanPictureSize);
+    const wxImage firstPlan = m_journey->Capture(pictureArea);
+    m_journey->Click(m_journey->Within(wizard, PlanTab(2)));
+    ASSERT_TRUE(m_journey->WaitForChange(pictureArea, firstPlan));
+    WalkPages(wizard, 2);
+    const wxRect area = m_journey->ScreenRect(wizard);
+    const wxImage siteType = m_journey->Capture(area);
+    m_journey->Press("alt+u");
+    ASSERT_TRUE(m_journey->WaitForChange(area, siteType)) << "the own-domain choice showed nothing";
+    WalkPages(wizard, 1);
+    m_journey->KeepScreen("hosting-wizard-own-domain-name");
+
+    // The domain typed into the name field (which has the focus), then Next.
+    m_journey->Press("ctrl+a");
+    m_journey->Type("zebra.com");
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    m_journey->KeepScreen("hosting-wizard-own-domain-typed");
+    const wxImage typed = m_journey->Capture(area);
+    m_journey->Press("alt+n");
+    ASSERT_TRUE(m_journey->WaitForChange(area, typed)) << "Next on the site name showed nothing";
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    m_journey->KeepScreen("hosting-wizard-after-site-name");
+    std::ifstream logFile(m_world->Path("peer.log"));
+    const std::string log((std::istreambuf_iterator<char>(logFile)),
+                          std::istreambuf_iterator<char>());
+    // "zebra" in the identity block of the site-name request.
+    EXPECT_NE(log.find("command=51 identity="), std::string::npos) << log;
+    EXPECT_NE(log.find("7A65627261"), std::string::npos) << log;
+    EXPECT_TRUE(fs::exists(user + "zebra")) << "Next made no local entry for the name";
+
+    // The contact page's stand-in has no control to take the keys: Cancel
+    // by the mouse.
+    m_journey->Click(m_journey->Within(wizard, kWizardCancelButton));
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "Cancel did not end the wizard";
+    EXPECT_FALSE(fs::exists(user + "zebra")) << "Cancel left the name's local entry";
+    ASSERT_TRUE(m_journey->Activate(sheet));
+    m_journey->Press("Escape");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(sheet));
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    EXPECT_EQ(m_journey->Close(), 0);
 }
 } // namespace
 } // namespace gui
