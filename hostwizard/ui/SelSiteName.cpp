@@ -50,6 +50,63 @@ int AskAboutExistingSite(const CString& address, bool active) {
 
 } // namespace
 
+bool CheckSiteWithServer(CAcctWizard& wizard, bool freeRun, bool closedNoLeaves) {
+    CAcctWizard* sheet = &wizard;
+    CPellamData* data = sheet->GetData();
+    CAccountData& account = data->m_account;
+    // The server's record replaces the account's as the answer is read;
+    // the user's No, or a record that cannot be used, puts this back.
+    const CAccountData before = account;
+    auto restore = [&] {
+        BYTE token[4];
+        std::copy(std::begin(account.m_serverToken), std::end(account.m_serverToken), token);
+        account = before;
+        std::copy(std::begin(token), std::end(token), account.m_serverToken);
+        account.m_serverWords[0] = account.m_serverWords[1] = 0;
+    };
+    sheet->BeginBusy();
+    const int result = data->m_socket.VerifySiteName();
+    if (result == Conversation::failed) {
+        sheet->EndBusy(TRUE);
+        sheet->EndWizard(2);
+        return false;
+    }
+    if (result != Conversation::done) {
+        if (account.m_serverWords[0] != 0)
+            restore();
+        sheet->EndBusy(TRUE);
+        return false;
+    }
+    sheet->HideStopButton();
+    account.ResetFileUpload();
+    const bool exists = account.m_serverWords[0] != 0;
+    if (exists) {
+        const bool active = account.m_serverWords[1] != 0;
+        if (AskAboutExistingSite(before.m_displayName, active) != IDYES) {
+            restore();
+            sheet->EndBusy(TRUE);
+            if (!active && closedNoLeaves)
+                sheet->GoToPage(PageRole::operation);
+            return false;
+        }
+        account.m_planIndex = before.m_planIndex;
+    } else {
+        SiteNameRules::ResetForNewSite(account, freeRun);
+    }
+    sheet->SetStatusText(kGettingCountries);
+    {
+        wxBusyCursor wait;
+        account.LoadCountryInfo();
+        const auto& countries = account.GetCountries();
+        const int index = account.GetDefaultCountryIndex();
+        if (index >= 0 && index < int(countries.size()))
+            account.m_country = countries[size_t(index)].name;
+    }
+    sheet->SetStatusText("");
+    sheet->EndBusy(TRUE);
+    return true;
+}
+
 CSelSiteName::CSelSiteName() : CWizardPage(kTemplateId, 0) {}
 
 void CSelSiteName::CreateControls() {
@@ -78,7 +135,7 @@ CString CSelSiteName::TypedName() const {
 }
 
 bool CSelSiteName::FreeRun() const {
-    return GetSheet()->m_freeAccount != FALSE;
+    return GetSheet()->m_freeAccount || GetSheet()->GetData()->m_freeAccountWanted;
 }
 
 CString CSelSiteName::HostingDomain() const {
@@ -214,73 +271,15 @@ int CSelSiteName::OnWizardNext() {
         account.m_preferredSuffix = m_suffix;
         account.m_domainSuffixes.Add(m_suffix);
     }
-    if (asksServer && !CheckWithServer())
-        return -1;
+    if (asksServer) {
+        edit->Disable();
+        const bool goesOn = CheckSiteWithServer(*sheet, FreeRun(), true);
+        edit->Enable();
+        if (!goesOn)
+            return -1;
+    }
     sheet->SetActivePage(sheet->GetRoleIndex(PageRole::nameAndAddress));
     return -1;
-}
-
-bool CSelSiteName::CheckWithServer() {
-    CAcctWizard* sheet = GetSheet();
-    CPellamData* data = sheet->GetData();
-    CAccountData& account = data->m_account;
-    auto* edit = FindWindow(SiteNameControl::name);
-    // The server's record replaces the account's as the answer is read;
-    // the user's No, or a record that cannot be used, puts this back.
-    const CAccountData before = account;
-    auto restore = [&] {
-        BYTE token[4];
-        std::copy(std::begin(account.m_serverToken), std::end(account.m_serverToken), token);
-        account = before;
-        std::copy(std::begin(token), std::end(token), account.m_serverToken);
-        account.m_serverWords[0] = account.m_serverWords[1] = 0;
-    };
-    edit->Disable();
-    sheet->BeginBusy();
-    const int result = data->m_socket.VerifySiteName();
-    if (result == Conversation::failed) {
-        sheet->EndBusy(TRUE);
-        edit->Enable();
-        sheet->EndWizard(2);
-        return false;
-    }
-    if (result != Conversation::done) {
-        if (account.m_serverWords[0] != 0)
-            restore();
-        edit->Enable();
-        sheet->EndBusy(TRUE);
-        return false;
-    }
-    sheet->HideStopButton();
-    account.ResetFileUpload();
-    const bool exists = account.m_serverWords[0] != 0;
-    if (exists) {
-        const bool active = account.m_serverWords[1] != 0;
-        if (AskAboutExistingSite(before.m_displayName, active) != IDYES) {
-            restore();
-            sheet->EndBusy(TRUE);
-            edit->Enable();
-            if (!active)
-                sheet->GoToPage(PageRole::operation);
-            return false;
-        }
-        account.m_planIndex = before.m_planIndex;
-    } else {
-        SiteNameRules::ResetForNewSite(account, FreeRun());
-    }
-    sheet->SetStatusText(kGettingCountries);
-    {
-        wxBusyCursor wait;
-        account.LoadCountryInfo();
-        const auto& countries = account.GetCountries();
-        const int index = account.GetDefaultCountryIndex();
-        if (index >= 0 && index < int(countries.size()))
-            account.m_country = countries[size_t(index)].name;
-    }
-    sheet->SetStatusText("");
-    sheet->EndBusy(TRUE);
-    edit->Enable();
-    return true;
 }
 
 int CSelSiteName::OnWizardBack() {

@@ -16,6 +16,12 @@ inline constexpr int ownDomainHint = 1202;
 inline constexpr int overflow = 1265;
 } // namespace SiteNameControl
 
+// Asks the server about the account's site name after Next and offers an
+// existing site back: false when the page stays (No to a closed site leads
+// to the operation page when `closedNoLeaves`). The busy state ends either
+// way.
+bool CheckSiteWithServer(CAcctWizard& sheet, bool freeRun, bool closedNoLeaves);
+
 class CSelSiteName : public CWizardPage {
 public:
     static constexpr int kTemplateId = 1581;
@@ -44,8 +50,6 @@ private:
     // a folder.
     bool StoreName();
     void RemoveProvisionalAccount();
-    // The server's answer for the name: false when the page stays.
-    bool CheckWithServer();
     void OnNameChanged(wxCommandEvent& event);
 
     bool m_ownDomain = false;
