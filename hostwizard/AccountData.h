@@ -201,6 +201,10 @@ public:
     CString m_preferredSuffix;
     int m_userWasOffered = 0;
     int m_userSelected = 0;
+    // The domain page's annual fees: the ticked domains and their privacy
+    // protection.
+    float m_domainTotal = 0;
+    float m_privacyTotal = 0;
     WORD m_configVersion[2] = {0, 0};
     WORD m_planSetVersion[2] = {0, 0};
     CString m_editorSerial;

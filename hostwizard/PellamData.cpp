@@ -33,50 +33,6 @@ constexpr LONG kNoDomain = 5;
 // The archive password when the secrets file names none.
 constexpr const char* kDefaultArchivePassword = "TipUpRaz!";
 
-// A counted list: the number of items, then the items, all separated by ",".
-BOOL ReadCountedList(const char* text, CStringArray& items) {
-    CStringArray read;
-    CString rest = text ? text : "";
-    int count = -1;
-    for (;;) {
-        const int comma = rest.Find(',');
-        const CString item = comma < 0 ? rest : rest.Left(comma);
-        if (count < 0)
-            count = std::atoi(item);
-        else
-            read.Add(item);
-        if (comma < 0)
-            break;
-        rest = rest.Mid(comma + 1);
-    }
-    if (count != read.GetSize())
-        return FALSE;
-    items.RemoveAll();
-    for (int i = 0; i < read.GetSize(); ++i)
-        items.Add(read[i]);
-    return TRUE;
-}
-
-CString WriteCountedList(const CStringArray& items) {
-    CString text;
-    text.Format("%d", int(items.GetSize()));
-    for (int i = 0; i < items.GetSize(); ++i)
-        text += "," + items[i];
-    return text;
-}
-
-void SplitCommaList(const char* text, CStringArray& items) {
-    items.RemoveAll();
-    CString rest = text ? text : "";
-    while (!rest.IsEmpty()) {
-        const int comma = rest.Find(',');
-        items.Add(comma < 0 ? rest : rest.Left(comma));
-        if (comma < 0)
-            break;
-        rest = rest.Mid(comma + 1);
-    }
-}
-
 } // namespace
 
 CWizardShared& GetWizardShared() {
@@ -85,25 +41,15 @@ CWizardShared& GetWizardShared() {
 }
 
 void SetTldList(const char* text) {
-    SplitCommaList(text, GetWizardShared().topLevelDomains);
+    DomainExtensionsFromText(text, GetWizardShared().topLevelDomains);
 }
 
 void SetExtraTldList(const char* text) {
-    SplitCommaList(text, GetWizardShared().extraTopLevelDomains);
+    CompoundExtensionsFromList(text, GetWizardShared().extraTopLevelDomains);
 }
 
 void SetPromoFlags(const char* text) {
-    CWizardShared& shared = GetWizardShared();
-    for (bool& flag : shared.promoFlags)
-        flag = false;
-    shared.promoListPresent = true;
-    CStringArray numbers;
-    SplitCommaList(text, numbers);
-    for (int i = 0; i < numbers.GetSize(); ++i) {
-        const int number = std::atoi(numbers[i]);
-        if (number >= 0 && number < 10)
-            shared.promoFlags[number] = true;
-    }
+    ParsePromotionList(GetWizardShared().promotion, text);
 }
 
 CPellamData::CPellamData(int mode, const char* siteFolder, const char* serialText,
@@ -230,8 +176,8 @@ BOOL CPellamData::LoadSettings() {
     m_state = ini.GetString("App Strings", "StrState", "ST");
     m_zip = ini.GetString("App Strings", "StrZip", "00000");
     m_enableOffers = ini.GetString("App Strings", "EnableOffers", "2");
-    ReadCountedList(ini.GetString("App Strings", "StrTld", kDefaultTlds),
-                    GetWizardShared().topLevelDomains);
+    DomainExtensionsFromText(ini.GetString("App Strings", "StrTld", kDefaultTlds),
+                             GetWizardShared().topLevelDomains);
     m_socket.m_port = UINT(ini.GetInt("Socket", "Port Number", 1065));
     m_defaultChunkSize = std::atoi(ini.GetString("Socket", "Def Upld File Chunk Size", "25600"));
     m_socket.GetSocket().m_retries = ini.GetInt("Socket", "Retries", 5);
@@ -462,7 +408,8 @@ CPellamData::~CPellamData() {
                    {"EnableOffers", m_enableOffers}};
     for (const auto& entry : strings)
         ini.WriteString("App Strings", entry.key, entry.value);
-    ini.WriteString("App Strings", "StrTld", WriteCountedList(GetWizardShared().topLevelDomains));
+    ini.WriteString("App Strings", "StrTld",
+                    DomainExtensionsToText(GetWizardShared().topLevelDomains));
     ini.WriteString("App Strings", "Support Email", m_supportEmail);
     m_socket.GetSocket().Reset();
 }

@@ -7,6 +7,7 @@
 
 #include "hostwizard/AccountData.h"
 #include "hostwizard/AccountStore.h"
+#include "hostwizard/DomainNames.h"
 #include "hostwizard/PellamSocket.h"
 #include "hostwizard/SitePackaging.h"
 #include "hostwizard/WizardSheetRules.h"
@@ -59,8 +60,7 @@ struct CWizardShared {
     CStringArray topLevelDomains;
     CStringArray extraTopLevelDomains;
     CString freeSiteRootUrl;
-    bool promoListPresent = false;
-    bool promoFlags[10] = {};
+    CPromotionFlags promotion;
     // The list's domain discount for the plans it flags; no reply carries
     // it yet, so it stays 0 and the validated code's discount applies.
     float promoListDiscount = 0;
@@ -170,6 +170,8 @@ public:
     BOOL m_freeAccountWanted = FALSE;
     CString m_promoCode;
     CString m_closingReason;
+    // The plan page's tab last clicked (0 to 4).
+    int m_lastPlanTab = 0;
     // The save-password choice when the account was loaded.
     int m_loadedSavePassword = 0;
 

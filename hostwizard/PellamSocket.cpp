@@ -408,11 +408,8 @@ int CPellamSocket::CheckForDllUpdate(const char* text) {
     const char* freeRoot = block.GetValue("StrTldEx", "FreeSiteRootUrl");
     if (freeRoot && *freeRoot)
         shared.freeSiteRootUrl = freeRoot;
-    for (bool& flag : shared.promoFlags)
-        flag = false;
-    const char* promoList = block.GetValue("StrPromo", "StrPromoList");
-    if (promoList && *promoList)
-        SetPromoFlags(promoList);
+    // A reply without a list leaves no list behind.
+    SetPromoFlags(block.GetValue("StrPromo", "StrPromoList"));
     shared.collectPromoCode = false;
     shared.showPromoBitmaps = false;
     shared.promoCodeMessage.Empty();

@@ -35,8 +35,22 @@ constexpr WizardStringEntry kStrings[] = {
     {WizardString::lowDiskSpace,
      "The %s is unable to continue the %s operation because your '%s' drive is running out of "
      "free disk space.\n\nPress F1 for additional information."},
+    {WizardString::domainNameTooLong,
+     "Domain name is too long. please use these guidelines to assist you in choosing a name:\n\n* "
+     "Names can include only alphanumeric characters (a-z and 0-9) and the hyphen (-). \n* No "
+     "other characters are permitted. \n* Names may have no more than 63 characters, including "
+     "the 4-character designation of .com, .org, or .net. \n* The first and last characters in a "
+     "name must be alphabetic. \n* Single character names are not allowed. \n* Blank spaces are "
+     "not allowed. \n"},
     {WizardString::passwordIncorrect, "The password you entered was incorrect.\nPlease make sure "
                                       "you have the right password and try again."},
+    {WizardString::enterSiteName, "Please enter a web site name."},
+    {WizardString::siteNameInvalid,
+     "The site name you entered is not valid!\n\nThe Internet requires website names to "
+     "conform to the following guidelines:\n* Names can include only alphanumeric characters "
+     "(a-z and 0-9) and the hyphen (-). \n* No other characters are permitted. \n* Names may have "
+     "no more than 63 characters. \n* Single character names are not allowed. \n* Blank spaces "
+     "are not allowed.\n* Names cannot begin or end with a hyphen (-)"},
     {WizardString::enterPassword, "Please enter a password."},
     {WizardString::passwordLength, "Your password must be 4 to 10 characters long."},
     {WizardString::passwordSpaces,
@@ -76,6 +90,9 @@ constexpr WizardStringEntry kStrings[] = {
      "Internet.\n\nPlease click the \"Publish to Web\" button on the menu above to upload your "
      "site."},
     {WizardString::closeFailed, "Unable to close your account. Please retry again later."},
+    {WizardString::siteNameTaken,
+     "The site name: %s\n has already been published.\n\nPlease enter a different web site "
+     "name."},
     {WizardString::trialEmptyFolder, "Unable to find any files in '%s' folder. Please copy your "
                                      "web files to this folder and then retry."},
     {WizardString::trialPublished, "Your trial web site has been published.\n\n"},
@@ -103,6 +120,9 @@ constexpr WizardStringEntry kStrings[] = {
      "Please verify that this folder is correct and that the total file size does not exceed that "
      "allowed by your Service Plan."},
     {WizardString::selectSite, "Please select a site name."},
+    {WizardString::planWithoutDomains,
+     "Your current web site is a domain web site.\nThe %s does not support domain "
+     "names.\n\nPlease select a service plan that supports domain names."},
     {WizardString::accountClosed,
      "The account for your web site has been closed.  if you would like to re-open your site, "
      "please contact us.\n\nThe server will be removing your site soon."},
@@ -146,6 +166,20 @@ constexpr WizardStringEntry kStrings[] = {
      "an account may take several minutes)"},
     {WizardString::fullUploadText, "Transfers your entire web site to the %s server. All files "
                                    "from your local folder will be transferred to the server."},
+    {WizardString::siteNameTooLong, "Please enter a site name of no more than 63 characters."},
+    {WizardString::domainSiteHint,
+     "With a domain of your own your web address looks like http://www.yourname.com and your "
+     "e-mail address like you@yourname.com.\n\nWith a domain you already own, your site keeps "
+     "the address you have now."},
+    {WizardString::domainCharges, "There are modest charges for purchasing a new domain name."},
+    {WizardString::domainNameInvalid,
+     "The Domain Name you entered is not valid, please use these guidelines to assist you in "
+     "choosing a name:\n\n* Names can include only alphanumeric characters (a-z and 0-9), the "
+     "period (.), and the hyphen (-). \n* No other characters are permitted. \n* Names may have "
+     "no more than 63 characters, including the 4-character designation of .com, .org, or .net. "
+     "\n* The first and last characters in a name must be alphabetic or numeric. \n* Single "
+     "character names are not allowed. \n* Blank spaces are not allowed.\n\nNOTE: It is not "
+     "necessary to type in the \"http://\" part of your domain name."},
     {WizardString::emailNotInternet,
      "The e-mail address you entered is not an Internet e-mail address.\n\nPlease press 'OK' and "
      "change it.\n\nExample: jane.doe@example.com"},
@@ -159,6 +193,18 @@ constexpr WizardStringEntry kStrings[] = {
      "offer to you. Take a look at the options by pressing OK.\n\nAlternatively, you can reduce "
      "the size of your website by removing some of your larger images or media files.\n\nWould "
      "you like to see more about the paid options now?"},
+    {WizardString::freeSiteNameTaken,
+     "The site name: %s is a free account.\n\nPress OK if you would like to use this name for "
+     "your upgraded account.\n\nYou are free to choose whatever domain name you would like, "
+     "provided it's available.\n\nPress Cancel if you want a domain name that's different from "
+     "your free account name."},
+    {WizardString::noDomainExtension,
+     "The web site you typed in doesn't appear to have a domain extension.\nIn order to "
+     "transfer a domain to our servers, we must know the extension.\n\nThis is typically "
+     "something like \".com\" or \".org\".\n\nPlease type in the web site name you wish to "
+     "transfer including\n the domain extension (such as \".com\" or \".org\" or \".net\")\n\nIf "
+     "you continue to have problems with this, please call our\n toll free tech support - you'll "
+     "find the number at \nthe bottom left of the publishing wizard."},
     {WizardString::siteClosed,
      "The web site %s has been closed.\n\nYou will not be able to update or change this "
      "site.\n\n If you would like to contact tech support and inquire about this site, "
@@ -182,6 +228,10 @@ constexpr WizardStringEntry kStrings[] = {
      "to publish without one of these files, please click the Next button below. If you wanted an "
      "index file as part of your site, please cancel this wizard and create an index file using "
      "the editor."},
+    {WizardString::shortSiteName,
+     "You have entered a site name that is less than 3 characters.\nWe recommend at least 3 "
+     "characters for your site name.\n\nA name this short is often taken by double-extension "
+     "domains such as ab.co.uk.\n\nPress OK to use the name\nor Cancel to go back and change it."},
 };
 
 } // namespace

@@ -8,7 +8,10 @@
 #include "hostwizard/ui/OpenWelcome.h"
 #include "hostwizard/ui/PasswordPage.h"
 #include "hostwizard/ui/SelOperMode.h"
+#include "hostwizard/ui/SelSiteName.h"
+#include "hostwizard/ui/SelSiteType.h"
 #include "hostwizard/ui/SelectAccountPage.h"
+#include "hostwizard/ui/SelectPlan.h"
 #include "hostwizard/ui/SendProgress.h"
 #include "hostwizard/ui/TrialPublish.h"
 #include "hostwizard/ui/UploadOptionsPage.h"
@@ -27,16 +30,16 @@ std::unique_ptr<CWizardPage> MakeWizardPage(PageRole role, bool last) {
         return std::make_unique<COpenAccount>();
 
     case PageRole::plan:
-        break;
+        return std::make_unique<CSelectPlan>();
 
     case PageRole::siteType:
-        break;
+        return std::make_unique<CSelSiteType>();
 
     case PageRole::domainName:
         break;
 
     case PageRole::siteName:
-        break;
+        return std::make_unique<CSelSiteName>();
 
     case PageRole::password:
         return std::make_unique<CPasswordPage>();

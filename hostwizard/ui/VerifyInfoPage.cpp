@@ -273,8 +273,9 @@ void CVerifyInfo::FillFees() {
     inputs.freeSite = account.m_freeSite != 0;
     inputs.domainFee = account.m_domainFee;
     inputs.privacyFee = account.m_privacyFee;
-    inputs.listDomainDiscount = BillRules::ListDomainDiscount(
-        shared.promoListPresent, shared.promoFlags, shared.promoListDiscount, account.m_planIndex);
+    inputs.listDomainDiscount =
+        BillRules::ListDomainDiscount(shared.promotion.present, shared.promotion.positions,
+                                      shared.promoListDiscount, account.m_planIndex);
     inputs.promoMonthlyDiscount = account.m_promoMonthlyDiscount;
     inputs.promoDomainDiscount = account.m_promoDomainDiscount;
     const BillRules::Bill bill = BillRules::ComputeBill(inputs);

@@ -14,6 +14,7 @@
 #include "support/SystemTestSupport.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -26,10 +27,15 @@ namespace {
 
 constexpr const char* kWizardTitle = "NexloXu Publish Wizard";
 constexpr const char* kAccount = "mysite";
-
-// Where the publisher sheet's Zivir Hosting tab, its Close This Account
-// button and the sheet's Close button lie.
+// Points and areas of the publisher sheet's hosting page and of the plan page.
 const wxPoint kHostingTab(232, 22);
+const wxPoint kCreatePaidAccountButton(103, 242);
+const wxPoint kPlanPictureCorner(160, 82);
+const wxSize kPlanPictureSize(460, 180);
+const wxPoint kWizardCancelButton(497, 354);
+
+// Where the publisher sheet's Close This Account button and the sheet's
+// Close button lie.
 const wxPoint kCloseAccountButton(103, 200);
 const wxPoint kSheetCloseButton(466, 412);
 // Where the wizard's Stop lies while it waits for the service.
@@ -44,11 +50,14 @@ protected:
         fs::create_directories(install + "Common");
         fs::copy_file(QTLMXRAK_PATH, install + "Common/qtlmxrak.so",
                       fs::copy_options::overwrite_existing);
-        fs::copy_file(std::string(QEL_SOURCE_DIR) + "/resources/hostwizard/wizard-secrets.ini",
-                      install + "wizard-secrets.ini", fs::copy_options::overwrite_existing);
+        for (const char* file : {"pellam.ini", "wizard-secrets.ini"})
+            fs::copy_file(std::string(QEL_SOURCE_DIR) + "/resources/hostwizard/" + file,
+                          install + file, fs::copy_options::overwrite_existing);
         StartPeer(install);
+        // With overwrite_existing alone a folder's copy would stay empty.
         fs::copy(std::string(QEL_SOURCE_DIR) + "/resources/hostwizard/pictures",
-                 install + "wizard-pictures", fs::copy_options::overwrite_existing);
+                 install + "wizard-pictures",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         // The published pages' script libraries, as the installation has them.
         const fs::path build = fs::path(QELTOBBIN_PATH).parent_path();
         fs::create_directories(install + "Bin");
@@ -327,6 +336,31 @@ protected:
         m_journey->Press("ctrl+a");
         m_journey->Type(password);
     }
+
+    // Whether the screen shows the wizard's picture file in the area.
+    bool ShowsPicture(const wxRect& area, const std::string& picture) {
+        const wxImage expected(
+            wxString::FromUTF8(m_world->Path("install/wizard-pictures/") + picture + ".png"));
+        return Alike(m_journey->Capture(area), expected);
+    }
+
+    // Two pictures of one size alike: each channel within a few levels,
+    // nearly every pixel.
+    static bool Alike(const wxImage& seen, const wxImage& expected) {
+        if (!expected.IsOk() || !seen.IsOk() || expected.GetSize() != seen.GetSize())
+            return false;
+        long differing = 0;
+        for (int y = 0; y < seen.GetHeight(); ++y)
+            for (int x = 0; x < seen.GetWidth(); ++x)
+                if (std::abs(int(seen.GetRed(x, y)) - int(expected.GetRed(x, y))) > 3 ||
+                    std::abs(int(seen.GetGreen(x, y)) - int(expected.GetGreen(x, y))) > 3 ||
+                    std::abs(int(seen.GetBlue(x, y)) - int(expected.GetBlue(x, y))) > 3)
+                    ++differing;
+        return differing * 200 < long(seen.GetWidth()) * seen.GetHeight();
+    }
+
+    // The middle of a plan tab (0 to 4) in the wizard's window.
+    static wxPoint PlanTab(int index) { return wxPoint(160 + 88 * index + 43, 48 + 18); }
 
     // The sheet stands over the main window, centred on it.
     void ExpectOverTheFrame(WindowId wizard) {
@@ -995,5 +1029,205 @@ TEST_F(HostingJourneyTest, StoppingTheCloseRequestWarnsThatTheAccountMightBeClos
     EXPECT_EQ(m_journey->Close(), 0);
 }
 
+// A new customer opens a paid account from the publisher sheet's hosting
+// page: the wizard's welcome, then the plan page with the tabs of the
+// build's plan set. A click on a tab shows that plan's picture; the summary
+// tab is refused on Next with a question to pick a plan; with a plan, Next
+// goes on and Back comes back to the plan still chosen. Past the password,
+// the site type: a domain of the user's own leads to the site-name page.
+// Cancel ends the run and the settings the wizard keeps hold the extension
+// list in its counted form.
+TEST_F(HostingJourneyTest, ANewCustomerPicksAPlanByItsTab) {
+    namespace fs = std::filesystem;
+    const std::string folder = m_journey->WorkPath("project");
+    fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder, fs::copy_options::recursive);
+    ASSERT_TRUE(m_journey->Start(folder + "/site.qel")) << m_journey->Failure();
+
+    m_journey->Press("ctrl+p");
+    const WindowId sheet = m_journey->WaitForWindow("Publisher");
+    ASSERT_NE(sheet, 0u) << "Ctrl+P showed no publisher sheet";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    const wxImage profilePage = m_journey->Capture(m_journey->ScreenRect(sheet));
+    m_journey->Click(m_journey->Within(sheet, kHostingTab));
+    ASSERT_TRUE(m_journey->WaitForChange(m_journey->ScreenRect(sheet), profilePage));
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    m_journey->KeepScreen("hosting-page-before-paid-account");
+    m_journey->Click(m_journey->Within(sheet, kCreatePaidAccountButton));
+    // The stored account makes the page ask first; OK goes on.
+    const WindowId question = m_journey->WaitForNewWindow({sheet});
+    ASSERT_NE(question, 0u) << "Create Paid Account showed nothing";
+    WindowId wizard = question;
+    if (m_journey->TitleOf(question).find(kWizardTitle) == std::string::npos) {
+        ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(question)));
+        ASSERT_TRUE(m_journey->Activate(question));
+        m_journey->Press("Return");
+        ASSERT_TRUE(m_journey->WaitForWindowClosed(question));
+        wizard = WaitForWizard();
+    }
+    ASSERT_NE(wizard, 0u) << "Create Paid Account showed no wizard";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(wizard)));
+    ASSERT_TRUE(m_journey->Activate(wizard));
+    // The welcome page, then the plan page.
+    WalkPages(wizard, 1);
+    m_journey->KeepScreen("hosting-wizard-plan-page");
+    const wxRect pictureArea(m_journey->Within(wizard, kPlanPictureCorner), kPlanPictureSize);
+    EXPECT_TRUE(ShowsPicture(pictureArea, "270")) << "the stored first plan's picture";
+
+    // The second tab by the mouse: its plan's picture.
+    const wxImage firstPlan = m_journey->Capture(pictureArea);
+    m_journey->Click(m_journey->Within(wizard, PlanTab(1)));
+    ASSERT_TRUE(m_journey->WaitForChange(pictureArea, firstPlan));
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(wizard)));
+    EXPECT_TRUE(ShowsPicture(pictureArea, "269"));
+    m_journey->KeepScreen("hosting-wizard-plan-chosen");
+
+    // The summary is no plan: Next asks, and the page stays.
+    const wxImage secondPlan = m_journey->Capture(pictureArea);
+    m_journey->Click(m_journey->Within(wizard, PlanTab(4)));
+    ASSERT_TRUE(m_journey->WaitForChange(pictureArea, secondPlan));
+    m_journey->Press("alt+n");
+    const WindowId refusal = m_journey->WaitForNewWindow({sheet, wizard});
+    ASSERT_NE(refusal, 0u) << "Next on the summary asked nothing";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(refusal)));
+    m_journey->KeepScreen("hosting-wizard-plan-refused");
+    ASSERT_TRUE(m_journey->Activate(refusal));
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(refusal));
+    ASSERT_TRUE(m_journey->Activate(wizard));
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(wizard)));
+    EXPECT_TRUE(ShowsPicture(pictureArea, "267")) << "the page did not stay on the summary";
+
+    // A plan, Next, and Back: the plan is still chosen.
+    const wxImage summary = m_journey->Capture(pictureArea);
+    m_journey->Click(m_journey->Within(wizard, PlanTab(2)));
+    ASSERT_TRUE(m_journey->WaitForChange(pictureArea, summary));
+    WalkPages(wizard, 1);
+    EXPECT_FALSE(ShowsPicture(pictureArea, "268")) << "Next stayed on the plan page";
+    const wxRect area = m_journey->ScreenRect(wizard);
+    const wxImage next = m_journey->Capture(area);
+    m_journey->Press("alt+b");
+    ASSERT_TRUE(m_journey->WaitForChange(area, next));
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    EXPECT_TRUE(ShowsPicture(pictureArea, "268")) << "Back did not come back to the chosen plan";
+    m_journey->KeepScreen("hosting-wizard-plan-kept");
+
+    // On past the password to the site type: a domain the user owns leads
+    // to the site-name page, and Back from there to the site type.
+    WalkPages(wizard, 2);
+    m_journey->KeepScreen("hosting-wizard-site-type");
+    const wxImage siteType = m_journey->Capture(area);
+    m_journey->Press("alt+u");
+    ASSERT_TRUE(m_journey->WaitForChange(area, siteType)) << "the own-domain choice showed nothing";
+    const wxImage ownDomain = m_journey->Capture(area);
+    WalkPages(wizard, 1);
+    m_journey->KeepScreen("hosting-wizard-site-name");
+    const wxImage siteName = m_journey->Capture(area);
+    m_journey->Press("alt+b");
+    ASSERT_TRUE(m_journey->WaitForChange(area, siteName));
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    EXPECT_TRUE(Alike(m_journey->Capture(area), ownDomain))
+        << "Back did not show the site type with the own domain chosen";
+
+    m_journey->Press("Escape");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "Escape did not cancel the wizard";
+    ASSERT_TRUE(m_journey->Activate(sheet));
+    m_journey->Press("Escape");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(sheet));
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    EXPECT_EQ(m_journey->Close(), 0);
+
+    CIniSettings user;
+    user.SetFile(m_world->Path("data/NexloXuCloud/pellamdata/pellam.ini").c_str());
+    EXPECT_STREQ(user.GetString("App Strings", "StrTld", ""),
+                 "19,com,org,net,cc,biz,info,tv,to,ws,bz,vg,ms,nu,gs,tc,name,ch,co,uk");
+}
+// A new customer with a domain of their own: past the plan and the
+// password, the site type's own-domain choice leads to the site-name page,
+// where the typed domain goes to the local peer on Next and a site the
+// server does not know goes on to the contact page. Cancel from there
+// removes the local entry the name page made.
+TEST_F(HostingJourneyTest, ANewCustomerNamesAnOwnDomainAndTheServerIsAsked) {
+    namespace fs = std::filesystem;
+    const std::string script = m_world->Path("peer-script.txt");
+    std::ofstream(script) << "41 config 127.0.0.1\n51 reserved 0 0\n";
+    HostPeerProcess::Options options;
+    options.log = m_world->Path("peer.log");
+    HostPeerProcess peer(HOSTPEER_PATH, QEL_WIZARD_SECRETS_FILE, script, options);
+    const std::string user = m_world->Path("data/NexloXuCloud/pellamdata/");
+    fs::create_directories(user);
+    std::ofstream(user + "pellam.ini")
+        << "[Socket]\nPort Number=" << peer.Port()
+        << "\nRetries=1\n[Server Addr]\nTotal Addr=1\nAdd0=127.0.0.1\n[Server Name]\n"
+           "Total Name=0\n";
+
+    const std::string folder = m_journey->WorkPath("project");
+    fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder, fs::copy_options::recursive);
+    ASSERT_TRUE(m_journey->Start(folder + "/site.qel")) << m_journey->Failure();
+    m_journey->Press("ctrl+p");
+    const WindowId sheet = m_journey->WaitForWindow("Publisher");
+    ASSERT_NE(sheet, 0u) << "Ctrl+P showed no publisher sheet";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    const wxImage profilePage = m_journey->Capture(m_journey->ScreenRect(sheet));
+    m_journey->Click(m_journey->Within(sheet, kHostingTab));
+    ASSERT_TRUE(m_journey->WaitForChange(m_journey->ScreenRect(sheet), profilePage));
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    m_journey->Click(m_journey->Within(sheet, kCreatePaidAccountButton));
+    const WindowId question = m_journey->WaitForNewWindow({sheet});
+    ASSERT_NE(question, 0u) << "Create Paid Account showed nothing";
+    WindowId wizard = question;
+    if (m_journey->TitleOf(question).find(kWizardTitle) == std::string::npos) {
+        ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(question)));
+        ASSERT_TRUE(m_journey->Activate(question));
+        m_journey->Press("Return");
+        ASSERT_TRUE(m_journey->WaitForWindowClosed(question));
+        wizard = WaitForWizard();
+    }
+    ASSERT_NE(wizard, 0u) << "Create Paid Account showed no wizard";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(wizard)));
+    ASSERT_TRUE(m_journey->Activate(wizard));
+    // The welcome page, the plan page with a plan that allows domains, the
+    // password and the site type.
+    WalkPages(wizard, 1);
+    const wxRect pictureArea(m_journey->Within(wizard, kPlanPictureCorner), kPlanPictureSize);
+    const wxImage firstPlan = m_journey->Capture(pictureArea);
+    m_journey->Click(m_journey->Within(wizard, PlanTab(2)));
+    ASSERT_TRUE(m_journey->WaitForChange(pictureArea, firstPlan));
+    WalkPages(wizard, 2);
+    const wxRect area = m_journey->ScreenRect(wizard);
+    const wxImage siteType = m_journey->Capture(area);
+    m_journey->Press("alt+u");
+    ASSERT_TRUE(m_journey->WaitForChange(area, siteType)) << "the own-domain choice showed nothing";
+    WalkPages(wizard, 1);
+    m_journey->KeepScreen("hosting-wizard-own-domain-name");
+
+    // The domain typed into the name field (which has the focus), then Next.
+    m_journey->Press("ctrl+a");
+    m_journey->Type("zebra.com");
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    m_journey->KeepScreen("hosting-wizard-own-domain-typed");
+    const wxImage typed = m_journey->Capture(area);
+    m_journey->Press("alt+n");
+    ASSERT_TRUE(m_journey->WaitForChange(area, typed)) << "Next on the site name showed nothing";
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    m_journey->KeepScreen("hosting-wizard-after-site-name");
+    std::ifstream logFile(m_world->Path("peer.log"));
+    const std::string log((std::istreambuf_iterator<char>(logFile)),
+                          std::istreambuf_iterator<char>());
+    // "zebra" in the identity block of the site-name request.
+    EXPECT_NE(log.find("command=51 identity="), std::string::npos) << log;
+    EXPECT_NE(log.find("7A65627261"), std::string::npos) << log;
+    EXPECT_TRUE(fs::exists(user + "zebra")) << "Next made no local entry for the name";
+
+    // The contact page's stand-in has no control to take the keys: Cancel
+    // by the mouse.
+    m_journey->Click(m_journey->Within(wizard, kWizardCancelButton));
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "Cancel did not end the wizard";
+    EXPECT_FALSE(fs::exists(user + "zebra")) << "Cancel left the name's local entry";
+    ASSERT_TRUE(m_journey->Activate(sheet));
+    m_journey->Press("Escape");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(sheet));
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    EXPECT_EQ(m_journey->Close(), 0);
+}
 } // namespace
 } // namespace gui

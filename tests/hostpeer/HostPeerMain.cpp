@@ -34,9 +34,11 @@
 //   COMMAND wrong-command        answer as if another command was asked
 //   COMMAND ok                   answer with no body
 //   41 config HOST... [TEXT]     the configuration: these request hosts
-//                                (none: the first host text empty); TEXT
-//                                (from a word starting "^") is added to
-//                                its parameter text
+//                                (none: the first host text empty); the
+//                                sections and pairs of TEXT (from a word
+//                                starting "^") are added to its parameter
+//                                text, a section it has already gaining
+//                                the pairs
 //   COMMAND params W1 W2 W3 TEXT  an enciphered body of three u16 words and
 //                                the parameter text (43, 45, 46, 48)
 //   44 record [TEXT]             an account record, with TEXT as its
@@ -551,6 +553,30 @@ private:
         return true;
     }
 
+    // The script's parameter text (unescaped "^cnv_SECTION=N&" markers and
+    // "key=value&" pairs) added to the block, into a section of the same
+    // name when the block has one.
+    static void MergeParameters(CParamBlock& parameters, const std::string& text) {
+        static const std::string marker = "^cnv_";
+        std::string section;
+        size_t position = 0;
+        while (position < text.size()) {
+            size_t end = text.find('&', position);
+            if (end == std::string::npos)
+                end = text.size();
+            const std::string pair = text.substr(position, end - position);
+            position = end + 1;
+            const size_t equals = pair.find('=');
+            if (equals == std::string::npos)
+                continue;
+            const std::string key = pair.substr(0, equals);
+            if (key.compare(0, marker.size(), marker) == 0)
+                section = key.substr(marker.size());
+            else if (!section.empty())
+                parameters.SetValue(section.c_str(), key.c_str(), pair.substr(equals + 1).c_str());
+        }
+    }
+
     std::vector<BYTE> ConfigReply(const Rule& rule) {
         std::vector<BYTE> body(1296, 0);
         PutU32(&body[0], 4711);
@@ -563,7 +589,8 @@ private:
         parameters.SetValue("StrUpdates", "StrVersion", "7");
         parameters.SetValue("StrUpdates", "StrPhone", "555-0199");
         parameters.SetValue("StrTldEx", "FreeSiteRootUrl", "free.example.net");
-        const std::string text = parameters.GetText() + rule.text;
+        MergeParameters(parameters, rule.text);
+        const std::string text = parameters.GetText();
         body.insert(body.end(), text.begin(), text.end());
         body.push_back(0);
         return body;
