@@ -84,15 +84,15 @@ constexpr WizardStringEntry kStrings[] = {
      "site.\n\rIf you intended to do this press \"OK\", if not press \"Cancel\" and return to "
      "Haldora Zivir and create a page called \"index\"."},
     {WizardString::optionsAbout, "%s\n\nHosting services by %s"},
+    {WizardString::siteNameTaken,
+     "The site name: %s\n has already been published.\n\nPlease enter a different web site "
+     "name."},
+    {WizardString::closeFailed, "Unable to close your account. Please retry again later."},
     {WizardString::accountMadeNoUpload,
      "\nYou have created a new web site account. The site name is displayed above. You will still "
      "need to upload your web site to the server. Uploading will make your site visible on the "
      "Internet.\n\nPlease click the \"Publish to Web\" button on the menu above to upload your "
      "site."},
-    {WizardString::closeFailed, "Unable to close your account. Please retry again later."},
-    {WizardString::siteNameTaken,
-     "The site name: %s\n has already been published.\n\nPlease enter a different web site "
-     "name."},
     {WizardString::trialEmptyFolder, "Unable to find any files in '%s' folder. Please copy your "
                                      "web files to this folder and then retry."},
     {WizardString::trialPublished, "Your trial web site has been published.\n\n"},
@@ -146,6 +146,7 @@ constexpr WizardStringEntry kStrings[] = {
     {WizardString::resumeUpload,
      "%s was unable to complete the upload of your web site.\n\nWould your like to resume the "
      "uploading operation?"},
+    {WizardString::siteNameTooLong, "Please enter a site name of no more than 63 characters."},
     {WizardString::cardSafety,
      "%s's Wizard technology utilizes multiple levels of encryption to keep your credit card and "
      "personal information safe.\n\nYour credit card information is encrypted prior to sending it "
@@ -158,6 +159,11 @@ constexpr WizardStringEntry kStrings[] = {
      "at: %s\n"},
     {WizardString::cardExpiredChoose, "Your credit card has expired.  Please enter another card or "
                                       "re-enter the card expiration date."},
+    {WizardString::domainSiteHint,
+     "With a domain of your own your web address looks like http://www.yourname.com and your "
+     "e-mail address like you@yourname.com.\n\nWith a domain you already own, your site keeps "
+     "the address you have now."},
+    {WizardString::domainCharges, "There are modest charges for purchasing a new domain name."},
     {WizardString::closeSupportStart,
      "We'd like the opportunity to correct any problems or concerns you might have. If you could "
      "please call us on our toll free number %s, "},
@@ -166,12 +172,6 @@ constexpr WizardStringEntry kStrings[] = {
      "an account may take several minutes)"},
     {WizardString::fullUploadText, "Transfers your entire web site to the %s server. All files "
                                    "from your local folder will be transferred to the server."},
-    {WizardString::siteNameTooLong, "Please enter a site name of no more than 63 characters."},
-    {WizardString::domainSiteHint,
-     "With a domain of your own your web address looks like http://www.yourname.com and your "
-     "e-mail address like you@yourname.com.\n\nWith a domain you already own, your site keeps "
-     "the address you have now."},
-    {WizardString::domainCharges, "There are modest charges for purchasing a new domain name."},
     {WizardString::domainNameInvalid,
      "The Domain Name you entered is not valid, please use these guidelines to assist you in "
      "choosing a name:\n\n* Names can include only alphanumeric characters (a-z and 0-9), the "
@@ -214,6 +214,10 @@ constexpr WizardStringEntry kStrings[] = {
      "3 digits\r\n\r\nAmerican Express requires 4 digits.\r\n\r\nIf you're having troubles, please "
      "push the \"What is this?\"\r\nbutton next to the Card ID field or call our tech support "
      "line."},
+    {WizardString::shortSiteName,
+     "You have entered a site name that is less than 3 characters.\nWe recommend at least 3 "
+     "characters for your site name.\n\nA name this short is often taken by double-extension "
+     "domains such as ab.co.uk.\n\nPress OK to use the name\nor Cancel to go back and change it."},
     {WizardString::passwordMinimum,
      "Passwords must be at least 6 (six) characters in length!\n\nTo enter a new password press "
      "No.\nIf this is an existing account press Yes."},
@@ -228,11 +232,14 @@ constexpr WizardStringEntry kStrings[] = {
      "to publish without one of these files, please click the Next button below. If you wanted an "
      "index file as part of your site, please cancel this wizard and create an index file using "
      "the editor."},
-    {WizardString::shortSiteName,
-     "You have entered a site name that is less than 3 characters.\nWe recommend at least 3 "
-     "characters for your site name.\n\nA name this short is often taken by double-extension "
-     "domains such as ab.co.uk.\n\nPress OK to use the name\nor Cancel to go back and change it."},
 };
+
+// The lookup below halves the table: an entry out of order would be lost.
+static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
+                             [](const WizardStringEntry& a, const WizardStringEntry& b) {
+                                 return a.id < b.id;
+                             }),
+              "the wizard's strings must stay sorted by id");
 
 } // namespace
 
