@@ -57,6 +57,9 @@ class QuickLayoutTest : public ModelTest {
 protected:
     void SetUp() override {
         ModelTest::SetUp();
+        // Made after the model's start: its reset frees every object.
+        m_group = new CQELObject();
+        m_member = new CQELObject();
         m_members = new Members();
         m_members->members.push_back(m_member);
         m_group->SetGeometry(m_members);
@@ -67,8 +70,8 @@ protected:
         m_members->members.clear();
         ModelTest::TearDown();
     }
-    CQELObject* m_group = new CQELObject();
-    CQELObject* m_member = new CQELObject();
+    CQELObject* m_group = nullptr;
+    CQELObject* m_member = nullptr;
     Members* m_members = nullptr;
     RecordingOwner m_owner;
 };
