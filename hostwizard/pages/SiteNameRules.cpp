@@ -5,6 +5,7 @@
 #include "hostwizard/WizardMessages.h"
 #include "hostwizard/WizardPaths.h"
 #include "hostwizard/WizardStrings.h"
+#include "hostwizard/pages/ContactPageRules.h"
 #include "platform/ui/UserInterface.h"
 
 #include <cstring>
@@ -93,13 +94,10 @@ void ResetForNewSite(CAccountData& account, bool freeRun) {
           &account.m_cardExpiry, &account.m_serverText2})
         text->Empty();
     account.m_serverWords[0] = account.m_serverWords[1] = 0;
-    if (freeRun) {
-        account.m_street = "Free Account";
-        account.m_city = "Free Account";
-        account.m_state = "NA";
-        account.m_zip = "00000";
-        account.m_workPhone = "0000000000[]";
-    }
+    // The contact page's free layout hides the address and checks these
+    // placeholders under the chosen country's masks: one set for both pages.
+    if (freeRun)
+        ContactRules::FillFreeAccountPlaceholders(account);
 }
 
 } // namespace SiteNameRules

@@ -301,12 +301,23 @@ void CUserInfo::OnCountryChanged() {
     }
     GetSheet()->SetButtons(kButtons, kButtons, FALSE);
     // What was typed goes through the new country's masks.
-    const CString state = m_stateList->IsShown() && m_stateList->GetSelection() != wxNOT_FOUND
-                              ? CString(m_stateList->GetStringSelection().utf8_str())
-                              : m_state->GetData(false);
-    const CString zip = m_zip->GetData(false);
-    const CString phone = m_phone->GetData(false);
-    const CString fax = m_fax->GetData(false);
+    CString state = m_stateList->IsShown() && m_stateList->GetSelection() != wxNOT_FOUND
+                        ? CString(m_stateList->GetStringSelection().utf8_str())
+                        : m_state->GetData(false);
+    CString zip = m_zip->GetData(false);
+    CString phone = m_phone->GetData(false);
+    CString fax = m_fax->GetData(false);
+    if (IsFreeAccount()) {
+        // The free layout's hidden fields hold placeholders: what the old
+        // country's masks kept of them may not fit the new country's (a
+        // United States postal code loses every digit under Canada's).
+        CAccountData placeholders;
+        FillFreeAccountPlaceholders(placeholders);
+        state = placeholders.m_state;
+        zip = placeholders.m_zip;
+        phone = placeholders.m_contactPhone;
+        fax = placeholders.m_fax;
+    }
     ApplyCountryMasks();
     m_state->SetData(state);
     m_zip->SetData(zip);

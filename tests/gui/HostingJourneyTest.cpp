@@ -40,6 +40,18 @@ const wxPoint kCloseAccountButton(103, 200);
 const wxPoint kSheetCloseButton(466, 412);
 // Where the wizard's Stop lies while it waits for the service.
 const wxPoint kStopButton(532, 388);
+// The name of the free account a journey opens, new to the service.
+constexpr const char* kNewAccount = "harbour";
+// The peer's answers to a free account's opening: the new name is not
+// the service's, the account is made, and its FTP parameters.
+constexpr const char* kSignUp =
+    "51 reserved 0 0\n"
+    "46 params 1 0 0 ^cnv_AcctAdd5=3&VirtRC=0&UserMessage=Welcome&"
+    "FullSiteUrl=http://www.zivir.example/harbour&\n"
+    "43 params 0 0 0 ^cnv_FtpParms=5&FtpHost=ftp.zivir.example&FtpUser=harbour&FtpPort=21&"
+    "FtpPassV=1&FtpWebRoot=/&\n";
+// Where the contact page puts its country list.
+const wxPoint kCountryList(322, 66);
 
 class HostingJourneyTest : public ProgramJourneyTest {
 protected:
@@ -72,7 +84,8 @@ protected:
     // the upload and the posting state, and keeps what it was sent.
     void StartPeer(const std::string& install, const std::string& upload = "23 chunks\n",
                    const std::string& check = "44 record\n") {
-        ServePeer(install, "41 config 127.0.0.1\n" + check + upload + "35 status 1\n", false);
+        ServePeer(install, "41 config 127.0.0.1\n" + check + upload + "35 status 1\n" + kSignUp,
+                  false);
     }
     // The local peer answers as the script says, one try for each
     // conversation, so that a refusal is not asked again.
@@ -183,7 +196,20 @@ protected:
 
     // The notice where the pages go (its Don't tell me again checked, then
     // OK), then the wizard over the main window; 0 when either is missing.
-    WindowId AfterPublishNotice() { return AnswerPublishNotice() ? WaitForWizard() : 0; }
+    // The new account's profile keeps no password: the program asks for
+    // it before the wizard comes.
+    WindowId AfterPublishNotice() {
+        return AnswerPublishNotice() && TypeAskedPassword("pw123456") ? WaitForWizard() : 0;
+    }
+    bool TypeAskedPassword(const std::string& password) {
+        const WindowId asked = m_journey->WaitForWindow("Password");
+        if (!asked || !m_journey->WaitForStill(m_journey->ScreenRect(asked)) ||
+            !m_journey->Activate(asked))
+            return false;
+        m_journey->Type(password);
+        m_journey->Press("Return");
+        return m_journey->WaitForWindowClosed(asked);
+    }
     bool AnswerPublishNotice() {
         const WindowId where = m_journey->WaitForWindow("Publishing To Web");
         if (!where || !m_journey->Activate(where))
@@ -194,11 +220,13 @@ protected:
         m_journey->Press("Return");
         return m_journey->WaitForWindowClosed(where);
     }
-    // Publish > Publish to Web with the notice told not to come again: the
-    // wizard's site folder page; 0 when none came.
+    // Publish > Publish to Web with the notice told not to come again and
+    // the account's password typed: the wizard's site folder page; 0 when
+    // none came.
     WindowId PublishToWeb() {
         std::filesystem::remove(m_world->Path("peer/upload.zip"));
-        if (!m_journey->Activate(m_journey->Frame()) || !m_journey->Menu('u', {"w"}))
+        if (!m_journey->Activate(m_journey->Frame()) || !m_journey->Menu('u', {"w"}) ||
+            !TypeAskedPassword("pw123456"))
             return 0;
         return WaitForWizard();
     }
@@ -327,6 +355,76 @@ protected:
         }
     }
 
+    // Opens the list at a point of the page with the mouse and picks the
+    // entry `downs` steps below the shown one with the keys.
+    void PickFromList(WindowId wizard, const wxPoint& list, int downs) {
+        const wxRect area = m_journey->ScreenRect(wizard);
+        const wxImage closed = m_journey->Capture(area);
+        m_journey->Click(m_journey->Within(wizard, list));
+        // The list opens over the page (it may cover little of the sheet).
+        m_journey->WaitForChange(area, closed, 20, 2000);
+        ASSERT_TRUE(m_journey->WaitForStill(area));
+        for (int step = 0; step < downs; ++step)
+            m_journey->Press("Down");
+        m_journey->Press("Return");
+        ASSERT_TRUE(m_journey->WaitForStill(area));
+    }
+
+    bool WaitForPeerCommand(const std::string& command) {
+        for (int waited = 0; waited < kJourneyWaitMilliseconds; waited += 100) {
+            const std::vector<std::string> commands = PeerCommands();
+            if (std::find(commands.begin(), commands.end(), command) != commands.end())
+                return true;
+            wxMilliSleep(100);
+        }
+        return false;
+    }
+
+    // A free account's opening from its password page to its final page:
+    // the password, a site name the service does not know yet, the contact
+    // page (the country from its list, then the names and the e-mail in
+    // tab order), the verification page, whose Finish asks for the legal
+    // agreement: Agree, and the peer makes the account; the send page with
+    // no site to send goes on to the final page by itself.
+    void OpenAFreeAccount(WindowId wizard, const std::string& shots = "") {
+        const wxRect area = m_journey->ScreenRect(wizard);
+        EnterPasswords("pw123456");
+        WalkPages(wizard, 1);
+        if (!shots.empty())
+            m_journey->KeepScreen(shots + "-site-name");
+        m_journey->Press("ctrl+a");
+        m_journey->Type(kNewAccount);
+        ASSERT_TRUE(m_journey->WaitForStill(area));
+        WalkPages(wizard, 1);
+        ASSERT_TRUE(WaitForPeerCommand("51")) << "the site name was not asked";
+        if (!shots.empty())
+            m_journey->KeepScreen(shots + "-contact-page-empty");
+        PickFromList(wizard, kCountryList, 1);
+        for (const char* text : {"Pat", "Example", "pat@example.com"}) {
+            m_journey->Press("Tab");
+            m_journey->Type(text);
+        }
+        ASSERT_TRUE(m_journey->WaitForStill(area));
+        if (!shots.empty())
+            m_journey->KeepScreen(shots + "-contact-page");
+        WalkPages(wizard, 1);
+        if (!shots.empty())
+            m_journey->KeepScreen(shots + "-verify-page");
+        m_journey->Press("alt+f");
+        const WindowId terms = m_journey->WaitForWindow("Terms of Service");
+        ASSERT_NE(terms, 0u) << "Finish did not ask for the legal agreement";
+        ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(terms)));
+        if (!shots.empty())
+            m_journey->KeepScreen(shots + "-legal-agreement");
+        ASSERT_TRUE(m_journey->Activate(terms));
+        m_journey->Press("alt+a");
+        ASSERT_TRUE(m_journey->WaitForWindowClosed(terms)) << "Agree did not close the agreement";
+        ASSERT_TRUE(WaitForPeerCommand("46")) << "no account was asked for";
+        ASSERT_TRUE(WaitForPeerCommand("35")) << "the final page did not ask the posting state";
+        ASSERT_TRUE(m_journey->Activate(wizard));
+        ASSERT_TRUE(m_journey->WaitForStill(area));
+    }
+
     // Types the password into both fields of the password page (the first
     // has the focus), replacing what they held.
     void EnterPasswords(const std::string& password) {
@@ -419,11 +517,10 @@ TEST_F(HostingJourneyTest, UpgradeAccountOpensTheWizardAndPublishToWebHandsTheSi
     ASSERT_TRUE(m_journey->Activate(shortQuestion));
     m_journey->Press("Return");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(shortQuestion)) << "No did not answer";
-    // Then four pages with Next; the send page that has no site to send
-    // goes on to the final page by itself, Finish on it.
+    // Then the longer password and the sign-up pages to the final page,
+    // Finish on it.
     ASSERT_TRUE(m_journey->Activate(again));
-    EnterPasswords("pw123456");
-    WalkPages(again, 4);
+    OpenAFreeAccount(again, "hosting-wizard-open-account");
     m_journey->KeepScreen("hosting-wizard-open-account-last-page");
     m_journey->Press("alt+f");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(again)) << "Finish did not end the wizard";
@@ -445,6 +542,7 @@ TEST_F(HostingJourneyTest, UpgradeAccountOpensTheWizardAndPublishToWebHandsTheSi
     m_journey->Press("Tab");
     m_journey->Press("Return");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(where));
+    ASSERT_TRUE(TypeAskedPassword("pw123456")) << "the new account's password was not asked";
 
     // The site goes to the wizard's update of that account: the site
     // folder page, then Next sends the site by itself and shows the final
@@ -465,13 +563,14 @@ TEST_F(HostingJourneyTest, UpgradeAccountOpensTheWizardAndPublishToWebHandsTheSi
     ASSERT_TRUE(m_journey->WaitForWindowClosed(update)) << "Finish did not end the update";
     ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
     // An account's pages go to a folder of its name in the default site folder.
-    const std::string site = m_world->Path("documents/My QEL Projects/Mysite/") + kAccount;
+    const std::string site = m_world->Path("documents/My QEL Projects/Mysite/") + kNewAccount;
     EXPECT_TRUE(fs::exists(site + "/index.html")) << "the site was not written for the account";
 
     // The account's profile stays the project's: Publish to Web goes to
     // the wizard at once, and Escape there cancels the upload.
     ASSERT_TRUE(m_journey->Activate(m_journey->Frame()));
     ASSERT_TRUE(m_journey->Menu('u', {"w"})) << m_journey->Failure();
+    ASSERT_TRUE(TypeAskedPassword("pw123456")) << "the account's password was not asked";
     const WindowId direct = WaitForWizard();
     ASSERT_NE(direct, 0u) << "Publish to Web did not go to the account's wizard";
     ASSERT_TRUE(m_journey->Activate(direct));
@@ -484,8 +583,8 @@ TEST_F(HostingJourneyTest, UpgradeAccountOpensTheWizardAndPublishToWebHandsTheSi
     // What the program keeps: the account's publishing recorded with the
     // project, and the data the wizard read left in place.
     ResetRegistryCache();
-    EXPECT_EQ(std::string(GetProfileString("LastQTMPublish", kAccount, "")), project);
-    EXPECT_TRUE(fs::exists(m_world->Path("data/NexloXuCloud/pellamdata/mysite/_a_c_c_t.dat")));
+    EXPECT_EQ(std::string(GetProfileString("LastQTMPublish", kNewAccount, "")), project);
+    EXPECT_TRUE(fs::exists(m_world->Path("data/NexloXuCloud/pellamdata/harbour/_a_c_c_t.dat")));
 }
 
 // A user makes the stored hosting account the project's (Publish >
@@ -500,14 +599,13 @@ TEST_F(HostingJourneyTest, PublishToWebSendsTheSiteThenOnlyWhatChanged) {
     const std::string folder = m_journey->WorkPath("project");
     fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder, fs::copy_options::recursive);
     ASSERT_TRUE(m_journey->Start(folder + "/site.qel")) << m_journey->Failure();
-    const std::string site = m_world->Path("documents/My QEL Projects/Mysite/") + kAccount;
+    const std::string site = m_world->Path("documents/My QEL Projects/Mysite/") + kNewAccount;
 
     ASSERT_TRUE(m_journey->Menu('u', {"u"})) << m_journey->Failure();
     const WindowId opening = WaitForWizard();
     ASSERT_NE(opening, 0u) << "Upgrade Account showed no wizard";
     ASSERT_TRUE(m_journey->Activate(opening));
-    EnterPasswords("pw123456");
-    WalkPages(opening, 4);
+    OpenAFreeAccount(opening);
     m_journey->Press("alt+f");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(opening)) << "Finish did not end the wizard";
     const WindowId question = m_journey->WaitForNewWindow({});
@@ -561,10 +659,11 @@ TEST_F(HostingJourneyTest, PublishToWebSendsTheSiteThenOnlyWhatChanged) {
     // The project publishes to the account, and the account's settings
     // keep the folder the wizard sent.
     ResetRegistryCache();
-    EXPECT_EQ(std::string(GetProfileString("LastQTMPublish", kAccount, "")), folder + "/site.qel");
+    EXPECT_EQ(std::string(GetProfileString("LastQTMPublish", kNewAccount, "")),
+              folder + "/site.qel");
     CIniSettings account;
-    account.SetFile(m_world->Path("data/NexloXuCloud/pellamdata/mysite/_a_c_c_t.ini").c_str());
-    EXPECT_NE(std::string(account.GetString("Directory", "Path", "").GetString()).find("mysite"),
+    account.SetFile(m_world->Path("data/NexloXuCloud/pellamdata/harbour/_a_c_c_t.ini").c_str());
+    EXPECT_NE(std::string(account.GetString("Directory", "Path", "").GetString()).find(kNewAccount),
               std::string::npos);
 }
 
@@ -579,7 +678,7 @@ TEST_F(HostingJourneyTest, ADroppedUploadEndsTheRunAndTheNextPublishResumesIt) {
     const std::string folder = m_journey->WorkPath("project");
     fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder, fs::copy_options::recursive);
     ASSERT_TRUE(m_journey->Start(folder + "/site.qel")) << m_journey->Failure();
-    const std::string site = m_world->Path("documents/My QEL Projects/Mysite/") + kAccount;
+    const std::string site = m_world->Path("documents/My QEL Projects/Mysite/") + kNewAccount;
     fs::create_directories(site);
     // A picture that does not compress: the package takes several chunks.
     std::string noise(120000, '\0');
@@ -594,8 +693,7 @@ TEST_F(HostingJourneyTest, ADroppedUploadEndsTheRunAndTheNextPublishResumesIt) {
     const WindowId opening = WaitForWizard();
     ASSERT_NE(opening, 0u) << "Upgrade Account showed no wizard";
     ASSERT_TRUE(m_journey->Activate(opening));
-    EnterPasswords("pw123456");
-    WalkPages(opening, 4);
+    OpenAFreeAccount(opening);
     m_journey->Press("alt+f");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(opening)) << "Finish did not end the wizard";
     const WindowId question = m_journey->WaitForNewWindow({});
@@ -626,7 +724,7 @@ TEST_F(HostingJourneyTest, ADroppedUploadEndsTheRunAndTheNextPublishResumesIt) {
         ASSERT_TRUE(m_journey->WaitForWindowClosed(left));
     }
     ASSERT_FALSE(fs::exists(m_world->Path("peer/upload.zip"))) << "a dropped upload completed";
-    const std::string archive = m_world->Path("data/NexloXuCloud/pellamdata/mysite/_a_c_c_t.zip");
+    const std::string archive = m_world->Path("data/NexloXuCloud/pellamdata/harbour/_a_c_c_t.zip");
     ASSERT_TRUE(fs::exists(archive)) << "the interrupted package was not kept";
     // Changed since: not part of the interrupted package.
     std::ofstream(site + "/later.txt") << "added after the drop\n";
@@ -671,8 +769,7 @@ TEST_F(HostingJourneyTest, ARefusedPasswordIsAskedAgainAndThenTheSiteIsPublished
     const WindowId opening = WaitForWizard();
     ASSERT_NE(opening, 0u) << "Upgrade Account showed no wizard";
     ASSERT_TRUE(m_journey->Activate(opening));
-    EnterPasswords("pw123456");
-    WalkPages(opening, 4);
+    OpenAFreeAccount(opening);
     m_journey->Press("alt+f");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(opening)) << "Finish did not end the wizard";
     const WindowId question = m_journey->WaitForNewWindow({});
@@ -702,7 +799,7 @@ TEST_F(HostingJourneyTest, ARefusedPasswordIsAskedAgainAndThenTheSiteIsPublished
     ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(password)));
     m_journey->KeepScreen("hosting-password-asked");
     ASSERT_TRUE(m_journey->Activate(password));
-    m_journey->Type("pw1234");
+    m_journey->Type("pw123456");
     m_journey->Press("Return");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(password));
 
