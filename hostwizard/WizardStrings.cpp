@@ -244,9 +244,8 @@ static_assert(std::is_sorted(std::begin(kStrings), std::end(kStrings),
 } // namespace
 
 const char* GetWizardString(UINT id) {
-    // The table is kept in the order the pages were written, not by number:
-    // a search that needs it sorted missed every string merged out of order.
-    auto found = std::find_if(std::begin(kStrings), std::end(kStrings),
-                              [id](const WizardStringEntry& entry) { return entry.id == id; });
-    return found != std::end(kStrings) ? found->text : "";
+    auto found =
+        std::lower_bound(std::begin(kStrings), std::end(kStrings), id,
+                         [](const WizardStringEntry& entry, UINT key) { return entry.id < key; });
+    return found != std::end(kStrings) && found->id == id ? found->text : "";
 }
