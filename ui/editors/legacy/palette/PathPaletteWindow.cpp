@@ -1,5 +1,6 @@
 #include "ui/editors/legacy/palette/PathPaletteWindow.h"
 
+#include "document/EditCommands.h"
 #include "document/QELDoc.h"
 #include "platform/system/Profile.h"
 #include "ui/UserInterfaceSession.h"
@@ -25,8 +26,9 @@ struct ButtonText {
 };
 // In mode index order, then the end of drawing.
 constexpr ButtonText kButtonTexts[] = {
-    {23630, "&Move"},   {23631, "&Line"},  {23632, "&Rect"}, {23633, "&Ellipse"},
-    {23634, "&Spline"}, {23635, "Cancel"}, {23563, "&Open"}, {23562, "&Close"},
+    {kCmdPathMove, "&Move"},       {kCmdPathLines, "&Line"},    {kCmdPathRectangle, "&Rect"},
+    {kCmdPathEllipse, "&Ellipse"}, {kCmdPathSpline, "&Spline"}, {kCmdPathNothing, "Cancel"},
+    {kCmdNoCloseLine, "&Open"},    {kCmdCloseLine, "&Close"},
 };
 
 std::vector<RECT> MonitorRects() {
