@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/editors/media/ImportSession.h"
+#include "document/EditCommands.h"
 
 #include <wx/dialog.h>
 
@@ -30,7 +31,8 @@ public:
     static constexpr int kIdContinuousPlay = 2326;
     static constexpr int kIdPageListMode = 2457;
     static constexpr int kIdClassIdLabel = 2687;
-    static constexpr int kIdHelp = 57670;
+    // The dialog's Help button carries the program's Help command.
+    static constexpr int kIdHelp = kCmdHelp;
 
     COBJImportObjectDialog(wxWindow* parent, CQELImport* shape);
 

@@ -326,23 +326,30 @@ void COBJTextsDialog::EndModal(int result) {
 // ---- Host ---------------------------------------------------------------------------------
 
 int COBJTextsDialog::Ask(const char* question) {
-    return AfxMessageBox(question, MB_YESNOCANCEL | MB_ICONQUESTION);
+    return ShowBox(question, MB_YESNOCANCEL | MB_ICONQUESTION);
 }
 
 void COBJTextsDialog::Tell(const char* message) {
-    AfxMessageBox(message, MB_OK | MB_ICONSTOP);
+    ShowBox(message, MB_OK | MB_ICONSTOP);
 }
 
 int COBJTextsDialog::AskYesNo(const char* question, bool questionIcon) {
-    return AfxMessageBox(question, MB_YESNO | (questionIcon ? MB_ICONQUESTION : 0));
+    return ShowBox(question, MB_YESNO | (questionIcon ? MB_ICONQUESTION : 0));
 }
 
 void COBJTextsDialog::Inform(const char* message) {
-    AfxMessageBox(message, MB_OK);
+    ShowBox(message, MB_OK);
+}
+
+int COBJTextsDialog::ShowBox(const char* text, UINT style) {
+    const int answer = AfxMessageBox(text, style);
     // The box belongs to the main window, which the desktop activates as
-    // it closes: the keys go back to the text.
-    Raise();
-    m_control->SetFocus();
+    // it closes: the keys go back to the text while the editor is up.
+    if (IsShown()) {
+        Raise();
+        m_control->SetFocus();
+    }
+    return answer;
 }
 
 bool COBJTextsDialog::RunLinkEditor(LinkEditorFields& fields) {
@@ -353,7 +360,7 @@ bool COBJTextsDialog::RunLinkEditor(LinkEditorFields& fields) {
 }
 
 int COBJTextsDialog::AskOkCancel(const char* question) {
-    return AfxMessageBox(question, MB_OKCANCEL | MB_ICONEXCLAMATION);
+    return ShowBox(question, MB_OKCANCEL | MB_ICONEXCLAMATION);
 }
 
 void COBJTextsDialog::OpenLink(const char* address) {
@@ -365,6 +372,12 @@ void COBJTextsDialog::PostCommand(int command) {
 }
 
 void COBJTextsDialog::ShowLinkMenu(POINT where) {
+    // Asked for on the press; it comes with the release, like the text's
+    // own menu.
+    m_linkMenuAt = wxPoint(where.x, where.y);
+}
+
+void COBJTextsDialog::PopUpLinkMenu(wxPoint where) {
     CallAfter([this, where] {
         wxMenu menu;
         menu.Append(kEditLink, "&Edit Link");
@@ -379,7 +392,7 @@ void COBJTextsDialog::ShowLinkMenu(POINT where) {
         const bool canPaste = m_control->Engine().CanPaste();
         menu.Enable(kPaste, canPaste);
         menu.Enable(kPastePlainText, canPaste);
-        m_control->PopupMenu(&menu, wxPoint(where.x, where.y));
+        m_control->PopupMenu(&menu, where);
     });
 }
 
@@ -603,10 +616,16 @@ bool COBJTextsDialog::OnMouseFilter(const RichMouseEvent& event) {
     // release that follows closes it again when the program is slow to
     // show it.
     if (event.message == RichMouseMessage::RightDown) {
+        m_linkMenuAt = wxDefaultPosition;
         // Link text has its own menu.
         m_rightPress = onLink ? wxDefaultPosition : wxPoint(event.point.x, event.point.y);
         if (!onLink)
             return true;
+    }
+    if (event.message == RichMouseMessage::RightUp && m_linkMenuAt != wxDefaultPosition) {
+        PopUpLinkMenu(m_linkMenuAt);
+        m_linkMenuAt = wxDefaultPosition;
+        return true;
     }
     if (event.message == RichMouseMessage::RightUp && m_rightPress != wxDefaultPosition) {
         const wxPoint where = m_rightPress;

@@ -96,6 +96,10 @@ private:
     void RunSpellCheck(CTextSpellCheck& check) override;
     bool RunSpellingPreferences(SpellingPreferenceChoices& choices) override;
     void RunDictionaries(CSpellingEngine& engine) override;
+    // A message box over the main window, the keys given back to the text
+    // afterwards.
+    int ShowBox(const char* text, UINT style);
+    void PopUpLinkMenu(wxPoint where);
 
 public:
     // The Find window while it is open.
@@ -160,6 +164,8 @@ private:
     WORD m_lastSelectionType = 0;
     // Where the right button went down off link text, until it comes up.
     wxPoint m_rightPress = wxDefaultPosition;
+    // Where the link menu goes once the right button is released.
+    wxPoint m_linkMenuAt = wxDefaultPosition;
     wxFindReplaceDialog* m_findDialog = nullptr;
     std::unique_ptr<wxFindReplaceData> m_findData;
 };

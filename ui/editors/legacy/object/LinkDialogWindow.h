@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/editors/legacy/object/LinkDialog.h"
+#include "document/EditCommands.h"
 
 #include <wx/dialog.h>
 
@@ -12,7 +13,8 @@ class wxTextCtrl;
 
 class COBJObjectLinkDialog : public wxDialog {
 public:
-    static constexpr int kIdHelp = 57670;
+    // The dialog's Help button carries the program's Help command.
+    static constexpr int kIdHelp = kCmdHelp;
 
     COBJObjectLinkDialog(wxWindow* parent, CQELDoc* document);
     CObjectLinkDialog& Core() { return m_core; }
