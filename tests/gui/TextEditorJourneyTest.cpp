@@ -57,6 +57,24 @@ protected:
             EXPECT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(editor)));
         return editor;
     }
+    // Alt+Enter, then the project saved as `name`: its texts.
+    std::vector<DumpedText> StoreAndSave(WindowId editor, const std::string& name) {
+        m_journey->Press("alt+Return");
+        EXPECT_TRUE(m_journey->WaitForWindowClosed(editor)) << "Alt+Enter saves and closes";
+        DismissTip("Did you know");
+        EXPECT_TRUE(m_journey->Activate(m_journey->Frame()));
+        const std::string project = m_journey->WorkPath(name);
+        SaveAs(project);
+        return DumpedTexts(QelToolDump(project));
+    }
+    // A right-click at `at`: true once its menu stands, opened at the
+    // pointer over the empty text below it.
+    bool OpenMenuAt(wxPoint at) {
+        const wxRect below(at.x + 4, at.y + 14, 100, 80);
+        const wxImage blank = m_journey->Capture(below);
+        m_journey->Click(at, 3);
+        return m_journey->WaitForChange(below, blank) && m_journey->WaitForStill(below);
+    }
     // The one-time tip that follows a new object, closed as a user does.
     void DismissTip(const std::string& title) {
         const WindowId tip = m_journey->WaitForWindow(title, 5000);
@@ -155,13 +173,7 @@ TEST_F(TextEditorJourneyTest, DatesFromTheInsertMenuAndCtrlDAreStoredInTheCode) 
     m_journey->Activate(editor);
     m_journey->Type(" and ");
     m_journey->Press("ctrl+d");
-    m_journey->Press("alt+Return");
-    ASSERT_TRUE(m_journey->WaitForWindowClosed(editor)) << "Alt+Enter saves and closes";
-    DismissTip("Did you know");
-    ASSERT_TRUE(m_journey->Activate(m_journey->Frame()));
-    const std::string project = m_journey->WorkPath("dates.qel");
-    SaveAs(project);
-    const std::vector<DumpedText> texts = DumpedTexts(QelToolDump(project));
+    const std::vector<DumpedText> texts = StoreAndSave(editor, "dates.qel");
     ASSERT_EQ(texts.size(), 1u);
     const std::string& text = texts[0].text;
     ASSERT_EQ(text.rfind("at ", 0), 0u) << text;
@@ -257,13 +269,7 @@ TEST_F(TextEditorJourneyTest, OptionsAndFiltersShowsTheTagsOfALinkMadeByCtrlI) {
         << "the link shows with its tags";
     // With the caret right after the link, Alt+E still opens the Edit menu.
     ASSERT_TRUE(m_journey->Menu('e', {"Escape"})) << m_journey->Failure();
-    m_journey->Press("alt+Return");
-    ASSERT_TRUE(m_journey->WaitForWindowClosed(editor)) << "Alt+Enter saves and closes";
-    DismissTip("Did you know");
-    ASSERT_TRUE(m_journey->Activate(m_journey->Frame()));
-    const std::string project = m_journey->WorkPath("link.qel");
-    SaveAs(project);
-    const std::vector<DumpedText> texts = DumpedTexts(QelToolDump(project));
+    const std::vector<DumpedText> texts = StoreAndSave(editor, "link.qel");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].text.find("<a href=\\\"http://www.x.org/home\\\">www.x.org</a>"),
               std::string::npos)
@@ -321,13 +327,7 @@ TEST_F(TextEditorJourneyTest, ReplaceThenFindAndF3ChangeTheWordsTheyFind) {
     m_journey->Type("cow");
     m_journey->Press("F3");
     m_journey->Type("pig");
-    m_journey->Press("alt+Return");
-    ASSERT_TRUE(m_journey->WaitForWindowClosed(editor)) << "Alt+Enter saves and closes";
-    DismissTip("Did you know");
-    ASSERT_TRUE(m_journey->Activate(m_journey->Frame()));
-    const std::string project = m_journey->WorkPath("replaced.qel");
-    SaveAs(project);
-    const std::vector<DumpedText> texts = DumpedTexts(QelToolDump(project));
+    const std::vector<DumpedText> texts = StoreAndSave(editor, "replaced.qel");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].text.find("a cow and a pig"), std::string::npos) << texts[0].text;
     EXPECT_EQ(m_journey->Close(), 0);
@@ -385,13 +385,8 @@ TEST_F(TextEditorJourneyTest, TheMouseOnALinkTestsEditsAndRemovesIt) {
     ASSERT_NE(link.x, -1) << "the link is not on the screen";
 
     // Right-click > Test Url.
-    // The link menu opens at the pointer, over the empty text below it.
-    const wxRect below(link.x + 4, link.y + 14, 100, 80);
     ClearOpenerLog();
-    wxImage blank = m_journey->Capture(below);
-    m_journey->Click(link, 3);
-    ASSERT_TRUE(m_journey->WaitForChange(below, blank)) << "no menu on a right-click";
-    ASSERT_TRUE(m_journey->WaitForStill(below));
+    ASSERT_TRUE(OpenMenuAt(link)) << "no menu on a right-click";
     // Its third entry, "Test Url", a little to the right of the pointer.
     m_journey->Click(wxPoint(link.x + 40, link.y + 70));
     EXPECT_TRUE(WaitForOpener("http://www.x.org\n", kJourneyWaitMilliseconds)) << OpenerLog();
@@ -408,20 +403,11 @@ TEST_F(TextEditorJourneyTest, TheMouseOnALinkTestsEditsAndRemovesIt) {
     ASSERT_TRUE(m_journey->Activate(editor));
     ASSERT_TRUE(m_journey->WaitForStill(area));
     const wxImage before = m_journey->Capture(area);
-    blank = m_journey->Capture(below);
-    m_journey->Click(link, 3);
-    ASSERT_TRUE(m_journey->WaitForChange(below, blank)) << "no menu on a right-click";
-    ASSERT_TRUE(m_journey->WaitForStill(below));
+    ASSERT_TRUE(OpenMenuAt(link)) << "no menu on a right-click";
     // Its second entry, "Remove Link".
     m_journey->Click(wxPoint(link.x + 40, link.y + 45));
     EXPECT_TRUE(m_journey->WaitForChange(area, before, 400)) << "the tags went";
-    m_journey->Press("alt+Return");
-    ASSERT_TRUE(m_journey->WaitForWindowClosed(editor)) << "Alt+Enter saves and closes";
-    DismissTip("Did you know");
-    ASSERT_TRUE(m_journey->Activate(m_journey->Frame()));
-    const std::string project = m_journey->WorkPath("unlinked.qel");
-    SaveAs(project);
-    const std::vector<DumpedText> texts = DumpedTexts(QelToolDump(project));
+    const std::vector<DumpedText> texts = StoreAndSave(editor, "unlinked.qel");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].text.find("www.x.org"), std::string::npos) << texts[0].text;
     EXPECT_EQ(texts[0].text.find("<a"), std::string::npos) << texts[0].text;
@@ -636,16 +622,6 @@ protected:
             return wxPoint(-1, -1);
         return wxPoint(area.x + marked.x + marked.width / 2, area.y + marked.y + marked.height / 2);
     }
-    // Alt+Enter, then the project saved as `name`: its texts.
-    std::vector<DumpedText> StoreAndSave(WindowId editor, const std::string& name) {
-        m_journey->Press("alt+Return");
-        EXPECT_TRUE(m_journey->WaitForWindowClosed(editor)) << "Alt+Enter saves and closes";
-        DismissTip("Did you know");
-        EXPECT_TRUE(m_journey->Activate(m_journey->Frame()));
-        const std::string project = m_journey->WorkPath(name);
-        SaveAs(project);
-        return DumpedTexts(QelToolDump(project));
-    }
 };
 
 } // namespace
@@ -668,11 +644,7 @@ TEST_F(SpellingJourneyTest, TheCheckDialogChangesAWordAndAddsAnotherFromTheMenus
     ASSERT_TRUE(m_journey->WaitForStill(area));
 
     // Right-click on "teh", &Spelling...
-    const wxRect below(word.x + 4, word.y + 14, 100, 80);
-    const wxImage blank = m_journey->Capture(below);
-    m_journey->Click(word, 3);
-    ASSERT_TRUE(m_journey->WaitForChange(below, blank)) << "no menu on a right-click";
-    ASSERT_TRUE(m_journey->WaitForStill(below));
+    ASSERT_TRUE(OpenMenuAt(word)) << "no menu on a right-click";
     m_journey->Press("s");
     WindowId check = Dialog("Spelling");
     ASSERT_NE(check, 0u) << "&Spelling... opened no check dialog";
@@ -836,12 +808,7 @@ TEST_F(TextEditorJourneyTest, MisspellingsAreMarkedAsTypedAndIgnoreAllAndAddTake
 
     // Right-click on the word, I&gnore All.
     const wxPoint word(area.x + marked.x + marked.width / 2, area.y + marked.y + marked.height / 2);
-    // The menu opens at the pointer, over the empty text below it.
-    wxRect below(word.x + 4, word.y + 14, 100, 80);
-    wxImage blank = m_journey->Capture(below);
-    m_journey->Click(word, 3);
-    ASSERT_TRUE(m_journey->WaitForChange(below, blank)) << "no menu on a right-click";
-    ASSERT_TRUE(m_journey->WaitForStill(below));
+    ASSERT_TRUE(OpenMenuAt(word)) << "no menu on a right-click";
     m_journey->Press("g");
     ASSERT_TRUE(m_journey->WaitForStill(area));
     // The word stays selected: the caret goes to the end to show it plain.
@@ -857,23 +824,13 @@ TEST_F(TextEditorJourneyTest, MisspellingsAreMarkedAsTypedAndIgnoreAllAndAddTake
     ASSERT_FALSE(marked.IsEmpty()) << "\"zorblat\" is not marked";
     const wxPoint added(area.x + marked.x + marked.width / 2,
                         area.y + marked.y + marked.height / 2);
-    below = wxRect(added.x + 4, added.y + 14, 100, 80);
-    blank = m_journey->Capture(below);
-    m_journey->Click(added, 3);
-    ASSERT_TRUE(m_journey->WaitForChange(below, blank)) << "no menu on a right-click";
-    ASSERT_TRUE(m_journey->WaitForStill(below));
+    ASSERT_TRUE(OpenMenuAt(added)) << "no menu on a right-click";
     m_journey->Press("a");
     ASSERT_TRUE(m_journey->WaitForStill(area));
     m_journey->Press("ctrl+End");
     ASSERT_TRUE(m_journey->WaitForStill(area));
     EXPECT_TRUE(MarkedBox(m_journey->Capture(area)).IsEmpty()) << "Add left a mark";
-    m_journey->Press("alt+Return");
-    ASSERT_TRUE(m_journey->WaitForWindowClosed(editor)) << "Alt+Enter saves and closes";
-    DismissTip("Did you know");
-    ASSERT_TRUE(m_journey->Activate(m_journey->Frame()));
-    const std::string project = m_journey->WorkPath("spelling.qel");
-    SaveAs(project);
-    std::vector<DumpedText> texts = DumpedTexts(QelToolDump(project));
+    std::vector<DumpedText> texts = StoreAndSave(editor, "spelling.qel");
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_NE(texts[0].text.find("teh is zorblat"), std::string::npos) << texts[0].text;
     EXPECT_EQ(texts[0].text.find("\\\\red224\\\\green102\\\\blue101"), std::string::npos)
