@@ -4,6 +4,7 @@
 // what each case's script says; the saved project is then compared with
 // the fixture through `qeltool dump`.
 #include "gui/GuiAppTest.h"
+#include "gui/LegacyJourneySupport.h"
 #include "model/components/QELAction.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
@@ -48,11 +49,6 @@ protected:
         arguments.insert(arguments.end(), chosen.begin(), chosen.end());
         return RunProcess(arguments);
     }
-    static std::string Dump(const std::string& project) {
-        const ProcessRun run = RunProcess({QELTOOL_PATH, "dump", project});
-        EXPECT_EQ(run.status, 0) << project;
-        return run.output;
-    }
     // A number field of animation path `index` in the dump.
     static long long ActionField(const std::string& dump, int index, const std::string& key) {
         size_t at = dump.find("\"animationPaths\":[");
@@ -75,7 +71,7 @@ TEST_F(LegacyActionJourneyTest, ASpeedOf75AndLoopOnAreSavedForTheObjectsAction) 
                 {"--object", "1"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
-    const std::string after = Dump(m_saved);
+    const std::string after = DumpOfProject(m_saved);
     EXPECT_EQ(ActionField(after, 1, "speed"), 7500);
     EXPECT_EQ(ActionField(after, 1, "repeatCount"), -1);
     EXPECT_EQ(ActionField(after, 1, "delay"), 100);
@@ -89,7 +85,7 @@ TEST_F(LegacyActionJourneyTest, CancelAfterEditsLeavesTheProjectAsItWas) {
                 {"--object", "1"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: cancel"), std::string::npos) << run.output;
-    EXPECT_TRUE(Dump(m_saved) == Dump(project));
+    EXPECT_TRUE(DumpOfProject(m_saved) == DumpOfProject(project));
 }
 
 TEST_F(LegacyActionJourneyTest, ASpeedDraggedForThreeObjectsKeepsEachDelay) {
@@ -98,7 +94,7 @@ TEST_F(LegacyActionJourneyTest, ASpeedDraggedForThreeObjectsKeepsEachDelay) {
         Harness(project, {"page 3", "wait 200", "drag 1159 0 -40", "wait 200", "ok"},
                 {"--select", "1,2,3"});
     ASSERT_EQ(run.status, 0) << run.output;
-    const std::string after = Dump(m_saved);
+    const std::string after = DumpOfProject(m_saved);
     const long long speed = ActionField(after, 1, "speed");
     EXPECT_NE(speed, 1000) << "the slider moved the speed";
     for (int i = 1; i <= 3; ++i) {

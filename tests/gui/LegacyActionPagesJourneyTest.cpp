@@ -4,6 +4,7 @@
 // tab and its controls, and the saved project is read back through
 // `qeltool dump`.
 #include "gui/GuiAppTest.h"
+#include "gui/LegacyJourneySupport.h"
 #include "model/components/QELAction.h"
 #include "model/components/QELAttribute.h"
 #include "model/object/QELObject.h"
@@ -83,11 +84,6 @@ protected:
         arguments.insert(arguments.end(), chosen.begin(), chosen.end());
         return RunProcess(arguments);
     }
-    static std::string Dump(const std::string& project) {
-        const ProcessRun run = RunProcess({QELTOOL_PATH, "dump", project});
-        EXPECT_EQ(run.status, 0) << project;
-        return run.output;
-    }
     // The text of record `index` of the dump's list `list`, up to the next
     // record.
     static std::string Record(const std::string& dump, const std::string& list, int index) {
@@ -142,10 +138,11 @@ TEST_F(LegacyActionPagesJourneyTest, TheDownRightButtonMovesTheObjectDownAndRigh
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("asked:"), std::string::npos) << "no key frames, no question";
-    const std::string action = Record(Dump(m_saved), "animationPaths", 1);
+    const std::string action = Record(DumpOfProject(m_saved), "animationPaths", 1);
     EXPECT_EQ(long(Field(action, "motionFlags")) & 0xFFFF, 0x0808);
     EXPECT_EQ(Field(action, "repeatCount"), 1);
-    EXPECT_EQ(long(Field(Record(Dump(m_saved), "animationPaths", 2), "motionFlags")) & 0xFFFF,
+    EXPECT_EQ(long(Field(Record(DumpOfProject(m_saved), "animationPaths", 2), "motionFlags")) &
+                  0xFFFF,
               0x0400)
         << "the other action as it was";
 }
@@ -161,7 +158,7 @@ TEST_F(LegacyActionPagesJourneyTest, KeyFramesSwitchedOnAndCancelledAtTheQuestio
     EXPECT_NE(run.output.find("asked: Are you sure you want to delete the Key Frame"),
               std::string::npos)
         << run.output;
-    const std::string dump = Dump(m_saved);
+    const std::string dump = DumpOfProject(m_saved);
     const std::string action = Record(dump, "animationPaths", 1);
     EXPECT_EQ(long(Field(action, "motionFlags")) & 0xFFFF, 0x2020) << "the key-frame path kept";
     EXPECT_GT(Field(action, "pathObject"), 0) << "with its polygon";
@@ -175,7 +172,7 @@ TEST_F(LegacyActionPagesJourneyTest, ATypedRotationAndAChosenTargetShadingAreSav
         {"--object", "1"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
-    const std::string dump = Dump(m_saved);
+    const std::string dump = DumpOfProject(m_saved);
     const std::string action = Record(dump, "animationPaths", 1);
     EXPECT_DOUBLE_EQ(Field(action, "rotation"), 2.5);
     EXPECT_EQ(Field(action, "shading"), IndexNamed(dump, "shadings", "sky"));
@@ -190,7 +187,7 @@ TEST_F(LegacyActionPagesJourneyTest, TheObjectsShadingChangesAtOnceAndTheSheetsC
         {"--object", "1"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: cancel"), std::string::npos) << run.output;
-    const std::string dump = Dump(m_saved);
+    const std::string dump = DumpOfProject(m_saved);
     EXPECT_EQ(Field(Record(dump, "objects", 1), "shading"), IndexNamed(dump, "shadings", "rose"));
     EXPECT_DOUBLE_EQ(Field(Record(dump, "animationPaths", 1), "rotation"), 0)
         << "the typed rotation went with Cancel";
@@ -203,7 +200,7 @@ TEST_F(LegacyActionPagesJourneyTest, TheTargetShadingsEditorOpensOverThePageAndI
                 {"--object", "1"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
-    const std::string dump = Dump(m_saved);
+    const std::string dump = DumpOfProject(m_saved);
     const double target = Field(Record(dump, "animationPaths", 1), "shading");
     EXPECT_GT(target, IndexNamed(dump, "shadings", "sky")) << "the shading the editor made";
 }
@@ -216,7 +213,7 @@ TEST_F(LegacyActionPagesJourneyTest, MovingLeftWithAnImageSavesTheBitAndTheImage
                 {"--object", "1"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
-    const std::string dump = Dump(m_saved);
+    const std::string dump = DumpOfProject(m_saved);
     const std::string action = Record(dump, "animationPaths", 1);
     EXPECT_TRUE(long(Field(action, "motionFlags")) & 0x10000000) << action;
     const int image = int(Field(Record(dump, "objects", 3), "geometry"));

@@ -4,6 +4,7 @@
 // main window and click, type and choose what each case's script says; the
 // saved project is then read back through `qeltool dump`.
 #include "gui/GuiAppTest.h"
+#include "gui/LegacyJourneySupport.h"
 #include "model/components/QELEvent.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
@@ -51,11 +52,6 @@ protected:
         arguments.insert(arguments.end(), more.begin(), more.end());
         return RunProcess(arguments);
     }
-    static std::string Dump(const std::string& project) {
-        const ProcessRun run = RunProcess({QELTOOL_PATH, "dump", project});
-        EXPECT_EQ(run.status, 0) << project;
-        return run.output;
-    }
     // The text from `key` to the end of the record it opens, in the
     // `index`th record of the list `list`.
     static std::string Record(const std::string& dump, const std::string& list, int index) {
@@ -97,7 +93,7 @@ TEST_F(LegacyBehaviourJourneyTest, TriggerActionAndLinkEditsAreSavedByOk) {
     const ProcessRun run = Harness("behaviour", project, script, {"--page", "1"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
-    const std::string behaviour = Record(Dump(m_saved), "behaviours", 1);
+    const std::string behaviour = Record(DumpOfProject(m_saved), "behaviours", 1);
     const size_t trigger = behaviour.find("\"triggerCondition\":");
     ASSERT_NE(trigger, std::string::npos) << behaviour;
     const std::string condition = behaviour.substr(trigger, behaviour.find('}', trigger) - trigger);
@@ -117,7 +113,7 @@ TEST_F(LegacyBehaviourJourneyTest, CancelAfterTheSameEditsLeavesTheProjectAsItWa
     const ProcessRun run = Harness("behaviour", project, script, {"--page", "1"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: cancel"), std::string::npos) << run.output;
-    EXPECT_TRUE(Dump(m_saved) == Dump(project));
+    EXPECT_TRUE(DumpOfProject(m_saved) == DumpOfProject(project));
 }
 
 TEST_F(LegacyBehaviourJourneyTest, AnEffectAppliedShowsThePictureOverTheButton) {
@@ -127,7 +123,7 @@ TEST_F(LegacyBehaviourJourneyTest, AnEffectAppliedShowsThePictureOverTheButton) 
         Harness("effect", project,
                 {"wait 300", "choose 1816 2", "wait 200", "click 2528", "wait 200", "cancel"});
     ASSERT_EQ(run.status, 0) << run.output;
-    const std::string dump = Dump(m_saved);
+    const std::string dump = DumpOfProject(m_saved);
     const std::string button = Record(dump, "objects", 1);
     EXPECT_EQ(Field(button, "behaviourFlags") & 0x3E600, 0x8200) << button;
     EXPECT_EQ(Field(button, "referencedObject"), 2);
@@ -144,7 +140,7 @@ TEST_F(LegacyBehaviourJourneyTest, ATypedNameAndCreateKeepTheNameAndAddABehaviou
                 {"--page", "0", "--answers", answers});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("asked: Create a new Behavior?"), std::string::npos) << run.output;
-    const std::string dump = Dump(m_saved);
+    const std::string dump = DumpOfProject(m_saved);
     EXPECT_EQ(TextField(Record(dump, "behaviours", 1), "name"), "Hopper");
     EXPECT_NE(Record(dump, "behaviours", 2), "") << "the new behaviour";
     EXPECT_EQ(Field(Record(dump, "objects", 1), "behaviour"), 1) << "not attached to the new one";
@@ -157,7 +153,7 @@ TEST_F(LegacyBehaviourJourneyTest, AnIncludedObjectIsTheMetamorphsTarget) {
         "behaviour", project,
         {"page 6", "wait 300", "click 1569", "choose 1539 1", "click 1225", "wait 200", "ok"});
     ASSERT_EQ(run.status, 0) << run.output;
-    const std::string behaviour = Record(Dump(m_saved), "behaviours", 1);
+    const std::string behaviour = Record(DumpOfProject(m_saved), "behaviours", 1);
     EXPECT_NE(behaviour.find("\"targets\":[2]"), std::string::npos) << behaviour;
     EXPECT_EQ(Field(behaviour, "triggeredActions"), CQELEvent::kActionMetamorph);
 }
@@ -170,7 +166,7 @@ TEST_F(LegacyBehaviourJourneyTest, OkStoresTheEffectAsApplyWould) {
                 {"wait 300", "choose 1816 2", "choose 1819 4", "click 1974", "wait 200", "ok"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
-    const std::string button = Record(Dump(m_saved), "objects", 1);
+    const std::string button = Record(DumpOfProject(m_saved), "objects", 1);
     EXPECT_EQ(Field(button, "behaviourFlags") & 0x3E600, 0x10400) << button;
     EXPECT_EQ(Field(button, "referencedObject"), 2);
 }

@@ -7,6 +7,7 @@
 // objects, the table object, a selection, the tracker mid-drag and the
 // bar's mark.
 #include "gui/GuiAppTest.h"
+#include "gui/LegacyJourneySupport.h"
 #include "model/content/navigation/Navigation.h"
 #include "model/content/table/Table.h"
 #include "model/object/QELObject.h"
@@ -73,23 +74,12 @@ protected:
                        const std::vector<std::string>& script,
                        const std::vector<std::string>& more = {}) {
         const std::string scriptPath = m_world->Path("steps.txt");
-        std::ofstream(scriptPath) << Lines(script);
+        std::ofstream(scriptPath) << ScriptLines(script);
         m_saved = m_world->Path("saved.qel");
         std::vector<std::string> arguments{QEL_LEGACY_PATH, editor,     project,  "--object", "1",
                                            "--script",      scriptPath, "--save", m_saved};
         arguments.insert(arguments.end(), more.begin(), more.end());
         return RunProcess(arguments);
-    }
-    static std::string Lines(const std::vector<std::string>& lines) {
-        std::string text;
-        for (const std::string& line : lines)
-            text += line + "\n";
-        return text;
-    }
-    static std::string Dump(const std::string& project) {
-        const ProcessRun run = RunProcess({QELTOOL_PATH, "dump", project});
-        EXPECT_EQ(run.status, 0) << project;
-        return run.output;
     }
     // The table's cells as "name" or "-" each, and their spans as S for a
     // cell that spans, c for a covered one and . for the others.
@@ -131,7 +121,7 @@ protected:
 
 TEST_F(LegacyCellWindowsJourneyTest, DraggingACellMovesSwapsOrSpansItsObjectInTheSavedTable) {
     const std::string project = TableFixture();
-    ASSERT_EQ(Cells(Dump(project)), "A B - - C D - - - / .....S..c");
+    ASSERT_EQ(Cells(DumpOfProject(project)), "A B - - C D - - - / .....S..c");
     struct Case {
         const char* what;
         int from;
@@ -159,7 +149,7 @@ TEST_F(LegacyCellWindowsJourneyTest, DraggingACellMovesSwapsOrSpansItsObjectInTh
         const ProcessRun run = Harness("table", project, script);
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_NE(run.output.find("modified: yes"), std::string::npos) << run.output;
-        const std::string saved = Dump(m_saved);
+        const std::string saved = DumpOfProject(m_saved);
         EXPECT_EQ(Cells(saved), c.cells);
         // The displaced object stands free on the page again.
         EXPECT_NE(saved.find("\"name\":\"E\""), std::string::npos);
@@ -168,7 +158,7 @@ TEST_F(LegacyCellWindowsJourneyTest, DraggingACellMovesSwapsOrSpansItsObjectInTh
 
 TEST_F(LegacyCellWindowsJourneyTest, CancelAnOffGridDropOrAnEmptySourceLeaveTheProjectAsItWas) {
     const std::string project = TableFixture();
-    const std::string fixture = Dump(project);
+    const std::string fixture = DumpOfProject(project);
     struct Case {
         const char* what;
         std::vector<std::string> script;
@@ -187,7 +177,7 @@ TEST_F(LegacyCellWindowsJourneyTest, CancelAnOffGridDropOrAnEmptySourceLeaveTheP
         const ProcessRun run = Harness("table", project, script);
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_NE(run.output.find("modified: no"), std::string::npos) << run.output;
-        const std::string saved = Dump(m_saved);
+        const std::string saved = DumpOfProject(m_saved);
         EXPECT_TRUE(saved == fixture) << Difference(saved, fixture);
     }
 }
@@ -255,7 +245,7 @@ std::string BarState(const std::string& dump) {
 TEST_F(LegacyCellWindowsJourneyTest, BarKeysEmptyThePickedItemAndEnterMakesItCurrent) {
     const std::string project = FixtureFile("shapes/navigation.qel");
     const char* all = "|Home|Products|Catalogue|Write to us|Contact";
-    ASSERT_EQ(BarState(Dump(project)), std::string("open 1 ") + all);
+    ASSERT_EQ(BarState(DumpOfProject(project)), std::string("open 1 ") + all);
     struct Case {
         const char* what;
         std::vector<std::string> script;
@@ -314,7 +304,7 @@ TEST_F(LegacyCellWindowsJourneyTest, BarKeysEmptyThePickedItemAndEnterMakesItCur
         const ProcessRun run = Harness("navbar", project, script, c.more);
         ASSERT_EQ(run.status, 0) << run.output;
         EXPECT_NE(run.output.find(c.parent), std::string::npos) << run.output;
-        EXPECT_EQ(BarState(Dump(m_saved)), c.state) << run.output;
+        EXPECT_EQ(BarState(DumpOfProject(m_saved)), c.state) << run.output;
     }
 }
 

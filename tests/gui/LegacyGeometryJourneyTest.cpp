@@ -5,6 +5,7 @@
 // through `qeltool dump`. Also the pages and the Change Image Directory
 // dialog against golden pictures.
 #include "gui/GuiAppTest.h"
+#include "gui/LegacyJourneySupport.h"
 #include "imaging/Image.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/geometry/image/Sprite.h"
@@ -76,25 +77,14 @@ protected:
                        const std::vector<std::string>& answers = {}) {
         const std::string scriptPath = m_world->Path("steps.txt");
         const std::string answersPath = m_world->Path("answers.txt");
-        std::ofstream(scriptPath) << Lines(script);
-        std::ofstream(answersPath) << Lines(answers);
+        std::ofstream(scriptPath) << ScriptLines(script);
+        std::ofstream(answersPath) << ScriptLines(answers);
         m_saved = m_world->Path("saved.qel");
         std::vector<std::string> words{QEL_LEGACY_PATH, "geometry", project};
         words.insert(words.end(), extra.begin(), extra.end());
         words.insert(words.end(),
                      {"--script", scriptPath, "--answers", answersPath, "--save", m_saved});
         return RunProcess(words);
-    }
-    static std::string Lines(const std::vector<std::string>& lines) {
-        std::string text;
-        for (const std::string& line : lines)
-            text += line + "\n";
-        return text;
-    }
-    static std::string Dump(const std::string& project) {
-        const ProcessRun run = RunProcess({QELTOOL_PATH, "dump", project});
-        EXPECT_EQ(run.status, 0) << project;
-        return run.output;
     }
     // The named geometry's entry of the dump.
     static std::string Geometry(const std::string& dump, const std::string& name) {
@@ -123,7 +113,7 @@ TEST_F(LegacyGeometryJourneyTest, JpgWithATypedQualityOf40IsSavedWithOk) {
         Harness(project, {"wait 200", "click 2138", "type 2514 40", "wait 200", "ok"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
-    const std::string geometry = Geometry(Dump(m_saved), "boxshape");
+    const std::string geometry = Geometry(DumpOfProject(m_saved), "boxshape");
     EXPECT_NE(geometry.find("\"formatWord\":4,"), std::string::npos) << geometry;
     EXPECT_NE(geometry.find("\"quality\":40,"), std::string::npos) << geometry;
 }
@@ -134,7 +124,7 @@ TEST_F(LegacyGeometryJourneyTest, AnOutlineWidthOf22AndATypedRedAreSavedWithOk) 
                                              "type 1437 10", "type 1438 5", "wait 200", "ok"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
-    const std::string geometry = Geometry(Dump(m_saved), "boxshape");
+    const std::string geometry = Geometry(DumpOfProject(m_saved), "boxshape");
     EXPECT_NE(geometry.find("\"strokeWidth\":22,"), std::string::npos) << geometry;
     EXPECT_NE(geometry.find("\"strokeColor\":" + std::to_string(RGB(200, 10, 5)) + ","),
               std::string::npos)
@@ -148,7 +138,7 @@ TEST_F(LegacyGeometryJourneyTest, CancelAfterEditsLeavesTheProjectAsItWasAndTheO
                           "page 1", "wait 200", "type 1113 9", "wait 200", "cancel"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: cancel"), std::string::npos) << run.output;
-    const std::string saved = Dump(m_saved), fixture = Dump(project);
+    const std::string saved = DumpOfProject(m_saved), fixture = DumpOfProject(project);
     EXPECT_EQ(Geometry(saved, "boxshape"), Geometry(fixture, "boxshape"));
     // The objects' places and scales too: the whole project is as it was.
     EXPECT_TRUE(saved == fixture);
@@ -164,7 +154,7 @@ TEST_F(LegacyGeometryJourneyTest, NewDirMovesOnlyTheImagesOfTheOldFolder) {
     EXPECT_NE(run.output.find("asked: Warning. This operation"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("asked: 1 image directory was replaced."), std::string::npos)
         << run.output;
-    const std::string dump = Dump(m_saved);
+    const std::string dump = DumpOfProject(m_saved);
     EXPECT_NE(dump.find(m_world->Path("moved/a.bmp")), std::string::npos) << dump;
     EXPECT_NE(dump.find(m_world->Path("other/b.bmp")), std::string::npos) << dump;
     EXPECT_EQ(dump.find(m_world->Path("pics/a.bmp")), std::string::npos) << dump;
@@ -175,7 +165,8 @@ TEST_F(LegacyGeometryJourneyTest, AnEmptySelectionOpensOnElementZeroWithoutACras
     const ProcessRun run = Harness(project, {"wait 200", "ok"}, {});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
-    EXPECT_EQ(Geometry(Dump(m_saved), "boxshape"), Geometry(Dump(project), "boxshape"));
+    EXPECT_EQ(Geometry(DumpOfProject(m_saved), "boxshape"),
+              Geometry(DumpOfProject(project), "boxshape"));
 }
 
 TEST_F(LegacyGeometryJourneyTest, BothPagesLookAsTheyShould) {
@@ -206,9 +197,9 @@ TEST_F(LegacyGeometryJourneyTest, ARedBrightnessDraggedUpAndTheSwitchOnAreSavedW
         {"--object", "1", "--with", kWithEnhance});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
-    const std::string geometry = Geometry(Dump(m_saved), "pic1");
+    const std::string geometry = Geometry(DumpOfProject(m_saved), "pic1");
     const long brightness = Field(geometry, "brightnessLevels");
-    ASSERT_GE(brightness, 0) << Dump(m_saved);
+    ASSERT_GE(brightness, 0) << DumpOfProject(m_saved);
     EXPECT_GT(brightness & 0xFF, 127) << std::hex << brightness;
     EXPECT_EQ(brightness & 0xFFFFFF00, 0x7F7F7F00) << std::hex << brightness;
     EXPECT_EQ(Field(geometry, "contrastLevels"), 0x7F7F7F7F);
@@ -223,7 +214,7 @@ TEST_F(LegacyGeometryJourneyTest, AContrastEditThenCancelLeavesTheLevelsAsTheyWe
         {"--object", "1", "--with", kWithEnhance});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: cancel"), std::string::npos) << run.output;
-    EXPECT_TRUE(Dump(m_saved) == Dump(project));
+    EXPECT_TRUE(DumpOfProject(m_saved) == DumpOfProject(project));
 }
 
 TEST_F(LegacyGeometryJourneyTest, ABoxHasNoEnhancementSwitchToTurnOn) {
@@ -231,7 +222,7 @@ TEST_F(LegacyGeometryJourneyTest, ABoxHasNoEnhancementSwitchToTurnOn) {
     const ProcessRun run = Harness(project, {"page 2", "wait 300", "click 1974", "wait 200", "ok"},
                                    {"--object", "1", "--with", kWithEnhance});
     ASSERT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(Field(Geometry(Dump(m_saved), "boxshape"), "enhancementFlags"), 0);
+    EXPECT_EQ(Field(Geometry(DumpOfProject(m_saved), "boxshape"), "enhancementFlags"), 0);
 }
 
 TEST_F(LegacyGeometryJourneyTest, TheRenderPagesJpegAndTypedWidthAreSavedWithOk) {
@@ -241,7 +232,7 @@ TEST_F(LegacyGeometryJourneyTest, TheRenderPagesJpegAndTypedWidthAreSavedWithOk)
                 {"--object", "1", "--with", kWithRender});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
-    const std::string geometry = Geometry(Dump(m_saved), "boxshape");
+    const std::string geometry = Geometry(DumpOfProject(m_saved), "boxshape");
     // The whole word: no flag bit of the Options page is left.
     EXPECT_EQ(Field(geometry, "formatWord"), 4) << geometry;
     EXPECT_EQ(Field(geometry, "right") - Field(geometry, "left"), 150) << geometry;
@@ -254,7 +245,8 @@ TEST_F(LegacyGeometryJourneyTest, TheSwatchPicksTheColourUnderThePointerAndOkKee
                   "wait 300", "moveto 1100 870", "wait 400", "release", "wait 200", "ok"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
-    EXPECT_EQ(Field(Geometry(Dump(m_saved), "boxshape"), "strokeColor"), long(RGB(255, 0, 0)));
+    EXPECT_EQ(Field(Geometry(DumpOfProject(m_saved), "boxshape"), "strokeColor"),
+              long(RGB(255, 0, 0)));
 }
 
 TEST_F(LegacyGeometryJourneyTest, CancelDuringASwatchPickPutsTheColourBackAndStays) {
@@ -265,7 +257,8 @@ TEST_F(LegacyGeometryJourneyTest, CancelDuringASwatchPickPutsTheColourBackAndSta
     ASSERT_EQ(run.status, 0) << run.output;
     // The first Cancel only ended the pick: OK still closed the sheet.
     EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
-    EXPECT_EQ(Geometry(Dump(m_saved), "boxshape"), Geometry(Dump(project), "boxshape"));
+    EXPECT_EQ(Geometry(DumpOfProject(m_saved), "boxshape"),
+              Geometry(DumpOfProject(project), "boxshape"));
 }
 
 TEST_F(LegacyGeometryJourneyTest, TheEnhancePageAndTheFolderDialogLookAsTheyShould) {

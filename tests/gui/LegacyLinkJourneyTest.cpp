@@ -4,6 +4,7 @@
 // each case's script says; the saved project is read back through
 // `qeltool dump`. Also the dialog against its golden picture.
 #include "gui/GuiAppTest.h"
+#include "gui/LegacyJourneySupport.h"
 #include "model/geometry/QELGeometry.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
@@ -63,11 +64,6 @@ protected:
         return RunProcess({QEL_LEGACY_PATH, "link", project, "--select", "1", "--script",
                            scriptPath, "--save", m_saved});
     }
-    static std::string Dump(const std::string& project) {
-        const ProcessRun run = RunProcess({QELTOOL_PATH, "dump", project});
-        EXPECT_EQ(run.status, 0) << project;
-        return run.output;
-    }
 
     std::string m_saved;
 };
@@ -78,7 +74,7 @@ TEST_F(LegacyLinkJourneyTest, ATypedURLAndTitleAreSavedWithOkAsAnOnURLLinkWithIt
                                              "type 1194 Typed", "wait 200", "ok"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
-    const DumpedLink link = LinkOf(Dump(m_saved));
+    const DumpedLink link = LinkOf(DumpOfProject(m_saved));
     EXPECT_EQ(link.link, "http://typed.example");
     EXPECT_EQ(link.title, "Typed");
     EXPECT_EQ(link.kind, 2);
@@ -93,7 +89,7 @@ TEST_F(LegacyLinkJourneyTest, TheSameTypingThenCancelLeavesTheProjectAsItWas) {
                                              "type 1194 Typed", "wait 200", "cancel"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: cancel"), std::string::npos) << run.output;
-    EXPECT_TRUE(Dump(m_saved) == Dump(project));
+    EXPECT_TRUE(DumpOfProject(m_saved) == DumpOfProject(project));
 }
 
 TEST_F(LegacyLinkJourneyTest, TheDialogLooksAsItShould) {

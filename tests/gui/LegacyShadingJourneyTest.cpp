@@ -5,6 +5,7 @@
 // with the fixture through `qeltool dump`. Also the Selection page and its
 // open list against golden pictures.
 #include "gui/GuiAppTest.h"
+#include "gui/LegacyJourneySupport.h"
 #include "model/components/QELAttribute.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
@@ -68,7 +69,7 @@ protected:
     }
     // The object's shading record in a dump of the saved project.
     std::string SavedShading() {
-        const std::string dump = Dump(m_saved);
+        const std::string dump = DumpOfProject(m_saved);
         return ShadingRecord(dump, ObjectShading(dump, 1));
     }
     ProcessRun Harness(const std::string& project, const std::vector<std::string>& script,
@@ -76,25 +77,14 @@ protected:
                        const std::vector<std::string>& more = {}) {
         const std::string scriptPath = m_world->Path("steps.txt");
         const std::string answersPath = m_world->Path("answers.txt");
-        std::ofstream(scriptPath) << Lines(script);
-        std::ofstream(answersPath) << Lines(answers);
+        std::ofstream(scriptPath) << ScriptLines(script);
+        std::ofstream(answersPath) << ScriptLines(answers);
         m_saved = m_world->Path("saved.qel");
         std::vector<std::string> arguments{
             QEL_LEGACY_PATH, "shading",   project,     "--object", "1",    "--script",
             scriptPath,      "--answers", answersPath, "--save",   m_saved};
         arguments.insert(arguments.end(), more.begin(), more.end());
         return RunProcess(arguments);
-    }
-    static std::string Lines(const std::vector<std::string>& lines) {
-        std::string text;
-        for (const std::string& line : lines)
-            text += line + "\n";
-        return text;
-    }
-    static std::string Dump(const std::string& project) {
-        const ProcessRun run = RunProcess({QELTOOL_PATH, "dump", project});
-        EXPECT_EQ(run.status, 0) << project;
-        return run.output;
     }
     // The dump's record of shading `index` (the shadings list's entries in order).
     static std::string ShadingRecord(const std::string& dump, int index) {
@@ -138,19 +128,19 @@ TEST_F(LegacyShadingJourneyTest, AnObjectWithoutShadingOpensOnFillSettingsAndCan
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("page: 1"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("result: cancel"), std::string::npos) << run.output;
-    const std::string saved = Dump(m_saved), fixture = Dump(project);
+    const std::string saved = DumpOfProject(m_saved), fixture = DumpOfProject(project);
     EXPECT_TRUE(saved == fixture) << "the created shading went again\n"
                                   << Difference(saved, fixture);
 }
 
 TEST_F(LegacyShadingJourneyTest, ATypedNameAndWindingAreAllThatOkChanges) {
     const std::string project = Fixture(true);
-    const std::string before = Dump(project);
+    const std::string before = DumpOfProject(project);
     const ProcessRun run =
         Harness(project, {"page 0", "type 1447 renamed", "click 2376", "wait 200", "ok"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
-    const std::string after = Dump(m_saved);
+    const std::string after = DumpOfProject(m_saved);
     const int index = ObjectShading(before, 1);
     ASSERT_GT(index, 0);
     std::string expected = ShadingRecord(before, index);
@@ -166,10 +156,10 @@ TEST_F(LegacyShadingJourneyTest, ATypedNameAndWindingAreAllThatOkChanges) {
 
 TEST_F(LegacyShadingJourneyTest, CreateAndOkGiveTheObjectTheNewShading) {
     const std::string project = Fixture(true);
-    const std::string before = Dump(project);
+    const std::string before = DumpOfProject(project);
     const ProcessRun run = Harness(project, {"page 0", "click 1456", "wait 200", "ok"});
     ASSERT_EQ(run.status, 0) << run.output;
-    const std::string after = Dump(m_saved);
+    const std::string after = DumpOfProject(m_saved);
     const int created = ObjectShading(after, 1);
     EXPECT_NE(created, ObjectShading(before, 1));
     EXPECT_NE(ShadingRecord(after, created).find("\"shd"), std::string::npos)

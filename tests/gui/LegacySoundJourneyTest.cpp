@@ -5,6 +5,7 @@
 // the saved project is then read back through `qeltool dump`. Also both
 // pages against golden pictures.
 #include "gui/GuiAppTest.h"
+#include "gui/LegacyJourneySupport.h"
 #include "model/components/QELSound.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
@@ -41,22 +42,11 @@ protected:
                        const std::vector<std::string>& answers = {}) {
         const std::string scriptPath = m_world->Path("steps.txt");
         const std::string answersPath = m_world->Path("answers.txt");
-        std::ofstream(scriptPath) << Lines(script);
-        std::ofstream(answersPath) << Lines(answers);
+        std::ofstream(scriptPath) << ScriptLines(script);
+        std::ofstream(answersPath) << ScriptLines(answers);
         m_saved = m_world->Path("saved.qel");
         return RunProcess({QEL_LEGACY_PATH, "sound", project, "--object", "1", "--script",
                            scriptPath, "--answers", answersPath, "--save", m_saved});
-    }
-    static std::string Lines(const std::vector<std::string>& lines) {
-        std::string text;
-        for (const std::string& line : lines)
-            text += line + "\n";
-        return text;
-    }
-    static std::string Dump(const std::string& project) {
-        const ProcessRun run = RunProcess({QELTOOL_PATH, "dump", project});
-        EXPECT_EQ(run.status, 0) << project;
-        return run.output;
     }
     static std::string Sounds(const std::string& dump) {
         const size_t at = dump.find("\"sounds\":[");
@@ -75,7 +65,7 @@ TEST_F(LegacySoundJourneyTest, ContinuousPlayAndAChosenFileAreSavedWithOk) {
                 {"file " + tune});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
-    const std::string sounds = Sounds(Dump(m_saved));
+    const std::string sounds = Sounds(DumpOfProject(m_saved));
     EXPECT_NE(sounds.find("{\"name\":\"boxsound\",\"path\":\"" + tune + "\",\"plays\":-1}"),
               std::string::npos)
         << sounds;
@@ -87,7 +77,7 @@ TEST_F(LegacySoundJourneyTest, CancelAfterEditsLeavesTheProjectAsItWas) {
                                              "type 1450 other", "wait 200", "cancel"});
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("result: cancel"), std::string::npos) << run.output;
-    const std::string saved = Dump(m_saved), fixture = Dump(project);
+    const std::string saved = DumpOfProject(m_saved), fixture = DumpOfProject(project);
     EXPECT_EQ(Sounds(saved), Sounds(fixture));
     EXPECT_TRUE(saved == fixture);
 }
@@ -101,7 +91,7 @@ TEST_F(LegacySoundJourneyTest, AProjectWithoutSoundsAsksAndCreateMakesAnotherWit
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("asked: Create a new Sound?"), std::string::npos) << run.output;
-    const std::string sounds = Sounds(Dump(m_saved));
+    const std::string sounds = Sounds(DumpOfProject(m_saved));
     EXPECT_NE(sounds.find("\"snd"), std::string::npos) << sounds;
     // The working copy, the object's new sound and the one Create made.
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), '{'), 3) << sounds;
