@@ -2,6 +2,7 @@
 
 #include "ui/dialogs/ColorPicker.h"
 
+#include <wx/time.h>
 #include <wx/utils.h>
 
 CScreenPick::CScreenPick(wxWindow& page, int timerId, std::function<wxCursor()> cursor,
@@ -121,6 +122,7 @@ void CScreenPick::Tick() {
     if (!m_running)
         return;
     if (m_session.escape && wxGetKeyState(WXK_ESCAPE)) {
+        m_escapeSwallow.Start();
         m_session.escape();
         return;
     }
@@ -129,4 +131,41 @@ void CScreenPick::Tick() {
     if (const std::optional<ScreenSample> sample = m_sampler())
         if (m_session.tick)
             m_session.tick(*sample);
+}
+
+// ---- The Escape the timer saw ------------------------------------------------------------
+
+namespace {
+// How long the press may lag behind the key state the timer read.
+constexpr int kEscapeLagMilliseconds = 1000;
+} // namespace
+
+void CScreenPick::CEscapeSwallow::Start() {
+    m_until = wxGetLocalTimeMillis() + kEscapeLagMilliseconds;
+    if (!m_active)
+        wxEvtHandler::AddFilter(this);
+    m_active = true;
+}
+
+void CScreenPick::CEscapeSwallow::Stop() {
+    if (m_active)
+        wxEvtHandler::RemoveFilter(this);
+    m_active = false;
+}
+
+int CScreenPick::CEscapeSwallow::FilterEvent(wxEvent& event) {
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_CHAR_HOOK && type != wxEVT_KEY_DOWN && type != wxEVT_CHAR &&
+        type != wxEVT_KEY_UP)
+        return Event_Skip;
+    if (wxGetLocalTimeMillis() > m_until) {
+        Stop();
+        return Event_Skip;
+    }
+    if (static_cast<wxKeyEvent&>(event).GetKeyCode() != WXK_ESCAPE)
+        return Event_Skip;
+    // The release ends it: a later Escape is the user's again.
+    if (type == wxEVT_KEY_UP)
+        Stop();
+    return Event_Processed;
 }

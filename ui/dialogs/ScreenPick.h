@@ -13,6 +13,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <wx/cursor.h>
+#include <wx/eventfilter.h>
 #include <wx/timer.h>
 #include <wx/window.h>
 
@@ -73,6 +74,21 @@ public:
     void Tick();
 
 private:
+    // Takes the key events of an Escape the timer has already acted on, so
+    // that its press does not reach the window as a second Escape (which
+    // would cancel the sheet the pick's Escape kept open).
+    class CEscapeSwallow : public wxEventFilter {
+    public:
+        ~CEscapeSwallow() override { Stop(); }
+        void Start();
+        void Stop();
+        int FilterEvent(wxEvent& event) override;
+
+    private:
+        bool m_active = false;
+        wxLongLong m_until;
+    };
+
     void End(bool keep);
 
     wxWindow& m_page;
@@ -84,4 +100,5 @@ private:
     std::function<void()> m_released;
     std::function<std::optional<ScreenSample>()> m_sampler;
     bool m_running = false;
+    CEscapeSwallow m_escapeSwallow;
 };
