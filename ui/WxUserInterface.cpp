@@ -148,7 +148,11 @@ int CWxUserInterface::MessageBox(const char* text, const char* caption, UINT typ
         WaitForSessionFrameOnScreen();
     // The generic box, whose buttons are ours to find and press: native
     // boxes differ from desktop to desktop.
-    wxGenericMessageDialog box(parent, ToWx(text), ToWx(caption),
+    // The program's texts end their lines Windows-style: "\r\n" is one
+    // break, where GTK would show two.
+    wxString shown = ToWx(text);
+    shown.Replace("\r\n", "\n");
+    wxGenericMessageDialog box(parent, shown, ToWx(caption),
                                buttons | IconStyle(type) | DefaultButtonStyle(type, buttons));
     if ((type & MB_TYPEMASK) == MB_RETRYCANCEL)
         box.SetOKCancelLabels("&Retry", "Cancel");

@@ -199,10 +199,19 @@ TEST_F(PublishJourneyTest, TheFtpPageKeepsTheServerNameOfATypedAddress) {
         m_journey->KeepScreen("publish-ftp-tab-tip");
         m_journey->Press("Escape");
         ASSERT_TRUE(m_journey->WaitForWindowClosed(tip)) << "the tip stayed open";
+        // The desktop may hand the keyboard to the main window as the tip
+        // goes; the user's next click is on the sheet's field anyway.
+        ASSERT_TRUE(m_journey->Activate(sheet));
     }
     ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
     m_journey->KeepScreen("publish-ftp-page");
-    m_journey->Click(m_journey->Within(sheet, kHostEdit));
+    // The keys wait for the field's focus ring: sent sooner, they went to
+    // the field that had the focus before the click.
+    const wxPoint hostField = m_journey->Within(sheet, kHostEdit);
+    const wxRect field(hostField.x - 40, hostField.y - 12, 80, 24);
+    const wxImage unfocused = m_journey->Capture(field);
+    m_journey->Click(hostField);
+    ASSERT_TRUE(m_journey->WaitForChange(field, unfocused)) << "the host field took no focus";
     m_journey->Press("End");
     m_journey->Press("shift+Home");
     known = m_journey->Windows();

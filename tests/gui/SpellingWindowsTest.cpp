@@ -122,7 +122,8 @@ TEST_F(SpellingWindowsTest, TheCheckerChangesEachMisspelledWordAndShowsTheCounts
     editor->DoCommand(kSpelling);
     EXPECT_EQ(words, (std::vector<std::string>{"teh", "teh"}));
     EXPECT_EQ(editor->Control()->Engine().Story().Text(), "the cat the");
-    EXPECT_EQ(message, "The spelling check is complete.\r\n3 words checked, 2 errors detected, 2 "
+    // The box shows the message's Windows line end as one break.
+    EXPECT_EQ(message, "The spelling check is complete.\n3 words checked, 2 errors detected, 2 "
                        "words changed.");
 }
 

@@ -5,6 +5,7 @@
 #include "support/SystemTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <wx/msgdlg.h>
 
 #include <atomic>
 #include <thread>
@@ -34,6 +35,20 @@ TEST(WxUserInterfaceTest, TheBoxAnswersWithTheButtonPressed) {
         EXPECT_EQ(userInterface.MessageBox("Question", "Plenwick", c.type), c.answer) << c.type;
         EXPECT_TRUE(buttonFound) << c.type;
     }
+}
+
+// A text with Windows line ends shows one break per line, not an empty
+// line between them.
+TEST(WxUserInterfaceTest, TheBoxShowsWindowsLineEndsAsOneBreak) {
+    CWxUserInterface userInterface;
+    wxString shown;
+    ModalAnswerer press([&shown](wxDialog& dialog) {
+        if (auto* box = dynamic_cast<wxMessageDialogBase*>(&dialog))
+            shown = box->GetMessage();
+        dialog.EndModal(wxID_OK);
+    });
+    userInterface.MessageBox("The check is complete.\r\n3 words checked.", "Plenwick", MB_OK);
+    EXPECT_EQ(shown, "The check is complete.\n3 words checked.");
 }
 
 TEST(WxUserInterfaceTest, AQuestionFromAnotherThreadIsAskedOnTheInterfaceThread) {
