@@ -140,6 +140,24 @@ TEST_F(LegacyPreviewOptionsJourneyTest, BrowserEditsAreSavedByApplyAndTheBarShow
         << run.output;
 }
 
+TEST_F(LegacyPreviewOptionsJourneyTest, ANameTypedInTheListIsTakenWhenItsListDropsDown) {
+    // The list's arrow pressed and released at its right end, the list then
+    // closed with Escape and another entry chosen from it: the focus never
+    // left the box, so only the drop-down can have taken the name.
+    const ProcessRun run = Harness(
+        {kPreviewTab, "wait 300", "type 2184 Quick", "drag 2184 0 0 118 0", "wait 400", "escape",
+         "wait 300", "choose 2184 2", "wait 300", "click apply", "wait 300", "cancel"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    int current = -1;
+    const std::vector<Browser> saved = SavedList(current);
+    ASSERT_EQ(saved.size(), 3u) << run.output;
+    EXPECT_EQ(saved[1], (Browser{"Quick", "/opt/fast/fast", "\"[%PATH%][%FILE%]\""}));
+    EXPECT_EQ(current, 2);
+    EXPECT_NE(run.output.find("browser box: Preview - default browser|Quick|*Slow"),
+              std::string::npos)
+        << run.output;
+}
+
 TEST_F(LegacyPreviewOptionsJourneyTest, CancelKeepsTheListFileAndTheSettingsAsTheyWere) {
     const std::string before = ListFile();
     const ProcessRun run =
