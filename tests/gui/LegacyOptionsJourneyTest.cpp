@@ -15,9 +15,11 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -147,9 +149,10 @@ TEST_F(LegacyOptionsJourneyTest, AnAddressThatDiffersOnlyInCaseAsksBeforeReplaci
     SaveHistory({{"http://kept.example/", "Kept"}});
     const ProcessRun run =
         // The title first: the URL box offers the known address as it is
-        // typed, and the first click after it only closes that offer.
+        // typed, and the first click after it only closes that offer (on
+        // the list, above the offer, whose empty middle chooses nothing).
         Harness({"page 1", "wait 200", "type 1954 Loud", "type 1498 HTTP://KEPT.example/",
-                 "wait 300", "click 2702", "wait 300", "click 1957", "wait 300", "click apply",
+                 "wait 300", "click 1696", "wait 300", "click 1957", "wait 300", "click apply",
                  "wait 200", "cancel"},
                 {"ok"});
     ASSERT_EQ(run.status, 0) << run.output;
@@ -157,6 +160,29 @@ TEST_F(LegacyOptionsJourneyTest, AnAddressThatDiffersOnlyInCaseAsksBeforeReplaci
               std::string::npos)
         << run.output;
     EXPECT_EQ(SavedHistory(), (Pairs{{"HTTP://KEPT.example/", "Loud"}}));
+}
+
+TEST_F(LegacyOptionsJourneyTest, OpenHandsTheBrowserOnlyAWebAddress) {
+    struct Case {
+        const char* typed;
+        const char* opened;
+    } cases[] = {{"www.typed.example/a", "http://www.typed.example/a\n"},
+                 {"https://typed.example/?q=1", "https://typed.example/?q=1\n"},
+                 {"mailto:me@typed.example", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        SaveHistory({});
+        ClearOpenerLog();
+        const ProcessRun run = Harness({"page 1", "wait 200", std::string("type 1498 ") + c.typed,
+                                        "click 1958", "wait 600", "cancel"});
+        ASSERT_EQ(run.status, 0) << run.output;
+        // The opener runs on its own: its record may come a moment later.
+        for (int i = 0; i < 40 && OpenerLog().empty() && *c.opened; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(OpenerLog(), c.opened);
+        // The sheet stayed until Cancel.
+        EXPECT_NE(run.output.find("page: 1"), std::string::npos) << run.output;
+    }
 }
 
 TEST_F(LegacyOptionsJourneyTest, ThePagesLookAsTheyShould) {

@@ -442,6 +442,28 @@ TEST_F(ToolbarTest, TheBrowserComboListsTheDiscoveredBrowsers) {
     EXPECT_FALSE(list->IsShown());
 }
 
+// The frame's two services over the box: a refill after the table changed,
+// and the box and the current browser kept in step both ways.
+TEST_F(ToolbarTest, TheBrowserBoxIsRefilledAndKeptInStepWithTheCurrentBrowser) {
+    auto* list = wxDynamicCast(Combos(kPublishBarId)->ControlOf(ID_BROWSER_LIST), wxChoice);
+    ASSERT_NE(list, nullptr);
+    const int added = InsertPreviewBrowser(-1);
+    ASSERT_GT(added, 0);
+    GetPreviewBrowser(0).name = "Renamed default";
+    CPreviewBrowser chosen;
+    chosen.CopyWithIndex(GetPreviewBrowser(added));
+    SetCurrentPreviewBrowser(chosen);
+    Frame()->FillBrowserCombo();
+    ASSERT_EQ(int(list->GetCount()), GetPreviewBrowserCount());
+    EXPECT_EQ(FromWx(list->GetString(0)), "Renamed default");
+    Frame()->SyncBrowserCombo(TRUE);
+    EXPECT_EQ(list->GetSelection(), added);
+    list->SetSelection(0);
+    Frame()->SyncBrowserCombo(FALSE);
+    EXPECT_EQ(GetCurrentPreviewBrowser().index, 0);
+    EXPECT_EQ(GetCurrentPreviewBrowser().name, "Renamed default");
+}
+
 // The Lock/Unlock button's picture changes with the selection: no object,
 // an unlocked one, a locked one. Each picture exists, so the Tools bar
 // keeps its size and its buttons stay where they are.

@@ -1,6 +1,7 @@
 // The page combo of the Page bar and the object combo of the Edit bar:
 // filled from the current page, renames typed into their edit fields, and
-// the selection's text in the object pane.
+// the selection's text in the object pane; the Publish bar's browser box
+// refilled and kept in step with the current browser.
 #include "app/BandLayout.h"
 #include "app/ComboFill.h"
 #include "app/DocumentBridge.h"
@@ -102,6 +103,27 @@ void CMainFrame::BindComboEvents() {
             OnObjectComboKillFocus();
         });
     }
+}
+
+void CMainFrame::FillBrowserCombo() {
+    auto* publish = dynamic_cast<CQELComboToolbar*>(Bar(kPublishBarId));
+    if (!publish)
+        return;
+    WxComboAccess browsers(publish->ControlOf(ID_BROWSER_LIST));
+    ::FillBrowserCombo(&browsers, 0);
+}
+
+void CMainFrame::SyncBrowserCombo(BOOL selectCurrent) {
+    auto* publish = dynamic_cast<CQELComboToolbar*>(Bar(kPublishBarId));
+    if (!publish)
+        return;
+    WxComboAccess browsers(publish->ControlOf(ID_BROWSER_LIST));
+    if (!browsers.HasWindow())
+        return;
+    if (selectCurrent)
+        SelectCurrentBrowserInCombo(browsers);
+    else
+        SelectBrowserFromCombo(browsers);
 }
 
 void CMainFrame::FillPageObjectCombo(wxComboBox* combo, CQELScene* page) {

@@ -195,6 +195,11 @@ public:
     // The page combo's entry of the page, searched from the last down to
     // entry 1; entry 0 when none.
     void SelectPageInCombo(const CQELScene* page);
+    // The Publish bar's browser box refilled from the browser table.
+    void FillBrowserCombo();
+    // TRUE: the box shows the current browser; FALSE: the box's choice
+    // becomes the current browser.
+    void SyncBrowserCombo(BOOL selectCurrent);
 
 private:
     void BindComboEvents();

@@ -61,11 +61,15 @@
 // While a plain dialog that a page opened is up, ids, ok and cancel are its own.
 // Answers: one a line, yes, no, ok or cancel, for the message boxes in the
 // order they come; "file PATH" answers the next file dialog with PATH,
-// "file" alone cancels it. Each question asked is printed as "asked: TEXT", and the
-// end as "result: ok" or "result: cancel".
+// "file" alone cancels it, "folder PATH" and "folder" do the same for the folder
+// browser, and "shift" holds Shift down for the whole run. Each question asked
+// is printed as "asked: TEXT", and the end as "result: ok" or "result: cancel"
+// (options then prints the Publish bar's browser box as "browser box: ...").
 #include "app/AppServices.h"
+#include "app/BandLayout.h"
 #include "app/DocumentBridge.h"
 #include "app/QELApp.h"
+#include "app/ToolbarButtons.h"
 #include "document/QELDoc.h"
 #include "gui/GuiAppTest.h"
 #include "gui/GuiHarness.h"
@@ -84,12 +88,14 @@
 #include "ui/editors/legacy/object/LinkDialogWindow.h"
 #include "ui/editors/legacy/object/ObjectSheetWindow.h"
 #include "ui/editors/legacy/options/OptionsPages.h"
+#include "ui/editors/legacy/options/PreviewPage.h"
 #include "ui/editors/legacy/shading/ShadingSheetWindow.h"
 #include "ui/editors/legacy/small/SmallWindows.h"
 #include "ui/editors/legacy/sound/SoundSheetWindow.h"
 #include "ui/editors/legacy/webaid/WebAidSheet.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/View.h"
+#include "ui/frame/XuToolBar.h"
 
 #include <wx/app.h>
 #include <wx/bookctrl.h>
@@ -569,6 +575,10 @@ public:
                   {kLinkManagerPage, "Link Manager", "CQELGlobalOptionsLinks",
                    [](CLegacySheet& sheet, wxWindow* book) {
                        return new CQELGlobalOptionsLinks(sheet, book);
+                   }},
+                  {kPreviewPage, "Preview", "CQELGlobalOptionsPreview",
+                   [](CLegacySheet& sheet, wxWindow* book) {
+                       return new CQELGlobalOptionsPreview(sheet, book);
                    }}});
         if (startPage > 0)
             ActivatePage(startPage);
@@ -576,6 +586,20 @@ public:
     ~COptionPagesSheet() override { GetBookCtrl()->DeleteAllPages(); }
     int RunModal() { return ShowModal(); }
 };
+
+// The Publish bar's browser box as the options left it: its entries, the
+// chosen one marked with a star.
+void PrintBrowserBox(const CMainFrame& frame) {
+    auto* publish = dynamic_cast<CQELComboToolbar*>(frame.Bar(kPublishBarId));
+    auto* box = publish ? wxDynamicCast(publish->ControlOf(ID_BROWSER_LIST), wxChoice) : nullptr;
+    if (!box)
+        return;
+    std::string line;
+    for (unsigned i = 0; i < box->GetCount(); ++i)
+        line += std::string(i ? "|" : "") + (int(i) == box->GetSelection() ? "*" : "") +
+                FromWx(box->GetString(i)).GetString();
+    std::printf("browser box: %s\n", line.c_str());
+}
 
 // A stand-in of the quick-edit window for the quick layout page: its
 // current object (--object, made the document's current object), the view
@@ -700,6 +724,12 @@ int main(int argc, char** argv) {
         for (const std::string& answer : ReadLines(arguments.answers)) {
             if (answer == "file")
                 boxes.QueueFile(std::nullopt);
+            else if (answer == "folder")
+                boxes.QueueFolder(std::nullopt);
+            else if (answer.rfind("folder ", 0) == 0)
+                boxes.QueueFolder(CString(answer.substr(7).c_str()));
+            else if (answer == "shift")
+                boxes.SetKeyDown(VK_SHIFT, true);
             else if (answer.rfind("file ", 0) == 0)
                 boxes.QueueFile(CString(answer.substr(5).c_str()));
             else
@@ -741,9 +771,10 @@ int main(int argc, char** argv) {
         else if (arguments.editor == "layout")
             result =
                 RunSheet(new CQuickEditStandIn(view, document, ChosenObject(arguments)), arguments);
-        else if (arguments.editor == "options")
+        else if (arguments.editor == "options") {
             result = RunSheet(new COptionPagesSheet(view, arguments.page), arguments);
-        else if (arguments.editor == "webaid")
+            PrintBrowserBox(*frame);
+        } else if (arguments.editor == "webaid")
             result =
                 RunSheet(new COBJWebAidSheet("Web Aid Wizard", view, arguments.page), arguments);
         else if (arguments.editor == "logon")

@@ -2,6 +2,8 @@
 
 #include "document/UrlHistorySetting.h"
 #include "model/components/QELAnchor.h"
+#include "model/core/FolderGlobals.h"
+#include "model/object/ObjectLookups.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,6 +11,11 @@
 namespace {
 
 // The list's order: letters compared without their case, then as bytes.
+bool IsWebAddress(const CString& text) {
+    const CString lower = CString(text).MakeLower();
+    return lower.Find("http://") == 0 || lower.Find("https://") == 0;
+}
+
 bool Before(const CString& a, const CString& b) {
     const int folded = a.CompareNoCase(b);
     return folded != 0 ? folded < 0 : a.Compare(b) < 0;
@@ -148,4 +155,24 @@ void CLinkManagerOptions::Apply() {
 
 void CLinkManagerOptions::Cancel() {
     CQELAnchor::LoadURLHistory();
+}
+
+CString CLinkManagerOptions::AddressToOpen() const {
+    CString address;
+    switch (GetURLKind(m_url)) {
+    case kUrlKindOther:
+        address = GetHomePageURL();
+        break;
+    case kUrlKindWww:
+        address = "http://" + m_url;
+        break;
+    default:
+        address = m_url;
+        break;
+    }
+    address.Trim();
+    // One word for the opener: no blank, no option, http or https only.
+    if (!IsWebAddress(address) || address.FindOneOf(" \t\r\n") >= 0)
+        return CString();
+    return address;
 }

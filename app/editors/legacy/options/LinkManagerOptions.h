@@ -22,6 +22,7 @@ inline constexpr int kLinkManagerDeleteAll = 1955;
 inline constexpr int kLinkManagerImport = 1952;
 inline constexpr int kLinkManagerExport = 1953;
 inline constexpr int kLinkManagerAutoAdd = 1956;
+inline constexpr int kLinkManagerOpen = 1958;
 
 inline constexpr const char* kLinkExistsQuestion =
     "'%s' Already exists in this list.\nWould you like to replace it with the selected url and "
@@ -65,6 +66,11 @@ public:
 
     void Apply();
     void Cancel();
+
+    // What the Open button hands the browser: the typed address when it is
+    // one (a "www." address as http), the program's home page when the box
+    // holds no address; empty for anything but an http or https address.
+    CString AddressToOpen() const;
 
     CString m_url;
     CString m_title;

@@ -1,6 +1,7 @@
 #include "ui/editors/legacy/options/OptionsPages.h"
 
 #include "document/FilePickers.h"
+#include "platform/system/Launcher.h"
 #include "platform/ui/UserInterface.h"
 #include "ui/WxText.h"
 
@@ -146,11 +147,18 @@ CQELGlobalOptionsLinks::CQELGlobalOptionsLinks(CLegacySheet& sheet, wxWindow* bo
                     new wxTextCtrl(this, kLinkManagerUrl, "", wxDefaultPosition, wxSize(300, -1)));
     auto* title = Add(kLinkManagerTitle, new wxTextCtrl(this, kLinkManagerTitle, "",
                                                         wxDefaultPosition, wxSize(300, -1)));
-    auto* fields = new wxFlexGridSizer(2, 4, 6);
+    // The address is tried in the browser from beside its box.
+    auto* open =
+        Add(kLinkManagerOpen, new wxButton(this, kLinkManagerOpen, "Open", wxDefaultPosition,
+                                           wxDefaultSize, wxBU_EXACTFIT));
+    open->SetToolTip("Open the URL in the browser");
+    auto* fields = new wxFlexGridSizer(3, 4, 6);
     fields->Add(new wxStaticText(this, wxID_ANY, "URL"), 0, wxALIGN_CENTER_VERTICAL);
     fields->Add(url, 1, wxEXPAND);
+    fields->Add(open, 0, wxALIGN_CENTER_VERTICAL);
     fields->Add(new wxStaticText(this, wxID_ANY, "Title"), 0, wxALIGN_CENTER_VERTICAL);
     fields->Add(title, 1, wxEXPAND);
+    fields->AddSpacer(0);
     auto* buttons = new wxGridSizer(2, 3, 4, 4);
     struct Button {
         int id;
@@ -211,6 +219,14 @@ CQELGlobalOptionsLinks::CQELGlobalOptionsLinks(CLegacySheet& sheet, wxWindow* bo
         m_options.Export(chosen);
         // The history is as it was: nothing to apply.
         return false;
+    });
+    open->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        SaveFields();
+        const CString address = m_options.AddressToOpen();
+        if (address.IsEmpty())
+            return;
+        wxBusyCursor wait;
+        OpenDocument(address, "open");
     });
     autoAdd->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) {
         m_options.SetModified();

@@ -8,6 +8,7 @@
 
 #include "document/UrlHistorySetting.h"
 #include "model/components/QELAnchor.h"
+#include "model/core/FolderGlobals.h"
 #include "support/ModelTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -270,6 +271,37 @@ TEST_F(LinkManagerOptionsTest, ApplySavesAChangedListAndCancelReadsTheSavedOneBa
     ASSERT_EQ(CQELAnchor::GetURLHistoryCount(), 3);
     cancelled.Cancel();
     EXPECT_EQ(History(), (Pairs{{"http://kept.example", "Kept"}, {"http://new.example", "New"}}));
+}
+
+TEST_F(LinkManagerOptionsTest, OpenTakesTheTypedWebAddressOrTheHomePageAndNothingElse) {
+    const CString kept = FolderGlobals().homePageURL;
+    FolderGlobals().homePageURL = "https://home.example/start";
+    struct Case {
+        const char* typed;
+        const char* opened;
+    } cases[] = {
+        {"http://typed.example/a?b=1", "http://typed.example/a?b=1"},
+        {"HTTPS://typed.example/", "HTTPS://typed.example/"},
+        {"www.typed.example", "http://www.typed.example"},
+        {"", "https://home.example/start"},
+        {"about the page", "https://home.example/start"},
+        // Only web addresses reach the browser, as one word.
+        {"mailto:me@example.net", ""},
+        {"ftp://files.example/", ""},
+        {"telnet:host", ""},
+        {"http://typed.example/ --new-window", ""},
+        {"www.x.example\t-x", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        CLinkManagerOptions options;
+        options.m_url = c.typed;
+        EXPECT_EQ(std::string(options.AddressToOpen()), c.opened);
+    }
+    FolderGlobals().homePageURL = "file:///etc/passwd";
+    CLinkManagerOptions options;
+    EXPECT_EQ(std::string(options.AddressToOpen()), "");
+    FolderGlobals().homePageURL = kept;
 }
 
 } // namespace
