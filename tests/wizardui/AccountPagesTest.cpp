@@ -114,6 +114,18 @@ TEST_F(AccountPagesTest, EachOperationBuildsItsModesPagesBehindTheOperationPage)
          3,
          {R::operation, R::accountSelection, R::closeReasons, R::final},
          FALSE},
+        // A new web site opens an account (6, not 1) and publishes at the
+        // root, as the trial does.
+        {CSelOperMode::kNewSite,
+         6,
+         {R::operation, R::welcome, R::plan, R::password, R::siteType, R::siteName, R::domainName,
+          R::nameAndAddress, R::payment, R::verify, R::progress, R::final},
+         TRUE},
+        {CSelOperMode::kManage,
+         2,
+         {R::operation, R::accountSelection, R::plan, R::password, R::nameAndAddress, R::payment,
+          R::verify, R::uploadOptions, R::progress, R::final},
+         FALSE},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
