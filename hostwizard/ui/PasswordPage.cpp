@@ -2,6 +2,7 @@
 
 #include "hostwizard/pages/AccountPageRules.h"
 #include "hostwizard/ui/PageLayout.h"
+#include "hostwizard/ui/WizardControls.h"
 
 #include <wx/checkbox.h>
 #include <wx/textctrl.h>
@@ -56,6 +57,13 @@ void CPasswordPage::CreateControls() {
                               wxTE_PASSWORD);
     m_repeat->SetMaxLength(kPasswordLimit);
     m_save = new wxCheckBox(this, kSave, "&Save password", wxPoint(kLeft + 150, 216));
+    // The key picture beside the first field, sized to its bitmap; a
+    // missing bitmap leaves the page without it.
+    auto* key = new CImageButton;
+    if (key->Create(this, kKeyPicture, "PASSWORD", wxPoint(kLeft + 340, 144)))
+        m_key = key;
+    else
+        delete key;
     if (!GetSheet())
         return;
     SetControlFont(kHeading);

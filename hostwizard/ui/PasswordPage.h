@@ -3,6 +3,7 @@
 
 #include "hostwizard/ui/WizardSheet.h"
 
+class CImageButton;
 class wxCheckBox;
 class wxTextCtrl;
 
@@ -17,6 +18,7 @@ public:
         kRepeatLabel = 1189,
         kRepeat = 1010,
         kSave = 1131,
+        kKeyPicture = 1139,
     };
 
     CPasswordPage();
@@ -38,4 +40,6 @@ private:
     wxTextCtrl* m_password = nullptr;
     wxTextCtrl* m_repeat = nullptr;
     wxCheckBox* m_save = nullptr;
+    // The key beside the password; none when its bitmap is missing.
+    CImageButton* m_key = nullptr;
 };

@@ -49,9 +49,9 @@ void CSelOperMode::CreateControls() {
                       "and has been designed to work best with your Web Editing software "
                       "products.",
                       server),
-            kTop + 32, 40);
-    AddText(this, kQuestion, "What do you wish to do?", 92, 22);
-    int top = 120;
+            kTop + 32, 56);
+    AddText(this, kQuestion, "What do you wish to do?", 104, 22);
+    int top = 128;
     for (const Choice& choice : kChoices) {
         const long style = choice.control == kTrial ? wxRB_GROUP : 0;
         const wxString text = choice.control == kTrial ? Formatted(choice.text, server)

@@ -45,8 +45,8 @@ void CUploadOptionsPage::CreateControls() {
     AddText(this, kChangesText,
             "Transfers only the changes since the last time that you uploaded your site to the "
             "server. This method is much faster than uploading your entire site!",
-            194, 40, kLeft + 20, kWidth - 20);
-    new wxButton(this, kMainHomePage, "Change &main home page", wxPoint(kLeft, 250),
+            194, 56, kLeft + 20, kWidth - 20);
+    new wxButton(this, kMainHomePage, "Change &main home page", wxPoint(kLeft, 256),
                  wxSize(200, 26));
     Bind(wxEVT_BUTTON, &CUploadOptionsPage::OnMainHomePage, this, kMainHomePage);
     SetControlFont(kHeading);

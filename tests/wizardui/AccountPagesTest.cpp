@@ -7,11 +7,13 @@
 #include "hostwizard/WizardPaths.h"
 #include "hostwizard/WizardStrings.h"
 #include "hostwizard/pages/AccountPageRules.h"
+#include "hostwizard/ui/PasswordPage.h"
 #include "hostwizard/ui/SelOperMode.h"
 #include "hostwizard/ui/SelectAccountPage.h"
 #include "hostwizard/ui/SendProgress.h"
 #include "hostwizard/ui/TrialPublish.h"
 #include "hostwizard/ui/UploadOptionsPage.h"
+#include "hostwizard/ui/WizardControls.h"
 #include "platform/base/NativePath.h"
 #include "support/HostPeerProcess.h"
 #include "wizardui/WizardUiFixture.h"
@@ -20,8 +22,10 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/radiobut.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <fstream>
@@ -109,6 +113,18 @@ TEST_F(AccountPagesTest, EachOperationBuildsItsModesPagesBehindTheOperationPage)
         {CSelOperMode::kClose,
          3,
          {R::operation, R::accountSelection, R::closeReasons, R::final},
+         FALSE},
+        // A new web site opens an account (6, not 1) and publishes at the
+        // root, as the trial does.
+        {CSelOperMode::kNewSite,
+         6,
+         {R::operation, R::welcome, R::plan, R::password, R::siteType, R::siteName, R::domainName,
+          R::nameAndAddress, R::payment, R::verify, R::progress, R::final},
+         TRUE},
+        {CSelOperMode::kManage,
+         2,
+         {R::operation, R::accountSelection, R::plan, R::password, R::nameAndAddress, R::payment,
+          R::verify, R::uploadOptions, R::progress, R::final},
          FALSE},
     };
     for (const auto& c : cases) {
@@ -531,3 +547,90 @@ TEST_F(AccountPagesTest, TheUpdateOptionsForceAFixedKindAndWarnAboutAFolderWitho
 }
 
 } // namespace
+
+// Each page as it first shows in its mode: the operation page of a run
+// that lets the user choose, the stored site's selection and upload
+// options of an update, the password page of a new account (with its key),
+// the trial page and the reasons for closing.
+TEST_F(AccountPagesTest, TheAccountPagesLookAsTheirPictures) {
+    namespace fs = std::filesystem;
+    StoreAccount("mysite", "pw1234");
+    const std::string site = m_folder.Path("site");
+    fs::create_directories(site);
+    std::ofstream(site + "/index.html") << "<html></html>";
+    const struct {
+        const char* picture;
+        int mode;
+        PageRole role;
+    } pages[] = {
+        {"wizard-page-operation.png", SENDRA_MODE_CHOOSE_OPERATION, PageRole::operation},
+        {"wizard-page-select-account.png", SENDRA_MODE_UPDATE_SITE, PageRole::accountSelection},
+        {"wizard-page-upload-options.png", SENDRA_MODE_UPDATE_SITE, PageRole::uploadOptions},
+        {"wizard-page-password.png", SENDRA_MODE_OPEN_ACCOUNT, PageRole::password},
+        {"wizard-page-trial.png", SENDRA_MODE_TRIAL_SITE, PageRole::trial},
+        {"wizard-page-close-reasons.png", SENDRA_MODE_CLOSE_ACCOUNT, PageRole::closeReasons},
+    };
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.picture);
+        m_frame = std::make_unique<CWizardCallFrame>();
+        ASSERT_TRUE(m_frame->Build());
+        m_wizard = std::make_unique<CAcctWizard>(m_owner, site.c_str(), page.mode,
+                                                 SendraInstance(1), "", 0);
+        CAcctWizard& wizard = *m_wizard;
+        ASSERT_TRUE(wizard.CreateSheet(m_owner, "NexloXu Publish Wizard"));
+        if (page.mode == SENDRA_MODE_CHOOSE_OPERATION)
+            ASSERT_TRUE(wizard.BuildOperationPage());
+        else
+            ASSERT_TRUE(wizard.BuildPages(FALSE, page.mode, FALSE));
+        wizard.SetActivePage(0);
+        wizard.CentreOnParent();
+        wizard.Show();
+        RunFor(200);
+        wizard.GoToPage(page.role);
+        // The pointer away from the sheet, so that no button shows it.
+        wxUIActionSimulator().MouseMove(wizard.GetScreenRect().GetBottomRight() + wxPoint(40, 40));
+        RunFor(400);
+        ASSERT_EQ(wizard.GetActiveIndex(), wizard.GetRoleIndex(page.role));
+        EXPECT_TRUE(gui::MatchesScreenshot(gui::CaptureWindow(&wizard), page.picture));
+        m_wizard.reset();
+        m_frame.reset();
+        RunFor(50);
+    }
+}
+
+// The password page's key stands beside the first field at its bitmap's
+// size; without the bitmap the page shows without it.
+TEST_F(AccountPagesTest, ThePasswordPageShowsItsKeyBesideThePasswordWhenTheBitmapIsThere) {
+    const std::string bitmap = m_folder.Path("install/wizard-pictures/PASSWORD.png");
+    const wxImage key(wxString::FromUTF8(bitmap));
+    ASSERT_TRUE(key.IsOk());
+    for (const bool present : {true, false}) {
+        SCOPED_TRACE(present ? "with its bitmap" : "without its bitmap");
+        if (!present)
+            std::filesystem::remove(bitmap);
+        CAcctWizard& wizard = ShowWizard(SENDRA_MODE_OPEN_ACCOUNT);
+        wizard.GoToPage(PageRole::password);
+        RunFor(200);
+        auto* page = dynamic_cast<CPasswordPage*>(wizard.GetPage(wizard.GetActiveIndex()));
+        ASSERT_NE(page, nullptr);
+        auto* button = dynamic_cast<CImageButton*>(page->FindWindow(CPasswordPage::kKeyPicture));
+        ASSERT_EQ(button != nullptr, present);
+        if (!present)
+            continue;
+        EXPECT_EQ(button->GetSize(), key.GetSize());
+        const wxRect field = page->FindWindow(CPasswordPage::kPassword)->GetRect();
+        EXPECT_GT(button->GetRect().GetLeft(), field.GetRight());
+        EXPECT_TRUE(button->GetRect().Intersects(wxRect(0, field.y, 1000, field.height)));
+        // The key's own pixels show; its ground is the face colour.
+        const wxImage seen = gui::CaptureWindow(button);
+        ASSERT_TRUE(seen.IsOk());
+        const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+        EXPECT_EQ(wxColour(seen.GetRed(0, 0), seen.GetGreen(0, 0), seen.GetBlue(0, 0)), face);
+        const int middleX = key.GetWidth() / 2;
+        const int middleY = key.GetHeight() / 2 - 1;
+        EXPECT_EQ(wxColour(seen.GetRed(middleX, middleY), seen.GetGreen(middleX, middleY),
+                           seen.GetBlue(middleX, middleY)),
+                  wxColour(key.GetRed(middleX, middleY), key.GetGreen(middleX, middleY),
+                           key.GetBlue(middleX, middleY)));
+    }
+}
