@@ -58,10 +58,12 @@ protected:
             owner->RecenterLayoutGeometry();
         });
     }
-    // `answers`: the message boxes' answers, in turn.
+    // `answers`: the message boxes' answers, in turn; `extra`: more words
+    // for the harness.
     ProcessRun Harness(const std::string& project, int object,
                        const std::vector<std::string>& script,
-                       const std::vector<std::string>& answers = {}) {
+                       const std::vector<std::string>& answers = {},
+                       const std::vector<std::string>& extra = {}) {
         const std::string scriptPath = m_world->Path("steps.txt");
         std::ofstream steps(scriptPath);
         for (const std::string& line : script)
@@ -73,8 +75,12 @@ protected:
             answerFile << line << "\n";
         answerFile.close();
         m_saved = m_world->Path("saved.qel");
-        return RunProcess({QEL_LEGACY_PATH, "object", project, "--object", std::to_string(object),
-                           "--script", scriptPath, "--answers", answersPath, "--save", m_saved});
+        std::vector<std::string> words{
+            QEL_LEGACY_PATH, "object",   project,     "--object",  std::to_string(object),
+            "--script",      scriptPath, "--answers", answersPath, "--save",
+            m_saved};
+        words.insert(words.end(), extra.begin(), extra.end());
+        return RunProcess(words);
     }
     // A text of the named object's entry.
     static std::string Text(const std::string& dump, const std::string& object,
@@ -186,6 +192,86 @@ TEST_F(LegacyObjectJourneyTest, ATypedPositionAndTheMirrorAreSavedWithOk) {
     const std::regex rotation("\\{\"name\":\"single\",[^{}]*?\"rotation\":(-?[0-9.]+)");
     ASSERT_TRUE(std::regex_search(saved, match, rotation)) << saved;
     EXPECT_DOUBLE_EQ(std::stod(match[1]), 0.5);
+}
+
+TEST_F(LegacyObjectJourneyTest, OnAZoomedPageAnUntouchedObjectStaysAndATypedPlaceIsKept) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> edits;
+        long x; // -1: as the fixture has it
+    };
+    const Case cases[] = {
+        {"untouched", {}, -1},
+        {"typed", {"type 2257 150", "wait 200"}, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string project = Fixture();
+        std::vector<std::string> script{"page 1", "wait 300"};
+        script.insert(script.end(), c.edits.begin(), c.edits.end());
+        script.emplace_back("ok");
+        const ProcessRun run = Harness(project, 1, script, {}, {"--view", "zoomed"});
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("view zoomed: yes"), std::string::npos) << run.output;
+        const std::string fixture = Dump(project);
+        const std::string saved = Dump(m_saved);
+        if (c.x < 0) {
+            EXPECT_TRUE(saved == fixture) << saved;
+            continue;
+        }
+        EXPECT_EQ(Field(saved, "single", "x"), c.x) << saved;
+        EXPECT_EQ(Field(saved, "single", "y"), Field(fixture, "single", "y"));
+    }
+}
+
+TEST_F(LegacyObjectJourneyTest, TestOpensTheTypedAddressAndFindFileMakesAFileLink) {
+    const std::string project = Fixture();
+    ClearOpenerLog();
+    ProcessRun run =
+        Harness(project, 1,
+                {"page 2", "wait 300", "choose 2162 2", "wait 200", "type 1942 example.org",
+                 "wait 200", "click 2409", "wait 400", "cancel"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(OpenerLog().find("http://example.org"), std::string::npos) << OpenerLog();
+    EXPECT_TRUE(Dump(m_saved) == Dump(project)) << "Cancel keeps what was typed out";
+
+    const std::string file = m_world->Path("site/page.htm");
+    run = Harness(project, 1, {"page 2", "wait 300", "click 2574", "wait 400", "ok"},
+                  {"file " + file});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const std::string saved = Dump(m_saved);
+    EXPECT_EQ(Text(saved, "single", "link"), file) << saved;
+    EXPECT_EQ(Field(saved, "single", "linkKind"), 6);
+    EXPECT_EQ(Field(saved, "single", "linkFlags") & 0x4, 0x4);
+}
+
+TEST_F(LegacyObjectJourneyTest, TheShadingEditorOpensOverTheCopyAndItsOkIsSaved) {
+    const std::string project = Fixture();
+    const std::string fixture = Dump(project);
+    const ProcessRun run =
+        Harness(project, 1,
+                {"page 0", "wait 300", "click 1654", "wait 500", "page 0", "wait 200",
+                 "type 1447 renamed", "wait 200", "ok", "wait 400", "ok"});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("result: ok"), std::string::npos) << run.output;
+    const std::string saved = Dump(m_saved);
+    // The object's own shading took the name; the object still has it.
+    const long shading = Field(fixture, "single", "shading");
+    EXPECT_EQ(Field(saved, "single", "shading"), shading);
+    const std::regex names("\\{\"name\":\"([^\"]*)\",\"kind\"");
+    std::vector<std::string> before, after;
+    const auto shadingList = [](const std::string& dump) {
+        const size_t start = dump.find("\"shadings\":[");
+        return dump.substr(start, dump.find("\"behaviours\":[") - start);
+    };
+    const std::string shadings[2] = {shadingList(fixture), shadingList(saved)};
+    for (int i = 0; i < 2; ++i)
+        for (auto it = std::sregex_iterator(shadings[i].begin(), shadings[i].end(), names);
+             it != std::sregex_iterator(); ++it)
+            (i == 0 ? before : after).push_back((*it)[1]);
+    ASSERT_GT(before.size(), size_t(shading));
+    before[size_t(shading)] = "renamed";
+    EXPECT_EQ(after, before) << saved;
 }
 
 TEST_F(LegacyObjectJourneyTest, ThePagesLookAsTheyShould) {
