@@ -2,8 +2,10 @@
 // link text's prefix, the types a shown link keeps, the page targets, the
 // enabling, what typing writes; the object list, the components chosen by
 // name, the page-copy and unique-image words with their tip, the switch to
-// another object with pending edits; and the close box that writes no page.
+// another object with pending edits; the close box that writes no page; and
+// the rows of the editor's small tool bar.
 #include "app/AppSettings.h"
+#include "app/editors/legacy/object/ObjectBar.h"
 #include "app/editors/legacy/object/ObjectComponents.h"
 #include "app/editors/legacy/object/ObjectLink.h"
 #include "app/editors/legacy/object/ObjectSheet.h"
@@ -486,6 +488,31 @@ TEST_F(ObjectPagesTest, TheCloseBoxWritesNeitherTheEditsNorThePage) {
         m_sheet->Close(c.closing, c.activePage);
         EXPECT_EQ(ReadAppNumber(kSettingObjDlgTab), c.storedTab);
         EXPECT_EQ(std::string(a->GetLink() ? a->GetLink() : ""), c.applied ? "edited.org" : "");
+    }
+}
+
+TEST(ObjectBarLayoutTest, ARowEndsAfterEveryMultipleOfTheColumns) {
+    struct Case {
+        int columns;
+        int buttons;
+        std::vector<bool> ends;
+    };
+    const Case cases[] = {
+        {CObjectBarLayout::kDefaultColumns, 5, {false, true, false, true, false}},
+        {1, 3, {true, true, true}},
+        {3, 7, {false, false, true, false, false, true, false}},
+        {4, 2, {false, false}},
+        // No columns: one row, and no division by nothing.
+        {0, 3, {false, false, false}},
+        {-2, 2, {false, false}},
+        {2, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.columns * 100 + c.buttons);
+        CObjectBarLayout layout;
+        EXPECT_EQ(layout.Columns(), 2);
+        layout.SetColumns(c.columns);
+        EXPECT_EQ(layout.RowEnds(c.buttons), c.ends);
     }
 }
 
