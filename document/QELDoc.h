@@ -50,6 +50,8 @@ inline constexpr DWORD kFlagCodePlaceholderTip = 0x1000;
 // `Flags` bits of the one-time tips on rendering as an image and on locking.
 inline constexpr DWORD kFlagRenderTip = 0x8;
 inline constexpr DWORD kFlagLockTip = 0x10;
+// `Flags` bit of the one-time tip on unique images of shared objects.
+inline constexpr DWORD kFlagUniqueImagesTip = 0x100;
 // The tips' bits of `Flags` that Enable all Popup Tips sets.
 inline constexpr DWORD kFlagAllTips = 0xFFFF;
 inline constexpr int kColorSlots = 16;
@@ -265,6 +267,7 @@ public:
     void ShowTipUngroupCtrl();
     void ShowTipWebSafeFonts();
     void ShowTipDoctype();
+    void ShowTipUniqueImages();
     void ShowNewObjectTips();
     void OnEnableAllTips();
 

@@ -120,6 +120,13 @@ constexpr const char* kDoctypeText =
     "ype or type in the text you want. The text will be used exactly as it is to replace the "
     "exiting doctype.";
 constexpr DWORD kDoctypeBit = 0x10;
+constexpr const char* kUniqueImagesText =
+    "Every published image of an object is normally unique: its file name carries the page's "
+    "number and the object's name.\n\nWhen an object is included or cloned on several pages, "
+    "or several objects share the same components, clearing 'Unique images per page' or "
+    "'Unique images per object' lets them share one image file. This makes the published site "
+    "smaller and faster to load, as long as the objects really look the same.";
+constexpr DWORD kUniqueImagesBit = kFlagUniqueImagesTip;
 
 } // namespace
 
@@ -221,4 +228,9 @@ void CQELDoc::OnEnableAllTips() {
     WriteProfileInt("Settings", "ShowDeletePageMsg", 0);
     WriteProfileInt("Document", "WarnAboutBaseUrl", 0);
     WriteProfileInt("Document", "WarnAboutBadChars", 0);
+}
+
+void CQELDoc::ShowTipUniqueImages() {
+    if (m_flags & kUniqueImagesBit)
+        ShowTip(m_flags, kUniqueImagesBit, kUniqueImagesText);
 }

@@ -8,7 +8,7 @@
 //   qel-legacy EDITOR PROJECT [--object N] [--select N,...] [--page P]
 //              [--script F] [--answers F] [--save OUT] [--shot PNG]
 //              [--pick N,...] [--mode object|content] [--value N]
-//              [--with CLASS]
+//              [--with CLASS] [--view zoomed]
 //
 // EDITOR: shading, sound, action, behaviour, geometry (--with COBJGeometryLevelsDialog
 // or COBJGeometryRenderDialog adds that page after Outline), effect (the mouse trigger
@@ -70,6 +70,7 @@
 #include "app/DocumentBridge.h"
 #include "app/QELApp.h"
 #include "app/ToolbarButtons.h"
+#include "document/EditCommands.h"
 #include "document/QELDoc.h"
 #include "gui/GuiAppTest.h"
 #include "gui/GuiHarness.h"
@@ -138,13 +139,14 @@ struct Arguments {
     std::vector<std::string> modes;
     int value = 0;
     std::vector<std::string> extraPages;
+    std::string view; // "zoomed": View > Zoomed Page before the editor opens
 };
 
 void Usage() {
     std::fputs("usage: qel-legacy EDITOR PROJECT [--object N] [--select N,...] [--page P]\n"
                "                  [--script F] [--answers F] [--save OUT] [--shot PNG]\n"
                "                  [--pick N,...] [--mode object|content] [--value N]\n"
-               "                  [--with CLASS]\n",
+               "                  [--with CLASS] [--view zoomed]\n",
                stderr);
 }
 
@@ -175,6 +177,8 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
             arguments.modes.push_back(value);
         } else if (word == "--value") {
             arguments.value = std::atoi(value.c_str());
+        } else if (word == "--view") {
+            arguments.view = value;
         } else if (word == "--with") {
             arguments.extraPages.push_back(value);
         } else if (word == "--page") {
@@ -705,6 +709,13 @@ int main(int argc, char** argv) {
     CMainFrame* frame = SessionMainFrame();
     frame->Hide();
     CQELView* view = frame->GetView();
+    if (arguments.view == "zoomed") {
+        // As the user zooms: the view's own command.
+        view->PostCommand(kCmdZoomedPage);
+        gui::RunFor(200);
+        std::printf("view zoomed: %s %g\n", view->Core().IsZoomed() ? "yes" : "no",
+                    view->Core().GetScale());
+    }
     CQELDoc& document = static_cast<CProgramDocument*>(app->GetDocument())->Document();
     // The first object chosen, the others added as a click with Shift
     // adds them: a selection of several is the document's temporary group.

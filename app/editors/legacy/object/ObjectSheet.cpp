@@ -63,9 +63,10 @@ void CObjectSheet::LoadObject() {
         if (CQELObject* top = m_current->GetTopGroupObject())
             m_copy->SetReRender(top->GetReRender());
     }
+    // Before the pages show it on the Link page.
+    m_addURLs = GetAddURLsToHistory();
     if (m_window)
         m_window->RefreshPages();
-    m_addURLs = GetAddURLsToHistory();
 }
 
 void CObjectSheet::ApplyToObject() {

@@ -342,16 +342,23 @@ COBJObjectEditorSheet::COBJObjectEditorSheet(wxWindow* parent, CQELDoc* document
     : CLegacySheet(parent, "Object Editor", Options{}), m_document(document),
       m_core(std::make_unique<CObjectSheet>(object)) {
     AddPages({
+        {391, "Components", "COBJObjectComponentsDialog",
+         [this](CLegacySheet&, wxWindow* book) {
+             return new COBJObjectComponentsDialog(*this, book);
+         }},
         {1068, "Transformations", "COBJObjectTransformDialog",
          [this](CLegacySheet&, wxWindow* book) {
              return new COBJObjectTransformDialog(*this, book);
          }},
+        {569, "Link", "COBJObjectAnchorDialog",
+         [this](CLegacySheet&, wxWindow* book) { return new COBJObjectAnchorDialog(*this, book); }},
         {1075, "Options", "COBJObjectOptionsDialog",
          [this](CLegacySheet&, wxWindow* book) {
              return new COBJObjectOptionsDialog(*this, book);
          }},
     });
-    m_sheetPages = {CObjectSheet::kTransformationsPage, CObjectSheet::kOptionsPage};
+    m_sheetPages = {CObjectSheet::kComponentsPage, CObjectSheet::kTransformationsPage,
+                    CObjectSheet::kLinkPage, CObjectSheet::kOptionsPage};
 }
 
 COBJObjectEditorSheet::~COBJObjectEditorSheet() {
@@ -379,8 +386,12 @@ int COBJObjectEditorSheet::RunModal() {
 }
 
 void COBJObjectEditorSheet::RefreshPages() {
-    for (int i = 0; i < PageCount(); ++i)
-        Page(i)->OnSetActive();
+    for (int i = 0; i < PageCount(); ++i) {
+        if (auto* components = dynamic_cast<COBJObjectComponentsDialog*>(Page(i)))
+            components->Refresh();
+        else
+            Page(i)->OnSetActive();
+    }
 }
 
 void COBJObjectEditorSheet::OnCommit() {
@@ -388,5 +399,7 @@ void COBJObjectEditorSheet::OnCommit() {
 }
 
 void COBJObjectEditorSheet::OnCancelled() {
-    m_core->Close(SheetClosing::kCancel, SheetPage(ActivePage()));
+    // The close box is no Cancel button: it writes nothing, not even the
+    // page.
+    m_core->Close(CancelledBy(), SheetPage(ActivePage()));
 }

@@ -337,6 +337,7 @@ bool CLegacySheet::PressCancel(SheetClosing closing) {
             return false;
     }
     m_cancelling = true;
+    m_cancelledBy = closing;
     if (m_options.tabRule)
         RememberTab(*m_options.tabRule, m_options.startPage, ActivePage(), closing);
     for (CLegacyPage* page : m_pages)

@@ -128,6 +128,9 @@ public:
     // Apply stays disabled until a page says there is something to apply.
     void SetApplyState(bool enabled);
     bool IsCancelling() const { return m_cancelling; }
+    // How the sheet is being closed other than by OK: the Cancel button (and
+    // Esc) or the close box.
+    SheetClosing CancelledBy() const { return m_cancelledBy; }
     const Options& GetOptions() const { return m_options; }
 
     // OK, Apply and Cancel as their buttons run them; false when a page
@@ -154,4 +157,5 @@ private:
     std::vector<CLegacyPage*> m_pages;
     std::vector<const char*> m_classNames;
     bool m_cancelling = false;
+    SheetClosing m_cancelledBy = SheetClosing::kCancel;
 };
