@@ -3,6 +3,7 @@
 #include "platform/gdi/DcInternal.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/ScanConverter.h"
+#include "platform/gdi/SegmentPatterns.h"
 
 #include <cairo.h>
 
@@ -206,10 +207,17 @@ int StripRows(int stride, const RECT& box) {
     return std::min(stripRows, box.bottom - box.top);
 }
 
+// What a strip's mask takes besides Cairo's drawing: nothing.
+struct NoStamp {
+    void operator()(unsigned char*, int, int, int) const {}
+};
+
 // Rasterises with `draw` strip by strip over `box` into an 8-bit mask and
-// collects the runs.
-template <class Draw>
-void Rasterise(const RECT& box, BYTE code, std::vector<Span>& spans, Draw draw) {
+// collects the runs. `stamp` (mask rows, stride, strip top, rows) sets mask
+// bytes of its own after Cairo has drawn the strip.
+template <class Draw, class Stamp = NoStamp>
+void Rasterise(const RECT& box, BYTE code, std::vector<Span>& spans, Draw draw,
+               Stamp stamp = Stamp()) {
     int width = box.right - box.left;
     int stride = MaskStride(width);
     if (stride <= 0)
@@ -237,6 +245,7 @@ void Rasterise(const RECT& box, BYTE code, std::vector<Span>& spans, Draw draw) 
         draw(cairo, stripTop, rows);
         cairo_destroy(cairo);
         cairo_surface_flush(surface);
+        stamp(data, stride, stripTop, rows);
         for (int row = 0; row < rows; ++row) {
             unsigned char* line = data + size_t(row) * size_t(stride);
             ScanRow(line, stride, stripTop + row, box.left, code, edges.data(), spans);
@@ -638,42 +647,93 @@ void StrokeEachCoverage(const std::vector<Figure>& figures, double width, UINT e
             segments[k] = SegmentEnds{figures[k].points[0], figures[k].points[1]};
     }
     const bool grouped = FastPathsEnabled() && endCap == PS_ENDCAP_ROUND;
-    Rasterise(box, code, spans, [&](cairo_t* cairo, int stripTop, int rows) {
-        SetStrokeStyle(cairo, width, endCap, join);
-        thread_local std::vector<size_t> apart;
-        apart.clear();
+    // Short segments with whole-pixel ends take their step's kept pixels,
+    // set straight into the mask, in place of a stroke.
+    struct Stamp {
+        int x;
+        int y;
+        SegmentRunRange runs;
+    };
+    thread_local std::vector<Stamp> stamps;
+    thread_local std::vector<char> stamped;
+    stamps.clear();
+    stamped.assign(figures.size(), 0);
+    const int pen = int(width);
+    SegmentPatterns& patterns = ThreadSegmentPatterns();
+    if (grouped && pen == width) {
+        patterns.Use(pen, endCap, join);
         for (size_t k = 0; k < figures.size(); ++k) {
-            const RECT& own = boxes[k];
-            if (own.top >= own.bottom || own.bottom <= stripTop || own.top >= stripTop + rows)
+            if (!whole[k])
                 continue;
-            if (grouped && whole[k] && own.top >= stripTop && own.bottom <= stripTop + rows) {
-                apart.push_back(k);
+            const SegmentEnds& segment = segments[k];
+            const int x = int(segment.from.x), y = int(segment.from.y);
+            if (x != segment.from.x || y != segment.from.y || int(segment.to.x) != segment.to.x ||
+                int(segment.to.y) != segment.to.y)
                 continue;
-            }
-            one[0].points = figures[k].points;
-            one[0].closed = figures[k].closed;
-            AddPath(cairo, one, 0.5);
-            cairo_stroke(cairo);
+            const int dx = int(segment.to.x) - x, dy = int(segment.to.y) - y;
+            if (!SegmentPatterns::Keeps(pen, dx, dy))
+                continue;
+            stamps.push_back(Stamp{x, y, patterns.Find(dx, dy)});
+            stamped[k] = 1;
         }
-        // A few segments are not worth the grouping.
-        constexpr size_t kFewest = 8;
-        if (apart.size() < kFewest) {
-            for (size_t k : apart) {
+    }
+    const SegmentRun* runs = stamps.empty() ? nullptr : patterns.Runs();
+    auto stamp = [&](unsigned char* mask, int stride, int stripTop, int rows) {
+        const int columns = box.right - box.left;
+        for (const Stamp& each : stamps) {
+            const SegmentRun* run = runs + each.runs.begin;
+            for (uint32_t k = 0; k < each.runs.count; ++k, ++run) {
+                const int row = each.y + run->row - stripTop;
+                if (row < 0 || row >= rows)
+                    continue;
+                const int left = std::max(0, each.x + run->left - box.left);
+                const int right = std::min(columns, each.x + run->right - box.left);
+                if (left < right)
+                    std::memset(mask + size_t(row) * size_t(stride) + size_t(left), 0xFF,
+                                size_t(right - left));
+            }
+        }
+    };
+    Rasterise(
+        box, code, spans,
+        [&](cairo_t* cairo, int stripTop, int rows) {
+            SetStrokeStyle(cairo, width, endCap, join);
+            thread_local std::vector<size_t> apart;
+            apart.clear();
+            for (size_t k = 0; k < figures.size(); ++k) {
+                const RECT& own = boxes[k];
+                if (stamped[k] || own.top >= own.bottom || own.bottom <= stripTop ||
+                    own.top >= stripTop + rows)
+                    continue;
+                if (grouped && whole[k] && own.top >= stripTop && own.bottom <= stripTop + rows) {
+                    apart.push_back(k);
+                    continue;
+                }
                 one[0].points = figures[k].points;
-                one[0].closed = false;
+                one[0].closed = figures[k].closed;
                 AddPath(cairo, one, 0.5);
                 cairo_stroke(cairo);
             }
-            return;
-        }
-        const RECT strip{box.left, stripTop, box.right, stripTop + rows};
-        thread_local std::vector<SegmentEnds> order;
-        SpreadOrder(segments, apart, strip, order);
-        SeparateGroups groups(cairo, width, strip);
-        for (const SegmentEnds& segment : order)
-            groups.Add(segment);
-        groups.Finish();
-    });
+            // A few segments are not worth the grouping.
+            constexpr size_t kFewest = 8;
+            if (apart.size() < kFewest) {
+                for (size_t k : apart) {
+                    one[0].points = figures[k].points;
+                    one[0].closed = false;
+                    AddPath(cairo, one, 0.5);
+                    cairo_stroke(cairo);
+                }
+                return;
+            }
+            const RECT strip{box.left, stripTop, box.right, stripTop + rows};
+            thread_local std::vector<SegmentEnds> order;
+            SpreadOrder(segments, apart, strip, order);
+            SeparateGroups groups(cairo, width, strip);
+            for (const SegmentEnds& segment : order)
+                groups.Add(segment);
+            groups.Finish();
+        },
+        stamp);
 }
 
 Region RegionFromSpans(std::vector<Span> spans) {
