@@ -26,12 +26,11 @@ double Clamp(double value) {
     return ClampCoordinate(value);
 }
 
-// The box of the figures widened by `margin` and a pixel or two, within
-// `limit`; `inside` tells whether the limit took nothing off it.
-bool Bounds(const std::vector<Figure>& figures, double margin, const RECT& limit, RECT& box,
-            bool* inside = nullptr) {
+// The extremes of the points of some figures.
+struct Extent {
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-    for (const Figure& figure : figures) {
+
+    void Add(const Figure& figure) {
         for (const FigurePoint& point : figure.points) {
             minX = std::min(minX, point.x);
             minY = std::min(minY, point.y);
@@ -39,6 +38,14 @@ bool Bounds(const std::vector<Figure>& figures, double margin, const RECT& limit
             maxY = std::max(maxY, point.y);
         }
     }
+};
+
+// The extent widened by `margin` and a pixel or two, within `limit`;
+// `inside` tells whether the limit took nothing off it.
+bool Bounds(const Extent& extent, double margin, const RECT& limit, RECT& box,
+            bool* inside = nullptr) {
+    const double minX = extent.minX, minY = extent.minY;
+    const double maxX = extent.maxX, maxY = extent.maxY;
     if (minX > maxX)
         return false;
     double left = std::floor(Clamp(minX - margin)) - 1;
@@ -53,6 +60,15 @@ bool Bounds(const std::vector<Figure>& figures, double margin, const RECT& limit
     box.right = std::min<double>(limit.right, right);
     box.bottom = std::min<double>(limit.bottom, bottom);
     return box.left < box.right && box.top < box.bottom;
+}
+
+// The box of the figures, as above.
+bool Bounds(const std::vector<Figure>& figures, double margin, const RECT& limit, RECT& box,
+            bool* inside = nullptr) {
+    Extent extent;
+    for (const Figure& figure : figures)
+        extent.Add(figure);
+    return Bounds(extent, margin, limit, box, inside);
 }
 
 void AddPath(cairo_t* cairo, const std::vector<Figure>& figures, double shift) {
@@ -427,6 +443,28 @@ void StrokeCoverage(const std::vector<Figure>& figures, double width, UINT endCa
 
 namespace {
 
+// Sets `count` mask bytes to 255. A kept segment's runs are a few bytes
+// long: those take two overlapping stores, not a call.
+void SetRun(unsigned char* at, size_t count) {
+    if (count >= 8 && count <= 16) {
+        const uint64_t ones = ~uint64_t(0);
+        std::memcpy(at, &ones, 8);
+        std::memcpy(at + count - 8, &ones, 8);
+    } else if (count >= 4 && count < 8) {
+        const uint32_t ones = ~uint32_t(0);
+        std::memcpy(at, &ones, 4);
+        std::memcpy(at + count - 4, &ones, 4);
+    } else if (count >= 2 && count < 4) {
+        const uint16_t ones = 0xFFFF;
+        std::memcpy(at, &ones, 2);
+        std::memcpy(at + count - 2, &ones, 2);
+    } else if (count == 1) {
+        *at = 0xFF;
+    } else if (count > 16) {
+        std::memset(at, 0xFF, count);
+    }
+}
+
 // Round-capped segments handed to Cairo in groups whose members lie apart.
 // Cairo's aliased fill lets a run go on over a gap of one pixel to the next
 // crossing, so outlines of one path that overlap or nearly touch take
@@ -638,9 +676,10 @@ void StrokeEachCoverage(const std::vector<Figure>& figures, double width, UINT e
     segments.resize(figures.size());
     thread_local std::vector<Figure> one(1);
     for (size_t k = 0; k < figures.size(); ++k) {
-        one[0].points = figures[k].points;
+        Extent extent;
+        extent.Add(figures[k]);
         bool inside = false;
-        if (!Bounds(one, margin, limit, boxes[k], &inside))
+        if (!Bounds(extent, margin, limit, boxes[k], &inside))
             boxes[k] = RECT{0, 0, 0, 0};
         whole[k] = inside && figures[k].points.size() == 2 && !figures[k].closed;
         if (whole[k])
@@ -689,8 +728,8 @@ void StrokeEachCoverage(const std::vector<Figure>& figures, double width, UINT e
                 const int left = std::max(0, each.x + run->left - box.left);
                 const int right = std::min(columns, each.x + run->right - box.left);
                 if (left < right)
-                    std::memset(mask + size_t(row) * size_t(stride) + size_t(left), 0xFF,
-                                size_t(right - left));
+                    SetRun(mask + size_t(row) * size_t(stride) + size_t(left),
+                           size_t(right - left));
             }
         }
     };

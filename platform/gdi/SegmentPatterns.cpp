@@ -13,7 +13,7 @@ constexpr uint32_t kNotMade = ~uint32_t(0);
 constexpr size_t kTables = 4;
 
 // Runs a pen's patterns may hold before they are dropped and made anew.
-constexpr size_t kMostRuns = size_t(1) << 20;
+constexpr size_t kMostRuns = size_t(1) << 19;
 
 // Where a pattern's segment starts when it is stroked: far enough from the
 // edges that no margin StrokeCoverage takes (five widths for a miter) is
