@@ -3,6 +3,7 @@
 #include "platform/gdi/DcInternal.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/ScanConverter.h"
+#include "platform/gdi/SegmentPatterns.h"
 
 #include <cairo.h>
 
@@ -25,12 +26,11 @@ double Clamp(double value) {
     return ClampCoordinate(value);
 }
 
-// The box of the figures widened by `margin` and a pixel or two, within
-// `limit`; `inside` tells whether the limit took nothing off it.
-bool Bounds(const std::vector<Figure>& figures, double margin, const RECT& limit, RECT& box,
-            bool* inside = nullptr) {
+// The extremes of the points of some figures.
+struct Extent {
     double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
-    for (const Figure& figure : figures) {
+
+    void Add(const Figure& figure) {
         for (const FigurePoint& point : figure.points) {
             minX = std::min(minX, point.x);
             minY = std::min(minY, point.y);
@@ -38,6 +38,14 @@ bool Bounds(const std::vector<Figure>& figures, double margin, const RECT& limit
             maxY = std::max(maxY, point.y);
         }
     }
+};
+
+// The extent widened by `margin` and a pixel or two, within `limit`;
+// `inside` tells whether the limit took nothing off it.
+bool Bounds(const Extent& extent, double margin, const RECT& limit, RECT& box,
+            bool* inside = nullptr) {
+    const double minX = extent.minX, minY = extent.minY;
+    const double maxX = extent.maxX, maxY = extent.maxY;
     if (minX > maxX)
         return false;
     double left = std::floor(Clamp(minX - margin)) - 1;
@@ -52,6 +60,15 @@ bool Bounds(const std::vector<Figure>& figures, double margin, const RECT& limit
     box.right = std::min<double>(limit.right, right);
     box.bottom = std::min<double>(limit.bottom, bottom);
     return box.left < box.right && box.top < box.bottom;
+}
+
+// The box of the figures, as above.
+bool Bounds(const std::vector<Figure>& figures, double margin, const RECT& limit, RECT& box,
+            bool* inside = nullptr) {
+    Extent extent;
+    for (const Figure& figure : figures)
+        extent.Add(figure);
+    return Bounds(extent, margin, limit, box, inside);
 }
 
 void AddPath(cairo_t* cairo, const std::vector<Figure>& figures, double shift) {
@@ -206,10 +223,17 @@ int StripRows(int stride, const RECT& box) {
     return std::min(stripRows, box.bottom - box.top);
 }
 
+// What a strip's mask takes besides Cairo's drawing: nothing.
+struct NoStamp {
+    void operator()(unsigned char*, int, int, int) const {}
+};
+
 // Rasterises with `draw` strip by strip over `box` into an 8-bit mask and
-// collects the runs.
-template <class Draw>
-void Rasterise(const RECT& box, BYTE code, std::vector<Span>& spans, Draw draw) {
+// collects the runs. `stamp` (mask rows, stride, strip top, rows) sets mask
+// bytes of its own after Cairo has drawn the strip.
+template <class Draw, class Stamp = NoStamp>
+void Rasterise(const RECT& box, BYTE code, std::vector<Span>& spans, Draw draw,
+               Stamp stamp = Stamp()) {
     int width = box.right - box.left;
     int stride = MaskStride(width);
     if (stride <= 0)
@@ -237,6 +261,7 @@ void Rasterise(const RECT& box, BYTE code, std::vector<Span>& spans, Draw draw) 
         draw(cairo, stripTop, rows);
         cairo_destroy(cairo);
         cairo_surface_flush(surface);
+        stamp(data, stride, stripTop, rows);
         for (int row = 0; row < rows; ++row) {
             unsigned char* line = data + size_t(row) * size_t(stride);
             ScanRow(line, stride, stripTop + row, box.left, code, edges.data(), spans);
@@ -417,6 +442,28 @@ void StrokeCoverage(const std::vector<Figure>& figures, double width, UINT endCa
 }
 
 namespace {
+
+// Sets `count` mask bytes to 255. A kept segment's runs are a few bytes
+// long: those take two overlapping stores, not a call.
+void SetRun(unsigned char* at, size_t count) {
+    if (count >= 8 && count <= 16) {
+        const uint64_t ones = ~uint64_t(0);
+        std::memcpy(at, &ones, 8);
+        std::memcpy(at + count - 8, &ones, 8);
+    } else if (count >= 4 && count < 8) {
+        const uint32_t ones = ~uint32_t(0);
+        std::memcpy(at, &ones, 4);
+        std::memcpy(at + count - 4, &ones, 4);
+    } else if (count >= 2 && count < 4) {
+        const uint16_t ones = 0xFFFF;
+        std::memcpy(at, &ones, 2);
+        std::memcpy(at + count - 2, &ones, 2);
+    } else if (count == 1) {
+        *at = 0xFF;
+    } else if (count > 16) {
+        std::memset(at, 0xFF, count);
+    }
+}
 
 // Round-capped segments handed to Cairo in groups whose members lie apart.
 // Cairo's aliased fill lets a run go on over a gap of one pixel to the next
@@ -629,51 +676,103 @@ void StrokeEachCoverage(const std::vector<Figure>& figures, double width, UINT e
     segments.resize(figures.size());
     thread_local std::vector<Figure> one(1);
     for (size_t k = 0; k < figures.size(); ++k) {
-        one[0].points = figures[k].points;
+        Extent extent;
+        extent.Add(figures[k]);
         bool inside = false;
-        if (!Bounds(one, margin, limit, boxes[k], &inside))
+        if (!Bounds(extent, margin, limit, boxes[k], &inside))
             boxes[k] = RECT{0, 0, 0, 0};
         whole[k] = inside && figures[k].points.size() == 2 && !figures[k].closed;
         if (whole[k])
             segments[k] = SegmentEnds{figures[k].points[0], figures[k].points[1]};
     }
     const bool grouped = FastPathsEnabled() && endCap == PS_ENDCAP_ROUND;
-    Rasterise(box, code, spans, [&](cairo_t* cairo, int stripTop, int rows) {
-        SetStrokeStyle(cairo, width, endCap, join);
-        thread_local std::vector<size_t> apart;
-        apart.clear();
+    // Short segments with whole-pixel ends take their step's kept pixels,
+    // set straight into the mask, in place of a stroke.
+    struct Stamp {
+        int x;
+        int y;
+        SegmentRunRange runs;
+    };
+    thread_local std::vector<Stamp> stamps;
+    thread_local std::vector<char> stamped;
+    stamps.clear();
+    stamped.assign(figures.size(), 0);
+    const int pen = int(width);
+    SegmentPatterns& patterns = ThreadSegmentPatterns();
+    if (grouped && pen == width) {
+        patterns.Use(pen, endCap, join);
         for (size_t k = 0; k < figures.size(); ++k) {
-            const RECT& own = boxes[k];
-            if (own.top >= own.bottom || own.bottom <= stripTop || own.top >= stripTop + rows)
+            if (!whole[k])
                 continue;
-            if (grouped && whole[k] && own.top >= stripTop && own.bottom <= stripTop + rows) {
-                apart.push_back(k);
+            const SegmentEnds& segment = segments[k];
+            const int x = int(segment.from.x), y = int(segment.from.y);
+            if (x != segment.from.x || y != segment.from.y || int(segment.to.x) != segment.to.x ||
+                int(segment.to.y) != segment.to.y)
                 continue;
-            }
-            one[0].points = figures[k].points;
-            one[0].closed = figures[k].closed;
-            AddPath(cairo, one, 0.5);
-            cairo_stroke(cairo);
+            const int dx = int(segment.to.x) - x, dy = int(segment.to.y) - y;
+            if (!SegmentPatterns::Keeps(pen, dx, dy))
+                continue;
+            stamps.push_back(Stamp{x, y, patterns.Find(dx, dy)});
+            stamped[k] = 1;
         }
-        // A few segments are not worth the grouping.
-        constexpr size_t kFewest = 8;
-        if (apart.size() < kFewest) {
-            for (size_t k : apart) {
+    }
+    const SegmentRun* runs = stamps.empty() ? nullptr : patterns.Runs();
+    auto stamp = [&](unsigned char* mask, int stride, int stripTop, int rows) {
+        const int columns = box.right - box.left;
+        for (const Stamp& each : stamps) {
+            const SegmentRun* run = runs + each.runs.begin;
+            for (uint32_t k = 0; k < each.runs.count; ++k, ++run) {
+                const int row = each.y + run->row - stripTop;
+                if (row < 0 || row >= rows)
+                    continue;
+                const int left = std::max(0, each.x + run->left - box.left);
+                const int right = std::min(columns, each.x + run->right - box.left);
+                if (left < right)
+                    SetRun(mask + size_t(row) * size_t(stride) + size_t(left),
+                           size_t(right - left));
+            }
+        }
+    };
+    Rasterise(
+        box, code, spans,
+        [&](cairo_t* cairo, int stripTop, int rows) {
+            SetStrokeStyle(cairo, width, endCap, join);
+            thread_local std::vector<size_t> apart;
+            apart.clear();
+            for (size_t k = 0; k < figures.size(); ++k) {
+                const RECT& own = boxes[k];
+                if (stamped[k] || own.top >= own.bottom || own.bottom <= stripTop ||
+                    own.top >= stripTop + rows)
+                    continue;
+                if (grouped && whole[k] && own.top >= stripTop && own.bottom <= stripTop + rows) {
+                    apart.push_back(k);
+                    continue;
+                }
                 one[0].points = figures[k].points;
-                one[0].closed = false;
+                one[0].closed = figures[k].closed;
                 AddPath(cairo, one, 0.5);
                 cairo_stroke(cairo);
             }
-            return;
-        }
-        const RECT strip{box.left, stripTop, box.right, stripTop + rows};
-        thread_local std::vector<SegmentEnds> order;
-        SpreadOrder(segments, apart, strip, order);
-        SeparateGroups groups(cairo, width, strip);
-        for (const SegmentEnds& segment : order)
-            groups.Add(segment);
-        groups.Finish();
-    });
+            // A few segments are not worth the grouping.
+            constexpr size_t kFewest = 8;
+            if (apart.size() < kFewest) {
+                for (size_t k : apart) {
+                    one[0].points = figures[k].points;
+                    one[0].closed = false;
+                    AddPath(cairo, one, 0.5);
+                    cairo_stroke(cairo);
+                }
+                return;
+            }
+            const RECT strip{box.left, stripTop, box.right, stripTop + rows};
+            thread_local std::vector<SegmentEnds> order;
+            SpreadOrder(segments, apart, strip, order);
+            SeparateGroups groups(cairo, width, strip);
+            for (const SegmentEnds& segment : order)
+                groups.Add(segment);
+            groups.Finish();
+        },
+        stamp);
 }
 
 Region RegionFromSpans(std::vector<Span> spans) {

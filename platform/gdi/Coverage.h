@@ -48,8 +48,9 @@ void StrokeCoverage(const std::vector<Figure>& figures, double width, UINT endCa
 
 // The pixels that StrokeCoverage gives for each figure on its own, all
 // together: the figures are stroked into one mask one by one, or, for
-// round-capped segments, in groups of segments lying apart; never as one
-// stroke (whose overlaps Cairo may fill differently).
+// round-capped segments, in groups of segments lying apart, short ones with
+// whole-pixel ends taking the pixels kept for their step (SegmentPatterns.h);
+// never as one stroke (whose overlaps Cairo may fill differently).
 void StrokeEachCoverage(const std::vector<Figure>& figures, double width, UINT endCap, UINT join,
                         BYTE code, const RECT& limit, std::vector<Span>& spans);
 

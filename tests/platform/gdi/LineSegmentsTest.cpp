@@ -20,6 +20,7 @@ struct SegmentsCase {
     int rop2;
     int scale;                 // the window's extent over the viewport's: 1 for none
     std::vector<POINT> points; // the first is the start, the rest the ends
+    int side = kSide;          // the canvas's width and height
 };
 
 // A star of short zigzag segments, as a many-point path outline gives.
@@ -49,17 +50,17 @@ std::vector<POINT> TurnedCopies(int centre, int outer, int inner, int corners, i
     return points;
 }
 
-// A walk of random steps of up to `reach` pixels within the canvas.
-std::vector<POINT> Walk(unsigned seed, int count, int reach) {
-    std::vector<POINT> points{{45, 45}};
+// A walk of random steps of up to `reach` pixels within a canvas of `side`.
+std::vector<POINT> Walk(unsigned seed, int count, int reach, int side = kSide) {
+    std::vector<POINT> points{{side / 2, side / 2}};
     for (int k = 0; k < count; ++k) {
         seed = seed * 1103515245u + 12345u;
         const int dx = int((seed >> 16) % unsigned(2 * reach + 1)) - reach;
         seed = seed * 1103515245u + 12345u;
         const int dy = int((seed >> 16) % unsigned(2 * reach + 1)) - reach;
         const POINT& last = points.back();
-        points.push_back(POINT{std::clamp(last.x + dx, LONG(2), LONG(kSide - 3)),
-                               std::clamp(last.y + dy, LONG(2), LONG(kSide - 3))});
+        points.push_back(POINT{std::clamp(last.x + dx, LONG(2), LONG(side - 3)),
+                               std::clamp(last.y + dy, LONG(2), LONG(side - 3))});
     }
     return points;
 }
@@ -109,6 +110,11 @@ const std::vector<SegmentsCase>& Cases() {
         {"WideRoundWalkSeven", PS_SOLID, 7, R2_COPYPEN, 1, Walk(2, 600, 25)},
         {"WideRoundWalkRoundJoinsGeometric", PS_GEOMETRIC | PS_ENDCAP_ROUND | PS_JOIN_MITER, 4,
          R2_COPYPEN, 1, Walk(3, 800, 14)},
+        // Segments longer than the short ones whose pixels are kept by
+        // their step, alone and among short ones.
+        {"WideRoundLongTurnedCopies", PS_SOLID, 3, R2_COPYPEN, 1,
+         TurnedCopies(200, 190, 40, 24, 16), 400},
+        {"WideRoundWalkMixedLengths", PS_SOLID, 4, R2_COPYPEN, 1, Walk(4, 700, 90, 300), 300},
         {"WideRoundNearlyTouchingThree", PS_SOLID, 3, R2_COPYPEN, 1, NearlyTouching(3)},
         {"WideRoundNearlyTouchingFour", PS_SOLID, 4, R2_COPYPEN, 1, NearlyTouching(4)},
         {"WideRoundPastTheEdges",
@@ -142,8 +148,8 @@ TEST_P(LineSegments, LeaveThePixelsOfOneLineToEach) {
     HPEN pen = (test.penStyle & PS_GEOMETRIC)
                    ? ExtCreatePen(DWORD(test.penStyle), DWORD(test.penWidth), &brush, 0, nullptr)
                    : CreatePen(test.penStyle, test.penWidth, RGB(200, 30, 90));
-    Canvas apart(kSide, kSide, RGB(20, 160, 220));
-    Canvas together(kSide, kSide, RGB(20, 160, 220));
+    Canvas apart(test.side, test.side, RGB(20, 160, 220));
+    Canvas together(test.side, test.side, RGB(20, 160, 220));
     HGDIOBJ oldApart = SelectObject(apart.dc(), GetStockObject(BLACK_PEN));
     HGDIOBJ oldTogether = SelectObject(together.dc(), GetStockObject(BLACK_PEN));
     Prepare(apart.dc(), test, pen);
