@@ -271,8 +271,8 @@ void CVerifyInfo::FillFees() {
         inputs.planIndex = -1;
     inputs.planPrice = planListed ? data->m_plans[size_t(account.m_planIndex)].price : CString();
     inputs.freeSite = account.m_freeSite != 0;
-    inputs.domainFee = account.m_domainFee;
-    inputs.privacyFee = account.m_privacyFee;
+    inputs.domainFee = account.m_domainTotal;
+    inputs.privacyFee = account.m_privacyTotal;
     inputs.listDomainDiscount =
         BillRules::ListDomainDiscount(shared.promotion.present, shared.promotion.positions,
                                       shared.promoListDiscount, account.m_planIndex);
