@@ -1,6 +1,6 @@
 // A new customer's web address through the program: domains bought on the
-// domain page of a paid sign-up, and a free site name under the service's
-// free-site root, both against the local peer.
+// domain page of a paid sign-up, and a free site name, both against the
+// local peer.
 #include "gui/HostingJourney.h"
 
 #include <gtest/gtest.h>
@@ -98,15 +98,20 @@ TEST_F(HostingDomainJourneyTest, ANewCustomerBuysDomainsOnTheDomainPage) {
     EXPECT_NE(PeerLog().find(Hex("zebra")), std::string::npos) << PeerLog();
     EXPECT_TRUE(fs::exists(UserData() + "zebra")) << "Next made no local entry for the name";
 
-    // Back to the domain page, which shows the list again, and Back to the
-    // site type: the local entry goes.
+    // Back to the domain page, which shows the list as it was and lets the
+    // entry go until Next makes it again; Cancel by the mouse on the
+    // contact page removes it.
     PressAndWait(wizard, "alt+b", "Back on the contact page showed nothing");
     m_journey->KeepScreen("hosting-wizard-domain-page-again");
-    EXPECT_TRUE(fs::exists(UserData() + "zebra"));
-    PressAndWait(wizard, "alt+b", "Back on the domain page showed nothing");
-    EXPECT_FALSE(fs::exists(UserData() + "zebra")) << "Back left the name's local entry";
-    m_journey->Press("Escape");
-    ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "Escape did not cancel the wizard";
+    EXPECT_FALSE(fs::exists(UserData() + "zebra")) << "the domain page kept the entry";
+    PressAndWait(wizard, "alt+n", "Next on the domain page again showed nothing");
+    const std::vector<std::string> commands = PeerCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "51"), 2);
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "45"), 1);
+    EXPECT_TRUE(fs::exists(UserData() + "zebra")) << "the second Next made no local entry";
+    m_journey->Click(m_journey->Within(wizard, kWizardCancelButton));
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "Cancel did not end the wizard";
+    EXPECT_FALSE(fs::exists(UserData() + "zebra")) << "Cancel left the name's local entry";
     ASSERT_TRUE(m_journey->Activate(sheet));
     m_journey->Press("Escape");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(sheet));
@@ -115,10 +120,9 @@ TEST_F(HostingDomainJourneyTest, ANewCustomerBuysDomainsOnTheDomainPage) {
 }
 
 // A free account's opening (Publish > Upgrade Account): the password, then
-// the site name under the free-site root the peer's configuration gives,
-// on to the contact page; the peer is asked about the name, and the
-// account is made under that root once the pages are done.
-TEST_F(HostingDomainJourneyTest, AFreeCustomerNamesASiteUnderTheServicesFreeRoot) {
+// the site name, on to the contact page; the peer is asked about the free
+// run's name, and the account is made once the pages are done.
+TEST_F(HostingDomainJourneyTest, AFreeCustomerNamesASiteAndTheAccountIsMade) {
     namespace fs = std::filesystem;
     NameLastActiveAccount();
     const std::string folder = m_journey->WorkPath("project");
@@ -130,9 +134,12 @@ TEST_F(HostingDomainJourneyTest, AFreeCustomerNamesASiteUnderTheServicesFreeRoot
     ASSERT_TRUE(m_journey->Activate(wizard));
     OpenAFreeAccount(wizard, "hosting-wizard-free-road");
     ASSERT_FALSE(HasFatalFailure());
-    // The site-name request named the new site; the account file is kept.
+    // The site-name request named the free run's site under the hosting
+    // domain of the settings; the account file is kept.
     EXPECT_NE(PeerLog().find("command=51 "), std::string::npos) << PeerLog();
-    EXPECT_NE(PeerLog().find(Hex(kNewAccount)), std::string::npos) << PeerLog();
+    EXPECT_NE(PeerLog().find(Hex(std::string("free.") + kNewAccount)), std::string::npos)
+        << PeerLog();
+    EXPECT_NE(PeerLog().find(Hex("zivir.example")), std::string::npos);
     EXPECT_TRUE(fs::exists(UserData() + kNewAccount + "/_a_c_c_t.dat"));
     m_journey->Press("alt+f");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "Finish did not end the wizard";
