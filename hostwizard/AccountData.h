@@ -238,11 +238,6 @@ public:
     float m_promoMonthlyDiscount = 0;
     float m_promoDomainDiscount = 0;
     CString m_promoInformation;
-    // What the sign-up pages chose for the bill: the site lives under the
-    // service's own domain (no domain fees), and whether privacy protection
-    // was taken. The fees are the domain page's totals.
-    int m_freeSite = 0;
-    int m_privacyWanted = 0;
     // The site-name check found the site on the server already.
     int m_existsOnServer = 0;
 

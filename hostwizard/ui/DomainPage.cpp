@@ -229,6 +229,9 @@ void CDomainPage::CheckAvailability() {
     for (int id : {DomainControl::pageBack, DomainControl::pageMore, DomainControl::noResult,
                    DomainControl::privacy, DomainControl::privacyLink})
         FindWindow(id)->Hide();
+    // The domains of the last answer belong to another name.
+    m_listing.Clear();
+    ShowTotal();
     sheet->BeginBusy();
     CParamBlock answer;
     const int result = data->m_socket.GetDomains(answer);

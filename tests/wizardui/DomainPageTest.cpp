@@ -5,6 +5,8 @@
 #include "hostwizard/ui/DomainPage.h"
 #include "hostwizard/PellamData.h"
 #include "hostwizard/ui/SelSiteName.h"
+#include "hostwizard/ui/VerifyInfoPage.h"
+#include "hostwizard/ui/WizardControls.h"
 #include "platform/base/NativePath.h"
 #include "support/HostPeerProcess.h"
 #include "wizardui/WizardUiFixture.h"
@@ -223,6 +225,11 @@ TEST_F(DomainPageTest, TheFeeAddsTheTickedDomainsAndTheirPrivacy) {
     EXPECT_EQ(privacy->GetLabelText(), "Keep my address private");
     EXPECT_TRUE(Shown(page, DomainControl::privacyLink));
     EXPECT_EQ(page->FindWindow(DomainControl::privacyLink)->GetLabel(), "What does that mean?");
+    // The link leads to the publisher's page of the topic.
+    auto* link = dynamic_cast<CStaticLink*>(page->FindWindow(DomainControl::privacyLink));
+    ASSERT_NE(link, nullptr);
+    EXPECT_NE(std::string(link->GetAddress()).find("privacyprotectorinfo"), std::string::npos)
+        << link->GetAddress();
 
     const struct {
         const char* label;
@@ -366,6 +373,25 @@ TEST_F(DomainPageTest, TheAnswerWithoutAListShowsTheNote) {
     }
 }
 
+// An answer without a list after one with domains: the domains of the
+// earlier name are gone, so Next cannot buy them.
+TEST_F(DomainPageTest, AnAnswerWithoutAListForgetsTheEarlierDomains) {
+    StartPeer("45 times=1 params 0 0 1 " + DomainsText("zebra", Suffixes(3)) +
+              "\n45 params 0 0 0 ^cnv_Domains=0&NumDomains=0&\n");
+    CDomainPage* page = ShowDomainPage();
+    ASSERT_NE(page, nullptr);
+    Query(page, "zebra.com");
+    ASSERT_EQ(Total(page), "$9.95");
+    ASSERT_TRUE(NextEnabled());
+    Query(page, "okapi.com");
+    EXPECT_EQ(Queries(), 2u);
+    EXPECT_TRUE(Shown(page, DomainControl::noResult));
+    EXPECT_EQ(SlotsShown(page), "- - - - - - - -");
+    EXPECT_EQ(Total(page), "$0.00");
+    EXPECT_FALSE(NextEnabled());
+    EXPECT_FALSE(page->GetListing().AnyTicked());
+}
+
 // Next with ticked domains: the bill's totals, the display address with
 // the typed suffix first, the privacy choice, and the server's answer for
 // the site (No to a closed site keeps this page).
@@ -426,6 +452,58 @@ TEST_F(DomainPageTest, NextTakesTheChoiceAndAsksTheServerAboutTheSite) {
     }
 }
 
+// The bill of the verification page shows what the domain page chose:
+// the ticked domains' fee and, when taken, their privacy protection.
+TEST_F(DomainPageTest, TheBillShowsTheDomainPagesFees) {
+    const struct {
+        const char* label;
+        bool privacy;
+        const char* domainFee;
+        const char* privacyFee; // nullptr: the row is hidden
+    } cases[] = {
+        {"privacy taken", true, "$22.45", "$4.00"},
+        {"privacy cleared", false, "$22.45", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        StartPeer("45 params 0 0 1 " +
+                  DomainsText("zebra",
+                              {{".com", "9.95", 1, 1, "4.00"}, {".net", "12.50", 1, 0, "0"}},
+                              "PPOffer=1&PPDefIsChecked=1&") +
+                  "\n51 reserved 0 0\n");
+        CDomainPage* page = ShowDomainPage();
+        ASSERT_NE(page, nullptr);
+        Query(page, "zebra.com");
+        ClickOn(Slot(page, 1));
+        if (!c.privacy)
+            ClickOn(page->FindWindow(DomainControl::privacy));
+        ClickOn(ButtonOf(*m_wizard, WizardControl::next));
+        RunFor(300);
+        ASSERT_TRUE(OnPage(PageRole::nameAndAddress));
+        CAccountData& account = m_wizard->GetData()->m_account;
+        account.m_firstName = "Pat";
+        account.m_lastName = "Example";
+        account.m_street = "1 Main St";
+        account.m_city = "Springfield";
+        account.m_state = "IL";
+        account.m_zip = "62701";
+        account.m_email = "pat@example.com";
+        account.m_contactPhone = "5551234567[]";
+        m_wizard->SetActivePage(m_wizard->GetRoleIndex(PageRole::verify));
+        RunFor(150);
+        ASSERT_TRUE(OnPage(PageRole::verify));
+        wxWindow* verify = m_wizard->GetPage(m_wizard->GetActiveIndex());
+        auto shown = [&](int id) {
+            return dynamic_cast<wxStaticText*>(verify->FindWindow(id))->GetLabel().utf8_string();
+        };
+        EXPECT_EQ(shown(VerifyControl::domainFee), c.domainFee);
+        EXPECT_EQ(verify->FindWindow(VerifyControl::privacyFee)->IsShown(),
+                  c.privacyFee != nullptr);
+        if (c.privacyFee)
+            EXPECT_EQ(shown(VerifyControl::privacyFee), c.privacyFee);
+    }
+}
+
 // The local entry Next makes goes with Back or Cancel; an entry that was
 // there before stays.
 TEST_F(DomainPageTest, TheEntryNextMadeGoesWithBackAndCancel) {
@@ -472,6 +550,21 @@ TEST_F(DomainPageTest, TheEntryNextMadeGoesWithBackAndCancel) {
         EXPECT_EQ(std::filesystem::exists(ToNativePath(folder)), c.remains);
         EXPECT_NE(index.Find("stored"), nullptr);
     }
+}
+
+// A query that cannot reach the servers ends the run once the user has
+// seen why.
+TEST_F(DomainPageTest, AQueryWithoutTheServersEndsTheRun) {
+    StartPeer("45 drop\n");
+    CDomainPage* page = ShowDomainPage();
+    ASSERT_NE(page, nullptr);
+    gui::ModalAnswerer answer([](wxDialog& shown) { shown.EndModal(wxID_CANCEL); });
+    Query(page, "zebra.com");
+    RunFor(300);
+    EXPECT_EQ(Queries(), 1u);
+    EXPECT_EQ(answer.Answered(), 1) << "the failure was not told";
+    EXPECT_EQ(m_wizard->RunEnd().endCode, 2);
+    EXPECT_FALSE(m_wizard->IsBusy());
 }
 
 TEST_F(DomainPageTest, EnterInTheNameChecksAvailability) {
