@@ -88,10 +88,8 @@ void CAccountData::Reset(int mode) {
     m_serverWords[0] = m_serverWords[1] = 0;
     m_emailValid = 0;
     ClearPromotionResult();
-    m_freeSite = 0;
-    m_domainFee = 0;
-    m_privacyFee = 0;
-    m_privacyWanted = 0;
+    m_domainTotal = 0;
+    m_privacyTotal = 0;
     m_existsOnServer = 0;
 }
 

@@ -202,7 +202,7 @@ public:
     int m_userWasOffered = 0;
     int m_userSelected = 0;
     // The domain page's annual fees: the ticked domains and their privacy
-    // protection.
+    // protection; the bill shows them.
     float m_domainTotal = 0;
     float m_privacyTotal = 0;
     WORD m_configVersion[2] = {0, 0};
@@ -238,13 +238,6 @@ public:
     float m_promoMonthlyDiscount = 0;
     float m_promoDomainDiscount = 0;
     CString m_promoInformation;
-    // What the sign-up pages chose for the bill: the site lives under the
-    // service's own domain (no domain fees), the yearly domain and privacy
-    // fees, and whether privacy protection was taken.
-    int m_freeSite = 0;
-    float m_domainFee = 0;
-    float m_privacyFee = 0;
-    int m_privacyWanted = 0;
     // The site-name check found the site on the server already.
     int m_existsOnServer = 0;
 

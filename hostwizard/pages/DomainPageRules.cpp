@@ -95,6 +95,13 @@ BOOL CDomainListing::ReadAnswer(const CParamBlock& answer, const char* typedSuff
     return TRUE;
 }
 
+void CDomainListing::Clear() {
+    m_entries.clear();
+    m_page = 0;
+    m_pageCount = 1;
+    m_privacyChoice = false;
+}
+
 void CDomainListing::Layout(int widestText, int groupWidth) {
     m_twoColumns = widestText < groupWidth / 2;
     m_inUse.fill(false);

@@ -34,6 +34,9 @@ public:
     // the typed suffix ticked), the privacy offer and its texts, and the
     // promotion list and amount. FALSE when the answer names no domain.
     BOOL ReadAnswer(const CParamBlock& answer, const char* typedSuffix);
+    // A new query forgets the last answer's domains (the user's privacy
+    // decision stays).
+    void Clear();
 
     // The slots for the widest address text against the group box's width
     // W: two columns of W x 5 / 11 below W / 2, else one column; a row is

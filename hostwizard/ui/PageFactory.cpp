@@ -4,6 +4,7 @@
 #include "hostwizard/ui/CloseAcct3.h"
 #include "hostwizard/ui/Congrats.h"
 #include "hostwizard/ui/CreditCardPage.h"
+#include "hostwizard/ui/DomainPage.h"
 #include "hostwizard/ui/OpenAccount.h"
 #include "hostwizard/ui/OpenWelcome.h"
 #include "hostwizard/ui/PasswordPage.h"
@@ -36,7 +37,7 @@ std::unique_ptr<CWizardPage> MakeWizardPage(PageRole role, bool last) {
         return std::make_unique<CSelSiteType>();
 
     case PageRole::domainName:
-        break;
+        return std::make_unique<CDomainPage>();
 
     case PageRole::siteName:
         return std::make_unique<CSelSiteName>();

@@ -163,7 +163,7 @@ PaymentForms::FormFacts CPayment::Facts() const {
     facts.serviceZip = data->m_zip;
     if (account.m_planIndex >= 0 && size_t(account.m_planIndex) < data->m_plans.size())
         facts.planPrice = data->m_plans[size_t(account.m_planIndex)].price;
-    facts.domainFee = account.m_domainFee;
+    facts.domainFee = account.m_domainTotal;
     return facts;
 }
 

@@ -403,7 +403,7 @@ int CUserInfo::OnWizardBack() {
     PageRole target;
     if (!IsNewAccountMode(mode) || account.m_existsOnServer)
         target = PageRole::password;
-    else if (account.m_freeSite || account.m_ownDomain)
+    else if (account.m_byUrl || account.m_ownDomain)
         target = PageRole::siteName;
     else
         return 0;

@@ -270,9 +270,9 @@ void CVerifyInfo::FillFees() {
     if (!planListed)
         inputs.planIndex = -1;
     inputs.planPrice = planListed ? data->m_plans[size_t(account.m_planIndex)].price : CString();
-    inputs.freeSite = account.m_freeSite != 0;
-    inputs.domainFee = account.m_domainFee;
-    inputs.privacyFee = account.m_privacyFee;
+    inputs.freeSite = account.m_byUrl != 0;
+    inputs.domainFee = account.m_domainTotal;
+    inputs.privacyFee = account.m_privacyTotal;
     inputs.listDomainDiscount =
         BillRules::ListDomainDiscount(shared.promotion.present, shared.promotion.positions,
                                       shared.promoListDiscount, account.m_planIndex);
@@ -298,8 +298,8 @@ void CVerifyInfo::FillFees() {
     }
     ShowControl(domainFeeLabel, true);
     ShowControl(domainFee, true);
-    ShowControl(privacyFeeLabel, account.m_privacyWanted != 0);
-    ShowControl(privacyFee, account.m_privacyWanted != 0);
+    ShowControl(privacyFeeLabel, account.m_userSelected != 0);
+    ShowControl(privacyFee, account.m_userSelected != 0);
     ShowControl(discount, bill.discountAmount > 0);
     ShowControl(discountLabel, bill.discountAmount > 0);
     ShowControl(totalLabel, true);
@@ -398,7 +398,7 @@ int CVerifyInfo::CreateOrUpdate() {
     case Conversation::done:
         data->m_accountCreated = TRUE;
         data->m_finalMessage = WizardString::accountMadeNoUpload;
-        if (!account.m_freeSite)
+        if (!account.m_byUrl)
             data->m_completionMessage = sheet->GetDomainMessage();
         if (dynamic_cast<wxCheckBox*>(FindWindow(uploadNow))->GetValue()) {
             sheet->GoNext();

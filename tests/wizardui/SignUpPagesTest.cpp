@@ -366,7 +366,7 @@ protected:
         account.m_cardSecurityCode = "123";
         account.m_cardExpiry = "03/2028";
         account.m_displayName = "www.pat-example.com";
-        account.m_domainFee = 15;
+        account.m_domainTotal = 15;
         account.m_planIndex = 0;
         wizard.CentreOnParent();
         wizard.Show();

@@ -209,6 +209,34 @@ TEST(DomainFees, TickedPricesAndPrivacyWhileOfferAndChoiceAreOn) {
     EXPECT_STREQ(CDomainListing().TotalText(), "$0.00");
 }
 
+// A new query forgets the domains of the last name; the user's privacy
+// decision stays for the next answer.
+TEST(DomainAnswer, ANewQueryForgetsTheLastDomains) {
+    CParamBlock answer;
+    answer.SetInt("Domains", "PPOffer", 1);
+    answer.SetInt("Domains", "PPDefIsChecked", 1);
+    FillAnswer(answer, "mysite", Suffixes(9));
+    CDomainListing listing;
+    ASSERT_TRUE(listing.ReadAnswer(answer, ".com"));
+    listing.DerivePrivacyChoice();
+    listing.Layout(100, kGroupWidth);
+    listing.GoMore();
+    listing.SetPrivacyTicked(false);
+    ASSERT_TRUE(listing.AnyTicked());
+    listing.Clear();
+    EXPECT_FALSE(listing.AnyTicked());
+    EXPECT_STREQ(listing.TotalText(), "$0.00");
+    EXPECT_EQ(listing.GetPage(), 0);
+    EXPECT_FALSE(listing.CanGoMore());
+    EXPECT_EQ(SlotsShown(listing), "--------");
+    CStringArray suffixes;
+    EXPECT_STREQ(listing.DisplayAddress("mysite", ".com", suffixes), "www.mysite");
+    EXPECT_EQ(suffixes.GetSize(), 0);
+    ASSERT_TRUE(listing.ReadAnswer(answer, ".com"));
+    listing.DerivePrivacyChoice();
+    EXPECT_FALSE(listing.PrivacyChoice()) << "the user's decision was lost";
+}
+
 TEST(DomainAnswer, PrivacyTextsPromotionsAndTheUserMessage) {
     CParamBlock answer;
     answer.SetInt("Domains", "PPOffer", 1);
