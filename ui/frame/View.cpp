@@ -440,13 +440,13 @@ void CQELView::MovePixels(POINT shift, const RECT& kept) {
         m_showPending.Offset(shift.x, shift.y);
         m_showPending.Intersect(client);
     }
-    // Moved on the display, the kept pixels need no paint; whatever of them
-    // did not arrive there is drawn anew.
-    if (MoveWindowPixels(*this, shift.x, shift.y, ToWxRect(kept)))
-        return;
     m_showPending.Union(ToWxRect(kept));
     m_showPending.Intersect(client);
-    RefreshRect(client, false);
+    // Moved on the display, the kept pixels need no paint; whatever of them
+    // the window still asks for (what did not arrive, what lay under the
+    // scroll bars) is shown from the raster.
+    if (!MoveWindowPixels(*this, shift.x, shift.y, ToWxRect(kept)))
+        RefreshRect(client, false);
 }
 
 void CQELView::OnPaint(wxPaintEvent&) {
@@ -468,7 +468,9 @@ void CQELView::OnPaint(wxPaintEvent&) {
     wxRegion drawn = update;
     drawn.Subtract(shownOnly);
     m_drawPending.Subtract(update);
-    m_showPending.Subtract(update);
+    // What a scroll moved is shown by the paint that follows it; after that
+    // the window's requests are drawn.
+    m_showPending.Clear();
     // A drag's outline is drawn over the whole raster at each paint: once.
     const std::vector<wxRect> drawnPieces =
         CQELMain::GetEditMode() != 0 ? std::vector<wxRect>{drawn.GetBox()} : PaintPieces(drawn);
