@@ -2,7 +2,7 @@
 // scrolled page, the wheel scrolls view, rulers and the new-object centre
 // together, tabs are added and dragged off the ruler with the mouse, and
 // the printout prints the page into a page-sized memory DC as a preview
-// would.
+// would; a scroll under another window shows what a full repaint shows.
 #include "app/DocumentBridge.h"
 #include "gui/GuiAppTest.h"
 #include "model/geometry/rectangle/Rect.h"
@@ -18,6 +18,7 @@
 #include <X11/extensions/XTest.h>
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
+#include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
@@ -28,16 +29,21 @@ void AddBox(CQELScene* page, const RECT& box, COLORREF colour) {
     AddBoxObject(page, box, colour);
 }
 
-// One notch of the wheel through the X server, as a mouse gives it.
-void WheelDown(int notches) {
+// Notches of the wheel through the X server, as a mouse gives them:
+// button 5 turns it down, button 4 up.
+void TurnWheel(unsigned button, int notches) {
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     for (int k = 0; k < notches; ++k) {
-        XTestFakeButtonEvent(display, 5, True, 0);
-        XTestFakeButtonEvent(display, 5, False, 0);
+        XTestFakeButtonEvent(display, button, True, 0);
+        XTestFakeButtonEvent(display, button, False, 0);
     }
     XFlush(display);
     XCloseDisplay(display);
+}
+
+void WheelDown(int notches) {
+    TurnWheel(5, notches);
 }
 
 class EditingViewTest : public GuiAppTest {
@@ -339,6 +345,115 @@ TEST_F(EditingViewTest, ThePrintoutPrintsThePageIntoAMemoryDc) {
     tallPrintout.GetPageInfo(&minPage, &maxPage, &from, &to);
     EXPECT_TRUE(tallPrintout.OnPrintPage(1));
     EXPECT_EQ(tallPrintout.LastBandCount(), 11);
+}
+
+// The view scrolled while another window lies over part of it: the window
+// must show what a full repaint at the new position shows, in the part
+// whose pixels came from under the other window as everywhere else, and
+// again once that window has gone.
+class ViewScrollUnderWindowTest : public GuiAppTest {
+protected:
+    void SetUp() override {
+        GuiAppTest::SetUp();
+        m_project = SaveOnePageProject("boxes.qel", RECT{0, 0, 1000, 3000}, [](CQELScene* page) {
+            for (int k = 0; k < 160; ++k) {
+                const LONG x = 20 + (k % 8) * 110;
+                const LONG y = 20 + (k / 8) * 140;
+                AddBoxObject(page, RECT{x, y, x + 90 + k % 3 * 7, y + 100 + k % 5 * 6},
+                             RGB(40 + k * 13 % 200, 220 - k * 7 % 150, 90 + k * 11 % 160));
+            }
+        });
+        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(Start({m_project}));
+        Frame()->SetSize(900, 700);
+        RunFor(300);
+        ASSERT_NE(View(), nullptr);
+    }
+    void TearDown() override {
+        if (m_cover)
+            m_cover->Destroy();
+        GuiAppTest::TearDown();
+    }
+    CQELView* View() { return Frame() ? Frame()->GetView() : nullptr; }
+    // The view's client area on the screen, less the strips where the
+    // scroll bars' indicators come and go.
+    wxRect ClientOnScreen() {
+        constexpr int kScrollBarStrip = 16;
+        const wxSize size = View()->GetClientSize();
+        return wxRect(ScreenPoint(View(), wxPoint(0, 0)),
+                      wxSize(size.x - kScrollBarStrip, size.y - kScrollBarStrip));
+    }
+    // A plain window of its own over `client` (view client pixels).
+    void Cover(const wxRect& client) {
+        m_cover = new wxFrame(nullptr, wxID_ANY, "cover", ScreenPoint(View(), client.GetPosition()),
+                              client.GetSize(), wxBORDER_NONE | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP);
+        m_cover->SetBackgroundColour(wxColour(255, 0, 255));
+        m_cover->Show();
+        ASSERT_TRUE(RunUntil([this] { return m_cover->IsShownOnScreen(); }));
+        RunFor(300);
+    }
+    void Uncover() {
+        m_cover->Destroy();
+        m_cover = nullptr;
+        RunFor(300);
+    }
+    // The screen now against the screen after the view is drawn whole.
+    void ExpectSameAsFullRepaint(const char* when) {
+        const wxImage shown = CaptureScreen(ClientOnScreen());
+        View()->Refresh(false);
+        View()->Update();
+        RunFor(200);
+        const wxImage repainted = CaptureScreen(ClientOnScreen());
+        ASSERT_TRUE(shown.IsOk() && repainted.IsOk()) << when;
+        ASSERT_EQ(shown.GetSize(), repainted.GetSize()) << when;
+
+        for (int y = 0; y < shown.GetHeight(); ++y)
+            for (int x = 0; x < shown.GetWidth(); ++x)
+                if (shown.GetRed(x, y) != repainted.GetRed(x, y) ||
+                    shown.GetGreen(x, y) != repainted.GetGreen(x, y) ||
+                    shown.GetBlue(x, y) != repainted.GetBlue(x, y)) {
+                    ADD_FAILURE() << when << ": client pixel " << x << ", " << y << " shows "
+                                  << int(shown.GetRed(x, y)) << "/" << int(shown.GetGreen(x, y))
+                                  << "/" << int(shown.GetBlue(x, y)) << ", a full repaint "
+                                  << int(repainted.GetRed(x, y)) << "/"
+                                  << int(repainted.GetGreen(x, y)) << "/"
+                                  << int(repainted.GetBlue(x, y));
+                    return;
+                }
+    }
+    std::string m_project;
+    wxFrame* m_cover = nullptr;
+};
+
+TEST_F(ViewScrollUnderWindowTest, TheScrolledViewMatchesAFullRepaintWhereAWindowCoveredIt) {
+    static constexpr struct {
+        const char* name;
+        // Where the other window lies, as fractions of the view's client
+        // area: the edge the scroll brings pixels from.
+        double top;
+        double bottom;
+        unsigned button;
+    } kCases[] = {
+        {"covered below, wheel down", 0.55, 0.9, 5},
+        // Scrolled down by the row before, the view can go up again.
+        {"covered above, wheel up", 0.1, 0.45, 4},
+    };
+    wxUIActionSimulator simulator;
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(row.name);
+        const wxSize size = View()->GetClientSize();
+        // The pointer over the part of the view no window covers.
+        simulator.MouseMove(ScreenPoint(View(), wxPoint(size.x * 3 / 4, size.y / 2)));
+        RunFor(100);
+        Cover(wxRect(40, int(size.y * row.top), size.x / 2, int(size.y * (row.bottom - row.top))));
+        const POINT before = View()->Core().GetScrollPosition();
+        TurnWheel(row.button, 2);
+        ASSERT_TRUE(RunUntil([&] { return View()->Core().GetScrollPosition().y != before.y; }));
+        RunFor(300);
+        ExpectSameAsFullRepaint("with the window over the view");
+        Uncover();
+        ExpectSameAsFullRepaint("after the window went");
+    }
 }
 
 } // namespace

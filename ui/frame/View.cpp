@@ -13,8 +13,10 @@
 #include "ui/frame/Ruler.h"
 #include "ui/frame/ViewDrop.h"
 #include "ui/frame/ViewMouse.h"
+#include "ui/frame/WindowPixels.h"
 
 #include <cstring>
+#include <vector>
 
 #include <wx/dcclient.h>
 #include <wx/graphics.h>
@@ -378,6 +380,46 @@ wxRect ToWxRect(const RECT& rect) {
     return wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
 }
 
+// What the paint is to cover: wx gives the box of the toolkit's region,
+// which for a scroll's band and the scroll bar's strip at the other edge is
+// the whole window; the paint's own clip names the pieces.
+wxRegion PaintRegion(wxDC& dc, const wxRegion& given) {
+    wxGraphicsContext* graphics = dc.GetGraphicsContext();
+    auto* cairo = graphics ? static_cast<cairo_t*>(graphics->GetNativeContext()) : nullptr;
+    if (!cairo)
+        return given;
+    cairo_rectangle_list_t* list = cairo_copy_clip_rectangle_list(cairo);
+    wxRegion region;
+    bool whole = list->status == CAIRO_STATUS_SUCCESS;
+    for (int k = 0; whole && k < list->num_rectangles; ++k) {
+        const cairo_rectangle_t& piece = list->rectangles[k];
+        const wxRect rect(int(piece.x), int(piece.y), int(piece.width), int(piece.height));
+        // A clip not on whole pixels is not the toolkit's region.
+        whole = rect.x == piece.x && rect.y == piece.y && rect.width == piece.width &&
+                rect.height == piece.height;
+        region.Union(rect);
+    }
+    cairo_rectangle_list_destroy(list);
+    if (!whole)
+        return given;
+    region.Intersect(given);
+    return region;
+}
+
+// The rectangles a paint draws and shows one by one: a scroll's band and
+// the scroll bar's strip at the other edge are two small pieces, while
+// their box is the whole window. Past a few pieces the box is cheaper.
+std::vector<wxRect> PaintPieces(const wxRegion& region) {
+    constexpr size_t kMostPieces = 8;
+    std::vector<wxRect> pieces;
+    for (wxRegionIterator piece(region); piece; ++piece) {
+        if (pieces.size() == kMostPieces)
+            return {region.GetBox()};
+        pieces.push_back(piece.GetRect());
+    }
+    return pieces;
+}
+
 } // namespace
 
 void CQELView::RepaintDevice(const RECT& device) {
@@ -394,16 +436,22 @@ void CQELView::MovePixels(POINT shift, const RECT& kept) {
         m_drawPending.Offset(shift.x, shift.y);
         m_drawPending.Intersect(client);
     }
-    if (!m_showPending.IsEmpty())
+    if (!m_showPending.IsEmpty()) {
         m_showPending.Offset(shift.x, shift.y);
+        m_showPending.Intersect(client);
+    }
     m_showPending.Union(ToWxRect(kept));
     m_showPending.Intersect(client);
-    RefreshRect(client, false);
+    // Moved on the display, the kept pixels need no paint; whatever of them
+    // the window still asks for (what did not arrive, what lay under the
+    // scroll bars) is shown from the raster.
+    if (!MoveWindowPixels(*this, shift.x, shift.y, ToWxRect(kept)))
+        RefreshRect(client, false);
 }
 
 void CQELView::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
-    const wxRegion update = GetUpdateRegion();
+    const wxRegion update = PaintRegion(dc, GetUpdateRegion());
     const wxRect box = update.GetBox();
     const wxSize size = GetClientSize();
     if (box.IsEmpty() || size.x <= 0 || size.y <= 0)
@@ -420,11 +468,19 @@ void CQELView::OnPaint(wxPaintEvent&) {
     wxRegion drawn = update;
     drawn.Subtract(shownOnly);
     m_drawPending.Subtract(update);
-    m_showPending.Subtract(update);
-    const wxRect drawBox = drawn.GetBox();
-    if (!drawBox.IsEmpty())
-        m_core.Paint(RECT{drawBox.x, drawBox.y, drawBox.GetRight() + 1, drawBox.GetBottom() + 1});
-    ShowRaster(dc, box);
+    // What a scroll moved is shown by the paint that follows it; after that
+    // the window's requests are drawn.
+    m_showPending.Clear();
+    // A drag's outline is drawn over the whole raster at each paint: once.
+    const std::vector<wxRect> drawnPieces =
+        CQELMain::GetEditMode() != 0 ? std::vector<wxRect>{drawn.GetBox()} : PaintPieces(drawn);
+    for (const wxRect& piece : drawnPieces) {
+        if (piece.IsEmpty())
+            continue;
+        m_core.Paint(RECT{piece.x, piece.y, piece.GetRight() + 1, piece.GetBottom() + 1});
+    }
+    for (const wxRect& piece : PaintPieces(update))
+        ShowRaster(dc, piece);
     ++m_paints;
 }
 
