@@ -399,17 +399,17 @@ TEST_F(VerifyPageTest, TheSummaryShowsTheBillAndOnlyTheCardsLastDigits) {
 }
 
 // The legal agreement answered from a timer: Disagree keeps the page, Agree
-// makes the account on the peer, whose answers send the user on.
-// Off until it follows the real send page: with every page built, a made
-// account now goes on to the send step, which this script does not answer.
-TEST_F(VerifyPageTest, DISABLED_FinishAsksForTheAgreementAndTheServersAnswerLeadsOn) {
+// makes the account on the peer, whose answers send the user on; the final
+// page asks the peer the posting state.
+TEST_F(VerifyPageTest, FinishAsksForTheAgreementAndTheServersAnswerLeadsOn) {
     StartPeer("41 config 127.0.0.1\n"
               "46 times=1 params 1 0 0 ^cnv_AcctAdd5=2&VirtRC=11&UserMessage=The card was "
               "declined.&\n"
               "46 times=1 params 1 0 0 ^cnv_AcctAdd5=2&VirtRC=12&UserMessage=Check the "
               "address.&\n"
               "46 params 1 0 0 ^cnv_AcctAdd5=3&VirtRC=0&UserMessage=Welcome&"
-              "FullSiteUrl=http://www.pat-example.com&\n");
+              "FullSiteUrl=http://www.pat-example.com&\n"
+              "35 status 1\n");
     CVerifyInfo& page = ShowVerifyPage();
     CAcctWizard& wizard = *page.GetSheet();
     // The site name and its folder, as the site-name step leaves them.
@@ -464,6 +464,8 @@ TEST_F(VerifyPageTest, DISABLED_FinishAsksForTheAgreementAndTheServersAnswerLead
     }
     EXPECT_EQ(wizard.GetData()->m_finalMessage, WizardString::accountMadeNoUpload);
     EXPECT_TRUE(wizard.GetData()->m_accountCreated);
+    EXPECT_TRUE(RunUntil([&] { return PeerLog().find("command=35") != std::string::npos; }))
+        << "the final page did not ask the posting state";
     // No card digits anywhere but in the peer's decoded log: not in the
     // wizard's data, settings or temporary files.
     EXPECT_NE(PeerLog().find("34313131313131313131313131313131"), std::string::npos)
@@ -594,11 +596,12 @@ TEST_F(PaymentMethodPageTest, ThePrintButtonPrintsTheFilledFormOfItsRadio) {
 namespace {
 
 // The manage-account run: the summary's Finish sends one update (not a
-// second one from the sheet) and shows the final page; the run sends no files.
-// Off with the test above, for the same reason.
-TEST_F(VerifyPageTest, DISABLED_ManagingAnAccountSendsOneUpdateAndEndsOnTheFinalPage) {
+// second one from the sheet) and shows the final page, which asks the
+// posting state; the run sends no files.
+TEST_F(VerifyPageTest, ManagingAnAccountSendsOneUpdateAndEndsOnTheFinalPage) {
     StartPeer("41 config 127.0.0.1\n"
-              "50 ok\n");
+              "50 ok\n"
+              "35 status 1\n");
     CAcctWizard& wizard = MakeWizard(SENDRA_MODE_UPDATE_ACCOUNT);
     ASSERT_TRUE(wizard.CreateSheet(m_owner, "NexloXu Publish Wizard"));
     ASSERT_TRUE(wizard.BuildPages(FALSE, SENDRA_MODE_UPDATE_ACCOUNT, FALSE));
@@ -641,6 +644,7 @@ TEST_F(VerifyPageTest, DISABLED_ManagingAnAccountSendsOneUpdateAndEndsOnTheFinal
     EXPECT_EQ(wizard.GetActiveIndex(), wizard.GetRoleIndex(PageRole::final));
     EXPECT_FALSE(wizard.IsBusy());
     EXPECT_EQ(log.find("command=23"), std::string::npos) << "the manage run sent files";
+    EXPECT_NE(log.find("command=35"), std::string::npos) << "the final page asked nothing";
 }
 
 } // namespace
