@@ -10,8 +10,8 @@
 #include "hostwizard/WizardStrings.h"
 #include "hostwizard/pages/ContactPageRules.h"
 #include "hostwizard/ui/CreditCardPage.h"
-#include "hostwizard/ui/MaskedField.h"
 #include "hostwizard/ui/PaymentPage.h"
+#include "hostwizard/ui/PicEdit.h"
 #include "hostwizard/ui/UserInfoPage.h"
 #include "hostwizard/ui/VerifyInfoPage.h"
 #include "platform/base/NativePath.h"
@@ -91,8 +91,14 @@ protected:
     static wxTextCtrl* Edit(wxWindow& page, int id) {
         return dynamic_cast<wxTextCtrl*>(page.FindWindow(id));
     }
-    static CMaskedField* Masked(wxWindow& page, int id) {
-        return dynamic_cast<CMaskedField*>(page.FindWindow(id));
+    static CPicEdit* Masked(wxWindow& page, int id) {
+        return dynamic_cast<CPicEdit*>(page.FindWindow(id));
+    }
+    // What a masked field holds: its input positions, trailing blanks trimmed.
+    static std::string Entered(wxWindow& page, int id) {
+        CString text;
+        Masked(page, id)->GetData(text, TRUE);
+        return std::string(text);
     }
     void FillContact(CUserInfo& page) {
         SelectCountry(page, kUnitedStates);
@@ -104,6 +110,7 @@ protected:
         dynamic_cast<wxChoice*>(page.FindWindow(Control::stateList))->SetStringSelection("IL");
         Masked(page, Control::zip)->SetData("62701");
         Masked(page, Control::phone)->SetData("5551234567");
+        Masked(page, Control::fax)->SetData("");
     }
 
     std::optional<HostPeerProcess> m_peer;
@@ -125,9 +132,10 @@ TEST_F(SignUpPagesTest, TheFirstCountryTurnsTheFieldsOffAndAnotherCarriesWhatWas
     EXPECT_TRUE(page.FindWindow(Control::stateList)->IsShown());
     EXPECT_FALSE(page.FindWindow(Control::stateEdit)->IsShown());
     dynamic_cast<wxChoice*>(page.FindWindow(Control::stateList))->SetStringSelection("CA");
-    Masked(page, Control::phone)->SetData("(555) 123-4567");
+    // The typed number's literals are not the mask's input: skipped.
+    Masked(page, Control::phone)->SetData("(555) 123-4567", 0, FALSE, TRUE);
     Masked(page, Control::zip)->SetData("90210");
-    EXPECT_EQ(std::string(Masked(page, Control::phone)->GetData(true)), "5551234567");
+    EXPECT_EQ(Entered(page, Control::phone), "5551234567");
 
     const struct {
         int country;
@@ -151,9 +159,9 @@ TEST_F(SignUpPagesTest, TheFirstCountryTurnsTheFieldsOffAndAnotherCarriesWhatWas
                 dynamic_cast<wxChoice*>(page.FindWindow(Control::stateList))->GetStringSelection(),
                 step.state);
         else
-            EXPECT_EQ(std::string(Masked(page, Control::stateEdit)->GetData(true)), step.state);
-        EXPECT_EQ(std::string(Masked(page, Control::zip)->GetData(true)), step.zip);
-        EXPECT_EQ(std::string(Masked(page, Control::phone)->GetData(true)), step.phone);
+            EXPECT_EQ(Entered(page, Control::stateEdit), step.state);
+        EXPECT_EQ(Entered(page, Control::zip), step.zip);
+        EXPECT_EQ(Entered(page, Control::phone), step.phone);
         EXPECT_TRUE(page.FindWindow(Control::firstName)->IsEnabled());
     }
     SelectCountry(page, kCountryNone);
@@ -179,6 +187,10 @@ TEST_F(SignUpPagesTest, AFailingFieldGivesItsMessageAndTheFocus) {
         {"a phone one digit short",
          [](SignUpPagesTest&, CUserInfo& p) { Masked(p, Control::phone)->SetData("555123456"); },
          WizardString::homePhoneInvalid, Control::phone},
+        // The fax's unfilled positions are no digits.
+        {"a fax three digits short",
+         [](SignUpPagesTest&, CUserInfo& p) { Masked(p, Control::fax)->SetData("5551234"); },
+         WizardString::faxInvalid, Control::fax},
         {"a short zip",
          [](SignUpPagesTest&, CUserInfo& p) { Masked(p, Control::zip)->SetData("6270"); },
          WizardString::zipFormat, Control::zip},
@@ -207,6 +219,8 @@ TEST_F(SignUpPagesTest, AFailingFieldGivesItsMessageAndTheFocus) {
     const CAccountData& account = page.GetSheet()->GetData()->m_account;
     EXPECT_STREQ(account.m_state, "IL");
     EXPECT_STREQ(account.m_contactPhone, "5551234567");
+    EXPECT_STREQ(account.m_fax, "") << "the empty fax's placeholders were stored";
+    EXPECT_STREQ(account.m_zip, "62701");
     EXPECT_STREQ(account.m_country, "United States");
     EXPECT_TRUE(
         gui::MatchesScreenshot(gui::CaptureWindow(page.GetSheet()), "wizard-contact-page.png"));
