@@ -127,8 +127,10 @@ void CPicEdit::OnKeyDown(wxKeyEvent& event) {
 
 void CPicEdit::OnChar(wxKeyEvent& event) {
     const int code = event.GetUnicodeKey();
-    // Control keys (Tab, Return, Escape, the clipboard's) belong to the page.
-    if (code == WXK_NONE || code < 32 || code == WXK_DELETE || event.ControlDown()) {
+    // Control keys (Tab, Return, Escape, the clipboard's) and the Alt
+    // chords of the buttons' mnemonics belong to the page.
+    if (code == WXK_NONE || code < 32 || code == WXK_DELETE || event.ControlDown() ||
+        event.AltDown()) {
         event.Skip();
         return;
     }

@@ -314,6 +314,20 @@ TEST_F(PicEditTest, TypedDigitsFillThePhoneMaskAroundItsLiterals) {
     EXPECT_EQ(m_edit->GetInsertionPoint(), 0);
 }
 
+// An Alt chord is a button's mnemonic, not a character for the mask: the
+// field neither takes nor refuses it.
+TEST_F(PicEditTest, AltChordsAreNotTyped) {
+    for (const char* mask : {"AAAAA", "99999"}) {
+        SCOPED_TRACE(mask);
+        m_edit->SetMask(mask);
+        m_edit->SetFocus();
+        RunFor(100);
+        TypeKeys({'g'}, wxMOD_ALT);
+        EXPECT_EQ(m_beeps, 0);
+        EXPECT_EQ(m_edit->GetValue(), "     ");
+    }
+}
+
 TEST_F(PicEditTest, AutomaticMoveTakesTheFocusOnAndPasteKeepsOnlyDigits) {
     m_edit->SetMask("9999");
     m_edit->Mask().m_autoMove = true;
