@@ -55,6 +55,90 @@ protected:
         }
     }
 
+    // The card's number and id typed on the card page.
+    void TypeCard(WindowId wizard) {
+        TypeInto(wizard, kCardNumberField, kCardNumber);
+        TypeInto(wizard, kCardIdField, "123");
+    }
+
+    // The program started on the sample site, Ctrl+P, the hosting tab,
+    // Create Paid Account, and the pages walked to the summary: the third
+    // plan, the password, a domain the user owns, the name and address,
+    // a Visa card.
+    void WalkToTheSummary(WindowId& sheet, WindowId& wizard) {
+        namespace fs = std::filesystem;
+        const std::string folder = m_journey->WorkPath("project");
+        fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder,
+                 fs::copy_options::recursive);
+        ASSERT_TRUE(m_journey->Start(folder + "/site.qel")) << m_journey->Failure();
+
+        OpenPaidSignUp(sheet, wizard);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NE(wizard, 0u) << "Create Paid Account showed no wizard";
+        ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(wizard)));
+        ASSERT_TRUE(m_journey->Activate(wizard));
+        const wxRect area = m_journey->ScreenRect(wizard);
+
+        // Welcome, the third plan, the password, the own domain's site name.
+        WalkPages(wizard, 1);
+        const wxRect pictureArea(m_journey->Within(wizard, kPlanPictureCorner), kPlanPictureSize);
+        const wxImage firstPlan = m_journey->Capture(pictureArea);
+        m_journey->Click(m_journey->Within(wizard, PlanTab(2)));
+        ASSERT_TRUE(m_journey->WaitForChange(pictureArea, firstPlan));
+        WalkPages(wizard, 1);
+        EnterPasswords("pw123456");
+        WalkPages(wizard, 1);
+        const wxImage siteType = m_journey->Capture(area);
+        m_journey->Press("alt+u");
+        ASSERT_TRUE(m_journey->WaitForChange(area, siteType))
+            << "the own-domain choice showed nothing";
+        WalkPages(wizard, 1);
+        m_journey->Press("ctrl+a");
+        m_journey->Type("zebra.com");
+        ASSERT_TRUE(m_journey->WaitForStill(area));
+        WalkPages(wizard, 1);
+        ASSERT_TRUE(WaitForPeerCommand("51")) << "the site name was not asked";
+        ASSERT_FALSE(HasFatalFailure());
+
+        // The name and address: a new account starts on the default country,
+        // the United States, with its list of states.
+        m_journey->KeepScreen("hosting-sign-up-contact-empty");
+        TypeInto(wizard, kFirstNameField, "Pat");
+        TypeInto(wizard, kLastNameField, "Example");
+        TypeInto(wizard, kEmailField, "pat@example.com");
+        TypeInto(wizard, kPhoneField, "5551234567");
+        TypeInto(wizard, kStreetField, "12 Elm Street");
+        TypeInto(wizard, kCityField, "Springfield");
+        PickFromList(wizard, kStateList, 1);
+        TypeInto(wizard, kZipField, "62701");
+        ASSERT_TRUE(m_journey->WaitForStill(area));
+        m_journey->KeepScreen("hosting-sign-up-contact");
+        WalkPages(wizard, 1);
+        ASSERT_FALSE(HasFatalFailure());
+        m_journey->KeepScreen("hosting-sign-up-card-empty");
+
+        // The card page: the name on the card is the contact's already.
+        TypeCard(wizard);
+        PickFromList(wizard, kExpiryMonthList, 3);
+        PickFromList(wizard, kExpiryYearList, 1);
+        ASSERT_TRUE(m_journey->WaitForStill(area));
+        m_journey->KeepScreen("hosting-sign-up-card");
+        WalkPages(wizard, 1);
+        ASSERT_FALSE(HasFatalFailure());
+        m_journey->KeepScreen("hosting-sign-up-summary");
+    }
+
+    // Finish on the summary asks for the legal agreement: Agree.
+    void AgreeToTheTerms() {
+        m_journey->Press("alt+f");
+        const WindowId terms = m_journey->WaitForWindow("Terms of Service");
+        ASSERT_NE(terms, 0u) << "Finish did not ask for the legal agreement";
+        ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(terms)));
+        ASSERT_TRUE(m_journey->Activate(terms));
+        m_journey->Press("alt+a");
+        ASSERT_TRUE(m_journey->WaitForWindowClosed(terms)) << "Agree did not close the agreement";
+    }
+
     // The clock the card page's expiry lists start from.
     ScopedEnvironment m_today{"QEL_WIZARD_TODAY", "2027-03"};
 };
@@ -68,75 +152,13 @@ protected:
 // posting state. The card's digits reached the peer inside the request
 // only.
 TEST_F(HostingSignUpJourneyTest, APaidSignUpPaysByCardAndThePeerMakesTheAccount) {
-    namespace fs = std::filesystem;
-    const std::string folder = m_journey->WorkPath("project");
-    fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder, fs::copy_options::recursive);
-    ASSERT_TRUE(m_journey->Start(folder + "/site.qel")) << m_journey->Failure();
-
     WindowId sheet = 0;
     WindowId wizard = 0;
-    OpenPaidSignUp(sheet, wizard);
+    WalkToTheSummary(sheet, wizard);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_NE(wizard, 0u) << "Create Paid Account showed no wizard";
-    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(wizard)));
-    ASSERT_TRUE(m_journey->Activate(wizard));
     const wxRect area = m_journey->ScreenRect(wizard);
-
-    // Welcome, the third plan, the password, the own domain's site name.
-    WalkPages(wizard, 1);
-    const wxRect pictureArea(m_journey->Within(wizard, kPlanPictureCorner), kPlanPictureSize);
-    const wxImage firstPlan = m_journey->Capture(pictureArea);
-    m_journey->Click(m_journey->Within(wizard, PlanTab(2)));
-    ASSERT_TRUE(m_journey->WaitForChange(pictureArea, firstPlan));
-    WalkPages(wizard, 1);
-    EnterPasswords("pw123456");
-    WalkPages(wizard, 1);
-    const wxImage siteType = m_journey->Capture(area);
-    m_journey->Press("alt+u");
-    ASSERT_TRUE(m_journey->WaitForChange(area, siteType)) << "the own-domain choice showed nothing";
-    WalkPages(wizard, 1);
-    m_journey->Press("ctrl+a");
-    m_journey->Type("zebra.com");
-    ASSERT_TRUE(m_journey->WaitForStill(area));
-    WalkPages(wizard, 1);
-    ASSERT_TRUE(WaitForPeerCommand("51")) << "the site name was not asked";
+    AgreeToTheTerms();
     ASSERT_FALSE(HasFatalFailure());
-
-    // The name and address: a new account starts on the default country,
-    // the United States, with its list of states.
-    m_journey->KeepScreen("hosting-sign-up-contact-empty");
-    TypeInto(wizard, kFirstNameField, "Pat");
-    TypeInto(wizard, kLastNameField, "Example");
-    TypeInto(wizard, kEmailField, "pat@example.com");
-    TypeInto(wizard, kPhoneField, "5551234567");
-    TypeInto(wizard, kStreetField, "12 Elm Street");
-    TypeInto(wizard, kCityField, "Springfield");
-    PickFromList(wizard, kStateList, 1);
-    TypeInto(wizard, kZipField, "62701");
-    ASSERT_TRUE(m_journey->WaitForStill(area));
-    m_journey->KeepScreen("hosting-sign-up-contact");
-    WalkPages(wizard, 1);
-    ASSERT_FALSE(HasFatalFailure());
-    m_journey->KeepScreen("hosting-sign-up-card-empty");
-
-    // The card page: the name on the card is the contact's already.
-    TypeInto(wizard, kCardNumberField, kCardNumber);
-    TypeInto(wizard, kCardIdField, "123");
-    PickFromList(wizard, kExpiryMonthList, 3);
-    PickFromList(wizard, kExpiryYearList, 1);
-    ASSERT_TRUE(m_journey->WaitForStill(area));
-    m_journey->KeepScreen("hosting-sign-up-card");
-    WalkPages(wizard, 1);
-    ASSERT_FALSE(HasFatalFailure());
-    m_journey->KeepScreen("hosting-sign-up-summary");
-
-    m_journey->Press("alt+f");
-    const WindowId terms = m_journey->WaitForWindow("Terms of Service");
-    ASSERT_NE(terms, 0u) << "Finish did not ask for the legal agreement";
-    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(terms)));
-    ASSERT_TRUE(m_journey->Activate(terms));
-    m_journey->Press("alt+a");
-    ASSERT_TRUE(m_journey->WaitForWindowClosed(terms)) << "Agree did not close the agreement";
     ASSERT_TRUE(WaitForPeerCommand("46")) << "no account was asked for";
     ASSERT_TRUE(WaitForPeerCommand("35")) << "the final page did not ask the posting state";
     ASSERT_TRUE(m_journey->Activate(wizard));
@@ -170,6 +192,33 @@ TEST_F(HostingSignUpJourneyTest, APaidSignUpPaysByCardAndThePeerMakesTheAccount)
     // "4111111111111111" in the peer's decoded log of the request.
     EXPECT_NE(PeerLog().find("34313131313131313131313131313131"), std::string::npos)
         << "the card did not reach the peer";
+    ExpectNoCardDigitsOutsideThePeer();
+}
+
+// The conversation that makes the account fails: the wizard ends, and the
+// program goes on with the publisher sheet; the card's digits stayed with
+// the request.
+TEST_F(HostingSignUpJourneyTest, AFailedSignUpConversationEndsTheWizard) {
+    ServeWith(std::string("41 config 127.0.0.1\n44 record\n23 chunks\n35 status 1\n") +
+              "46 times=1 error 27 0 failed\n" + kSignUp);
+    WindowId sheet = 0;
+    WindowId wizard = 0;
+    WalkToTheSummary(sheet, wizard);
+    ASSERT_FALSE(HasFatalFailure());
+    AgreeToTheTerms();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForPeerCommand("46")) << "no account was asked for";
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard))
+        << "a failed conversation did not end the wizard";
+    ASSERT_TRUE(m_journey->Activate(sheet));
+    m_journey->KeepScreen("hosting-sign-up-failed");
+    m_journey->Press("Escape");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(sheet));
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    EXPECT_EQ(m_journey->Close(), 0);
+    const std::vector<std::string> commands = PeerCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "35"), 0)
+        << "a final page came after the failure";
     ExpectNoCardDigitsOutsideThePeer();
 }
 
