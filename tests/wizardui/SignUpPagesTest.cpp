@@ -473,6 +473,10 @@ TEST_F(VerifyPageTest, FinishAsksForTheAgreementAndTheServersAnswerLeadsOn) {
             EXPECT_EQ(std::string(m_ui.Questions().back().text), c.message);
         }
         EXPECT_FALSE(wizard.IsBusy());
+        // The page that fixes the refusal takes the user on again.
+        if (c.page == PageRole::payment || c.page == PageRole::nameAndAddress)
+            for (int id : {WizardControl::next, WizardControl::back})
+                EXPECT_TRUE(ButtonOf(wizard, id)->IsEnabled()) << id;
         // The card went inside the request only.
         EXPECT_TRUE(wizard.GetData()->m_account.m_cardNumber.IsEmpty() || c.answer != wxID_OK);
     }
