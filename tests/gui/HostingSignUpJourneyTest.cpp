@@ -222,5 +222,96 @@ TEST_F(HostingSignUpJourneyTest, AFailedSignUpConversationEndsTheWizard) {
     ExpectNoCardDigitsOutsideThePeer();
 }
 
+// A refusal of the first request to make the account, and where it leads.
+struct Refusal {
+    const char* name;
+    const char* rule;
+    // Nexts from the page shown after the refusal to the card page.
+    int nexts;
+    bool escapeOnSummary;
+};
+
+const Refusal kRefusals[] = {
+    {"Card",
+     "46 times=1 params 1 0 0 ^cnv_AcctAdd5=2&VirtRC=11&UserMessage=The card was "
+     "declined.&\n",
+     0, false},
+    {"Address",
+     "46 times=1 params 1 0 0 ^cnv_AcctAdd5=2&VirtRC=12&UserMessage=Check the "
+     "address.&\n",
+     1, false},
+    {"Email", "46 times=1 error 31 0 unverified\n", 1, false},
+    {"CardThenEscape",
+     "46 times=1 params 1 0 0 ^cnv_AcctAdd5=2&VirtRC=11&UserMessage=The card "
+     "was declined.&\n",
+     0, true},
+};
+
+class HostingRefusalJourneyTest : public HostingSignUpJourneyTest,
+                                  public ::testing::WithParamInterface<Refusal> {};
+
+// The service refuses the first request to make the account: the card
+// (its code 11) or the address (12) with its message, or the e-mail
+// address it cannot verify. The message is answered and the wizard shows
+// the page that fixes it, from which Next walks to the card page (the card,
+// sent with the request, is typed again) and the summary, where a second
+// Finish and Agree make the account. Escape on the summary after a refusal
+// cancels the run without asking for the agreement again.
+TEST_P(HostingRefusalJourneyTest, TheServicesRefusalLeadsToThePageThatFixesIt) {
+    const Refusal& refusal = GetParam();
+    ServeWith(std::string("41 config 127.0.0.1\n44 record\n23 chunks\n35 status 1\n") +
+              refusal.rule + kSignUp);
+    WindowId sheet = 0;
+    WindowId wizard = 0;
+    WalkToTheSummary(sheet, wizard);
+    ASSERT_FALSE(HasFatalFailure());
+    const wxRect area = m_journey->ScreenRect(wizard);
+    AgreeToTheTerms();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForPeerCommand("46")) << "no account was asked for";
+    const WindowId refused = m_journey->WaitForNewWindow({sheet, wizard});
+    ASSERT_NE(refused, 0u) << "the refusal showed no message";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(refused)));
+    m_journey->KeepScreen(std::string("hosting-sign-up-refused-") + refusal.name);
+    ASSERT_TRUE(m_journey->Activate(refused));
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(refused));
+    ASSERT_TRUE(m_journey->Activate(wizard));
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    m_journey->KeepScreen(std::string("hosting-sign-up-after-refusal-") + refusal.name);
+    WalkPages(wizard, refusal.nexts);
+    TypeCard(wizard);
+    WalkPages(wizard, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    m_journey->KeepScreen(std::string("hosting-sign-up-summary-again-") + refusal.name);
+    if (refusal.escapeOnSummary) {
+        m_journey->Press("Escape");
+        ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "Escape did not cancel the run";
+        EXPECT_EQ(m_journey->WaitForWindow("Terms of Service", 1000), 0u)
+            << "Escape asked for the agreement";
+    } else {
+        AgreeToTheTerms();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(WaitForPeerCommand("35")) << "the final page did not come";
+        const std::vector<std::string> commands = PeerCommands();
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), "46"), 2);
+        ASSERT_TRUE(m_journey->Activate(wizard));
+        ASSERT_TRUE(m_journey->WaitForStill(area));
+        m_journey->Press("alt+f");
+        ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard));
+    }
+    ASSERT_TRUE(m_journey->Activate(sheet));
+    m_journey->Press("Escape");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(sheet));
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    EXPECT_EQ(m_journey->Close(), 0);
+    ExpectNoCardDigitsOutsideThePeer();
+}
+
+INSTANTIATE_TEST_SUITE_P(Refusals, HostingRefusalJourneyTest, ::testing::ValuesIn(kRefusals),
+                         [](const ::testing::TestParamInfo<Refusal>& info) {
+                             return std::string(info.param.name);
+                         });
+
 } // namespace
 } // namespace gui

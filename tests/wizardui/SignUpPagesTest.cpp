@@ -14,6 +14,7 @@
 #include "hostwizard/ui/PicEdit.h"
 #include "hostwizard/ui/UserInfoPage.h"
 #include "hostwizard/ui/VerifyInfoPage.h"
+#include "hostwizard/ui/WizardControls.h"
 #include "platform/base/NativePath.h"
 #include "support/HostPeerProcess.h"
 #include "wizardui/WizardUiFixture.h"
@@ -25,6 +26,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <fstream>
@@ -300,6 +302,46 @@ TEST_F(CardPageTest, TheCardTypeDecidesTheNumberAndTheCardId) {
     EXPECT_EQ(account.m_paymentMethod, PaymentMethod::card);
     EXPECT_STREQ(account.m_cardExpiry, "03/2028");
     EXPECT_STREQ(account.m_cardNumber, "4111 1111-1111 1111");
+}
+
+// The card id takes digits only; what else is typed beeps, and Alt chords
+// (the buttons' mnemonics) are left to the page.
+TEST_F(CardPageTest, TheCardIdTakesDigitsAndLeavesAltChords) {
+    CPmtCreditCard& page = ShowCardPage();
+    int beeps = 0;
+    SetWizardBeep([&beeps] { ++beeps; });
+    wxTextCtrl* code = Edit(page, CardControl::code);
+    code->SetFocus();
+    RunFor(100);
+    const struct {
+        int key;
+        int modifiers;
+        int beeps; // after the key
+    } keys[] = {{'1', wxMOD_NONE, 0}, {'a', wxMOD_NONE, 1}, {'2', wxMOD_NONE, 1},
+                {'g', wxMOD_ALT, 1},  {'-', wxMOD_NONE, 2}, {'3', wxMOD_NONE, 2}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        gui::RunSteps({[&] { wxUIActionSimulator().Char(k.key, k.modifiers); }});
+        RunFor(60);
+        EXPECT_EQ(beeps, k.beeps);
+    }
+    EXPECT_EQ(code->GetValue(), "123");
+    SetWizardBeep(nullptr);
+}
+
+// The summary has no field to take the focus: it leaves the card id, now
+// hidden, for the sheet's Finish, where Escape and the mnemonics work.
+TEST_F(CardPageTest, TheFocusLeavesTheHiddenPageForTheSummarysFinish) {
+    CPmtCreditCard& page = ShowCardPage();
+    CAcctWizard& wizard = *page.GetSheet();
+    Edit(page, CardControl::code)->SetFocus();
+    RunFor(50);
+    wizard.SetActivePage(wizard.GetRoleIndex(PageRole::verify));
+    RunFor(100);
+    wxWindow* focus = wxWindow::FindFocus();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(focus->IsShownOnScreen());
+    EXPECT_EQ(focus, ButtonOf(wizard, WizardControl::finish));
 }
 
 TEST_F(CardPageTest, ThePromotionCodeIsCheckedHereThenByThePeer) {
