@@ -7,6 +7,7 @@
 #include "hostwizard/WizardPaths.h"
 #include "hostwizard/WizardStrings.h"
 #include "hostwizard/pages/PaymentPageRules.h"
+#include "hostwizard/ui/WizardControls.h"
 #include "platform/ui/UserInterface.h"
 
 #include <wx/button.h>
@@ -14,7 +15,6 @@
 #include <wx/radiobut.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/valtext.h>
 
 using namespace CardControl;
 
@@ -54,6 +54,18 @@ void OpenCardIdHelp(wxCommandEvent&) {
     OpenHelpPage(kCardHelpPage, account ? account->m_appId : 0, account ? account->m_appSubId : 0);
 }
 
+// A digits-only edit: other characters beep. Control and Alt chords (the
+// clipboard's, the buttons' mnemonics) go on to the page.
+void TakeOnlyDigits(wxKeyEvent& event) {
+    const int code = event.GetUnicodeKey();
+    if (code == WXK_NONE || code < WXK_SPACE || code == WXK_DELETE || event.ControlDown() ||
+        event.AltDown() || (code >= '0' && code <= '9')) {
+        event.Skip();
+        return;
+    }
+    WizardBeep();
+}
+
 } // namespace
 
 void CreateCardFields(wxWindow* page, int left, int top) {
@@ -76,9 +88,9 @@ void CreateCardFields(wxWindow* page, int left, int top) {
                        wxSize(fieldWidth, -1));
     number->SetMaxLength(kNumberLimit);
     label(codeLabel, "Card &ID", left, top + 3 * row);
-    auto* code =
-        new wxTextCtrl(page, CardControl::code, "", wxPoint(left + labelWidth, top + 3 * row),
-                       wxSize(60, -1), 0, wxTextValidator(wxFILTER_DIGITS));
+    auto* code = new wxTextCtrl(page, CardControl::code, "",
+                                wxPoint(left + labelWidth, top + 3 * row), wxSize(60, -1));
+    code->Bind(wxEVT_CHAR, &TakeOnlyDigits);
     code->SetMaxLength(kCodeLimit);
     auto* help = new wxButton(page, codeHelp, "&What is this?",
                               wxPoint(left + labelWidth + 70, top + 3 * row - 1), wxSize(120, -1));

@@ -58,7 +58,7 @@ BOOL CPicEdit::Create(wxWindow* parent, int id, const wxPoint& position, const w
 BOOL CPicEdit::SetMask(const char* mask) {
     m_mask.SetMask(mask);
     const int first = m_mask.FirstInput();
-    Show({first < 0 ? 0 : first, first < 0 ? 0 : first});
+    ShowDisplay({first < 0 ? 0 : first, first < 0 ? 0 : first});
     DiscardEdits();
     return TRUE;
 }
@@ -66,7 +66,7 @@ BOOL CPicEdit::SetMask(const char* mask) {
 BOOL CPicEdit::SetData(const char* text, int start, BOOL insert, BOOL skipInvalid) {
     if (!m_mask.SetData(text, start, insert, skipInvalid))
         return FALSE;
-    Show(CurrentSelection());
+    ShowDisplay(CurrentSelection());
     return TRUE;
 }
 
@@ -76,7 +76,7 @@ CPicMask::Selection CPicEdit::CurrentSelection() const {
     return {int(from), int(to)};
 }
 
-void CPicEdit::Show(const CPicMask::Selection& selection) {
+void CPicEdit::ShowDisplay(const CPicMask::Selection& selection) {
     const wxString display = wxString::FromUTF8(m_mask.GetDisplay().GetString());
     if (GetValue() != display) {
         ChangeValue(display);
@@ -122,13 +122,15 @@ void CPicEdit::OnKeyDown(wxKeyEvent& event) {
         event.Skip();
         return;
     }
-    Show(selection);
+    ShowDisplay(selection);
 }
 
 void CPicEdit::OnChar(wxKeyEvent& event) {
     const int code = event.GetUnicodeKey();
-    // Control keys (Tab, Return, Escape, the clipboard's) belong to the page.
-    if (code == WXK_NONE || code < 32 || code == WXK_DELETE || event.ControlDown()) {
+    // Control keys (Tab, Return, Escape, the clipboard's) and the Alt
+    // chords of the buttons' mnemonics belong to the page.
+    if (code == WXK_NONE || code < 32 || code == WXK_DELETE || event.ControlDown() ||
+        event.AltDown()) {
         event.Skip();
         return;
     }
@@ -139,7 +141,7 @@ void CPicEdit::OnChar(wxKeyEvent& event) {
         code < 128 ? m_mask.TypeChar(char(code), selection) : CPicMask::TypeResult{true, false};
     if (result.beep)
         WizardBeep();
-    Show(selection);
+    ShowDisplay(selection);
     if (result.moveFocus)
         Navigate(wxNavigationKeyEvent::IsForward);
 }
@@ -199,7 +201,7 @@ void CPicEdit::CutSelection() {
     CopySelection();
     CPicMask::Selection selection = CurrentSelection();
     m_mask.RemoveSelection(selection);
-    Show(selection);
+    ShowDisplay(selection);
 }
 
 void CPicEdit::PasteClipboard() {
@@ -217,13 +219,13 @@ void CPicEdit::PasteClipboard() {
     CPicMask::Selection selection = CurrentSelection();
     // Only the mask decides what of the text is taken.
     if (m_mask.Paste(text.utf8_str().data(), selection))
-        Show(selection);
+        ShowDisplay(selection);
 }
 
 void CPicEdit::UndoEdit() {
     CPicMask::Selection selection = CurrentSelection();
     if (m_mask.Undo(selection))
-        Show(selection);
+        ShowDisplay(selection);
 }
 
 void CPicEdit::OnCopy(wxClipboardTextEvent&) {

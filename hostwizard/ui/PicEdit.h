@@ -32,7 +32,8 @@ public:
 
 private:
     CPicMask::Selection CurrentSelection() const;
-    void Show(const CPicMask::Selection& selection);
+    // The display text with the caret or selection.
+    void ShowDisplay(const CPicMask::Selection& selection);
     void OnKeyDown(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
     void OnSetFocus(wxFocusEvent& event);

@@ -4,7 +4,7 @@
 #include "hostwizard/WizardMessages.h"
 #include "hostwizard/WizardStrings.h"
 #include "hostwizard/pages/ContactPageRules.h"
-#include "hostwizard/ui/MaskedField.h"
+#include "hostwizard/ui/PicEdit.h"
 #include "platform/ui/UserInterface.h"
 
 #include <wx/choice.h>
@@ -70,6 +70,21 @@ bool IsContactMode(int mode) {
     return IsNewAccountMode(mode) || mode == SENDRA_MODE_UPDATE_ACCOUNT;
 }
 
+// What the user entered in a masked field. Trailing placeholders are no
+// entry: kept, an empty fax would be stored as blanks that pass the
+// length check and show as a bare literal on the summary.
+CString EnteredData(const CPicEdit* field) {
+    CString text;
+    field->GetData(text, TRUE);
+    return text;
+}
+
+CPicEdit* MakeMaskedEdit(wxWindow* page, int id, const wxPoint& position, const wxSize& size) {
+    auto* field = new CPicEdit();
+    field->Create(page, id, position, size);
+    return field;
+}
+
 } // namespace
 
 CUserInfo::CUserInfo() : CWizardPage(kTemplateId, 0) {}
@@ -115,10 +130,10 @@ void CUserInfo::CreateControls() {
     edit(Control::email, kLeft, 3, kLongLimit);
     star(kStarEmail, kLeft + kLabelWidth, 3);
     label(kPhoneLabel, "Contact &Phone:", kLeft, 4);
-    m_phone = new CMaskedField(this, Control::phone, at(kLeft, 4), field);
+    m_phone = MakeMaskedEdit(this, Control::phone, at(kLeft, 4), field);
     star(kStarPhone, kLeft + kLabelWidth, 4);
     label(kFaxLabel, "Fa&x Phone:", kLeft, 5);
-    m_fax = new CMaskedField(this, Control::fax, at(kLeft, 5), field);
+    m_fax = MakeMaskedEdit(this, Control::fax, at(kLeft, 5), field);
 
     // Right column: the postal address.
     label(kStreetLabel, "Street &Address:", kColumn2, 0);
@@ -131,11 +146,11 @@ void CUserInfo::CreateControls() {
     label(kStateLabel, "&State/Province:", kColumn2, 3);
     m_stateList =
         new wxChoice(this, Control::stateList, at(kColumn2, 3), field, 0, nullptr, wxCB_SORT);
-    m_state = new CMaskedField(this, Control::stateEdit, at(kColumn2, 3), field);
+    m_state = MakeMaskedEdit(this, Control::stateEdit, at(kColumn2, 3), field);
     m_state->Hide();
     star(kStarState, kColumn2 + kLabelWidth, 3);
     label(kZipLabel, "&Zip/Postal Code:", kColumn2, 4);
-    m_zip = new CMaskedField(this, Control::zip, at(kColumn2, 4), field);
+    m_zip = MakeMaskedEdit(this, Control::zip, at(kColumn2, 4), field);
     star(kStarZip, kColumn2 + kLabelWidth, 4);
 
     new wxStaticText(this, kRequiredNote, "Fields marked with a red * are required!",
@@ -303,10 +318,10 @@ void CUserInfo::OnCountryChanged() {
     // What was typed goes through the new country's masks.
     CString state = m_stateList->IsShown() && m_stateList->GetSelection() != wxNOT_FOUND
                         ? CString(m_stateList->GetStringSelection().utf8_str())
-                        : m_state->GetData(false);
-    CString zip = m_zip->GetData(false);
-    CString phone = m_phone->GetData(false);
-    CString fax = m_fax->GetData(false);
+                        : EnteredData(m_state);
+    CString zip = EnteredData(m_zip);
+    CString phone = EnteredData(m_phone);
+    CString fax = EnteredData(m_fax);
     if (IsFreeAccount()) {
         // The free layout's hidden fields hold placeholders: what the old
         // country's masks kept of them may not fit the new country's (a
@@ -324,23 +339,23 @@ void CUserInfo::OnCountryChanged() {
     m_phone->SetData(phone);
     m_fax->SetData(fax);
     if (IsUnitedStatesSelected())
-        m_stateList->SetStringSelection(wxString::FromUTF8(m_state->GetData(true).GetString()));
+        m_stateList->SetStringSelection(wxString::FromUTF8(EnteredData(m_state).GetString()));
     ShowStateControls();
     EnableFields(true);
 }
 
 CUserInfo::Entries CUserInfo::ReadMaskedFields() const {
     Entries entries;
-    entries.phone = m_phone->GetData(true);
+    entries.phone = EnteredData(m_phone);
     entries.phone.MakeUpper();
-    entries.fax = m_fax->GetData(false);
+    entries.fax = EnteredData(m_fax);
     if (IsUnitedStatesSelected())
         entries.state = m_stateList->GetSelection() == wxNOT_FOUND
                             ? CString()
                             : CString(m_stateList->GetStringSelection().utf8_str());
     else
-        entries.state = m_state->GetData(false);
-    entries.zip = m_zip->GetData(false);
+        entries.state = EnteredData(m_state);
+    entries.zip = EnteredData(m_zip);
     return entries;
 }
 

@@ -5,7 +5,7 @@
 
 #include "hostwizard/ui/WizardSheet.h"
 
-class CMaskedField;
+class CPicEdit;
 class wxChoice;
 class wxTextCtrl;
 
@@ -48,8 +48,8 @@ private:
 
     wxChoice* m_country = nullptr;
     wxChoice* m_stateList = nullptr;
-    CMaskedField* m_state = nullptr;
-    CMaskedField* m_zip = nullptr;
-    CMaskedField* m_phone = nullptr;
-    CMaskedField* m_fax = nullptr;
+    CPicEdit* m_state = nullptr;
+    CPicEdit* m_zip = nullptr;
+    CPicEdit* m_phone = nullptr;
+    CPicEdit* m_fax = nullptr;
 };

@@ -216,11 +216,17 @@ void CWizardPage::HideControl(int controlId) {
 }
 
 void CWizardPage::OnFocusPageCtrl(wxCommandEvent&) {
-    if (m_focusControl == 0)
+    wxWindow* control = m_focusControl == 0 ? nullptr : FindWindow(m_focusControl);
+    if (!control || control->GetParent() != this) {
+        // The focus may still stand on a control of the page left, now
+        // hidden, where no key (Escape, the mnemonics) reaches the sheet.
+        const wxWindow* focus = wxWindow::FindFocus();
+        if (GetSheet() && (!focus || !focus->IsShownOnScreen())) {
+            wxCommandEvent next(QEL_FOCUS_NEXT_BTN);
+            GetSheet()->GetEventHandler()->ProcessEvent(next);
+        }
         return;
-    wxWindow* control = FindWindow(m_focusControl);
-    if (!control || control->GetParent() != this)
-        return;
+    }
     control->SetFocus();
     if (auto* edit = dynamic_cast<wxTextCtrl*>(control))
         edit->SelectAll();

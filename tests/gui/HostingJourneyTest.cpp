@@ -723,9 +723,42 @@ TEST_F(HostingJourneyTest, ANewCustomerPicksAPlanByItsTab) {
     ASSERT_TRUE(m_journey->WaitForChange(pictureArea, summary));
     WalkPages(wizard, 1);
     EXPECT_FALSE(ShowsPicture(pictureArea, "268")) << "Next stayed on the plan page";
-    // Back from the password page to the chosen plan, and on to the site
-    // type, are not walked here yet: with the real password page in the
-    // list Back did not show the chosen plan again (left open in the issue).
+    // Back from the untouched password page says that no password was
+    // given, and goes back once the message is answered.
+    const wxRect area = m_journey->ScreenRect(wizard);
+    const wxImage next = m_journey->Capture(area);
+    m_journey->Press("alt+b");
+    const WindowId noPassword = m_journey->WaitForNewWindow({sheet, wizard});
+    ASSERT_NE(noPassword, 0u) << "Back from the empty password page said nothing";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(noPassword)));
+    m_journey->KeepScreen("hosting-wizard-back-without-password");
+    ASSERT_TRUE(m_journey->Activate(noPassword));
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(noPassword));
+    ASSERT_TRUE(m_journey->Activate(wizard));
+    ASSERT_TRUE(m_journey->WaitForChange(area, next));
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    EXPECT_TRUE(ShowsPicture(pictureArea, "268")) << "Back did not come back to the chosen plan";
+    m_journey->KeepScreen("hosting-wizard-plan-kept");
+
+    // On past the password to the site type: a domain the user owns leads
+    // to the site-name page, and Back from there to the site type.
+    WalkPages(wizard, 1);
+    EnterPasswords("pw123456");
+    WalkPages(wizard, 1);
+    m_journey->KeepScreen("hosting-wizard-site-type");
+    const wxImage siteType = m_journey->Capture(area);
+    m_journey->Press("alt+u");
+    ASSERT_TRUE(m_journey->WaitForChange(area, siteType)) << "the own-domain choice showed nothing";
+    const wxImage ownDomain = m_journey->Capture(area);
+    WalkPages(wizard, 1);
+    m_journey->KeepScreen("hosting-wizard-site-name");
+    const wxImage siteName = m_journey->Capture(area);
+    m_journey->Press("alt+b");
+    ASSERT_TRUE(m_journey->WaitForChange(area, siteName));
+    ASSERT_TRUE(m_journey->WaitForStill(area));
+    EXPECT_TRUE(Alike(m_journey->Capture(area), ownDomain))
+        << "Back did not show the site type with the own domain chosen";
     m_journey->Press("Escape");
     ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "Escape did not cancel the wizard";
     ASSERT_TRUE(m_journey->Activate(sheet));

@@ -106,8 +106,12 @@ TEST_F(PlanPageTest, NextTakesAPlanAndRefusesTheSummary) {
     ClickOn(ButtonOf(wizard, WizardControl::next));
     EXPECT_EQ(wizard.GetActiveIndex(), planIndex + 1);
     EXPECT_EQ(wizard.GetData()->m_account.m_planIndex, 2);
-    // Back and on again: the plan stays chosen.
+    // Back from the untouched password page: it says that no password was
+    // given, and still goes back to the plan, which stays chosen.
+    const size_t asked = m_ui.Questions().size();
     ClickOn(ButtonOf(wizard, WizardControl::back));
+    ASSERT_EQ(m_ui.Questions().size(), asked + 1);
+    EXPECT_STREQ(m_ui.Questions().back().text, GetWizardString(WizardString::enterPassword));
     EXPECT_EQ(wizard.GetActiveIndex(), planIndex);
     EXPECT_TRUE(Tab(page, 1101)->IsSelected());
     EXPECT_EQ(page->GetShownPicture(), 283);
@@ -308,6 +312,20 @@ TEST_F(PicEditTest, TypedDigitsFillThePhoneMaskAroundItsLiterals) {
     EXPECT_EQ(m_edit->GetInsertionPoint(), 4);
     TypeKeys({WXK_HOME});
     EXPECT_EQ(m_edit->GetInsertionPoint(), 0);
+}
+
+// An Alt chord is a button's mnemonic, not a character for the mask: the
+// field neither takes nor refuses it.
+TEST_F(PicEditTest, AltChordsAreNotTyped) {
+    for (const char* mask : {"AAAAA", "99999"}) {
+        SCOPED_TRACE(mask);
+        m_edit->SetMask(mask);
+        m_edit->SetFocus();
+        RunFor(100);
+        TypeKeys({'g'}, wxMOD_ALT);
+        EXPECT_EQ(m_beeps, 0);
+        EXPECT_EQ(m_edit->GetValue(), "     ");
+    }
 }
 
 TEST_F(PicEditTest, AutomaticMoveTakesTheFocusOnAndPasteKeepsOnlyDigits) {

@@ -10,10 +10,11 @@
 #include "hostwizard/WizardStrings.h"
 #include "hostwizard/pages/ContactPageRules.h"
 #include "hostwizard/ui/CreditCardPage.h"
-#include "hostwizard/ui/MaskedField.h"
 #include "hostwizard/ui/PaymentPage.h"
+#include "hostwizard/ui/PicEdit.h"
 #include "hostwizard/ui/UserInfoPage.h"
 #include "hostwizard/ui/VerifyInfoPage.h"
+#include "hostwizard/ui/WizardControls.h"
 #include "platform/base/NativePath.h"
 #include "support/HostPeerProcess.h"
 #include "wizardui/WizardUiFixture.h"
@@ -25,6 +26,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <filesystem>
 #include <fstream>
@@ -91,8 +93,14 @@ protected:
     static wxTextCtrl* Edit(wxWindow& page, int id) {
         return dynamic_cast<wxTextCtrl*>(page.FindWindow(id));
     }
-    static CMaskedField* Masked(wxWindow& page, int id) {
-        return dynamic_cast<CMaskedField*>(page.FindWindow(id));
+    static CPicEdit* Masked(wxWindow& page, int id) {
+        return dynamic_cast<CPicEdit*>(page.FindWindow(id));
+    }
+    // What a masked field holds: its input positions, trailing blanks trimmed.
+    static std::string Entered(wxWindow& page, int id) {
+        CString text;
+        Masked(page, id)->GetData(text, TRUE);
+        return std::string(text);
     }
     void FillContact(CUserInfo& page) {
         SelectCountry(page, kUnitedStates);
@@ -104,6 +112,7 @@ protected:
         dynamic_cast<wxChoice*>(page.FindWindow(Control::stateList))->SetStringSelection("IL");
         Masked(page, Control::zip)->SetData("62701");
         Masked(page, Control::phone)->SetData("5551234567");
+        Masked(page, Control::fax)->SetData("");
     }
 
     std::optional<HostPeerProcess> m_peer;
@@ -125,9 +134,10 @@ TEST_F(SignUpPagesTest, TheFirstCountryTurnsTheFieldsOffAndAnotherCarriesWhatWas
     EXPECT_TRUE(page.FindWindow(Control::stateList)->IsShown());
     EXPECT_FALSE(page.FindWindow(Control::stateEdit)->IsShown());
     dynamic_cast<wxChoice*>(page.FindWindow(Control::stateList))->SetStringSelection("CA");
-    Masked(page, Control::phone)->SetData("(555) 123-4567");
+    // The typed number's literals are not the mask's input: skipped.
+    Masked(page, Control::phone)->SetData("(555) 123-4567", 0, FALSE, TRUE);
     Masked(page, Control::zip)->SetData("90210");
-    EXPECT_EQ(std::string(Masked(page, Control::phone)->GetData(true)), "5551234567");
+    EXPECT_EQ(Entered(page, Control::phone), "5551234567");
 
     const struct {
         int country;
@@ -151,9 +161,9 @@ TEST_F(SignUpPagesTest, TheFirstCountryTurnsTheFieldsOffAndAnotherCarriesWhatWas
                 dynamic_cast<wxChoice*>(page.FindWindow(Control::stateList))->GetStringSelection(),
                 step.state);
         else
-            EXPECT_EQ(std::string(Masked(page, Control::stateEdit)->GetData(true)), step.state);
-        EXPECT_EQ(std::string(Masked(page, Control::zip)->GetData(true)), step.zip);
-        EXPECT_EQ(std::string(Masked(page, Control::phone)->GetData(true)), step.phone);
+            EXPECT_EQ(Entered(page, Control::stateEdit), step.state);
+        EXPECT_EQ(Entered(page, Control::zip), step.zip);
+        EXPECT_EQ(Entered(page, Control::phone), step.phone);
         EXPECT_TRUE(page.FindWindow(Control::firstName)->IsEnabled());
     }
     SelectCountry(page, kCountryNone);
@@ -179,6 +189,10 @@ TEST_F(SignUpPagesTest, AFailingFieldGivesItsMessageAndTheFocus) {
         {"a phone one digit short",
          [](SignUpPagesTest&, CUserInfo& p) { Masked(p, Control::phone)->SetData("555123456"); },
          WizardString::homePhoneInvalid, Control::phone},
+        // The fax's unfilled positions are no digits.
+        {"a fax three digits short",
+         [](SignUpPagesTest&, CUserInfo& p) { Masked(p, Control::fax)->SetData("5551234"); },
+         WizardString::faxInvalid, Control::fax},
         {"a short zip",
          [](SignUpPagesTest&, CUserInfo& p) { Masked(p, Control::zip)->SetData("6270"); },
          WizardString::zipFormat, Control::zip},
@@ -207,6 +221,8 @@ TEST_F(SignUpPagesTest, AFailingFieldGivesItsMessageAndTheFocus) {
     const CAccountData& account = page.GetSheet()->GetData()->m_account;
     EXPECT_STREQ(account.m_state, "IL");
     EXPECT_STREQ(account.m_contactPhone, "5551234567");
+    EXPECT_STREQ(account.m_fax, "") << "the empty fax's placeholders were stored";
+    EXPECT_STREQ(account.m_zip, "62701");
     EXPECT_STREQ(account.m_country, "United States");
     EXPECT_TRUE(
         gui::MatchesScreenshot(gui::CaptureWindow(page.GetSheet()), "wizard-contact-page.png"));
@@ -286,6 +302,46 @@ TEST_F(CardPageTest, TheCardTypeDecidesTheNumberAndTheCardId) {
     EXPECT_EQ(account.m_paymentMethod, PaymentMethod::card);
     EXPECT_STREQ(account.m_cardExpiry, "03/2028");
     EXPECT_STREQ(account.m_cardNumber, "4111 1111-1111 1111");
+}
+
+// The card id takes digits only; what else is typed beeps, and Alt chords
+// (the buttons' mnemonics) are left to the page.
+TEST_F(CardPageTest, TheCardIdTakesDigitsAndLeavesAltChords) {
+    CPmtCreditCard& page = ShowCardPage();
+    int beeps = 0;
+    SetWizardBeep([&beeps] { ++beeps; });
+    wxTextCtrl* code = Edit(page, CardControl::code);
+    code->SetFocus();
+    RunFor(100);
+    const struct {
+        int key;
+        int modifiers;
+        int beeps; // after the key
+    } keys[] = {{'1', wxMOD_NONE, 0}, {'a', wxMOD_NONE, 1}, {'2', wxMOD_NONE, 1},
+                {'g', wxMOD_ALT, 1},  {'-', wxMOD_NONE, 2}, {'3', wxMOD_NONE, 2}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        gui::RunSteps({[&] { wxUIActionSimulator().Char(k.key, k.modifiers); }});
+        RunFor(60);
+        EXPECT_EQ(beeps, k.beeps);
+    }
+    EXPECT_EQ(code->GetValue(), "123");
+    SetWizardBeep(nullptr);
+}
+
+// The summary has no field to take the focus: it leaves the card id, now
+// hidden, for the sheet's Finish, where Escape and the mnemonics work.
+TEST_F(CardPageTest, TheFocusLeavesTheHiddenPageForTheSummarysFinish) {
+    CPmtCreditCard& page = ShowCardPage();
+    CAcctWizard& wizard = *page.GetSheet();
+    Edit(page, CardControl::code)->SetFocus();
+    RunFor(50);
+    wizard.SetActivePage(wizard.GetRoleIndex(PageRole::verify));
+    RunFor(100);
+    wxWindow* focus = wxWindow::FindFocus();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_TRUE(focus->IsShownOnScreen());
+    EXPECT_EQ(focus, ButtonOf(wizard, WizardControl::finish));
 }
 
 TEST_F(CardPageTest, ThePromotionCodeIsCheckedHereThenByThePeer) {
@@ -399,17 +455,17 @@ TEST_F(VerifyPageTest, TheSummaryShowsTheBillAndOnlyTheCardsLastDigits) {
 }
 
 // The legal agreement answered from a timer: Disagree keeps the page, Agree
-// makes the account on the peer, whose answers send the user on.
-// Off until it follows the real send page: with every page built, a made
-// account now goes on to the send step, which this script does not answer.
-TEST_F(VerifyPageTest, DISABLED_FinishAsksForTheAgreementAndTheServersAnswerLeadsOn) {
+// makes the account on the peer, whose answers send the user on; the final
+// page asks the peer the posting state.
+TEST_F(VerifyPageTest, FinishAsksForTheAgreementAndTheServersAnswerLeadsOn) {
     StartPeer("41 config 127.0.0.1\n"
               "46 times=1 params 1 0 0 ^cnv_AcctAdd5=2&VirtRC=11&UserMessage=The card was "
               "declined.&\n"
               "46 times=1 params 1 0 0 ^cnv_AcctAdd5=2&VirtRC=12&UserMessage=Check the "
               "address.&\n"
               "46 params 1 0 0 ^cnv_AcctAdd5=3&VirtRC=0&UserMessage=Welcome&"
-              "FullSiteUrl=http://www.pat-example.com&\n");
+              "FullSiteUrl=http://www.pat-example.com&\n"
+              "35 status 1\n");
     CVerifyInfo& page = ShowVerifyPage();
     CAcctWizard& wizard = *page.GetSheet();
     // The site name and its folder, as the site-name step leaves them.
@@ -459,11 +515,17 @@ TEST_F(VerifyPageTest, DISABLED_FinishAsksForTheAgreementAndTheServersAnswerLead
             EXPECT_EQ(std::string(m_ui.Questions().back().text), c.message);
         }
         EXPECT_FALSE(wizard.IsBusy());
+        // The page that fixes the refusal takes the user on again.
+        if (c.page == PageRole::payment || c.page == PageRole::nameAndAddress)
+            for (int id : {WizardControl::next, WizardControl::back})
+                EXPECT_TRUE(ButtonOf(wizard, id)->IsEnabled()) << id;
         // The card went inside the request only.
         EXPECT_TRUE(wizard.GetData()->m_account.m_cardNumber.IsEmpty() || c.answer != wxID_OK);
     }
     EXPECT_EQ(wizard.GetData()->m_finalMessage, WizardString::accountMadeNoUpload);
     EXPECT_TRUE(wizard.GetData()->m_accountCreated);
+    EXPECT_TRUE(RunUntil([&] { return PeerLog().find("command=35") != std::string::npos; }))
+        << "the final page did not ask the posting state";
     // No card digits anywhere but in the peer's decoded log: not in the
     // wizard's data, settings or temporary files.
     EXPECT_NE(PeerLog().find("34313131313131313131313131313131"), std::string::npos)
@@ -594,11 +656,12 @@ TEST_F(PaymentMethodPageTest, ThePrintButtonPrintsTheFilledFormOfItsRadio) {
 namespace {
 
 // The manage-account run: the summary's Finish sends one update (not a
-// second one from the sheet) and shows the final page; the run sends no files.
-// Off with the test above, for the same reason.
-TEST_F(VerifyPageTest, DISABLED_ManagingAnAccountSendsOneUpdateAndEndsOnTheFinalPage) {
+// second one from the sheet) and shows the final page, which asks the
+// posting state; the run sends no files.
+TEST_F(VerifyPageTest, ManagingAnAccountSendsOneUpdateAndEndsOnTheFinalPage) {
     StartPeer("41 config 127.0.0.1\n"
-              "50 ok\n");
+              "50 ok\n"
+              "35 status 1\n");
     CAcctWizard& wizard = MakeWizard(SENDRA_MODE_UPDATE_ACCOUNT);
     ASSERT_TRUE(wizard.CreateSheet(m_owner, "NexloXu Publish Wizard"));
     ASSERT_TRUE(wizard.BuildPages(FALSE, SENDRA_MODE_UPDATE_ACCOUNT, FALSE));
@@ -641,6 +704,7 @@ TEST_F(VerifyPageTest, DISABLED_ManagingAnAccountSendsOneUpdateAndEndsOnTheFinal
     EXPECT_EQ(wizard.GetActiveIndex(), wizard.GetRoleIndex(PageRole::final));
     EXPECT_FALSE(wizard.IsBusy());
     EXPECT_EQ(log.find("command=23"), std::string::npos) << "the manage run sent files";
+    EXPECT_NE(log.find("command=35"), std::string::npos) << "the final page asked nothing";
 }
 
 } // namespace
