@@ -573,7 +573,9 @@ int CPellamSocket::PublishTrialSite() {
         const int equals = replyText.ReverseFind('=');
         siteName = equals >= 0 ? replyText.Mid(equals + 1) : replyText;
     }
-    account.SetSiteName(siteName);
+    // A name that may not name a folder has been reported; the page stays.
+    if (!account.SetTrialSiteName(siteName))
+        return Conversation::notDone;
     if (replyText.GetLength() >= kShortestUserMessage)
         account.WriteSiteUrls(replyText, nullptr);
     return result;

@@ -142,6 +142,13 @@ BOOL CAccountData::SetSiteName(const char* name) {
     return TRUE;
 }
 
+BOOL CAccountData::SetTrialSiteName(const char* name) {
+    if (!SetSiteName(name))
+        return FALSE;
+    BindAccountFolder(m_dataRoot + kTrialFolderName);
+    return TRUE;
+}
+
 void CAccountData::SetDataRoot(const char* folder) {
     m_dataRoot = folder ? folder : "";
     AddTrailingBackslash(m_dataRoot);

@@ -100,6 +100,11 @@ public:
     // FALSE, with the account-information error and no folder or files
     // bound, for a name that may not name a folder.
     BOOL SetSiteName(const char* name);
+    // The name the service gives a trial site, checked as SetSiteName
+    // checks it; the trial's files stay in the trial folder whatever the
+    // name, since a folder named after the reply would not exist and would
+    // later pass for a stored account.
+    BOOL SetTrialSiteName(const char* name);
     void SetDataRoot(const char* folder);
     const CString& GetDataRoot() const { return m_dataRoot; }
     const CString& GetSiteName() const { return m_siteName; }

@@ -446,6 +446,10 @@ void CAcctWizard::DisableButtonsShowStop() {
     for (wxButton* button : {m_options, m_moreInfo, m_viewSiteNow})
         button->Disable();
     m_statusPane->ShowStop(true);
+    // The buttons going grey drop the keyboard focus, and a wizard with no
+    // focus gets no keys: Stop takes it, so Escape, which stops a busy
+    // wizard, reaches it.
+    m_statusPane->StopButton()->SetFocus();
 }
 
 void CAcctWizard::HideStopButton() {

@@ -648,6 +648,17 @@ TEST_F(HostingJourneyTest, StoppingTheCloseRequestWarnsThatTheAccountMightBeClos
     }
     ASSERT_TRUE(sent) << "the close request did not go " << PeerLog();
     m_journey->KeepScreen("hosting-wizard-closing-busy");
+    // Escape asks the same question as Stop; No lets the request go on.
+    ASSERT_TRUE(m_journey->Activate(wizard));
+    m_journey->Press("Escape");
+    const WindowId question = m_journey->WaitForNewWindow({m_journey->Frame(), sheet, wizard});
+    ASSERT_NE(question, 0u) << "Escape did not ask to stop the request";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(question)));
+    m_journey->KeepScreen("hosting-wizard-closing-escape");
+    ASSERT_TRUE(m_journey->Activate(question));
+    m_journey->Press("alt+n");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(question)) << "No left the question open";
+    EXPECT_TRUE(fs::exists(accountFolder)) << "the request ended before its answer";
     m_journey->Click(m_journey->Within(wizard, kStopButton));
     // Yes to stopping, then OK to the warning.
     EXPECT_EQ(AnswerBoxes({m_journey->Frame(), sheet, wizard}, "hosting-wizard-close-stopped"), 2)

@@ -81,6 +81,83 @@ protected:
     }
 };
 
+// Where the hosting page's Try a Free Site button lies.
+const wxPoint kTryFreeSiteButton(103, 326);
+
+// A user with no account at all tries the service: Ctrl+P, the Zivir
+// Hosting tab and Try a Free Site, OK to the page's note. The sheet
+// publishes the project once to the trial site: the wizard's trial page,
+// the contact details, the site sent and the final page. The service names
+// the site without "trialsite" in it: the run still keeps its files in the
+// trial folder. Afterwards the profile publishes where it did before.
+TEST_F(HostingTrialJourneyTest, TryAFreeSiteFromThePublisherSheetSendsTheSiteOnce) {
+    namespace fs = std::filesystem;
+    ServeWith("41 config 127.0.0.1\n"
+              "49 trial http://free.example.net/?SiteName=sunny42\n"
+              "23 chunks\n35 status 1\n");
+    ASSERT_FALSE(HasFatalFailure());
+    StartWithTheSampleSite();
+    ASSERT_FALSE(HasFatalFailure());
+    const int asked = PostingQueries();
+
+    m_journey->Press("ctrl+p");
+    const WindowId sheet = m_journey->WaitForWindow("Publisher");
+    ASSERT_NE(sheet, 0u) << "Ctrl+P showed no publisher sheet";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    const wxImage profilePage = m_journey->Capture(m_journey->ScreenRect(sheet));
+    m_journey->Click(m_journey->Within(sheet, kHostingTab));
+    ASSERT_TRUE(m_journey->WaitForChange(m_journey->ScreenRect(sheet), profilePage));
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    m_journey->KeepScreen("hosting-try-free-site-page");
+    m_journey->Click(m_journey->Within(sheet, kTryFreeSiteButton));
+    const WindowId note = m_journey->WaitForNewWindow({m_journey->Frame(), sheet});
+    ASSERT_NE(note, 0u) << "Try a Free Site asked nothing";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(note)));
+    m_journey->KeepScreen("hosting-try-free-site-note");
+    ASSERT_TRUE(m_journey->Activate(note));
+    m_journey->Press("Return");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(note));
+
+    // OK publishes: the wizard opens on its trial page.
+    const WindowId wizard = WaitForWizard();
+    ASSERT_NE(wizard, 0u) << "Try a Free Site showed no wizard";
+    ASSERT_TRUE(m_journey->Activate(wizard));
+    m_journey->KeepScreen("hosting-try-free-site-trial-page");
+    SendTheContactDetails(wizard);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WaitForUpload()) << "the trial site was not sent";
+    ASSERT_TRUE(WaitForFinalPage(asked)) << "the send did not reach the final page";
+    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(wizard)));
+    m_journey->KeepScreen("hosting-try-free-site-final");
+    const std::vector<std::string> sent = UploadedFiles();
+    EXPECT_NE(std::find(sent.begin(), sent.end(), "index.html"), sent.end());
+    EXPECT_TRUE(fs::is_directory(TrialFolder()));
+    EXPECT_FALSE(fs::exists(m_world->Path("data/NexloXuCloud/pellamdata/sunny42")));
+    ASSERT_TRUE(m_journey->Activate(wizard));
+    m_journey->Press("alt+f");
+    ASSERT_TRUE(m_journey->WaitForWindowClosed(wizard)) << "Finish did not end the wizard";
+    ASSERT_TRUE(m_journey->Settle()) << m_journey->Failure();
+    EXPECT_TRUE(m_journey->Running());
+    EXPECT_EQ(m_journey->Close(), 0);
+
+    const std::vector<std::string> commands = PeerCommands();
+    EXPECT_EQ(std::count(commands.begin(), commands.end(), "49"), 1);
+    EXPECT_NE(PeerLog().find(kEmailHex), std::string::npos) << "the address did not go";
+    // The trial was for this run only: the profile does not send to the
+    // trial site, and the run's own folder is gone.
+    const std::string profiles = ProfilesText();
+    std::istringstream lines(profiles);
+    int destinations = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("destination=", 0) != 0)
+            continue;
+        ++destinations;
+        EXPECT_EQ(std::stoi(line.substr(12)) & 8, 0) << profiles;
+    }
+    EXPECT_GT(destinations, 0) << "no profile was saved: " << profiles;
+    EXPECT_EQ(profiles.find("~XuTempNexloPub~"), std::string::npos) << profiles;
+}
+
 // A user whose project publishes to the trial site picks Publish > Publish
 // to Web: the wizard asks for the contact details on its trial page, the
 // service names the trial site, the site goes up and the final page shows.

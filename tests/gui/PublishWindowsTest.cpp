@@ -483,6 +483,7 @@ TEST_F(PublishWindowsTest, TheFtpAndHostingPagesLookAsTheyShould) {
         {kHostingCloseAccountId, "Close This Account  ", false},
         {kHostingCreatePaidId, "Create Paid Account", true},
         {kHostingSpecialOffersId, "Special Offers", true},
+        {kHostingTryFreeSiteId, "Try a Free Site", true},
     };
     for (const Button& button : buttons) {
         wxWindow* control = page.Control(button.id);
@@ -491,8 +492,7 @@ TEST_F(PublishWindowsTest, TheFtpAndHostingPagesLookAsTheyShould) {
         EXPECT_EQ(control->IsEnabled(), button.enabled) << button.label;
         EXPECT_TRUE(control->IsShown()) << button.label;
     }
-    for (int hidden : {kHostingTryFreeSiteId, kHostingAdministrationId, kHostingReportsId,
-                       kHostingSendChangedId})
+    for (int hidden : {kHostingAdministrationId, kHostingReportsId, kHostingSendChangedId})
         EXPECT_FALSE(page.Control(hidden)->IsShown()) << hidden;
     const std::string text =
         FromWx(static_cast<wxTextCtrl*>(page.Control(kHostingInformationId))->GetValue())

@@ -289,6 +289,27 @@ TEST_F(AccountFileTest, SiteNamesAndTheirFolders) {
     EXPECT_FALSE(std::filesystem::exists(m_folder.Path("x")));
 }
 
+// The service may call a trial site anything: its files stay in the
+// trial folder the run made, and a name that may not name a folder binds
+// nothing.
+TEST_F(AccountFileTest, ATrialSiteKeepsTheTrialFolderWhateverItsName) {
+    const struct {
+        const char* name;
+        bool accepted;
+    } cases[] = {
+        {"TrialSite17", true}, {"sunny42", true}, {"free.abc", true}, {"../x", false}, {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CAccountData account;
+        account.SetDataRoot(m_folder.Path("root").c_str());
+        EXPECT_EQ(account.SetTrialSiteName(c.name), c.accepted);
+        EXPECT_STREQ(account.GetSiteName(), c.name);
+        EXPECT_STREQ(account.GetAccountFolder(),
+                     c.accepted ? account.GetDataRoot() + "~~TrialSite~~" : CString());
+    }
+}
+
 TEST_F(AccountFileTest, PerAccountSettings) {
     m_account.m_displayName = "Shown";
     ASSERT_TRUE(m_account.WriteSiteSettings("http://host"));

@@ -312,7 +312,8 @@ TEST_F(AccountPagesTest, TheTrialPageAsksTheServiceForATrialSiteForAFolderWithAH
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::ofstream(m_folder.Path("script.txt")) << "41 config 127.0.0.1\n" << c.reply << "\n";
+        std::ofstream(m_folder.Path("script.txt")) << "41 config 127.0.0.1\n"
+                                                   << c.reply << "\n23 chunks\n35 status 1\n";
         fs::remove(m_folder.Path("peer.log"));
         HostPeerProcess::Options options;
         options.log = m_folder.Path("peer.log");
@@ -358,6 +359,13 @@ TEST_F(AccountPagesTest, TheTrialPageAsksTheServiceForATrialSiteForAFolderWithAH
         EXPECT_EQ(SendStarted(wizard), movedOn);
         for (size_t i = 0; i < c.questions.size(); ++i)
             EXPECT_NE(asked[i].find(c.questions[i]), std::string::npos) << asked[i];
+        // The site goes up from the trial folder, whatever the service
+        // named the site, and the final page follows.
+        const int final = wizard.GetRoleIndex(PageRole::final);
+        for (int waited = 0; movedOn && wizard.GetActiveIndex() != final && waited < 100; ++waited)
+            RunFor(100);
+        if (movedOn)
+            EXPECT_EQ(wizard.GetActiveIndex(), final);
         std::stringstream log;
         log << std::ifstream(m_folder.Path("peer.log")).rdbuf();
         EXPECT_EQ(log.str().find("command=49 ") != std::string::npos, c.asked49) << log.str();
@@ -368,6 +376,7 @@ TEST_F(AccountPagesTest, TheTrialPageAsksTheServiceForATrialSiteForAFolderWithAH
         EXPECT_TRUE(fs::exists(ToNativePath(account.GetDataRoot() + kTrialFolderName)));
         if (c.activeAfter == 1) {
             EXPECT_EQ(std::string(account.GetSiteName().GetString()), c.siteName);
+            EXPECT_STREQ(account.GetAccountFolder(), account.GetDataRoot() + kTrialFolderName);
             EXPECT_EQ(account.m_siteType, 1);
         }
         m_wizard.reset();

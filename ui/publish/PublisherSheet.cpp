@@ -481,13 +481,12 @@ CHostingPage::CHostingPage(wxWindow* parent, CPublisherSheet& sheet)
              {kHostingViewSiteId, "View Your Website"},
              {kHostingCloseAccountId, "Close This Account  "},
              {kHostingCreatePaidId, kCreatePaidAccountText},
-             {kHostingSpecialOffersId, kSpecialOffersText}})
+             {kHostingSpecialOffersId, kSpecialOffersText},
+             {kHostingTryFreeSiteId, "Try a Free Site"}})
         buttons->Add(new wxButton(this, id, text), 0, wxEXPAND | wxALL, 4);
     // Kept out of the user's reach, as the page lays them outside its area.
     for (const auto& [id, text] : std::initializer_list<std::pair<int, const char*>>{
-             {kHostingTryFreeSiteId, "Try a Free Site"},
-             {kHostingAdministrationId, "Administration"},
-             {kHostingReportsId, "Reports"}}) {
+             {kHostingAdministrationId, "Administration"}, {kHostingReportsId, "Reports"}}) {
         auto* hidden = new wxButton(this, id, text);
         hidden->Hide();
     }
