@@ -386,12 +386,7 @@ void CDomainPage::OnPrivacy(wxCommandEvent&) {
 }
 
 void CDomainPage::RemoveProvisionalAccount() {
-    CAcctWizard* sheet = GetSheet();
-    if (m_provisional.IsEmpty() || !sheet || !sheet->GetData())
-        return;
-    if (!sheet->IsAccountCreated())
-        sheet->GetData()->m_accountIndex.Remove(m_provisional, TRUE);
-    m_provisional.Empty();
+    RemoveProvisionalEntry(GetSheet(), m_provisional);
 }
 
 int CDomainPage::OnWizardNext() {

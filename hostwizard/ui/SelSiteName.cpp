@@ -50,6 +50,14 @@ int AskAboutExistingSite(const CString& address, bool active) {
 
 } // namespace
 
+void RemoveProvisionalEntry(CAcctWizard* sheet, CString& provisional) {
+    if (provisional.IsEmpty() || !sheet || !sheet->GetData())
+        return;
+    if (!sheet->IsAccountCreated())
+        sheet->GetData()->m_accountIndex.Remove(provisional, TRUE);
+    provisional.Empty();
+}
+
 bool CheckSiteWithServer(CAcctWizard& wizard, bool freeRun, bool closedNoLeaves) {
     CAcctWizard* sheet = &wizard;
     CPellamData* data = sheet->GetData();
@@ -228,12 +236,7 @@ bool CSelSiteName::StoreName() {
 }
 
 void CSelSiteName::RemoveProvisionalAccount() {
-    CAcctWizard* sheet = GetSheet();
-    if (m_provisional.IsEmpty() || !sheet || !sheet->GetData())
-        return;
-    if (!sheet->IsAccountCreated())
-        sheet->GetData()->m_accountIndex.Remove(m_provisional, TRUE);
-    m_provisional.Empty();
+    RemoveProvisionalEntry(GetSheet(), m_provisional);
 }
 
 int CSelSiteName::OnWizardNext() {

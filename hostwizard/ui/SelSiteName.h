@@ -22,6 +22,10 @@ inline constexpr int overflow = 1265;
 // way.
 bool CheckSiteWithServer(CAcctWizard& sheet, bool freeRun, bool closedNoLeaves);
 
+// Takes back the local account entry a page made for the name it sent
+// (`provisional`, emptied), unless the account was made in this run.
+void RemoveProvisionalEntry(CAcctWizard* sheet, CString& provisional);
+
 class CSelSiteName : public CWizardPage {
 public:
     static constexpr int kTemplateId = 1581;
