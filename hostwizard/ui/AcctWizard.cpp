@@ -618,6 +618,12 @@ void CAcctWizard::Finish() {
             return;
         }
         const bool onFinal = m_active == GetRoleIndex(PageRole::final);
+        // The final page follows this run's update: its Finish only ends
+        // the run, or the service would get the same changes again.
+        if (onFinal && (m_data->m_accountUpdated || m_data->m_accountCreated)) {
+            finishing();
+            return;
+        }
         if (!onFinal && page && !page->OnFinishButton())
             return;
         if (!m_data->CheckAccountForUpdate())

@@ -167,9 +167,17 @@ int CSelectPlan::OnWizardNext() {
     if (!CheckPlanChoice(true) || !CheckPlanChoice(false))
         return -1;
     CAcctWizard* sheet = GetSheet();
-    if (sheet && sheet->m_accountGiven && sheet->VerifyAccountPassword(FALSE) &&
-        CheckStoredAccount(*sheet->GetData(), sheet->m_accountName, sheet->m_rootDirectory) == 1)
-        return -1;
+    if (sheet && sheet->m_accountGiven && sheet->VerifyAccountPassword(FALSE)) {
+        // Signing in reads the service's record of the account, its plan
+        // with it; the plan the user chose on this page stays the choice.
+        CAccountData& account = sheet->GetData()->m_account;
+        const int chosen = account.m_planIndex;
+        const int signedIn =
+            CheckStoredAccount(*sheet->GetData(), sheet->m_accountName, sheet->m_rootDirectory);
+        account.m_planIndex = chosen;
+        if (signedIn == 1)
+            return -1;
+    }
     return 0;
 }
 

@@ -689,22 +689,33 @@ TEST_F(VerifyPageTest, ManagingAnAccountSendsOneUpdateAndEndsOnTheFinalPage) {
     EXPECT_FALSE(ButtonOf(wizard, WizardControl::next)->IsShown());
     wxButton* finish = ButtonOf(wizard, WizardControl::finish);
     ASSERT_TRUE(finish->IsShown());
-    gui::RunSteps({[&] {
-        wxCommandEvent click(wxEVT_BUTTON, WizardControl::finish);
-        click.SetEventObject(finish);
-        finish->GetEventHandler()->ProcessEvent(click);
-    }});
-    RunFor(100);
+    const auto pressFinish = [&] {
+        gui::RunSteps({[&] {
+            wxCommandEvent click(wxEVT_BUTTON, WizardControl::finish);
+            click.SetEventObject(finish);
+            finish->GetEventHandler()->ProcessEvent(click);
+        }});
+        RunFor(100);
+    };
+    const auto updates = [&] {
+        const std::string log = PeerLog();
+        size_t sent = 0;
+        for (size_t at = log.find("command=50"); at != std::string::npos;
+             at = log.find("command=50", at + 1))
+            ++sent;
+        return sent;
+    };
+    pressFinish();
     const std::string log = PeerLog();
-    size_t updates = 0;
-    for (size_t at = log.find("command=50"); at != std::string::npos;
-         at = log.find("command=50", at + 1))
-        ++updates;
-    EXPECT_EQ(updates, 1u) << log;
+    EXPECT_EQ(updates(), 1u) << log;
     EXPECT_EQ(wizard.GetActiveIndex(), wizard.GetRoleIndex(PageRole::final));
     EXPECT_FALSE(wizard.IsBusy());
     EXPECT_EQ(log.find("command=23"), std::string::npos) << "the manage run sent files";
     EXPECT_NE(log.find("command=35"), std::string::npos) << "the final page asked nothing";
+    // Finish on the final page ends the run without updating again.
+    pressFinish();
+    EXPECT_EQ(updates(), 1u) << PeerLog();
+    EXPECT_EQ(wizard.RunEnd().endCode, kEndCodeFinish);
 }
 
 } // namespace
