@@ -8,6 +8,9 @@
 #include "hostwizard/ui/PolicyDlg.h"
 #include "platform/ui/UserInterface.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include <wx/checkbox.h>
 #include <wx/settings.h>
 #include <wx/statbox.h>
@@ -78,14 +81,28 @@ CVerifyInfo::CVerifyInfo() : CWizardPage(kTemplateId, 0) {}
 
 void CVerifyInfo::CreateControls() {
     constexpr int left = 150;
-    constexpr int labelWidth = 130;
-    constexpr int valueWidth = 360;
     constexpr int row = 17;
+    constexpr int gap = 6;
+    const int pageRight = GetClientSize().GetWidth();
+    // The label columns are as wide as their longest text in the font shown,
+    // so no label is cut ("City, State, Zip Code:", "Domain(s) Annual Fee:").
+    auto widest = [this](std::initializer_list<const char*> labels) {
+        int width = 0;
+        for (const char* label : labels)
+            width = std::max(width, GetTextExtent(wxString::FromUTF8(label)).GetWidth());
+        return width + gap;
+    };
+    const int labelWidth =
+        std::max(130, widest({"Site Name:", "Plan:", "Name:", "Address:", "City, State, Zip Code:",
+                              "Country:", "Contact Phone:", "Fax:", "EMail Address:",
+                              "Credit Card:", "Number:", "Exp.Date:"}));
+    const int valueLeft = left + 8 + labelWidth;
+    const int valueWidth = std::max(40, pageRight - 4 - valueLeft);
     int y = 4;
     auto pair = [&](int labelId, const char* label, int valueId) {
         new wxStaticText(this, labelId, label, wxPoint(left + 8, y), wxSize(labelWidth, -1));
-        new wxStaticText(this, valueId, "", wxPoint(left + 8 + labelWidth, y),
-                         wxSize(valueWidth, -1), wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
+        new wxStaticText(this, valueId, "", wxPoint(valueLeft, y), wxSize(valueWidth, -1),
+                         wxST_NO_AUTORESIZE | wxST_ELLIPSIZE_END);
         y += row;
     };
     new wxStaticText(this, wxID_ANY, "Site Information", wxPoint(left, y));
@@ -110,13 +127,17 @@ void CVerifyInfo::CreateControls() {
     pair(kNumberLabel, "Number:", cardNumber);
     pair(kExpiryLabel, "Exp.Date:", expiry);
     new wxStaticText(this, freeName, "Free Plan Selected...", wxPoint(left + 8, billTop));
-    // The fees stand in a second column beside the card.
-    const int feeLeft = left + 262;
+    // The fees stand in a second column beside the card, against the page's
+    // right edge.
+    const int feeLabelWidth = widest({"Monthly Fee:", "Annual Fee:", "Domain(s) Annual Fee:",
+                                      "Privacy Annual Fee:", "Discount(s):", "Total Billed Now:"});
+    const int feeValueWidth = GetTextExtent("$0000.00").GetWidth();
+    const int feeLeft = std::max(valueLeft + 40, pageRight - 4 - feeValueWidth - feeLabelWidth);
     auto fee = [&](int labelId, const char* label, int valueId, int line) {
         new wxStaticText(this, labelId, label, wxPoint(feeLeft, billTop + line * row),
-                         wxSize(140, -1));
-        new wxStaticText(this, valueId, "", wxPoint(feeLeft + 142, billTop + line * row),
-                         wxSize(80, -1), wxST_NO_AUTORESIZE);
+                         wxSize(feeLabelWidth, -1));
+        new wxStaticText(this, valueId, "", wxPoint(feeLeft + feeLabelWidth, billTop + line * row),
+                         wxSize(feeValueWidth, -1), wxST_NO_AUTORESIZE);
     };
     fee(feeLabel, "Monthly Fee:", VerifyControl::fee, 0);
     fee(domainFeeLabel, "Domain(s) Annual Fee:", domainFee, 1);
@@ -124,9 +145,9 @@ void CVerifyInfo::CreateControls() {
     fee(discountLabel, "Discount(s):", discount, 3);
     fee(totalLabel, "Total Billed Now:", total, 4);
     for (int id : {cardType, cardName, cardNumber, expiry})
-        FindWindow(id)->SetSize(wxSize(feeLeft - left - 8 - labelWidth - 4, -1));
+        FindWindow(id)->SetSize(wxSize(feeLeft - 4 - valueLeft, -1));
     auto* note = new wxStaticText(this, promotionNote, "", wxPoint(left, y + 2),
-                                  wxSize(valueWidth, -1), wxST_NO_AUTORESIZE);
+                                  wxSize(pageRight - 4 - left, -1), wxST_NO_AUTORESIZE);
     note->SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
     note->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
     auto* upload = new wxCheckBox(this, uploadNow, "&Upload files now", wxPoint(left + 8, y + 22));

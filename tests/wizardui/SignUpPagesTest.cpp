@@ -450,6 +450,14 @@ TEST_F(VerifyPageTest, TheSummaryShowsTheBillAndOnlyTheCardsLastDigits) {
     EXPECT_EQ(std::string(page.GetBillText()), std::string(Shown(page, VerifyControl::total)));
     EXPECT_FALSE(page.FindWindow(VerifyControl::uploadNow)->IsShown()) << "mode 6 uploads nothing";
     EXPECT_FALSE(page.FindWindow(VerifyControl::discount)->IsShown());
+    // Every label is shown whole ("City, State, Zip Code:" and
+    // "Domain(s) Annual Fee:" were cut in the font the page is shown in).
+    for (wxWindow* child : page.GetChildren()) {
+        auto* label = dynamic_cast<wxStaticText*>(child);
+        if (label && label->IsShown() && label->GetLabel().EndsWith(":"))
+            EXPECT_GE(label->GetSize().GetWidth(), label->GetBestSize().GetWidth())
+                << label->GetLabel();
+    }
     EXPECT_TRUE(
         gui::MatchesScreenshot(gui::CaptureWindow(page.GetSheet()), "wizard-verify-page.png"));
 }
