@@ -3,9 +3,9 @@
 
 #include "model/core/QELMain.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/gdi/PngOut.h"
 #include "thumbnail/ExtractApp.h"
 #include "thumbnail/ExtractRaster.h"
+#include "thumbnail/RasterPng.h"
 
 #include <cstring>
 #include <mutex>
@@ -96,7 +96,7 @@ const uint8_t* QELRasterPixels(const QELRaster* raster) {
 int32_t QELRasterSavePng(const QELRaster* raster, const char* path) {
     if (!raster || !path)
         return 0;
-    return ::SaveBitmapPng(raster->bitmap, path) ? 1 : 0;
+    return SaveRasterPng(*raster, path) ? 1 : 0;
 }
 
 void QELFreeRaster(QELRaster* raster) {
