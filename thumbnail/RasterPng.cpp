@@ -73,5 +73,8 @@ bool SaveRasterPng(const QELRaster& raster, const char* path) {
     if (!path)
         return false;
     const std::string encoded = EncodeRasterPng(raster);
-    return !encoded.empty() && WriteFileAtomically(path, encoded, false);
+    // The file manager names a file of its own to write, reads it back at
+    // once and keeps the picture in its cache; waiting for the disk would
+    // only hold it up, by tens of milliseconds while other writes are queued.
+    return !encoded.empty() && WriteFileAtomically(path, encoded, false, ReplaceSync::unsynced);
 }

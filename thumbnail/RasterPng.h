@@ -14,5 +14,6 @@ struct QELRaster;
 std::string EncodeRasterPng(const QELRaster& raster);
 
 // Writes EncodeRasterPng's bytes at `path` through a file beside it, so that
-// a full disk leaves no cut-off picture and an earlier one as it was.
+// a full disk leaves no cut-off picture and an earlier one as it was; the
+// picture is not synced to the disk (a thumbnail is made again at will).
 bool SaveRasterPng(const QELRaster& raster, const char* path);
