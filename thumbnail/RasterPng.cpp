@@ -5,6 +5,8 @@
 
 #include <png.h>
 
+#include <new>
+
 namespace {
 
 // A page's picture is mostly runs of flat colour, which deflate finds
@@ -18,9 +20,18 @@ constexpr int kDeflateLevel = 3;
 }
 void PngWarning(png_structp, png_const_charp) {}
 
+// No exception may cross the PNG library's frames: a failed append ends the
+// encoding through the library's own error road.
 void AppendToString(png_structp png, png_bytep data, png_size_t length) {
-    static_cast<std::string*>(png_get_io_ptr(png))
-        ->append(reinterpret_cast<const char*>(data), length);
+    bool appended = true;
+    try {
+        static_cast<std::string*>(png_get_io_ptr(png))
+            ->append(reinterpret_cast<const char*>(data), length);
+    } catch (const std::bad_alloc&) {
+        appended = false;
+    }
+    if (!appended)
+        png_error(png, "out of memory");
 }
 void NoFlush(png_structp) {}
 

@@ -1,7 +1,7 @@
-// A raster the library handed out, written as a PNG file. The thumbnailer
-// writes one picture and exits: encoding the raster's own rows with the PNG
-// library that the reading side already loads keeps the drawing library, and
-// the window-system libraries it would bring in, out of the process.
+// A raster the library handed out, written as a PNG file: its own top-down
+// rows go to the PNG library as they are, with the settings that suit a
+// page's picture, instead of through the general bitmap writer (a pixel at a
+// time into a drawing surface, then the PNG library's slowest settings).
 #pragma once
 
 #include <string>
