@@ -25,10 +25,11 @@ QELRaster* MakeRaster(HBITMAP bitmap) {
         // A negative height asks for the rows top-down.
         info.bmiHeader = BITMAPINFOHEADER{
             sizeof(BITMAPINFOHEADER), raster->width, -raster->height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        HDC screen = ::GetDC(nullptr);
-        ::GetDIBits(screen, bitmap, 0, UINT(raster->height), raster->pixels.data(), &info,
+        // Any context serves for the copy; the screen's would make its picture.
+        HDC memory = ::CreateCompatibleDC(nullptr);
+        ::GetDIBits(memory, bitmap, 0, UINT(raster->height), raster->pixels.data(), &info,
                     DIB_RGB_COLORS);
-        ::ReleaseDC(nullptr, screen);
+        ::DeleteDC(memory);
     }
     return raster;
 }
