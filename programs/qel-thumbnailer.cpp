@@ -19,12 +19,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <malloc.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,6 +52,36 @@ void LimitResources() {
         memory.rlim_cur = kAddressSpaceBytes;
         ::setrlimit(RLIMIT_AS, &memory);
     }
+}
+
+// One run reads a whole project into memory in small pieces, draws one
+// picture and exits. Taken from the heap as it comes, each piece lands on
+// fresh pages that the kernel faults in four kilobytes at a time, which
+// costs more than reading the pieces; so the heap grows in one large step
+// that the kernel may back with huge pages, keeps what is freed instead of
+// handing it back, and also holds the pieces of up to that size that would
+// otherwise get mappings of their own. Untouched pages of the step cost
+// nothing.
+void PrepareHeap() {
+#if defined(__GLIBC__)
+    constexpr int kHeapStep = 32 << 20;
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+    if (!mallopt(M_MMAP_THRESHOLD, kHeapStep) || !mallopt(M_TOP_PAD, kHeapStep) ||
+        !mallopt(M_TRIM_THRESHOLD, 2 * kHeapStep))
+        return;
+    const auto before = reinterpret_cast<uintptr_t>(::sbrk(0));
+    // A piece larger than the heap's free rest makes it grow now, by the
+    // step; written to, so that the compiler keeps it.
+    void* piece = std::malloc(size_t(1) << 20);
+    if (!piece)
+        return;
+    static_cast<volatile char*>(piece)[0] = 0;
+    std::free(piece);
+    const auto after = reinterpret_cast<uintptr_t>(::sbrk(0));
+    const uintptr_t from = (before + kHugePage - 1) & ~(kHugePage - 1);
+    if (before != uintptr_t(-1) && after != uintptr_t(-1) && after > from)
+        ::madvise(reinterpret_cast<void*>(from), after - from, MADV_HUGEPAGE);
+#endif
 }
 
 template <typename Function> Function Bind(HMODULE module, const char* name) {
@@ -120,6 +154,7 @@ int main(int argc, char** argv) {
     const long size = std::strtol(argv[2], &end, 10);
     if (!end || *end || size < 1 || size > kLargestSize)
         return Usage();
+    PrepareHeap();
     LimitResources();
     // A name the program's 8-bit text cannot hold names no project it can
     // read: refused with why, and no picture.

@@ -142,10 +142,11 @@ HBITMAP CExtractImageApp::SelectPage(int width, int height, int position, char* 
 }
 
 HBITMAP CExtractImageApp::RenderPage(int width, int height) {
-    HDC screen = ::GetDC(nullptr);
-    HDC dc = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, width, height);
-    ::ReleaseDC(nullptr, screen);
+    // The 32-bit bitmap the screen's context would give, made without that
+    // context: its own picture of the screen, made and cleared on first use,
+    // cost more page faults than drawing a thumbnail's page does.
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = ::CreateBitmap(width, height, 1, 32, nullptr);
     if (!dc || !bitmap) {
         if (bitmap)
             ::DeleteObject(bitmap);

@@ -3,9 +3,9 @@
 
 #include "model/core/QELMain.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/gdi/PngOut.h"
 #include "thumbnail/ExtractApp.h"
 #include "thumbnail/ExtractRaster.h"
+#include "thumbnail/RasterPng.h"
 
 #include <cstring>
 #include <mutex>
@@ -25,10 +25,11 @@ QELRaster* MakeRaster(HBITMAP bitmap) {
         // A negative height asks for the rows top-down.
         info.bmiHeader = BITMAPINFOHEADER{
             sizeof(BITMAPINFOHEADER), raster->width, -raster->height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        HDC screen = ::GetDC(nullptr);
-        ::GetDIBits(screen, bitmap, 0, UINT(raster->height), raster->pixels.data(), &info,
+        // Any context serves for the copy; the screen's would make its picture.
+        HDC memory = ::CreateCompatibleDC(nullptr);
+        ::GetDIBits(memory, bitmap, 0, UINT(raster->height), raster->pixels.data(), &info,
                     DIB_RGB_COLORS);
-        ::ReleaseDC(nullptr, screen);
+        ::DeleteDC(memory);
     }
     return raster;
 }
@@ -96,7 +97,7 @@ const uint8_t* QELRasterPixels(const QELRaster* raster) {
 int32_t QELRasterSavePng(const QELRaster* raster, const char* path) {
     if (!raster || !path)
         return 0;
-    return ::SaveBitmapPng(raster->bitmap, path) ? 1 : 0;
+    return SaveRasterPng(*raster, path) ? 1 : 0;
 }
 
 void QELFreeRaster(QELRaster* raster) {

@@ -175,7 +175,8 @@ void SetFileReplaceObserver(FileReplaceObserver observer) {
     g_replaceObserver = observer;
 }
 
-bool WriteFileAtomically(const std::string& linkOrFile, std::string_view text, bool ownerOnly) {
+bool WriteFileAtomically(const std::string& linkOrFile, std::string_view text, bool ownerOnly,
+                         ReplaceSync sync) {
     const std::string path = FollowSymbolicLinks(linkOrFile);
     if (path.empty())
         return false;
@@ -203,7 +204,12 @@ bool WriteFileAtomically(const std::string& linkOrFile, std::string_view text, b
     bool written = WriteAll(descriptor, text);
     if (close(descriptor) != 0)
         written = false;
-    if (!written || !ReplaceFileDurably(temporary, path)) {
+    const auto replace = [&] {
+        if (sync == ReplaceSync::durable)
+            return ReplaceFileDurably(temporary, path);
+        return ::rename(temporary.c_str(), path.c_str()) == 0;
+    };
+    if (!written || !replace()) {
         unlink(temporary.c_str());
         return false;
     }

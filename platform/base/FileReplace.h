@@ -55,4 +55,11 @@ void SetFileReplaceObserver(FileReplaceObserver observer);
 // leaves the old file as it was and nothing else behind. A symbolic link
 // is written through: its target is replaced, the link stays. The new file
 // keeps the mode of the one it replaces, unless `ownerOnly` asks for 0600.
-bool WriteFileAtomically(const std::string& linkOrFile, std::string_view text, bool ownerOnly);
+// `durable` replaces through ReplaceFileDurably; `unsynced` renames without
+// waiting for the disk, for a file that is made again whenever it is missing
+// or damaged (a thumbnail, which a file manager reads back at once into a
+// cache of its own): a full disk still leaves no cut-off file, but a power
+// cut soon after may.
+enum class ReplaceSync { durable, unsynced };
+bool WriteFileAtomically(const std::string& linkOrFile, std::string_view text, bool ownerOnly,
+                         ReplaceSync sync = ReplaceSync::durable);

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -45,6 +46,8 @@ struct ExtractLibrary {
         reinterpret_cast<decltype(&QELRasterHeight)>(GetProcAddress(module, "QELRasterHeight"));
     decltype(&QELRasterPixels) pixels =
         reinterpret_cast<decltype(&QELRasterPixels)>(GetProcAddress(module, "QELRasterPixels"));
+    decltype(&QELRasterSavePng) savePng =
+        reinterpret_cast<decltype(&QELRasterSavePng)>(GetProcAddress(module, "QELRasterSavePng"));
     decltype(&QELFreeRaster) freeRaster =
         reinterpret_cast<decltype(&QELFreeRaster)>(GetProcAddress(module, "QELFreeRaster"));
     decltype(&DllGetClassObject) getClassObject =
@@ -497,6 +500,82 @@ TEST_F(ThumbnailLibraryTest, HandlerAnswersWithThePageOrItsMessage) {
     Raster page;
     handler.Picture(128, 128, page);
     EXPECT_TRUE(RasterMatchesGolden(page, "thumbnail/page2-128.png"));
+}
+
+// The library writes its PNG files with an encoder of its own, not the
+// drawing library's general writer that the program's pictures take: read
+// back, both files of a raster hold exactly its pixels, opaque 8-bit RGB.
+// Pages of every shape and size and the message pictures' smoothed text.
+TEST_F(ThumbnailLibraryTest, SavedPicturesHoldTheRastersPixels) {
+    const std::string project = CopySample(m_folder);
+    const std::string damaged = m_folder.Path("truncated.qel");
+    WriteBytes(damaged, ReadBytes(SampleProject()).substr(0, 230));
+    struct Case {
+        const char* label;
+        const std::string& path;
+        int page; // 0: the handler's picture
+        int width;
+        int height;
+    } cases[] = {
+        {"page 1 in the thumbnailer's shape", project, 1, 256, 192},
+        {"page 2 square", project, 2, 128, 128},
+        {"page 3 taller than wide", project, 3, 61, 97},
+        {"an odd width", project, 2, 5, 4},
+        {"one pixel", project, 1, 1, 1},
+        {"the message of a damaged file", damaged, 0, 128, 96},
+    };
+    auto decoded = [](const std::string& path, const Raster& raster) {
+        CTempImage image(path.c_str(), -1, FALSE);
+        if (!image.IsLoaded())
+            return ::testing::AssertionFailure() << "cannot read " << path;
+        if (image.GetWidth() != raster.Width() || image.GetHeight() != raster.Height())
+            return ::testing::AssertionFailure()
+                   << path << " is " << image.GetWidth() << "x" << image.GetHeight();
+        for (int y = 0; y < raster.Height(); ++y) {
+            for (int x = 0; x < raster.Width(); ++x) {
+                BYTE red = 0, green = 0, blue = 0;
+                image.GetPixelRGB(x, image.GetHeight() - 1 - y, &red, &green, &blue);
+                const uint32_t read = uint32_t(red) << 16 | uint32_t(green) << 8 | blue;
+                if (read != raster.Pixel(x, y)) {
+                    char colours[40];
+                    std::snprintf(colours, sizeof colours, "%06X, the raster %06X", read,
+                                  raster.Pixel(x, y));
+                    return ::testing::AssertionFailure()
+                           << path << " at (" << x << ", " << y << ") holds " << colours;
+                }
+            }
+        }
+        return ::testing::AssertionSuccess();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Library().unload();
+        Raster raster;
+        if (c.page > 0) {
+            ASSERT_EQ(Library().getPageView(c.path.c_str(), c.width, c.height, c.page, raster.Out(),
+                                            nullptr, nullptr),
+                      c.page);
+        } else {
+            Handler handler;
+            ASSERT_EQ(handler.Load(c.path), S_OK);
+            handler.Picture(c.width, c.height, raster);
+        }
+        const std::string own = m_folder.Path("own.png");
+        const std::string general = m_folder.Path("general.png");
+        ASSERT_EQ(Library().savePng(raster.Get(), own.c_str()), 1);
+        render_golden::RenderTarget copy(raster.Width(), raster.Height());
+        raster.CopyInto(copy);
+        ASSERT_TRUE(copy.Save(general));
+        EXPECT_TRUE(decoded(own, raster));
+        EXPECT_TRUE(decoded(general, raster));
+        const std::string header = ReadBytes(own).substr(0, 26);
+        ASSERT_EQ(header.size(), 26u);
+        EXPECT_EQ(header.substr(12, 4), "IHDR");
+        EXPECT_EQ(int(uint8_t(header[24])), 8) << "bits per channel";
+        EXPECT_EQ(int(uint8_t(header[25])), 2) << "colour type: RGB without alpha";
+    }
+    EXPECT_EQ(Library().savePng(nullptr, m_folder.Path("none.png").c_str()), 0);
+    EXPECT_FALSE(fs::exists(m_folder.Path("none.png")));
 }
 
 TEST_F(ThumbnailLibraryTest, HandlerInterfaceRules) {
