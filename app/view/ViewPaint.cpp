@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -474,13 +475,26 @@ void CViewCore::DrawGrid(CDC* dc, const RECT& area) {
     // Each line starts at the workspace's edge, whatever the clip, so that
     // the dashes of a line repainted in parts (a moved object's area, the
     // band a scroll uncovers) stay in step; the pen passes over the part
-    // outside the clip without drawing it.
+    // outside the clip without drawing it. The upright lines of each pen go
+    // over in one call: they share no pixel, so their order does not
+    // matter, and the raster is then painted row by row.
+    thread_local std::vector<POINT> columns[2];
+    thread_local std::vector<DWORD> counts;
+    columns[0].clear();
+    columns[1].clear();
     for (LONG x = FirstMultipleAtOrAfter(area.left, spacing); x <= area.right; x += spacing) {
         if (x == 0)
             continue;
-        pick(x);
-        dc->MoveTo(x, m_workspace.top);
-        dc->LineTo(x, area.bottom);
+        std::vector<POINT>& lines = columns[x % majorStep == 0 ? 1 : 0];
+        lines.push_back(POINT{x, m_workspace.top});
+        lines.push_back(POINT{x, area.bottom});
+    }
+    for (int kind = 0; kind < 2; ++kind) {
+        if (columns[kind].empty())
+            continue;
+        dc->SelectObject(kind == 1 ? &major : &minor);
+        counts.assign(columns[kind].size() / 2, 2);
+        dc->PolyPolyline(columns[kind].data(), counts.data(), int(counts.size()));
     }
     for (LONG y = FirstMultipleAtOrAfter(area.top, spacing); y <= area.bottom; y += spacing) {
         if (y == 0)

@@ -244,6 +244,22 @@ std::vector<Step> Shapes(const Tools& tools) {
                 MoveToEx(dc, line[0].x, line[0].y, nullptr);
                 LineTo(dc, line[1].x, line[1].y);
             }
+        },
+        // Columns handed over together: down and up, into and past the
+        // raster's edges, one a single pixel, one outside on the left and
+        // one on the right, one of no length; then the same with two in one
+        // column, and with one that is not upright.
+        [](HDC dc, int shift) {
+            const POINT columns[] = {{3, -9},          {3, 100},         {17, 80 - shift}, {17, 2},
+                                     {40 + shift, 30}, {40 + shift, 31}, {-4, 0},          {-4, 50},
+                                     {96, 0},          {96, 50},         {60, 20},         {60, 20},
+                                     {95, 71 - shift}, {95, -200},       {1, 7 + shift},   {1, 60}};
+            const DWORD counts[] = {2, 2, 2, 2, 2, 2, 2, 2};
+            PolyPolyline(dc, columns, counts, 8);
+            const POINT shared[] = {{25, 0}, {25, 40}, {25, 70}, {25, 30 + shift}};
+            PolyPolyline(dc, shared, counts, 2);
+            const POINT slanted[] = {{50, 5}, {50, 60}, {70, 5}, {72, 60}};
+            PolyPolyline(dc, slanted, counts, 2);
         }};
     std::vector<Step> steps;
     int count = 0;
