@@ -29,6 +29,8 @@ constexpr COLORREF kLockedOutlineColour = 0x000099;
 constexpr COLORREF kControlLineColour = 0x8296C4;
 constexpr int kMajorEvery = 10;
 constexpr int kMaxVertexMarkers = 4096;
+// The page's render starts from white, its fourth byte set.
+constexpr COLORREF kOpaqueWhite = 0xFFFFFFFF;
 
 bool IsEmpty(const RECT& rect) {
     return rect.right <= rect.left || rect.bottom <= rect.top;
@@ -167,12 +169,9 @@ void CViewCore::EnsureRaster() {
 }
 
 CQELDib* CViewCore::ScratchRaster(int width, int height) {
-    constexpr COLORREF kOpaqueWhite = 0xFFFFFFFF;
     for (CQELDib& scratch : m_scratch) {
-        if (scratch.HasPixels() && scratch.GetWidth() == width && scratch.GetHeight() == height) {
-            scratch.Fill(kOpaqueWhite);
+        if (scratch.HasPixels() && scratch.GetWidth() == width && scratch.GetHeight() == height)
             return &scratch;
-        }
     }
     // A new size takes the place of the one used longest ago.
     CQELDib& scratch = m_scratch[m_nextScratch];
@@ -219,6 +218,26 @@ void CViewCore::DrawPageInto(CDC* dc, CQELScene* page, bool printing) {
         DrawGuides(dc, page, true);
 }
 
+// The device pixels that the page's background colour will cover in `dc`
+// before anything else is drawn there: the render need not whiten them
+// first. Empty where that is not sure.
+RECT CViewCore::BackgroundCover(CDC* dc, CQELScene* page) const {
+    const RECT none = {0, 0, 0, 0};
+    if (page->GetFrameset().framesetWord & SceneFrameset::kIsFrameset)
+        return none;
+    const RECT area = page->BackgroundColourArea();
+    // Far from the limits where the fill's corners would be cut.
+    constexpr LONG kPlain = LONG(1) << 28;
+    for (LONG value : {area.left, area.top, area.right, area.bottom})
+        if (value <= -kPlain || value >= kPlain)
+            return none;
+    POINT corners[2] = {{area.left, area.top}, {area.right, area.bottom}};
+    dc->LPtoDP(corners, 2);
+    if (corners[1].x <= corners[0].x || corners[1].y <= corners[0].y)
+        return none;
+    return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
 // The page renders into a box 35 pixels wider than the clip on every side,
 // so that objects reaching into the clip from outside are drawn whole;
 // only the clip reaches the view's raster, and the overlays are drawn
@@ -257,6 +276,7 @@ void CViewCore::Draw(const RECT& deviceClip) {
         PrepareDC(&memory);
         memory.OffsetViewportOrg(-box.left, -box.top);
         memory.SetBrushOrg(PositiveRemainder(box.left, 8), PositiveRemainder(box.top, 8));
+        raster->FillOutside(kOpaqueWhite, BackgroundCover(&memory, page));
         DrawPageInto(&memory, page, false);
         memory.SetMapMode(MM_TEXT);
         memory.SetViewportOrg(0, 0);
