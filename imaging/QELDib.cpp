@@ -197,6 +197,31 @@ void CQELDib::Fill(COLORREF colour) {
     FillWords(m_bits, PixelCount(), ColorToPixel(colour));
 }
 
+void CQELDib::FillOutside(COLORREF colour, const RECT& kept) {
+    if (!m_bits)
+        return;
+    const int left = std::clamp<int>(kept.left, 0, m_width);
+    const int right = std::clamp<int>(kept.right, left, m_width);
+    const int top = std::clamp<int>(kept.top, 0, m_height);
+    const int bottom = std::clamp<int>(kept.bottom, top, m_height);
+    if (left == right || top == bottom) {
+        Fill(colour);
+        return;
+    }
+    const uint32_t word = ColorToPixel(colour);
+    const size_t rowBytes = size_t(m_width) * kBytesPerPixel;
+    // Rows lie bottom-up: the rows above `kept` are the last in memory.
+    FillWords(m_bits, size_t(m_height - bottom) * size_t(m_width), word);
+    FillWords(m_bits + size_t(m_height - top) * rowBytes, size_t(top) * size_t(m_width), word);
+    for (int y = top; y < bottom; ++y) {
+        BYTE* row = m_bits + size_t(m_height - 1 - y) * rowBytes;
+        if (left > 0)
+            FillWords(row, size_t(left), word);
+        if (right < m_width)
+            FillWords(row + size_t(right) * kBytesPerPixel, size_t(m_width - right), word);
+    }
+}
+
 void CQELDib::FillRGBA(int red, int green, int blue, int transparency) {
     if (!m_bits)
         return;

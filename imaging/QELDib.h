@@ -122,6 +122,9 @@ public:
     // ---- Fills ------------------------------------------------------------
 
     void Fill(COLORREF colour);
+    // Every pixel but those of `kept` (x from the left, y from the top),
+    // as Fill would leave them.
+    void FillOutside(COLORREF colour, const RECT& kept);
     void FillRGBA(int red, int green, int blue, int transparency);
     // The low 8 bits of t become every pixel's transparency byte.
     void SetAlpha(int transparency);

@@ -273,9 +273,10 @@ private:
     // nothing moved) when the raster does not hold what the window shows.
     bool MoveRasterPixels(POINT shift);
     CString FeedbackLabelText() const;
-    // A raster of `width` x `height` filled white for the page's render,
-    // kept between repaints.
+    // A raster of `width` x `height` for the page's render, kept between
+    // repaints: white when new, else what the last render left.
     CQELDib* ScratchRaster(int width, int height);
+    RECT BackgroundCover(CDC* dc, CQELScene* page) const;
 
     CViewHost* m_host = nullptr;
     CViewLinks* m_links = nullptr;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 namespace {
 
@@ -28,6 +29,8 @@ constexpr COLORREF kLockedOutlineColour = 0x000099;
 constexpr COLORREF kControlLineColour = 0x8296C4;
 constexpr int kMajorEvery = 10;
 constexpr int kMaxVertexMarkers = 4096;
+// The page's render starts from white, its fourth byte set.
+constexpr COLORREF kOpaqueWhite = 0xFFFFFFFF;
 
 bool IsEmpty(const RECT& rect) {
     return rect.right <= rect.left || rect.bottom <= rect.top;
@@ -166,12 +169,9 @@ void CViewCore::EnsureRaster() {
 }
 
 CQELDib* CViewCore::ScratchRaster(int width, int height) {
-    constexpr COLORREF kOpaqueWhite = 0xFFFFFFFF;
     for (CQELDib& scratch : m_scratch) {
-        if (scratch.HasPixels() && scratch.GetWidth() == width && scratch.GetHeight() == height) {
-            scratch.Fill(kOpaqueWhite);
+        if (scratch.HasPixels() && scratch.GetWidth() == width && scratch.GetHeight() == height)
             return &scratch;
-        }
     }
     // A new size takes the place of the one used longest ago.
     CQELDib& scratch = m_scratch[m_nextScratch];
@@ -218,6 +218,26 @@ void CViewCore::DrawPageInto(CDC* dc, CQELScene* page, bool printing) {
         DrawGuides(dc, page, true);
 }
 
+// The device pixels that the page's background colour will cover in `dc`
+// before anything else is drawn there: the render need not whiten them
+// first. Empty where that is not sure.
+RECT CViewCore::BackgroundCover(CDC* dc, CQELScene* page) const {
+    const RECT none = {0, 0, 0, 0};
+    if (page->GetFrameset().framesetWord & SceneFrameset::kIsFrameset)
+        return none;
+    const RECT area = page->BackgroundColourArea();
+    // Far from the limits where the fill's corners would be cut.
+    constexpr LONG kPlain = LONG(1) << 28;
+    for (LONG value : {area.left, area.top, area.right, area.bottom})
+        if (value <= -kPlain || value >= kPlain)
+            return none;
+    POINT corners[2] = {{area.left, area.top}, {area.right, area.bottom}};
+    dc->LPtoDP(corners, 2);
+    if (corners[1].x <= corners[0].x || corners[1].y <= corners[0].y)
+        return none;
+    return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
 // The page renders into a box 35 pixels wider than the clip on every side,
 // so that objects reaching into the clip from outside are drawn whole;
 // only the clip reaches the view's raster, and the overlays are drawn
@@ -256,6 +276,7 @@ void CViewCore::Draw(const RECT& deviceClip) {
         PrepareDC(&memory);
         memory.OffsetViewportOrg(-box.left, -box.top);
         memory.SetBrushOrg(PositiveRemainder(box.left, 8), PositiveRemainder(box.top, 8));
+        raster->FillOutside(kOpaqueWhite, BackgroundCover(&memory, page));
         DrawPageInto(&memory, page, false);
         memory.SetMapMode(MM_TEXT);
         memory.SetViewportOrg(0, 0);
@@ -474,13 +495,26 @@ void CViewCore::DrawGrid(CDC* dc, const RECT& area) {
     // Each line starts at the workspace's edge, whatever the clip, so that
     // the dashes of a line repainted in parts (a moved object's area, the
     // band a scroll uncovers) stay in step; the pen passes over the part
-    // outside the clip without drawing it.
+    // outside the clip without drawing it. The upright lines of each pen go
+    // over in one call: they share no pixel, so their order does not
+    // matter, and the raster is then painted row by row.
+    thread_local std::vector<POINT> columns[2];
+    thread_local std::vector<DWORD> counts;
+    columns[0].clear();
+    columns[1].clear();
     for (LONG x = FirstMultipleAtOrAfter(area.left, spacing); x <= area.right; x += spacing) {
         if (x == 0)
             continue;
-        pick(x);
-        dc->MoveTo(x, m_workspace.top);
-        dc->LineTo(x, area.bottom);
+        std::vector<POINT>& lines = columns[x % majorStep == 0 ? 1 : 0];
+        lines.push_back(POINT{x, m_workspace.top});
+        lines.push_back(POINT{x, area.bottom});
+    }
+    for (int kind = 0; kind < 2; ++kind) {
+        if (columns[kind].empty())
+            continue;
+        dc->SelectObject(kind == 1 ? &major : &minor);
+        counts.assign(columns[kind].size() / 2, 2);
+        dc->PolyPolyline(columns[kind].data(), counts.data(), int(counts.size()));
     }
     for (LONG y = FirstMultipleAtOrAfter(area.top, spacing); y <= area.bottom; y += spacing) {
         if (y == 0)

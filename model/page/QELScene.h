@@ -555,6 +555,10 @@ public:
     // Leaves this page current.
     int DrawPage(CDC* dc);
     int DrawBackground(CDC* dc, void* renderContext, float zoom);
+    // The logical area DrawBackground covers with the page's colour before
+    // anything else is drawn (whatever a raster held there before is then
+    // gone); makes the page current, as drawing it does.
+    RECT BackgroundColourArea();
     int DrawObjects(CDC* dc, void* renderContext, CQELObject* stopObject, CDC* secondDc);
     BOOL DrawOffscreen(CDC* target, const RECT& pageRect, const RECT& destination,
                        BOOL drawScratch);

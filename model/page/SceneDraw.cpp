@@ -141,6 +141,11 @@ void CQELScene::DrawFrames(CDC* dc) {
     }
 }
 
+RECT CQELScene::BackgroundColourArea() {
+    MapIfNotCurrent();
+    return BackgroundArea(m_drawRect);
+}
+
 int CQELScene::DrawBackground(CDC* dc, void*, float zoom) {
     MapIfNotCurrent();
     SetDrawFrame(m_drawRect.left, m_drawRect.top, m_drawRect.right, m_drawRect.bottom);
@@ -148,7 +153,7 @@ int CQELScene::DrawBackground(CDC* dc, void*, float zoom) {
     CBrush brush;
     if (brush.CreateSolidBrush(colour & 0xFFFFFF)) {
         CBrush* previous = dc->SelectObject(&brush);
-        const RECT area = BackgroundArea(m_drawRect);
+        const RECT area = BackgroundColourArea();
         // A damaged page's area may span more than an int.
         dc->PatBlt(area.left, area.top, SaturateCoordinate(int64_t(area.right) - area.left),
                    SaturateCoordinate(int64_t(area.bottom) - area.top), PATCOPY);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -258,6 +259,128 @@ bool AxisLine(DeviceContext& dc, POINT from, POINT to) {
     return true;
 }
 
+// Cosmetic segments along columns of a 32-bit bitmap without a clip
+// region, each in a column of its own (one polyline of two points each),
+// painted row by row in the order of the bitmap's memory: the pixels of the
+// general road, where each column's pixels would otherwise be a row apart.
+// Columns never share a pixel, so the order they are painted in changes
+// nothing. False where the general road must take them.
+bool AxisColumns(DeviceContext& dc, const POINT* points, const DWORD* counts, DWORD polylineCount) {
+    if (!FastPathsEnabled() || dc.state.clip || polylineCount < 2)
+        return false;
+    BitmapObject* bitmap = dc.state.bitmap;
+    if (!bitmap || bitmap->bitsPerPixel != 32 || !PenVisible(dc) || PenDeviceWidth(dc) > 1 ||
+        !IgnoresDestination(dc.state.rop2))
+        return false;
+    for (DWORD polyline = 0; polyline < polylineCount; ++polyline)
+        if (counts[polyline] != 2)
+            return false;
+    const PenObject& pen = *dc.state.pen;
+    const Paint penPaint = SolidPaint(dc, pen.colour);
+    const Paint gapPaint = SolidPaint(dc, dc.state.backgroundColour);
+    const bool opaqueGaps = dc.state.backgroundMode == OPAQUE;
+    if (penPaint.pattern || (opaqueGaps && gapPaint.pattern))
+        return false;
+    // Whether each step of the pen's pattern is drawn, over one cycle.
+    bool drawn[32];
+    int cycle = 1;
+    drawn[0] = true;
+    PenStyle style(pen.Dash());
+    if (style.pattern) {
+        cycle = 0;
+        for (int k = 0; k < style.length; ++k)
+            cycle += style.pattern[k];
+        if (cycle > int(std::size(drawn)))
+            return false;
+        for (int k = 0; k < cycle; ++k)
+            drawn[k] = style.Next();
+    }
+    // A column's pixels lie at rows start + s * step for the steps s in
+    // [first, last) that fall inside the bitmap.
+    struct Column {
+        int x;
+        int step;
+        int64_t start;
+        int top;
+        int bottom;
+    };
+    thread_local std::vector<Column> columns;
+    columns.clear();
+    for (DWORD polyline = 0; polyline < polylineCount; ++polyline) {
+        const POINT from = ToDevice(dc.state, points[2 * polyline]);
+        const POINT to = ToDevice(dc.state, points[2 * polyline + 1]);
+        const POINT a = Rounded(FigurePoint{double(from.x), double(from.y)});
+        const POINT b = Rounded(FigurePoint{double(to.x), double(to.y)});
+        if (a.x != b.x)
+            return false;
+        const int64_t length = std::llabs(int64_t(b.y) - a.y);
+        const int step = b.y < a.y ? -1 : 1;
+        if (length == 0 || a.x < 0 || a.x >= bitmap->width)
+            continue;
+        int64_t first = step > 0 ? -int64_t(a.y) : int64_t(a.y) - bitmap->height + 1;
+        int64_t last = step > 0 ? int64_t(bitmap->height) - a.y : int64_t(a.y) + 1;
+        first = std::max<int64_t>(first, 0);
+        last = std::min<int64_t>(last, length);
+        if (first >= last)
+            continue;
+        const int64_t rowA = a.y + first * step;
+        const int64_t rowB = a.y + (last - 1) * step;
+        columns.push_back(
+            Column{int(a.x), step, a.y, int(std::min(rowA, rowB)), int(std::max(rowA, rowB))});
+    }
+    std::sort(columns.begin(), columns.end(),
+              [](const Column& a, const Column& b) { return a.x < b.x; });
+    for (size_t k = 1; k < columns.size(); ++k)
+        if (columns[k].x == columns[k - 1].x)
+            return false;
+    if (columns.empty())
+        return true;
+    const int rop2 = dc.state.rop2;
+    const uint32_t penValue = Rop2(rop2, penPaint.value, 0) & 0xFFFFFFu;
+    const uint32_t gapValue = Rop2(rop2, gapPaint.value, 0) & 0xFFFFFFu;
+    int top = columns[0].top;
+    int bottom = columns[0].bottom;
+    for (const Column& column : columns) {
+        top = std::min(top, column.top);
+        bottom = std::max(bottom, column.bottom);
+    }
+    // Each column's place in its pattern at the row being painted.
+    thread_local std::vector<int> phases;
+    phases.assign(columns.size(), 0);
+    const bool upwards = !bitmap->topDown;
+    const int firstRow = upwards ? bottom : top;
+    const int rowStep = upwards ? -1 : 1;
+    for (size_t k = 0; k < columns.size(); ++k) {
+        const int64_t steps = (int64_t(firstRow) - columns[k].start) * columns[k].step;
+        phases[k] = int(((steps % cycle) + cycle) % cycle);
+    }
+    for (int y = firstRow; upwards ? y >= top : y <= bottom; y += rowStep) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(bitmap->Row(y));
+        if (cycle == 1) {
+            for (const Column& column : columns)
+                if (y >= column.top && y <= column.bottom)
+                    row[column.x] = penValue;
+            continue;
+        }
+        for (size_t k = 0; k < columns.size(); ++k) {
+            const Column& column = columns[k];
+            int& phase = phases[k];
+            if (y >= column.top && y <= column.bottom) {
+                if (drawn[phase])
+                    row[column.x] = penValue;
+                else if (opaqueGaps)
+                    row[column.x] = gapValue;
+            }
+            phase += rowStep * column.step;
+            if (phase < 0)
+                phase += cycle;
+            else if (phase >= cycle)
+                phase -= cycle;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void PenCoverage(const DeviceContext& dc, const std::vector<Figure>& figures,
@@ -430,6 +553,8 @@ BOOL LineSegmentsTo(HDC dc, const POINT* points, int count) {
 BOOL PolyPolyline(HDC dc, const POINT* points, const DWORD* counts, DWORD polylineCount) {
     if (!dc || !points || !counts)
         return FALSE;
+    if (!dc->pathOpen && AxisColumns(*dc, points, counts, polylineCount))
+        return TRUE;
     std::vector<PathPoint> path;
     for (DWORD polyline = 0; polyline < polylineCount; ++polyline) {
         if (counts[polyline] < 2)

@@ -574,6 +574,9 @@ BOOL CDC::Polyline(const POINT* points, int count) {
 BOOL CDC::PolylineTo(const POINT* points, int count) {
     return ::PolylineTo(m_hDC, points, count);
 }
+BOOL CDC::PolyPolyline(const POINT* points, const DWORD* counts, int polylineCount) {
+    return polylineCount < 0 ? FALSE : ::PolyPolyline(m_hDC, points, counts, DWORD(polylineCount));
+}
 BOOL CDC::LineSegmentsTo(const POINT* points, int count) {
     return ::LineSegmentsTo(m_hDC, points, count);
 }

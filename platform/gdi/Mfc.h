@@ -240,6 +240,7 @@ public:
     BOOL LineTo(POINT point) { return LineTo(point.x, point.y); }
     BOOL Polyline(const POINT* points, int count);
     BOOL PolylineTo(const POINT* points, int count);
+    BOOL PolyPolyline(const POINT* points, const DWORD* counts, int polylineCount);
     BOOL LineSegmentsTo(const POINT* points, int count);
     BOOL PolyBezier(const POINT* points, int count);
     BOOL PolyBezierTo(const POINT* points, int count);

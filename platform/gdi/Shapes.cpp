@@ -115,21 +115,31 @@ void PaintRectangleRows(BitmapObject& bitmap, const RECT& device, int firstRow, 
         (!brush || !brush->pattern)) {
         const uint32_t penValue = pen ? Rop2(rop2, pen->value, 0) & 0xFFFFFFu : 0;
         const uint32_t brushValue = brush ? Rop2(rop2, brush->value, 0) & 0xFFFFFFu : 0;
+        if (!pen) {
+            for (int y = firstRow; y < lastRow; ++y)
+                StoreRun(reinterpret_cast<uint32_t*>(bitmap.Row(y)), width, left, right - 1,
+                         brushValue);
+            return;
+        }
+        // The runs of a middle row, cut to the row once: the pen's two
+        // pixels (where they fall inside it) and the brush between them.
+        const bool leftEdge = left >= 0 && left < width;
+        const bool rightEdge = right - 1 > left && right - 1 >= 0 && right - 1 < width;
+        const int insideFrom = std::max(left + 1, 0);
+        const int insideTo = std::min(right - 1, width);
+        const bool inside = brush && right - left > 2 && insideFrom < insideTo;
         for (int y = firstRow; y < lastRow; ++y) {
             uint32_t* row = reinterpret_cast<uint32_t*>(bitmap.Row(y));
-            if (!pen) {
-                StoreRun(row, width, left, right - 1, brushValue);
-                continue;
-            }
             if (y == top || y == bottom - 1) {
                 StoreRun(row, width, left, right, penValue);
                 continue;
             }
-            StoreRun(row, width, left, left + 1, penValue);
-            if (brush && right - left > 2)
-                StoreRun(row, width, left + 1, right - 1, brushValue);
-            if (right - 1 > left)
-                StoreRun(row, width, right - 1, right, penValue);
+            if (leftEdge)
+                row[left] = penValue;
+            if (inside)
+                FillPixels(row + insideFrom, size_t(insideTo - insideFrom), brushValue);
+            if (rightEdge)
+                row[right - 1] = penValue;
         }
         return;
     }

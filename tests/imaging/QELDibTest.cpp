@@ -240,6 +240,43 @@ TEST_F(QELDibFills, FillSwapsRedAndBlueAndKeepsTheTopByte) {
     EXPECT_EQ(PixelOf(dib, 1, 1), (PixelBytes{3, 2, 1, 4}));
 }
 
+// FillOutside leaves the kept box (y from the top, cut to the raster) as it
+// was and every other pixel as Fill leaves it.
+TEST_F(QELDibFills, FillOutsideKeepsOnlyTheKeptBox) {
+    constexpr int kWidth = 9;
+    constexpr int kHeight = 7;
+    const RECT cases[] = {
+        {2, 1, 6, 4},    {0, 0, 9, 7},     {0, 0, 3, 7}, {5, 2, 9, 7},
+        {-4, -3, 20, 2}, {3, 5, 30, 40},   {4, 4, 4, 6}, {2, 3, 7, 3},
+        {20, 0, 30, 7},  {-9, -9, -1, -1}, {1, 0, 8, 1}, {0, 6, 9, 7},
+    };
+    for (const RECT& kept : cases) {
+        CQELDib raster;
+        ASSERT_TRUE(raster.Create(kWidth, kHeight, RGB(1, 2, 3)));
+        CQELDib filled;
+        ASSERT_TRUE(filled.Create(kWidth, kHeight, RGB(1, 2, 3)));
+        filled.Fill(0xFF0A0B0C);
+        // Bottom-up rows: the row a pixel of y from the top lies in.
+        auto word = [](const CQELDib& dib, int x, int y) {
+            uint32_t value = 0;
+            std::memcpy(&value, dib.GetBits() + (size_t(kHeight - 1 - y) * kWidth + size_t(x)) * 4,
+                        4);
+            return value;
+        };
+        CQELDib untouched;
+        ASSERT_TRUE(untouched.Create(kWidth, kHeight, RGB(1, 2, 3)));
+        raster.FillOutside(0xFF0A0B0C, kept);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const bool inside =
+                    x >= kept.left && x < kept.right && y >= kept.top && y < kept.bottom;
+                EXPECT_EQ(word(raster, x, y), inside ? word(untouched, x, y) : word(filled, x, y))
+                    << "kept " << kept.left << "," << kept.top << "," << kept.right << ","
+                    << kept.bottom << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST_F(QELDibFills, SetAlphaTakesTheLowByteAndKeepsColours) {
     CQELDib dib;
     ASSERT_EQ(dib.Create(2, 2, 0x00332211), 1);

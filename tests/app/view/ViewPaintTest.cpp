@@ -61,6 +61,84 @@ TEST_F(ViewPaintTest, MajorGridLinesFallOnMultiplesOfAHundredWhateverTheClip) {
     EXPECT_EQ(Pixel(0, 155), kWhite);
 }
 
+// The page's render raster is kept between repaints and whitened only
+// where the page's background will not cover it: a repaint after one that
+// left grid lines, guides and another background all over the raster
+// shows what a view painting for the first time shows, in the workspace
+// around a page smaller than the window as on a scrolled, scaled page.
+TEST_F(ViewPaintTest, AKeptRenderRasterPaintsAsAFreshOne) {
+    struct Case {
+        int width;
+        int height;
+        double scale;
+        POINT scroll;
+        RECT clip;
+        COLORREF background;
+        bool frameset; // drawn as its frames, without the background
+    };
+    const Case cases[] = {
+        {1200, 900, 1.0, {0, 0}, {0, 0, 1200, 900}, RGB(255, 255, 255), false},
+        {1200, 900, 0.5, {0, 0}, {0, 0, 1200, 900}, RGB(240, 250, 200), false},
+        {1200, 900, 1.0, {0, 0}, {0, 0, 150, 120}, RGB(10, 20, 30), false},
+        {600, 500, 1.0, {130, 70}, {50, 40, 350, 300}, RGB(200, 220, 255), false},
+        {600, 500, 1.5, {200, 90}, {0, 0, 600, 500}, RGB(255, 255, 255), false},
+        {600, 500, 0.75, {40, 30}, {300, 0, 600, 500}, RGB(90, 0, 90), false},
+        {600, 500, 1.0, {0, 0}, {0, 0, 600, 500}, RGB(255, 255, 255), true},
+    };
+    AddBox(RECT{100, 80, 300, 200}, RGB(0, 160, 0));
+    AddBox(RECT{700, 500, 990, 790}, RGB(0, 0, 200));
+    constexpr DWORD kEverything = kViewShowGrid | kViewShowBorder | kViewShowGuides;
+    for (const Case& test : cases) {
+        auto prepare = [&](CViewCore& core, int pageWidth, int pageHeight) {
+            core.SetHost(&m_host);
+            core.SetLinks(&m_links);
+            core.SetRulers(&m_horizontal, &m_vertical);
+            core.SetClientSize(test.width, test.height);
+            CQELMain::SetPageRect(RECT{0, 0, pageWidth, pageHeight});
+            m_page->SetPageRect(RECT{0, 0, pageWidth, pageHeight});
+            core.OnInitialUpdate();
+            core.SetScale(test.scale);
+            core.ScrollToPosition(test.scroll);
+        };
+        // The kept raster first takes a render of a larger page on a dark
+        // background with every aid shown, then the one compared.
+        prepare(m_core, 2 * kPageWidth, 2 * kPageHeight);
+        SetPlainBackground(m_page, RGB(120, 0, 0));
+        m_core.SetDisplayFlags(kEverything);
+        m_core.Paint(test.clip);
+        prepare(m_core, kPageWidth, kPageHeight);
+        SetPlainBackground(m_page, test.background);
+        if (test.frameset)
+            m_page->GetFrameset().framesetWord |= SceneFrameset::kIsFrameset;
+        m_core.SetDisplayFlags(kViewShowBorder);
+        m_core.Paint(test.clip);
+        const std::vector<uint32_t> kept = Pixels();
+
+        CViewCore fresh;
+        prepare(fresh, kPageWidth, kPageHeight);
+        fresh.SetDisplayFlags(kViewShowBorder);
+        fresh.Paint(test.clip);
+        CQELDib& raster = fresh.Raster();
+        ASSERT_EQ(raster.GetWidth(), test.width);
+        int differing = 0;
+        POINT first = {-1, -1};
+        for (int y = int(test.clip.top); y < int(test.clip.bottom); ++y)
+            for (int x = int(test.clip.left); x < int(test.clip.right); ++x) {
+                const BYTE* pixel =
+                    raster.GetBits() +
+                    (size_t(test.height - 1 - y) * size_t(test.width) + size_t(x)) * 4;
+                const uint32_t expected =
+                    (uint32_t(pixel[2]) << 16) | (uint32_t(pixel[1]) << 8) | pixel[0];
+                if (kept[size_t(y) * size_t(test.width) + size_t(x)] != expected && !differing++)
+                    first = POINT{x, y};
+            }
+        EXPECT_EQ(differing, 0) << "client " << test.width << " x " << test.height << ", scale "
+                                << test.scale << (test.frameset ? ", frameset" : "")
+                                << ", first at " << first.x << "," << first.y;
+        m_page->GetFrameset().framesetWord &= ~SceneFrameset::kIsFrameset;
+    }
+}
+
 TEST_F(ViewPaintTest, CentreLinesTakeTheMajorColourOnlyOnAMajorLine) {
     struct Case {
         bool grid;

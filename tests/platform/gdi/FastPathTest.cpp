@@ -206,6 +206,17 @@ std::vector<Step> Shapes(const Tools& tools) {
         [](HDC dc, int shift) { Ellipse(dc, 4 + shift, 3, 70 - shift, 60); },
         [star](HDC dc, int) { Polygon(dc, star.data(), int(star.size())); },
         [](HDC dc, int shift) { Rectangle(dc, 10 + shift, 40, 90, 70 - shift); },
+        // Boxes across each edge of the raster, and of one, two and three
+        // pixels across.
+        [](HDC dc, int shift) {
+            const RECT boxes[] = {
+                {-6, 10, 20 + shift, 30}, {80 - shift, 5, 101, 25}, {-3, 50, 100, 60},
+                {30, -4, 50, 8 + shift},  {60, 66, 75, 80},         {40, 30, 41, 45},
+                {44, 30, 46, 45 + shift}, {50, 30, 53, 45},         {95, 40, 98, 50},
+                {-2, 40, 1, 50},          {-30, 20, -10, 30},       {97, 20, 120, 30}};
+            for (const RECT& box : boxes)
+                Rectangle(dc, box.left, box.top, box.right, box.bottom);
+        },
         [](HDC dc, int shift) { RoundRect(dc, -5, 20 + shift, 40, 75, 12, 9); },
         [](HDC dc, int) { Pie(dc, 50, 0, 100, 40, 90, 0, 50, 30); },
         [](HDC dc, int shift) { Chord(dc, 0, 0, 40, 30 + shift, 0, 15, 40, 5); },
@@ -244,6 +255,22 @@ std::vector<Step> Shapes(const Tools& tools) {
                 MoveToEx(dc, line[0].x, line[0].y, nullptr);
                 LineTo(dc, line[1].x, line[1].y);
             }
+        },
+        // Columns handed over together: down and up, into and past the
+        // raster's edges, one a single pixel, one outside on the left and
+        // one on the right, one of no length; then the same with two in one
+        // column, and with one that is not upright.
+        [](HDC dc, int shift) {
+            const POINT columns[] = {{3, -9},          {3, 100},         {17, 80 - shift}, {17, 2},
+                                     {40 + shift, 30}, {40 + shift, 31}, {-4, 0},          {-4, 50},
+                                     {96, 0},          {96, 50},         {60, 20},         {60, 20},
+                                     {95, 71 - shift}, {95, -200},       {1, 7 + shift},   {1, 60}};
+            const DWORD counts[] = {2, 2, 2, 2, 2, 2, 2, 2};
+            PolyPolyline(dc, columns, counts, 8);
+            const POINT shared[] = {{25, 0}, {25, 40}, {25, 70}, {25, 30 + shift}};
+            PolyPolyline(dc, shared, counts, 2);
+            const POINT slanted[] = {{50, 5}, {50, 60}, {70, 5}, {72, 60}};
+            PolyPolyline(dc, slanted, counts, 2);
         }};
     std::vector<Step> steps;
     int count = 0;

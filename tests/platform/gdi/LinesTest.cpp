@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -93,6 +94,64 @@ TEST(Lines, OpaqueModeFillsStyleGapsWithTheBackgroundColour) {
         EXPECT_EQ(canvas.At(x, 1), kRed) << x;
     EXPECT_EQ(canvas.At(24, 1), kBlack);
     EXPECT_EQ(canvas.At(30, 1), kWhite);
+}
+
+// Upright segments handed over in one call paint what the same segments
+// drawn one after another paint: each starts its own dash pattern, leaves
+// its last pixel out, and is cut at the raster's edges.
+TEST(Lines, PolyPolylineOfColumnsPaintsAsEachSegmentInTurn) {
+    struct Case {
+        int style;
+        int backgroundMode;
+        int rop2;
+        bool topDown;
+        bool mapped; // a scaling mapping mode
+    };
+    const Case cases[] = {
+        {PS_SOLID, OPAQUE, R2_COPYPEN, true, false},
+        {PS_DASH, OPAQUE, R2_COPYPEN, false, false},
+        {PS_DOT, TRANSPARENT, R2_COPYPEN, true, false},
+        {PS_DASHDOT, OPAQUE, R2_NOTCOPYPEN, false, false},
+        {PS_DASHDOTDOT, TRANSPARENT, R2_COPYPEN, false, true},
+        {PS_DASH, OPAQUE, R2_XORPEN, true, false},
+        {PS_DOT, OPAQUE, R2_WHITE, true, true},
+    };
+    const POINT segments[] = {{2, -5}, {2, 50},  {9, 47},  {9, 0},    {14, 3}, {14, 4},
+                              {20, 8}, {20, 8},  {27, 60}, {27, -90}, {-1, 0}, {-1, 30},
+                              {35, 5}, {35, 44}, {39, 1},  {39, 40}};
+    constexpr int kSegments = int(std::size(segments)) / 2;
+    const std::vector<DWORD> counts(kSegments, 2);
+    for (const Case& test : cases) {
+        Canvas together(40, 48, kWhite, test.topDown);
+        Canvas inTurn(40, 48, kWhite, test.topDown);
+        for (Canvas* canvas : {&together, &inTurn}) {
+            for (int y = 0; y < canvas->height(); ++y)
+                for (int x = 0; x < canvas->width(); ++x)
+                    canvas->Raw(x, y) = uint32_t(x * 977 + y * 131) * 2654435761u;
+            SetBkMode(canvas->dc(), test.backgroundMode);
+            SetBkColor(canvas->dc(), kRed);
+            SetROP2(canvas->dc(), test.rop2);
+            if (test.mapped) {
+                SetMapMode(canvas->dc(), MM_ANISOTROPIC);
+                SetWindowExtEx(canvas->dc(), 2, 3, nullptr);
+                SetViewportExtEx(canvas->dc(), 2, 2, nullptr);
+            }
+        }
+        HPEN pen = CreatePen(test.style, 1, RGB(10, 120, 200));
+        HGDIOBJ oldTogether = SelectObject(together.dc(), pen);
+        HGDIOBJ oldInTurn = SelectObject(inTurn.dc(), pen);
+        PolyPolyline(together.dc(), segments, counts.data(), kSegments);
+        for (int k = 0; k < kSegments; ++k) {
+            MoveToEx(inTurn.dc(), segments[2 * k].x, segments[2 * k].y, nullptr);
+            LineTo(inTurn.dc(), segments[2 * k + 1].x, segments[2 * k + 1].y);
+        }
+        SelectObject(together.dc(), oldTogether);
+        SelectObject(inTurn.dc(), oldInTurn);
+        DeleteObject(pen);
+        EXPECT_EQ(together.Snapshot(), inTurn.Snapshot())
+            << "style " << test.style << ", rop " << test.rop2 << ", mode " << test.backgroundMode
+            << (test.topDown ? ", top-down" : ", bottom-up") << (test.mapped ? ", mapped" : "");
+    }
 }
 
 TEST(Lines, StyledPenWiderThanOnePixelIsDrawnSolid) {
