@@ -276,7 +276,8 @@ function initAct(index, spare, motion, pathObject, percentage, speed, offset, de
   xuAct[index] = { motion: motion, pathObject: pathObject,
     percentage: percentage > 0 ? percentage : 100, speed: speed, offset: offset, delay: delay,
     repeat: repeat, pathTime: pathTime, rotation: rotation, scaling: scaling,
-    shadingAmount: shadingAmount || 0, shading: shading, timing: timing >>> 0, images: images };
+    shadingAmount: shadingAmount || 0, shading: shading, timing: timing >>> 0, images: images,
+    anyImage: images.some(Boolean) };
 }
 
 // ---- Set-up and frames -------------------------------------------------------
@@ -887,7 +888,7 @@ function xuMouseShift(o, axis) {
 // The image the action names for the way the object goes now (left,
 // right, up, down: whichever way it goes most), or its own picture.
 function xuDirectionPicture(o, action, dx, dy) {
-  if ((!dx && !dy) || !action.images.some(Boolean)) return;
+  if (!action.anyImage || (!dx && !dy)) return;
   var way = Math.abs(dx) >= Math.abs(dy) ? (dx < 0 ? 0 : 1) : (dy < 0 ? 2 : 3);
   xuShowPicture(o, action.images[way] || null);
 }
