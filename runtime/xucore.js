@@ -151,22 +151,24 @@ function InitO(run, index, geo, attr, colour, evt, snd, act, grp, attached) {
   var a = arguments;
   var svg = a.length >= 32;
   var t = 10;
+  // Every field that Setup, the frames and the page kinds give an object
+  // later is here from the start: objects that gain fields in different
+  // orders take different shapes, and code that reads objects of many
+  // shapes runs slower in the browser. What each frame reads of every
+  // object comes first, side by side in memory.
   var o = {
-    run: run, index: index, geo: geo, attr: attr, colour: colour, evt: evt, snd: snd,
-    act: act, grp: grp, attached: attached,
-    cpox: a[t], cpoy: a[t + 1], cscx: a[t + 2], cscy: a[t + 3], crot: a[t + 4],
+    motion: null, moved: false, attached: attached, group: null, pathDx: 0, pathDy: 0, dx: 0, dy: 0,
+    angle: 0, scaleX: 1, scaleY: 1, index: index, element: null, style: null, shownPlace: null,
+    baseLeft: 0, baseTop: 0, shade: null, plainColour: null, shownColour: undefined, evt: evt,
+    picture: null, cpox: a[t], cpoy: a[t + 1],
+    run: run, geo: geo, attr: attr, colour: colour, snd: snd, act: act, grp: grp,
+    cscx: a[t + 2], cscy: a[t + 3], crot: a[t + 4],
     cskx: a[t + 5], csky: a[t + 6], corx: a[t + 7], cory: a[t + 8], cjtx: a[t + 9],
     cjty: a[t + 10], matrix: null, value: 0, trig: 0, flags: 0, id: "", gid: "",
-    // Every field that Setup, the frames and the page kinds give an object
-    // later, here from the start: objects that gain fields in different
-    // orders take different shapes, and code that reads objects of many
-    // shapes runs several times slower in the browser, every frame.
-    element: null, dx: 0, dy: 0, angle: 0, scaleX: 1, scaleY: 1, pathDx: 0, pathDy: 0, motion: null,
-    pathEnded: false, moved: false, inside: null, effectDone: false, acting: false, pressed: false,
-    releaseNext: false, armed: true, triggeredAt: 0, over: false, visible: undefined, shade: null,
-    picture: null, ownPicture: undefined, home: null, ownGeo: 0, group: null, members: null,
-    baseLeft: 0, baseTop: 0, baseTransform: "", shownPlace: null, shownColour: undefined,
-    shownFilter: undefined, shadeFilter: null, plainColour: null
+    pathEnded: false, inside: null, effectDone: false, acting: false, pressed: false,
+    releaseNext: false, armed: true, triggeredAt: 0, over: false, visible: undefined,
+    ownPicture: undefined, home: null, ownGeo: 0, members: null,
+    baseTransform: "", shownFilter: undefined, shadeFilter: null
   };
   var rest = t + 11;
   if (svg) {

@@ -24,9 +24,11 @@ var xuPage = {
     o.baseTop = parseFloat(style.top) || 0;
     o.visible = style.visibility !== "hidden";
     o.plainColour = xuPlainColour(e, style);
+    // Kept: each frame writes to it for every object.
+    o.style = e.style;
   },
   place: function (o) {
-    var s = o.element.style;
+    var s = o.style;
     // The page's scroll object keeps its place in the window.
     var scrolled = o.index === pgScObj;
     var x = o.baseLeft + o.dx + (scrolled ? window.scrollX : 0);
@@ -107,7 +109,7 @@ var xuPage = {
     // costs the browser far more for the same pixels.
     if (o.plainColour) {
       var colour = rgb ? xuShadedColour(o.plainColour, rgb, share) : o.element.xuOwnColour.background;
-      if (o.shownColour !== colour) o.element.style.backgroundColor = o.shownColour = colour;
+      if (o.shownColour !== colour) o.style.backgroundColor = o.shownColour = colour;
       return;
     }
     if (!rgb) {
