@@ -151,12 +151,24 @@ function InitO(run, index, geo, attr, colour, evt, snd, act, grp, attached) {
   var a = arguments;
   var svg = a.length >= 32;
   var t = 10;
+  // Every field that Setup, the frames and the page kinds give an object
+  // later is here from the start: objects that gain fields in different
+  // orders take different shapes, and code that reads objects of many
+  // shapes runs slower in the browser. What each frame reads of every
+  // object comes first, side by side in memory.
   var o = {
-    run: run, index: index, geo: geo, attr: attr, colour: colour, evt: evt, snd: snd,
-    act: act, grp: grp, attached: attached,
-    cpox: a[t], cpoy: a[t + 1], cscx: a[t + 2], cscy: a[t + 3], crot: a[t + 4],
+    motion: null, moved: false, attached: attached, group: null, pathDx: 0, pathDy: 0, dx: 0, dy: 0,
+    angle: 0, scaleX: 1, scaleY: 1, index: index, element: null, style: null, shownPlace: null,
+    baseLeft: 0, baseTop: 0, shade: null, plainColour: null, shownColour: undefined, evt: evt,
+    picture: null, cpox: a[t], cpoy: a[t + 1],
+    run: run, geo: geo, attr: attr, colour: colour, snd: snd, act: act, grp: grp,
+    cscx: a[t + 2], cscy: a[t + 3], crot: a[t + 4],
     cskx: a[t + 5], csky: a[t + 6], corx: a[t + 7], cory: a[t + 8], cjtx: a[t + 9],
-    cjty: a[t + 10]
+    cjty: a[t + 10], matrix: null, value: 0, trig: 0, flags: 0, id: "", gid: "",
+    pathEnded: false, inside: null, effectDone: false, acting: false, pressed: false,
+    releaseNext: false, armed: true, triggeredAt: 0, over: false, visible: undefined,
+    ownPicture: undefined, home: null, ownGeo: 0, members: null,
+    baseTransform: "", shownFilter: undefined, shadeFilter: null
   };
   var rest = t + 11;
   if (svg) {
@@ -266,7 +278,8 @@ function initAct(index, spare, motion, pathObject, percentage, speed, offset, de
   xuAct[index] = { motion: motion, pathObject: pathObject,
     percentage: percentage > 0 ? percentage : 100, speed: speed, offset: offset, delay: delay,
     repeat: repeat, pathTime: pathTime, rotation: rotation, scaling: scaling,
-    shadingAmount: shadingAmount || 0, shading: shading, timing: timing >>> 0, images: images };
+    shadingAmount: shadingAmount || 0, shading: shading, timing: timing >>> 0, images: images,
+    anyImage: images.some(Boolean) };
 }
 
 // ---- Set-up and frames -------------------------------------------------------
@@ -352,14 +365,18 @@ function xuNextWait() {
 
 function doObjectList() {
   var now = xuNow();
-  ob.forEach(function (o) {
+  var count = ob.length;
+  var i, o;
+  for (i = 0; i < count; ++i) {
+    o = ob[i];
     if (o && o.motion) xuAdvance(o, now);
-  });
+  }
   xuPlaceMoved();
-  ob.forEach(function (o) {
+  for (i = 0; i < count; ++i) {
+    o = ob[i];
     if (o && xuEvt[o.evt]) xuTestBehaviour(o, xuEvt[o.evt], now);
-  });
-  for (var i = 0; i < MoLNo; ++i) {
+  }
+  for (i = 0; i < MoLNo; ++i) {
     if (ob[Molst[i]]) xuMouseEffects(ob[Molst[i]]);
   }
   xuInput.downs = []; xuInput.ups = []; xuInput.keys = [];
@@ -791,11 +808,11 @@ function xuResetPath(o) {
 
 // The share of an effect by now: per second, or per pass (the pass's
 // fraction); an effect that reverses each cycle runs back on every second
-// pass.
-function xuEffectShare(perSecond, reverses, t) {
-  var passLength = perSecond ? t.duration / 1000 : 1;
-  if (reverses) return (t.pass % 2 === 0 ? t.within : 1 - t.within) * passLength;
-  return perSecond ? t.seconds : t.fraction;
+// pass. Taken for every moving object in every frame, so from plain values.
+function xuEffectShare(perSecond, reverses, pass, within, fraction, seconds, duration) {
+  var passLength = perSecond ? duration / 1000 : 1;
+  if (reverses) return (pass % 2 === 0 ? within : 1 - within) * passLength;
+  return perSecond ? seconds : fraction;
 }
 
 function xuAdvance(o, now) {
@@ -815,44 +832,47 @@ function xuAdvance(o, now) {
   }
   var forward = !(action.timing & XU_REVERSE_EACH_CYCLE) || pass % 2 === 0;
   var fraction = forward ? within : 1 - within;
-  var t = { pass: pass, within: within, fraction: fraction, seconds: elapsed / 1000,
-    duration: m.duration };
-  var vertex = { scx: 1, scy: 1, rotation: 0 };
-  var before = [o.pathDx, o.pathDy];
-  var shift = [0, 0];
+  var seconds = elapsed / 1000;
+  var duration = m.duration;
+  var timing = action.timing;
+  var vertex = null;
+  var beforeX = o.pathDx, beforeY = o.pathDy;
   var at = null;
   if (m.line) {
     var along = (action.offset + fraction * action.percentage / 100) % 1.0000001;
     at = xuPointAt(m.line, along);
     if (m.entries) vertex = xuVertexEffects(m.entries, at);
   }
-  var reach = xuPixelsPerSecond(action) * m.duration / 1000 * fraction;
-  for (var axis = 0; axis < 2; ++axis) {
-    var kind = m.kinds[axis];
-    var base = axis ? o.cpoy : o.cpox;
-    if (kind === "line" && at) shift[axis] = (axis ? at.y : at.x) - base;
-    else if (kind === "less") shift[axis] = -reach;
-    else if (kind === "more") shift[axis] = reach;
-    else if (kind === "mouse") shift[axis] = xuMouseShift(o, axis);
-  }
-  o.pathDx = shift[0];
-  o.pathDy = shift[1];
-  o.angle = vertex.rotation + action.rotation *
-    xuEffectShare(action.timing & XU_ROTATION_PER_SECOND, action.timing & XU_ROTATION_REVERSES,
-      { pass: pass, within: within, fraction: pass + within, seconds: t.seconds, duration: m.duration });
+  var reach = xuPixelsPerSecond(action) * duration / 1000 * fraction;
+  o.pathDx = xuAxisShift(o, 0, m.kinds[0], at, reach);
+  o.pathDy = xuAxisShift(o, 1, m.kinds[1], at, reach);
+  o.angle = (vertex ? vertex.rotation : 0) + action.rotation *
+    xuEffectShare(timing & XU_ROTATION_PER_SECOND, timing & XU_ROTATION_REVERSES, pass, within, pass + within,
+      seconds, duration);
   var scaling = Math.max(0, 1 + action.scaling *
-    xuEffectShare(action.timing & XU_SCALING_PER_SECOND, action.timing & XU_SCALING_REVERSES, t));
-  o.scaleX = scaling * vertex.scx;
-  o.scaleY = scaling * vertex.scy;
+    xuEffectShare(timing & XU_SCALING_PER_SECOND, timing & XU_SCALING_REVERSES, pass, within, fraction, seconds,
+      duration));
+  o.scaleX = scaling * (vertex ? vertex.scx : 1);
+  o.scaleY = scaling * (vertex ? vertex.scy : 1);
   if (action.shading && xuAttr[action.shading] && action.shadingAmount) {
     var share = action.shadingAmount *
-      xuEffectShare(action.timing & XU_SHADING_PER_SECOND, action.timing & XU_SHADING_REVERSES, t);
+      xuEffectShare(timing & XU_SHADING_PER_SECOND, timing & XU_SHADING_REVERSES, pass, within, fraction, seconds,
+        duration);
     xuShade(o, { colour: xuAttr[action.shading].colours[0], share: Math.max(0, Math.min(1, share)) });
   }
   // An object that stops moving shows its own picture again.
-  if (o.motion) xuDirectionPicture(o, action, o.pathDx - before[0], o.pathDy - before[1]);
+  if (o.motion) xuDirectionPicture(o, action, o.pathDx - beforeX, o.pathDy - beforeY);
   else xuShowPicture(o, null);
   o.moved = true;
+}
+
+// How far one axis of a moving object is from its place by now.
+function xuAxisShift(o, axis, kind, at, reach) {
+  if (kind === "line" && at) return (axis ? at.y : at.x) - (axis ? o.cpoy : o.cpox);
+  if (kind === "less") return -reach;
+  if (kind === "more") return reach;
+  if (kind === "mouse") return xuMouseShift(o, axis);
+  return 0;
 }
 
 // Where the mouse puts an object that follows it: its centre under the
@@ -870,7 +890,7 @@ function xuMouseShift(o, axis) {
 // The image the action names for the way the object goes now (left,
 // right, up, down: whichever way it goes most), or its own picture.
 function xuDirectionPicture(o, action, dx, dy) {
-  if (!action.images.some(Boolean) || (!dx && !dy)) return;
+  if (!action.anyImage || (!dx && !dy)) return;
   var way = Math.abs(dx) >= Math.abs(dy) ? (dx < 0 ? 0 : 1) : (dy < 0 ? 2 : 3);
   xuShowPicture(o, action.images[way] || null);
 }
@@ -887,7 +907,11 @@ function xuShowPicture(o, geometry) {
 function xuShade(o, shade) {
   if (!o.element || !xuPage.shade) return;
   if (!shade && !o.shade) return;
+  var shown = o.shade;
   o.shade = shade;
+  // A shading that stays where it is (one that has reached its colour)
+  // asks nothing more of the page.
+  if (shade && shown && shade.colour === shown.colour && shade.share === shown.share) return;
   var rgb = null;
   if (shade) {
     var c = shade.colour >>> 0;
@@ -929,15 +953,23 @@ function xuBindGroups() {
 }
 
 function xuPlaceMoved() {
-  ob.forEach(function (o) {
-    if (!o) return;
-    var s = xuShift(o, 0);
-    if (!o.moved && s[0] === o.dx && s[1] === o.dy) return;
+  for (var i = 0, count = ob.length; i < count; ++i) {
+    var o = ob[i];
+    if (!o) continue;
+    var x = o.pathDx, y = o.pathDy;
+    // Most objects follow no other object: their shift is their own path's.
+    var leader = ob[o.attached];
+    if ((leader && leader !== o) || (o.group && o.group !== o)) {
+      var s = xuShift(o, 0);
+      x = s[0];
+      y = s[1];
+    }
+    if (!o.moved && x === o.dx && y === o.dy) continue;
     o.moved = false;
-    o.dx = s[0];
-    o.dy = s[1];
+    o.dx = x;
+    o.dy = y;
     if (o.element) xuPage.place(o);
-  });
+  }
 }
 
 // ---- Colour filters ------------------------------------------------------------
@@ -945,11 +977,43 @@ function xuPlaceMoved() {
 var SVG_NS = "http://www.w3.org/2000/svg";
 var XLINK_NS = "http://www.w3.org/1999/xlink";
 
+// What a shading does to each colour channel c (from 0 to 1) of what it
+// draws: c * keep + add, the terms as the filter's matrix writes them.
+function xuShadeKeep(share) {
+  return (1 - share).toFixed(4);
+}
+
+function xuShadeAdd(share, c) {
+  return (share * c / 255).toFixed(4);
+}
+
+// The colour a shading turns a plain colour into (`own`: its channels from 0
+// to 255 and its alpha), as the filter draws it: the same terms, the
+// channel rounded to the nearest level and a half to the even one. The
+// filter leaves alpha alone. Taken for every shaded object in every frame,
+// so without passing through arrays.
+function xuShadedColour(own, rgb, share) {
+  var keep = +xuShadeKeep(share);
+  var r = xuShadedChannel(own.rgb[0], keep, +xuShadeAdd(share, rgb[0]));
+  var g = xuShadedChannel(own.rgb[1], keep, +xuShadeAdd(share, rgb[1]));
+  var b = xuShadedChannel(own.rgb[2], keep, +xuShadeAdd(share, rgb[2]));
+  return own.alpha < 1 ? "rgba(" + r + ", " + g + ", " + b + ", " + own.alpha + ")" :
+    "rgb(" + r + ", " + g + ", " + b + ")";
+}
+
+function xuShadedChannel(c, keep, add) {
+  var v = Math.max(0, Math.min(255, keep * c + add * 255));
+  var whole = Math.floor(v);
+  var rest = v - whole;
+  return rest > 0.5 || (rest === 0.5 && whole % 2) ? whole + 1 : whole;
+}
+
 // A filter that moves every colour of what it draws towards `rgb` by
-// `share`, kept in `holder` (an svg or defs element), one per object.
+// `share`, kept in `holder` (an svg or defs element), one per object. A page
+// that starts again finds the filter its object had before.
 function xuShadeFilter(holder, o, rgb, share) {
   var id = "xuShade" + o.index;
-  var filter = o.shadeFilter;
+  var filter = o.shadeFilter || (o.shadeFilter = document.getElementById(id));
   if (!filter) {
     filter = document.createElementNS(SVG_NS, "filter");
     filter.setAttribute("id", id);
@@ -960,8 +1024,8 @@ function xuShadeFilter(holder, o, rgb, share) {
     holder.appendChild(filter);
     o.shadeFilter = filter;
   }
-  var keep = (1 - share).toFixed(4);
-  var add = rgb.map(function (c) { return (share * c / 255).toFixed(4); });
+  var keep = xuShadeKeep(share);
+  var add = rgb.map(function (c) { return xuShadeAdd(share, c); });
   var values = [keep, 0, 0, 0, add[0], 0, keep, 0, 0, add[1], 0, 0, keep, 0, add[2], 0, 0, 0, 1, 0].join(" ");
   // The filter is rewritten only when its colour moved.
   if (filter.shownValues !== values) {

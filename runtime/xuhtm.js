@@ -8,33 +8,57 @@ var xuPage = {
   },
   bind: function (o) {
     // A page that starts again measures each object where its style sheet
-    // puts it, not where the last run moved it.
-    o.element.style.left = "";
-    o.element.style.top = "";
-    o.element.style.transform = "";
+    // puts it, not where the last run moved it, and in its own colours.
+    var e = o.element;
+    e.style.left = "";
+    e.style.top = "";
+    e.style.transform = "";
+    if (e.xuOwnColour === undefined) e.xuOwnColour = { background: e.style.backgroundColor, filter: e.style.filter };
+    e.style.backgroundColor = e.xuOwnColour.background;
+    e.style.filter = e.xuOwnColour.filter;
     o.shownPlace = null;
-    var style = window.getComputedStyle(o.element);
+    o.shownColour = undefined;
+    o.shownFilter = undefined;
+    var style = window.getComputedStyle(e);
     o.baseLeft = parseFloat(style.left) || 0;
     o.baseTop = parseFloat(style.top) || 0;
     o.visible = style.visibility !== "hidden";
+    o.plainColour = xuPlainColour(e, style);
+    // Kept: each frame writes to it for every object.
+    o.style = e.style;
   },
   place: function (o) {
-    var s = o.element.style;
+    var s = o.style;
     // The page's scroll object keeps its place in the window.
     var scrolled = o.index === pgScObj;
     var x = o.baseLeft + o.dx + (scrolled ? window.scrollX : 0);
     var y = o.baseTop + o.dy + (scrolled ? window.scrollY : 0);
-    var left = x.toFixed(2) + "px";
-    var top = y.toFixed(2) + "px";
-    var transform = o.angle || o.scaleX !== 1 || o.scaleY !== 1 ?
-      "rotate(" + o.angle.toFixed(2) + "deg) scale(" + o.scaleX.toFixed(4) + "," +
-      o.scaleY.toFixed(4) + ")" : "";
     // Only values that changed reach the element: each write costs the
-    // browser a parse and a style check, every frame, for every object.
+    // browser a parse and a style check, every frame, for every object. A
+    // value whose number stayed the same is not even written out again.
     var shown = o.shownPlace || (o.shownPlace = {});
-    if (shown.left !== left) s.left = shown.left = left;
-    if (shown.top !== top) s.top = shown.top = top;
-    if (shown.transform !== transform) s.transform = shown.transform = transform;
+    if (shown.x !== x) {
+      shown.x = x;
+      var left = x.toFixed(2) + "px";
+      if (shown.left !== left) s.left = shown.left = left;
+    }
+    if (shown.y !== y) {
+      shown.y = y;
+      var top = y.toFixed(2) + "px";
+      if (shown.top !== top) s.top = shown.top = top;
+    }
+    if (shown.angle !== o.angle || shown.scaleX !== o.scaleX || shown.scaleY !== o.scaleY) {
+      shown.angle = o.angle;
+      shown.scaleX = o.scaleX;
+      shown.scaleY = o.scaleY;
+      // A turn or a scale left out is the same transform, and a shorter
+      // one costs the browser less to take in.
+      var turn = o.angle ? "rotate(" + o.angle.toFixed(2) + "deg)" : "";
+      var scale = o.scaleX !== 1 || o.scaleY !== 1 ?
+        "scale(" + o.scaleX.toFixed(4) + "," + o.scaleY.toFixed(4) + ")" : "";
+      var transform = turn && scale ? turn + " " + scale : turn || scale;
+      if (shown.transform !== transform) s.transform = shown.transform = transform;
+    }
   },
   show: function (o, visible) {
     o.element.style.visibility = visible ? "visible" : "hidden";
@@ -55,6 +79,15 @@ var xuPage = {
   // The object's drawing becomes a copy of another object's, or a picture.
   look: function (o, model, source) {
     var e = o.element;
+    // The new drawing is shaded by the filter from now on.
+    if (o.plainColour && ((model && model.element !== e) || source)) {
+      o.plainColour = null;
+      if (o.shownColour !== undefined) e.style.backgroundColor = e.xuOwnColour.background;
+      o.shownColour = undefined;
+      var shade = o.shade;
+      o.shade = null;
+      if (shade) xuShade(o, shade);
+    }
     if (model && model.element !== e) {
       while (e.firstChild) e.removeChild(e.firstChild);
       Array.prototype.forEach.call(model.element.childNodes, function (child) {
@@ -71,6 +104,14 @@ var xuPage = {
     }
   },
   shade: function (o, rgb, share) {
+    // An element that draws nothing but its background takes the shaded
+    // colour itself: a filter per object, its matrix rewritten each frame,
+    // costs the browser far more for the same pixels.
+    if (o.plainColour) {
+      var colour = rgb ? xuShadedColour(o.plainColour, rgb, share) : o.element.xuOwnColour.background;
+      if (o.shownColour !== colour) o.style.backgroundColor = o.shownColour = colour;
+      return;
+    }
     if (!rgb) {
       if (o.shownFilter !== "") o.element.style.filter = o.shownFilter = "";
       return;
@@ -100,6 +141,42 @@ var xuPage = {
     });
   }
 };
+
+// The background colour of an element that draws nothing else, as channels
+// from 0 to 255 and an alpha; null where a colour filter over the element
+// would draw other pixels than that colour shaded: a see-through colour
+// (the filter works on it premultiplied, to other levels), content
+// (children, text, generated
+// content, a list marker, scroll bars, a resize handle, a focus ring),
+// borders, outlines, shadows, pictures and filters of its own. A
+// background colour that changes by transition or animation, or the
+// painting order of an element that is not positioned (a filter puts it
+// among the positioned ones), would not be the same either.
+function xuPlainColour(e, style) {
+  if (e.tagName !== "DIV" || e.firstElementChild || /\S/.test(e.textContent)) return null;
+  if (e.tabIndex >= 0 || e.isContentEditable) return null;
+  if (style.position === "static" || style.display === "list-item") return null;
+  if (style.backgroundImage !== "none" || style.boxShadow !== "none" || style.filter !== "none") return null;
+  if (style.backdropFilter && style.backdropFilter !== "none") return null;
+  if (style.overflowX === "scroll" || style.overflowY === "scroll" || style.resize !== "none") return null;
+  if (style.animationName !== "none") return null;
+  if (style.transitionDuration.split(",").some(function (d) { return parseFloat(d) > 0; }) &&
+    style.transitionProperty !== "none") return null;
+  var lined = ["Top", "Right", "Bottom", "Left"].some(function (side) {
+    return style["border" + side + "Style"] !== "none" && style["border" + side + "Style"] !== "hidden" &&
+      parseFloat(style["border" + side + "Width"]) > 0;
+  });
+  if (lined || (style.outlineStyle !== "none" && parseFloat(style.outlineWidth) > 0)) return null;
+  var generated = ["::before", "::after"].some(function (which) {
+    var content = window.getComputedStyle(e, which).content;
+    return content && content !== "none" && content !== "normal";
+  });
+  if (generated) return null;
+  var m = /^rgba?\((\d+), (\d+), (\d+)(?:, ([\d.]+))?\)$/.exec(style.backgroundColor);
+  var alpha = m ? (m[4] === undefined ? 1 : +m[4]) : -1;
+  if (alpha !== 0 && alpha !== 1) return null;
+  return { rgb: [+m[1], +m[2], +m[3]], alpha: alpha };
+}
 
 // The character code the data block gives for control keys.
 function xuKeyCode(e) {

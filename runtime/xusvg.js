@@ -9,6 +9,8 @@ var xuPage = {
   },
   bind: function (o) {
     o.baseTransform = o.element.getAttribute("transform") || "";
+    o.shownPlace = null;
+    o.shownFilter = undefined;
     o.visible = o.element.getAttribute("visibility") !== "hidden";
   },
   place: function (o) {
@@ -19,7 +21,10 @@ var xuPage = {
       moved += " translate(" + c + ") scale(" + o.scaleX.toFixed(4) + "," + o.scaleY.toFixed(4) +
         ") translate(" +
         (-o.cpox).toFixed(2) + "," + (-o.cpoy).toFixed(2) + ")";
-    o.element.setAttribute("transform", moved + " " + o.baseTransform);
+    // An unchanged transform is not written again: each write costs the
+    // browser a parse and a new drawing of the group.
+    var transform = moved + " " + o.baseTransform;
+    if (o.shownPlace !== transform) o.element.setAttribute("transform", o.shownPlace = transform);
   },
   show: function (o, visible) {
     o.element.setAttribute("visibility", visible ? "visible" : "hidden");
@@ -60,12 +65,15 @@ var xuPage = {
   shade: function (o, rgb, share) {
     if (!rgb) {
       o.element.removeAttribute("filter");
+      o.shownFilter = undefined;
       return;
     }
+    // The page's defs, looked for once: a shading asks for them every frame.
     var root = document.documentElement;
-    var defs = root.querySelector("defs") || root.insertBefore(document.createElementNS(SVG_NS, "defs"),
-      root.firstChild);
-    o.element.setAttribute("filter", "url(#" + xuShadeFilter(defs, o, rgb, share) + ")");
+    var defs = xuPage.defs || (xuPage.defs = root.querySelector("defs") ||
+      root.insertBefore(document.createElementNS(SVG_NS, "defs"), root.firstChild));
+    var filter = "url(#" + xuShadeFilter(defs, o, rgb, share) + ")";
+    if (o.shownFilter !== filter) o.element.setAttribute("filter", o.shownFilter = filter);
   },
   listen: function () {}
 };

@@ -1,7 +1,8 @@
 // Loads published pages in headless Chromium, from disk (file://) and over a
 // local HTTP server, and checks what their script libraries do: a path moves
 // its object, a click and a key trigger their behaviours, a pop-up link opens
-// its window. Any console error or uncaught exception fails.
+// its window; a shaded element of nothing but its colour looks as it does
+// through the colour filter. Any console error or uncaught exception fails.
 //
 // The page writers' own golden pages (tests/fixtures/page, .../pages/html)
 // that load a script library are loaded too, with their library address
@@ -38,7 +39,7 @@
 //
 //   node pages.test.js --libraries DIR --chromium PATH [--qeltool PATH [--project FILE]]
 //                      [--sample FILE]
-//                      [--only dynamic|svg|writers|published|projects|project-…]
+//                      [--only dynamic|svg|shading|writers|published|projects|project-…]
 //                      [--pages DIR] [--projects DIR]
 "use strict";
 
@@ -840,6 +841,157 @@ async function checkProjectPlaying(context, url) {
 
 // A click on the bell asks its audio element to play the chime, which the
 // published folder holds; the page's own play is recorded, not heard.
+// Shading an element that draws nothing but its background sets that colour
+// itself; any other element is shaded by a colour filter. The two roads side
+// by side over a table of colours, targets and shares give the same pixels,
+// the shaded colour, but where the exact colour lies on half a level, which
+// the filter's single precision may put on either side. Then which elements
+// may take the colour themselves, and the own colour a reset, a restart of
+// the page and a new look give back.
+const kShadeColours = ["#2255cc", "rgb(0, 0, 0)", "#ffffff", "rgb(17, 200, 99)", "rgba(40, 200, 90, 0)"];
+const kShadeTargets = [[255, 0, 0], [0, 255, 0], [10, 20, 30], [255, 255, 255]];
+const kShadeShares = [0, 0.25, 0.5, 0.7312, 1];
+// What the element has, its style, its content, and whether it takes the
+// colour itself.
+const kShadeRoads = [
+  ["nothing but its colour", "", "", true],
+  ["a fixed place", "position: fixed", "", true],
+  ["a place of its own in the flow", "position: relative", "", true],
+  ["white space", "", "  \n  ", true],
+  ["no colour", "background-color: transparent", "", true],
+  ["a border of no width", "border: 0 solid #000000", "", true],
+  ["no place of its own", "position: static", "", false],
+  ["a see-through colour", "background-color: rgba(200, 10, 10, 0.4)", "", false],
+  ["text", "", "A", false],
+  ["an element inside", "", "<span></span>", false],
+  ["a border", "border: 2px solid #000000", "", false],
+  ["an outline", "outline: 1px solid #000000", "", false],
+  ["a shadow", "box-shadow: 2px 2px #000000", "", false],
+  ["a picture", "background-image: linear-gradient(#ff0000, #0000ff)", "", false],
+  ["generated content", "class=generated", "", false],
+  ["a colour that changes by transition", "transition: background-color 1s", "", false],
+  ["a colour that changes by animation", "class=pulsing", "", false],
+  ["the focus", "tabindex=0", "", false],
+  ["scroll bars", "overflow: scroll", "", false],
+  ["a filter of its own", "filter: grayscale(0.5)", "", false],
+  ["a list marker", "display: list-item; list-style: disc inside", "", false]
+];
+
+async function checkShading(context, url) {
+  const { page, errors } = await open(context, url);
+  await until("the library loads", () => page.evaluate(() => typeof Setup === "function"));
+  const pairs = [];
+  for (const colour of kShadeColours)
+    for (const target of kShadeTargets) for (const share of kShadeShares) pairs.push({ colour, target, share });
+  // Each pair's two elements side by side, the road cases below them, then
+  // the objects of one page's data block.
+  const laid = await page.evaluate(({ pairs, roads }) => {
+    const made = [];
+    // The places in a style sheet, as the page writer gives them: the
+    // library clears an object's own left and top when it binds it.
+    const sheet = document.head.appendChild(document.createElement("style")).sheet;
+    const add = (id, left, top, style, content) => {
+      const e = document.createElement("div");
+      e.id = id;
+      sheet.insertRule(`#${id} { left: ${left}px; top: ${top}px; }`);
+      e.style.cssText = "background-color: #2255cc;";
+      for (const part of style.split(";").filter(Boolean)) {
+        const [name, value] = part.split(/[:=]/).map((v) => v.trim());
+        if (name === "class") e.className = value;
+        else if (name === "tabindex") e.setAttribute("tabindex", value);
+        else e.style.setProperty(name, value);
+      }
+      e.innerHTML = content;
+      document.body.appendChild(e);
+      made.push({ id, x: left + 6, y: top + 6 });
+    };
+    pairs.forEach((p, i) => {
+      const left = (i % 20) * 28, top = Math.floor(i / 20) * 16;
+      add(`Sfast${i}`, left, top, `background-color: ${p.colour}`, "");
+      add(`Sfilter${i}`, left + 13, top, `background-color: ${p.colour}`, "");
+    });
+    roads.forEach((r, i) => add(`Sroad${i}`, (i % 20) * 28, 120 + Math.floor(i / 20) * 16, r[1], r[2]));
+    ["Sreset", "Srestart", "Slook"].forEach((id, i) => add(id, i * 28, 200, "", ""));
+    window.initAll = function () {
+      fps = 30;
+      made.forEach((m, i) => InitO(i + 1, i + 2, 0, 0, 0, 0, 0, 0, 0, 0, m.x, m.y, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0x60, m.id, ""));
+    };
+    Setup();
+    const index = {};
+    made.forEach((m, i) => { index[m.id] = i + 2; });
+    return { made, index };
+  }, { pairs, roads: kShadeRoads });
+  const at = laid.index;
+  const colourref = (rgb) => rgb[0] | (rgb[1] << 8) | (rgb[2] << 16);
+  const roadOf = (ids) => page.evaluate((list) => list.map((i) => !!ob[i].plainColour), ids.map((id) => at[id]));
+  if (!(await roadOf(pairs.map((p, i) => `Sfast${i}`))).every(Boolean))
+    fail("an element of nothing but its colour is shaded through a filter");
+  await page.evaluate(({ shades, general }) => {
+    general.forEach((i) => { ob[i].plainColour = null; });
+    shades.forEach(([i, colour, share]) => xuShade(ob[i], { colour, share }));
+  }, { general: pairs.map((p, i) => at[`Sfilter${i}`]),
+    shades: pairs.flatMap((p, i) => [[at[`Sfast${i}`], colourref(p.target), p.share],
+      [at[`Sfilter${i}`], colourref(p.target), p.share]]) });
+  const shot = decodePng(await page.screenshot());
+  const pixelAt = (id) => {
+    const m = laid.made.find((e) => e.id === id);
+    return [...shot.rgb.subarray((m.y * shot.width + m.x) * 3, (m.y * shot.width + m.x) * 3 + 3)];
+  };
+  const wrong = [];
+  pairs.forEach((p, i) => {
+    const fast = pixelAt(`Sfast${i}`), filtered = pixelAt(`Sfilter${i}`);
+    // The exact colour: the filter's terms, over the white page where the
+    // element has no colour.
+    const own = p.colour.startsWith("#") ? [1, 3, 5].map((k) => parseInt(p.colour.substr(k, 2), 16)) :
+      p.colour.match(/[\d.]+/g).map(Number);
+    const alpha = own.length > 3 ? own[3] : 1;
+    const keep = +(1 - p.share).toFixed(4);
+    const shaded = [0, 1, 2].map((k) => keep * own[k] + +(p.share * p.target[k] / 255).toFixed(4) * 255);
+    const shown = shaded.map((v) => alpha * Math.round(v) + (1 - alpha) * 255);
+    const onHalf = (v) => Math.abs(v - Math.floor(v) - 0.5) < 0.02;
+    for (let k = 0; k < 3; ++k) {
+      const allowed = onHalf(shaded[k]) ? 1 : 0;
+      if (Math.abs(fast[k] - filtered[k]) > allowed || Math.abs(filtered[k] - shown[k]) > 1) {
+        wrong.push(`${p.colour} towards rgb(${p.target}) by ${p.share}: rgb(${fast}) set itself, ` +
+          `rgb(${filtered}) through the filter, about rgb(${shown.map(Math.round)}) wanted`);
+        break;
+      }
+    }
+  });
+  const roads = await roadOf(kShadeRoads.map((r, i) => `Sroad${i}`));
+  kShadeRoads.forEach((r, i) => {
+    if (roads[i] !== r[3])
+      wrong.push(`an element with ${r[0]} is shaded ${roads[i] ? "by setting its colour" : "through a filter"}`);
+  });
+
+  // A reset gives the own colour back; so does a restart of the page, which
+  // then shades from the own colour again; a new look is shaded by the
+  // filter, its background back to its own.
+  const own = [0x22, 0x55, 0xcc];
+  const after = await page.evaluate(({ reset, restart, look, red }) => {
+    [reset, restart, look].forEach((i) => xuShade(ob[i], { colour: red, share: 0.6 }));
+    xuShade(ob[reset], null);
+    xuPage.look(ob[look], null, "picture.png");
+    const looked = { plain: !!ob[look].plainColour, background: ob[look].element.style.backgroundColor,
+      filter: ob[look].element.style.filter };
+    Setup();
+    return { looked, restartedPlain: ob[restart].plainColour };
+  }, { reset: at.Sreset, restart: at.Srestart, look: at.Slook, red: 255 });
+  const again = decodePng(await page.screenshot());
+  for (const id of ["Sreset", "Srestart"]) {
+    const m = laid.made.find((e) => e.id === id);
+    const p = [...again.rgb.subarray((m.y * again.width + m.x) * 3, (m.y * again.width + m.x) * 3 + 3)];
+    if (p.join() !== own.join()) wrong.push(`${id} shows rgb(${p}), not its own rgb(${own})`);
+  }
+  if (!after.restartedPlain || after.restartedPlain.rgb.join() !== own.join())
+    wrong.push(`after a restart the shaded element's own colour is ${JSON.stringify(after.restartedPlain)}`);
+  if (after.looked.plain || after.looked.background !== "rgb(34, 85, 204)" || !after.looked.filter.includes("xuShade"))
+    wrong.push(`a new look is shaded as ${JSON.stringify(after.looked)}`);
+  if (wrong.length) fail(wrong.join("\n"));
+  return { errors };
+}
+
 async function checkProjectSound(context, url) {
   const { page, errors } = await open(context, url, (p) => p.addInitScript(() => {
     window.xuPlayed = [];
@@ -974,6 +1126,7 @@ async function main() {
           return r;
         },
         svg: (context) => checkAnimatedPage(context, base + "animated.svg"),
+        shading: (context) => checkShading(context, base + "shading.html"),
         writers: async (context) => {
           if (!writerPages.length) fail(`no page in ${writerPagesDirs} loads a script library`);
           const errors = [];
