@@ -89,8 +89,8 @@ dump=$(printf '%s\n' "${dumps[@]}" | median)
 window=$(echo "$bare" | counter first_paint_s)
 ours=$(echo "$start" | counter first_paint_s)
 row "exec to the first painted view, the sample" \
-  "$ours s ($(echo "$start" | counter min_s)–$(echo "$start" | counter max_s); $(awk -v a="$ours" -v b="$dump" -v c="$window" 'BEGIN { printf "%.2f", a / (b + c) }')×)" \
-  "\`qeltool dump\` $dump s + bare GTK window with a menu bar $window s"
+  "$ours s ($(echo "$start" | counter min_s)–$(echo "$start" | counter max_s); $(awk -v a="$ours" -v b="$dump" -v c="$window" 'BEGIN { printf "%.2f", a / (b + c) }')×; main thread $(echo "$start" | counter cpu_s) s)" \
+  "\`qeltool dump\` $dump s + bare GTK window with a menu bar $window s (main thread $(echo "$bare" | counter cpu_s) s)"
 
 "$build/bench/qel_bench_project" 20000 "$work/p20000.qel" > /dev/null
 "$build/qeltool" render "$work/p20000.qel" 1 "$work/page.png" > /dev/null

@@ -12,8 +12,10 @@
  * (tests/gui/run-gui.sh build/bench/first_paint_bench ...). A first round,
  * not counted, warms the caches and makes the program's per-user files.
  * Prints each round and then the median and range in seconds, as
- *   first_paint_s=M min_s=A max_s=B first_change_s=C
- * (first_change_s: the median time to the first change on the screen).
+ *   first_paint_s=M min_s=A max_s=B first_change_s=C cpu_s=D
+ * (first_change_s: the median time to the first change on the screen;
+ * cpu_s: the median processor time the program's main thread had used when
+ * the settled picture was read, which a loaded machine changes less).
  * --pictures writes each picture of the last round there as a PPM file
  * named by its time in milliseconds, to see what arrives late. */
 #define _POSIX_C_SOURCE 200809L
@@ -120,7 +122,22 @@ static uint64_t ReadScreen(Screen_* screen) {
 typedef struct {
     double firstPaint;
     double firstChange;
+    double cpu;
 } Round;
+
+// The processor time the process's main thread has used, in seconds.
+static double MainThreadTime(pid_t process) {
+    char path[64];
+    snprintf(path, sizeof path, "/proc/%d/schedstat", (int)process);
+    FILE* file = fopen(path, "r");
+    unsigned long long nanoseconds = 0;
+    if (file) {
+        if (fscanf(file, "%llu", &nanoseconds) != 1)
+            nanoseconds = 0;
+        fclose(file);
+    }
+    return (double)nanoseconds / 1e9;
+}
 
 // One start of the program; returns 0 when it could not be timed.
 static int RunOnce(Screen_* screen, char** command, double settleSeconds, int save, Round* round) {
@@ -130,6 +147,7 @@ static int RunOnce(Screen_* screen, char** command, double settleSeconds, int sa
     XSync(d, False);
     static uint64_t digests[kMaxPictures];
     static double times[kMaxPictures];
+    static double cpus[kMaxPictures];
     int pictures = 0;
 
     const double started = Now();
@@ -157,6 +175,7 @@ static int RunOnce(Screen_* screen, char** command, double settleSeconds, int sa
             const uint64_t digest = ReadScreen(screen);
             const double at = Now();
             if (digest != empty && pictures < kMaxPictures) {
+                cpus[pictures] = MainThreadTime(child);
                 digests[pictures] = digest;
                 times[pictures++] = at - started;
                 if (save)
@@ -184,6 +203,7 @@ static int RunOnce(Screen_* screen, char** command, double settleSeconds, int sa
         --first;
     round->firstPaint = times[first];
     round->firstChange = times[0];
+    round->cpu = cpus[first];
     // The screen goes back to what it showed before the next round starts.
     const double end = Now() + 2;
     while (ReadScreen(screen) != empty && Now() < end)
@@ -227,19 +247,21 @@ int main(int argc, char** argv) {
     Round warm;
     if (!RunOnce(&screen, argv + at, settleSeconds, 0, &warm))
         return 1;
-    double paints[kMaxRounds], changes[kMaxRounds];
+    double paints[kMaxRounds], changes[kMaxRounds], cpus[kMaxRounds];
     for (int r = 0; r < rounds; ++r) {
         Round round;
         if (!RunOnce(&screen, argv + at, settleSeconds, g_pictures && r == rounds - 1, &round))
             return 1;
         paints[r] = round.firstPaint;
         changes[r] = round.firstChange;
-        printf("round %d: first paint %.4f s, first change %.4f s\n", r + 1, round.firstPaint,
-               round.firstChange);
+        cpus[r] = round.cpu;
+        printf("round %d: first paint %.4f s, first change %.4f s, main thread %.4f s\n", r + 1,
+               round.firstPaint, round.firstChange, round.cpu);
     }
     const double change = Median(changes, rounds);
+    const double cpu = Median(cpus, rounds);
     const double paint = Median(paints, rounds);
-    printf("first_paint_s=%.4f min_s=%.4f max_s=%.4f first_change_s=%.4f\n", paint, paints[0],
-           paints[rounds - 1], change);
+    printf("first_paint_s=%.4f min_s=%.4f max_s=%.4f first_change_s=%.4f cpu_s=%.4f\n", paint,
+           paints[0], paints[rounds - 1], change, cpu);
     return 0;
 }
