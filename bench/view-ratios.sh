@@ -7,6 +7,10 @@
 #   CViewCore::Paint of the page alone and with the grid, and a scroll's
 #   paint, beside Cairo drawing the same boxes aliased (qel_bench);
 #   the page of 50 shapes on the high-quality road beside Cairo antialiased;
+#   exec of the program with the sample project to its first painted view
+#   (first_paint_bench: the first time the screen shows the picture the
+#   start settles on) beside `qeltool dump` of the sample plus a bare GTK
+#   window with a menu bar (menu_window) timed the same way;
 #   the thumbnail of a 20 000-object project at 256 px beside
 #   gdk-pixbuf-thumbnailer -s 256 of the same page as a PNG;
 #   the script library's work per frame with 500 animated objects beside a
@@ -24,7 +28,8 @@ rounds=${ROUNDS:-5}
 pin=()
 [[ -n ${CPUS:-} ]] && pin=(taskset -c "$CPUS")
 for program in "$build/bench/view_bench" "$build/bench/plain_window_bench" "$build/bench/qel_bench" \
-  "$build/bench/qel_bench_project" "$build/qel-thumbnailer" "$build/qeltool"; do
+  "$build/bench/qel_bench_project" "$build/qel-thumbnailer" "$build/qeltool" \
+  "$build/bench/first_paint_bench" "$build/bench/menu_window" "$build/QELTobbinV2"; do
   [[ -x $program ]] || { echo "view-ratios.sh: $program is not built" >&2; exit 1; }
 done
 work=$(mktemp -d "${TMPDIR:-/tmp}/qel-view-ratios-XXXXXX")
@@ -66,6 +71,26 @@ core "ViewCorePaint/0" "\`CViewCore::Paint\` of the page alone"
 core "ViewCorePaint/1" "\`CViewCore::Paint\` with grid, border and guides"
 core "ViewCoreScroll" "\`CViewCore\` scroll by one line and its paint"
 core "RenderPage/1" "high-quality page of 50 shapes"
+
+# The program starts as an installed one that has run before: the
+# installation's stamp beside the settings (else every start refreshes the
+# user's files), the first round (not counted) making the per-user files.
+mkdir -p "$work/settings"
+cp "$build/machine.reg" "$work/settings/"
+cp -r samples/site "$work/site"
+start=$(QEL_SETTINGS_DIR="$work/settings/" "${pin[@]}" "$build/bench/first_paint_bench" --rounds "$rounds" \
+  "$build/QELTobbinV2" "$work/site/site.qel")
+bare=$("${pin[@]}" "$build/bench/first_paint_bench" --rounds "$rounds" "$build/bench/menu_window")
+dumps=()
+for ((r = 0; r < rounds; ++r)); do
+  dumps+=("$(seconds "${pin[@]}" "$build/qeltool" dump "$work/site/site.qel")")
+done
+dump=$(printf '%s\n' "${dumps[@]}" | median)
+window=$(echo "$bare" | counter first_paint_s)
+ours=$(echo "$start" | counter first_paint_s)
+row "exec to the first painted view, the sample" \
+  "$ours s ($(echo "$start" | counter min_s)–$(echo "$start" | counter max_s); $(awk -v a="$ours" -v b="$dump" -v c="$window" 'BEGIN { printf "%.2f", a / (b + c) }')×; main thread $(echo "$start" | counter cpu_s) s)" \
+  "\`qeltool dump\` $dump s + bare GTK window with a menu bar $window s (main thread $(echo "$bare" | counter cpu_s) s)"
 
 "$build/bench/qel_bench_project" 20000 "$work/p20000.qel" > /dev/null
 "$build/qeltool" render "$work/p20000.qel" 1 "$work/page.png" > /dev/null

@@ -8,6 +8,7 @@
 #include <wx/settings.h>
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -80,7 +81,7 @@ wxBitmap LoadPicture(const char* name, int size) {
     return image.IsOk() ? wxBitmap(image) : wxBitmap();
 }
 
-wxBitmapBundle LoadPictureBundle(const char* name) {
+wxBitmapBundle LoadPictureBundleAtEverySize(const char* name) {
     wxVector<wxBitmap> bitmaps;
     for (int size : kMenuSizes) {
         const wxBitmap bitmap = LoadPicture(name, size);
@@ -88,6 +89,43 @@ wxBitmapBundle LoadPictureBundle(const char* name) {
             bitmaps.push_back(bitmap);
     }
     return bitmaps.empty() ? wxBitmapBundle() : wxBitmapBundle::FromBitmaps(bitmaps);
+}
+
+namespace {
+
+// A menu's picture as the bundle of every menu size answers, drawing only
+// the smallest until something asks for another size or scale: a screen
+// at scale 1 never does, and the start builds every menu.
+class CPictureSizesOnDemand : public wxBitmapBundleImpl {
+public:
+    CPictureSizesOnDemand(const char* name, const wxBitmap& smallest)
+        : m_name(name), m_smallest(smallest) {}
+    wxSize GetDefaultSize() const override { return m_smallest.GetSize(); }
+    wxSize GetPreferredBitmapSizeAtScale(double scale) const override {
+        return scale == 1.0 ? m_smallest.GetSize() : All().GetPreferredBitmapSizeAtScale(scale);
+    }
+    wxBitmap GetBitmap(const wxSize& size) override {
+        return size == m_smallest.GetSize() ? m_smallest : All().GetBitmap(size);
+    }
+
+private:
+    const wxBitmapBundle& All() const {
+        if (!m_all.IsOk())
+            m_all = LoadPictureBundleAtEverySize(m_name.c_str());
+        return m_all;
+    }
+    std::string m_name;
+    wxBitmap m_smallest;
+    mutable wxBitmapBundle m_all;
+};
+
+} // namespace
+
+wxBitmapBundle LoadPictureBundle(const char* name) {
+    const wxBitmap smallest = LoadPicture(name, kMenuSizes[0]);
+    if (!smallest.IsOk())
+        return LoadPictureBundleAtEverySize(name);
+    return wxBitmapBundle::FromImpl(new CPictureSizesOnDemand(name, smallest));
 }
 
 bool IsOwnPicture(const char* name) {

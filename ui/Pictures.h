@@ -13,8 +13,11 @@
 // Single-colour pictures take the colour of button text, so that they stay
 // legible on a dark theme. An invalid bitmap when neither has the name.
 wxBitmap LoadPicture(const char* name, int size);
-// The same at the sizes a menu entry may take.
+// The same at the sizes a menu entry may take: the smallest is drawn at
+// once, the others when first asked for.
 wxBitmapBundle LoadPictureBundle(const char* name);
+// The same with every size drawn at once.
+wxBitmapBundle LoadPictureBundleAtEverySize(const char* name);
 bool IsOwnPicture(const char* name);
 
 // The program's own colour picture, its window and desktop icon.

@@ -62,6 +62,7 @@ bool StartUserInterface() {
 int RunMainWindow(CQELApp&) {
     if (!wxTheApp || !TheSession().frame)
         return 0;
+    SettleSessionFrameBeforePaint();
     return wxTheApp->OnRun();
 }
 
@@ -167,6 +168,16 @@ void InstallUserInterfaceServices(int argc, char** argv) {
     InstallAppServices(services);
     InstallApplicationChooser(ChooseApplicationForPage);
     InstallProgressWindows();
+}
+
+void SettleSessionFrameBeforePaint() {
+    CMainFrame* frame = TheSession().frame.get();
+    if (!wxTheApp || !frame)
+        return;
+    // The view's set-up for the project the start opened, queued by the
+    // opening, and the bars' states for it (taken as at idle time).
+    wxTheApp->ProcessPendingEvents();
+    frame->UpdateWindowUI(wxUPDATE_UI_RECURSE | wxUPDATE_UI_FROMIDLE);
 }
 
 CMainFrame* SessionMainFrame() {

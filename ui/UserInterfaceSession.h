@@ -25,3 +25,8 @@ void ResetSession();
 // Waits, once per main window, until the window manager has put it on the
 // screen with the focus: a box shown before that would end up beneath it.
 void WaitForSessionFrameOnScreen();
+// Brings the main window up to date before the main loop paints it first,
+// so that its first picture is the one it settles on (else the first paint
+// shows the bars as they were made, before the opened project's selection,
+// and the first idle time paints them again).
+void SettleSessionFrameBeforePaint();

@@ -1,5 +1,6 @@
 // Which windows the program's start shows, in which order, for each state of
 // the settings; and how long the start takes to its first paint.
+#include "app/BandLayout.h"
 #include "gui/GuiAppTest.h"
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
@@ -10,6 +11,7 @@
 #include "support/ProjectPages.h"
 #include "ui/dialogs/SplashOffer.h"
 #include "ui/dialogs/TipsDialog.h"
+#include "ui/frame/XuToolBar.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -27,6 +29,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -117,6 +120,63 @@ TEST_F(StartUpTest, TheStartReachesItsFirstPaintSoon) {
         std::chrono::duration_cast<std::chrono::milliseconds>(paintedAt - started).count();
     std::printf("start-up to the frame's first paint, empty project: %lld ms (goal 1000)\n",
                 (long long)elapsed);
+}
+
+// What the frame's first paint shows of the bars and the status panes: each
+// button's enabled and checked states and each pane's text.
+std::map<std::string, std::string> ShownStates(CMainFrame* frame) {
+    std::map<std::string, std::string> shown;
+    for (int barId : {kFileBarId, kPageBarId, kEditBarId, kPublishBarId, kToolsBarId, kDisplayBarId,
+                      kArrangeBarId}) {
+        CXuToolBar* bar = frame->Bar(barId);
+        if (!bar)
+            continue;
+        for (size_t index = 0; index < bar->GetToolCount(); ++index) {
+            const wxAuiToolBarItem* item = bar->FindToolByIndex(int(index));
+            if (!item || item->GetId() == wxID_SEPARATOR)
+                continue;
+            shown["bar " + std::to_string(barId) + " button " + std::to_string(item->GetId())] =
+                std::string(bar->GetToolEnabled(item->GetId()) ? "enabled" : "disabled") +
+                (bar->GetToolToggled(item->GetId()) ? ", checked" : "");
+        }
+    }
+    wxStatusBar* status = frame->GetStatusBar();
+    for (int pane = 0; pane < status->GetFieldsCount(); ++pane)
+        shown["pane " + std::to_string(pane)] = status->GetStatusText(pane).utf8_string();
+    return shown;
+}
+
+// The frame's first paint shows the bars and panes as the start leaves
+// them, for the sample (whose saved selection the opened page drops) and
+// for a project opened without a selection: nothing on the first picture
+// changes at the first idle time.
+TEST_F(StartUpTest, TheFirstPaintShowsTheBarsAndPanesAsTheStartLeavesThem) {
+    AppServices services = InstalledAppServices();
+    services.createDocument = []() -> std::unique_ptr<CAppDocument> {
+        return std::make_unique<CProgramDocument>();
+    };
+    InstallAppServices(services);
+    FinishFirstRun();
+    std::filesystem::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", m_world->Path("site"));
+    const std::string plain = SaveOnePageProject("plain.qel", RECT{0, 0, 640, 480});
+    for (const std::string& project : {m_world->Path("site/site.qel"), plain}) {
+        SCOPED_TRACE(project);
+        ASSERT_TRUE(Start({project}));
+        SettleSessionFrameBeforePaint();
+        std::map<std::string, std::string> first;
+        Frame()->GetStatusBar()->Bind(wxEVT_PAINT, [&](wxPaintEvent& event) {
+            if (first.empty())
+                first = ShownStates(Frame());
+            event.Skip();
+        });
+        ASSERT_TRUE(RunUntil([&] { return !first.empty(); }, 10000));
+        RunFor(300);
+        const std::map<std::string, std::string> settled = ShownStates(Frame());
+        ASSERT_FALSE(settled.empty());
+        for (const auto& [what, state] : settled)
+            EXPECT_EQ(first[what], state) << what;
+        Restart();
+    }
 }
 
 // A project opened at start-up shows its pages and the current page's

@@ -250,6 +250,43 @@ TEST_F(ToolbarPicturesTest, EveryPictureOfTheCommandTableShowsInItsMenu) {
     EXPECT_FALSE(LoadPicture("no-such-picture", 16).IsOk());
 }
 
+// A menu's picture, which draws its larger sizes only when asked, answers
+// every question as the bundle drawn at every size at once: its sizes at
+// each scale and its bitmap at each size, for one of the program's own
+// pictures, one of the theme's and a name neither has.
+TEST_F(ToolbarPicturesTest, AMenuPictureAnswersAsTheBundleOfEverySize) {
+    const double scales[] = {1.0, 1.25, 1.5, 1.75, 2.0, 3.0};
+    const wxSize sizes[] = {wxDefaultSize,  wxSize(16, 16), wxSize(20, 20), wxSize(24, 24),
+                            wxSize(32, 32), wxSize(40, 40), wxSize(64, 64), wxSize(16, 24)};
+    for (const char* name : {"align-left", "document-new", "no-such-picture"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(IsOwnPicture(name), std::strcmp(name, "align-left") == 0);
+        // Asked in each order: the smallest first, or a larger one first.
+        for (bool largerFirst : {false, true}) {
+            SCOPED_TRACE(largerFirst ? "a larger size asked first" : "the smallest asked first");
+            const wxBitmapBundle lazy = LoadPictureBundle(name);
+            const wxBitmapBundle every = LoadPictureBundleAtEverySize(name);
+            ASSERT_EQ(lazy.IsOk(), every.IsOk());
+            if (!every.IsOk())
+                continue;
+            if (largerFirst)
+                EXPECT_TRUE(
+                    SamePixels(lazy.GetBitmap(wxSize(32, 32)), every.GetBitmap(wxSize(32, 32))));
+            EXPECT_EQ(lazy.GetDefaultSize(), every.GetDefaultSize());
+            for (double scale : scales)
+                EXPECT_EQ(lazy.GetPreferredBitmapSizeAtScale(scale),
+                          every.GetPreferredBitmapSizeAtScale(scale))
+                    << "scale " << scale;
+            for (const wxSize& size : sizes) {
+                const wxBitmap shown = lazy.GetBitmap(size);
+                const wxBitmap expected = every.GetBitmap(size);
+                ASSERT_EQ(shown.IsOk(), expected.IsOk()) << size.x << " by " << size.y;
+                EXPECT_TRUE(SamePixels(shown, expected)) << size.x << " by " << size.y;
+            }
+        }
+    }
+}
+
 TEST_F(ToolbarPicturesTest, TheWindowHasTheProgramsIcon) {
     const wxIconBundle icons = Frame()->GetIcons();
     for (int size : {16, 32, 48, 128}) {

@@ -172,9 +172,24 @@ void CFrameQuickEdit::FlashSheet() {
 
 void CMainFrame::CreateQuickEdit() {
     m_quickEditLink = std::make_unique<CFrameQuickEdit>(*this);
-    m_quickEdit = new COBJQuickEditSheet(this, *m_quickEditLink);
-    m_quickEdit->Core().SetDocument(Document());
     m_quickEditLink->CheckQuickEditCommand(false);
+    // The status bar is the frame's own painting, drawn with the view.
+    if (wxStatusBar* status = GetStatusBar())
+        status->Bind(wxEVT_PAINT, &CMainFrame::OnFirstPaint, this);
+}
+
+void CMainFrame::OnFirstPaint(wxPaintEvent& event) {
+    GetStatusBar()->Unbind(wxEVT_PAINT, &CMainFrame::OnFirstPaint, this);
+    event.Skip();
+    CallAfter([this] { QuickEdit(); });
+}
+
+COBJQuickEditSheet* CMainFrame::QuickEdit() {
+    if (!m_quickEdit) {
+        m_quickEdit = new COBJQuickEditSheet(this, *m_quickEditLink);
+        m_quickEdit->Core().SetDocument(Document());
+    }
+    return m_quickEdit;
 }
 
 bool CMainFrame::IsQuickEditVisible() const {
@@ -182,8 +197,6 @@ bool CMainFrame::IsQuickEditVisible() const {
 }
 
 bool CMainFrame::ShowQuickEdit(bool show, int kind, const POINT* point) {
-    if (!m_quickEdit)
-        return false;
     return ::ShowQuickEdit(*m_quickEditLink, show, kind, point);
 }
 
@@ -198,9 +211,8 @@ void CMainFrame::BindQuickEdit() {
     RefreshQuickEdit();
 }
 
-void CMainFrame::SaveQuickEditPlace() const {
-    if (m_quickEdit)
-        m_quickEdit->Core().SavePosition();
+void CMainFrame::SaveQuickEditPlace() {
+    QuickEdit()->Core().SavePosition();
 }
 
 void CMainFrame::OnEditCurrentObject() {

@@ -143,7 +143,10 @@ public:
     int RefreshQuickEdit();
     // The open document reaches the window.
     void BindQuickEdit();
-    COBJQuickEditSheet* QuickEdit() const { return m_quickEdit; }
+    // The window, made on the first call: the frame makes it at the first
+    // idle time after it has painted, so that the start shows the frame
+    // without waiting for a window that starts hidden.
+    COBJQuickEditSheet* QuickEdit();
 
     // ---- small commands (FrameCommands.cpp) ----
     // Checks the Tools bar's button of the current tool (negative: Select);
@@ -210,7 +213,9 @@ private:
     void SetToolChecked(int barId, int command, bool checked);
     friend class CFrameQuickEdit;
     void CreateQuickEdit();
-    void SaveQuickEditPlace() const;
+    // The window is made after the frame's first paint.
+    void OnFirstPaint(wxPaintEvent& event);
+    void SaveQuickEditPlace();
     // Edit Object (23628) and Links (23083).
     void OnEditCurrentObject();
     void OnLinksCommand();
