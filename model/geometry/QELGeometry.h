@@ -513,7 +513,7 @@ public:
     virtual BOOL HasStroke() const { return FALSE; }
 
     // Item lists (labels, values, third texts, kept of equal length).
-    virtual int GetLastItemIndex() const { return int(m_texts.GetSize()) - 1; }
+    virtual int GetLastItemIndex() const { return int(Items().texts.GetSize()) - 1; }
     virtual BOOL SetItem(int index, const char* label, const char* value, const char* text);
     virtual BOOL SetItemValue(int index, const char* text);
     virtual BOOL SetItemLabel(int index, const char* text);
@@ -636,9 +636,19 @@ protected:
     int32_t m_publishedSizeGiven = 0;
     DWORD m_transformFlags = kDefaultTransformFlags;
     int32_t m_trailerWords[2] = {};
-    CStringArray m_labels;
-    CStringArray m_values;
-    CStringArray m_texts;
+    // The item lists of list and form controls, of one length each; out of
+    // line, as other geometries hold none. Absent lists read as empty.
+    struct ItemLists {
+        CStringArray labels;
+        CStringArray values;
+        CStringArray texts;
+    };
+    const ItemLists& Items() const { return m_itemLists.Get(); }
+    ItemLists& ItemsForWrite() { return m_itemLists.ForWrite(); }
+    // The three lists in their stored order; a load keeps them only when one
+    // holds an item.
+    void SerializeItems(CArchive& archive);
+    OutOfLine<ItemLists> m_itemLists;
     // What few geometries hold, out of line: made at the first write of a
     // value, read as empty until then.
     struct RareFields {

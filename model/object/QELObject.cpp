@@ -220,7 +220,7 @@ CQELObject::CQELObject(CQELGeometry** group, const CQELGeometry* source) : CQELM
     m_reRender = 0;
     ResetLayoutTransformB(false);
     ResetLayoutTransformA(false);
-    m_outputBlock = CTransformBlock();
+    m_outputBlock.Assign(CTransformBlock());
     m_saved.reset();
     m_lock = 0;
 }
@@ -1072,7 +1072,9 @@ void CQELObject::CopySettings(const CQELObject* source, bool keepTrigger) {
     if (!source || source == this)
         return;
     CopyBlockValues(m_desktopBlock, source->m_desktopBlock);
-    CopyBlockValues(m_mobileBlock, source->m_mobileBlock);
+    CTransformBlock mobile = m_mobileBlock.Get();
+    CopyBlockValues(mobile, source->m_mobileBlock.Get());
+    m_mobileBlock.Assign(mobile);
     m_linkFlags = source->m_linkFlags;
     m_linkKind = source->m_linkKind;
     m_linkPage = source->m_linkPage;
