@@ -386,7 +386,7 @@ int CQELObject::ReadRecord(CArchive& archive, int version) {
     m_storedLinkPage = 0;
     if (packed & kPackedHasAddress) {
         SetLink(nullptr);
-        m_linkAddress = ReadText(archive);
+        TakeLink(ReadText(archive));
     } else if (!m_linkAddress || std::strcmp(m_linkAddress, kDefaultLinkAddress) != 0) {
         // A new object holds the default already; most records keep it.
         SetLink(kDefaultLinkAddress);

@@ -800,6 +800,8 @@ private:
     // an object whose record is read next, a name taken at once is not filed
     // by name: the record's name is, when read.
     void JoinTableNumbered(bool nameReadNext);
+    // Takes a link address read from a record, made with new[].
+    void TakeLink(char* address);
     // They rename and renumber the table and turn stored indices into links.
     friend int NormalizeObjectNames();
     friend void FixUpObjectReferences(int version);
@@ -821,18 +823,19 @@ private:
     int32_t m_storedAttachedTo = 0;
     int32_t m_storedFollower = 0;
     int32_t m_storedTrigger = 0;
-    BYTE m_deleted = 0; // deleted by the user, kept for the undo history
     DWORD m_typeWord = kTypeWord;
     int32_t m_index = 0;
     char m_name[kNameSize] = {};
     DWORD m_linkFlags = 0;
     int32_t m_linkKind = 0;
-    CQELScene* m_linkPage = nullptr;
     int32_t m_storedLinkPage = 0;
-    char* m_linkAddress = nullptr;    // owned
+    int32_t m_initialValue = 0;
+    CQELScene* m_linkPage = nullptr;
+    // Owned, or the one shared copy of the default address that most
+    // objects hold (see SetLink).
+    const char* m_linkAddress = nullptr;
     char* m_linkTitle = nullptr;      // owned
     char* m_linkAttributes = nullptr; // owned, written verbatim into the anchor
-    int32_t m_initialValue = 0;
     CSharedBlock m_outputBlock;
     CSharedBlock m_mobileBlock;
     CTransformBlock m_desktopBlock;
@@ -858,16 +861,18 @@ private:
     int32_t m_pathPosition = 0;
     int32_t m_repeats = 0;
     int32_t m_totalFrames = -1; // -1 endless
-    BYTE m_underConstruction = 0;
     DWORD m_drawn = 1;
-    BYTE m_cssWritten = 0;
-    BYTE m_exportRendering = 0;
     DWORD m_outlineOnly = 0;
     int32_t m_pageOrderLabel = 0;
     int32_t m_memberOrderLabel = 0;
+    int32_t m_cssUnits[4] = {}; // left, top, width, height
+    // The one-byte fields side by side, where no word leaves a hole.
+    BYTE m_deleted = 0; // deleted by the user, kept for the undo history
+    BYTE m_underConstruction = 0;
+    BYTE m_cssWritten = 0;
+    BYTE m_exportRendering = 0;
     BYTE m_spareByte = 0;
     BYTE m_rectCssBackground = 0;
-    int32_t m_cssUnits[4] = {}; // left, top, width, height
     BYTE m_alwaysDraw = 0;
     // What few objects hold, out of line: made at the first write of a
     // value, read as empty until then.

@@ -1,7 +1,8 @@
-// The output and mobile blocks that objects share while they hold the values
-// every object starts from: which values are shared, that a write through one
+// What objects share while they hold the values every object starts from: the
+// output and mobile blocks (which values are shared, that a write through one
 // object never reaches another, and that objects keep every byte of their
-// blocks through a save, a load, a copy and a second save.
+// blocks through a save, a load, a copy and a second save) and the default
+// link address.
 #include "support/ModelTestSupport.h"
 
 #include "model/object/ObjectBlocks.h"
@@ -54,7 +55,7 @@ bool SameBytes(const CTransformBlock& first, const CTransformBlock& second) {
     return std::memcmp(&first, &second, sizeof first) == 0;
 }
 
-class SharedBlockTest : public ModelSettingsTest {
+class ObjectSharedValuesTest : public ModelSettingsTest {
 protected:
     std::string Path(const char* name) { return m_folder->Path() + name; }
 };
@@ -99,7 +100,7 @@ TEST(SharedBlock, AWriteThroughOneBlockLeavesTheOthersAsTheyWere) {
     }
 }
 
-TEST_F(SharedBlockTest, ObjectsKeepEveryByteOfTheirBlocksThroughSaveLoadCopyAndResave) {
+TEST_F(ObjectSharedValuesTest, ObjectsKeepEveryByteOfTheirBlocksThroughSaveLoadCopyAndResave) {
     AddFirstElements();
     auto* page = new CQELScene;
     page->SetName("blocks", -1);
@@ -154,4 +155,54 @@ TEST_F(SharedBlockTest, ObjectsKeepEveryByteOfTheirBlocksThroughSaveLoadCopyAndR
     auto* blank = new CQELObject;
     blank->CopySettings(CQELObject::GetAt(3), true);
     EXPECT_TRUE(SameBytes(std::as_const(*blank).GetMobileBlock(), expected[2].second));
+}
+
+TEST_F(ObjectSharedValuesTest, LinkAddressesStayTheirOwnThroughSetCopySaveLoadAndDelete) {
+    AddFirstElements();
+    auto* page = new CQELScene;
+    page->SetName("links", -1);
+    const std::vector<const char*> addresses = {
+        CQELObject::kDefaultLinkAddress, "www", "www.example.org", "", "WWW.", "www. "};
+    std::vector<CQELObject*> objects;
+    for (const char* address : addresses)
+        for (int twice = 0; twice < 2; ++twice) {
+            auto* object = new CQELObject;
+            object->SetLink(address);
+            page->AddObject(object);
+            objects.push_back(object);
+        }
+    // An object set to the default again, one copied from another, one left
+    // as it was made: then the first of each pair gets another address.
+    auto* remade = new CQELObject;
+    remade->SetLink("elsewhere");
+    remade->SetLink(CQELObject::kDefaultLinkAddress);
+    page->AddObject(remade);
+    auto* copied = new CQELObject;
+    copied->CopySettings(objects[2], true);
+    page->AddObject(copied);
+    for (size_t i = 0; i < objects.size(); i += 2)
+        objects[i]->SetLink((std::string(addresses[i / 2]) + "#changed").c_str());
+
+    auto expect = [&](const char* step) {
+        SCOPED_TRACE(step);
+        for (size_t i = 0; i < addresses.size() * 2; ++i) {
+            const std::string expected =
+                std::string(addresses[i / 2]) + (i % 2 == 0 ? "#changed" : "");
+            EXPECT_STREQ(CQELObject::GetAt(int(i) + 1)->GetLink(), expected.c_str()) << i;
+        }
+        const int last = CQELObject::GetCount() - 1;
+        EXPECT_STREQ(CQELObject::GetAt(last - 1)->GetLink(), CQELObject::kDefaultLinkAddress);
+        EXPECT_STREQ(CQELObject::GetAt(last)->GetLink(), "www");
+    };
+    expect("built");
+    const std::string file = Path("links.qel");
+    ASSERT_EQ(SaveProjectFile(file.c_str()), kResultOk);
+    ASSERT_NO_FATAL_FAILURE(LoadIntoEmptyModel(file));
+    expect("loaded");
+    // Deleting objects that held the default leaves it to the others.
+    delete CQELObject::GetAt(2);
+    delete CQELObject::GetAt(CQELObject::GetCount() - 2);
+    auto* made = new CQELObject;
+    EXPECT_STREQ(made->GetLink(), CQELObject::kDefaultLinkAddress);
+    EXPECT_STREQ(CQELObject::GetAt(1)->GetLink(), "www.#changed");
 }
