@@ -15,7 +15,10 @@
 #   gdk-pixbuf-thumbnailer -s 256 of the same page as a PNG;
 #   the script library's work per frame with 500 animated objects beside a
 #   requestAnimationFrame loop making the same style writes (engine-frames.js,
-#   when the browser tests' Node packages and Chromium are there).
+#   when the browser tests' Node packages and Chromium are there);
+#   the program's resident size with a project of 80 000 objects open, and
+#   its growth per MiB of file from 20 000 to 80 000 objects, beside a bare
+#   GTK window with a menu bar (menu_window --resident).
 # It needs a display for the two window programs:
 #   tests/gui/run-gui.sh bench/view-ratios.sh [BUILD]
 # ROUNDS (default 5) sets the rounds of the whole-process figures; CPUS
@@ -114,3 +117,43 @@ if [[ -d $modules/playwright-core ]] && command -v chromium > /dev/null; then
 else
   row "script library, work per frame" "not measured" "the browser tests' Node packages or Chromium are missing"
 fi
+
+# The program's resident size once a project is open: its file read (the
+# process's read bytes past the file's size) and the resident size still for
+# a second. Prints VmRSS and VmHWM in KiB.
+resident_after_open() {
+  local project=$1 size pid rss previous=-1 still=0 tick taken
+  size=$(stat -c %s "$project")
+  "${pin[@]}" "$build/QELTobbinV2" "$project" > /dev/null 2>&1 &
+  pid=$!
+  for ((tick = 0; tick < 600; ++tick)); do
+    sleep 0.1
+    taken=$(awk '/^rchar/ { print $2 }' "/proc/$pid/io" 2> /dev/null) || break
+    ((taken >= size)) || continue
+    rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")
+    if [[ $rss == "$previous" ]]; then
+      ((++still >= 10)) && break
+    else
+      still=0 previous=$rss
+    fi
+  done
+  echo "$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status") $(awk '/^VmHWM/ { print $2 }' "/proc/$pid/status")"
+  kill "$pid" 2> /dev/null
+  wait "$pid" 2> /dev/null || true
+}
+"$build/bench/qel_bench_project" 80000 "$work/p80000.qel" > /dev/null
+small=$(stat -c %s "$work/p20000.qel") large=$(stat -c %s "$work/p80000.qel")
+sizes=() slopes=() bare=()
+for ((r = 0; r < rounds; ++r)); do
+  read -r small_rss _ <<< "$(resident_after_open "$work/p20000.qel")"
+  read -r large_rss large_hwm <<< "$(resident_after_open "$work/p80000.qel")"
+  sizes+=("$large_rss $large_hwm")
+  slopes+=("$(awk -v a="$small_rss" -v b="$large_rss" -v s="$small" -v l="$large" \
+    'BEGIN { printf "%.2f\n", (b - a) / 1024 / ((l - s) / 1048576) }')")
+  bare+=("$("${pin[@]}" "$build/bench/menu_window" --resident | counter VmRSS_kB)")
+done
+large_rss=$(printf '%s\n' "${sizes[@]}" | awk '{ print $1 }' | median)
+large_hwm=$(printf '%s\n' "${sizes[@]}" | awk '{ print $2 }' | median)
+row "program resident memory, 80 000-object project open ($(awk -v l="$large" 'BEGIN { printf "%.1f", l / 1048576 }') MiB file)" \
+  "$(awk -v k="$large_rss" -v h="$large_hwm" 'BEGIN { printf "%.0f MiB (largest %.0f MiB)", k / 1024, h / 1024 }'), +$(printf '%s\n' "${slopes[@]}" | median | awk '{ printf "%.2f", $1 }') MiB per MiB of file (20 000 to 80 000 objects; rounds $(printf '%s\n' "${slopes[@]}" | sort -g | sed -n '1p;$p' | paste -sd- -))" \
+  "a bare GTK window with a menu bar: $(printf '%s\n' "${bare[@]}" | median | awk '{ printf "%.0f MiB", $1 / 1024 }')"

@@ -14,6 +14,7 @@
 
 #include <cstring>
 #include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -197,7 +198,7 @@ void CObjectDesc::CaptureFields(CQELObject* object, int kind) {
     }
 
     stateB = object->GetDesktopBlock();
-    stateA = object->GetMobileBlock();
+    stateA = std::as_const(*object).GetMobileBlock();
     if (geometry)
         geometryBox = geometry->GetBoundRect();
     linkFlags = object->GetLinkFlags();
@@ -277,7 +278,7 @@ BOOL CObjectDesc::Equals(CQELObject* object) const {
         referenced != object->GetReferencedObject())
         return FALSE;
     if (!SameBlockState(stateB, object->GetDesktopBlock()) ||
-        !SameBlockState(stateA, object->GetMobileBlock()))
+        !SameBlockState(stateA, std::as_const(*object).GetMobileBlock()))
         return FALSE;
     if (geometry && !SameRect(geometry->GetBoundRect(), geometryBox))
         return FALSE;
@@ -346,7 +347,7 @@ BOOL CObjectDesc::Restore(CQELObject* object, CUndoResult& result) const {
     object->SetAttachmentLinks(ListedObjectOrNull(attachedTo), ListedObjectOrNull(follower));
     object->SetReferencedObject(ListedObjectOrNull(referenced));
     object->GetDesktopBlock() = stateB;
-    object->GetMobileBlock() = stateA;
+    object->SetMobileBlock(stateA);
     object->SetLinkFlags(linkFlags);
     object->SetLinkKind(linkType);
     object->SetLinkPage(IsListedPage(linkPage) ? linkPage : nullptr);

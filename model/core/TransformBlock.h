@@ -20,6 +20,9 @@ struct CTransformBlock {
     double spare = 0;
 };
 
+// The position a layout block holds while it has never been laid out.
+inline constexpr double kUnsetBlockPosition = -1000.0;
+
 // Six doubles: a point (x, y) maps to (a*x + c*y + tx, b*x + d*y + ty).
 struct CQELMatrix {
     double a = 1;

@@ -31,134 +31,157 @@ constexpr int kListedItemsFrom = 2;
 } // namespace
 
 BOOL CQELGeometry::SetItem(int index, const char* label, const char* value, const char* text) {
-    if (!IsInside(m_labels, index) || !IsInside(m_values, index))
+    if (!m_itemLists) // no lists: no index is inside them
         return FALSE;
-    m_labels[index] = label;
-    m_values[index] = value;
-    if (IsInside(m_texts, index))
-        m_texts[index] = text;
+    ItemLists& items = ItemsForWrite();
+    if (!IsInside(items.labels, index) || !IsInside(items.values, index))
+        return FALSE;
+    items.labels[index] = label;
+    items.values[index] = value;
+    if (IsInside(items.texts, index))
+        items.texts[index] = text;
     return TRUE;
 }
 
 BOOL CQELGeometry::SetItemValue(int index, const char* text) {
-    if (!IsInside(m_labels, index) || !IsInside(m_values, index))
+    if (!m_itemLists) // no lists: no index is inside them
         return FALSE;
-    m_values[index] = text;
+    ItemLists& items = ItemsForWrite();
+    if (!IsInside(items.labels, index) || !IsInside(items.values, index))
+        return FALSE;
+    items.values[index] = text;
     return TRUE;
 }
 
 BOOL CQELGeometry::SetItemLabel(int index, const char* text) {
-    if (!IsInside(m_labels, index) || !IsInside(m_values, index))
+    if (!m_itemLists) // no lists: no index is inside them
         return FALSE;
-    m_labels[index] = text;
+    ItemLists& items = ItemsForWrite();
+    if (!IsInside(items.labels, index) || !IsInside(items.values, index))
+        return FALSE;
+    items.labels[index] = text;
     return TRUE;
 }
 
 BOOL CQELGeometry::SetItemText(int index, const char* text) {
-    if (!IsInside(m_texts, index))
+    if (!m_itemLists) // no lists: no index is inside them
         return FALSE;
-    m_texts[index] = text;
+    ItemLists& items = ItemsForWrite();
+    if (!IsInside(items.texts, index))
+        return FALSE;
+    items.texts[index] = text;
     return TRUE;
 }
 
 BOOL CQELGeometry::InsertItem(int index, const char* label, const char* value, const char* text) {
-    if (!IsInsertable(m_labels, index) || !IsInsertable(m_values, index) ||
-        !IsInsertable(m_texts, index))
+    ItemLists& items = ItemsForWrite();
+    if (!IsInsertable(items.labels, index) || !IsInsertable(items.values, index) ||
+        !IsInsertable(items.texts, index))
         return FALSE;
-    m_labels.InsertAt(index, label);
-    m_values.InsertAt(index, value);
-    m_texts.InsertAt(index, text);
+    items.labels.InsertAt(index, label);
+    items.values.InsertAt(index, value);
+    items.texts.InsertAt(index, text);
     return TRUE;
 }
 
 int CQELGeometry::AddItem(const char* label, const char* value, const char* text) {
-    if (m_labels.GetSize() < kListedItemsFrom) {
-        m_labels.SetSize(1);
-        m_values.SetSize(1);
-        m_texts.SetSize(1);
-        m_labels[0] = label;
-        m_values[0] = value;
-        m_texts[0] = text;
+    ItemLists& items = ItemsForWrite();
+    if (items.labels.GetSize() < kListedItemsFrom) {
+        items.labels.SetSize(1);
+        items.values.SetSize(1);
+        items.texts.SetSize(1);
+        items.labels[0] = label;
+        items.values[0] = value;
+        items.texts[0] = text;
         return 0;
     }
-    if (m_labels.GetSize() != m_values.GetSize() || m_labels.GetSize() != m_texts.GetSize())
+    if (items.labels.GetSize() != items.values.GetSize() ||
+        items.labels.GetSize() != items.texts.GetSize())
         return -1;
-    m_labels.Add(label);
-    m_values.Add(value);
-    return int(m_texts.Add(text));
+    items.labels.Add(label);
+    items.values.Add(value);
+    return int(items.texts.Add(text));
 }
 
 int CQELGeometry::RemoveItem(int index) {
-    if (!IsInside(m_labels, index) || !IsInside(m_values, index) || !IsInside(m_texts, index))
+    if (!m_itemLists) // no lists: no index is inside them
         return 0;
-    m_labels.RemoveAt(index);
-    m_values.RemoveAt(index);
-    m_texts.RemoveAt(index);
+    ItemLists& items = ItemsForWrite();
+    if (!IsInside(items.labels, index) || !IsInside(items.values, index) ||
+        !IsInside(items.texts, index))
+        return 0;
+    items.labels.RemoveAt(index);
+    items.values.RemoveAt(index);
+    items.texts.RemoveAt(index);
     return 1;
 }
 
 BOOL CQELGeometry::GetItem(int index, CString& label, CString& value, CString& text) const {
-    label = ItemOf(m_labels, index);
-    value = ItemOf(m_values, index);
-    text = ItemOf(m_texts, index);
-    return IsInside(m_labels, index) && IsInside(m_values, index) && IsInside(m_texts, index);
+    const ItemLists& items = Items();
+    label = ItemOf(items.labels, index);
+    value = ItemOf(items.values, index);
+    text = ItemOf(items.texts, index);
+    return IsInside(items.labels, index) && IsInside(items.values, index) &&
+           IsInside(items.texts, index);
 }
 
 CString CQELGeometry::GetItemValue(int index) const {
-    return ItemOf(m_values, index);
+    return ItemOf(Items().values, index);
 }
 
 CString CQELGeometry::GetItemLabel(int index) const {
-    return ItemOf(m_labels, index);
+    return ItemOf(Items().labels, index);
 }
 
 CString CQELGeometry::GetItemText(int index) const {
-    return ItemOf(m_texts, index);
+    return ItemOf(Items().texts, index);
 }
 
 CString CQELGeometry::GetItemValueURL(int index) const {
-    CString text = ItemOf(m_values, index);
+    CString text = ItemOf(Items().values, index);
     CanonicalizeURL(text);
     return text;
 }
 
 CString CQELGeometry::GetItemLabelURL(int index) const {
-    CString text = ItemOf(m_labels, index);
+    CString text = ItemOf(Items().labels, index);
     CanonicalizeURL(text);
     return text;
 }
 
 CString CQELGeometry::GetItemValueEscaped(int index, BOOL escape) const {
-    CString text = ItemOf(m_values, index);
+    CString text = ItemOf(Items().values, index);
     return escape ? ConvertedText(text) : text;
 }
 
 CString CQELGeometry::GetItemLabelEscaped(int index, BOOL escape) const {
-    CString text = ItemOf(m_labels, index);
+    CString text = ItemOf(Items().labels, index);
     return escape ? ConvertedText(text) : text;
 }
 
 void CQELGeometry::CopyItems(const CQELGeometry& other) {
-    m_labels.Copy(other.m_labels);
-    m_values.Copy(other.m_values);
-    m_texts.Copy(other.m_texts);
+    if (&other == this)
+        return;
+    if (other.m_itemLists)
+        ItemsForWrite() = other.Items();
+    else
+        m_itemLists.reset();
 }
 
 BOOL CQELGeometry::ItemsDiffer(const CQELGeometry& other) const {
-    if (m_labels.GetSize() != other.m_labels.GetSize() ||
-        m_values.GetSize() != other.m_values.GetSize())
+    const ItemLists& items = Items();
+    if (items.labels.GetSize() != other.Items().labels.GetSize() ||
+        items.values.GetSize() != other.Items().values.GetSize())
         return TRUE;
-    for (int i = 0; i < m_labels.GetSize(); ++i) {
-        if (ItemOf(m_labels, i) != ItemOf(other.m_labels, i) ||
-            ItemOf(m_values, i) != ItemOf(other.m_values, i) ||
-            ItemOf(m_texts, i) != ItemOf(other.m_texts, i))
+    for (int i = 0; i < items.labels.GetSize(); ++i) {
+        if (ItemOf(items.labels, i) != ItemOf(other.Items().labels, i) ||
+            ItemOf(items.values, i) != ItemOf(other.Items().values, i) ||
+            ItemOf(items.texts, i) != ItemOf(other.Items().texts, i))
             return TRUE;
     }
     return FALSE;
 }
 
 void CQELGeometry::RemoveAllItems() {
-    m_labels.RemoveAll();
-    m_values.RemoveAll();
-    m_texts.RemoveAll();
+    m_itemLists.reset();
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -259,13 +260,45 @@ int CQELGeometry::Read(CArchive& archive, int version) {
     return 0;
 }
 
+void CQELGeometry::SerializeItems(CArchive& archive) {
+    if (archive.IsStoring()) {
+        if (!m_itemLists) {
+            CStringArray empty;
+            for (int list = 0; list < 3; ++list)
+                empty.Serialize(archive);
+            return;
+        }
+        ItemLists& items = ItemsForWrite();
+        items.labels.Serialize(archive);
+        items.values.Serialize(archive);
+        items.texts.Serialize(archive);
+        return;
+    }
+    // Read beside the geometry; a damaged record leaves what it let through,
+    // as reading into place did.
+    ItemLists read = Items();
+    auto keep = [&] {
+        if (read.labels.IsEmpty() && read.values.IsEmpty() && read.texts.IsEmpty())
+            m_itemLists.reset();
+        else
+            ItemsForWrite() = std::move(read);
+    };
+    try {
+        read.labels.Serialize(archive);
+        read.values.Serialize(archive);
+        read.texts.Serialize(archive);
+    } catch (...) {
+        keep();
+        throw;
+    }
+    keep();
+}
+
 int CQELGeometry::WriteTrailer(CArchive& archive, int version) {
     if (version < kGeometryDataBlockFrom)
         return 0;
     archive << m_trailerWords[0] << m_trailerWords[1];
-    m_labels.Serialize(archive);
-    m_values.Serialize(archive);
-    m_texts.Serialize(archive);
+    SerializeItems(archive);
     archive << GetControlText();
     return 0;
 }
@@ -276,9 +309,7 @@ int CQELGeometry::ReadTrailer(CArchive& archive, int version) {
     // The first read refuses an archive that is storing, before the lists
     // could write into it.
     archive >> m_trailerWords[0] >> m_trailerWords[1];
-    m_labels.Serialize(archive);
-    m_values.Serialize(archive);
-    m_texts.Serialize(archive);
+    SerializeItems(archive);
     CString controlText;
     archive >> controlText;
     TakeReadText(&RareFields::controlText, std::move(controlText));

@@ -135,9 +135,7 @@ CQELGeometry::~CQELGeometry() {
         CQELAction::DetachObject(object);
         object->SetGeometry(nullptr);
     }
-    m_labels.RemoveAll();
-    m_values.RemoveAll();
-    m_texts.RemoveAll();
+    m_itemLists.reset();
     if (s_nameCounter >= 0)
         --s_nameCounter;
 }
@@ -301,9 +299,10 @@ void CQELGeometry::CopyBaseValues(const CQELGeometry& other) {
     m_trailerWords[0] = other.m_trailerWords[0];
     m_trailerWords[1] = other.m_trailerWords[1];
     m_transformFlags = other.m_transformFlags;
-    m_labels.Copy(other.m_labels);
-    m_values.Copy(other.m_values);
-    m_texts.Copy(other.m_texts);
+    if (!other.m_itemLists)
+        m_itemLists.reset();
+    else if (&other != this)
+        ItemsForWrite() = other.Items();
     if (!other.m_rare)
         m_rare.reset();
     else if (&other != this)

@@ -53,6 +53,55 @@ struct MotionCtrl {
     int32_t strokeWidth = 0;
 };
 
+// A geometry's motion path entries, held out of line: only geometries that an
+// animation follows have any, and an empty list holds no memory. Indices are
+// checked as the array checks them, with or without entries held.
+class CMotionList {
+public:
+    using Entries = CArray<MotionCtrl, MotionCtrl>;
+
+    INT_PTR GetSize() const { return m_entries ? m_entries->GetSize() : 0; }
+    bool IsEmpty() const { return GetSize() == 0; }
+    MotionCtrl& operator[](INT_PTR index) { return Held()[index]; }
+    const MotionCtrl& operator[](INT_PTR index) const { return Shown()[index]; }
+
+    void RemoveAll() { m_entries.reset(); }
+    void SetSize(INT_PTR size, INT_PTR growBy = -1) {
+        if (size == 0 && !m_entries)
+            return;
+        Held().SetSize(size, growBy);
+    }
+    void Copy(const CMotionList& other) {
+        if (&other == this)
+            return;
+        if (other.IsEmpty())
+            m_entries.reset();
+        else
+            Held().Copy(*other.m_entries);
+    }
+    INT_PTR Add(MotionCtrl entry) { return Held().Add(entry); }
+    void InsertAt(INT_PTR index, MotionCtrl entry) { Held().InsertAt(index, entry); }
+    void RemoveAt(INT_PTR index) { Held().RemoveAt(index); }
+
+    MotionCtrl* begin() { return m_entries ? m_entries->GetData() : nullptr; }
+    MotionCtrl* end() { return begin() + GetSize(); }
+    const MotionCtrl* begin() const { return m_entries ? m_entries->GetData() : nullptr; }
+    const MotionCtrl* end() const { return begin() + GetSize(); }
+
+private:
+    Entries& Held() {
+        if (!m_entries)
+            m_entries = std::make_unique<Entries>();
+        return *m_entries;
+    }
+    const Entries& Shown() const {
+        static const Entries none;
+        return m_entries ? *m_entries : none;
+    }
+
+    std::unique_ptr<Entries> m_entries;
+};
+
 // What the image export of a published geometry needs: filled by
 // GetImageSaveOptions, completed by the export.
 struct ImageExportOptions {
@@ -513,7 +562,7 @@ public:
     virtual BOOL HasStroke() const { return FALSE; }
 
     // Item lists (labels, values, third texts, kept of equal length).
-    virtual int GetLastItemIndex() const { return int(m_texts.GetSize()) - 1; }
+    virtual int GetLastItemIndex() const { return int(Items().texts.GetSize()) - 1; }
     virtual BOOL SetItem(int index, const char* label, const char* value, const char* text);
     virtual BOOL SetItemValue(int index, const char* text);
     virtual BOOL SetItemLabel(int index, const char* text);
@@ -605,7 +654,7 @@ protected:
     char m_name[kNameSize] = {};
     int32_t m_index = 0;
     int32_t m_motionOn = 0;
-    CArray<MotionCtrl, MotionCtrl> m_motion;
+    CMotionList m_motion;
     // The group class counts itself from its constructors to the end of its
     // destructor's body, while its RemoveMember is the one that runs.
     static inline int s_groupInstances = 0;
@@ -636,9 +685,19 @@ protected:
     int32_t m_publishedSizeGiven = 0;
     DWORD m_transformFlags = kDefaultTransformFlags;
     int32_t m_trailerWords[2] = {};
-    CStringArray m_labels;
-    CStringArray m_values;
-    CStringArray m_texts;
+    // The item lists of list and form controls, of one length each; out of
+    // line, as other geometries hold none. Absent lists read as empty.
+    struct ItemLists {
+        CStringArray labels;
+        CStringArray values;
+        CStringArray texts;
+    };
+    const ItemLists& Items() const { return m_itemLists.Get(); }
+    ItemLists& ItemsForWrite() { return m_itemLists.ForWrite(); }
+    // The three lists in their stored order; a load keeps them only when one
+    // holds an item.
+    void SerializeItems(CArchive& archive);
+    OutOfLine<ItemLists> m_itemLists;
     // What few geometries hold, out of line: made at the first write of a
     // value, read as empty until then.
     struct RareFields {

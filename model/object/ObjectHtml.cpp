@@ -657,10 +657,10 @@ BOOL CQELObject::ComputeCSSBox(float& top, float& left, float& width, float& hei
         return FALSE;
     leftMargin = 0;
     topMargin = 0;
-    const CTransformBlock* block = &m_mobileBlock;
+    const CTransformBlock* block = &m_mobileBlock.Get();
     const int mode = GetLayoutMode();
     if (mode == kLayoutBoth)
-        block = IsMobileCurrent() ? &m_mobileBlock : &m_desktopBlock;
+        block = IsMobileCurrent() ? &m_mobileBlock.Get() : &m_desktopBlock;
     else if (mode == kLayoutDesktopOnly)
         block = &m_desktopBlock;
     PushObjectTransform(*block, m_geometry->GetTransformFlags());

@@ -188,6 +188,20 @@ void ReadBlock(CArchive& archive, CTransformBlock& block, int version) {
         block.*kBlockFields[i] = ReadFiniteFloat(archive, float(kBlockDefaults.values[i]));
 }
 
+// Read beside the object, so that a block that keeps the values every object
+// starts from stays shared; a record cut short leaves the values read whole
+// in the object's block, as ReadBlock leaves them.
+void ReadSharedBlock(CArchive& archive, CSharedBlock& shared, int version) {
+    CTransformBlock block = shared.Get();
+    try {
+        ReadBlock(archive, block, version);
+    } catch (...) {
+        shared.Assign(block);
+        throw;
+    }
+    shared.Assign(block);
+}
+
 int32_t ShiftStoredIndex(int32_t stored, ModelRegistry registry) {
     if (stored <= 0)
         return stored;
@@ -277,9 +291,9 @@ int CQELObject::WriteRecord(CArchive& archive, int version, DWORD flags) {
     else
         archive << int32_t(0);
     archive << int32_t(0); // reserved bytes
-    WriteBlock(archive, m_outputBlock);
+    WriteBlock(archive, m_outputBlock.Get());
     WriteBlock(archive, m_desktopBlock);
-    WriteBlock(archive, m_mobileBlock);
+    WriteBlock(archive, m_mobileBlock.Get());
     if (version >= kObjectExtensionFrom)
         archive << int32_t(0); // reserved double arrays
 
@@ -372,7 +386,7 @@ int CQELObject::ReadRecord(CArchive& archive, int version) {
     m_storedLinkPage = 0;
     if (packed & kPackedHasAddress) {
         SetLink(nullptr);
-        m_linkAddress = ReadText(archive);
+        TakeLink(ReadText(archive));
     } else if (!m_linkAddress || std::strcmp(m_linkAddress, kDefaultLinkAddress) != 0) {
         // A new object holds the default already; most records keep it.
         SetLink(kDefaultLinkAddress);
@@ -394,9 +408,9 @@ int CQELObject::ReadRecord(CArchive& archive, int version) {
         SkipBytes(archive, ULONGLONG(reserved));
     }
 
-    ReadBlock(archive, m_outputBlock, version);
+    ReadSharedBlock(archive, m_outputBlock, version);
     ReadBlock(archive, m_desktopBlock, version);
-    ReadBlock(archive, m_mobileBlock, version);
+    ReadSharedBlock(archive, m_mobileBlock, version);
     if (version >= kObjectExtensionFrom) {
         int32_t arrays = ReadInt(archive);
         CheckLength(archive, arrays, sizeof(int32_t));

@@ -93,20 +93,24 @@ void CopyLayoutDeep(CQELObject* object, int depth) {
 // ---- Blocks ----------------------------------------------------------------
 
 CTransformBlock& CQELObject::GetLayoutTransform() {
-    return const_cast<CTransformBlock&>(std::as_const(*this).GetLayoutTransform());
+    if (&std::as_const(*this).GetLayoutTransform() == &m_desktopBlock)
+        return m_desktopBlock;
+    return m_mobileBlock.ForWrite();
 }
 
 const CTransformBlock& CQELObject::GetLayoutTransform() const {
     int mode = GetLayoutMode();
     if (mode == kLayoutBoth)
-        return IsMobileCurrent() ? m_mobileBlock : m_desktopBlock;
+        return IsMobileCurrent() ? m_mobileBlock.Get() : m_desktopBlock;
     if (mode == kLayoutDesktopOnly)
         return m_desktopBlock;
-    return m_mobileBlock;
+    return m_mobileBlock.Get();
 }
 
 CTransformBlock& CQELObject::GetOtherLayoutTransform() {
-    return &GetLayoutTransform() == &m_desktopBlock ? m_mobileBlock : m_desktopBlock;
+    if (&std::as_const(*this).GetLayoutTransform() == &m_desktopBlock)
+        return m_mobileBlock.ForWrite();
+    return m_desktopBlock;
 }
 
 // ---- Getters -----------------------------------------------------------------
@@ -495,9 +499,11 @@ void CQELObject::ResetTransform() {
 }
 
 void CQELObject::ResetLayoutTransformA(bool markUnset) {
-    ResetBlockValues(m_mobileBlock);
+    CTransformBlock mobile = m_mobileBlock.Get();
+    ResetBlockValues(mobile);
     if (markUnset)
-        m_mobileBlock.pox = kUnsetPosition;
+        mobile.pox = kUnsetPosition;
+    m_mobileBlock.Assign(mobile);
     SetTextScaleB(1.0);
     m_lock = 0;
 }
@@ -516,28 +522,30 @@ void CQELObject::InitTransforms(bool markUnset) {
     bool mobileShown = mode == kLayoutMobileOnly || IsMobileCurrent();
     ResetLayoutTransformB(markUnset && !desktopShown);
     ResetLayoutTransformA(markUnset && !mobileShown);
-    ResetBlockValues(m_outputBlock);
+    CTransformBlock output = m_outputBlock.Get();
+    ResetBlockValues(output);
+    m_outputBlock.Assign(output);
     m_lock = 0;
 }
 
 bool CQELObject::IsOtherBlockUnset() const {
     const CTransformBlock& other =
-        &GetLayoutTransform() == &m_desktopBlock ? m_mobileBlock : m_desktopBlock;
+        &GetLayoutTransform() == &m_desktopBlock ? m_mobileBlock.Get() : m_desktopBlock;
     return other.pox == kUnsetPosition;
 }
 
 int CQELObject::CompareLayoutBlocks() const {
     if (IsDesktopBlockUnset() || IsMobileBlockUnset())
         return 2;
-    return BlockValuesEqual(m_desktopBlock, m_mobileBlock) ? 1 : 0;
+    return BlockValuesEqual(m_desktopBlock, m_mobileBlock.Get()) ? 1 : 0;
 }
 
 void CQELObject::CopyDesktopToMobile() {
-    CopyBlockValues(m_mobileBlock, m_desktopBlock);
+    CopyBlockValues(m_mobileBlock.ForWrite(), m_desktopBlock);
 }
 
 void CQELObject::CopyMobileToDesktop() {
-    CopyBlockValues(m_desktopBlock, m_mobileBlock);
+    CopyBlockValues(m_desktopBlock, m_mobileBlock.Get());
 }
 
 void CQELObject::CopyCurrentToOther() {
@@ -550,15 +558,15 @@ void CQELObject::CopyShapeToOther() {
 
 void CQELObject::PrepareMobileBlock() {
     if (IsMobileBlockUnset())
-        CopyBlockValues(m_mobileBlock, m_desktopBlock);
+        CopyBlockValues(m_mobileBlock.ForWrite(), m_desktopBlock);
     else if (GetLayoutMode() != kLayoutMobileOnly)
-        CopyShapeValues(m_mobileBlock, m_desktopBlock);
+        CopyShapeValues(m_mobileBlock.ForWrite(), m_desktopBlock);
 }
 
 void CQELObject::PrepareDesktopBlock() {
     constexpr DWORD kMobileCurrentFlag = 0x40;
     if (IsDesktopBlockUnset())
-        CopyBlockValues(m_desktopBlock, m_mobileBlock);
+        CopyBlockValues(m_desktopBlock, m_mobileBlock.Get());
     else if (GetLayoutWord() & kMobileCurrentFlag)
         CopyShapeToOther();
 }
@@ -576,7 +584,9 @@ void CQELObject::CopyLayoutTransformDeep() {
 }
 
 void CQELObject::RefreshOutputBlock() {
-    CopyBlockValues(m_outputBlock, GetLayoutTransform());
+    CTransformBlock output = m_outputBlock.Get();
+    CopyBlockValues(output, std::as_const(*this).GetLayoutTransform());
+    m_outputBlock.Assign(output);
 }
 
 void CQELObject::ResetOutputBlock() {
@@ -585,7 +595,7 @@ void CQELObject::ResetOutputBlock() {
     const CTransformBlock& current = GetLayoutTransform();
     const double values[14] = {1,           0, 0,           0,           1, 0, current.orx,
                                current.ory, 1, current.jtx, current.jty, 0, 0, 0};
-    CTransformBlock& block = m_outputBlock;
+    CTransformBlock& block = m_outputBlock.ForWrite();
     double* fields[14] = {&block.pox, &block.poy, &block.scx, &block.scy,  &block.rot,
                           &block.cos, &block.sin, &block.orx, &block.ory,  &block.jtx,
                           &block.jty, &block.skx, &block.sky, &block.spare};

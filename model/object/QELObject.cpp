@@ -190,7 +190,7 @@ void CQELObject::JoinTableNumbered(bool nameReadNext) {
 
 CQELObject::CQELObject() : CQELMain() {
     JoinTableNumbered(false);
-    m_linkAddress = CopyText(kDefaultLinkAddress);
+    SetLink(kDefaultLinkAddress);
     m_placementFlags = DWORD(CQELMain::GetPositionMode());
     InitTransforms(true);
     m_saved.reset();
@@ -215,12 +215,12 @@ CQELObject::CQELObject(CQELGeometry** group, const CQELGeometry* source) : CQELM
     CopyBounded(base, m_name, kNameSize - 1);
     MakeUniqueName(base);
     ++state.constructionCounter;
-    m_linkAddress = CopyText(kDefaultLinkAddress);
+    SetLink(kDefaultLinkAddress);
     m_placementFlags = DWORD(CQELMain::GetPositionMode());
     m_reRender = 0;
     ResetLayoutTransformB(false);
     ResetLayoutTransformA(false);
-    m_outputBlock = CTransformBlock();
+    m_outputBlock.Assign(CTransformBlock());
     m_saved.reset();
     m_lock = 0;
 }
@@ -232,7 +232,7 @@ CQELObject::CQELObject(const CQELObject& source) : CQELMain() {
     CopyBounded(base, source.m_name, kNameSize - 1);
     MakeUniqueName(base);
     ++state.constructionCounter;
-    m_linkAddress = CopyText(kDefaultLinkAddress);
+    SetLink(kDefaultLinkAddress);
     m_placementFlags = DWORD(CQELMain::GetPositionMode());
     InitTransforms(true);
     m_saved.reset();
@@ -353,10 +353,10 @@ CQELObject::~CQELObject() {
             other->m_trigger = nullptr;
     }
 
-    delete[] m_linkAddress;
+    SetLink(nullptr);
     delete[] m_linkTitle;
     delete[] m_linkAttributes;
-    m_linkAddress = m_linkTitle = m_linkAttributes = nullptr;
+    m_linkTitle = m_linkAttributes = nullptr;
 
     // Each deletion may cascade (a group takes its members, and they their
     // components), so every item is looked up again before it goes.
@@ -1072,11 +1072,13 @@ void CQELObject::CopySettings(const CQELObject* source, bool keepTrigger) {
     if (!source || source == this)
         return;
     CopyBlockValues(m_desktopBlock, source->m_desktopBlock);
-    CopyBlockValues(m_mobileBlock, source->m_mobileBlock);
+    CTransformBlock mobile = m_mobileBlock.Get();
+    CopyBlockValues(mobile, source->m_mobileBlock.Get());
+    m_mobileBlock.Assign(mobile);
     m_linkFlags = source->m_linkFlags;
     m_linkKind = source->m_linkKind;
     m_linkPage = source->m_linkPage;
-    ReplaceText(m_linkAddress, source->m_linkAddress);
+    SetLink(source->m_linkAddress);
     ReplaceText(m_linkTitle, source->m_linkTitle);
     ReplaceText(m_linkAttributes, source->m_linkAttributes);
     m_behaviourFlags = source->m_behaviourFlags;
@@ -1150,8 +1152,37 @@ int CQELObject::PasteGroupMembers(const CQELObject* sourceGroupObject, int posit
 
 // ---- Links -------------------------------------------------------------------
 
+namespace {
+
+// The default address, which most objects keep: they point at this one copy.
+const char* const kSharedDefaultLink = CQELObject::kDefaultLinkAddress;
+
+bool IsDefaultLink(const char* address) {
+    return address && std::strcmp(address, kSharedDefaultLink) == 0;
+}
+
+void FreeLink(const char* address) {
+    if (address != kSharedDefaultLink)
+        delete[] address;
+}
+
+} // namespace
+
 void CQELObject::SetLink(const char* address) {
-    ReplaceText(m_linkAddress, address);
+    const char* previous = m_linkAddress;
+    m_linkAddress = IsDefaultLink(address) ? kSharedDefaultLink : CopyText(address);
+    FreeLink(previous);
+}
+
+void CQELObject::TakeLink(char* address) {
+    const char* previous = m_linkAddress;
+    if (IsDefaultLink(address)) {
+        delete[] address;
+        m_linkAddress = kSharedDefaultLink;
+    } else {
+        m_linkAddress = address;
+    }
+    FreeLink(previous);
 }
 
 void CQELObject::SetLinkTitle(const char* title) {

@@ -14,6 +14,7 @@
 #include "model/core/QELMain.h"
 #include "model/core/Registry.h"
 #include "model/core/TransformBlock.h"
+#include "model/object/ObjectBlocks.h"
 #include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/OutOfLine.h"
@@ -82,7 +83,7 @@ public:
     static constexpr const char* kDefaultLinkAddress = "www.";
     static constexpr const char* kDeletedSuffix = "_";
     // A layout block whose pox holds this has never been laid out.
-    static constexpr double kUnsetPosition = -1000.0;
+    static constexpr double kUnsetPosition = kUnsetBlockPosition;
     // Smallest handle, in view units.
     static constexpr int kMinHandleSize = 6;
     // Both text scales 1.0 (two 8.8 words).
@@ -449,9 +450,16 @@ public:
     CTransformBlock& GetLayoutTransform();
     const CTransformBlock& GetLayoutTransform() const;
     CTransformBlock& GetOtherLayoutTransform();
-    CTransformBlock& GetOutputBlock() { return m_outputBlock; }
+    // The non-const getters of the output and mobile blocks give the object
+    // its own copy of the block (see CSharedBlock): read through a const
+    // object, and set whole blocks with the setters.
+    CTransformBlock& GetOutputBlock() { return m_outputBlock.ForWrite(); }
+    const CTransformBlock& GetOutputBlock() const { return m_outputBlock.Get(); }
     CTransformBlock& GetDesktopBlock() { return m_desktopBlock; }
-    CTransformBlock& GetMobileBlock() { return m_mobileBlock; }
+    const CTransformBlock& GetDesktopBlock() const { return m_desktopBlock; }
+    CTransformBlock& GetMobileBlock() { return m_mobileBlock.ForWrite(); }
+    const CTransformBlock& GetMobileBlock() const { return m_mobileBlock.Get(); }
+    void SetMobileBlock(const CTransformBlock& block) { m_mobileBlock.Assign(block); }
     // The block SaveTransform kept; the defaults until one is saved.
     CTransformBlock& GetSavedBlock();
 
@@ -510,7 +518,7 @@ public:
     void ResetLayoutTransformB(bool markUnset); // the desktop block
     void InitTransforms(bool markUnset);
     bool IsDesktopBlockUnset() const { return m_desktopBlock.pox == kUnsetPosition; }
-    bool IsMobileBlockUnset() const { return m_mobileBlock.pox == kUnsetPosition; }
+    bool IsMobileBlockUnset() const { return m_mobileBlock.Get().pox == kUnsetPosition; }
     bool IsOtherBlockUnset() const;
     // 2 when either layout block is unset, 1 when equal, else 0.
     int CompareLayoutBlocks() const;
@@ -792,6 +800,8 @@ private:
     // an object whose record is read next, a name taken at once is not filed
     // by name: the record's name is, when read.
     void JoinTableNumbered(bool nameReadNext);
+    // Takes a link address read from a record, made with new[].
+    void TakeLink(char* address);
     // They rename and renumber the table and turn stored indices into links.
     friend int NormalizeObjectNames();
     friend void FixUpObjectReferences(int version);
@@ -813,20 +823,21 @@ private:
     int32_t m_storedAttachedTo = 0;
     int32_t m_storedFollower = 0;
     int32_t m_storedTrigger = 0;
-    BYTE m_deleted = 0; // deleted by the user, kept for the undo history
     DWORD m_typeWord = kTypeWord;
     int32_t m_index = 0;
     char m_name[kNameSize] = {};
     DWORD m_linkFlags = 0;
     int32_t m_linkKind = 0;
-    CQELScene* m_linkPage = nullptr;
     int32_t m_storedLinkPage = 0;
-    char* m_linkAddress = nullptr;    // owned
+    int32_t m_initialValue = 0;
+    CQELScene* m_linkPage = nullptr;
+    // Owned, or the one shared copy of the default address that most
+    // objects hold (see SetLink).
+    const char* m_linkAddress = nullptr;
     char* m_linkTitle = nullptr;      // owned
     char* m_linkAttributes = nullptr; // owned, written verbatim into the anchor
-    int32_t m_initialValue = 0;
-    CTransformBlock m_outputBlock;
-    CTransformBlock m_mobileBlock;
+    CSharedBlock m_outputBlock;
+    CSharedBlock m_mobileBlock;
     CTransformBlock m_desktopBlock;
     // What SaveTransform keeps: the block and the geometry's box then. Out
     // of line, as only objects being laid out or edited ever save one.
@@ -850,16 +861,18 @@ private:
     int32_t m_pathPosition = 0;
     int32_t m_repeats = 0;
     int32_t m_totalFrames = -1; // -1 endless
-    BYTE m_underConstruction = 0;
     DWORD m_drawn = 1;
-    BYTE m_cssWritten = 0;
-    BYTE m_exportRendering = 0;
     DWORD m_outlineOnly = 0;
     int32_t m_pageOrderLabel = 0;
     int32_t m_memberOrderLabel = 0;
+    int32_t m_cssUnits[4] = {}; // left, top, width, height
+    // The one-byte fields side by side, where no word leaves a hole.
+    BYTE m_deleted = 0; // deleted by the user, kept for the undo history
+    BYTE m_underConstruction = 0;
+    BYTE m_cssWritten = 0;
+    BYTE m_exportRendering = 0;
     BYTE m_spareByte = 0;
     BYTE m_rectCssBackground = 0;
-    int32_t m_cssUnits[4] = {}; // left, top, width, height
     BYTE m_alwaysDraw = 0;
     // What few objects hold, out of line: made at the first write of a
     // value, read as empty until then.

@@ -18,10 +18,11 @@ class CObject;
 struct __POSITION {};
 using POSITION = __POSITION*;
 
+// No virtual destructor: every model shape holds several arrays, most of them
+// empty, and no array is ever deleted through a pointer to its base.
 template <typename TYPE, typename ARG_TYPE = const TYPE&> class CArray {
 public:
     CArray() = default;
-    virtual ~CArray() = default;
 
     INT_PTR GetSize() const { return INT_PTR(m_items.size()); }
     INT_PTR GetCount() const { return GetSize(); }

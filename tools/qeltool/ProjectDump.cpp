@@ -327,14 +327,15 @@ void DumpObjectsAndPages(JsonWriter& json) {
         object->GetPosition(x, y);
         json.Real("x", x);
         json.Real("y", y);
-        const CTransformBlock& transform = object->GetLayoutTransform();
+        const CTransformBlock& transform = std::as_const(*object).GetLayoutTransform();
         json.Real("scaleX", transform.scx);
         json.Real("scaleY", transform.scy);
         json.Real("rotation", transform.rot);
         // Both layouts' places, whichever one is current.
-        for (const auto& [name, block] : {std::pair<const char*, const CTransformBlock*>{
-                                              "desktopBlock", &object->GetDesktopBlock()},
-                                          {"mobileBlock", &object->GetMobileBlock()}}) {
+        for (const auto& [name, block] :
+             {std::pair<const char*, const CTransformBlock*>{"desktopBlock",
+                                                             &object->GetDesktopBlock()},
+              {"mobileBlock", &std::as_const(*object).GetMobileBlock()}}) {
             json.Open(name, '{');
             json.Real("x", block->pox);
             json.Real("y", block->poy);

@@ -46,9 +46,7 @@ int CQELForm::WriteForm(CArchive& archive, int version) {
     if (spareLength > 0)
         archive.Write(m_spareText, UINT(spareLength));
     if (version < kFormListsInTrailerFrom) {
-        m_labels.Serialize(archive);
-        m_values.Serialize(archive);
-        m_texts.Serialize(archive);
+        SerializeItems(archive);
         archive << GetControlText();
     }
     archive << int32_t(0);
@@ -107,9 +105,7 @@ int CQELForm::ReadForm(CArchive& archive, int version) {
         m_spareText[spareLength] = '\0';
     }
     if (version < kFormListsInTrailerFrom) {
-        m_labels.Serialize(archive);
-        m_values.Serialize(archive);
-        m_texts.Serialize(archive);
+        SerializeItems(archive);
         CString controlText;
         archive >> controlText;
         TakeReadText(&RareFields::controlText, std::move(controlText));

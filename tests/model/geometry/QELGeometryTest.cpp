@@ -503,6 +503,39 @@ TEST_F(QELGeometryTest, ItemSettersInsertAndRemoveRespectTheListEnds) {
     EXPECT_EQ(geometry->GetLastItemIndex(), -1);
 }
 
+TEST_F(QELGeometryTest, CopiedItemsLeaveTheListsAsTheSourceHasThem) {
+    struct Case {
+        const char* name;
+        int sourceItems;
+        bool sourceEmptied; // its items removed one by one after they were made
+        int targetItems;
+    };
+    for (const Case& c :
+         {Case{"none onto none", 0, false, 0}, Case{"none onto three", 0, false, 3},
+          Case{"emptied onto three", 0, true, 3}, Case{"two onto none", 2, false, 0},
+          Case{"two onto three", 2, false, 3}}) {
+        SCOPED_TRACE(c.name);
+        auto* source = new CQELGeometry;
+        auto* target = new CQELGeometry;
+        for (int i = 0; i < (c.sourceEmptied ? 2 : c.sourceItems); ++i)
+            source->InsertItem(i, ("s" + std::to_string(i)).c_str(), "v", "t");
+        while (c.sourceEmptied && source->RemoveItem(0)) {
+        }
+        for (int i = 0; i < c.targetItems; ++i)
+            target->InsertItem(i, ("t" + std::to_string(i)).c_str(), "w", "u");
+        target->CopyItems(*source);
+        EXPECT_FALSE(target->ItemsDiffer(*source));
+        EXPECT_EQ(target->GetLastItemIndex(), c.sourceItems - 1);
+        EXPECT_FALSE(target->SetItemLabel(c.sourceItems, "past the end"));
+        EXPECT_EQ(target->RemoveItem(c.sourceItems), 0);
+        if (c.sourceItems > 0) {
+            EXPECT_STREQ(target->GetItemLabel(1), "s1");
+            EXPECT_TRUE(target->SetItemLabel(1, "changed"));
+            EXPECT_STREQ(source->GetItemLabel(1), "s1") << "the copy holds lists of its own";
+        }
+    }
+}
+
 TEST_F(QELGeometryTest, ItemsDifferComparesLengthsAndEveryText) {
     auto* geometry = new CQELGeometry;
     geometry->AddItem("a", "b", "c");
