@@ -4,7 +4,9 @@
 // same shapes antialiased into an image surface of the page's size. As in
 // the device-context benchmarks, `vsCairo` is the median over the
 // iterations of the page draw's time over Cairo's, `cairoTime` Cairo's mean
-// time per iteration in seconds.
+// time per iteration in seconds. Argument 2 is the high-quality road with the
+// kept pen strokes dropped before every draw: a page drawn for the first
+// time.
 #include "BenchSupport.h"
 #include "model/components/QELAttribute.h"
 #include "model/core/QELMain.h"
@@ -14,6 +16,7 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/StrokeMemo.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo/cairo.h>
@@ -119,9 +122,11 @@ void CairoShapes(cairo_t* cairo, const std::vector<Shape>& shapes) {
     }
 }
 
-// Argument 0: the plain road; 1: the high-quality road.
+// Argument 0: the plain road; 1: the high-quality road; 2: the high-quality
+// road with nothing kept from the draw before.
 void RenderPage(benchmark::State& state) {
     const bool high = state.range(0) != 0;
+    const bool firstTime = state.range(0) == 2;
     const std::vector<Shape> shapes = Shapes();
     CQELScene* page = BuildPage(shapes);
     const int savedAntiAliasing = CQELMain::Thread().antiAliasing;
@@ -132,7 +137,12 @@ void RenderPage(benchmark::State& state) {
     cairo_t* cairo = cairo_create(target);
     cairo_set_antialias(cairo, CAIRO_ANTIALIAS_DEFAULT);
     bench_support::CompareWithPeer(
-        state, "vsCairo", "cairoTime", [&] { page->DrawPage(surface.dc()); },
+        state, "vsCairo", "cairoTime",
+        [&] {
+            if (firstTime)
+                ThreadStrokeMemo().Forget();
+            page->DrawPage(surface.dc());
+        },
         [&] {
             CairoShapes(cairo, shapes);
             cairo_surface_flush(target);
@@ -142,6 +152,6 @@ void RenderPage(benchmark::State& state) {
     CQELMain::Thread().antiAliasing = savedAntiAliasing;
     CQELMain::ResetProject(1);
 }
-BENCHMARK(RenderPage)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(RenderPage)->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
