@@ -435,10 +435,12 @@ void StrokeCoverage(const std::vector<Figure>& figures, double width, UINT endCa
     double margin = width * (join == PS_JOIN_MITER ? 5.0 : 1.0) + 1;
     if (!Bounds(figures, margin, limit, box))
         return;
+    // The figures name pixel centres; Cairo's coordinates name corners.
+    constexpr double kCentre = 0.5;
     auto stroke = [&] {
         Rasterise(box, code, spans, [&](cairo_t* cairo, int, int) {
             SetStrokeStyle(cairo, width, endCap, join);
-            AddPath(cairo, figures, 0.5);
+            AddPath(cairo, figures, kCentre);
             cairo_stroke(cairo);
         });
     };
@@ -451,7 +453,7 @@ void StrokeCoverage(const std::vector<Figure>& figures, double width, UINT endCa
         return;
     }
     StrokeMemo& memo = ThreadStrokeMemo();
-    if (memo.Find(figures, width, endCap, join, box, code, spans))
+    if (memo.Find(figures, kCentre, width, endCap, join, box, code, spans))
         return;
     const size_t from = spans.size();
     stroke();

@@ -28,8 +28,8 @@ uint64_t Mix(uint64_t hash, uint64_t word) {
 
 } // namespace
 
-bool StrokeMemo::Find(const std::vector<Figure>& figures, double width, UINT endCap, UINT join,
-                      const RECT& box, BYTE code, std::vector<Span>& spans) {
+bool StrokeMemo::Find(const std::vector<Figure>& figures, double shift, double width, UINT endCap,
+                      UINT join, const RECT& box, BYTE code, std::vector<Span>& spans) {
     m_box = box;
     m_key.clear();
     m_key.push_back(Bits(width));
@@ -46,8 +46,8 @@ bool StrokeMemo::Find(const std::vector<Figure>& figures, double width, UINT end
             continue;
         m_key.push_back(uint64_t(figure.points.size()) << 1 | (figure.closed ? 1 : 0));
         for (const FigurePoint& point : figure.points) {
-            m_key.push_back(Bits(ClampCoordinate(point.x + 0.5) + left));
-            m_key.push_back(Bits(ClampCoordinate(point.y + 0.5) + top));
+            m_key.push_back(Bits(ClampCoordinate(point.x + shift) + left));
+            m_key.push_back(Bits(ClampCoordinate(point.y + shift) + top));
         }
     }
     uint64_t hash = 0;

@@ -15,12 +15,12 @@
 
 class StrokeMemo {
 public:
-    // Looks for a stroke of `figures` (coordinates naming pixel centres)
-    // rasterised over `box` in one strip, and appends its runs, tagged
-    // `code`, when one is kept. Either way the stroke is remembered for
-    // Keep.
-    bool Find(const std::vector<Figure>& figures, double width, UINT endCap, UINT join,
-              const RECT& box, BYTE code, std::vector<Span>& spans);
+    // Looks for a stroke of `figures`, each coordinate handed to Cairo plus
+    // `shift`, rasterised over `box` in one strip, and appends its runs,
+    // tagged `code`, when one is kept. Either way the stroke is remembered
+    // for Keep.
+    bool Find(const std::vector<Figure>& figures, double shift, double width, UINT endCap,
+              UINT join, const RECT& box, BYTE code, std::vector<Span>& spans);
 
     // Keeps the runs `spans` holds from `from` on as those of the stroke
     // last looked for.
