@@ -7,7 +7,8 @@
 #   CViewCore::Paint of the page alone and with the grid, and a scroll's
 #   paint, beside Cairo drawing the same boxes aliased (qel_bench);
 #   the page of 50 shapes on the high-quality road beside Cairo antialiased,
-#   redrawn and drawn for the first time (no pen strokes kept);
+#   redrawn, drawn for the first time (no pen strokes kept), and drawn for
+#   the first time with no two shapes of one size;
 #   the thumbnail of a 20 000-object project at 256 px beside
 #   gdk-pixbuf-thumbnailer -s 256 of the same page as a PNG;
 #   the script library's work per frame with 500 animated objects beside a
@@ -54,7 +55,7 @@ pair() { echo "$(echo "$1" | grep "$2" | counter p50_ms) / $(echo "$1" | grep "$
 row "view full repaint, p50 / p95" "$(pair "$view" ViewFullRepaint)" "plain GTK + Cairo window: $(pair "$plain" PlainFullRepaint)"
 row "view scroll by one line, p50 / p95" "$(pair "$view" ViewScrollStart)" "plain window: $(pair "$plain" PlainScrollByLine)"
 
-"${pin[@]}" "$build/bench/qel_bench" --benchmark_filter='^ViewCore|^RenderPage/[12]' --benchmark_repetitions="$rounds" \
+"${pin[@]}" "$build/bench/qel_bench" --benchmark_filter='^ViewCore|^RenderPage/[123]' --benchmark_repetitions="$rounds" \
   --benchmark_report_aggregates_only=true 2>/dev/null | grep median > "$work/qel.txt"
 core() { # name label
   local line
@@ -68,6 +69,7 @@ core "ViewCorePaint/1" "\`CViewCore::Paint\` with grid, border and guides"
 core "ViewCoreScroll" "\`CViewCore\` scroll by one line and its paint"
 core "RenderPage/1" "high-quality page of 50 shapes"
 core "RenderPage/2" "high-quality page of 50 shapes, nothing kept from the draw before"
+core "RenderPage/3" "high-quality page of 50 shapes of different sizes, nothing kept"
 
 "$build/bench/qel_bench_project" 20000 "$work/p20000.qel" > /dev/null
 "$build/qeltool" render "$work/p20000.qel" 1 "$work/page.png" > /dev/null
