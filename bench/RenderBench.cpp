@@ -4,7 +4,10 @@
 // same shapes antialiased into an image surface of the page's size. As in
 // the device-context benchmarks, `vsCairo` is the median over the
 // iterations of the page draw's time over Cairo's, `cairoTime` Cairo's mean
-// time per iteration in seconds.
+// time per iteration in seconds. Argument 2 is the high-quality road with the
+// kept pen strokes dropped before every draw: a page drawn for the first
+// time; argument 3 the same with no two shapes of one size, so that no pen
+// stroke is drawn twice.
 #include "BenchSupport.h"
 #include "model/components/QELAttribute.h"
 #include "model/core/QELMain.h"
@@ -14,6 +17,7 @@
 #include "model/object/QELObject.h"
 #include "model/page/QELScene.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/StrokeMemo.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo/cairo.h>
@@ -39,17 +43,19 @@ struct Shape {
 };
 
 // Boxes and ellipses by turns, laid out on a grid, overlapping their
-// neighbours a little.
-std::vector<Shape> Shapes() {
+// neighbours a little; `varied`, each of another size.
+std::vector<Shape> Shapes(bool varied) {
     std::vector<Shape> shapes;
     for (int row = 0; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column) {
             const int x = 10 + column * 97;
             const int y = 15 + row * 150 + (column % 3) * 20;
             const int k = row * kColumns + column;
-            shapes.push_back(Shape{RECT{x, y, x + kShapeWidth + 15, y + kShapeHeight},
-                                   RGB(40 + 4 * k, 200 - 3 * k, 90 + k), RGB(20, 20, 60),
-                                   k % 2 == 1});
+            const int narrower = varied ? k % 9 : 0;
+            const int lower = varied ? k / 9 : 0;
+            shapes.push_back(
+                Shape{RECT{x, y, x + kShapeWidth + 15 - narrower, y + kShapeHeight - lower},
+                      RGB(40 + 4 * k, 200 - 3 * k, 90 + k), RGB(20, 20, 60), k % 2 == 1});
         }
     return shapes;
 }
@@ -119,10 +125,13 @@ void CairoShapes(cairo_t* cairo, const std::vector<Shape>& shapes) {
     }
 }
 
-// Argument 0: the plain road; 1: the high-quality road.
+// Argument 0: the plain road; 1: the high-quality road; 2: the high-quality
+// road with nothing kept from the draw before; 3: as 2, the shapes all of
+// different sizes.
 void RenderPage(benchmark::State& state) {
     const bool high = state.range(0) != 0;
-    const std::vector<Shape> shapes = Shapes();
+    const bool firstTime = state.range(0) >= 2;
+    const std::vector<Shape> shapes = Shapes(state.range(0) == 3);
     CQELScene* page = BuildPage(shapes);
     const int savedAntiAliasing = CQELMain::Thread().antiAliasing;
     CQELMain::Thread().antiAliasing = high ? 1 : 0;
@@ -132,7 +141,12 @@ void RenderPage(benchmark::State& state) {
     cairo_t* cairo = cairo_create(target);
     cairo_set_antialias(cairo, CAIRO_ANTIALIAS_DEFAULT);
     bench_support::CompareWithPeer(
-        state, "vsCairo", "cairoTime", [&] { page->DrawPage(surface.dc()); },
+        state, "vsCairo", "cairoTime",
+        [&] {
+            if (firstTime)
+                ThreadStrokeMemo().Forget();
+            page->DrawPage(surface.dc());
+        },
         [&] {
             CairoShapes(cairo, shapes);
             cairo_surface_flush(target);
@@ -142,6 +156,12 @@ void RenderPage(benchmark::State& state) {
     CQELMain::Thread().antiAliasing = savedAntiAliasing;
     CQELMain::ResetProject(1);
 }
-BENCHMARK(RenderPage)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(RenderPage)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

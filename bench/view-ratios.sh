@@ -6,7 +6,9 @@
 #   (plain_window_bench), p50 / p95;
 #   CViewCore::Paint of the page alone and with the grid, and a scroll's
 #   paint, beside Cairo drawing the same boxes aliased (qel_bench);
-#   the page of 50 shapes on the high-quality road beside Cairo antialiased;
+#   the page of 50 shapes on the high-quality road beside Cairo antialiased,
+#   redrawn, drawn for the first time (no pen strokes kept), and drawn for
+#   the first time with no two shapes of one size;
 #   exec of the program with the sample project to its first painted view
 #   (first_paint_bench: the first time the screen shows the picture the
 #   start settles on) beside `qeltool dump` of the sample plus a bare GTK
@@ -61,7 +63,7 @@ pair() { echo "$(echo "$1" | grep "$2" | counter p50_ms) / $(echo "$1" | grep "$
 row "view full repaint, p50 / p95" "$(pair "$view" ViewFullRepaint)" "plain GTK + Cairo window: $(pair "$plain" PlainFullRepaint)"
 row "view scroll by one line, p50 / p95" "$(pair "$view" ViewScrollStart)" "plain window: $(pair "$plain" PlainScrollByLine)"
 
-"${pin[@]}" "$build/bench/qel_bench" --benchmark_filter='^ViewCore|^RenderPage/1' --benchmark_repetitions="$rounds" \
+"${pin[@]}" "$build/bench/qel_bench" --benchmark_filter='^ViewCore|^RenderPage/[123]' --benchmark_repetitions="$rounds" \
   --benchmark_report_aggregates_only=true 2>/dev/null | grep median > "$work/qel.txt"
 core() { # name label
   local line
@@ -74,6 +76,8 @@ core "ViewCorePaint/0" "\`CViewCore::Paint\` of the page alone"
 core "ViewCorePaint/1" "\`CViewCore::Paint\` with grid, border and guides"
 core "ViewCoreScroll" "\`CViewCore\` scroll by one line and its paint"
 core "RenderPage/1" "high-quality page of 50 shapes"
+core "RenderPage/2" "high-quality page of 50 shapes, nothing kept from the draw before"
+core "RenderPage/3" "high-quality page of 50 shapes of different sizes, nothing kept"
 
 # The program starts as an installed one that has run before: the
 # installation's stamp beside the settings (else every start refreshes the

@@ -4,6 +4,7 @@
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/ScanConverter.h"
 #include "platform/gdi/SegmentPatterns.h"
+#include "platform/gdi/StrokeMemo.h"
 
 #include <cairo.h>
 
@@ -434,11 +435,29 @@ void StrokeCoverage(const std::vector<Figure>& figures, double width, UINT endCa
     double margin = width * (join == PS_JOIN_MITER ? 5.0 : 1.0) + 1;
     if (!Bounds(figures, margin, limit, box))
         return;
-    Rasterise(box, code, spans, [&](cairo_t* cairo, int, int) {
-        SetStrokeStyle(cairo, width, endCap, join);
-        AddPath(cairo, figures, 0.5);
-        cairo_stroke(cairo);
-    });
+    // The figures name pixel centres; Cairo's coordinates name corners.
+    constexpr double kCentre = 0.5;
+    auto stroke = [&] {
+        Rasterise(box, code, spans, [&](cairo_t* cairo, int, int) {
+            SetStrokeStyle(cairo, width, endCap, join);
+            AddPath(cairo, figures, kCentre);
+            cairo_stroke(cairo);
+        });
+    };
+    // Cairo is handed the outline less the box's corner and a mask of the
+    // box's size, which is what a kept stroke is known by; a box drawn in
+    // several strips is handed more than that, and is not kept.
+    const int stride = MaskStride(box.right - box.left);
+    if (stride <= 0 || StripRows(stride, box) != box.bottom - box.top || !FastPathsEnabled()) {
+        stroke();
+        return;
+    }
+    StrokeMemo& memo = ThreadStrokeMemo();
+    if (memo.Find(figures, kCentre, width, endCap, join, box, code, spans))
+        return;
+    const size_t from = spans.size();
+    stroke();
+    memo.Keep(spans, from);
 }
 
 namespace {

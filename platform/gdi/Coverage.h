@@ -42,7 +42,9 @@ void FillCoverage(const std::vector<Figure>& figures, int fillMode, BYTE code, c
                   std::vector<Span>& spans);
 
 // Pixels under a stroke of `width` whose coordinates name pixel centres.
-// `endCap` and `join` take the PS_ENDCAP_ and PS_JOIN_ bits.
+// `endCap` and `join` take the PS_ENDCAP_ and PS_JOIN_ bits. With the fast
+// paths on, a stroke Cairo was handed before is taken from the thread's
+// StrokeMemo.
 void StrokeCoverage(const std::vector<Figure>& figures, double width, UINT endCap, UINT join,
                     BYTE code, const RECT& limit, std::vector<Span>& spans);
 
