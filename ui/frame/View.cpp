@@ -487,7 +487,8 @@ void CQELView::OnPaint(wxPaintEvent&) {
 // The raster's rows go to a Cairo image of the window's size as they are
 // (Cairo's RGB24 is the raster's blue, green, red and spare byte), only
 // turned top-down, and the window paints that image: no conversion of
-// pixels and no new picture each paint.
+// pixels, no new picture each paint, and on X no further copy before the
+// server reads it.
 void CQELView::ShowRaster(wxDC& dc, const wxRect& box) {
     CQELDib& raster = m_core.Raster();
     wxGraphicsContext* graphics = dc.GetGraphicsContext();
@@ -501,13 +502,25 @@ void CQELView::ShowRaster(wxDC& dc, const wxRect& box) {
         dc.DrawBitmap(RasterToBitmap(raster, clip), box.x, box.y);
         return;
     }
+    cairo_surface_t* target = cairo_get_target(cairo);
     if (m_shown && (cairo_image_surface_get_width(m_shown) != width ||
-                    cairo_image_surface_get_height(m_shown) != height)) {
+                    cairo_image_surface_get_height(m_shown) != height ||
+                    m_shownDevice != cairo_surface_get_device(target))) {
         cairo_surface_destroy(m_shown);
         m_shown = nullptr;
     }
-    if (!m_shown)
-        m_shown = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (!m_shown) {
+        // An image of the window's own kind: on X one in memory the server
+        // reads from, which Cairo hands over as it is; a plain image would
+        // be copied into such memory once more at every paint.
+        m_shown = cairo_surface_create_similar_image(target, CAIRO_FORMAT_RGB24, width, height);
+        if (cairo_surface_status(m_shown) != CAIRO_STATUS_SUCCESS ||
+            cairo_surface_get_type(m_shown) != CAIRO_SURFACE_TYPE_IMAGE) {
+            cairo_surface_destroy(m_shown);
+            m_shown = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        }
+        m_shownDevice = cairo_surface_get_device(target);
+    }
     const wxRect area = box.Intersect(wxRect(0, 0, width, height));
     if (area.IsEmpty())
         return;

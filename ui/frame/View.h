@@ -188,6 +188,8 @@ private:
     wxRegion m_showPending;
     // The window's copy of the raster's rows, top-down, for Cairo.
     cairo_surface_t* m_shown = nullptr;
+    // The display that image belongs to (null for a plain image).
+    cairo_device_t* m_shownDevice = nullptr;
     bool m_syncing = false;
     wxRealPoint m_newObjectCentre{-1, -1};
     // The vertex editor's window beside the view, null while closed.
