@@ -3,7 +3,8 @@
 // together, tabs are added and dragged off the ruler with the mouse, and
 // the printout prints the page into a page-sized memory DC as a preview
 // would; a scroll under another window shows what a full repaint shows,
-// and whatever part of the view is uncovered shows the raster.
+// as do scrolls that follow one another within a frame, and whatever part
+// of the view is uncovered shows the raster.
 #include "app/DocumentBridge.h"
 #include "gui/GuiAppTest.h"
 #include "model/geometry/rectangle/Rect.h"
@@ -515,6 +516,32 @@ TEST_F(ViewScrollUnderWindowTest, TheWindowShowsTheRasterWhereverItIsUncovered) 
                                     std::max(1, int(size.y * row.bottom) - corner.y))));
         Uncover();
         ExpectScreenShowsRaster("after the window went");
+    }
+}
+
+// Scrolls that follow one another before the window's next frame: each
+// moves the pixels the one before uncovered and has not yet drawn.
+TEST_F(ViewScrollUnderWindowTest, ScrollsWithinOneFrameShowWhatAFullRepaintShows) {
+    static constexpr struct {
+        const char* name;
+        // Steps in lines, taken back to back.
+        int steps[3][2];
+    } kCases[] = {
+        {"down twice", {{0, 1}, {0, 1}, {0, 0}}},
+        {"down three times", {{0, 1}, {0, 1}, {0, 1}}},
+        {"down three lines and up one", {{0, 3}, {0, -1}, {0, 0}}},
+        {"right and down", {{1, 0}, {0, 1}, {0, 0}}},
+        {"down and left", {{0, 2}, {-1, 0}, {0, 0}}},
+    };
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(row.name);
+        for (const auto& step : row.steps) {
+            const wxPoint start = View()->GetViewStart();
+            View()->Scroll(start.x + step[0], start.y + step[1]);
+        }
+        RunFor(300);
+        ExpectScreenShowsRaster("after the scrolls");
+        ExpectSameAsFullRepaint("after the scrolls");
     }
 }
 
