@@ -8,6 +8,9 @@
 //                    updated (counters p50_ms, p95_ms; aim p95 <= 16 ms)
 //   ViewFullRepaint  the whole client area rendered at zoom 1 and shown
 //   ViewScrollStart  a scroll by one line to the end of its first repaint
+//                    (the band it uncovers reaches the display at the
+//                    start of that frame, before the scroll bar's strip is
+//                    painted)
 // The last two start each request after a pause longer than a frame, so
 // that the toolkit's frame clock paints at once and the time is the
 // view's own (back to back, every paint waits for the next frame's turn);

@@ -2,7 +2,9 @@
 // scrolled page, the wheel scrolls view, rulers and the new-object centre
 // together, tabs are added and dragged off the ruler with the mouse, and
 // the printout prints the page into a page-sized memory DC as a preview
-// would; a scroll under another window shows what a full repaint shows.
+// would; a scroll under another window shows what a full repaint shows,
+// as do scrolls that follow one another within a frame, and whatever part
+// of the view is uncovered shows the raster.
 #include "app/DocumentBridge.h"
 #include "gui/GuiAppTest.h"
 #include "model/geometry/rectangle/Rect.h"
@@ -421,6 +423,32 @@ protected:
                     return;
                 }
     }
+    // The screen now against the view's raster turned into a bitmap the
+    // general way, pixel by pixel.
+    void ExpectScreenShowsRaster(const char* when) {
+        const wxImage shown = CaptureScreen(ClientOnScreen());
+        CQELDib& raster = View()->Core().Raster();
+        ASSERT_TRUE(raster.HasPixels()) << when;
+        const wxImage expected =
+            RasterToBitmap(raster, RECT{0, 0, raster.GetWidth(), raster.GetHeight()})
+                .ConvertToImage();
+        ASSERT_TRUE(shown.IsOk() && expected.IsOk()) << when;
+        ASSERT_LE(shown.GetWidth(), expected.GetWidth()) << when;
+        ASSERT_LE(shown.GetHeight(), expected.GetHeight()) << when;
+        for (int y = 0; y < shown.GetHeight(); ++y)
+            for (int x = 0; x < shown.GetWidth(); ++x)
+                if (shown.GetRed(x, y) != expected.GetRed(x, y) ||
+                    shown.GetGreen(x, y) != expected.GetGreen(x, y) ||
+                    shown.GetBlue(x, y) != expected.GetBlue(x, y)) {
+                    ADD_FAILURE() << when << ": client pixel " << x << ", " << y << " shows "
+                                  << int(shown.GetRed(x, y)) << "/" << int(shown.GetGreen(x, y))
+                                  << "/" << int(shown.GetBlue(x, y)) << ", the raster holds "
+                                  << int(expected.GetRed(x, y)) << "/"
+                                  << int(expected.GetGreen(x, y)) << "/"
+                                  << int(expected.GetBlue(x, y));
+                    return;
+                }
+    }
     std::string m_project;
     wxFrame* m_cover = nullptr;
 };
@@ -453,6 +481,67 @@ TEST_F(ViewScrollUnderWindowTest, TheScrolledViewMatchesAFullRepaintWhereAWindow
         ExpectSameAsFullRepaint("with the window over the view");
         Uncover();
         ExpectSameAsFullRepaint("after the window went");
+    }
+}
+
+// Whatever part of the view the server asks for again, the window shows
+// the raster's pixels there: the rows turned top-down, at their place, the
+// parts of the window's image left from earlier paints brought up to date.
+TEST_F(ViewScrollUnderWindowTest, TheWindowShowsTheRasterWhereverItIsUncovered) {
+    static constexpr struct {
+        const char* name;
+        // The other window, as fractions of the view's client area.
+        double left;
+        double top;
+        double right;
+        double bottom;
+    } kCases[] = {
+        {"the whole view", 0, 0, 1, 1},
+        {"a box in the middle", 0.3, 0.35, 0.6, 0.55},
+        {"a strip along the left edge", 0, 0, 0.05, 1},
+        {"the bottom right corner", 0.7, 0.75, 1, 1},
+        {"a band across the top", 0, 0, 1, 0.02},
+    };
+    const wxSize size = View()->GetClientSize();
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(row.name);
+        // A scroll first, so that what the window showed before differs
+        // from the raster wherever it is not brought up to date.
+        const POINT before = View()->Core().GetScrollPosition();
+        TurnWheel(5, 1);
+        ASSERT_TRUE(RunUntil([&] { return View()->Core().GetScrollPosition().y != before.y; }));
+        RunFor(200);
+        const wxPoint corner(int(size.x * row.left), int(size.y * row.top));
+        Cover(wxRect(corner, wxSize(std::max(1, int(size.x * row.right) - corner.x),
+                                    std::max(1, int(size.y * row.bottom) - corner.y))));
+        Uncover();
+        ExpectScreenShowsRaster("after the window went");
+    }
+}
+
+// Scrolls that follow one another before the window's next frame: each
+// moves the pixels the one before uncovered and has not yet drawn.
+TEST_F(ViewScrollUnderWindowTest, ScrollsWithinOneFrameShowWhatAFullRepaintShows) {
+    static constexpr struct {
+        const char* name;
+        // Steps in lines, taken back to back.
+        int steps[3][2];
+    } kCases[] = {
+        {"down twice", {{0, 1}, {0, 1}, {0, 0}}},
+        {"down three times", {{0, 1}, {0, 1}, {0, 1}}},
+        {"down three lines and up one", {{0, 3}, {0, -1}, {0, 0}}},
+        {"right and down", {{1, 0}, {0, 1}, {0, 0}}},
+        {"down and left", {{0, 2}, {-1, 0}, {0, 0}}},
+    };
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(row.name);
+        for (const auto& step : row.steps) {
+            const wxPoint start = View()->GetViewStart();
+            View()->Scroll(start.x + step[0], start.y + step[1]);
+        }
+        RunFor(300);
+        ExpectScreenShowsRaster("after the scrolls");
+        ExpectSameAsFullRepaint("after the scrolls");
     }
 }
 

@@ -169,6 +169,8 @@ CQELView::CQELView(wxWindow* parent, CMainFrame* frame)
 CQELView::~CQELView() {
     // The vertex editor goes before the view it tells.
     CloseVertexEditor();
+    if (m_bandCall)
+        CancelAtNextFrame(*this, m_bandCall);
     if (m_shown)
         cairo_surface_destroy(m_shown);
     if (m_settingsRead)
@@ -364,8 +366,11 @@ void CQELView::ScrollPositionChanged() {
 void CQELView::OnSize(wxSizeEvent& event) {
     const wxSize size = GetClientSize();
     m_core.SetClientSize(size.x, size.y);
-    // A new size makes a new raster: nothing in it is to be shown as it is.
+    // A new size makes a new raster: nothing in it is to be shown as it is,
+    // and the whole window is drawn.
     m_showPending.Clear();
+    m_bandExpected.Clear();
+    m_bandPending.Clear();
     for (int which = 0; which < 2; ++which)
         if (m_rulers[which])
             m_rulers[which]->Core().SetLength(which == 0 ? size.x : size.y);
@@ -424,6 +429,16 @@ std::vector<wxRect> PaintPieces(const wxRegion& region) {
 
 void CQELView::RepaintDevice(const RECT& device) {
     const wxRect rect = ToWxRect(device);
+    // The band a scroll just uncovered waits for the next frame's start.
+    if (!m_bandExpected.IsEmpty() && m_bandExpected.Contains(rect) == wxInRegion) {
+        m_bandExpected.Subtract(rect);
+        m_bandPending.Union(rect);
+        if (!m_bandCall)
+            m_bandCall = CallAtNextFrame(*this, &CQELView::DrawScrollBandsAtFrame, this);
+        if (m_bandCall)
+            return;
+        m_bandPending.Subtract(rect);
+    }
     m_drawPending.Union(rect);
     RefreshRect(rect, false);
 }
@@ -440,16 +455,78 @@ void CQELView::MovePixels(POINT shift, const RECT& kept) {
         m_showPending.Offset(shift.x, shift.y);
         m_showPending.Intersect(client);
     }
+    // A band not yet drawn moves as the raster's stale pixels there did.
+    if (!m_bandPending.IsEmpty()) {
+        m_bandPending.Offset(shift.x, shift.y);
+        m_bandPending.Intersect(client);
+    }
     m_showPending.Union(ToWxRect(kept));
     m_showPending.Intersect(client);
     // Moved on the display, the kept pixels need no paint; whatever of them
     // the window still asks for (what did not arrive, what lay under the
     // scroll bars) is shown from the raster.
-    if (!MoveWindowPixels(*this, shift.x, shift.y, ToWxRect(kept)))
+    m_bandExpected.Clear();
+    if (!MoveWindowPixels(*this, shift.x, shift.y, ToWxRect(kept))) {
         RefreshRect(client, false);
+        return;
+    }
+    m_bandExpected = wxRegion(client);
+    m_bandExpected.Subtract(ToWxRect(kept));
+}
+
+void CQELView::DrawScrollBandsAtFrame(void* view) {
+    auto* self = static_cast<CQELView*>(view);
+    self->m_bandCall = 0;
+    self->DrawScrollBands();
+}
+
+void CQELView::DrawScrollBands() {
+    m_bandExpected.Clear();
+    if (m_bandPending.IsEmpty())
+        return;
+    const wxRegion bands = m_bandPending;
+    m_bandPending.Clear();
+    CQELDib& raster = m_core.Raster();
+    const wxSize size = GetClientSize();
+    const SIZE client = m_core.GetClientSize();
+    // A drag draws its outline over the whole raster, and a raster not of
+    // the window's size is about to be made anew: the paint does those.
+    if (CQELMain::GetEditMode() != 0 || !raster.HasPixels() || client.cx != size.x ||
+        client.cy != size.y || raster.GetWidth() != size.x || raster.GetHeight() != size.y) {
+        m_drawPending.Union(bands);
+        for (wxRegionIterator piece(bands); piece; ++piece)
+            RefreshRect(piece.GetRect(), false);
+        return;
+    }
+    const int width = raster.GetWidth();
+    const int height = raster.GetHeight();
+    const size_t rowBytes = size_t(width) * 4;
+    std::vector<unsigned char> rows;
+    for (const wxRect& piece : PaintPieces(bands)) {
+        const wxRect area = piece.Intersect(wxRect(0, 0, width, height));
+        if (area.IsEmpty())
+            continue;
+        m_core.Paint(RECT{area.x, area.y, area.GetRight() + 1, area.GetBottom() + 1});
+        // The raster's rows are bottom-up; the display takes them top-down.
+        const size_t stride = size_t(area.width) * 4;
+        rows.resize(stride * size_t(area.height));
+        const BYTE* bits = raster.GetBits();
+        for (int y = 0; y < area.height; ++y)
+            std::memcpy(rows.data() + size_t(y) * stride,
+                        bits + size_t(height - 1 - (area.y + y)) * rowBytes + size_t(area.x) * 4,
+                        stride);
+        // What the display did not take (under a scroll bar's picture) is
+        // drawn in the raster already: the toolkit's paint shows it.
+        const wxRegion undrawn = DrawWindowPixels(*this, area, rows.data(), int(stride));
+        m_showPending.Union(undrawn);
+        for (wxRegionIterator left(undrawn); left; ++left)
+            RefreshRect(left.GetRect(), false);
+    }
 }
 
 void CQELView::OnPaint(wxPaintEvent&) {
+    // A band that waits is drawn before anything is shown over it.
+    DrawScrollBands();
     wxPaintDC dc(this);
     const wxRegion update = PaintRegion(dc, GetUpdateRegion());
     const wxRect box = update.GetBox();
@@ -487,7 +564,8 @@ void CQELView::OnPaint(wxPaintEvent&) {
 // The raster's rows go to a Cairo image of the window's size as they are
 // (Cairo's RGB24 is the raster's blue, green, red and spare byte), only
 // turned top-down, and the window paints that image: no conversion of
-// pixels and no new picture each paint.
+// pixels, no new picture each paint, and on X no further copy before the
+// server reads it.
 void CQELView::ShowRaster(wxDC& dc, const wxRect& box) {
     CQELDib& raster = m_core.Raster();
     wxGraphicsContext* graphics = dc.GetGraphicsContext();
@@ -501,13 +579,25 @@ void CQELView::ShowRaster(wxDC& dc, const wxRect& box) {
         dc.DrawBitmap(RasterToBitmap(raster, clip), box.x, box.y);
         return;
     }
+    cairo_surface_t* target = cairo_get_target(cairo);
     if (m_shown && (cairo_image_surface_get_width(m_shown) != width ||
-                    cairo_image_surface_get_height(m_shown) != height)) {
+                    cairo_image_surface_get_height(m_shown) != height ||
+                    m_shownDevice != cairo_surface_get_device(target))) {
         cairo_surface_destroy(m_shown);
         m_shown = nullptr;
     }
-    if (!m_shown)
-        m_shown = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+    if (!m_shown) {
+        // An image of the window's own kind: on X one in memory the server
+        // reads from, which Cairo hands over as it is; a plain image would
+        // be copied into such memory once more at every paint.
+        m_shown = cairo_surface_create_similar_image(target, CAIRO_FORMAT_RGB24, width, height);
+        if (cairo_surface_status(m_shown) != CAIRO_STATUS_SUCCESS ||
+            cairo_surface_get_type(m_shown) != CAIRO_SURFACE_TYPE_IMAGE) {
+            cairo_surface_destroy(m_shown);
+            m_shown = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+        }
+        m_shownDevice = cairo_surface_get_device(target);
+    }
     const wxRect area = box.Intersect(wxRect(0, 0, width, height));
     if (area.IsEmpty())
         return;

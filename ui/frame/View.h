@@ -104,7 +104,10 @@ public:
     BOOL IsLeftButtonDown() const override { return m_core.IsLeftButtonDown() ? TRUE : FALSE; }
     // No per-object edit window exists beside the view.
     void CloseObjectEditor() override {}
-    void Update() override { wxScrolled<wxWindow>::Update(); }
+    void Update() override {
+        DrawScrollBands();
+        wxScrolled<wxWindow>::Update();
+    }
     // Queued as the menu's command, so that it runs after the current one.
     void PostCommand(int command) override;
     void InvalidateArea(const RECT& page) override { m_core.InvalidatePageRect(page); }
@@ -158,10 +161,17 @@ private:
     // CViewHost
     void RepaintDevice(const RECT& device) override;
     void MovePixels(POINT shift, const RECT& kept) override;
-    void UpdateNow() override { wxScrolled<wxWindow>::Update(); }
+    void UpdateNow() override {
+        DrawScrollBands();
+        wxScrolled<wxWindow>::Update();
+    }
     void ScrollPositionChanged() override;
     void MoveCursor(POINT client) override { WarpPointer(client.x, client.y); }
 
+    // The bands scrolls uncovered, drawn into the raster and put on the
+    // display at once, outside the toolkit's paint.
+    void DrawScrollBands();
+    static void DrawScrollBandsAtFrame(void* view);
     void OnPaint(wxPaintEvent& event);
     // The raster's `box` onto the window.
     void ShowRaster(wxDC& dc, const wxRect& box);
@@ -186,8 +196,19 @@ private:
     // names is drawn.
     wxRegion m_drawPending;
     wxRegion m_showPending;
+    // What a scroll that moved the window's pixels uncovered and the core
+    // has not yet asked for, and what it asked for: drawn at the start of
+    // the next frame and put on the display directly, so that the
+    // toolkit's paint of that frame covers no more than the scroll bars'
+    // strips (a band and a strip at the far edge span the window, and the
+    // toolkit paints their box).
+    wxRegion m_bandExpected;
+    wxRegion m_bandPending;
+    unsigned m_bandCall = 0;
     // The window's copy of the raster's rows, top-down, for Cairo.
     cairo_surface_t* m_shown = nullptr;
+    // The display that image belongs to (null for a plain image).
+    cairo_device_t* m_shownDevice = nullptr;
     bool m_syncing = false;
     wxRealPoint m_newObjectCentre{-1, -1};
     // The vertex editor's window beside the view, null while closed.
