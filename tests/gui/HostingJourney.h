@@ -307,9 +307,9 @@ protected:
         }
         return answered;
     }
-    // Opens the publisher sheet's hosting page and asks to close the
-    // account; the program's question is answered OK. The sheet, or 0.
-    WindowId AskToCloseTheAccount() {
+    // Ctrl+P and the publisher sheet's Zivir Hosting tab, shown and still:
+    // the sheet, or 0 when a step showed nothing.
+    WindowId OpenHostingPage() {
         m_journey->Press("ctrl+p");
         const WindowId sheet = m_journey->WaitForWindow("Publisher");
         if (!sheet || !m_journey->WaitForStill(m_journey->ScreenRect(sheet)))
@@ -318,6 +318,14 @@ protected:
         m_journey->Click(m_journey->Within(sheet, kHostingTab));
         if (!m_journey->WaitForChange(m_journey->ScreenRect(sheet), profilePage) ||
             !m_journey->WaitForStill(m_journey->ScreenRect(sheet)))
+            return 0;
+        return sheet;
+    }
+    // Opens the publisher sheet's hosting page and asks to close the
+    // account; the program's question is answered OK. The sheet, or 0.
+    WindowId AskToCloseTheAccount() {
+        const WindowId sheet = OpenHostingPage();
+        if (!sheet)
             return 0;
         m_journey->KeepScreen("hosting-close-account-sheet");
         m_journey->Click(m_journey->Within(sheet, kCloseAccountButton));
@@ -429,14 +437,8 @@ protected:
     // stored account's question): the wizard on its welcome page, and the
     // publisher sheet behind it.
     void OpenPaidSignUp(WindowId& sheet, WindowId& wizard) {
-        m_journey->Press("ctrl+p");
-        sheet = m_journey->WaitForWindow("Publisher");
-        ASSERT_NE(sheet, 0u) << "Ctrl+P showed no publisher sheet";
-        ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
-        const wxImage profilePage = m_journey->Capture(m_journey->ScreenRect(sheet));
-        m_journey->Click(m_journey->Within(sheet, kHostingTab));
-        ASSERT_TRUE(m_journey->WaitForChange(m_journey->ScreenRect(sheet), profilePage));
-        ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+        sheet = OpenHostingPage();
+        ASSERT_NE(sheet, 0u) << "Ctrl+P showed no publisher sheet with its hosting page";
         m_journey->KeepScreen("hosting-page-before-paid-account");
         m_journey->Click(m_journey->Within(sheet, kCreatePaidAccountButton));
         // The stored account makes the page ask first; OK goes on.

@@ -805,14 +805,8 @@ TEST_F(HostingJourneyTest, ANewCustomerNamesAnOwnDomainAndTheServerIsAsked) {
     const std::string folder = m_journey->WorkPath("project");
     fs::copy(std::string(QEL_SOURCE_DIR) + "/samples/site", folder, fs::copy_options::recursive);
     ASSERT_TRUE(m_journey->Start(folder + "/site.qel")) << m_journey->Failure();
-    m_journey->Press("ctrl+p");
-    const WindowId sheet = m_journey->WaitForWindow("Publisher");
-    ASSERT_NE(sheet, 0u) << "Ctrl+P showed no publisher sheet";
-    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
-    const wxImage profilePage = m_journey->Capture(m_journey->ScreenRect(sheet));
-    m_journey->Click(m_journey->Within(sheet, kHostingTab));
-    ASSERT_TRUE(m_journey->WaitForChange(m_journey->ScreenRect(sheet), profilePage));
-    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    const WindowId sheet = OpenHostingPage();
+    ASSERT_NE(sheet, 0u) << "Ctrl+P showed no publisher sheet with its hosting page";
     m_journey->Click(m_journey->Within(sheet, kCreatePaidAccountButton));
     const WindowId question = m_journey->WaitForNewWindow({sheet});
     ASSERT_NE(question, 0u) << "Create Paid Account showed nothing";

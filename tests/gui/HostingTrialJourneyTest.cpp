@@ -100,14 +100,8 @@ TEST_F(HostingTrialJourneyTest, TryAFreeSiteFromThePublisherSheetSendsTheSiteOnc
     ASSERT_FALSE(HasFatalFailure());
     const int asked = PostingQueries();
 
-    m_journey->Press("ctrl+p");
-    const WindowId sheet = m_journey->WaitForWindow("Publisher");
-    ASSERT_NE(sheet, 0u) << "Ctrl+P showed no publisher sheet";
-    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
-    const wxImage profilePage = m_journey->Capture(m_journey->ScreenRect(sheet));
-    m_journey->Click(m_journey->Within(sheet, kHostingTab));
-    ASSERT_TRUE(m_journey->WaitForChange(m_journey->ScreenRect(sheet), profilePage));
-    ASSERT_TRUE(m_journey->WaitForStill(m_journey->ScreenRect(sheet)));
+    const WindowId sheet = OpenHostingPage();
+    ASSERT_NE(sheet, 0u) << "Ctrl+P showed no publisher sheet with its hosting page";
     m_journey->KeepScreen("hosting-try-free-site-page");
     m_journey->Click(m_journey->Within(sheet, kTryFreeSiteButton));
     const WindowId note = m_journey->WaitForNewWindow({m_journey->Frame(), sheet});
